@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build, the program and the tests need.
+# Idempotent: asks apt only for what is missing, and refreshes the package
+# lists only then. Works as root, or through sudo otherwise.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build ccache pkg-config
+  qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev
+  zlib1g-dev libminizip-dev
+  libssl-dev openssl
+  libpugixml-dev
+  libcurl4-openssl-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  python3 python3-aiosmtpd
+  libnss3-tools poppler-utils qpdf
+  fonts-liberation2 fonts-dejavu-core
+  locales
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  if [ "$(id -u)" -eq 0 ]; then
+    sudo_cmd=()
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo_cmd=(sudo)
+  else
+    echo "setup.sh: these packages are missing and I am not root and have no sudo: ${missing[*]}" >&2
+    exit 1
+  fi
+  echo "setup.sh: installing ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo_cmd[@]}" apt-get update -q
+  if ! "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; then
+    echo "setup.sh: apt-get install failed for: ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+# A locale whose decimal separator is a comma, so tests can prove that the
+# canonical number texts never follow the process locale.
+if ! locale -a 2>/dev/null | grep -qi '^pl_PL\.utf-\?8$'; then
+  if [ "$(id -u)" -eq 0 ] || command -v sudo >/dev/null 2>&1; then
+    s=(); [ "$(id -u)" -eq 0 ] || s=(sudo)
+    if [ -f /etc/locale.gen ]; then
+      "${s[@]}" sed -i 's/^# *\(pl_PL.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+      grep -q '^pl_PL.UTF-8 UTF-8' /etc/locale.gen || echo 'pl_PL.UTF-8 UTF-8' | "${s[@]}" tee -a /etc/locale.gen >/dev/null
+      "${s[@]}" locale-gen >/dev/null || echo "setup.sh: locale-gen failed; locale tests fall back to C" >&2
+    fi
+  fi
+fi
+exit 0
