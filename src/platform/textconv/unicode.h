@@ -1,0 +1,16 @@
+#pragma once
+
+// UTF-8 <-> UTF-16 conversion (RFC 3629). Both stop at the first NUL of the
+// input, so a text with an embedded NUL ends there. Malformed input never
+// fails: each invalid UTF-8 sequence and each unpaired surrogate becomes
+// U+FFFD, so the output is always well-formed.
+
+#include <string>
+#include <string_view>
+
+namespace textconv {
+
+std::u16string Utf8ToUtf16(std::string_view utf8);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+
+}  // namespace textconv
