@@ -49,3 +49,38 @@ TEST(TextConversion, FilteredTextIsReadBackUnchanged) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(TextConversion, CodePageWrappersHandOnTheUnmappableCount) {
+    std::string bytes;
+    EXPECT_EQ(ConvertFromUnicode(u"Żółw €1", bytes, 11), 0);
+    EXPECT_EQ(bytes,
+              "\xAF\xF3\xB3w \x80"
+              "1");
+    EXPECT_EQ(ConvertToUnicode_2(bytes, 11), u"Żółw €1");
+    EXPECT_EQ(ConvertFromUnicode(u"Żółw €1", bytes, 1), 3);
+    EXPECT_EQ(bytes, "?\xF3?w ?1");
+    EXPECT_EQ(ConvertFromUnicode_2(u"Żółw", 12), "Żółw");
+    WideString wide;
+    ConvertToUnicode("\xA3\xF3\x64\xBC", wide, 2);
+    EXPECT_EQ(wide, u"Łódź");
+}
+
+TEST(TextConversion, CsvWrappersKeepTheirInputsWhenGivenNothing) {
+    std::string line = "previous";
+    CSVEncodeValues({}, line, ';');
+    EXPECT_EQ(line, "previous");
+    CSVEncodeValues({"a;b", "c"}, line, ';');
+    EXPECT_EQ(line, "\"a;b\";c");
+
+    std::vector<std::string> values = {"kept"};
+    int index = 0;
+    CSVDecodeValues({}, index, values, ';');
+    EXPECT_EQ(values, std::vector<std::string>{"kept"});
+    CSVDecodeValues({line}, index, values, ';');
+    EXPECT_EQ(values, (std::vector<std::string>{"a;b", "c"}));
+    EXPECT_EQ(index, 0);
+}
+
+}  // namespace
