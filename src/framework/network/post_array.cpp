@@ -1,22 +1,11 @@
 #include "framework/network/post_array.h"
 
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "framework/network/protocol_text.h"
 #include "framework/network/request.h"
-#include "platform/textconv/unicode.h"
 
 namespace Network {
-
-namespace {
-
-std::string AsciiLowerCase(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return out;
-}
-
-}  // namespace
 
 void TPostArray::Parse(const std::vector<std::string>& lines) {
     names_.clear();
@@ -24,14 +13,8 @@ void TPostArray::Parse(const std::vector<std::string>& lines) {
     names_.reserve(lines.size());
     values_.reserve(lines.size());
     for (const std::string& line : lines) {
-        const size_t eq = line.find('=');
-        if (eq == std::string::npos) {
-            names_.emplace_back();
-            values_.emplace_back();
-            continue;
-        }
-        names_.push_back(AsciiLowerCase(std::string_view(line).substr(0, eq)));
-        values_.push_back(DecodeRequestValue(std::string_view(line).substr(eq + 1)));
+        names_.push_back(AsciiLowerCase(NameOfPair(line)));
+        values_.push_back(DecodeRequestValue(ValueOfPair(line)));
     }
 }
 
@@ -46,7 +29,7 @@ const std::string* TPostArray::Find(std::string_view name) const {
 
 WideString TPostArray::GetWideString(std::string_view name) const {
     const std::string* value = Find(name);
-    return value != nullptr ? textconv::Utf8ToUtf16(*value) : WideString();
+    return value != nullptr ? UTF8ToUnicode_2(*value) : WideString();
 }
 
 std::string TPostArray::GetString(std::string_view name) const {

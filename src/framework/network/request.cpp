@@ -1,6 +1,6 @@
 #include "framework/network/request.h"
 
-#include "platform/textconv/unicode.h"
+#include "framework/core/text_conversion.h"
 
 namespace Network {
 
@@ -12,7 +12,7 @@ constexpr std::string_view kEscapedLineBreak = "%0D%0A";
 }  // namespace
 
 std::string TRequestItem::GetValueUTF8() const {
-    return textconv::Utf16ToUtf8(Value);
+    return UnicodeToUTF8_2(Value);
 }
 
 TRequest::TRequest(const TRequest& other) : CommonContainer<TRequestItem>() {
