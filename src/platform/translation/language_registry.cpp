@@ -69,6 +69,10 @@ int TellUser(const char* key, const std::string& path, int flags) {
 }
 
 std::optional<std::string> ReadFileBytes(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        return std::nullopt;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
@@ -143,6 +147,11 @@ std::vector<std::u16string> ReferenceTexts(const TLanguageRecord& reference, con
     }
     return texts;
 }
+
+// Languages of amounts and payment terms in words. German has its own
+// words too: a user language copied from the German one keeps "DE" rather
+// than being switched to Polish words.
+const std::initializer_list<const char16_t*> kWordLanguages = {u"pl", u"en", u"de", u"generic"};
 
 int PercentSigns(const std::u16string& text) {
     int count = 0;
@@ -411,11 +420,10 @@ bool VerifyStrictValues(const TLanguageRecord& target, const TLanguageRecord& re
         const std::u16string sign = LowerAscii(TValueRef{numbers, formats[0]}.Text());
         const std::u16string iso = LowerAscii(TValueRef{numbers, formats[1]}.Text());
         const std::u16string words = LowerAscii(TValueRef{numbers, formats[2]}.Text());
-        const bool valid = IsOneOf(sign, {u"after", u"before"}) &&
-                           IsOneOf(iso, {u"after", u"before"}) &&
-                           GLS_GetListItemCount(numbers, "Months") == 12 &&
-                           GLS_GetListItemCount(numbers, "Digits") == 10 &&
-                           IsOneOf(words, {u"pl", u"en", u"generic"});
+        const bool valid =
+            IsOneOf(sign, {u"after", u"before"}) && IsOneOf(iso, {u"after", u"before"}) &&
+            GLS_GetListItemCount(numbers, "Months") == 12 &&
+            GLS_GetListItemCount(numbers, "Digits") == 10 && IsOneOf(words, kWordLanguages);
         if (!valid) {
             for (size_t i = 0; i < formats.size(); ++i) {
                 changed = TValueRef{numbers, formats[i]}.Write(refFormats[i]) || changed;
@@ -425,7 +433,7 @@ bool VerifyStrictValues(const TLanguageRecord& target, const TLanguageRecord& re
     const int payments = GLS_GetSectionIndex("Payments");
     if (payments >= 0) {
         const TValueRef dateWords{payments, "PaymentDateToWords"};
-        if (!IsOneOf(LowerAscii(dateWords.Text()), {u"pl", u"en", u"generic"})) {
+        if (!IsOneOf(LowerAscii(dateWords.Text()), kWordLanguages)) {
             changed = dateWords.Write(refDateWords) || changed;
         }
     }

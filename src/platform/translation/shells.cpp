@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -47,6 +48,12 @@ TLanguageFile& ActiveFileForEdit() {
 }
 
 std::optional<std::string> ReadWholeFile(const std::string& fileName) {
+    std::error_code notRegular;
+    if (std::filesystem::exists(fileName, notRegular) &&
+        !std::filesystem::is_regular_file(fileName, notRegular)) {
+        Engine().lastError = "Cannot read " + fileName + ": not a file.";
+        return std::nullopt;
+    }
     std::ifstream in(fileName, std::ios::binary);
     if (!in) {
         Engine().lastError = "Cannot open " + fileName + ": " + std::strerror(errno);
