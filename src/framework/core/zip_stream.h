@@ -16,8 +16,9 @@ bool IsZipStream(TStream& stream);
 
 // Packs the whole source (from position 0) into an archive and replaces the
 // target's content with it; the target's position is then at its end (the
-// source's too). Source and target may be the same stream. Throws Dbstorage::ECorruptedStorage when
-// the archive cannot be built; the target is then left as it was.
+// source's too). Source and target may be the same stream. Throws
+// Dbstorage::ECorruptedStorage when the archive cannot be built; the target
+// is then left as it was.
 void ZipStreamTo(TStream& source, TStream& target);
 void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment);
 void ZipStream(TStream& stream);
