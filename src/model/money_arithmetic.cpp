@@ -59,8 +59,19 @@ Money TaxOf(Money amount, double rate, int decimals) {
     return RoundedMoney(Amount(amount) * static_cast<long double>(rate) * kHundredth, decimals);
 }
 
-bool IsZeroQuantity(double quantity) {
-    return quantity == 0 || std::isnan(quantity);
+// The start every line shares: a negative rate counts as 0, decimals 0 as 2,
+// and the price is discounted. False when the line has no amounts (a zero or
+// not-a-number quantity, or a zero price).
+bool StartLine(Money& price, double& rate, double quantity, double discount, int& decimals) {
+    rate = TaxableRate(rate);
+    decimals = EffectiveDecimals(decimals);
+    ApplyDiscount(price, decimals, discount);
+    return !(quantity == 0 || std::isnan(quantity) || price == 0);
+}
+
+// price * quantity, rounded to whole hundredths.
+Money LineAmount(Money price, double quantity) {
+    return RoundedMoney(Amount(price) * static_cast<long double>(quantity), 2);
 }
 
 void SplitGross(Money gross, double rate, Money& net, Money& tax) {
@@ -121,29 +132,23 @@ Money DiscountedAmount(Money value, int decimals, double discount) {
 
 void LineFromNet(Money price, double rate, double quantity, double discount, Money& net, Money& tax,
                  Money& gross, Money& unitGross, int decimals) {
-    rate = TaxableRate(rate);
-    decimals = EffectiveDecimals(decimals);
-    ApplyDiscount(price, decimals, discount);
-    if (IsZeroQuantity(quantity) || price == 0) {
-        net = tax = gross = 0;
-    } else {
-        net = RoundedMoney(Amount(price) * static_cast<long double>(quantity), 2);
+    if (StartLine(price, rate, quantity, discount, decimals)) {
+        net = LineAmount(price, quantity);
         tax = TaxOf(net, rate, 2);
         gross = MoneySum(net, tax);
+    } else {
+        net = tax = gross = 0;
     }
     unitGross = MoneySum(price, TaxOf(price, rate, decimals));
 }
 
 void LineFromGross(Money price, double rate, double quantity, double discount, Money& net,
                    Money& tax, Money& gross, Money& unitNet, int decimals) {
-    rate = TaxableRate(rate);
-    decimals = EffectiveDecimals(decimals);
-    ApplyDiscount(price, decimals, discount);
-    if (IsZeroQuantity(quantity) || price == 0) {
-        net = tax = gross = 0;
-    } else {
-        gross = RoundedMoney(Amount(price) * static_cast<long double>(quantity), 2);
+    if (StartLine(price, rate, quantity, discount, decimals)) {
+        gross = LineAmount(price, quantity);
         SplitGross(gross, rate, net, tax);
+    } else {
+        net = tax = gross = 0;
     }
     NetUnitPriceFromGross(unitNet, price, rate, decimals);
 }

@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 
 namespace {
@@ -19,27 +20,9 @@ bool IsAsciiAlnum(char c) {
     return IsDigit(c) || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string AsciiLower(std::string text) {
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    }
-    return text;
-}
-
-std::string TrimControl(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The lower-cased EU prefix the text starts with, or "".
 std::string EuPrefixOf(const std::string& text) {
-    const std::string prefix = AsciiLower(text.substr(0, 2));
+    const std::string prefix = AsciiLowerCase(text.substr(0, 2));
     return IsEuVatPrefix(prefix) ? prefix : std::string();
 }
 
@@ -65,7 +48,7 @@ std::size_t KeepDigits(std::string& text) {
 }
 
 bool IsEuVatPrefix(const std::string& text) {
-    const std::string lower = AsciiLower(text);
+    const std::string lower = AsciiLowerCase(text);
     for (std::string_view prefix : kEuPrefixes) {
         if (lower == prefix)
             return true;
@@ -89,7 +72,7 @@ bool IsValidNip(const std::string& text) {
 }
 
 bool IsValidVatId(const std::string& text) {
-    const std::string trimmed = TrimControl(text);
+    const std::string trimmed = TrimAsciiBlanks(text);
     if (trimmed.size() <= 1)
         return false;
     if (IsEuVatPrefix(trimmed.substr(0, 2)))

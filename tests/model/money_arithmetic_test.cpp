@@ -26,6 +26,20 @@ struct LineCase {
     Money net, tax, gross, unitPrice;
 };
 
+using LineFunction = void (*)(Money, double, double, double, Money&, Money&, Money&, Money&, int);
+
+template <size_t N>
+void ExpectLines(LineFunction line, const LineCase (&cases)[N]) {
+    for (const LineCase& c : cases) {
+        Money net = -1, tax = -1, gross = -1, unit = -1;
+        line(c.price, c.rate, c.quantity, c.discount, net, tax, gross, unit, c.decimals);
+        EXPECT_EQ(net, c.net) << c.what;
+        EXPECT_EQ(tax, c.tax) << c.what;
+        EXPECT_EQ(gross, c.gross) << c.what;
+        EXPECT_EQ(unit, c.unitPrice) << c.what;
+    }
+}
+
 TEST(LineFromNet, WorkedLines) {
     const LineCase cases[] = {
         {"8.625 rounds away from zero", Cents(1250), 23, 3, 0, 2, Cents(3750), Cents(863),
@@ -51,14 +65,7 @@ TEST(LineFromNet, WorkedLines) {
         {"fractional quantity", Cents(1000), 8, 0.333, 0, 2, Cents(333), Cents(27), Cents(360),
          Cents(1080)},
     };
-    for (const LineCase& c : cases) {
-        Money net = -1, tax = -1, gross = -1, unit = -1;
-        LineFromNet(c.price, c.rate, c.quantity, c.discount, net, tax, gross, unit, c.decimals);
-        EXPECT_EQ(net, c.net) << c.what;
-        EXPECT_EQ(tax, c.tax) << c.what;
-        EXPECT_EQ(gross, c.gross) << c.what;
-        EXPECT_EQ(unit, c.unitPrice) << c.what;
-    }
+    ExpectLines(LineFromNet, cases);
 }
 
 TEST(LineFromGross, WorkedLines) {
@@ -79,14 +86,7 @@ TEST(LineFromGross, WorkedLines) {
         {"exact quotient", Cents(123), 23, 1, 0, 4, Cents(100), Cents(23), Cents(123), 10000},
         {"4-decimal gross price", 12345, 23, 2, 0, 4, Cents(201), Cents(46), Cents(247), 10036},
     };
-    for (const LineCase& c : cases) {
-        Money net = -1, tax = -1, gross = -1, unit = -1;
-        LineFromGross(c.price, c.rate, c.quantity, c.discount, net, tax, gross, unit, c.decimals);
-        EXPECT_EQ(net, c.net) << c.what;
-        EXPECT_EQ(tax, c.tax) << c.what;
-        EXPECT_EQ(gross, c.gross) << c.what;
-        EXPECT_EQ(unit, c.unitPrice) << c.what;
-    }
+    ExpectLines(LineFromGross, cases);
 }
 
 // Counts of hundredths and of 4-decimal units used to be cut to 32 bits; the
@@ -108,14 +108,7 @@ TEST(LineFromGross, LargeAmountsSplitCorrectly) {
         {"billion at 23 %, second try", Cents(100000000000), 23, 1, 0, 2, Cents(81300813008),
          Cents(18699186992), Cents(100000000000), Cents(81300813008)},
     };
-    for (const LineCase& c : cases) {
-        Money net = -1, tax = -1, gross = -1, unit = -1;
-        LineFromGross(c.price, c.rate, c.quantity, c.discount, net, tax, gross, unit, c.decimals);
-        EXPECT_EQ(net, c.net) << c.what;
-        EXPECT_EQ(tax, c.tax) << c.what;
-        EXPECT_EQ(gross, c.gross) << c.what;
-        EXPECT_EQ(unit, c.unitPrice) << c.what;
-    }
+    ExpectLines(LineFromGross, cases);
 }
 
 // Every gross amount up to 2,000.00 at the common rates, against the same rule

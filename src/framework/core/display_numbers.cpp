@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/number_conventions.h"
 #include "platform/textconv/unicode.h"
 
@@ -69,27 +70,6 @@ bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-char AsciiLower(char c) {
-    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-std::string AsciiLowerText(const std::string& text) {
-    std::string result(text);
-    for (char& c : result)
-        c = AsciiLower(c);
-    return result;
-}
-
-std::string TrimBlanks(const std::string& text) {
-    size_t begin = 0;
-    size_t end = text.size();
-    while (begin < end && static_cast<unsigned char>(text[begin]) <= ' ')
-        ++begin;
-    while (end > begin && static_cast<unsigned char>(text[end - 1]) <= ' ')
-        --end;
-    return text.substr(begin, end - begin);
-}
-
 // The items of a language list value, each ended by ';' (a last item without
 // one counts too).
 std::vector<std::string> ListItems(const std::string& value) {
@@ -109,9 +89,9 @@ std::vector<std::string> ListItems(const std::string& value) {
 }
 
 bool ListContains(const std::string& key, const std::string& lowerText) {
-    const std::string wanted = TrimBlanks(lowerText);
+    const std::string wanted = TrimAsciiBlanks(lowerText);
     for (const std::string& item : ListItems(NumberConventions().LanguageText(key))) {
-        if (AsciiLowerText(TrimBlanks(item)) == wanted)
+        if (AsciiLowerCase(TrimAsciiBlanks(item)) == wanted)
             return true;
     }
     return false;
@@ -181,7 +161,7 @@ std::string FormatDatePattern(const std::string& pattern, int year, int month, i
     const std::string separator = PatternSeparator(pattern);
     std::string result;
     for (size_t i = 0; i < pattern.size();) {
-        const char letter = AsciiLower(pattern[i]);
+        const char letter = AsciiLowerChar(pattern[i]);
         if (letter != 'd' && letter != 'm' && letter != 'y') {
             if (pattern[i] == '/')
                 result += separator;
@@ -191,7 +171,7 @@ std::string FormatDatePattern(const std::string& pattern, int year, int month, i
             continue;
         }
         size_t run = 0;
-        while (i < pattern.size() && AsciiLower(pattern[i]) == letter) {
+        while (i < pattern.size() && AsciiLowerChar(pattern[i]) == letter) {
             ++run;
             ++i;
         }
@@ -318,7 +298,7 @@ WideString YesNoText(bool value) {
 }
 
 double TextToTaxRate(const std::string& text) {
-    const std::string lower = AsciiLowerText(text);
+    const std::string lower = AsciiLowerCase(text);
     if (ListContains("TaxExemptOptions", lower))
         return kTaxExempt;
     if (ListContains("TaxNAOptions", lower))
