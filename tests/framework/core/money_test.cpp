@@ -8,6 +8,11 @@
 namespace {
 
 TEST(RoundToMoney, NearestCountWithTiesToEven) {
+    // k/32 times 10000 is an exact half: the only true ties binary can hold.
+    EXPECT_EQ(RoundToMoney(1.0L / 32), 312);
+    EXPECT_EQ(RoundToMoney(3.0L / 32), 938);
+    EXPECT_EQ(RoundToMoney(-1.0L / 32), -312);
+    EXPECT_EQ(RoundToMoney(-3.0L / 32), -938);
     const std::pair<long double, Money> cases[] = {
         {12.34L, 123400},  {0.00005L, 0},       {0.00015L, 2},
         {0.00025L, 2},     {-0.00015L, -2},     {-0.00025L, -2},
