@@ -1,9 +1,8 @@
-#include "framework/objects/record_encoding.h"
 #include "framework/objects/typed_properties.h"
 
 TDateProperty::TDateProperty(TPropertyOwner* owner, TDateTime initial, TFieldId fieldId,
                              const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeDate, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeDate, sinceId, initial) {
     TruncateToDate(FValue);
     AttachTo(owner);
 }
@@ -54,21 +53,10 @@ void TDateProperty::SetUTF8Text(const std::string& text) {
     FValue = ISOTextToDate(text);
 }
 
-void TDateProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
 void TDateProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
     if (!IsStoredIn(recordFormatId))
         return;
     TDateTime value = ReadLittleEndian<TDateTime>(stream);
     TruncateToDate(value);
     FValue = value;
-}
-
-void TDateProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = dynamic_cast<const TDateProperty*>(&other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
 }

@@ -1,7 +1,6 @@
 #include <cmath>
 #include <stdexcept>
 
-#include "framework/objects/record_encoding.h"
 #include "framework/objects/typed_properties.h"
 
 namespace {
@@ -12,12 +11,6 @@ T Filtered(const TChangeHandler<T>& handler, T value) {
     if (handler)
         handler(&value);
     return value;
-}
-
-// A raw copy of the value when `other` is of the same kind.
-template <typename TKind>
-const TKind* SameKind(const TObjectProperty& other) {
-    return dynamic_cast<const TKind*>(&other);
 }
 
 }  // namespace
@@ -36,7 +29,7 @@ void TAsciiTextProperty::SetText(const WideString& text) {
 
 TBooleanProperty::TBooleanProperty(TPropertyOwner* owner, bool initial, TFieldId fieldId,
                                    const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeBoolean, sinceId), FValue(initial ? 1 : 0) {
+    : TFixedWidthProperty(fieldId, kTypeBoolean, sinceId, initial ? 1 : 0) {
     AttachTo(owner);
 }
 
@@ -53,27 +46,11 @@ void TBooleanProperty::SetUTF8Text(const std::string& text) {
     *this = SafeStrToInt(text) != 0;
 }
 
-void TBooleanProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TBooleanProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<uint8_t>(stream);
-}
-
-void TBooleanProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TBooleanProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
-}
-
 // ---- integer
 
 TIntegerProperty::TIntegerProperty(TPropertyOwner* owner, int32_t initial, TFieldId fieldId,
                                    const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeInteger, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeInteger, sinceId, initial) {
     AttachTo(owner);
 }
 
@@ -85,27 +62,11 @@ void TIntegerProperty::SetUTF8Text(const std::string& text) {
     FValue = SafeStrToInt(text);
 }
 
-void TIntegerProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TIntegerProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<int32_t>(stream);
-}
-
-void TIntegerProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TIntegerProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
-}
-
 // ---- unsigned integer
 
 TUnsignedIntegerProperty::TUnsignedIntegerProperty(TPropertyOwner* owner, uint32_t initial,
                                                    TFieldId fieldId, const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeUnsignedInteger, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeUnsignedInteger, sinceId, initial) {
     AttachTo(owner);
 }
 
@@ -122,32 +83,16 @@ void TUnsignedIntegerProperty::SetUTF8Text(const std::string& text) {
     *this = static_cast<uint32_t>(SafeStrToInt(text));
 }
 
-void TUnsignedIntegerProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TUnsignedIntegerProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<uint32_t>(stream);
-}
-
-void TUnsignedIntegerProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TUnsignedIntegerProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
-}
-
 // ---- double
 
 TDoubleProperty::TDoubleProperty(TPropertyOwner* owner, double initial, TFieldId fieldId,
                                  const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeDouble, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeDouble, sinceId, initial) {
     AttachTo(owner);
 }
 
 TDoubleProperty::TDoubleProperty(TFreeStanding, const TDoubleProperty& source, double value)
-    : TAsciiTextProperty(source.GetFieldId(), source.GetTypeCode(), ""), FValue(value) {}
+    : TFixedWidthProperty(source.GetFieldId(), source.GetTypeCode(), "", value) {}
 
 TDoubleProperty& TDoubleProperty::operator=(double value) {
     FValue = Filtered(FOnChange, value);
@@ -180,32 +125,16 @@ void TDoubleProperty::SetUTF8Text(const std::string& text) {
     *this = CanonicalTextToFloat(text);
 }
 
-void TDoubleProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TDoubleProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<double>(stream);
-}
-
-void TDoubleProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TDoubleProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
-}
-
 // ---- money
 
 TCurrencyProperty::TCurrencyProperty(TPropertyOwner* owner, int64_t initial, TFieldId fieldId,
                                      const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeMoney, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeMoney, sinceId, initial) {
     AttachTo(owner);
 }
 
 TCurrencyProperty::TCurrencyProperty(TFreeStanding, const TCurrencyProperty& source, int64_t value)
-    : TAsciiTextProperty(source.GetFieldId(), source.GetTypeCode(), ""), FValue(value) {}
+    : TFixedWidthProperty(source.GetFieldId(), source.GetTypeCode(), "", value) {}
 
 namespace {
 
@@ -245,27 +174,11 @@ void TCurrencyProperty::SetUTF8Text(const std::string& text) {
     *this = (count >= -kLimit && count < kLimit) ? static_cast<int64_t>(count) : 0;
 }
 
-void TCurrencyProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TCurrencyProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<int64_t>(stream);
-}
-
-void TCurrencyProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TCurrencyProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
-}
-
 // ---- byte
 
 TByteProperty::TByteProperty(TPropertyOwner* owner, uint8_t initial, TFieldId fieldId,
                              const std::string& sinceId)
-    : TAsciiTextProperty(fieldId, kTypeByte, sinceId), FValue(initial) {
+    : TFixedWidthProperty(fieldId, kTypeByte, sinceId, initial) {
     AttachTo(owner);
 }
 
@@ -275,20 +188,4 @@ std::string TByteProperty::GetUTF8Text() const {
 
 void TByteProperty::SetUTF8Text(const std::string& text) {
     FValue = static_cast<uint8_t>(static_cast<uint32_t>(SafeStrToInt(text)) & 0xFFu);
-}
-
-void TByteProperty::WriteValue(TStream& stream) const {
-    WriteLittleEndian(stream, FValue);
-}
-
-void TByteProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
-    if (IsStoredIn(recordFormatId))
-        FValue = ReadLittleEndian<uint8_t>(stream);
-}
-
-void TByteProperty::Assign(const TObjectProperty& other) {
-    if (const auto* same = SameKind<TByteProperty>(other))
-        FValue = same->FValue;
-    else
-        TAsciiTextProperty::Assign(other);
 }

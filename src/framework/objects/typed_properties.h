@@ -15,9 +15,11 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <typeinfo>
 
 #include "framework/core/canonical_text.h"
 #include "framework/objects/object_property.h"
+#include "framework/objects/record_encoding.h"
 
 template <typename T>
 using TChangeHandler = std::function<void(T* newValue)>;
@@ -35,13 +37,40 @@ class TAsciiTextProperty : public TObjectProperty {
     using TObjectProperty::TObjectProperty;
 };
 
-class TBooleanProperty : public TAsciiTextProperty {
+// A number or date held as one fixed-width value, stored as its
+// little-endian bytes. Assign copies the raw value from a property of exactly
+// the same kind and parses the text of any other.
+template <typename TValue>
+class TFixedWidthProperty : public TAsciiTextProperty {
+  public:
+    TValue GetValue() const { return FValue; }
+
+    void WriteValue(TStream& stream) const override { WriteLittleEndian(stream, FValue); }
+    void ReadValue(TStream& stream, const std::string& recordFormatId) override {
+        if (IsStoredIn(recordFormatId))
+            FValue = ReadLittleEndian<TValue>(stream);
+    }
+    void Assign(const TObjectProperty& other) override {
+        if (typeid(other) == typeid(*this))
+            FValue = static_cast<const TFixedWidthProperty&>(other).FValue;
+        else
+            TAsciiTextProperty::Assign(other);
+    }
+
+  protected:
+    TFixedWidthProperty(TFieldId fieldId, int32_t typeCode, const std::string& sinceId,
+                        TValue initial)
+        : TAsciiTextProperty(fieldId, typeCode, sinceId), FValue(initial) {}
+
+    TValue FValue;
+};
+
+class TBooleanProperty : public TFixedWidthProperty<uint8_t> {
   public:
     TBooleanProperty(TPropertyOwner* owner, bool initial, TFieldId fieldId,
                      const std::string& sinceId = "");
 
-    // 0 or 1 (a byte read from a record is kept as it was).
-    uint8_t GetValue() const { return FValue; }
+    // GetValue: 0 or 1 (a byte read from a record is kept as it was).
     TBooleanProperty& operator=(bool value);  // through the change handler
     void SetOnChange(TChangeHandler<bool> handler) { FOnChange = std::move(handler); }
 
@@ -49,21 +78,16 @@ class TBooleanProperty : public TAsciiTextProperty {
     std::string GetUTF8Text() const override;
     // Any number other than 0 (SafeStrToInt) is true.
     void SetUTF8Text(const std::string& text) override;
-    void WriteValue(TStream& stream) const override;  // 1 byte
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
 
   private:
-    uint8_t FValue;
     TChangeHandler<bool> FOnChange;
 };
 
-class TIntegerProperty : public TAsciiTextProperty {
+class TIntegerProperty : public TFixedWidthProperty<int32_t> {
   public:
     TIntegerProperty(TPropertyOwner* owner, int32_t initial, TFieldId fieldId,
                      const std::string& sinceId = "");
 
-    int32_t GetValue() const { return FValue; }
     TIntegerProperty& operator=(int32_t value) {
         FValue = value;
         return *this;
@@ -74,21 +98,14 @@ class TIntegerProperty : public TAsciiTextProperty {
 
     std::string GetUTF8Text() const override;            // signed decimal
     void SetUTF8Text(const std::string& text) override;  // SafeStrToInt
-    void WriteValue(TStream& stream) const override;     // 4 bytes, signed
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
-
-  private:
-    int32_t FValue;
 };
 
 // Object ids, links to other objects and small codes.
-class TUnsignedIntegerProperty : public TAsciiTextProperty {
+class TUnsignedIntegerProperty : public TFixedWidthProperty<uint32_t> {
   public:
     TUnsignedIntegerProperty(TPropertyOwner* owner, uint32_t initial, TFieldId fieldId,
                              const std::string& sinceId = "");
 
-    uint32_t GetValue() const { return FValue; }
     TUnsignedIntegerProperty& operator=(uint32_t value);  // through the change handler
     bool operator==(uint32_t value) const { return FValue == value; }
     void SetOnChange(TChangeHandler<uint32_t> handler) { FOnChange = std::move(handler); }
@@ -97,22 +114,17 @@ class TUnsignedIntegerProperty : public TAsciiTextProperty {
     // reads back as 4294967295.
     std::string GetUTF8Text() const override;
     void SetUTF8Text(const std::string& text) override;
-    void WriteValue(TStream& stream) const override;  // 4 bytes, unsigned
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
 
   private:
-    uint32_t FValue;
     TChangeHandler<uint32_t> FOnChange;
 };
 
 // Rates, quantities, percentages.
-class TDoubleProperty : public TAsciiTextProperty {
+class TDoubleProperty : public TFixedWidthProperty<double> {
   public:
     TDoubleProperty(TPropertyOwner* owner, double initial, TFieldId fieldId,
                     const std::string& sinceId = "");
 
-    double GetValue() const { return FValue; }
     TDoubleProperty& operator=(double value);  // through the change handler
     void SetOnChange(TChangeHandler<double> handler) { FOnChange = std::move(handler); }
     // In place, without the change handler.
@@ -128,25 +140,20 @@ class TDoubleProperty : public TAsciiTextProperty {
     // FloatToCanonicalText with no fixed number of decimals.
     std::string GetUTF8Text() const override;
     void SetUTF8Text(const std::string& text) override;  // CanonicalTextToFloat
-    void WriteValue(TStream& stream) const override;     // 8 bytes, IEEE 754
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
 
   private:
     struct TFreeStanding {};
     TDoubleProperty(TFreeStanding, const TDoubleProperty& source, double value);
 
-    double FValue;
     TChangeHandler<double> FOnChange;
 };
 
 // Money: a signed 64-bit count of ten-thousandths.
-class TCurrencyProperty : public TAsciiTextProperty {
+class TCurrencyProperty : public TFixedWidthProperty<int64_t> {
   public:
     TCurrencyProperty(TPropertyOwner* owner, int64_t initial, TFieldId fieldId,
                       const std::string& sinceId = "");
 
-    int64_t GetValue() const { return FValue; }
     TCurrencyProperty& operator=(int64_t count);  // through the change handler
     void SetOnChange(TChangeHandler<int64_t> handler) { FOnChange = std::move(handler); }
     // In place, without the change handler; throws std::overflow_error when
@@ -163,24 +170,19 @@ class TCurrencyProperty : public TAsciiTextProperty {
     // CanonicalTextToFloat times 10000, to the nearest count (a half goes to
     // the even neighbour); a number beyond the count's range reads as 0.
     void SetUTF8Text(const std::string& text) override;
-    void WriteValue(TStream& stream) const override;  // 8 bytes, signed
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
 
   private:
     struct TFreeStanding {};
     TCurrencyProperty(TFreeStanding, const TCurrencyProperty& source, int64_t value);
 
-    int64_t FValue;
     TChangeHandler<int64_t> FOnChange;
 };
 
-class TByteProperty : public TAsciiTextProperty {
+class TByteProperty : public TFixedWidthProperty<uint8_t> {
   public:
     TByteProperty(TPropertyOwner* owner, uint8_t initial, TFieldId fieldId,
                   const std::string& sinceId = "");
 
-    uint8_t GetValue() const { return FValue; }
     TByteProperty& operator=(uint8_t value) {
         FValue = value;
         return *this;
@@ -189,21 +191,14 @@ class TByteProperty : public TAsciiTextProperty {
     std::string GetUTF8Text() const override;  // 0 to 255
     // The low 8 bits of SafeStrToInt: "300" holds 44.
     void SetUTF8Text(const std::string& text) override;
-    void WriteValue(TStream& stream) const override;  // 1 byte
-    void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
-
-  private:
-    uint8_t FValue;
 };
 
 // A date held as whole days since 1899-12-30; every time of day is cut off.
-class TDateProperty : public TAsciiTextProperty {
+class TDateProperty : public TFixedWidthProperty<TDateTime> {
   public:
     TDateProperty(TPropertyOwner* owner, TDateTime initial, TFieldId fieldId,
                   const std::string& sinceId = "");
 
-    TDateTime GetValue() const { return FValue; }
     // Stores the argument's date (no change handler).
     TDateProperty& operator=(TDateTime value);
     // Each compares the stored date with the argument's date.
@@ -220,13 +215,8 @@ class TDateProperty : public TAsciiTextProperty {
     std::string GetUTF8Text() const override;
     // ISOTextToDate: anything but a valid "yyyy-mm-dd" gives the null date.
     void SetUTF8Text(const std::string& text) override;
-    void WriteValue(TStream& stream) const override;  // 8 bytes, IEEE 754
     // Reads 8 bytes, then cuts them to the date.
     void ReadValue(TStream& stream, const std::string& recordFormatId) override;
-    void Assign(const TObjectProperty& other) override;
-
-  private:
-    TDateTime FValue;
 };
 
 // The text kinds' common base: the text held as UTF-8 bytes.

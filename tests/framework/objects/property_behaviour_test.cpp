@@ -99,6 +99,22 @@ TEST(CrossKindAssign, ParsesTheOtherKindsText) {
     EXPECT_EQ(name.GetUTF8Text(), "2.5");
 }
 
+TEST(CrossKindAssign, KindsOfOneValueWidthDoNotCopyRawValues) {
+    // Boolean and byte both hold one byte, double and date eight: still the
+    // text decides.
+    TByteProperty small(nullptr, 7, 3207);
+    TBooleanProperty flag(nullptr, false, kFlag);
+    int calls = 0;
+    flag.SetOnChange([&](bool*) { ++calls; });
+    flag.Assign(small);
+    EXPECT_EQ(flag.GetValue(), 1);
+    EXPECT_EQ(calls, 1);
+    TDoubleProperty rate(nullptr, 40954.75, kRate);
+    TDateProperty date(nullptr, 40000, 3208);
+    date.Assign(rate);  // "40954.75" is no ISO date
+    EXPECT_EQ(date.GetValue(), kNullDate);
+}
+
 // A record of three fields: one always stored, one added in a later format,
 // one never stored.
 struct TRecord {
