@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <mutex>
 
 #include <openssl/bio.h>
 #include <openssl/cms.h>
@@ -29,15 +28,30 @@ struct TCmsFree {
 
 // Older certificate files encrypt their bags with RC2 or DES, which OpenSSL 3
 // keeps in its "legacy" provider. Loading it by name stops the default provider
-// from loading on its own, so both are loaded, once, for the rest of the run.
+// from loading on its own, so both are loaded, once, and stay until exit.
+class TLegacyProviders {
+  public:
+    TLegacyProviders()
+        : legacy_(OSSL_PROVIDER_load(nullptr, "legacy")),
+          default_(OSSL_PROVIDER_load(nullptr, "default")) {}
+    ~TLegacyProviders() {
+        if (default_)
+            OSSL_PROVIDER_unload(default_);
+        if (legacy_)
+            OSSL_PROVIDER_unload(legacy_);
+    }
+    TLegacyProviders(const TLegacyProviders&) = delete;
+    TLegacyProviders& operator=(const TLegacyProviders&) = delete;
+    bool Loaded() const { return legacy_ && default_; }
+
+  private:
+    OSSL_PROVIDER* legacy_;
+    OSSL_PROVIDER* default_;
+};
+
 bool LoadLegacyProviders() {
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        loaded = OSSL_PROVIDER_load(nullptr, "legacy") != nullptr &&
-                 OSSL_PROVIDER_load(nullptr, "default") != nullptr;
-    });
-    return loaded;
+    static const TLegacyProviders providers;
+    return providers.Loaded();
 }
 
 bool ReadFile(const std::string& path, std::string& bytes, bool& found) {

@@ -4,12 +4,15 @@
 // is ever committed: a throw-away folder, a test CA with a signer and their
 // PKCS#12 files, PDFs written by Qt, and the command-line checkers.
 
+#include <QJsonObject>
 #include <string>
+#include <vector>
 
 namespace pdftest {
 
-// Runs a shell command; returns its exit code and its output (stdout and stderr).
-int RunCommand(const std::string& command, std::string* output = nullptr);
+// Runs a shell command; returns its exit code and its output (standard output,
+// and standard error too when withErrors).
+int RunCommand(const std::string& command, std::string* output = nullptr, bool withErrors = true);
 
 // Quotes a path for the shell.
 std::string Quote(const std::string& text);
@@ -19,7 +22,7 @@ void WriteBytes(const std::string& path, const std::string& bytes);
 
 // A fresh folder under the system temporary folder, removed with its contents.
 class TTempDir {
-public:
+  public:
     TTempDir();
     ~TTempDir();
     TTempDir(const TTempDir&) = delete;
@@ -27,7 +30,7 @@ public:
     const std::string& Path() const { return path_; }
     std::string File(const std::string& name) const { return path_ + "/" + name; }
 
-private:
+  private:
     std::string path_;
 };
 
@@ -36,21 +39,32 @@ private:
 // NoPassword and the Polish one has the password "tajne hasło".
 struct TTestCertificates {
     std::string Folder;
-    std::string CaCertificate;  // PEM
-    std::string Modern;         // AES-256, SHA-256 MAC
-    std::string Legacy;         // -legacy: RC2-40 certificate bag, 3DES key
-    std::string TripleDes;      // 3DES bags, SHA-1 MAC
-    std::string PolishPassword; // password kPolishPassword
-    std::string NoPassword;     // exported with an empty password
-    std::string NoKey;          // certificate only
-    std::string NoCertificate;  // key only
-    std::string CannotSign;     // an X25519 key: a key agreement key, no signatures
-    std::string NssDatabase;    // "sql:<folder>" trusting the CA
+    std::string CaCertificate;   // PEM
+    std::string Modern;          // AES-256, SHA-256 MAC
+    std::string Legacy;          // -legacy: RC2-40 certificate bag, 3DES key
+    std::string TripleDes;       // 3DES bags, SHA-1 MAC
+    std::string PolishPassword;  // password kPolishPassword
+    std::string NoPassword;      // exported with an empty password
+    std::string NoKey;           // certificate only
+    std::string NoCertificate;   // key only
+    std::string CannotSign;      // an X25519 key: a key agreement key, no signatures
+    std::string NssDatabase;     // "sql:<folder>" trusting the CA
 };
 inline constexpr const char* kPassword = "tajne hasło";
 inline constexpr const char* kPolishPassword = "Zażółć gęślą jaźń";
 
 const TTestCertificates& TestCertificates();
+
+// A PDF of the given objects, numbered from 1 (object 1 is the catalog), with
+// a classic cross-reference table and trailer.
+std::string BuildPdf(const std::vector<std::string>& objects);
+
+// The output of pdfsig checking path against the test CA.
+std::string CheckSignatures(const std::string& path);
+
+// The objects of a PDF as qpdf reads them ("obj:7 0 R" -> {"value": ...}),
+// strings decoded ("u:Kraków"). Empty when qpdf fails.
+QJsonObject QpdfObjects(const std::string& path);
 
 // Writes a PDF through Qt's PDF writer: pageCount A4 pages with Polish text.
 void WriteQtPdf(const std::string& path, int pageCount = 1);
