@@ -13,13 +13,6 @@ using pdftest::Quote;
 using pdftest::TestCertificates;
 using pdftest::TTempDir;
 
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 void RunOrFail(const std::string& command) {
     std::string output;
     ASSERT_EQ(pdftest::RunCommand(command, &output), 0) << command << "\n" << output;
@@ -131,12 +124,12 @@ TEST(PdfSignerErrors, EachFailureHasItsCode) {
         p.CertificateFile = certs.Modern;
         p.CertificatePassword = pdftest::kPassword;
         c.spoil(dir, p);
-        const std::set<std::string> before = FilesIn(dir.Path());
+        const std::set<std::string> before = pdftest::FilesIn(dir.Path());
 
         EXPECT_EQ(pdf::SignFile(p), c.code) << c.name;
 
         EXPECT_EQ(pdftest::ReadBytes(dir.File("out.pdf")), "poprzednia wersja") << c.name;
-        EXPECT_EQ(FilesIn(dir.Path()), before) << c.name;
+        EXPECT_EQ(pdftest::FilesIn(dir.Path()), before) << c.name;
     }
 }
 

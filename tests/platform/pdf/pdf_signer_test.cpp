@@ -37,13 +37,6 @@ pdf::TSignFileParams Params(const std::string& input, const std::string& output)
     return p;
 }
 
-std::set<std::string> FilesIn(const std::string& folder) {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // The values of every object of the given /Type, as qpdf decodes them.
 std::vector<QJsonObject> ObjectsOfType(const QJsonObject& objects, const QString& type) {
     std::vector<QJsonObject> found;
@@ -66,6 +59,15 @@ int AnnotationsOfOnlyPage(const QJsonObject& objects) {
     return static_cast<int>(annots.toArray().size());
 }
 
+// pdfsig finds the newest signature valid and its certificate trusted.
+void ExpectValidAndTrusted(const std::string& path, const std::string& context = "") {
+    const std::string report = CheckSignatures(path);
+    const std::size_t last = report.rfind("Signature #");
+    ASSERT_NE(last, std::string::npos) << context << report;
+    EXPECT_NE(report.find(kValid, last), std::string::npos) << context << report;
+    EXPECT_NE(report.find(kTrusted, last), std::string::npos) << context << report;
+}
+
 int Count(const std::string& text, const std::string& what) {
     int n = 0;
     for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
@@ -81,10 +83,9 @@ TEST(PdfSigner, SignedQtPdfIsValidAndAppendsToTheOriginal) {
 
     ASSERT_EQ(pdf::SignFile(p), pdf::kSignOk);
 
+    ExpectValidAndTrusted(p.OutputFile);
     const std::string report = CheckSignatures(p.OutputFile);
     EXPECT_EQ(Count(report, "Signature #"), 1) << report;
-    EXPECT_NE(report.find(kValid), std::string::npos) << report;
-    EXPECT_NE(report.find(kTrusted), std::string::npos) << report;
     EXPECT_NE(report.find("Total document signed"), std::string::npos) << report;
     EXPECT_NE(report.find("Signature Field Name: Digital signature"), std::string::npos);
     EXPECT_NE(report.find("Signing Hash Algorithm: SHA-256"), std::string::npos);
@@ -180,9 +181,7 @@ TEST(PdfSigner, EveryCertificateFormSigns) {
         p.CertificateFile = c.file;
         p.CertificatePassword = c.password;
         ASSERT_EQ(pdf::SignFile(p), pdf::kSignOk) << c.name;
-        const std::string report = CheckSignatures(p.OutputFile);
-        EXPECT_NE(report.find(kValid), std::string::npos) << c.name << report;
-        EXPECT_NE(report.find(kTrusted), std::string::npos) << c.name << report;
+        ExpectValidAndTrusted(p.OutputFile, c.name);
     }
 }
 
@@ -197,8 +196,8 @@ TEST(PdfSigner, SignsInPlace) {
     const std::string signedBytes = ReadBytes(p.OutputFile);
     EXPECT_EQ(signedBytes.compare(0, original.size(), original), 0);
     EXPECT_GT(signedBytes.size(), original.size());
-    EXPECT_NE(CheckSignatures(p.OutputFile).find(kValid), std::string::npos);
-    EXPECT_EQ(FilesIn(dir.Path()), std::set<std::string>{"FV 1_2024.pdf"});
+    ExpectValidAndTrusted(p.OutputFile);
+    EXPECT_EQ(pdftest::FilesIn(dir.Path()), std::set<std::string>{"FV 1_2024.pdf"});
 }
 
 // A second signature goes into a second field (a repeated name gets a
@@ -265,7 +264,7 @@ TEST(PdfSigner, ExtendsOtherStructures) {
         EXPECT_EQ(
             pdftest::RunCommand("qpdf --check " + pdftest::Quote(dir.File("out.pdf")), &check), 0)
             << c.name << check;
-        EXPECT_NE(CheckSignatures(dir.File("out.pdf")).find(kValid), std::string::npos) << c.name;
+        ExpectValidAndTrusted(dir.File("out.pdf"), c.name);
         const std::string out = ReadBytes(dir.File("out.pdf"));
         EXPECT_EQ(out.compare(0, input.size(), input), 0) << c.name;
         // The update starts on a line of its own.

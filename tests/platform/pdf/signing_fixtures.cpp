@@ -53,6 +53,13 @@ void WriteBytes(const std::string& path, const std::string& bytes) {
         throw std::runtime_error("cannot write " + path);
 }
 
+std::set<std::string> FilesIn(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 TTempDir::TTempDir() {
     std::string pattern = (std::filesystem::temp_directory_path() / "zelmora-pdf-XXXXXX").string();
     if (!::mkdtemp(pattern.data()))

@@ -5,6 +5,7 @@
 // PKCS#12 files, PDFs written by Qt, and the command-line checkers.
 
 #include <QJsonObject>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ std::string Quote(const std::string& text);
 
 std::string ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::string& bytes);
+
+// The names in a folder.
+std::set<std::string> FilesIn(const std::string& folder);
 
 // A fresh folder under the system temporary folder, removed with its contents.
 class TTempDir {
