@@ -42,8 +42,8 @@ struct TSignFileParams {
 // Signs InputFile into OutputFile and returns kSignOk, or the first failure
 // in this order: field name, input file, certificate, signing, writing. The
 // output is replaced atomically, so a failure never leaves a partial or
-// missing output; the input is only read, unless it is the output too. Never throws; never writes
-// the certificate password anywhere.
+// missing output; the input is only read, unless it is the output too.
+// Never throws; never writes the certificate password anywhere.
 int SignFile(const TSignFileParams& params);
 
 }  // namespace pdf
