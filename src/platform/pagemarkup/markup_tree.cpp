@@ -167,6 +167,62 @@ bool MayContain(TElement parent, TElement child) {
     }
 }
 
+// Decodes the five named entities of XML and character references; the
+// markup writers produce nothing else, so any other entity is an error
+// rather than text printed with its ampersand.
+std::string DecodeEntities(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out += raw[i];
+            continue;
+        }
+        const std::size_t end = raw.find(';', i);
+        if (end == std::string_view::npos || end - i > 12)
+            throw EPageMarkupError("unknown entity " + std::string(raw.substr(i, 12)));
+        const std::string_view name = raw.substr(i + 1, end - i - 1);
+        const std::string_view whole = raw.substr(i, end - i + 1);
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        bool done = false;
+        for (const auto& [n, c] : kNamed)
+            if (name == n) {
+                out += c;
+                done = true;
+            }
+        if (!done && name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            char32_t code = 0;
+            bool ok = !digits.empty() && digits.size() <= 8;
+            for (char d : digits) {
+                int v = -1;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                if (v < 0) {
+                    ok = false;
+                    break;
+                }
+                code = code * (hex ? 16 : 10) + static_cast<char32_t>(v);
+            }
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const QString ch = QString::fromUcs4(&code, 1);
+                out += ch.toUtf8().toStdString();
+                done = true;
+            }
+        }
+        if (!done)
+            throw EPageMarkupError("unknown entity " + std::string(whole));
+        i = end;
+    }
+    return out;
+}
+
 class TBuilder {
   public:
     explicit TBuilder(std::string_view source) : source_(source) {}
@@ -188,7 +244,13 @@ class TBuilder {
         node->sourceLine = LineOf(xml.offset_debug());
         if (xml.type() == pugi::node_pcdata || xml.type() == pugi::node_cdata) {
             node->element = TElement::Text;
-            node->text = QString::fromUtf8(xml.value());
+            try {
+                node->text = xml.type() == pugi::node_cdata
+                                 ? QString::fromUtf8(xml.value())
+                                 : QString::fromStdString(DecodeEntities(xml.value()));
+            } catch (const EPageMarkupError& e) {
+                Fail(xml, e.what());
+            }
             return node;
         }
         const char* name = xml.name();
@@ -238,7 +300,13 @@ class TBuilder {
             Fail(xml, std::string("unknown attribute ") + name + " on <" + xml.name() + ">");
         TAttrValue value;
         value.attr = info->attr;
-        const std::string_view text = a.value();
+        std::string decoded;
+        try {
+            decoded = DecodeEntities(a.value());
+        } catch (const EPageMarkupError& e) {
+            Fail(xml, std::string(e.what()) + " in " + name + " of <" + xml.name() + ">");
+        }
+        const std::string_view text = decoded;
         try {
             switch (info->kind) {
                 case TKind::Length:
@@ -333,7 +401,7 @@ TMarkupDocument TMarkupDocument::Parse(std::string_view utf8) {
     if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
         utf8.remove_prefix(3);
     pugi::xml_document xml;
-    const unsigned options = pugi::parse_default | pugi::parse_ws_pcdata;
+    const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_escapes;
     const pugi::xml_parse_result parsed =
         xml.load_buffer(utf8.data(), utf8.size(), options, pugi::encoding_utf8);
     TBuilder builder(utf8);

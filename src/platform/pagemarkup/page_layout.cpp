@@ -683,16 +683,6 @@ class TLayouter {
             box.lines.push_back(std::move(line));
         }
         layout.endLayout();
-        // A text that ends in a line break ends with an empty line.
-        if (text.back() == QChar::LineSeparator) {
-            TTextLine line;
-            line.x = padLeft;
-            line.y = y;
-            line.ascent = paraFont.ascent;
-            line.height = paraFont.lineSpacing * factor;
-            y += line.height;
-            box.lines.push_back(line);
-        }
         box.height = y;
         return box;
     }
@@ -758,7 +748,8 @@ class TPaginator {
                 Sheet().children.push_back(std::move(b.box));
                 continue;
             }
-            if (!empty_)
+            // A block carried over to a fresh page drops its top margin there.
+            if (!(empty_ && openedByOverflow_))
                 y_ += b.marginTop;
             if (b.keepTogether && b.box.height > Remaining() && b.box.height <= contentHeight &&
                 !empty_) {
