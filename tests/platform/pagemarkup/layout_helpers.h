@@ -30,8 +30,9 @@ inline pagemarkup::TLayoutResult Lay(const std::string& markup,
     return pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup), options);
 }
 
-// Line height of Liberation Sans (ascent 1854 + descent 434 + gap 67 per
-// 2048 em) at a size in points, in hundredths of a millimetre.
+// Line height of Liberation Sans (the font engine rounds each metric to
+// 1/64 of a device pixel, so allow a few hundredths of a mm over many lines) (ascent 1854 + descent
+// 434 + gap 67 per 2048 em) at a size in points, in hundredths of a millimetre.
 inline double SansLine(double pt) {
     return 2355.0 / 2048.0 * pt * 2540.0 / 72.0;
 }
