@@ -1,5 +1,7 @@
 #include "platform/pagemarkup/page_layout.h"
 
+#include "platform/pagemarkup/measuring_device.h"
+
 #include <QFontMetricsF>
 #include <QImage>
 #include <QImageReader>
@@ -13,18 +15,6 @@
 namespace pagemarkup {
 
 namespace {
-
-// The measuring device: 2540 dots per inch, so one device pixel is one
-// logical unit (0.01 mm).
-const QImage& MeasuringDevice() {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(100000);
-        image.setDotsPerMeterY(100000);
-        return image;
-    }();
-    return device;
-}
 
 struct TStyle {
     QString face = QStringLiteral("Times New Roman");

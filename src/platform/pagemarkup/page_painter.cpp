@@ -1,5 +1,7 @@
 #include "platform/pagemarkup/page_painter.h"
 
+#include "platform/pagemarkup/measuring_device.h"
+
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
@@ -9,16 +11,6 @@
 namespace pagemarkup {
 
 namespace {
-
-const QImage& MeasuringDevice() {
-    static const QImage device = [] {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setDotsPerMeterX(100000);
-        image.setDotsPerMeterY(100000);
-        return image;
-    }();
-    return device;
-}
 
 QPen PenOf(const TBorderEdge& e) {
     QPen pen(e.color);
