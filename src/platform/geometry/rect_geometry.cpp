@@ -17,7 +17,7 @@ bool FitRectangleIntoArea(int areaWidth, int areaHeight, TRect& rect, bool centr
     const int height = RectHeight(rect);
     if (width <= 0 || height <= 0 || areaWidth <= 0 || areaHeight <= 0)
         return false;
-    // Compare the two aspect ratios exactly in 64-bit integers: the side that
+    // Compare the two proportions exactly in 64-bit integers: the side that
     // is relatively longer decides the scale.
     int fittedWidth;
     int fittedHeight;
