@@ -1,0 +1,21 @@
+#pragma once
+
+// Sort order of list cells. Both functions read the canonical cell texts and
+// never throw; unreadable cells read as 0 or the null date.
+
+#include <string>
+
+#include "framework/core/wide_string.h"
+
+// Two "yyyy-mm-dd" texts in date order: -1, 0 or 1. An empty text sorts
+// first; texts of different lengths are equal (0). Positions where the first
+// text holds "-" are skipped.
+int CompareISODateTexts(const std::string& a, const std::string& b);
+
+// Column types: 1 boolean, 2 integer, 3 object id, 4 number, 5 money,
+// 6 short text, 7 date-time, 8 date, 9 time, 10 long text, 12 coded text.
+// Numbers, dates and times compare by value; texts (6, 10, 12) by the
+// collation of the process's LC_COLLATE locale (the user's locale once the
+// application has set it), case-sensitive; any other type: 0. The result is
+// negative, 0 or positive (always -1, 0 or 1).
+int CompareCellTexts(const WideString& a, const WideString& b, int columnType);

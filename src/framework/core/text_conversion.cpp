@@ -1,0 +1,58 @@
+#include "framework/core/text_conversion.h"
+
+#include "platform/textconv/codepages.h"
+#include "platform/textconv/csv.h"
+#include "platform/textconv/entities.h"
+#include "platform/textconv/unicode.h"
+
+void UTF8ToUnicode(const std::string& utf8, WideString& out) {
+    out = textconv::Utf8ToUtf16(utf8);
+}
+
+WideString UTF8ToUnicode_2(const std::string& utf8) {
+    return textconv::Utf8ToUtf16(utf8);
+}
+
+void UnicodeToUTF8(const WideString& text, std::string& out) {
+    out = textconv::Utf16ToUtf8(text);
+}
+
+std::string UnicodeToUTF8_2(const WideString& text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+void FilterEntitiesIn(const WideString& text, WideString& out, uint8_t flag) {
+    out = textconv::FilterEntitiesIn(text, flag);
+}
+
+WideString FilterEntitiesIn_2(const WideString& text, uint8_t flag) {
+    return textconv::FilterEntitiesIn(text, flag);
+}
+
+void ConvertToUnicode(const std::string& bytes, WideString& out, uint8_t code) {
+    out = textconv::ConvertToUnicode(bytes, code);
+}
+
+WideString ConvertToUnicode_2(const std::string& bytes, uint8_t code) {
+    return textconv::ConvertToUnicode(bytes, code);
+}
+
+int ConvertFromUnicode(const WideString& text, std::string& out, uint8_t code) {
+    size_t unmappable = 0;
+    out = textconv::ConvertFromUnicode(text, code, &unmappable);
+    return static_cast<int>(unmappable);
+}
+
+std::string ConvertFromUnicode_2(const WideString& text, uint8_t code) {
+    return textconv::ConvertFromUnicode(text, code);
+}
+
+void CSVEncodeValues(const std::vector<std::string>& values, std::string& line, char separator) {
+    if (!values.empty())
+        line = textconv::CsvEncodeRecord(values, separator);
+}
+
+void CSVDecodeValues(const std::vector<std::string>& lines, int& index,
+                     std::vector<std::string>& values, char separator) {
+    textconv::CsvDecodeRecord(lines, index, values, separator);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+// Small text helpers shared by every layer. None keeps state, none throws.
+
+#include <string>
+
+#include "framework/core/wide_string.h"
+
+// The text before / after the first "=" of a name=value line ("a=b=c" gives
+// "a" and "b=c"); both are empty when the text holds no "=".
+std::string NameOfPair(const std::string& line);
+std::string ValueOfPair(const std::string& line);
+
+// Every CR LF pair replaced by `replacement`, in one pass from the start; a
+// lone CR or LF stays. ("\r\r\n" with " " gives "\r ".)
+std::string ReplaceLineBreaks(const std::string& text, const std::string& replacement);
+WideString ReplaceLineBreaksW(const WideString& text, const WideString& replacement);
+
+// In place: an LF after every CR that lacks one (a CR at the end included).
+void LoneCRToCRLF(std::string& text);
+// In place: a CR before every LF that lacks one (an LF at the start included).
+void LoneLFToCRLF(std::string& text);
+
+// In place: a text longer than `limit` bytes is cut to at most `limit` bytes at
+// the end of a whole UTF-8 character, so no broken sequence is left at the
+// end. A text of at most `limit` bytes is left alone.
+void TruncateText(std::string& text, unsigned limit);
+
+// `fill` put before the text until it is `width` UTF-16 units long (a longer
+// text is never cut), returned as UTF-8.
+std::string PadLeft(const WideString& text, WideChar fill, unsigned width);
+
+// The text with each of < > * ? \ / ' : ; and the double quote replaced by
+// "_". The in-place form returns the text's length.
+std::string SafeFileName(const std::string& text);
+size_t SafeFileNameInPlace(std::string& text);
+
+// A hook for tracing from list windows; it does nothing.
+void DebugTrace(const std::string& text);

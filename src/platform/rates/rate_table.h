@@ -1,0 +1,80 @@
+#pragma once
+
+// Exchange-rate tables of the central bank: parsing of a published table file
+// and the set of tables the program holds after a rate download.
+
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rates {
+
+// A table file that cannot be read as an average-rate table. The message says
+// why, in plain words.
+class ERateTableError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+struct TRatePosition {
+    std::string code;         // ISO code, upper case ("EUR")
+    std::string name;         // currency (or, in old tables, country) name, UTF-8
+    double rate = 0;          // average rate in PLN for `denominator` units; always > 0
+    int32_t denominator = 1;  // always > 0
+};
+
+struct TRateTable {
+    std::string kind;         // "A", "B", ... from the root's typ attribute
+    std::string number;       // "011/A/NBP/2017"
+    std::string publishedOn;  // "yyyy-mm-dd"
+    std::vector<TRatePosition> positions;
+};
+
+// Parses one table file as published (root tabela_kursow; ISO-8859-2 or UTF-8;
+// decimal commas). A position whose rate or denominator is missing, not a
+// number, or not above zero is left out, so it can never reach a currency.
+// Throws ERateTableError when the file is not such a table or holds no
+// average rate at all (a buy/sell table, for instance).
+TRateTable ParseRateTable(std::string_view fileBytes);
+
+// Downloads the bytes at a URL; throws std::exception with a message on failure.
+using TFetcher = std::function<std::string(const std::string& url)>;
+
+// The tables held after a download, addressed by index in creation order.
+class TRateTables {
+  public:
+    explicit TRateTables(TFetcher fetcher = {});
+
+    void DeleteAllTables();
+    // Index of a new empty table.
+    int CreateTable();
+    int GetTableCount() const;
+    // Downloads and parses the table at `url` into table `index`. True on
+    // success; on failure the table keeps what it held, and GetLastError says
+    // why.
+    bool UpdateTableFromURL(int index, const std::string& url);
+    std::string GetLastError() const;
+    // Position of the currency in the table, or -1 (also for a bad index).
+    int FindCurrencyByCode(int table, std::string_view code) const;
+    // 0 / 0 for a bad table or position.
+    double GetCurrencyRate(int table, int position) const;
+    int32_t GetCurrencyDenominator(int table, int position) const;
+
+    const TRateTable* Table(int index) const;
+
+  private:
+    const TRatePosition* Position(int table, int position) const;
+
+    TFetcher fetcher_;
+    std::vector<TRateTable> tables_;
+    std::string lastError_;
+};
+
+// The process-wide tables that the rate download fills and the server's
+// rate update reads.
+TRateTables& RateTables();
+
+}  // namespace rates

@@ -1,0 +1,86 @@
+#include "platform/textconv/csv.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace textconv {
+
+std::string CsvEncodeRecord(const std::vector<std::string>& values, char separator) {
+    std::string line;
+    const char special[] = {separator, '"', '\r', '\n', '\0'};
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            line += separator;
+        const std::string& v = values[i];
+        if (v.find_first_of(std::string_view(special, 4)) == std::string::npos) {
+            line += v;
+            continue;
+        }
+        line += '"';
+        for (const char c : v) {
+            if (c == '"')
+                line += '"';
+            line += c;
+        }
+        line += '"';
+    }
+    return line;
+}
+
+namespace {
+
+std::string_view LineAt(const std::vector<std::string>& lines, size_t i) {
+    std::string_view line = lines[i];
+    if (!line.empty() && line.back() == '\r')
+        line.remove_suffix(1);
+    return line;
+}
+
+}  // namespace
+
+bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
+                     std::vector<std::string>& values, char separator) {
+    if (index < 0 || static_cast<size_t>(index) >= lines.size())
+        return false;
+    values.clear();
+    size_t row = static_cast<size_t>(index);
+    std::string_view line = LineAt(lines, row);
+    size_t pos = 0;
+    std::string value;
+    for (;;) {
+        // One value starts at pos.
+        value.clear();
+        if (pos < line.size() && line[pos] == '"') {
+            ++pos;
+            for (;;) {
+                if (pos >= line.size()) {
+                    if (row + 1 >= lines.size())
+                        break;  // never closed: ends with the last line
+                    value += "\r\n";
+                    line = LineAt(lines, ++row);
+                    pos = 0;
+                    continue;
+                }
+                const char c = line[pos++];
+                if (c != '"') {
+                    value += c;
+                } else if (pos < line.size() && line[pos] == '"') {
+                    value += '"';
+                    ++pos;
+                } else {
+                    break;
+                }
+            }
+        }
+        const size_t end = std::min(line.find(separator, pos), line.size());
+        value.append(line.substr(pos, end - pos));
+        values.push_back(value);
+        if (end >= line.size())
+            break;
+        pos = end + 1;
+    }
+    index = static_cast<int>(row);
+    return true;
+}
+
+}  // namespace textconv

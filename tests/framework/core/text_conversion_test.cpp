@@ -1,0 +1,86 @@
+#include "framework/core/text_conversion.h"
+
+#include <gtest/gtest.h>
+#include <pugixml.hpp>
+
+namespace {
+
+TEST(TextConversion, Utf8WrappersRoundTripAndCutAtNul) {
+    const std::string utf8 = "Łódź – 5 € \xF0\x9F\x98\x80";
+    WideString wide;
+    UTF8ToUnicode(utf8, wide);
+    EXPECT_EQ(wide, u"Łódź – 5 € \U0001F600");
+    std::string back;
+    UnicodeToUTF8(wide, back);
+    EXPECT_EQ(back, utf8);
+    EXPECT_EQ(UnicodeToUTF8_2(UTF8ToUnicode_2(utf8)), utf8);
+
+    // 10 bytes encoding 4 characters give 4 UTF-16 units.
+    EXPECT_EQ(UTF8ToUnicode_2("a\xC5\x82\xE2\x82\xAC\xC4\x85\xC4\x99"), u"ał€ąę");
+    EXPECT_EQ(UnicodeToUTF8_2(WideString(1000, u'€')).size(), 3000u);
+    EXPECT_EQ(UnicodeToUTF8_2(u""), "");
+    EXPECT_EQ(UTF8ToUnicode_2(std::string("x\0y", 3)), u"x");
+}
+
+// What the filter writes into attribute values and element text must come back
+// unchanged from the XML reader, line breaks and quotes included.
+TEST(TextConversion, FilteredTextIsReadBackUnchanged) {
+    const WideString samples[] = {
+        u"a & b < c > d \"q\" 'a'",       u"line 1\r\nline 2\ttab\rcr\nlf",
+        u"&amp; &#38; ]]> <![CDATA[x]]>", u"Zażółć gęślą jaźń €",
+        u"  leading and trailing  ",      u"\x01\x02 control",
+    };
+    for (const WideString& text : samples) {
+        const std::string filtered = UnicodeToUTF8_2(FilterEntitiesIn_2(text));
+        const std::string xml =
+            "<r value=\"" + filtered + "\" v2='" + filtered + "'>" + filtered + "</r>";
+        pugi::xml_document doc;
+        ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size())) << xml;
+        const pugi::xml_node r = doc.child("r");
+        const std::string expected = UnicodeToUTF8_2(text);
+        EXPECT_EQ(std::string(r.attribute("value").value()), expected) << xml;
+        EXPECT_EQ(std::string(r.attribute("v2").value()), expected) << xml;
+        EXPECT_EQ(std::string(r.child_value()), expected) << xml;
+
+        WideString viaOut;
+        FilterEntitiesIn(text, viaOut);
+        EXPECT_EQ(viaOut, FilterEntitiesIn_2(text));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TextConversion, CodePageWrappersHandOnTheUnmappableCount) {
+    std::string bytes;
+    EXPECT_EQ(ConvertFromUnicode(u"Żółw €1", bytes, 11), 0);
+    EXPECT_EQ(bytes,
+              "\xAF\xF3\xB3w \x80"
+              "1");
+    EXPECT_EQ(ConvertToUnicode_2(bytes, 11), u"Żółw €1");
+    EXPECT_EQ(ConvertFromUnicode(u"Żółw €1", bytes, 1), 3);
+    EXPECT_EQ(bytes, "?\xF3?w ?1");
+    EXPECT_EQ(ConvertFromUnicode_2(u"Żółw", 12), "Żółw");
+    WideString wide;
+    ConvertToUnicode("\xA3\xF3\x64\xBC", wide, 2);
+    EXPECT_EQ(wide, u"Łódź");
+}
+
+TEST(TextConversion, CsvWrappersKeepTheirInputsWhenGivenNothing) {
+    std::string line = "previous";
+    CSVEncodeValues({}, line, ';');
+    EXPECT_EQ(line, "previous");
+    CSVEncodeValues({"a;b", "c"}, line, ';');
+    EXPECT_EQ(line, "\"a;b\";c");
+
+    std::vector<std::string> values = {"kept"};
+    int index = 0;
+    CSVDecodeValues({}, index, values, ';');
+    EXPECT_EQ(values, std::vector<std::string>{"kept"});
+    CSVDecodeValues({line}, index, values, ';');
+    EXPECT_EQ(values, (std::vector<std::string>{"a;b", "c"}));
+    EXPECT_EQ(index, 0);
+}
+
+}  // namespace

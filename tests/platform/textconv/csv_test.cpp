@@ -1,0 +1,109 @@
+#include "platform/textconv/csv.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using textconv::CsvDecodeRecord;
+using textconv::CsvEncodeRecord;
+using Values = std::vector<std::string>;
+
+// Splits a text into lines at CR LF, as a file is read.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    for (size_t at; (at = text.find("\r\n", start)) != std::string::npos; start = at + 2)
+        lines.push_back(text.substr(start, at - start));
+    lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(Csv, EncodesWithMinimalQuoting) {
+    const struct {
+        Values values;
+        char separator;
+        const char* line;
+    } cases[] = {
+        {{"a", "b", ""}, ',', "a,b,"},
+        {{"1,5", "x"}, ',', "\"1,5\",x"},
+        {{"1,5", "x"}, ';', "1,5;x"},
+        {{"say \"hi\""}, ';', "\"say \"\"hi\"\"\""},
+        {{"two\r\nlines", "z"}, ';', "\"two\r\nlines\";z"},
+        {{"lf\nonly"}, ';', "\"lf\nonly\""},
+        {{""}, ',', ""},
+        {{"Łódź", "ąę"}, '\t', "Łódź\tąę"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CsvEncodeRecord(c.values, c.separator), c.line);
+}
+
+TEST(Csv, RoundTripsRecordsSpanningLinesAndReportsTheLastLine) {
+    const std::vector<Values> records = {
+        {"1", "Jan \"Kowal\" Kowalski", "ul. Długa 5;\r\n00-001 Warszawa", ""},
+        {"2", "", "\r\n", "a;b"},
+        {"3", "x", "y", "\"\""},
+        {"4", "first\r\n\r\nthird", "", "end"},
+    };
+    std::string file;
+    for (const Values& r : records)
+        file += CsvEncodeRecord(r, ';') + "\r\n";
+    std::vector<std::string> lines = Lines(file);
+    lines.pop_back();  // the empty text after the last line break
+
+    const int expectedLastLines[] = {1, 3, 4, 7};
+    std::vector<Values> decoded;
+    int index = 0;
+    for (; index < static_cast<int>(lines.size()); ++index) {
+        Values values = {"stale"};
+        ASSERT_TRUE(CsvDecodeRecord(lines, index, values, ';'));
+        EXPECT_EQ(index, expectedLastLines[decoded.size()]);
+        decoded.push_back(values);
+    }
+    EXPECT_EQ(decoded, records);
+}
+
+TEST(Csv, ReadsTheUsualFormsOfForeignFiles) {
+    const struct {
+        std::vector<std::string> lines;
+        Values values;
+        int lastLine;
+    } cases[] = {
+        // Quoted texts, bare numbers and empty values, as in a currency list.
+        {{"\"EUR\",\"euro\",4.5,,\"Unia Europejska\""},
+         {"EUR", "euro", "4.5", "", "Unia Europejska"},
+         0},
+        // Lines split at LF only keep their CR: it belongs to the line break.
+        {{"\"a\r", "b\",c\r"}, {"a\r\nb", "c"}, 1},
+        {{""}, {""}, 0},
+        {{","}, {"", ""}, 0},
+        {{"\"\""}, {""}, 0},
+        {{"\"ab\"cd,e"}, {"abcd", "e"}, 0},
+        {{"a\"b,c"}, {"a\"b", "c"}, 0},
+        // A quote never closed runs to the last line.
+        {{"x,\"open", "still", "end"}, {"x", "open\r\nstill\r\nend"}, 2},
+    };
+    for (const auto& c : cases) {
+        Values values;
+        int index = 0;
+        ASSERT_TRUE(CsvDecodeRecord(c.lines, index, values, ','));
+        EXPECT_EQ(values, c.values) << c.lines[0];
+        EXPECT_EQ(index, c.lastLine) << c.lines[0];
+    }
+}
+
+TEST(Csv, AnIndexOutsideTheLinesChangesNothing) {
+    Values values = {"kept"};
+    for (const int start : {0, -1, 3}) {
+        int index = start;
+        const std::vector<std::string> lines =
+            start == 0 ? std::vector<std::string>{} : std::vector<std::string>{"a", "b"};
+        EXPECT_FALSE(CsvDecodeRecord(lines, index, values, ','));
+        EXPECT_EQ(index, start);
+        EXPECT_EQ(values, Values{"kept"});
+    }
+}
+
+}  // namespace
