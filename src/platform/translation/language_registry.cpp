@@ -170,6 +170,27 @@ bool IsOneOf(const std::u16string& text, std::initializer_list<const char16_t*> 
     return false;
 }
 
+bool ActivateIn(const TLanguageContainer& registry, int code) {
+    const TLanguageRecord* record = registry.FindByCode(code);
+    if (record == nullptr) {
+        return false;
+    }
+    record->Activate();
+    return true;
+}
+
+// A document language record in a shell of its own, which becomes active.
+TLanguageRecord* AddActiveDocLang(int code, int resourceId, const std::string& path) {
+    auto owned = std::make_unique<TLanguageRecord>();
+    owned->FileName = path;
+    owned->ResourceId = resourceId;
+    owned->Code = code;
+    owned->ShellIndex = GLS_CreateNewShell();
+    TLanguageRecord* record = DocLanguages().Add(std::move(owned));
+    record->Activate();
+    return record;
+}
+
 }  // namespace
 
 void TLanguageRecord::Activate() const {
@@ -275,22 +296,12 @@ TLanguageRecord* LoadEmbeddedGUILang(int code, int resourceId) {
 }
 
 bool LoadEmbeddedDocLang(int code, int resourceId) {
-    auto owned = std::make_unique<TLanguageRecord>();
-    owned->Code = code;
-    owned->ResourceId = resourceId;
-    owned->ShellIndex = GLS_CreateNewShell();
-    TLanguageRecord* record = DocLanguages().Add(std::move(owned));
-    record->Activate();
+    TLanguageRecord* record = AddActiveDocLang(code, resourceId, "");
     return record->Load();
 }
 
 void LoadDocLang(int code, const std::string& path) {
-    auto owned = std::make_unique<TLanguageRecord>();
-    owned->FileName = path;
-    owned->Code = code;
-    owned->ShellIndex = GLS_CreateNewShell();
-    TLanguageRecord* record = DocLanguages().Add(std::move(owned));
-    record->Activate();
+    TLanguageRecord* record = AddActiveDocLang(code, 0, path);
 
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
@@ -449,21 +460,11 @@ bool VerifyStrictValues(const TLanguageRecord& target, const TLanguageRecord& re
 }
 
 bool ActivateGUILang(int code) {
-    const TLanguageRecord* record = GUILanguages().FindByCode(code);
-    if (record == nullptr) {
-        return false;
-    }
-    record->Activate();
-    return true;
+    return ActivateIn(GUILanguages(), code);
 }
 
 bool ActivateDocLang(int code) {
-    const TLanguageRecord* record = DocLanguages().FindByCode(code);
-    if (record == nullptr) {
-        return false;
-    }
-    record->Activate();
-    return true;
+    return ActivateIn(DocLanguages(), code);
 }
 
 int LoadedGUILanguage() {

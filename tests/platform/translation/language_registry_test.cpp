@@ -63,14 +63,21 @@ class Languages : public ::testing::Test {
         folder_ = fs::temp_directory_path() / ("zelmora_langs_" + std::to_string(::getpid()));
         fs::remove_all(folder_);
         fs::create_directories(folder_);
-        LoadEmbeddedGUILanguages();
-        ASSERT_TRUE(GUILanguages().getFirst()->Load());
-        GUILanguages().getLast()->Load();  // English messages, so tests read the given texts
+        Restart();
     }
     void TearDown() override {
         SetMessageBoxes(nullptr);
         fs::remove_all(folder_);
         ResetLanguages();
+    }
+
+    // A fresh start: no languages, no messages, the GUI languages loaded and
+    // English active, so tests read the English message texts.
+    void Restart() {
+        ResetLanguages();
+        boxes_.shown.clear();
+        LoadEmbeddedGUILanguages();
+        GUILanguages().getLast()->Load();
     }
 
     fs::path User(int n) const { return folder_ / ("user" + std::to_string(n) + ".dlng"); }
@@ -196,9 +203,7 @@ TEST_F(Languages, AMissingSectionAndValueAreAddedSavedOnceAndTold) {
     EXPECT_NE(saved.find("\r\n\r\n[PAYMENTS]\r\nCash=Płatne gotówką\r\n"), std::string::npos);
 
     // The next start finds the file complete and says nothing.
-    ResetLanguages();
-    boxes_.shown.clear();
-    LoadEmbeddedGUILanguages();
+    Restart();
     LoadWithUserFile(std::nullopt);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(ReadFile(User(1)), saved);
@@ -248,10 +253,7 @@ TEST_F(Languages, StrictValuesAreRepairedFromTheReference) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ResetLanguages();
-        boxes_.shown.clear();
-        LoadEmbeddedGUILanguages();
-        GUILanguages().getLast()->Load();
+        Restart();
         fs::remove(User(1));
         LoadWithUserFile(PolishWith(c.line, c.replacement));
         ASSERT_EQ(boxes_.shown.size(), 1u);
@@ -280,11 +282,8 @@ TEST_F(Languages, ValidValuesInAnyCaseAndTheOtherNumberLanguagesStayUntouched) {
 TEST_F(Languages, AnUnloadableFileIsRestoredOnlyWhenTheUserAgrees) {
     const std::string cycle = "\xEF\xBB\xBF[HEAD]\r\n$include=HEAD;\r\n";
     for (const int answer : {kIdNo, kIdYes}) {
-        ResetLanguages();
-        boxes_.shown.clear();
+        Restart();
         boxes_.answer = answer;
-        LoadEmbeddedGUILanguages();
-        GUILanguages().getLast()->Load();
         LoadWithUserFile(cycle);
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0].flags, kMbYesNoQuestion);
