@@ -38,13 +38,17 @@ int TQtPrinterPage::DpiY() const {
     return printer_.resolution();
 }
 
+QPrinter& ProgramPrinter() {
+    // Never destroyed: destroying a QPrinter after the application object is
+    // gone is not safe.
+    static QPrinter* const own = new QPrinter(QPrinter::HighResolution);
+    return *own;
+}
+
 const TPrinterPage& CurrentPrinter() {
     if (const auto& printer = Registered())
         return *printer;
-    // Made once and kept for the whole process: destroying a QPrinter after
-    // the application object is gone is not safe.
-    static QPrinter* const own = new QPrinter(QPrinter::HighResolution);
-    static const TQtPrinterPage page(*own);
+    static const TQtPrinterPage page(ProgramPrinter());
     return page;
 }
 

@@ -35,9 +35,12 @@ class TQtPrinterPage : public TPrinterPage {
     const QPrinter& printer_;
 };
 
-// The current printer. Unless one was set, the program's own Qt printer
-// (the system's default printer, or a PDF device when there is none), made on
-// first use; that needs a QGuiApplication.
+// The program's own Qt printer: the system's default printer (or a PDF
+// device when there is none), made on first use and kept for the whole
+// process; the print dialogs change it. Needs a QGuiApplication.
+QPrinter& ProgramPrinter();
+
+// The current printer: the one set by SetCurrentPrinter, else ProgramPrinter.
 const TPrinterPage& CurrentPrinter();
 
 // Makes `printer` the current printer; null goes back to the program's own.

@@ -66,14 +66,18 @@ TEST(PrinterPage, SetCurrentPrinterSwapsAndRestores) {
 TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EnsureGuiApp();
     const auto before = SetCurrentPrinter(nullptr);
-    const TPrinterPage& own = CurrentPrinter();
-    EXPECT_EQ(&CurrentPrinter(), &own);
-    EXPECT_GT(own.DpiX(), 0);
-    EXPECT_GT(own.PhysicalWidthPx(), 0);
+    QPrinter& printer = ProgramPrinter();
+    EXPECT_EQ(&ProgramPrinter(), &printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
     double width = 0, height = 0;
     GetPrintablePageDimensionsMm(width, height);
-    EXPECT_GT(width, 0);
-    EXPECT_EQ(width, static_cast<int>(width));
+    EXPECT_EQ(width, 209);
+    EXPECT_EQ(height, 147);
+    EXPECT_TRUE(IsPaperA5());
+    EXPECT_FALSE(IsPaperA4());
     SetCurrentPrinter(before);
 }
 
