@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -44,15 +45,15 @@ TEST_F(ContainerTest, IndexOfFindsTheFirstPositionOfThePointer) {
 
     CommonContainer<Item> twice;
     twice.SetOwnsItems(false);
-    Item x("X", nullptr);
-    Item y("Y", nullptr);
-    EXPECT_EQ(twice.Add(&y), 0);
-    EXPECT_EQ(twice.Add(&x), 1);
-    twice.Add(&y);
-    twice.Add(&x);
-    EXPECT_EQ(twice.IndexOf(&x), 1);
-    EXPECT_EQ(twice.Find(&x), 1);
-    EXPECT_TRUE(twice.Delete(&x));
+    auto x = std::make_unique<Item>("X", nullptr);
+    auto y = std::make_unique<Item>("Y", nullptr);
+    EXPECT_EQ(twice.Add(y.get()), 0);
+    EXPECT_EQ(twice.Add(x.get()), 1);
+    twice.Add(y.get());
+    twice.Add(x.get());
+    EXPECT_EQ(twice.IndexOf(x.get()), 1);
+    EXPECT_EQ(twice.Find(x.get()), 1);
+    EXPECT_TRUE(twice.Delete(x.get()));
     EXPECT_EQ(Names(twice), "YYX");
 }
 
@@ -94,8 +95,9 @@ TEST_F(ContainerTest, MoveRotatesToTheClampedTarget) {
     EXPECT_EQ(Names(c), "DCAB");
     EXPECT_TRUE(c.Move(items[2], 1));
     EXPECT_EQ(Names(c), "DCAB");
-    Item stranger("Z", nullptr);
-    EXPECT_FALSE(c.Move(&stranger, 0));
+    auto owned = std::make_unique<Item>("Z", nullptr);
+    Item* stranger = owned.get();
+    EXPECT_FALSE(c.Move(stranger, 0));
 }
 
 TEST_F(ContainerTest, MoveIndexLandsBeforeTheItemThatStoodAtTo) {
@@ -110,8 +112,9 @@ TEST_F(ContainerTest, MoveItemBeforeAnchor) {
     EXPECT_TRUE(c.MoveItem(items[3], items[0]));
     EXPECT_EQ(Names(c), "BDAC");
     EXPECT_FALSE(c.MoveItem(items[1], items[1]));
-    Item stranger("Z", nullptr);
-    EXPECT_FALSE(c.MoveItem(&stranger, items[1]));
+    auto owned = std::make_unique<Item>("Z", nullptr);
+    Item* stranger = owned.get();
+    EXPECT_FALSE(c.MoveItem(stranger, items[1]));
     EXPECT_TRUE(c.MoveItem(items[2], 0u));
     EXPECT_EQ(Names(c), "CBDA");
 }
@@ -133,8 +136,9 @@ TEST_F(ContainerTest, SwapAndAddAll) {
     EXPECT_EQ(Names(c), "ABCD");
     EXPECT_TRUE(c.Swap(items[0], items[3]));
     EXPECT_EQ(Names(c), "DBCA");
-    Item stranger("Z", nullptr);
-    EXPECT_FALSE(c.Swap(items[0], &stranger));
+    auto owned = std::make_unique<Item>("Z", nullptr);
+    Item* stranger = owned.get();
+    EXPECT_FALSE(c.Swap(items[0], stranger));
 
     CommonContainer<Item> view;
     view.SetOwnsItems(false);

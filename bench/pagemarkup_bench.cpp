@@ -1,0 +1,79 @@
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QGuiApplication>
+
+#include "platform/pagemarkup/page_layout.h"
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+void EnsureApp() {
+    if (QCoreApplication::instance())
+        return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_pagemarkup";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+}
+
+std::string InvoiceMarkup() {
+    QFile file(
+        QStringLiteral(ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures/invoice.xml"));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    return file.readAll().toStdString();
+}
+
+// A list printout as the table writer writes it: one row per record.
+std::string ListMarkup(int rows) {
+    std::string m =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document><head><title>Lista</title>"
+        "</head><page autodimensions=\"off\" adjustpadding=\"on\" width=\"297mm\" "
+        "height=\"210mm\" padding-left=\"10mm\" padding-top=\"10mm\" padding-right=\"10mm\" "
+        "padding-bottom=\"10mm\" interln=\"100%\" fontface=\"Arial\" fontsize=\"8pt\"/><body>\r\n"
+        "<table border=\"0.10mm\" cellborder-left=\"0.10mm\" cellborder-bottom=\"0.10mm\" "
+        "cellpadding=\"0.5mm\"><columns><col width=\"10%\"/><col width=\"50%\"/>"
+        "<col width=\"20%\" textalign=\"right\"/><col width=\"20%\" textalign=\"right\"/>"
+        "</columns>\r\n";
+    for (int i = 1; i <= rows; ++i) {
+        const std::string n = std::to_string(i);
+        m += "<trow><tcell>" + n + "</tcell><tcell>Kontrahent numer " + n +
+             " Sp. z o.o.</tcell><tcell>2024-03-09</tcell><tcell>" + n + ",00</tcell></trow>\r\n";
+    }
+    return m + "</table></body></document>";
+}
+
+void BM_LayoutInvoicePage(benchmark::State& state) {
+    EnsureApp();
+    const auto doc = pagemarkup::TMarkupDocument::Parse(InvoiceMarkup());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pagemarkup::LayoutDocument(doc));
+}
+BENCHMARK(BM_LayoutInvoicePage)->Unit(benchmark::kMillisecond);
+
+void BM_ParseAndLayoutInvoicePage(benchmark::State& state) {
+    EnsureApp();
+    const std::string markup = InvoiceMarkup();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup)));
+}
+BENCHMARK(BM_ParseAndLayoutInvoicePage)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutList5000Rows(benchmark::State& state) {
+    EnsureApp();
+    const auto doc = pagemarkup::TMarkupDocument::Parse(ListMarkup(5000));
+    std::size_t pages = 0;
+    for (auto _ : state) {
+        const auto result = pagemarkup::LayoutDocument(doc);
+        pages = result.pages.size();
+    }
+    state.counters["pages"] = static_cast<double>(pages);
+}
+BENCHMARK(BM_LayoutList5000Rows)->Unit(benchmark::kMillisecond);
+
+}  // namespace

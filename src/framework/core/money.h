@@ -1,0 +1,34 @@
+#pragma once
+
+// The money value every amount of the program is kept in, and the two steps
+// that move it in and out of floating point. Amounts are exact integers so that
+// sums never drift; only products and quotients pass through long double.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+// A signed count of ten-thousandths of the currency unit (12.34 is 123400).
+using Money = std::int64_t;
+
+inline constexpr Money kMoneyPerUnit = 10000;
+
+// An arithmetic fault (not a number, division by zero, a result beyond the
+// range of Money) found by an explicit check instead of a hardware trap.
+class EMathError : public std::runtime_error {
+  public:
+    explicit EMathError(const std::string& what) : std::runtime_error(what) {}
+};
+
+// The value in currency units: the count times the double nearest 0.0001,
+// multiplied in extended precision.
+long double MoneyToFloat(Money value);
+
+// The integer nearest to value * 10000 (formed in extended precision); an exact
+// half goes to the even count. Throws EMathError for a value that is not a
+// number, infinite, or whose count does not fit in Money.
+Money RoundToMoney(long double value);
+
+// a + b and a - b; throw EMathError instead of wrapping around.
+Money MoneySum(Money a, Money b);
+Money MoneyDifference(Money a, Money b);

@@ -1,0 +1,19 @@
+#pragma once
+
+// Names of the request items that the application services add beside the
+// database layer's own keys; the handlers that answer those requests read the
+// same names.
+
+namespace RequestKeys {
+
+inline constexpr char kDocumentType[] = "documenttype";          // document kind to number
+inline constexpr char kDocumentDate[] = "documentdate";          // date for a numbering template
+inline constexpr char kSeqNoPrefix[] = "seqnoprefix";            // numbering template prefix
+inline constexpr char kSeqNoSuffix[] = "seqnosuffix";            // numbering template suffix
+inline constexpr char kSeqNoPadding[] = "seqnopadding";          // width of the number
+inline constexpr char kRatesDate[] = "ratesdate";                // exchange-rate date, yyyy-mm-dd
+inline constexpr char kReferentialSeqNo[] = "referentialseqno";  // number a query is about
+inline constexpr char kReferentialDocumentId[] = "referentialdocumentid";
+inline constexpr char kReferentialObjectType[] = "referentialobjecttype";
+
+}  // namespace RequestKeys

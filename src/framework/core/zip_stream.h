@@ -1,0 +1,35 @@
+#pragma once
+
+// Whole streams wrapped in a one-entry ZIP archive (deflate, no encryption, no
+// comment). The entry is named by MD5Hex of the packing moment written as
+// "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
+
+#include <chrono>
+#include <string>
+
+#include "framework/core/stream.h"
+
+// True when the stream starts with the local-header signature 50 4B 03 04.
+// Only the signature is looked at. The position is left where it was. Never
+// throws.
+bool IsZipStream(TStream& stream);
+
+// Packs the whole source (from position 0) into an archive and replaces the
+// target's content with it; the target's position is then at its end (the
+// source's too). Source and target may be the same stream. Throws
+// Dbstorage::ECorruptedStorage when the archive cannot be built; the target
+// is then left as it was.
+void ZipStreamTo(TStream& source, TStream& target);
+void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment);
+void ZipStream(TStream& stream);
+
+// Replaces the stream's content with the first entry of the archive it holds
+// and sets the position to 0; other entries are ignored. Throws
+// Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
+// is no readable archive, the entry is encrypted, damaged (sizes or CRC-32 do
+// not check out) or claims to unpack to more than 2 GiB or to more than a
+// deflate stream can expand its own archive to.
+void UnzipStream(TStream& stream);
+
+// The entry name for a packing moment: MD5Hex of "ddmmyyyy hhnnsszzz".
+std::string ZipEntryName(std::chrono::system_clock::time_point moment);

@@ -1,0 +1,191 @@
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/objects/typed_properties.h"
+
+namespace {
+
+// Runs the handler on a copy of the new value and answers what it leaves.
+template <typename T>
+T Filtered(const TChangeHandler<T>& handler, T value) {
+    if (handler)
+        handler(&value);
+    return value;
+}
+
+}  // namespace
+
+WideString TAsciiTextProperty::GetText() const {
+    return AsciiToWide(GetUTF8Text());
+}
+
+void TAsciiTextProperty::SetText(const WideString& text) {
+    // Characters outside ASCII cannot be part of a number or a date; they
+    // become "?", which every reader drops or rejects.
+    SetUTF8Text(WideToAscii(text));
+}
+
+// ---- boolean
+
+TBooleanProperty::TBooleanProperty(TPropertyOwner* owner, bool initial, TFieldId fieldId,
+                                   const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeBoolean, sinceId, initial ? 1 : 0) {
+    AttachTo(owner);
+}
+
+TBooleanProperty& TBooleanProperty::operator=(bool value) {
+    FValue = Filtered(FOnChange, value) ? 1 : 0;
+    return *this;
+}
+
+std::string TBooleanProperty::GetUTF8Text() const {
+    return FValue != 0 ? "1" : "0";
+}
+
+void TBooleanProperty::SetUTF8Text(const std::string& text) {
+    *this = SafeStrToInt(text) != 0;
+}
+
+// ---- integer
+
+TIntegerProperty::TIntegerProperty(TPropertyOwner* owner, int32_t initial, TFieldId fieldId,
+                                   const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeInteger, sinceId, initial) {
+    AttachTo(owner);
+}
+
+std::string TIntegerProperty::GetUTF8Text() const {
+    return IntToAnsiText(FValue);
+}
+
+void TIntegerProperty::SetUTF8Text(const std::string& text) {
+    FValue = SafeStrToInt(text);
+}
+
+// ---- unsigned integer
+
+TUnsignedIntegerProperty::TUnsignedIntegerProperty(TPropertyOwner* owner, uint32_t initial,
+                                                   TFieldId fieldId, const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeUnsignedInteger, sinceId, initial) {
+    AttachTo(owner);
+}
+
+TUnsignedIntegerProperty& TUnsignedIntegerProperty::operator=(uint32_t value) {
+    FValue = Filtered(FOnChange, value);
+    return *this;
+}
+
+std::string TUnsignedIntegerProperty::GetUTF8Text() const {
+    return IntToAnsiText(static_cast<int32_t>(FValue));
+}
+
+void TUnsignedIntegerProperty::SetUTF8Text(const std::string& text) {
+    *this = static_cast<uint32_t>(SafeStrToInt(text));
+}
+
+// ---- double
+
+TDoubleProperty::TDoubleProperty(TPropertyOwner* owner, double initial, TFieldId fieldId,
+                                 const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeDouble, sinceId, initial) {
+    AttachTo(owner);
+}
+
+TDoubleProperty::TDoubleProperty(TFreeStanding, const TDoubleProperty& source, double value)
+    : TFixedWidthProperty(source.GetFieldId(), source.GetTypeCode(), "", value) {}
+
+TDoubleProperty& TDoubleProperty::operator=(double value) {
+    FValue = Filtered(FOnChange, value);
+    return *this;
+}
+
+TDoubleProperty& TDoubleProperty::operator-=(double value) {
+    FValue -= value;
+    return *this;
+}
+
+TDoubleProperty& TDoubleProperty::operator*=(double value) {
+    FValue *= value;
+    return *this;
+}
+
+TDoubleProperty TDoubleProperty::operator-(double value) const {
+    return TDoubleProperty(TFreeStanding{}, *this, FValue - value);
+}
+
+TDoubleProperty TDoubleProperty::operator*(double value) const {
+    return TDoubleProperty(TFreeStanding{}, *this, FValue * value);
+}
+
+std::string TDoubleProperty::GetUTF8Text() const {
+    return FloatToCanonicalText(FValue);
+}
+
+void TDoubleProperty::SetUTF8Text(const std::string& text) {
+    *this = CanonicalTextToFloat(text);
+}
+
+// ---- money
+
+TCurrencyProperty::TCurrencyProperty(TPropertyOwner* owner, int64_t initial, TFieldId fieldId,
+                                     const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeMoney, sinceId, initial) {
+    AttachTo(owner);
+}
+
+TCurrencyProperty::TCurrencyProperty(TFreeStanding, const TCurrencyProperty& source, int64_t value)
+    : TFixedWidthProperty(source.GetFieldId(), source.GetTypeCode(), "", value) {}
+
+namespace {
+
+int64_t CheckedDifference(int64_t a, int64_t b) {
+    int64_t result = 0;
+    if (__builtin_sub_overflow(a, b, &result))
+        throw std::overflow_error("money amount out of range");
+    return result;
+}
+
+}  // namespace
+
+TCurrencyProperty& TCurrencyProperty::operator=(int64_t count) {
+    FValue = Filtered(FOnChange, count);
+    return *this;
+}
+
+TCurrencyProperty& TCurrencyProperty::operator-=(int64_t count) {
+    FValue = CheckedDifference(FValue, count);
+    return *this;
+}
+
+TCurrencyProperty TCurrencyProperty::operator-(int64_t count) const {
+    return TCurrencyProperty(TFreeStanding{}, *this, CheckedDifference(FValue, count));
+}
+
+std::string TCurrencyProperty::GetUTF8Text() const {
+    return FloatToCanonicalText(static_cast<double>(FValue) * 0.0001);
+}
+
+void TCurrencyProperty::SetUTF8Text(const std::string& text) {
+    // nearbyint rounds in the default mode, to nearest with ties to even.
+    const double count = std::nearbyint(CanonicalTextToFloat(text) * 10000.0);
+    // 2^63 is exact as a double; anything from it on (or below -2^63) has no
+    // count and is treated like any other unreadable text.
+    constexpr double kLimit = 9223372036854775808.0;
+    *this = (count >= -kLimit && count < kLimit) ? static_cast<int64_t>(count) : 0;
+}
+
+// ---- byte
+
+TByteProperty::TByteProperty(TPropertyOwner* owner, uint8_t initial, TFieldId fieldId,
+                             const std::string& sinceId)
+    : TFixedWidthProperty(fieldId, kTypeByte, sinceId, initial) {
+    AttachTo(owner);
+}
+
+std::string TByteProperty::GetUTF8Text() const {
+    return IntToAnsiText(FValue);
+}
+
+void TByteProperty::SetUTF8Text(const std::string& text) {
+    FValue = static_cast<uint8_t>(static_cast<uint32_t>(SafeStrToInt(text)) & 0xFFu);
+}

@@ -1,0 +1,37 @@
+#include "framework/objects/object_property.h"
+
+#include "framework/core/text_conversion.h"
+#include "framework/objects/data_format_gate.h"
+
+TObjectProperty::TObjectProperty(TFieldId fieldId, int32_t typeCode, const std::string& sinceId)
+    : FFieldId(fieldId),
+      FMeta(&TObjectPropertiesIndex::Instance().Register(fieldId, typeCode, sinceId)) {}
+
+int32_t TObjectProperty::GetTypeCode() const {
+    return FMeta->TypeCode;
+}
+
+const std::string& TObjectProperty::GetSinceId() const {
+    return FMeta->SinceId;
+}
+
+std::string TObjectProperty::GetUTF8Text() const {
+    return UnicodeToUTF8_2(GetText());
+}
+
+void TObjectProperty::SetUTF8Text(const std::string& text) {
+    SetText(UTF8ToUnicode_2(text));
+}
+
+void TObjectProperty::Assign(const TObjectProperty& other) {
+    SetText(other.GetText());
+}
+
+void TObjectProperty::AttachTo(TPropertyOwner* owner) {
+    if (owner != nullptr)
+        owner->AddProperty(this);
+}
+
+bool TObjectProperty::IsStoredIn(const std::string& recordFormatId) const {
+    return IsFieldInFormat(GetSinceId(), recordFormatId);
+}

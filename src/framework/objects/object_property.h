@@ -1,0 +1,85 @@
+#pragma once
+
+// The typed property base: one value of one kind, known by its field id. A
+// property gives its value as canonical text (wide for the user interface,
+// UTF-8 for requests) and as a fixed little-endian byte form inside the object
+// records of the data file.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/stream.h"
+#include "framework/core/wide_string.h"
+#include "framework/objects/properties_index.h"
+
+// Type codes of the property kinds (query result columns share the numbers and
+// add 7 date and time, 9 time and 12 coded text).
+inline constexpr int32_t kTypeBoolean = 1;
+inline constexpr int32_t kTypeInteger = 2;
+inline constexpr int32_t kTypeUnsignedInteger = 3;
+inline constexpr int32_t kTypeDouble = 4;
+inline constexpr int32_t kTypeMoney = 5;
+inline constexpr int32_t kTypeVarchar = 6;
+inline constexpr int32_t kTypeDate = 8;
+inline constexpr int32_t kTypeText = 10;
+inline constexpr int32_t kTypeByte = 13;
+
+class TObjectProperty;
+
+// What a property is a member of: it appends each property it is given to its
+// property list (unless already there), which fixes the record order.
+class TPropertyOwner {
+  public:
+    virtual int32_t AddProperty(TObjectProperty* property) = 0;
+
+  protected:
+    ~TPropertyOwner() = default;
+};
+
+class TObjectProperty {
+  public:
+    virtual ~TObjectProperty() = default;
+    TObjectProperty(const TObjectProperty&) = delete;
+    TObjectProperty& operator=(const TObjectProperty&) = delete;
+
+    TFieldId GetFieldId() const { return FFieldId; }
+
+    // What the first property built for this field id registered.
+    virtual int32_t GetTypeCode() const;
+    virtual const std::string& GetSinceId() const;
+
+    // The value as canonical text. The UTF-8 form holds the same characters.
+    virtual WideString GetText() const = 0;
+    virtual std::string GetUTF8Text() const;
+    // Parse the canonical text by this kind's rules; unreadable text gives 0,
+    // false or the null date, never an error.
+    virtual void SetText(const WideString& text) = 0;
+    virtual void SetUTF8Text(const std::string& text);
+
+    // Appends the byte form of the value, whatever the field's since id.
+    virtual void WriteValue(TStream& stream) const = 0;
+    // Reads the byte form when a record of `recordFormatId` holds this field
+    // (IsFieldInFormat), else reads nothing and keeps the value. No change
+    // handler runs. Throws Dbstorage::ECorruptedStorage when the stream ends
+    // before the value does; the value is then unchanged.
+    virtual void ReadValue(TStream& stream, const std::string& recordFormatId) = 0;
+
+    // Takes the other property's value; the base parses the other's text.
+    virtual void Assign(const TObjectProperty& other);
+
+  protected:
+    // Registers the field id in the properties index (the first registration
+    // wins). Throws std::out_of_range for a field id above 4096.
+    TObjectProperty(TFieldId fieldId, int32_t typeCode, const std::string& sinceId);
+
+    // Appends this property to its owner, if it has one; called by each kind's
+    // constructor once the initial value is in place.
+    void AttachTo(TPropertyOwner* owner);
+
+    // True when a record of this format holds this field.
+    bool IsStoredIn(const std::string& recordFormatId) const;
+
+  private:
+    TFieldId FFieldId;
+    const TObjectMetaProperty* FMeta;  // the index entry; entries never change
+};

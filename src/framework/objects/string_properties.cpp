@@ -1,0 +1,138 @@
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "framework/objects/record_encoding.h"
+#include "framework/objects/typed_properties.h"
+#include "platform/textconv/case_mapping.h"
+
+// ---- common base
+
+TStringProperty::TStringProperty(const WideString& initial, TFieldId fieldId, int32_t typeCode,
+                                 const std::string& sinceId)
+    : TObjectProperty(fieldId, typeCode, sinceId), FValue(UnicodeToUTF8_2(initial)) {}
+
+bool TStringProperty::operator==(const WideString& text) const {
+    return FValue == UnicodeToUTF8_2(text);
+}
+
+WideString TStringProperty::GetText() const {
+    return UTF8ToUnicode_2(FValue);
+}
+
+std::string TStringProperty::GetUTF8Text() const {
+    return FValue;
+}
+
+void TStringProperty::Assign(const TObjectProperty& other) {
+    if (const auto* text = dynamic_cast<const TStringProperty*>(&other))
+        FValue = text->FValue;
+    else
+        TObjectProperty::Assign(other);
+}
+
+WideString TStringProperty::LowerText() const {
+    return textconv::LowerCaseUtf16(GetText());
+}
+
+WideString TStringProperty::UpperText() const {
+    return textconv::UpperCaseUtf16(GetText());
+}
+
+WideString TStringProperty::TrimmedText() const {
+    const WideString text = GetText();
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] <= u' ')
+        ++first;
+    while (last > first && text[last - 1] <= u' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+bool TStringProperty::IsBlank() const {
+    for (char c : FValue) {
+        if (static_cast<unsigned char>(c) > 32)
+            return false;
+    }
+    return true;
+}
+
+void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
+    std::string bytes = FValue;
+    TruncateText(bytes, limit);
+    if (limit <= 0xFF)
+        WriteLittleEndian(stream, static_cast<uint8_t>(bytes.size()));
+    else
+        WriteLittleEndian(stream, static_cast<uint16_t>(bytes.size()));
+    stream.Write(bytes.data(), bytes.size());
+}
+
+void TStringProperty::ReadCounted(TStream& stream, unsigned lengthBytes) {
+    const size_t length =
+        lengthBytes == 1 ? ReadLittleEndian<uint8_t>(stream) : ReadLittleEndian<uint16_t>(stream);
+    std::string bytes(length, '\0');
+    ReadRecordBytes(stream, bytes.data(), length);
+    FValue = std::move(bytes);
+}
+
+// ---- varchar
+
+namespace {
+
+std::string ShortText(const std::string& utf8) {
+    std::string text = ReplaceLineBreaks(utf8, " ");
+    TruncateText(text, TVarcharProperty::kMaxBytes);
+    return text;
+}
+
+}  // namespace
+
+TVarcharProperty::TVarcharProperty(TPropertyOwner* owner, const WideString& initial,
+                                   TFieldId fieldId, const std::string& sinceId)
+    : TStringProperty(ReplaceLineBreaksW(initial, u" "), fieldId, kTypeVarchar, sinceId) {
+    AttachTo(owner);
+}
+
+void TVarcharProperty::SetText(const WideString& text) {
+    // The text stays UTF-8 end to end: no 8-bit code page in between, so no
+    // character is lost to "?".
+    FValue = ShortText(UnicodeToUTF8_2(text));
+}
+
+void TVarcharProperty::SetUTF8Text(const std::string& text) {
+    FValue = ShortText(text);
+}
+
+void TVarcharProperty::WriteValue(TStream& stream) const {
+    WriteCounted(stream, kMaxBytes);
+}
+
+void TVarcharProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
+    if (IsStoredIn(recordFormatId))
+        ReadCounted(stream, 1);
+}
+
+// ---- text
+
+TTextProperty::TTextProperty(TPropertyOwner* owner, const WideString& initial, TFieldId fieldId,
+                             const std::string& sinceId)
+    : TStringProperty(initial, fieldId, kTypeText, sinceId) {
+    AttachTo(owner);
+}
+
+void TTextProperty::SetText(const WideString& text) {
+    SetUTF8Text(UnicodeToUTF8_2(text));
+}
+
+void TTextProperty::SetUTF8Text(const std::string& text) {
+    FValue = text;
+    TruncateText(FValue, kMaxBytes);
+}
+
+void TTextProperty::WriteValue(TStream& stream) const {
+    WriteCounted(stream, kMaxBytes);
+}
+
+void TTextProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
+    if (IsStoredIn(recordFormatId))
+        ReadCounted(stream, 2);
+}

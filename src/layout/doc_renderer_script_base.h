@@ -1,0 +1,93 @@
+#pragma once
+
+// The base of every document script: the page frame (header and footer
+// lines), page metrics, font attributes, colours and text escaping of the
+// page markup that the layout engine reads, and the paper checks made against
+// the current printer (layout/printer_page.h).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/wide_string.h"
+
+// A colour as the settings hold it: red in the low byte, then green, then
+// blue; the high byte is ignored.
+using TColor = std::uint32_t;
+
+// A font-style set: the bits of the settings' style byte.
+using TFontStyles = std::uint8_t;
+constexpr TFontStyles fsBold = 1;
+constexpr TFontStyles fsItalic = 2;
+constexpr TFontStyles fsUnderline = 4;
+
+// Markup lines: each an 8-bit string of UTF-8; joined by CR LF they are the
+// engine's input.
+using TMarkupLines = std::vector<std::string>;
+
+class TDocRendererScriptBase {
+  public:
+    TDocRendererScriptBase() = default;
+    virtual ~TDocRendererScriptBase() = default;
+    TDocRendererScriptBase(const TDocRendererScriptBase&) = delete;
+    TDocRendererScriptBase& operator=(const TDocRendererScriptBase&) = delete;
+
+    // Derives LargeFontSize, SmallFontSize, LineGap, ClampedLineGap and
+    // LineFactor from FontSize and Interline (raising Interline to 100 when
+    // below), and takes the page size from the current printer.
+    virtual void SetMetrics();
+    // Append the frame's opening line and its closing line
+    // "</body></document>" to Script. Throw std::logic_error when Script is
+    // null; the values are written as they stand, unchecked.
+    virtual void GenerateHeader();
+    virtual void GenerateFooter();
+    // `fontcolor="#rrggbb" fontbold="on|off" fontitalic="on|off"
+    // fontunderline="on|off"`: single blanks between, none around.
+    virtual std::string MakeFontStr(TColor color, TFontStyles style) const;
+    // Writes the whole document into `output`; each script its own.
+    virtual void Make(TMarkupLines& output) = 0;
+
+    int PageWidthMm = 210;
+    int PageHeightMm = 297;
+    int PaddingLeft = 25;
+    int PaddingTop = 25;
+    int PaddingBottom = 25;
+    int PaddingRight = 25;
+    std::string FontFace = "Times New Roman";  // UTF-8
+    int FontSize = 12;                         // points
+    int LargeFontSize = 0;
+    int SmallFontSize = 0;
+    TFontStyles FontStyle = 0;
+    TColor FontColor = 0;
+    int Interline = 100;  // line spacing in percent
+    double LineGap = 0.0;
+    double ClampedLineGap = 0.0;
+    double LineFactor = 1.0;
+    WideString Title;
+    TMarkupLines* Script = nullptr;  // not owned; Make points it at its output
+    bool AutoDimensions = false;
+    bool AdjustPadding = false;
+};
+
+// Text ready to stand between tags or inside a quoted attribute value: the
+// markup characters and control characters become entities, the rest stays,
+// and the result is UTF-8. The 8-bit forms take UTF-8 (malformed bytes become
+// U+FFFD). Never fail.
+std::string StrForRender(const std::string& text);
+std::string StrForRender(const WideString& text);
+std::string StrForRenderA(const std::string& text);
+std::string StrForRenderW(const WideString& text);
+
+// "#rrggbb" in lower case.
+std::string VCLColorToHTMLColorStr(TColor color);
+
+// The current printer's whole sheet in mm, in its current orientation, each
+// side floored to a whole mm. Throws std::runtime_error when the printer
+// reports no resolution.
+void GetPrintablePageDimensionsMm(double& width, double& height);
+
+// Whether the current printer's sheet is at least A5 (longer side at least
+// 208 mm, shorter at least 146 mm) or at least A4 (295 mm and 208 mm), either
+// way round; a few mm are allowed for devices that report a hair less.
+bool IsPaperA5();
+bool IsPaperA4();

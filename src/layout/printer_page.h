@@ -1,0 +1,48 @@
+#pragma once
+
+// What the document scripts need to know of the printer: the physical sheet
+// in the printer's current orientation, in whole device pixels, and the
+// device's resolution. The program talks to one current printer, which the
+// print dialogs change; tests put a device of their own in its place.
+
+#include <memory>
+
+class QPrinter;
+
+class TPrinterPage {
+  public:
+    virtual ~TPrinterPage() = default;
+    // The whole sheet, unprintable strips included, in device pixels.
+    virtual int PhysicalWidthPx() const = 0;
+    virtual int PhysicalHeightPx() const = 0;
+    // Device pixels per inch across and down; never 0 for a usable device.
+    virtual int DpiX() const = 0;
+    virtual int DpiY() const = 0;
+};
+
+// A Qt printer seen as a TPrinterPage. The printer is not owned and must
+// outlive this object; its current paper, orientation and resolution are read
+// at each call, so a change made in a print dialog shows at once.
+class TQtPrinterPage : public TPrinterPage {
+  public:
+    explicit TQtPrinterPage(const QPrinter& printer) : printer_(printer) {}
+    int PhysicalWidthPx() const override;
+    int PhysicalHeightPx() const override;
+    int DpiX() const override;
+    int DpiY() const override;
+
+  private:
+    const QPrinter& printer_;
+};
+
+// The program's own Qt printer: the system's default printer (or a PDF
+// device when there is none), made on first use and kept for the whole
+// process; the print dialogs change it. Needs a QGuiApplication.
+QPrinter& ProgramPrinter();
+
+// The current printer: the one set by SetCurrentPrinter, else ProgramPrinter.
+const TPrinterPage& CurrentPrinter();
+
+// Makes `printer` the current printer; null goes back to the program's own.
+// Returns the one it replaces.
+std::shared_ptr<const TPrinterPage> SetCurrentPrinter(std::shared_ptr<const TPrinterPage> printer);

@@ -1,0 +1,95 @@
+#pragma once
+
+// The laid-out pages: a tree of boxes in the engine's logical unit (a
+// hundredth of a millimetre), computed once on a fixed 2540-dpi measuring
+// device with hinting off, so preview, printer and PDF get the same pages.
+// Every box is positioned relative to its parent box; a page's root box is
+// the whole sheet. Painting walks this tree and adds nothing to the layout.
+
+#include "platform/pagemarkup/markup_tree.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+namespace pagemarkup {
+
+enum class TBoxKind : std::uint8_t {
+    Page,
+    Paragraph,  // a `p`, or text that stands loose in a cell, box or body
+    TextBox,    // a `text` element outside a paragraph, or a placed `textfield`
+    Table,
+    Row,
+    Cell,
+    Div,
+    Rule,  // the `line` element
+    Ellipse,
+    Image,
+};
+
+struct TBorderEdge {
+    double width = 0.0;  // 0: no line
+    QColor color = Qt::black;
+    TLineStyle style = TLineStyle::Solid;
+};
+
+// A stretch of one line in one font.
+struct TTextRun {
+    QString text;
+    int font = 0;  // index into TLayoutResult::fonts
+    QColor color = Qt::black;
+    double x = 0.0;  // from the line's left edge
+    double width = 0.0;
+    std::optional<TFillType> field;  // filled in per page when set
+};
+
+struct TTextLine {
+    double x = 0.0;  // within the box, after alignment
+    double y = 0.0;
+    double width = 0.0;  // of the text
+    double height = 0.0;
+    double ascent = 0.0;  // baseline below the line's top
+    std::vector<TTextRun> runs;
+};
+
+struct TBox {
+    TBoxKind kind = TBoxKind::Paragraph;
+    int sourceLine = 0;
+    double x = 0.0, y = 0.0, width = 0.0, height = 0.0;
+    std::vector<TBox> children;
+    std::vector<TTextLine> lines;
+    std::optional<QColor> background;
+    TBorderEdge left, top, right, bottom;
+    // Rule and ellipse: end points (corners) inside the box, and the pen.
+    double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+    TBorderEdge pen;
+    double rotation = 0.0;  // degrees, for text boxes
+    QString imagePath;
+    bool smoothScaling = false;
+};
+
+struct TFontEntry {
+    QFont font;  // sized for the 2540-dpi measuring device
+    double ascent = 0.0;
+    double descent = 0.0;
+    double lineSpacing = 0.0;
+};
+
+struct TLayoutPage {
+    int number = 1;
+    TBox sheet;  // kind Page, at 0,0 with the page size
+};
+
+struct TLayoutResult {
+    std::vector<TFontEntry> fonts;
+    std::vector<TLayoutPage> pages;
+    QString dateText, timeText;  // what date and time fields show
+};
+
+// The text a run shows on a given page: a field's value, else its text.
+QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber);
+
+}  // namespace pagemarkup

@@ -1,0 +1,443 @@
+#include "platform/pagemarkup/markup_tree.h"
+
+#include <pugixml.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+namespace pagemarkup {
+
+namespace {
+
+enum class TKind : std::uint8_t { Length, Color, Switch, Angle, Whole, Keyword, FreeText, Border };
+
+struct TAttrInfo {
+    const char* name;
+    TAttr attr;
+    TKind kind;
+};
+
+constexpr TAttrInfo kAttrs[] = {
+    {"autodimensions", TAttr::AutoDimensions, TKind::Switch},
+    {"adjustpadding", TAttr::AdjustPadding, TKind::Switch},
+    {"width", TAttr::Width, TKind::Length},
+    {"height", TAttr::Height, TKind::Length},
+    {"padding", TAttr::Padding, TKind::Length},
+    {"padding-left", TAttr::PaddingLeft, TKind::Length},
+    {"padding-top", TAttr::PaddingTop, TKind::Length},
+    {"padding-right", TAttr::PaddingRight, TKind::Length},
+    {"padding-bottom", TAttr::PaddingBottom, TKind::Length},
+    {"interln", TAttr::Interln, TKind::Length},
+    {"fontface", TAttr::FontFace, TKind::FreeText},
+    {"fontsize", TAttr::FontSize, TKind::Length},
+    {"fontcolor", TAttr::FontColor, TKind::Color},
+    {"fontbold", TAttr::FontBold, TKind::Switch},
+    {"fontitalic", TAttr::FontItalic, TKind::Switch},
+    {"fontunderline", TAttr::FontUnderline, TKind::Switch},
+    {"bordercolor", TAttr::BorderColor, TKind::Color},
+    {"align", TAttr::Align, TKind::Keyword},
+    {"position", TAttr::Position, TKind::Keyword},
+    {"left", TAttr::Left, TKind::Length},
+    {"top", TAttr::Top, TKind::Length},
+    {"transparent", TAttr::Transparent, TKind::Switch},
+    {"breakable", TAttr::Breakable, TKind::Switch},
+    {"border", TAttr::Border, TKind::Border},
+    {"border-top", TAttr::BorderTop, TKind::Border},
+    {"border-right", TAttr::BorderRight, TKind::Border},
+    {"border-left", TAttr::BorderLeft, TKind::Border},
+    {"border-bottom", TAttr::BorderBottom, TKind::Border},
+    {"cellborder-left", TAttr::CellBorderLeft, TKind::Border},
+    {"cellborder-right", TAttr::CellBorderRight, TKind::Border},
+    {"cellborder-bottom", TAttr::CellBorderBottom, TKind::Border},
+    {"cellbordercolor", TAttr::CellBorderColor, TKind::Color},
+    {"cellpadding", TAttr::CellPadding, TKind::Length},
+    {"cellpadding-top", TAttr::CellPaddingTop, TKind::Length},
+    {"cellpadding-bottom", TAttr::CellPaddingBottom, TKind::Length},
+    {"margin", TAttr::Margin, TKind::Length},
+    {"margin-top", TAttr::MarginTop, TKind::Length},
+    {"margin-bottom", TAttr::MarginBottom, TKind::Length},
+    {"textalign", TAttr::TextAlign, TKind::Keyword},
+    {"bcgcolor", TAttr::BcgColor, TKind::Color},
+    {"colspan", TAttr::ColSpan, TKind::Whole},
+    {"rowspan", TAttr::RowSpan, TKind::Whole},
+    {"borderstyle-bottom", TAttr::BorderStyleBottom, TKind::Keyword},
+    {"valign", TAttr::VAlign, TKind::Keyword},
+    {"rotation", TAttr::Rotation, TKind::Angle},
+    {"negativecoordinatesmode", TAttr::NegativeCoordinatesMode, TKind::Keyword},
+    {"filltype", TAttr::FillType, TKind::Keyword},
+    {"x1", TAttr::X1, TKind::Length},
+    {"y1", TAttr::Y1, TKind::Length},
+    {"x2", TAttr::X2, TKind::Length},
+    {"y2", TAttr::Y2, TKind::Length},
+    {"pensize", TAttr::PenSize, TKind::Length},
+    {"penstyle", TAttr::PenStyle, TKind::Keyword},
+    {"pencolor", TAttr::PenColor, TKind::Color},
+    {"src", TAttr::Src, TKind::FreeText},
+    {"scaling", TAttr::Scaling, TKind::Keyword},
+};
+
+// Keyword values by attribute; the code stored is the index in the list,
+// which for alignments matches TAlign and for pen styles TLineStyle.
+struct TKeywords {
+    TAttr attr;
+    std::array<const char*, 5> words;
+};
+
+constexpr TKeywords kKeywords[] = {
+    {TAttr::TextAlign, {"left", "center", "right", nullptr, nullptr}},
+    {TAttr::Align, {"left", "center", "right", nullptr, nullptr}},
+    {TAttr::VAlign, {"top", "middle", "bottom", nullptr, nullptr}},
+    {TAttr::Position, {"static", "absolute", nullptr, nullptr, nullptr}},
+    {TAttr::PenStyle, {"solid", "dot", "dash", nullptr, nullptr}},
+    {TAttr::BorderStyleBottom, {"solid", "dot", "dash", nullptr, nullptr}},
+    {TAttr::NegativeCoordinatesMode, {"fromfaredge", "crossing", nullptr, nullptr, nullptr}},
+    {TAttr::Scaling, {"fast", "quality", nullptr, nullptr, nullptr}},
+    {TAttr::FillType, {"pagenum", "pagecount", "date", "time", "datetime"}},
+};
+
+struct TElementInfo {
+    const char* name;
+    TElement element;
+};
+
+constexpr TElementInfo kElements[] = {
+    {"document", TElement::Document}, {"head", TElement::Head},
+    {"title", TElement::Title},       {"page", TElement::Page},
+    {"body", TElement::Body},         {"pagebreak", TElement::PageBreak},
+    {"table", TElement::Table},       {"columns", TElement::Columns},
+    {"col", TElement::Col},           {"trow", TElement::TRow},
+    {"tcell", TElement::TCell},       {"p", TElement::P},
+    {"text", TElement::TextRun},      {"textfield", TElement::TextField},
+    {"div", TElement::Div},           {"line", TElement::Line},
+    {"ellipse", TElement::Ellipse},   {"img", TElement::Img},
+};
+
+const char* ElementName(TElement e) {
+    for (const auto& info : kElements)
+        if (info.element == e)
+            return info.name;
+    return "#text";
+}
+
+bool IsFlowChild(TElement e) {
+    switch (e) {
+        case TElement::Text:
+        case TElement::P:
+        case TElement::Table:
+        case TElement::TextRun:
+        case TElement::TextField:
+        case TElement::Div:
+        case TElement::Line:
+        case TElement::Ellipse:
+        case TElement::Img:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether `child` may stand directly inside `parent`.
+bool MayContain(TElement parent, TElement child) {
+    switch (parent) {
+        case TElement::Document:
+            return child == TElement::Head || child == TElement::Page || child == TElement::Body;
+        case TElement::Head:
+            return child == TElement::Title;
+        case TElement::Title:
+        case TElement::TextRun:
+            return child == TElement::Text;
+        case TElement::Body:
+            return IsFlowChild(child) || child == TElement::PageBreak;
+        case TElement::TCell:
+        case TElement::Div:
+            return IsFlowChild(child);
+        case TElement::P:
+            return child == TElement::Text || child == TElement::TextRun ||
+                   child == TElement::TextField;
+        case TElement::Table:
+            return child == TElement::Columns || child == TElement::TRow;
+        case TElement::Columns:
+            return child == TElement::Col;
+        case TElement::TRow:
+            return child == TElement::TCell;
+        default:
+            return false;
+    }
+}
+
+// Decodes the five named entities of XML and character references; the
+// markup writers produce nothing else, so any other entity is an error
+// rather than text printed with its ampersand.
+std::string DecodeEntities(std::string_view raw) {
+    std::string out;
+    out.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] != '&') {
+            out += raw[i];
+            continue;
+        }
+        const std::size_t end = raw.find(';', i);
+        if (end == std::string_view::npos || end - i > 12)
+            throw EPageMarkupError("unknown entity " + std::string(raw.substr(i, 12)));
+        const std::string_view name = raw.substr(i + 1, end - i - 1);
+        const std::string_view whole = raw.substr(i, end - i + 1);
+        static constexpr std::pair<std::string_view, char> kNamed[] = {
+            {"amp", '&'}, {"lt", '<'}, {"gt", '>'}, {"quot", '"'}, {"apos", '\''}};
+        bool done = false;
+        for (const auto& [n, c] : kNamed)
+            if (name == n) {
+                out += c;
+                done = true;
+            }
+        if (!done && name.size() > 1 && name[0] == '#') {
+            const bool hex = name[1] == 'x' || name[1] == 'X';
+            const std::string_view digits = name.substr(hex ? 2 : 1);
+            char32_t code = 0;
+            bool ok = !digits.empty() && digits.size() <= 8;
+            for (char d : digits) {
+                int v = -1;
+                if (d >= '0' && d <= '9')
+                    v = d - '0';
+                else if (hex && d >= 'a' && d <= 'f')
+                    v = d - 'a' + 10;
+                else if (hex && d >= 'A' && d <= 'F')
+                    v = d - 'A' + 10;
+                if (v < 0) {
+                    ok = false;
+                    break;
+                }
+                code = code * (hex ? 16 : 10) + static_cast<char32_t>(v);
+            }
+            if (ok && code > 0 && code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF)) {
+                const QString ch = QString::fromUcs4(&code, 1);
+                out += ch.toUtf8().toStdString();
+                done = true;
+            }
+        }
+        if (!done)
+            throw EPageMarkupError("unknown entity " + std::string(whole));
+        i = end;
+    }
+    return out;
+}
+
+class TBuilder {
+  public:
+    explicit TBuilder(std::string_view source) : source_(source) {}
+
+    int LineOf(std::ptrdiff_t offset) const {
+        if (offset < 0)
+            return 0;
+        const auto end = source_.begin() + std::min<std::ptrdiff_t>(offset, source_.size());
+        return 1 + static_cast<int>(std::count(source_.begin(), end, '\n'));
+    }
+
+    [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& message) const {
+        throw EPageMarkupError("page markup, line " + std::to_string(LineOf(node.offset_debug())) +
+                               ": " + message);
+    }
+
+    std::unique_ptr<TMarkupNode> Build(const pugi::xml_node& xml, TElement parent) {
+        auto node = std::make_unique<TMarkupNode>();
+        node->sourceLine = LineOf(xml.offset_debug());
+        if (xml.type() == pugi::node_pcdata || xml.type() == pugi::node_cdata) {
+            node->element = TElement::Text;
+            try {
+                node->text = xml.type() == pugi::node_cdata
+                                 ? QString::fromUtf8(xml.value())
+                                 : QString::fromStdString(DecodeEntities(xml.value()));
+            } catch (const EPageMarkupError& e) {
+                Fail(xml, e.what());
+            }
+            return node;
+        }
+        const char* name = xml.name();
+        const auto found =
+            std::find_if(std::begin(kElements), std::end(kElements),
+                         [&](const TElementInfo& i) { return std::strcmp(i.name, name) == 0; });
+        if (found == std::end(kElements))
+            Fail(xml, std::string("unknown element <") + name + ">");
+        node->element = found->element;
+        if (parent != TElement::Text && !MayContain(parent, node->element))
+            Fail(xml,
+                 std::string("<") + name + "> cannot stand inside <" + ElementName(parent) + ">");
+        for (const pugi::xml_attribute& a : xml.attributes())
+            ReadAttribute(xml, *node, a);
+        for (const pugi::xml_node& child : xml.children()) {
+            if (child.type() == pugi::node_comment || child.type() == pugi::node_pi)
+                continue;
+            const bool isText =
+                child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata;
+            if (isText && !KeepsBlankText(node->element) && IsBlank(child.value()))
+                continue;  // line structure between elements, not content
+            if (isText && !MayContain(node->element, TElement::Text))
+                Fail(child, std::string("text cannot stand inside <") + name + ">");
+            node->children.push_back(Build(child, node->element));
+        }
+        return node;
+    }
+
+  private:
+    static bool KeepsBlankText(TElement e) {
+        return e == TElement::P || e == TElement::TextRun || e == TElement::Title;
+    }
+
+    static bool IsBlank(const char* s) {
+        for (; *s; ++s)
+            if (*s != ' ' && *s != '\t' && *s != '\r' && *s != '\n')
+                return false;
+        return true;
+    }
+
+    void ReadAttribute(const pugi::xml_node& xml, TMarkupNode& node, const pugi::xml_attribute& a) {
+        const char* name = a.name();
+        const auto info =
+            std::find_if(std::begin(kAttrs), std::end(kAttrs),
+                         [&](const TAttrInfo& i) { return std::strcmp(i.name, name) == 0; });
+        if (info == std::end(kAttrs))
+            Fail(xml, std::string("unknown attribute ") + name + " on <" + xml.name() + ">");
+        TAttrValue value;
+        value.attr = info->attr;
+        std::string decoded;
+        try {
+            decoded = DecodeEntities(a.value());
+        } catch (const EPageMarkupError& e) {
+            Fail(xml, std::string(e.what()) + " in " + name + " of <" + xml.name() + ">");
+        }
+        const std::string_view text = decoded;
+        try {
+            switch (info->kind) {
+                case TKind::Length:
+                    value.length = ParseLength(text);
+                    break;
+                case TKind::Border:
+                    // "0" is no line; any other value is the line's width.
+                    value.length = ParseLength(text);
+                    break;
+                case TKind::Color:
+                    value.color = ParseColor(text);
+                    break;
+                case TKind::Switch:
+                    value.whole = ParseSwitch(text) ? 1 : 0;
+                    break;
+                case TKind::Angle:
+                    value.number = ParseAngle(text);
+                    break;
+                case TKind::Whole:
+                    value.whole = ParseWhole(text);
+                    if (value.whole < 1 || value.whole > 1000)
+                        throw EPageMarkupError("invalid span \"" + std::string(text) + "\"");
+                    break;
+                case TKind::Keyword:
+                    value.whole = KeywordCode(info->attr, text);
+                    break;
+                case TKind::FreeText:
+                    value.text = std::string(text);
+                    break;
+            }
+        } catch (const EPageMarkupError& e) {
+            Fail(xml, std::string(e.what()) + " in " + name + " of <" + xml.name() + ">");
+        }
+        node.attrs.push_back(std::move(value));
+    }
+
+    static int KeywordCode(TAttr attr, std::string_view text) {
+        for (const auto& k : kKeywords) {
+            if (k.attr != attr)
+                continue;
+            for (std::size_t i = 0; i < k.words.size() && k.words[i]; ++i)
+                if (text == k.words[i])
+                    return static_cast<int>(i);
+        }
+        throw EPageMarkupError("invalid keyword \"" + std::string(text) + "\"");
+    }
+
+    std::string_view source_;
+};
+
+const TMarkupNode* FindChild(const TMarkupNode& node, TElement e) {
+    for (const auto& c : node.children)
+        if (c->element == e)
+            return c.get();
+    return nullptr;
+}
+
+}  // namespace
+
+const TAttrValue* TMarkupNode::Find(TAttr attr) const {
+    for (const TAttrValue& a : attrs)
+        if (a.attr == attr)
+            return &a;
+    return nullptr;
+}
+
+std::optional<TLength> TMarkupNode::Length(TAttr attr) const {
+    if (const TAttrValue* a = Find(attr))
+        return a->length;
+    return std::nullopt;
+}
+
+std::optional<bool> TMarkupNode::Switch(TAttr attr) const {
+    if (const TAttrValue* a = Find(attr))
+        return a->whole != 0;
+    return std::nullopt;
+}
+
+std::optional<QColor> TMarkupNode::Color(TAttr attr) const {
+    if (const TAttrValue* a = Find(attr))
+        return a->color;
+    return std::nullopt;
+}
+
+std::optional<int> TMarkupNode::Whole(TAttr attr) const {
+    if (const TAttrValue* a = Find(attr))
+        return a->whole;
+    return std::nullopt;
+}
+
+TMarkupDocument TMarkupDocument::Parse(std::string_view utf8) {
+    if (utf8.substr(0, 3) == "\xEF\xBB\xBF")
+        utf8.remove_prefix(3);
+    pugi::xml_document xml;
+    const unsigned options = (pugi::parse_default | pugi::parse_ws_pcdata) & ~pugi::parse_escapes;
+    const pugi::xml_parse_result parsed =
+        xml.load_buffer(utf8.data(), utf8.size(), options, pugi::encoding_utf8);
+    TBuilder builder(utf8);
+    if (!parsed)
+        throw EPageMarkupError("page markup, line " +
+                               std::to_string(builder.LineOf(parsed.offset)) +
+                               ": malformed markup: " + parsed.description());
+    pugi::xml_node rootXml;
+    for (const pugi::xml_node& n : xml.children()) {
+        if (n.type() == pugi::node_element) {
+            rootXml = n;
+            break;
+        }
+    }
+    if (!rootXml || std::strcmp(rootXml.name(), "document") != 0)
+        throw EPageMarkupError("page markup: the root element must be <document>");
+
+    TMarkupDocument doc;
+    doc.root_ = builder.Build(rootXml, TElement::Text);
+    doc.body_ = FindChild(*doc.root_, TElement::Body);
+    if (!doc.body_)
+        throw EPageMarkupError("page markup: <document> has no <body>");
+    doc.page_ = FindChild(*doc.root_, TElement::Page);
+    if (const TMarkupNode* head = FindChild(*doc.root_, TElement::Head)) {
+        if (const TMarkupNode* title = FindChild(*head, TElement::Title)) {
+            for (const auto& c : title->children)
+                doc.title_ += c->text;
+            if (doc.title_.size() > 256) {
+                qsizetype cut = 256;
+                if (doc.title_.at(cut - 1).isHighSurrogate())
+                    --cut;
+                doc.title_.truncate(cut);
+            }
+        }
+    }
+    return doc;
+}
+
+}  // namespace pagemarkup

@@ -1,0 +1,153 @@
+#pragma once
+
+// The tree of a page-markup document: the eighteen elements, their
+// attributes with values already checked and parsed, and the text between
+// them. Built once from UTF-8 markup; layout reads it, never changes it.
+
+#include "platform/pagemarkup/markup_values.h"
+
+#include <QColor>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pagemarkup {
+
+enum class TElement : std::uint8_t {
+    Text,  // a run of character data between tags, not an element
+    Document,
+    Head,
+    Title,
+    Page,
+    Body,
+    PageBreak,
+    Table,
+    Columns,
+    Col,
+    TRow,
+    TCell,
+    P,
+    TextRun,  // the `text` element
+    TextField,
+    Div,
+    Line,
+    Ellipse,
+    Img,
+};
+
+enum class TAttr : std::uint8_t {
+    AutoDimensions,
+    AdjustPadding,
+    Width,
+    Height,
+    Padding,
+    PaddingLeft,
+    PaddingTop,
+    PaddingRight,
+    PaddingBottom,
+    Interln,
+    FontFace,
+    FontSize,
+    FontColor,
+    FontBold,
+    FontItalic,
+    FontUnderline,
+    BorderColor,
+    Align,
+    Position,
+    Left,
+    Top,
+    Transparent,
+    Breakable,
+    Border,
+    BorderTop,
+    BorderRight,
+    BorderLeft,
+    BorderBottom,
+    CellBorderLeft,
+    CellBorderRight,
+    CellBorderBottom,
+    CellBorderColor,
+    CellPadding,
+    CellPaddingTop,
+    CellPaddingBottom,
+    Margin,
+    MarginTop,
+    MarginBottom,
+    TextAlign,
+    BcgColor,
+    ColSpan,
+    RowSpan,
+    BorderStyleBottom,
+    VAlign,
+    Rotation,
+    NegativeCoordinatesMode,
+    FillType,
+    X1,
+    Y1,
+    X2,
+    Y2,
+    PenSize,
+    PenStyle,
+    PenColor,
+    Src,
+    Scaling,
+};
+
+enum class TAlign : std::uint8_t { Left, Center, Right };
+enum class TLineStyle : std::uint8_t { Solid, Dot, Dash };
+enum class TFillType : std::uint8_t { PageNum, PageCount, Date, Time, DateTime };
+
+// One parsed attribute value; which member holds it follows the attribute.
+struct TAttrValue {
+    TAttr attr{};
+    TLength length;       // lengths, interln
+    QColor color;         // colours
+    double number = 0.0;  // angles
+    int whole = 0;        // colspan, rowspan; also switches (0/1) and keyword codes
+    std::string text;     // font face, image path
+};
+
+struct TMarkupNode {
+    TElement element = TElement::Text;
+    QString text;  // character data of a Text node
+    std::vector<TAttrValue> attrs;
+    std::vector<std::unique_ptr<TMarkupNode>> children;
+    int sourceLine = 0;  // 1-based line of the element in the markup
+
+    const TAttrValue* Find(TAttr attr) const;
+    std::optional<TLength> Length(TAttr attr) const;
+    std::optional<bool> Switch(TAttr attr) const;
+    std::optional<QColor> Color(TAttr attr) const;
+    std::optional<int> Whole(TAttr attr) const;
+};
+
+class TMarkupDocument {
+  public:
+    // Parses UTF-8 markup (an XML declaration and a byte-order mark are
+    // optional) and builds the tree. Throws EPageMarkupError with the line
+    // number for malformed markup, an unknown element or attribute value, an
+    // element where it cannot stand, or a document without `body`.
+    static TMarkupDocument Parse(std::string_view utf8);
+
+    // The `title` text, cut to at most 256 UTF-16 units (never inside a
+    // surrogate pair); empty without a title.
+    const QString& Title() const { return title_; }
+    // The `page` element, or null when the document has none (defaults apply).
+    const TMarkupNode* Page() const { return page_; }
+    const TMarkupNode& Body() const { return *body_; }
+    const TMarkupNode& Root() const { return *root_; }
+
+  private:
+    std::unique_ptr<TMarkupNode> root_;
+    const TMarkupNode* page_ = nullptr;
+    const TMarkupNode* body_ = nullptr;
+    QString title_;
+};
+
+}  // namespace pagemarkup

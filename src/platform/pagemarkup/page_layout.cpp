@@ -1,0 +1,915 @@
+#include "platform/pagemarkup/page_layout.h"
+
+#include "platform/pagemarkup/measuring_device.h"
+
+#include <QFontMetricsF>
+#include <QImage>
+#include <QImageReader>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <tuple>
+
+namespace pagemarkup {
+
+namespace {
+
+struct TStyle {
+    QString face = QStringLiteral("Times New Roman");
+    double sizePt = 12.0;
+    bool bold = false, italic = false, underline = false;
+    QColor color = Qt::black;
+    double interln = 100.0;
+    TAlign textAlign = TAlign::Left;
+};
+
+// Inline content of a paragraph before line breaking.
+struct TInline {
+    QString text;
+    TStyle style;
+    std::optional<TFillType> field;
+};
+
+// A laid-out block in a flow, before it is stacked or paginated.
+struct TBlock {
+    TBox box;
+    double marginTop = 0.0, marginBottom = 0.0;
+    std::vector<double> breaks;  // offsets inside the box where it may split
+    bool keepTogether = false;   // breakable="off"
+    bool pageBreak = false;
+    bool absolute = false;
+    const TMarkupNode* node = nullptr;  // for placing absolute blocks
+    TStyle style;
+};
+
+double AlignFactor(TAlign a) {
+    return a == TAlign::Center ? 0.5 : a == TAlign::Right ? 1.0 : 0.0;
+}
+
+class TLayouter {
+  public:
+    TLayouter(TLayoutResult& result, QString fieldText)
+        : result_(result), fieldText_(std::move(fieldText)) {}
+
+    TStyle Derive(const TMarkupNode& node, const TStyle& parent) const {
+        TStyle s = parent;
+        if (const TAttrValue* a = node.Find(TAttr::FontFace))
+            s.face = QString::fromUtf8(a->text.c_str());
+        if (auto v = node.Length(TAttr::FontSize))
+            s.sizePt = FontSizeToPoints(*v);
+        if (auto v = node.Switch(TAttr::FontBold))
+            s.bold = *v;
+        if (auto v = node.Switch(TAttr::FontItalic))
+            s.italic = *v;
+        if (auto v = node.Switch(TAttr::FontUnderline))
+            s.underline = *v;
+        if (auto v = node.Color(TAttr::FontColor))
+            s.color = *v;
+        if (auto v = node.Length(TAttr::Interln))
+            s.interln = v->unit == TUnit::Percent || v->unit == TUnit::Bare ? v->value : 100.0;
+        if (auto v = node.Whole(TAttr::TextAlign))
+            s.textAlign = static_cast<TAlign>(*v);
+        return s;
+    }
+
+    int FontIndex(const TStyle& s) {
+        const auto key = std::make_tuple(s.face, s.sizePt, s.bold, s.italic, s.underline);
+        const auto it = fontIndex_.find(key);
+        if (it != fontIndex_.end())
+            return it->second;
+        TFontEntry entry;
+        entry.font = QFont(InstalledFace(s.face));
+        entry.font.setPointSizeF(std::max(1.0, s.sizePt));
+        entry.font.setBold(s.bold);
+        entry.font.setItalic(s.italic);
+        entry.font.setUnderline(s.underline);
+        entry.font.setHintingPreference(QFont::PreferNoHinting);
+        entry.font.setKerning(true);
+        const QFontMetricsF fm(entry.font, &MeasuringDevice());
+        entry.ascent = fm.ascent();
+        entry.descent = fm.descent();
+        entry.lineSpacing = fm.lineSpacing();
+        result_.fonts.push_back(entry);
+        const int index = static_cast<int>(result_.fonts.size()) - 1;
+        fontIndex_.emplace(key, index);
+        return index;
+    }
+
+    double LineHeight(const TStyle& s) {
+        return result_.fonts[FontIndex(s)].lineSpacing * s.interln / 100.0;
+    }
+
+    double Resolve(const TMarkupNode& node, TAttr attr, const TStyle& style, double percentBase,
+                   double fallback) {
+        const auto v = node.Length(attr);
+        if (!v)
+            return fallback;
+        return ToUnits(*v, TLengthContext{LineHeight(style), percentBase});
+    }
+
+    // Lays out the children of a flow container (body, cell, div) into blocks.
+    std::vector<TBlock> BuildFlow(const TMarkupNode& container, const TStyle& style, double width) {
+        std::vector<TBlock> blocks;
+        std::vector<TInline> pending;
+        auto flush = [&] {
+            if (pending.empty())
+                return;
+            TBlock b;
+            b.box = LayoutLines(pending, style, width, 0.0, 0.0, TBoxKind::Paragraph);
+            b.box.sourceLine = container.sourceLine;
+            b.breaks = LineBreaks(b.box);
+            blocks.push_back(std::move(b));
+            pending.clear();
+        };
+        for (const auto& childPtr : container.children) {
+            const TMarkupNode& child = *childPtr;
+            const bool absolute = child.Whole(TAttr::Position).value_or(0) == 1;
+            if (child.element == TElement::Text) {
+                pending.push_back(TInline{child.text, style, std::nullopt});
+                continue;
+            }
+            flush();
+            if (child.element == TElement::PageBreak) {
+                TBlock b;
+                b.pageBreak = true;
+                blocks.push_back(std::move(b));
+                continue;
+            }
+            TBlock b = BuildBlock(child, style, width, absolute);
+            b.absolute = absolute;
+            b.node = &child;
+            blocks.push_back(std::move(b));
+        }
+        flush();
+        return blocks;
+    }
+
+    // Stacks blocks top to bottom inside a box of the given content width and
+    // places its absolute blocks; returns the height of the flow.
+    double Stack(std::vector<TBlock>& blocks, double width, std::optional<double> minHeight,
+                 std::vector<TBox>& out) {
+        double y = 0.0;
+        for (TBlock& b : blocks) {
+            if (b.absolute || b.pageBreak)
+                continue;
+            y += b.marginTop;
+            b.box.y += y;
+            y += b.box.height + b.marginBottom;
+        }
+        const double height = std::max(y, minHeight.value_or(0.0));
+        for (TBlock& b : blocks) {
+            if (b.pageBreak)
+                continue;
+            if (b.absolute)
+                PlaceAbsolute(b, width, height);
+            out.push_back(std::move(b.box));
+        }
+        return height;
+    }
+
+    void PlaceAbsolute(TBlock& b, double containerWidth, double containerHeight) {
+        const TMarkupNode& node = *b.node;
+        const bool crossing = node.Whole(TAttr::NegativeCoordinatesMode).value_or(0) == 1;
+        double left = Resolve(node, TAttr::Left, b.style, containerWidth, 0.0);
+        double top = Resolve(node, TAttr::Top, b.style, containerHeight, 0.0);
+        if (!crossing) {
+            if (left < 0)
+                left += containerWidth;
+            if (top < 0)
+                top += containerHeight;
+        }
+        // The block was built at x by its own alignment; `left` counts from
+        // the container's edge.
+        b.box.x = left + (node.Find(TAttr::Left) ? 0.0 : b.box.x);
+        b.box.y = top;
+    }
+
+    TBlock BuildBlock(const TMarkupNode& node, const TStyle& parentStyle, double avail,
+                      bool absolute) {
+        TBlock b;
+        b.style = Derive(node, parentStyle);
+        const TStyle& s = b.style;
+        switch (node.element) {
+            case TElement::P:
+                BuildParagraph(node, s, avail, b);
+                break;
+            case TElement::TextRun:
+            case TElement::TextField:
+                BuildTextBox(node, s, avail, b);
+                break;
+            case TElement::Table:
+                BuildTable(node, s, avail, b);
+                break;
+            case TElement::Div:
+                BuildDiv(node, s, avail, b);
+                break;
+            case TElement::Line:
+            case TElement::Ellipse:
+                BuildShape(node, s, avail, b);
+                break;
+            case TElement::Img:
+                BuildImage(node, s, avail, b);
+                break;
+            default:
+                break;
+        }
+        b.box.sourceLine = node.sourceLine;
+        if (absolute) {
+            b.marginTop = b.marginBottom = 0.0;
+            b.breaks.clear();
+        }
+        return b;
+    }
+
+    void BuildParagraph(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
+        const double margin = Resolve(node, TAttr::Margin, s, avail, 0.0);
+        b.marginTop = Resolve(node, TAttr::MarginTop, s, avail, margin);
+        b.marginBottom = Resolve(node, TAttr::MarginBottom, s, avail, margin);
+        double width = Resolve(node, TAttr::Width, s, avail, avail - 2 * margin);
+        const double padLeft = Resolve(node, TAttr::PaddingLeft, s, avail, 0.0);
+        const double padRight = Resolve(node, TAttr::PaddingRight, s, avail, 0.0);
+        std::vector<TInline> runs;
+        for (const auto& c : node.children)
+            CollectInline(*c, s, runs);
+        b.box = LayoutLines(runs, s, width, padLeft, padRight, TBoxKind::Paragraph);
+        b.box.x = node.Find(TAttr::Width) ? 0.0 : margin;
+        b.breaks = LineBreaks(b.box);
+        ApplyBackground(node, b.box);
+    }
+
+    void CollectInline(const TMarkupNode& node, const TStyle& s, std::vector<TInline>& runs) {
+        if (node.element == TElement::Text) {
+            runs.push_back(TInline{node.text, s, std::nullopt});
+        } else if (node.element == TElement::TextRun) {
+            const TStyle inner = Derive(node, s);
+            for (const auto& c : node.children)
+                runs.push_back(TInline{c->text, inner, std::nullopt});
+        } else if (node.element == TElement::TextField) {
+            runs.push_back(FieldRun(node, Derive(node, s)));
+        }
+    }
+
+    TInline FieldRun(const TMarkupNode& node, const TStyle& s) {
+        const auto type = static_cast<TFillType>(node.Whole(TAttr::FillType).value_or(0));
+        QString text;
+        switch (type) {
+            case TFillType::PageNum:
+            case TFillType::PageCount:
+                text = fieldText_;
+                break;
+            case TFillType::Date:
+                text = result_.dateText;
+                break;
+            case TFillType::Time:
+                text = result_.timeText;
+                break;
+            case TFillType::DateTime:
+                text = result_.dateText + QLatin1Char(' ') + result_.timeText;
+                break;
+        }
+        return TInline{text, s, type};
+    }
+
+    void BuildTextBox(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
+        const double width = Resolve(node, TAttr::Width, s, avail, avail);
+        std::vector<TInline> runs;
+        if (node.element == TElement::TextField)
+            runs.push_back(FieldRun(node, s));
+        else
+            for (const auto& c : node.children)
+                runs.push_back(TInline{c->text, s, std::nullopt});
+        b.box = LayoutLines(runs, s, width, 0.0, 0.0, TBoxKind::TextBox);
+        const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
+        b.box.x = (avail - width) * AlignFactor(align);
+        if (const TAttrValue* r = node.Find(TAttr::Rotation))
+            b.box.rotation = r->number;
+    }
+
+    void BuildDiv(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
+        const double width = Resolve(node, TAttr::Width, s, avail, avail);
+        std::optional<double> minHeight;
+        if (node.Find(TAttr::Height))
+            minHeight = Resolve(node, TAttr::Height, s, 0.0, 0.0);
+        std::vector<TBlock> inner = BuildFlow(node, s, width);
+        b.box.kind = TBoxKind::Div;
+        b.box.width = width;
+        b.box.height = Stack(inner, width, minHeight, b.box.children);
+        ApplyBackground(node, b.box);
+        if (auto border = Edge(node, TAttr::Border, s, std::nullopt))
+            b.box.left = b.box.top = b.box.right = b.box.bottom = *border;
+    }
+
+    void BuildShape(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
+        b.box.kind = node.element == TElement::Line ? TBoxKind::Rule : TBoxKind::Ellipse;
+        b.box.x1 = Resolve(node, TAttr::X1, s, avail, 0.0);
+        b.box.y1 = Resolve(node, TAttr::Y1, s, 0.0, 0.0);
+        b.box.x2 = Resolve(node, TAttr::X2, s, avail, 0.0);
+        b.box.y2 = Resolve(node, TAttr::Y2, s, 0.0, 0.0);
+        const double right = std::max(b.box.x1, b.box.x2), bottom = std::max(b.box.y1, b.box.y2);
+        b.box.width =
+            Resolve(node, TAttr::Width, s, avail, node.element == TElement::Line ? avail : right);
+        b.box.height = Resolve(node, TAttr::Height, s, 0.0, bottom);
+        b.box.pen.width = Resolve(node, TAttr::PenSize, s, 0.0, 0.1 * kUnitsPerMm);
+        b.box.pen.color = node.Color(TAttr::PenColor).value_or(QColor(Qt::black));
+        b.box.pen.style = static_cast<TLineStyle>(node.Whole(TAttr::PenStyle).value_or(0));
+        const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
+        b.box.x = (avail - b.box.width) * AlignFactor(align);
+    }
+
+    void BuildImage(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
+        b.box.kind = TBoxKind::Image;
+        if (const TAttrValue* src = node.Find(TAttr::Src))
+            b.box.imagePath = QString::fromUtf8(src->text.c_str());
+        b.box.smoothScaling = node.Whole(TAttr::Scaling).value_or(0) == 1;
+        QSize natural;
+        if ((!node.Find(TAttr::Width) || !node.Find(TAttr::Height)) && !b.box.imagePath.isEmpty())
+            natural = QImageReader(b.box.imagePath).size();  // invalid when unreadable
+        b.box.width = Resolve(node, TAttr::Width, s, avail,
+                              natural.isValid() ? natural.width() * kUnitsPerPx : 0.0);
+        b.box.height = Resolve(node, TAttr::Height, s, 0.0,
+                               natural.isValid() ? natural.height() * kUnitsPerPx : 0.0);
+        const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
+        b.box.x = (avail - b.box.width) * AlignFactor(align);
+    }
+
+    void ApplyBackground(const TMarkupNode& node, TBox& box) {
+        const auto color = node.Color(TAttr::BcgColor);
+        if (color && !node.Switch(TAttr::Transparent).value_or(false))
+            box.background = *color;
+    }
+
+    // A border attribute as an edge; "0" (or any zero width) is no line.
+    std::optional<TBorderEdge> Edge(const TMarkupNode& node, TAttr attr, const TStyle& s,
+                                    std::optional<QColor> color) {
+        const auto v = node.Length(attr);
+        if (!v)
+            return std::nullopt;
+        TBorderEdge e;
+        e.width = ToUnits(*v, TLengthContext{LineHeight(s), 0.0});
+        e.color = color ? *color : node.Color(TAttr::BorderColor).value_or(QColor(Qt::black));
+        return e;
+    }
+
+    // ---- Tables ----
+
+    struct TCellSlot {
+        const TMarkupNode* node = nullptr;
+        int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+    };
+
+    void BuildTable(const TMarkupNode& table, const TStyle& s, double avail, TBlock& b) {
+        b.marginTop = Resolve(table, TAttr::MarginTop, s, avail, 0.0);
+        b.marginBottom = Resolve(table, TAttr::MarginBottom, s, avail, 0.0);
+        b.keepTogether = !table.Switch(TAttr::Breakable).value_or(true);
+        const double width = Resolve(table, TAttr::Width, s, avail, avail);
+        const auto align = static_cast<TAlign>(table.Whole(TAttr::Align).value_or(0));
+
+        // Cells onto a grid, skipping slots that spans above already hold.
+        std::vector<const TMarkupNode*> rows;
+        std::vector<const TMarkupNode*> cols;
+        for (const auto& c : table.children) {
+            if (c->element == TElement::TRow)
+                rows.push_back(c.get());
+            else if (c->element == TElement::Columns)
+                for (const auto& col : c->children)
+                    cols.push_back(col.get());
+        }
+        std::vector<TCellSlot> cells;
+        std::vector<std::vector<bool>> taken(rows.size());
+        int columnCount = static_cast<int>(cols.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            int c = 0;
+            for (const auto& cellNode : rows[r]->children) {
+                while (c < static_cast<int>(taken[r].size()) && taken[r][c])
+                    ++c;
+                TCellSlot slot;
+                slot.node = cellNode.get();
+                slot.row = static_cast<int>(r);
+                slot.col = c;
+                slot.colSpan = cellNode->Whole(TAttr::ColSpan).value_or(1);
+                slot.rowSpan = std::min<int>(cellNode->Whole(TAttr::RowSpan).value_or(1),
+                                             static_cast<int>(rows.size() - r));
+                for (int rr = 0; rr < slot.rowSpan; ++rr) {
+                    auto& line = taken[r + rr];
+                    if (static_cast<int>(line.size()) < c + slot.colSpan)
+                        line.resize(c + slot.colSpan, false);
+                    for (int cc = c; cc < c + slot.colSpan; ++cc)
+                        line[cc] = true;
+                }
+                c += slot.colSpan;
+                columnCount = std::max(columnCount, c);
+                cells.push_back(slot);
+            }
+        }
+
+        // Column widths: given shares, the rest split among columns without
+        // one, all scaled to the table width.
+        std::vector<double> share(columnCount, -1.0);
+        double given = 0.0;
+        int missing = 0;
+        for (int i = 0; i < columnCount; ++i) {
+            const auto w =
+                i < static_cast<int>(cols.size()) ? cols[i]->Length(TAttr::Width) : std::nullopt;
+            if (w) {
+                share[i] = std::max(0.0, w->unit == TUnit::Percent
+                                             ? w->value
+                                             : ToUnits(*w, {}) * 100.0 / std::max(width, 1.0));
+                given += share[i];
+            } else {
+                ++missing;
+            }
+        }
+        for (double& v : share)
+            if (v < 0)
+                v = missing ? std::max(0.0, 100.0 - given) / missing : 0.0;
+        double total = 0.0;
+        for (double v : share)
+            total += v;
+        std::vector<double> colX(columnCount + 1, 0.0);
+        for (int i = 0; i < columnCount; ++i)
+            colX[i + 1] =
+                colX[i] + (total > 0 ? share[i] / total * width : width / std::max(columnCount, 1));
+
+        // Padding and inner lines, from the table, then the row, then the cell.
+        const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
+        const QColor cellLineColor =
+            table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
+
+        b.box.kind = TBoxKind::Table;
+        b.box.width = width;
+        b.box.x = (avail - width) * AlignFactor(align);
+        ApplyBackground(table, b.box);
+        const QColor frameColor = table.Color(TAttr::BorderColor).value_or(QColor(Qt::black));
+        if (auto e = Edge(table, TAttr::Border, s, frameColor))
+            b.box.left = b.box.top = b.box.right = b.box.bottom = *e;
+        if (auto e = Edge(table, TAttr::BorderTop, s, frameColor))
+            b.box.top = *e;
+        if (auto e = Edge(table, TAttr::BorderRight, s, frameColor))
+            b.box.right = *e;
+        if (auto e = Edge(table, TAttr::BorderLeft, s, frameColor))
+            b.box.left = *e;
+        if (auto e = Edge(table, TAttr::BorderBottom, s, frameColor))
+            b.box.bottom = *e;
+
+        struct TLaid {
+            TBox box;
+            double need = 0.0;
+        };
+        std::vector<TLaid> laid(cells.size());
+        std::vector<TStyle> rowStyles(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            rowStyles[r] = Derive(*rows[r], s);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCellSlot& slot = cells[i];
+            const TMarkupNode& row = *rows[slot.row];
+            const TMarkupNode& cell = *slot.node;
+            TStyle cs = rowStyles[slot.row];
+            if (slot.col < static_cast<int>(cols.size()))
+                if (auto a = cols[slot.col]->Whole(TAttr::TextAlign))
+                    cs.textAlign = static_cast<TAlign>(*a);
+            cs = Derive(cell, cs);
+            const double cellWidth = colX[slot.col + slot.colSpan] - colX[slot.col];
+            const double padTop =
+                Resolve(cell, TAttr::PaddingTop, cs, cellWidth,
+                        Resolve(row, TAttr::CellPaddingTop, cs, width,
+                                Resolve(table, TAttr::CellPaddingTop, s, width, cellPad)));
+            const double padBottom =
+                Resolve(cell, TAttr::PaddingBottom, cs, cellWidth,
+                        Resolve(row, TAttr::CellPaddingBottom, cs, width,
+                                Resolve(table, TAttr::CellPaddingBottom, s, width, cellPad)));
+            const double padLeft = Resolve(cell, TAttr::PaddingLeft, cs, cellWidth, cellPad);
+            const double padRight = Resolve(cell, TAttr::PaddingRight, cs, cellWidth, cellPad);
+            const double contentWidth = std::max(0.0, cellWidth - padLeft - padRight);
+
+            TBox& box = laid[i].box;
+            box.kind = TBoxKind::Cell;
+            box.sourceLine = cell.sourceLine;
+            box.x = colX[slot.col];
+            box.width = cellWidth;
+            std::optional<double> minHeight;
+            if (cell.Find(TAttr::Height))
+                minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
+            std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
+            std::vector<TBox> content;
+            const double contentHeight = Stack(flow, contentWidth, minHeight, content);
+            for (TBox& c : content) {
+                c.x += padLeft;
+                c.y += padTop;
+                box.children.push_back(std::move(c));
+            }
+            laid[i].need = padTop + contentHeight + padBottom;
+
+            // Background: the cell's own, else the row's, unless transparent.
+            const bool cellTransparent = cell.Switch(TAttr::Transparent).value_or(false);
+            if (!cellTransparent) {
+                if (auto c = cell.Color(TAttr::BcgColor))
+                    box.background = *c;
+                else if (auto rc = row.Color(TAttr::BcgColor);
+                         rc && !row.Switch(TAttr::Transparent).value_or(false))
+                    box.background = *rc;
+            }
+            // Inner lines: row over table; a cell's `border` frames it alone
+            // ("0": no lines at all, as in spacer cells).
+            auto inner = [&](TAttr attr) -> TBorderEdge {
+                if (auto e = Edge(row, attr, cs, cellLineColor))
+                    return *e;
+                if (auto e = Edge(table, attr, s, cellLineColor))
+                    return *e;
+                return {};
+            };
+            box.left = inner(TAttr::CellBorderLeft);
+            box.right = inner(TAttr::CellBorderRight);
+            box.bottom = inner(TAttr::CellBorderBottom);
+            if (auto e = Edge(cell, TAttr::Border, cs, cellLineColor))
+                box.left = box.top = box.right = box.bottom = *e;
+            if (auto e = Edge(cell, TAttr::BorderRight, cs, cellLineColor))
+                box.right = *e;
+            if (auto st = cell.Whole(TAttr::BorderStyleBottom))
+                box.bottom.style = static_cast<TLineStyle>(*st);
+        }
+
+        // Row heights: single-row cells first, then spans stretch their last row.
+        std::vector<double> rowHeight(rows.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].rowSpan == 1)
+                rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCellSlot& slot = cells[i];
+            if (slot.rowSpan == 1)
+                continue;
+            double spanned = 0.0;
+            for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
+                spanned += rowHeight[r];
+            if (laid[i].need > spanned)
+                rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
+        }
+        // Rows joined by a span end a group only where no span crosses.
+        std::vector<int> reach(rows.size(), 0);
+        for (const TCellSlot& slot : cells)
+            reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
+
+        double y = 0.0;
+        int groupEnd = 0;
+        std::size_t next = 0;
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TBox rowBox;
+            rowBox.kind = TBoxKind::Row;
+            rowBox.sourceLine = rows[r]->sourceLine;
+            rowBox.y = y;
+            rowBox.width = width;
+            rowBox.height = rowHeight[r];
+            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
+                TBox& cellBox = laid[next].box;
+                cellBox.height = 0.0;
+                for (int k = 0; k < cells[next].rowSpan; ++k)
+                    cellBox.height += rowHeight[r + k];
+                rowBox.children.push_back(std::move(cellBox));
+            }
+            y += rowHeight[r];
+            b.box.children.push_back(std::move(rowBox));
+            groupEnd = std::max(groupEnd, reach[r]);
+            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size())
+                b.breaks.push_back(y);
+        }
+        b.box.height = y;
+    }
+
+    // ---- Lines of text ----
+
+    static std::vector<double> LineBreaks(const TBox& box) {
+        std::vector<double> breaks;
+        for (std::size_t i = 1; i < box.lines.size(); ++i)
+            breaks.push_back(box.lines[i].y);
+        return breaks;
+    }
+
+    TBox LayoutLines(const std::vector<TInline>& runs, const TStyle& para, double width,
+                     double padLeft, double padRight, TBoxKind kind) {
+        TBox box;
+        box.kind = kind;
+        box.width = width;
+        const double lineWidth = std::max(0.0, width - padLeft - padRight);
+        const double factor = para.interln / 100.0;
+
+        QString text;
+        QList<QTextLayout::FormatRange> formats;
+        std::vector<std::pair<int, int>> runSpans;  // start, length per run
+        for (const TInline& r : runs) {
+            QString piece = r.text;
+            piece.remove(QLatin1Char('\r'));
+            piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            QTextLayout::FormatRange range;
+            range.start = static_cast<int>(text.size());
+            range.length = static_cast<int>(piece.size());
+            range.format.setFont(result_.fonts[FontIndex(r.style)].font);
+            formats.append(range);
+            runSpans.emplace_back(range.start, range.length);
+            text += piece;
+        }
+        const TFontEntry& paraFont = result_.fonts[FontIndex(para)];
+        if (text.isEmpty()) {
+            TTextLine line;
+            line.height = paraFont.lineSpacing * factor;
+            line.ascent = paraFont.ascent;
+            line.x = padLeft;
+            box.lines.push_back(line);
+            box.height = line.height;
+            return box;
+        }
+        QTextLayout layout(text, paraFont.font, &MeasuringDevice());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.setFormats(formats);
+        layout.beginLayout();
+        double y = 0.0;
+        for (;;) {
+            QTextLine ql = layout.createLine();
+            if (!ql.isValid())
+                break;
+            ql.setLineWidth(lineWidth);
+            ql.setPosition(QPointF(0, 0));
+            TTextLine line;
+            const int start = ql.textStart();
+            const int end = start + ql.textLength();
+            // Ascent and descent of the fonts actually on the line.
+            double ascent = 0.0, descent = 0.0, leading = 0.0;
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                const auto [rs, rl] = runSpans[i];
+                const int from = std::max(rs, start), to = std::min(rs + rl, end);
+                if (from >= to && !(rl == 0 && rs >= start && rs < end))
+                    continue;
+                const TFontEntry& f = result_.fonts[FontIndex(runs[i].style)];
+                ascent = std::max(ascent, f.ascent);
+                descent = std::max(descent, f.descent);
+                leading = std::max(leading, f.lineSpacing - f.ascent - f.descent);
+                QString piece = text.mid(from, to - from);
+                while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator))
+                    piece.chop(1);
+                if (piece.isEmpty() && !runs[i].field)
+                    continue;
+                TTextRun run;
+                run.text = piece;
+                run.font = FontIndex(runs[i].style);
+                run.color = runs[i].style.color;
+                run.x = ql.cursorToX(from);
+                run.width = ql.cursorToX(to) - run.x;
+                run.field = runs[i].field;
+                line.runs.push_back(std::move(run));
+            }
+            if (ascent == 0.0) {
+                ascent = paraFont.ascent;
+                descent = paraFont.descent;
+                leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
+            }
+            line.width = ql.naturalTextWidth();
+            line.x = padLeft + (lineWidth - line.width) * AlignFactor(para.textAlign);
+            line.y = y;
+            line.ascent = ascent;
+            line.height = (ascent + descent + leading) * factor;
+            y += line.height;
+            box.lines.push_back(std::move(line));
+        }
+        layout.endLayout();
+        box.height = y;
+        return box;
+    }
+
+  private:
+    TLayoutResult& result_;
+    QString fieldText_;
+    std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
+};
+
+// ---- Pagination ----
+
+// Cuts a box at `cut` (a break offset): what starts above goes to the first
+// part, the rest moves up into the second.
+std::pair<TBox, TBox> SplitBox(TBox&& box, double cut) {
+    TBox first = box;
+    first.children.clear();
+    first.lines.clear();
+    TBox second = first;
+    first.height = cut;
+    second.height = box.height - cut;
+    for (TBox& c : box.children) {
+        if (c.y < cut) {
+            first.children.push_back(std::move(c));
+        } else {
+            c.y -= cut;
+            second.children.push_back(std::move(c));
+        }
+    }
+    for (TTextLine& l : box.lines) {
+        if (l.y < cut) {
+            first.lines.push_back(std::move(l));
+        } else {
+            l.y -= cut;
+            second.lines.push_back(std::move(l));
+        }
+    }
+    return {std::move(first), std::move(second)};
+}
+
+struct TPageGeometry {
+    double width = 21000, height = 29700;
+    double padLeft = 0, padTop = 0, padRight = 0, padBottom = 0;
+};
+
+class TPaginator {
+  public:
+    TPaginator(TLayoutResult& result, const TPageGeometry& g) : result_(result), g_(g) {
+        NewPage();
+    }
+
+    void Run(std::vector<TBlock>& blocks, TLayouter& layouter) {
+        const double contentHeight = g_.height - g_.padTop - g_.padBottom;
+        for (TBlock& b : blocks) {
+            if (b.pageBreak) {
+                if (!(empty_ && openedByOverflow_))
+                    NewPage();
+                openedByOverflow_ = false;
+                continue;
+            }
+            if (b.absolute) {
+                layouter.PlaceAbsolute(b, g_.width, g_.height);
+                Sheet().children.push_back(std::move(b.box));
+                continue;
+            }
+            // A block carried over to a fresh page drops its top margin there.
+            if (!(empty_ && openedByOverflow_))
+                y_ += b.marginTop;
+            if (b.keepTogether && b.box.height > Remaining() && b.box.height <= contentHeight &&
+                !empty_) {
+                Overflow();
+            }
+            while (b.box.height > Remaining()) {
+                // The deepest break that still fits; none fits: next page, or
+                // when the page is empty, the first break (or none) overruns it.
+                double cut = 0.0;
+                for (double br : b.breaks)
+                    if (br <= Remaining())
+                        cut = br;
+                if (cut <= 0.0) {
+                    if (!empty_) {
+                        Overflow();
+                        continue;
+                    }
+                    if (b.breaks.empty())
+                        break;
+                    cut = b.breaks.front();
+                }
+                auto [first, rest] = SplitBox(std::move(b.box), cut);
+                Place(std::move(first));
+                std::vector<double> remaining;
+                for (double br : b.breaks)
+                    if (br > cut)
+                        remaining.push_back(br - cut);
+                b.breaks = std::move(remaining);
+                b.box = std::move(rest);
+                Overflow();
+            }
+            Place(std::move(b.box));
+            y_ += b.marginBottom;
+        }
+    }
+
+  private:
+    TBox& Sheet() { return result_.pages.back().sheet; }
+    double Remaining() const { return g_.height - g_.padBottom - y_; }
+
+    void NewPage() {
+        TLayoutPage page;
+        page.number = static_cast<int>(result_.pages.size()) + 1;
+        page.sheet.kind = TBoxKind::Page;
+        page.sheet.width = g_.width;
+        page.sheet.height = g_.height;
+        result_.pages.push_back(std::move(page));
+        y_ = g_.padTop;
+        empty_ = true;
+        openedByOverflow_ = false;
+    }
+
+    void Overflow() {
+        NewPage();
+        openedByOverflow_ = true;
+    }
+
+    void Place(TBox&& box) {
+        box.x += g_.padLeft;
+        box.y += y_;
+        y_ += box.height;
+        Sheet().children.push_back(std::move(box));
+        empty_ = false;
+    }
+
+    TLayoutResult& result_;
+    TPageGeometry g_;
+    double y_ = 0.0;
+    bool empty_ = true;
+    bool openedByOverflow_ = false;
+};
+
+bool HasPageFields(const TMarkupNode& node) {
+    if (node.element == TElement::TextField) {
+        const int type = node.Whole(TAttr::FillType).value_or(0);
+        if (type == static_cast<int>(TFillType::PageNum) ||
+            type == static_cast<int>(TFillType::PageCount))
+            return true;
+    }
+    for (const auto& c : node.children)
+        if (HasPageFields(*c))
+            return true;
+    return false;
+}
+
+TLayoutResult LayoutPass(const TMarkupDocument& document, const TLayoutOptions& options,
+                         const QString& fieldText, const QDateTime& now) {
+    TLayoutResult result;
+    result.dateText = now.toString(QStringLiteral("yyyy-MM-dd"));
+    result.timeText = now.toString(QStringLiteral("HH:mm"));
+    TLayouter layouter(result, fieldText);
+
+    TStyle pageStyle;
+    TPageGeometry g;
+    const TMarkupNode* page = document.Page();
+    if (page) {
+        pageStyle = layouter.Derive(*page, pageStyle);
+        const bool autoDim = page->Switch(TAttr::AutoDimensions).value_or(false);
+        g.width = autoDim && options.devicePageWidthMm
+                      ? *options.devicePageWidthMm * kUnitsPerMm
+                      : layouter.Resolve(*page, TAttr::Width, pageStyle, 0.0, g.width);
+        g.height = autoDim && options.devicePageHeightMm
+                       ? *options.devicePageHeightMm * kUnitsPerMm
+                       : layouter.Resolve(*page, TAttr::Height, pageStyle, 0.0, g.height);
+        const double all = layouter.Resolve(*page, TAttr::Padding, pageStyle, g.width, 0.0);
+        g.padLeft = layouter.Resolve(*page, TAttr::PaddingLeft, pageStyle, g.width, all);
+        g.padTop = layouter.Resolve(*page, TAttr::PaddingTop, pageStyle, g.width, all);
+        g.padRight = layouter.Resolve(*page, TAttr::PaddingRight, pageStyle, g.width, all);
+        g.padBottom = layouter.Resolve(*page, TAttr::PaddingBottom, pageStyle, g.width, all);
+        if (page->Switch(TAttr::AdjustPadding).value_or(false)) {
+            g.padLeft = std::max(g.padLeft, options.deviceMarginMm[0] * kUnitsPerMm);
+            g.padTop = std::max(g.padTop, options.deviceMarginMm[1] * kUnitsPerMm);
+            g.padRight = std::max(g.padRight, options.deviceMarginMm[2] * kUnitsPerMm);
+            g.padBottom = std::max(g.padBottom, options.deviceMarginMm[3] * kUnitsPerMm);
+        }
+    }
+    const double contentWidth = std::max(0.0, g.width - g.padLeft - g.padRight);
+    std::vector<TBlock> blocks = layouter.BuildFlow(document.Body(), pageStyle, contentWidth);
+    TPaginator paginator(result, g);
+    paginator.Run(blocks, layouter);
+    return result;
+}
+
+}  // namespace
+
+QString InstalledFace(const QString& face) {
+    static const std::pair<const char*, const char*> kFaces[] = {
+        {"arial", "Liberation Sans"},
+        {"helvetica", "Liberation Sans"},
+        {"times new roman", "Liberation Serif"},
+        {"courier new", "Liberation Mono"},
+        {"tahoma", "DejaVu Sans"},
+        {"verdana", "DejaVu Sans"},
+    };
+    const QString key = face.trimmed().toLower();
+    for (const auto& [from, to] : kFaces)
+        if (key == QLatin1String(from))
+            return QString::fromLatin1(to);
+    return face;
+}
+
+QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber) {
+    if (!run.field)
+        return run.text;
+    switch (*run.field) {
+        case TFillType::PageNum:
+            return QString::number(pageNumber);
+        case TFillType::PageCount:
+            return QString::number(result.pages.size());
+        default:
+            return run.text;
+    }
+}
+
+TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptions& options) {
+    const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
+    if (!HasPageFields(document.Body()))
+        return LayoutPass(document, options, QString(), now);
+    // Page numbers take the room of the page count's digits; when the count
+    // changes the number of digits, lay out again with the new count.
+    QString fieldText = QStringLiteral("0");
+    TLayoutResult result;
+    for (int pass = 0; pass < 4; ++pass) {
+        result = LayoutPass(document, options, fieldText, now);
+        const qsizetype digits = QString::number(result.pages.size()).size();
+        if (digits == fieldText.size())
+            break;
+        fieldText = QString(digits, QLatin1Char('0'));
+    }
+    return result;
+}
+
+}  // namespace pagemarkup

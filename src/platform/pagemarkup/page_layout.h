@@ -1,0 +1,72 @@
+#pragma once
+
+// Flow layout and pagination of a page-markup document.
+//
+// Box model, as the document writers rely on it:
+// - Everything is measured in hundredths of a millimetre on a fixed
+//   2540-dpi device with hinting off; output devices only scale the result.
+// - `ln` is the line height of the element's own font (ascent + descent +
+//   leading) times its `interln`; `%` is of the enclosing width (of the
+//   normal line spacing for `interln`); a bare length counts as millimetres.
+// - The font, `interln` and `textalign` inherit from `page` down; a column's
+//   `textalign` is its cells' default; cell padding comes from the table's
+//   `cellpadding*`, then the row's, then the cell's own `padding-*`.
+// - Borders take no room: each line is drawn centred on its box's edge.
+// - A cell's `height` is the least height of its content (inside padding).
+// - Table columns are shares of the table width; shares that do not add up to
+//   100 are scaled to do so, columns without a share split what is left.
+//
+// Absolute positions (`position="absolute"`): an element so placed takes no
+// room in the flow and is positioned against its container:
+// - in `body`, the container is the whole sheet: `left` and `top` count from
+//   the paper's top left corner, not from inside the page padding. This is
+//   how every writer computes them: the cash voucher puts its halves at
+//   `top` = padding and at 148 mm with the cut line at 148 mm, and the
+//   invoice footer goes to `top` = page height - bottom margin;
+// - inside a `div`, `tcell` or other box, the container is that box's
+//   content area (`%` of its width);
+// - a negative `left` or `top` counts back from the container's right or
+//   bottom edge (the voucher's signature line at `-2.75ln` sits 2.75 lines
+//   above the bottom of its half), unless `negativecoordinatesmode` is
+//   "crossing", when the box simply crosses the container's near edge (the
+//   fill-in slip at -0.5 mm, the slip's turned caption at -46.5 mm).
+// An absolute element in `body` lands on the page where the flow stands
+// when it is read.
+//
+// Pagination: blocks flow down the content area; a paragraph splits between
+// lines, a table between rows, never inside a group of rows joined by
+// `rowspan`; `breakable="off"` moves a table whole to the next page when it
+// fits on an empty one; `pagebreak` starts a new page. A block that cannot
+// be split and is taller than a page is placed anyway and overruns it.
+// Page-number and page-count fields are sized in a second pass, once the
+// number of pages is known.
+
+#include "platform/pagemarkup/layout_tree.h"
+#include "platform/pagemarkup/markup_tree.h"
+
+#include <QDateTime>
+
+#include <optional>
+
+namespace pagemarkup {
+
+struct TLayoutOptions {
+    // The output device's paper in mm; used when the page asks for
+    // `autodimensions="on"`. Without it the page's own size holds.
+    std::optional<double> devicePageWidthMm, devicePageHeightMm;
+    // The unprintable strips of the device in mm (left, top, right, bottom);
+    // with `adjustpadding="on"` no page padding is smaller than its strip.
+    double deviceMarginMm[4] = {0, 0, 0, 0};
+    // What date and time fields show; the current time when not set.
+    std::optional<QDateTime> now;
+};
+
+// Lays the document out into pages. Needs a QGuiApplication (fonts). Throws
+// EPageMarkupError for a value that cannot be resolved (a font size in `ln`).
+TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptions& options = {});
+
+// The face installed in place of a face that documents name: the five faces
+// the scripts use map to their metric-compatible free faces.
+QString InstalledFace(const QString& face);
+
+}  // namespace pagemarkup

@@ -1,0 +1,64 @@
+#include "platform/textconv/case_mapping.h"
+
+#include <locale.h>
+#include <wctype.h>
+
+#include <stdexcept>
+
+namespace textconv {
+namespace {
+
+// A private locale object: the mappings never depend on (or change) the
+// process locale.
+locale_t CaseLocale() {
+    static const locale_t locale = [] {
+        locale_t l = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+        if (l == static_cast<locale_t>(nullptr))
+            throw std::runtime_error("the C.UTF-8 locale is not available");
+        return l;
+    }();
+    return locale;
+}
+
+template <typename Map>
+std::u16string MapCase(std::u16string_view text, Map map) {
+    const locale_t locale = CaseLocale();
+    std::u16string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
+                                (static_cast<char32_t>(text[i + 1]) - 0xDC00);
+            const char32_t mapped = static_cast<char32_t>(map(static_cast<wint_t>(cp), locale));
+            if (mapped >= 0x10000) {
+                out += static_cast<char16_t>(0xD800 + ((mapped - 0x10000) >> 10));
+                out += static_cast<char16_t>(0xDC00 + ((mapped - 0x10000) & 0x3FF));
+            } else {
+                out += static_cast<char16_t>(mapped);
+            }
+            ++i;
+        } else if (unit >= 0xD800 && unit <= 0xDFFF) {
+            out += unit;
+        } else {
+            const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(unit), locale));
+            // A BMP character whose partner lies outside the BMP keeps its case:
+            // one UTF-16 unit stays one unit.
+            out += mapped < 0x10000 ? static_cast<char16_t>(mapped) : unit;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::u16string LowerCaseUtf16(std::u16string_view text) {
+    return MapCase(text, [](wint_t c, locale_t l) { return towlower_l(c, l); });
+}
+
+std::u16string UpperCaseUtf16(std::u16string_view text) {
+    return MapCase(text, [](wint_t c, locale_t l) { return towupper_l(c, l); });
+}
+
+}  // namespace textconv

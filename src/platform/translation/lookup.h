@@ -1,0 +1,57 @@
+#pragma once
+
+// The text lookups every layer uses: a text by section and key in the active
+// shell (the GUI language, or the document language a document script has
+// activated), with up to nine "%s" arguments. A key that the active language
+// lacks gives an empty text; none of these throws. Section names and keys
+// match in any letter case.
+//
+// Arguments for more than one "%s" are stored first and then used by the
+// next lookup, as in
+//     GLS_StrArgsW(name, path);
+//     GLS_LngStrW("INIT", "SomeKey", args, 2);
+// The stored arrays are shared by all lookups (GUI thread only), so fill
+// them immediately before the lookup that uses them.
+
+#include <string>
+#include <string_view>
+
+#include "platform/translation/shells.h"
+
+// Store nine arguments (the missing ones empty) and return the stored array.
+const translation::TGlsArgsA& GLS_StrArgsA(std::string a1 = {}, std::string a2 = {},
+                                           std::string a3 = {}, std::string a4 = {},
+                                           std::string a5 = {}, std::string a6 = {},
+                                           std::string a7 = {}, std::string a8 = {},
+                                           std::string a9 = {});
+const translation::TGlsArgsW& GLS_StrArgsW(std::u16string a1 = {}, std::u16string a2 = {},
+                                           std::u16string a3 = {}, std::u16string a4 = {},
+                                           std::u16string a5 = {}, std::u16string a6 = {},
+                                           std::u16string a7 = {}, std::u16string a8 = {},
+                                           std::u16string a9 = {});
+
+// The text with no argument filled ("%%" still reads as "%").
+std::string GLS_LngStr(std::string_view section, std::string_view key);
+// The text with its first "%s" filled; the other eight stored arguments are
+// cleared.
+std::string GLS_LngStr(std::string_view section, std::string_view key, std::string_view arg);
+// The text with the first `count` "%s" filled from the arguments last stored
+// by GLS_StrArgsA; `args` only carries that call's result and is not read.
+std::string GLS_LngStr(std::string_view section, std::string_view key,
+                       const translation::TGlsArgsA& args, int count);
+
+std::u16string GLS_LngStrW(std::string_view section, std::string_view key);
+std::u16string GLS_LngStrW(std::string_view section, std::string_view key, std::u16string_view arg);
+std::u16string GLS_LngStrW(std::string_view section, std::string_view key,
+                           const translation::TGlsArgsW& args, int count);
+
+// Item `index` (from 0) of a ";" list value; empty when missing.
+std::string GLS_GetListItem2(std::string_view section, std::string_view key, int index);
+std::u16string GLS_GetListItemW2(std::string_view section, std::string_view key, int index);
+
+// Names of the active shell's sections and values, trimmed; empty when out
+// of range. Values come back untrimmed.
+std::string GLS_GetSectionName2(int sectionIndex);
+std::string GLS_GetValueName2(int sectionIndex, int valueIndex);
+std::string GLS_GetValue2(int sectionIndex, int valueIndex);
+std::u16string GLS_GetValueW2(int sectionIndex, int valueIndex);

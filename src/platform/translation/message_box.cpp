@@ -1,0 +1,30 @@
+#include "platform/translation/message_box.h"
+
+#include <iostream>
+
+#include "platform/textconv/unicode.h"
+
+namespace translation {
+
+namespace {
+
+TMessageBoxes*& Registered() {
+    static TMessageBoxes* boxes = nullptr;
+    return boxes;
+}
+
+}  // namespace
+
+void SetMessageBoxes(TMessageBoxes* boxes) {
+    Registered() = boxes;
+}
+
+int ShowMessageBox(const std::u16string& text, int flags) {
+    if (Registered() != nullptr) {
+        return Registered()->MsgBox(text, flags);
+    }
+    std::cerr << textconv::Utf16ToUtf8(text) << '\n';
+    return flags == kMbYesNoQuestion ? kIdNo : 1;
+}
+
+}  // namespace translation

@@ -1,0 +1,30 @@
+#pragma once
+
+// How code below the window layer shows a message box: the window layer
+// registers its implementation at start-up; tests register a recording one.
+// Flags and answers are those of the program's message boxes.
+
+#include <string>
+
+namespace translation {
+
+constexpr int kMbWarning = 48;      // exclamation icon, OK
+constexpr int kMbInformation = 64;  // information icon, OK
+constexpr int kMbYesNoQuestion = 36;
+constexpr int kIdYes = 6;
+constexpr int kIdNo = 7;
+
+class TMessageBoxes {
+  public:
+    virtual ~TMessageBoxes() = default;
+    // Shows `text` with the application title as caption; the button pressed.
+    virtual int MsgBox(const std::u16string& text, int flags) = 0;
+};
+
+// The registered message boxes (nullptr: none). With none registered, a
+// message goes to the standard error stream and a question is answered No,
+// which never changes a file.
+void SetMessageBoxes(TMessageBoxes* boxes);
+int ShowMessageBox(const std::u16string& text, int flags);
+
+}  // namespace translation

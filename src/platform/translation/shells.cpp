@@ -1,0 +1,403 @@
+#include "platform/translation/shells.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <vector>
+
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_file.h"
+
+using translation::TLangHeader;
+using translation::TLanguageFile;
+
+namespace {
+
+struct TShell {
+    TLanguageFile file;
+    std::string fileName;
+    std::optional<TLanguageFile> backup;
+};
+
+struct TEngine {
+    std::vector<TShell> shells = std::vector<TShell>(1);
+    int active = 0;
+    translation::TShellLoadListener* listener = nullptr;
+    translation::TResourceLoader resources;
+    std::string lastError;
+
+    TShell& Active() { return shells[static_cast<size_t>(active)]; }
+};
+
+TEngine& Engine() {
+    static TEngine engine;
+    return engine;
+}
+
+const TLanguageFile& ActiveFile() {
+    return Engine().Active().file;
+}
+TLanguageFile& ActiveFileForEdit() {
+    return Engine().Active().file;
+}
+
+std::optional<std::string> ReadWholeFile(const std::string& fileName) {
+    std::error_code notRegular;
+    if (std::filesystem::exists(fileName, notRegular) &&
+        !std::filesystem::is_regular_file(fileName, notRegular)) {
+        Engine().lastError = "Cannot read " + fileName + ": not a file.";
+        return std::nullopt;
+    }
+    std::ifstream in(fileName, std::ios::binary);
+    if (!in) {
+        Engine().lastError = "Cannot open " + fileName + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    if (in.bad()) {
+        Engine().lastError = "Cannot read " + fileName + ".";
+        return std::nullopt;
+    }
+    return std::move(bytes).str();
+}
+
+std::optional<std::string_view> ResourceBytes(int resourceId) {
+    std::optional<std::string_view> bytes;
+    if (Engine().resources) {
+        bytes = Engine().resources(resourceId);
+    }
+    if (!bytes) {
+        Engine().lastError = "No embedded language " + std::to_string(resourceId) + ".";
+    }
+    return bytes;
+}
+
+std::optional<TLanguageFile> ParseReporting(std::string_view bytes, const std::string& origin) {
+    std::string error;
+    std::optional<TLanguageFile> file = TLanguageFile::Parse(bytes, error);
+    if (!file) {
+        Engine().lastError = origin + ": " + error;
+    }
+    return file;
+}
+
+TLangHeader HeaderOf(const TLanguageFile& file, const std::string& fileName) {
+    TLangHeader header;
+    header.Symbol = file.Find("HEAD", "Symbol").value_or("");
+    header.Name = textconv::Utf8ToUtf16(file.Find("HEAD", "Name").value_or(""));
+    header.FileName = fileName;
+    return header;
+}
+
+bool ReadHeader(std::optional<std::string_view> bytes, const std::string& origin,
+                const std::string& fileName, TLangHeader& header) {
+    if (!bytes) {
+        return false;
+    }
+    std::optional<TLanguageFile> file = ParseReporting(*bytes, origin);
+    if (!file) {
+        return false;
+    }
+    header = HeaderOf(*file, fileName);
+    Engine().lastError.clear();
+    return true;
+}
+
+bool LoadActive(std::optional<std::string_view> bytes, const std::string& origin,
+                const std::string& fileName) {
+    if (!bytes) {
+        return false;
+    }
+    TEngine& engine = Engine();
+    const bool gui = engine.active == 0 && engine.listener != nullptr;
+    if (gui) {
+        engine.listener->OnBeforeShellLoad();
+    }
+    std::optional<TLanguageFile> file = ParseReporting(*bytes, origin);
+    if (file) {
+        engine.Active().file = std::move(*file);
+        engine.Active().fileName = fileName;
+        engine.lastError.clear();
+    }
+    if (gui) {
+        engine.listener->OnShellLoaded();
+    }
+    return file.has_value();
+}
+
+// First `count` "%s" take the arguments in order; "%%" is one "%"; any other
+// "%" and the "%s" beyond `count` stay as written. Arguments are not scanned.
+template <typename Text, typename Args>
+Text Fill(const Text& format, const Args& args, int count) {
+    Text out;
+    out.reserve(format.size());
+    int used = 0;
+    for (size_t i = 0; i < format.size(); ++i) {
+        const auto c = format[i];
+        if (c == '%' && i + 1 < format.size()) {
+            const auto next = format[i + 1];
+            if (next == '%') {
+                out += c;
+                ++i;
+                continue;
+            }
+            if (next == 's' && used < count && used < static_cast<int>(args.size())) {
+                out += args[static_cast<size_t>(used++)];
+                ++i;
+                continue;
+            }
+        }
+        out += c;
+    }
+    return out;
+}
+
+std::string ToUtf8(std::u16string_view text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+bool WriteAtomically(const std::string& fileName, const std::string& bytes) {
+    std::string& error = Engine().lastError;
+    const size_t slash = fileName.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
+    std::string temp = fileName + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        error = "Cannot write " + fileName + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    bool ok = ::fchmod(fd, 0644) == 0;
+    while (ok && done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        ok = n > 0;
+        done += ok ? static_cast<size_t>(n) : 0;
+    }
+    ok = ok && ::fsync(fd) == 0;
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(temp.c_str(), fileName.c_str()) == 0;
+    if (!ok) {
+        error = "Cannot write " + fileName + ": " + std::strerror(errno);
+        ::unlink(temp.c_str());
+        return false;
+    }
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    error.clear();
+    return true;
+}
+
+}  // namespace
+
+void GLS_SetAppObject(translation::TShellLoadListener* listener) {
+    Engine().listener = listener;
+}
+
+void GLS_SetResourceModule(translation::TResourceLoader loader) {
+    Engine().resources = std::move(loader);
+}
+
+std::string GLS_GetLastError() {
+    return Engine().lastError;
+}
+
+bool GLS_LoadShellHdrRes(int resourceId, TLangHeader& header) {
+    return ReadHeader(ResourceBytes(resourceId), "resource " + std::to_string(resourceId), "",
+                      header);
+}
+
+bool GLS_LoadShellHdr(const std::string& fileName, TLangHeader& header) {
+    std::optional<std::string> bytes = ReadWholeFile(fileName);
+    return bytes && ReadHeader(*bytes, fileName, fileName, header);
+}
+
+bool GLS_LoadShellRes(int resourceId) {
+    return LoadActive(ResourceBytes(resourceId), "resource " + std::to_string(resourceId), "");
+}
+
+bool GLS_LoadShell(const std::string& fileName) {
+    std::optional<std::string> bytes = ReadWholeFile(fileName);
+    return bytes && LoadActive(*bytes, fileName, fileName);
+}
+
+bool GLS_LoadShellMem(std::string_view bytes) {
+    return LoadActive(bytes, "memory", "");
+}
+
+void GLS_GetLangHeader(TLangHeader& header) {
+    header = HeaderOf(ActiveFile(), Engine().Active().fileName);
+}
+
+int GLS_CreateNewShell() {
+    Engine().shells.emplace_back();
+    return static_cast<int>(Engine().shells.size()) - 1;
+}
+
+void GLS_ActivateShell(int index) {
+    if (index >= 0 && index < GLS_GetShellCount()) {
+        Engine().active = index;
+    }
+}
+
+int GLS_GetActiveShell() {
+    return Engine().active;
+}
+
+int GLS_GetShellCount() {
+    return static_cast<int>(Engine().shells.size());
+}
+
+void GLS_FreeAllShells() {
+    Engine().shells.assign(1, TShell{});
+    Engine().active = 0;
+}
+
+bool GLS_SaveShell(const std::string& fileName) {
+    return WriteAtomically(fileName, ActiveFile().Serialize());
+}
+
+void GLS_BackupShell() {
+    Engine().Active().backup = ActiveFile();
+}
+
+void GLS_RestoreShell() {
+    TShell& shell = Engine().Active();
+    if (shell.backup) {
+        shell.file = *shell.backup;
+    }
+}
+
+std::optional<std::string> GLS_GetString(std::string_view section, std::string_view key,
+                                         const translation::TGlsArgsA& args, int count) {
+    std::optional<std::string> text = ActiveFile().Find(section, key);
+    if (!text) {
+        return std::nullopt;
+    }
+    return Fill(*text, args, count);
+}
+
+std::optional<std::u16string> GLS_GetStringW(std::string_view section, std::string_view key,
+                                             const translation::TGlsArgsW& args, int count) {
+    std::optional<std::string> text = ActiveFile().Find(section, key);
+    if (!text) {
+        return std::nullopt;
+    }
+    return Fill(textconv::Utf8ToUtf16(*text), args, count);
+}
+
+std::optional<std::string> GLS_GetListItem(std::string_view section, std::string_view key,
+                                           int index) {
+    std::optional<std::string> list = ActiveFile().Find(section, key);
+    if (!list || index < 0) {
+        return std::nullopt;
+    }
+    const auto items = translation::SplitListItems(*list);
+    if (index >= static_cast<int>(items.size())) {
+        return std::nullopt;
+    }
+    return std::string(items[static_cast<size_t>(index)]);
+}
+
+std::optional<std::u16string> GLS_GetListItemW(std::string_view section, std::string_view key,
+                                               int index) {
+    std::optional<std::string> item = GLS_GetListItem(section, key, index);
+    if (!item) {
+        return std::nullopt;
+    }
+    return textconv::Utf8ToUtf16(*item);
+}
+
+int GLS_GetListItemIndex(std::string_view section, std::string_view key, std::string_view text) {
+    const std::string wanted = translation::FoldName(translation::TrimBlanks(text));
+    std::optional<std::string> list = ActiveFile().Find(section, key);
+    if (!list || wanted.empty()) {
+        return -1;
+    }
+    const auto items = translation::SplitListItems(*list);
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (translation::FoldName(translation::TrimBlanks(items[i])) == wanted) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+int GLS_GetListItemCount(int sectionIndex, std::string_view key) {
+    const int value = ActiveFile().ValueIndex(sectionIndex, key);
+    if (value < 0) {
+        return 0;
+    }
+    return static_cast<int>(
+        translation::SplitListItems(*ActiveFile().Value(sectionIndex, value)).size());
+}
+
+int GLS_GetSectionCount() {
+    return ActiveFile().SectionCount();
+}
+
+std::optional<std::string> GLS_GetSectionName(int sectionIndex) {
+    if (sectionIndex < 0 || sectionIndex >= GLS_GetSectionCount()) {
+        return std::nullopt;
+    }
+    return ActiveFile().SectionName(sectionIndex);
+}
+
+int GLS_GetSectionIndex(std::string_view name) {
+    return ActiveFile().SectionIndex(name);
+}
+
+int GLS_AddSection(std::string_view name) {
+    return ActiveFileForEdit().AddSection(name);
+}
+
+int GLS_GetValueCount(int sectionIndex) {
+    return ActiveFile().ValueCount(sectionIndex);
+}
+
+std::optional<std::string> GLS_GetValueName(int sectionIndex, int valueIndex) {
+    if (valueIndex < 0 || valueIndex >= GLS_GetValueCount(sectionIndex)) {
+        return std::nullopt;
+    }
+    return ActiveFile().ValueName(sectionIndex, valueIndex);
+}
+
+std::optional<std::string> GLS_GetValue(int sectionIndex, int valueIndex) {
+    return ActiveFile().Value(sectionIndex, valueIndex);
+}
+
+std::optional<std::u16string> GLS_GetValueW(int sectionIndex, int valueIndex) {
+    std::optional<std::string> value = GLS_GetValue(sectionIndex, valueIndex);
+    if (!value) {
+        return std::nullopt;
+    }
+    return textconv::Utf8ToUtf16(*value);
+}
+
+int GLS_GetValueIndex(int sectionIndex, std::string_view name) {
+    return ActiveFile().ValueIndex(sectionIndex, name);
+}
+
+int GLS_AddValue(int sectionIndex, std::string_view name, std::u16string_view text) {
+    return ActiveFileForEdit().AddValue(sectionIndex, name, ToUtf8(text));
+}
+
+bool GLS_SetValueW(int sectionIndex, int valueIndex, std::u16string_view text) {
+    return ActiveFileForEdit().SetValue(sectionIndex, valueIndex, ToUtf8(text));
+}
+
+bool GLS_SetValueFromRawW(int sectionIndex, int valueIndex, std::u16string_view stored) {
+    return ActiveFileForEdit().SetRawValue(sectionIndex, valueIndex, ToUtf8(stored));
+}

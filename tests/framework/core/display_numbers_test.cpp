@@ -1,0 +1,353 @@
+#include "framework/core/display_numbers.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <map>
+
+#include "framework/core/number_conventions.h"
+
+namespace {
+
+// Fixed conventions: the texts of one language's number section and one user
+// locale, so that no test depends on the machine's locale.
+class TFixedConventions : public TNumberConventions {
+  public:
+    TFixedConventions(std::map<std::string, std::string> texts, std::string userDecimal,
+                      std::string userThousand)
+        : texts_(std::move(texts)),
+          userDecimal_(std::move(userDecimal)),
+          userThousand_(std::move(userThousand)) {}
+
+    std::string LanguageText(const std::string& key) const override {
+        const auto found = texts_.find(key);
+        return found == texts_.end() ? std::string() : found->second;
+    }
+    std::string UserDecimalSeparator() const override { return userDecimal_; }
+    std::string UserThousandSeparator() const override { return userThousand_; }
+
+  private:
+    std::map<std::string, std::string> texts_;
+    std::string userDecimal_;
+    std::string userThousand_;
+};
+
+// The Polish GUI language with a Polish user locale (whose thousands
+// separator is a no-break space, two bytes in UTF-8).
+const TFixedConventions kPolish(
+    {{"DecimalSeparator", ","},
+     {"ThousandSeparator", ""},
+     {"TaxExempt", "zw."},
+     {"TaxNA", "n.p."},
+     {"TaxUndefined", "-"},
+     {"TaxExemptOptions", "zw;z.w.;zw.;"},
+     {"TaxNAOptions", "np;n.p.;np.;"},
+     {"TaxUndefinedOptions", "-;"},
+     {"Yes", "Tak"},
+     {"No", "Nie"},
+     {"Months",
+      "stycze\xC5\x84;luty;marzec;kwiecie\xC5\x84;maj;czerwiec;lipiec;sierpie\xC5\x84;"
+      "wrzesie\xC5\x84;pa\xC5\xBA"
+      "dziernik;listopad;grudzie\xC5\x84;"},
+     {"DateFormat", "dd-mm-yyyy"}},
+    ",", "\xC2\xA0");
+
+// The English GUI language with an English user locale.
+const TFixedConventions kEnglish(
+    {{"DecimalSeparator", "."},
+     {"ThousandSeparator", ","},
+     {"TaxExempt", "exempt"},
+     {"TaxNA", "n/a"},
+     {"TaxUndefined", "-"},
+     {"TaxExemptOptions", "exempt;exempt.;ex;ex.;exempted;exemption;"},
+     {"TaxNAOptions", "na;n/a;"},
+     {"TaxUndefinedOptions", "-;"},
+     {"Months",
+      "January;February;March;April;May;June;July;August;September;October;November;December;"},
+     {"DateFormat", "dd/mm/yyyy"}},
+    ".", ",");
+
+// The German document language; its user locale does not matter here.
+const TFixedConventions kGerman({{"DecimalSeparator", ","},
+                                 {"ThousandSeparator", "."},
+                                 {"DateFormat", "dd.mm.yyyy"}},
+                                ",", ".");
+
+class Using {
+  public:
+    explicit Using(const TNumberConventions& conventions)
+        : previous_(SetNumberConventions(&conventions)) {}
+    ~Using() { SetNumberConventions(previous_); }
+
+  private:
+    const TNumberConventions* previous_;
+};
+
+struct FormatCase {
+    const TNumberConventions* conventions;
+    double value;
+    int decimals;
+    bool userLocale;
+    const char* text;
+};
+
+TEST(FormatNumber, SeparatorsGroupingAndRounding) {
+    const FormatCase cases[] = {
+        {&kEnglish, 1234567.891, 2, false, "1,234,567.89"},
+        {&kPolish, 1234567.891, 2, false, "1 234 567,89"},
+        {&kPolish, 1234567.891, 2, true,
+         "1\xC2\xA0"
+         "234\xC2\xA0"
+         "567,89"},
+        {&kGerman, 1234567.891, 2, false, "1.234.567,89"},
+        {&kPolish, 1234567.5, -1, false, "1234567,5"},
+        {&kEnglish, 1234567.5, -1, false, "1234567.5"},
+        {&kEnglish, 0.00001, -1, false, "1E-5"},
+        {&kPolish, 1.5e-7, -1, false, "1,5E-7"},
+        {&kEnglish, 2.5, 0, false, "3"},
+        {&kEnglish, -2.5, 0, false, "-3"},
+        {&kEnglish, -1234.5, 2, false, "-1,234.50"},
+        {&kEnglish, 999.995, 2, false, "1,000.00"},
+        {&kEnglish, 123456, 0, false, "123,456"},
+        {&kEnglish, 12345, 4, false, "12,345.0000"},
+        {&kEnglish, 0.0, 2, false, "0.00"},
+        {&kEnglish, -0.001, 2, false, "0.00"},
+        {&kEnglish, 999999999999999.0, 0, false, "999,999,999,999,999"},
+        {&kEnglish, 1e15, 2, false, "1E15"},
+        {&kPolish, 2.5e16, 2, false, "2,5E16"},
+        {&kEnglish, std::nan(""), 2, false, ""},
+    };
+    for (const FormatCase& c : cases) {
+        Using conventions(*c.conventions);
+        EXPECT_EQ(FormatNumber(c.value, c.decimals, c.userLocale), c.text)
+            << c.value << " with " << c.decimals << " decimals";
+    }
+}
+
+TEST(FormatNumber, EmptyLanguageTextsBecomeSpaces) {
+    const TFixedConventions bare({}, ".", ",");
+    Using conventions(bare);
+    EXPECT_EQ(FormatNumber(1234.5, 1, false), "1 234 5");
+    EXPECT_EQ(FormatNumber(1234.5, 1, true), "1,234.5");
+}
+
+TEST(FormatCurrencyValue, CountOfTenThousandths) {
+    Using conventions(kEnglish);
+    EXPECT_EQ(FormatCurrencyValue(12345, 2, false), "1.23");
+    EXPECT_EQ(FormatCurrencyValue(5, 4, false), "0.0005");
+    EXPECT_EQ(FormatCurrencyValue(-123456789, 2, false), "-12,345.68");
+    EXPECT_EQ(FormatCurrencyValue(125, 2, false), "0.01");  // 0.0125 -> 0.01
+    EXPECT_EQ(FormatCurrencyValue(12500000, 2, true), "1,250.00");
+}
+
+TEST(TrimTrailingZeros, DropsZerosAndALoneSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"23,0000", "23"},
+        {"8,5000", "8,5"},
+        {"0,0000", "0"},
+        {"1 000,00", "1 000"},
+        {"10.5000", "10.5"},
+        {"-0,50", "-0,5"},
+        {"12,3456", "12,3456"},
+        {"", "0"},
+        {"1\xC2\xB7"
+         "00",
+         "1"},
+    };
+    for (const auto& [text, trimmed] : cases)
+        EXPECT_EQ(TrimTrailingZeros(text), trimmed) << text;
+}
+
+struct ReadCase {
+    const TNumberConventions* conventions;
+    const char* text;
+    double value;
+};
+
+TEST(LocalTextToFloat, ReadsWithTheUserDecimalSeparator) {
+    const ReadCase cases[] = {
+        {&kPolish, "1 234,5", 1234.5},
+        {&kPolish, "1.234,5", 1234.5},
+        {&kPolish,
+         "1\xC2\xA0"
+         "234,5",
+         1234.5},
+        {&kPolish, "12 %", 12.0},
+        {&kPolish, "1.5", 15.0},
+        {&kPolish, "-0,25", -0.25},
+        {&kPolish, ",5", 0.5},
+        {&kPolish, "7,", 7.0},
+        {&kPolish, "", 0.0},
+        {&kPolish, "-", 0.0},
+        {&kPolish, ",", 0.0},
+        {&kPolish, "1,2,3", 0.0},
+        {&kPolish, "5-3", 0.0},
+        {&kPolish, "abc", 0.0},
+        {&kEnglish, "1,234.5", 1234.5},
+        {&kEnglish, "1,5", 15.0},
+        {&kEnglish, "0.1", 0.1},
+    };
+    for (const ReadCase& c : cases) {
+        Using conventions(*c.conventions);
+        EXPECT_EQ(LocalTextToFloat(c.text), c.value) << c.text;
+    }
+}
+
+TEST(KeepNumberChars, KeepsDigitsMinusAndUserSeparator) {
+    Using conventions(kPolish);
+    EXPECT_EQ(KeepNumberChars("PLN -1 234,56 z\xC5\x82."), "-1234,56");
+    EXPECT_EQ(KeepNumberChars("1.5e3"), "153");
+}
+
+TEST(LocalTextToCurrency, ExactDecimalWithTiesToEven) {
+    const std::pair<const char*, Money> cases[] = {
+        {"0,00005", 0},
+        {"0,00015", 2},
+        {"0,00025", 2},
+        {"0,000250001", 3},
+        {"0,00014999", 1},
+        {"-0,00015", -2},
+        {"12,34", 123400},
+        {"1 234 567,891", 12345678910},
+        {"922337203685477,5807", 9223372036854775807},
+        {"-922337203685477,5808", std::numeric_limits<Money>::min()},
+        {"922337203685477,5808", 0},
+        {"99999999999999999999999", 0},
+        {"1,2,3", 0},
+        {"", 0},
+        {"-", 0},
+    };
+    Using conventions(kPolish);
+    for (const auto& [text, count] : cases)
+        EXPECT_EQ(LocalTextToCurrency(text), count) << text;
+}
+
+TEST(YesNoText, LanguageWords) {
+    Using conventions(kPolish);
+    EXPECT_EQ(YesNoText(true), u"Tak");
+    EXPECT_EQ(YesNoText(false), u"Nie");
+    Using english(kEnglish);
+    EXPECT_EQ(YesNoText(true), u"");  // the language lacks the key
+}
+
+TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
+    const ReadCase cases[] = {
+        {&kEnglish, "Exempt", kTaxExempt},
+        {&kEnglish, "EX.", kTaxExempt},
+        {&kEnglish, "exemption", kTaxExempt},
+        {&kEnglish, " ex ", kTaxExempt},
+        {&kEnglish, "N/A", kTaxNotApplicable},
+        {&kEnglish, "-", kTaxUndefined},
+        {&kEnglish, "23", 23.0},
+        {&kEnglish, "-23", 23.0},
+        {&kEnglish, "23 %", 23.0},
+        {&kEnglish, "8.5", 8.5},
+        {&kEnglish, "zw", 0.0},
+        {&kEnglish, "", 0.0},
+        {&kPolish, "ZW.", kTaxExempt},
+        {&kPolish, "z.w.", kTaxExempt},
+        {&kPolish, "NP", kTaxNotApplicable},
+        {&kPolish, "8,5", 8.5},
+        {&kPolish, "exempt", 0.0},
+    };
+    for (const ReadCase& c : cases) {
+        Using conventions(*c.conventions);
+        EXPECT_EQ(TextToTaxRate(c.text), c.value) << c.text;
+    }
+}
+
+TEST(TextToTaxFraction, PositiveRatesDividedBy100) {
+    Using conventions(kEnglish);
+    EXPECT_DOUBLE_EQ(TextToTaxFraction("23%"), 0.23);
+    EXPECT_EQ(TextToTaxFraction("ex"), kTaxExempt);
+    EXPECT_EQ(TextToTaxFraction("n/a"), kTaxNotApplicable);
+    EXPECT_EQ(TextToTaxFraction("0"), 0.0);
+}
+
+struct RateTextCase {
+    const TNumberConventions* conventions;
+    double rate;
+    bool userLocale;
+    bool percent;
+    const char* text;
+};
+
+TEST(TaxRateToText, CodesAndNumbers) {
+    const RateTextCase cases[] = {
+        {&kEnglish, 23, false, true, "23%"},
+        {&kEnglish, 8.5, false, true, "8.5%"},
+        {&kPolish, 8.5, false, true, "8,5%"},
+        {&kPolish, 8.5, true, false, "8,5"},
+        {&kEnglish, 0, false, true, "0%"},
+        {&kEnglish, -1, false, true, "exempt"},
+        {&kEnglish, -2, false, true, "n/a"},
+        {&kPolish, -2, false, true, "n.p."},
+        {&kPolish, -3, true, true, "-"},
+        {&kEnglish, -0.5, false, true, "-0.5%"},
+        {&kEnglish, 1234.5, false, false, "1234.5"},
+    };
+    for (const RateTextCase& c : cases) {
+        Using conventions(*c.conventions);
+        EXPECT_EQ(TaxRateToText(c.rate, c.userLocale, c.percent), c.text) << c.rate;
+    }
+}
+
+TEST(TaxFractionToText, ScalesPositiveFractions) {
+    Using conventions(kEnglish);
+    EXPECT_EQ(TaxFractionToText(0.07, false, true), "7%");  // 0.07 * 100 is 7.000000000000001
+    EXPECT_EQ(TaxFractionToText(0.001, false, true), "0.1%");
+    EXPECT_EQ(TaxFractionToText(-1, false, true), "exempt");
+    EXPECT_EQ(TaxFractionToText(0, false, false), "0");
+}
+
+struct DateCase {
+    const TNumberConventions* conventions;
+    std::string pattern;  // empty: the language's own
+    TDateTime date;
+    bool monthAndYear;
+    const char16_t* text;
+};
+
+TEST(DateToDocText, PatternsAndMonthNames) {
+    TDateTime march5 = 0, december = 0, leapDay = 0;
+    ASSERT_TRUE(TryEncodeDate(2012, 3, 5, march5));
+    ASSERT_TRUE(TryEncodeDate(2011, 12, 17, december));
+    ASSERT_TRUE(TryEncodeDate(2008, 2, 29, leapDay));
+    const DateCase cases[] = {
+        {&kEnglish, "", march5, false, u"05/03/2012"},
+        {&kGerman, "", march5, false, u"05.03.2012"},
+        {&kPolish, "", march5, false, u"05-03-2012"},
+        {&kEnglish, "", march5 + 0.75, false, u"05/03/2012"},
+        {&kEnglish, "", december, true, u"December 2011"},
+        {&kPolish, "", december, true, u"grudzie\u0144 2011"},
+        {&kEnglish, "", kNullDate, false, u""},
+        {&kEnglish, "", kNullDate, true, u""},
+        {&kEnglish, "d/m/yy", march5, false, u"5/3/12"},
+        {&kEnglish, "yyyy.mm.dd", leapDay, false, u"2008.02.29"},
+        {&kEnglish, "dd-mm/yyyy", march5, false, u"05-03-2012"},  // '/' prints the separator
+        {&kEnglish, "ddd dd mmmm yyyy", march5, false, u" 05  2012"},
+        {&kEnglish, "ddmmyyyy/", march5, false, u"05032012"},  // no separator found
+        {&kEnglish, "DD.MM.YYYY", march5, false, u"05.03.2012"},
+    };
+    for (const DateCase& c : cases) {
+        std::map<std::string, std::string> texts = {
+            {"Months", c.conventions->LanguageText("Months")},
+            {"DateFormat",
+             c.pattern.empty() ? c.conventions->LanguageText("DateFormat") : c.pattern}};
+        const TFixedConventions fixed(texts, ".", ",");
+        Using conventions(fixed);
+        EXPECT_EQ(DateToDocText(c.date, c.monthAndYear), c.text) << c.pattern;
+    }
+}
+
+TEST(NumberConventions, SystemConventionsAreTheDefault) {
+    const TNumberConventions* previous = SetNumberConventions(nullptr);
+    EXPECT_EQ(NumberConventions().LanguageText("DecimalSeparator"), "");
+    EXPECT_FALSE(NumberConventions().UserDecimalSeparator().empty());
+    EXPECT_EQ(SetNumberConventions(&kEnglish), nullptr);
+    EXPECT_EQ(&NumberConventions(), &kEnglish);
+    EXPECT_EQ(SetNumberConventions(previous), &kEnglish);
+}
+
+}  // namespace

@@ -1,0 +1,51 @@
+#include "framework/core/xml_text.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(XmlText, GettersGiveDecodedCopies) {
+    const std::string xml =
+        "<reply><rec value=\"a &amp; b &lt;c&gt; &quot;q&quot; &apos;s&apos; "
+        "&#322;&#x17C;&#13;&#10;\" "
+        "empty=\"\">text &amp; more<child/>second<![CDATA[raw <b>&amp;</b>]]></rec>"
+        "<none><child/></none><zb\xC5\xBC\xC3\xB3\xC5\x82w/></reply>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    const pugi::xml_node rec = doc.child("reply").child("rec");
+
+    EXPECT_EQ(XMLElementName(rec), "rec");
+    EXPECT_EQ(XMLElementName(doc.child("reply").last_child()), "zb\xC5\xBC\xC3\xB3\xC5\x82w");
+    EXPECT_EQ(XMLElementName(pugi::xml_node()), "");
+
+    EXPECT_EQ(XMLAttributeValue(rec.attribute("value")),
+              "a & b <c> \"q\" 's' \xC5\x82\xC5\xBC\r\n");
+    EXPECT_EQ(XMLAttributeValue(rec.attribute("empty")), "");
+    EXPECT_EQ(XMLAttributeValue(rec.attribute("missing")), "");
+
+    EXPECT_EQ(XMLContentText(rec), "text & more");
+    EXPECT_EQ(XMLContentText(rec, 1), "second");
+    EXPECT_EQ(XMLContentText(rec, 2), "raw <b>&amp;</b>");
+    EXPECT_EQ(XMLContentText(rec, 3), "");
+    EXPECT_EQ(XMLContentText(rec, -1), "");
+    EXPECT_EQ(XMLContentText(doc.child("reply").child("none")), "");
+}
+
+TEST(XmlText, LongValuesComeThroughWhole) {
+    std::string value;
+    for (int i = 0; i < 20000; ++i)
+        value += "&amp;\xC4\x85";
+    const std::string xml = "<r v=\"" + value + "\">" + value + "</r>";
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
+    const std::string attribute = XMLAttributeValue(doc.child("r").attribute("v"));
+    const std::string content = XMLContentText(doc.child("r"));
+    doc.reset();  // the copies outlive the document
+    ASSERT_EQ(attribute.size(), 60000u);
+    EXPECT_EQ(attribute.substr(0, 6), "&\xC4\x85&\xC4\x85");
+    EXPECT_EQ(content, attribute);
+}
+
+}  // namespace

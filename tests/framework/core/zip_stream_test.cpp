@@ -1,0 +1,259 @@
+#include "framework/core/zip_stream.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "framework/core/digest.h"
+#include "framework/core/storage_errors.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Dbstorage::ECorruptedStorage;
+
+// A scratch folder for handing archives to an independent ZIP reader.
+class ZipFiles : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "zipXXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    fs::path Write(const std::string& name, const std::string& bytes) {
+        const fs::path path = dir_ / name;
+        std::ofstream(path, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+        return path;
+    }
+    std::string Read(const std::string& name) {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    // Runs a Python script with the folder as its working directory; returns
+    // its exit code.
+    int Python(const std::string& script) {
+        Write("check.py", script);
+        const std::string command = "cd '" + dir_.string() + "' && python3 check.py > out.txt 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+
+    fs::path dir_;
+};
+
+std::string Payload(size_t size, bool random) {
+    std::string bytes(size, '\0');
+    std::mt19937 gen(1234);
+    for (size_t i = 0; i < size; ++i)
+        bytes[i] = random ? static_cast<char>(gen() & 0xFF) : "faktura VAT "[i % 12];
+    return bytes;
+}
+
+std::chrono::system_clock::time_point LocalMoment(int y, int mo, int d, int h, int mi, int s,
+                                                  int ms) {
+    std::tm t{};
+    t.tm_year = y - 1900;
+    t.tm_mon = mo - 1;
+    t.tm_mday = d;
+    t.tm_hour = h;
+    t.tm_min = mi;
+    t.tm_sec = s;
+    t.tm_isdst = -1;
+    return std::chrono::system_clock::from_time_t(std::mktime(&t)) + std::chrono::milliseconds(ms);
+}
+
+TEST(IsZipStream, LooksOnlyAtTheSignatureAndKeepsThePosition) {
+    const struct {
+        std::string bytes;
+        bool zip;
+    } cases[] = {
+        {"", false},
+        {"PK\x03", false},
+        {std::string("PK\x05\x06", 4) + std::string(18, '\0'), false},
+        {"PK\x03\x04", true},
+        {"PK\x03\x04 damaged but signed", true},
+        {"xPK\x03\x04", false},
+        {"PK\x03\x05", false},
+    };
+    for (const auto& c : cases) {
+        for (const uint64_t position : {uint64_t{0}, uint64_t{2}, uint64_t{c.bytes.size()}}) {
+            TMemoryStream stream(c.bytes);
+            stream.Seek(position);
+            EXPECT_EQ(IsZipStream(stream), c.zip) << c.bytes;
+            EXPECT_EQ(stream.Position(), position);
+            EXPECT_EQ(stream.Bytes(), c.bytes);
+        }
+    }
+}
+
+TEST(ZipEntryName, IsTheDigestOfThePackingMoment) {
+    const auto moment = LocalMoment(2012, 3, 5, 14, 7, 9, 250);
+    EXPECT_EQ(ZipEntryName(moment), MD5Hex("05032012 140709250"));
+    EXPECT_EQ(ZipEntryName(LocalMoment(2024, 12, 31, 23, 59, 59, 7)), MD5Hex("31122024 235959007"));
+    EXPECT_NE(ZipEntryName(moment), ZipEntryName(moment + std::chrono::milliseconds(1)));
+}
+
+// Packs payloads of several sizes, checks each archive with Python's zipfile
+// (one deflated, unencrypted entry named by the packing moment, no comment,
+// CRC and content right) and unpacks it again.
+TEST_F(ZipFiles, PackedArchivesAreRealOneEntryZipsAndUnpackUnchanged) {
+    const auto moment = LocalMoment(2012, 3, 5, 14, 7, 9, 250);
+    const struct {
+        size_t size;
+        bool random;
+    } cases[] = {{0, false}, {1024, false}, {1025, false}, {1025, true}, {5'000'000, true}};
+    for (const auto& c : cases) {
+        const std::string payload = Payload(c.size, c.random);
+        TMemoryStream stream(payload);
+        stream.Seek(payload.size() / 2);
+        ZipStreamTo(stream, stream, moment);
+        EXPECT_TRUE(IsZipStream(stream));
+        EXPECT_EQ(stream.Position(), stream.Size());
+        if (c.random && c.size > 0) {
+            EXPECT_GT(stream.Size(), payload.size()) << "incompressible content grows";
+        }
+
+        Write("packed.zip", stream.Bytes());
+        Write("payload.bin", payload);
+        EXPECT_EQ(Python(R"(
+import hashlib, zipfile
+z = zipfile.ZipFile('packed.zip')
+assert z.testzip() is None
+infos = z.infolist()
+assert len(infos) == 1, infos
+i = infos[0]
+assert i.compress_type == zipfile.ZIP_DEFLATED
+assert i.flag_bits & 1 == 0
+assert i.filename == hashlib.md5(b'05032012 140709250').hexdigest().upper(), i.filename
+assert z.comment == b''
+assert i.date_time == (2012, 3, 5, 14, 7, 8), i.date_time
+assert z.read(i) == open('payload.bin', 'rb').read()
+)"),
+                  0)
+            << c.size << ": " << Read("out.txt");
+
+        UnzipStream(stream);
+        EXPECT_EQ(stream.Position(), 0u);
+        EXPECT_TRUE(stream.Bytes() == payload) << c.size;
+    }
+}
+
+TEST(ZipStream, SeparateTargetAndMomentsThatDiffer) {
+    const std::string payload = Payload(3000, false);
+    TMemoryStream source(payload), first("old content"), second;
+    source.Seek(7);
+    const auto moment = LocalMoment(2012, 3, 5, 14, 7, 9, 250);
+    ZipStreamTo(source, first, moment);
+    ZipStreamTo(source, second, moment + std::chrono::seconds(1));
+    EXPECT_EQ(source.Bytes(), payload);
+    EXPECT_NE(first.Bytes(), second.Bytes());
+    EXPECT_NE(first.Bytes().find(ZipEntryName(moment)), std::string::npos);
+    for (TMemoryStream* s : {&first, &second}) {
+        UnzipStream(*s);
+        EXPECT_TRUE(s->Bytes() == payload);
+    }
+
+    TMemoryStream now(payload);
+    ZipStream(now);
+    EXPECT_TRUE(IsZipStream(now));
+    UnzipStream(now);
+    EXPECT_TRUE(now.Bytes() == payload);
+}
+
+// Archives written by another writer: several entries, a stored entry.
+TEST_F(ZipFiles, ForeignArchivesGiveTheirFirstEntry) {
+    ASSERT_EQ(Python(R"(
+import zipfile
+with zipfile.ZipFile('multi.zip', 'w', zipfile.ZIP_DEFLATED) as z:
+    z.writestr('first.dat', b'first entry ' * 100)
+    z.writestr('second.dat', b'second entry')
+with zipfile.ZipFile('stored.zip', 'w', zipfile.ZIP_STORED) as z:
+    z.writestr('a', b'stored bytes')
+)"),
+              0)
+        << Read("out.txt");
+    std::string first;
+    for (int i = 0; i < 100; ++i)
+        first += "first entry ";
+    const struct {
+        const char* file;
+        std::string content;
+    } cases[] = {{"multi.zip", first}, {"stored.zip", "stored bytes"}};
+    for (const auto& c : cases) {
+        TMemoryStream stream(Read(c.file));
+        UnzipStream(stream);
+        EXPECT_TRUE(stream.Bytes() == c.content) << c.file;
+        EXPECT_EQ(stream.Position(), 0u);
+    }
+}
+
+void PutLE32(std::string& bytes, size_t at, uint32_t value) {
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+// Sets the compressed and uncompressed sizes in the local and central headers.
+std::string WithSizes(std::string archive, uint32_t compressed, uint32_t uncompressed) {
+    PutLE32(archive, 18, compressed);
+    PutLE32(archive, 22, uncompressed);
+    const size_t central = archive.find(std::string("PK\x01\x02", 4));
+    PutLE32(archive, central + 20, compressed);
+    PutLE32(archive, central + 24, uncompressed);
+    return archive;
+}
+
+TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {
+    const std::string payload = Payload(20000, false);
+    TMemoryStream packed(payload);
+    ZipStream(packed);
+    const std::string good = packed.Bytes();
+    const uint32_t compressed =
+        static_cast<uint32_t>(good[18] & 0xFF) | static_cast<uint32_t>(good[19] & 0xFF) << 8;
+
+    std::string flipped = good;
+    const size_t data = 30 + 32;  // local header and entry name
+    flipped[data + 20] = static_cast<char>(flipped[data + 20] ^ 0x55);
+    std::string encrypted = good;
+    encrypted[6] = static_cast<char>(encrypted[6] | 1);
+    encrypted[good.find(std::string("PK\x01\x02", 4)) + 8] |= 1;
+    const std::string emptyArchive = std::string("PK\x05\x06", 4) + std::string(18, '\0');
+
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"plain text", "not an archive at all"},
+        {"empty", ""},
+        {"signature only", "PK\x03\x04 and garbage after the signature"},
+        {"no entries", emptyArchive},
+        {"cut in half", good.substr(0, good.size() / 2)},
+        {"end record cut", good.substr(0, good.size() - 12)},
+        {"flipped data byte", flipped},
+        {"encrypted flag", encrypted},
+        {"claims 3 GiB", WithSizes(good, compressed, 3u << 30)},
+        {"claims a bomb's ratio", WithSizes(good, compressed, 1500 * uint32_t(good.size()))},
+        {"claims less than it holds", WithSizes(good, compressed, 100)},
+        {"claims more than it holds", WithSizes(good, compressed, 20001)},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream stream(c.bytes);
+        stream.Seek(c.bytes.size() / 3);
+        EXPECT_THROW(UnzipStream(stream), ECorruptedStorage) << c.what;
+        EXPECT_TRUE(stream.Bytes() == c.bytes) << c.what;
+        EXPECT_EQ(stream.Position(), c.bytes.size() / 3) << c.what;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "layout/printer_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrinter>
+
+#include "fake_printer.h"
+#include "layout/doc_renderer_script_base.h"
+#include "platform/pagemarkup/gui_app.h"
+
+namespace {
+
+TEST(PrinterPage, QtPrinterReportsItsSheetInWholeDevicePixels) {
+    EnsureGuiApp();
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    const auto page = std::make_shared<TQtPrinterPage>(printer);
+    const struct {
+        QPageSize::PageSizeId size;
+        QPageLayout::Orientation orientation;
+        int widthPx, heightPx;
+        double widthMm, heightMm;
+    } cases[] = {
+        // 210 mm is 2480.3 pixels at 300 dpi: the device has 2480, a hair
+        // under 210 mm, and the sheet floors to 209 mm as on any real printer.
+        {QPageSize::A4, QPageLayout::Portrait, 2480, 3508, 209, 297},
+        {QPageSize::A4, QPageLayout::Landscape, 3508, 2480, 297, 209},
+        {QPageSize::A5, QPageLayout::Portrait, 1748, 2480, 147, 209},
+    };
+    const auto previous = SetCurrentPrinter(page);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.widthPx);
+        // The adapter reads the printer at each call: set after it was made.
+        printer.setPageSize(QPageSize(c.size));
+        printer.setPageOrientation(c.orientation);
+        EXPECT_EQ(page->PhysicalWidthPx(), c.widthPx);
+        EXPECT_EQ(page->PhysicalHeightPx(), c.heightPx);
+        EXPECT_EQ(page->DpiX(), 300);
+        EXPECT_EQ(page->DpiY(), 300);
+        double width = 0, height = 0;
+        GetPrintablePageDimensionsMm(width, height);
+        EXPECT_EQ(width, c.widthMm);
+        EXPECT_EQ(height, c.heightMm);
+    }
+    // A5 passes only the A5 check; A4 at 300 dpi, 209 mm wide, passes both.
+    EXPECT_TRUE(IsPaperA5());
+    EXPECT_FALSE(IsPaperA4());
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    EXPECT_TRUE(IsPaperA4());
+    EXPECT_EQ(SetCurrentPrinter(previous), page);
+}
+
+TEST(PrinterPage, SetCurrentPrinterSwapsAndRestores) {
+    const auto first = std::make_shared<layouttest::TFakePrinter>(2100, 2970, 254, 254);
+    const auto second = std::make_shared<layouttest::TFakePrinter>(1480, 2100, 254, 254);
+    const auto before = SetCurrentPrinter(first);
+    EXPECT_EQ(&CurrentPrinter(), first.get());
+    EXPECT_EQ(SetCurrentPrinter(second), first);
+    EXPECT_EQ(&CurrentPrinter(), second.get());
+    EXPECT_EQ(SetCurrentPrinter(before), second);
+}
+
+TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
+    EnsureGuiApp();
+    const auto before = SetCurrentPrinter(nullptr);
+    QPrinter& printer = ProgramPrinter();
+    EXPECT_EQ(&ProgramPrinter(), &printer);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setResolution(300);
+    printer.setPageSize(QPageSize(QPageSize::A5));
+    printer.setPageOrientation(QPageLayout::Landscape);
+    double width = 0, height = 0;
+    GetPrintablePageDimensionsMm(width, height);
+    EXPECT_EQ(width, 209);
+    EXPECT_EQ(height, 147);
+    EXPECT_TRUE(IsPaperA5());
+    EXPECT_FALSE(IsPaperA4());
+    SetCurrentPrinter(before);
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+#include "layout_helpers.h"
+#include "platform/pagemarkup/page_painter.h"
+
+#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using namespace pagemarkup;
+using namespace pagemarkuptest;
+
+std::string ReadFixture(const char* name) {
+    QFile file(QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/") + QLatin1String(name));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+    return file.readAll().toStdString();
+}
+
+// The invoice fixture is laid out like the golden dump beside it. When the
+// layout changes on purpose, ZELMORA_UPDATE_GOLDEN=1 rewrites the dump,
+// which is then reviewed like code.
+TEST(FixtureLayout, InvoiceMatchesItsDump) {
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const TLayoutResult r = Lay(ReadFixture("invoice.xml"), options);
+    const std::string dump = DumpLayout(r);
+    const QString goldenPath = QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/invoice.dump");
+    if (qEnvironmentVariableIsSet("ZELMORA_UPDATE_GOLDEN")) {
+        QFile out(goldenPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.c_str());
+    }
+    EXPECT_EQ(dump, ReadFixture("invoice.dump"));
+
+    // Hand-computed anchors: the header table starts at the 10 mm padding;
+    // the footer div lies in the bottom margin at 287 mm from the paper's top;
+    // the signature line sits 20 mm into its 21 mm cell.
+    ASSERT_EQ(r.pages.size(), 1u);
+    const auto tables = Boxes(r.pages[0], TBoxKind::Table);
+    EXPECT_DOUBLE_EQ(tables[0].x, 1000);
+    EXPECT_DOUBLE_EQ(tables[0].y, 1000);
+    const auto divs = Boxes(r.pages[0], TBoxKind::Div);
+    ASSERT_EQ(divs.size(), 2u);
+    EXPECT_DOUBLE_EQ(divs[1].x, 1000);
+    EXPECT_DOUBLE_EQ(divs[1].y, 28700);
+    EXPECT_DOUBLE_EQ(divs[1].height, 1000);
+    const auto rules = Boxes(r.pages[0], TBoxKind::Rule);
+    ASSERT_EQ(rules.size(), 1u);
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    const auto holder = std::find_if(cells.begin(), cells.end(), [&](const TBox& c) {
+        return c.height > 2100 && c.x <= rules[0].x && rules[0].y > c.y;
+    });
+    ASSERT_NE(holder, cells.end());
+    EXPECT_NEAR(rules[0].width, 6000, 1e-6);
+
+    // A look at the page: written next to the test binary.
+    const QImage image = RenderPageImage(r, r.pages[0], 100);
+    EXPECT_EQ(image.width(), 827);  // 210 mm at 100 dpi
+    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("invoice_page1.png"))));
+}
+
+TEST(FixtureLayout, AbsolutePositionsFollowTheWritersNumbers) {
+    // Cash voucher geometry: page padding 15 mm, halves placed at top = 15 mm
+    // and 163 mm from the paper's top, the cut line at 148 mm; the signature
+    // line 2.75 lines above the bottom of its half, at its right 40 %.
+    const std::string half =
+        "<div position=\"absolute\" top=\"%T%mm\" left=\"15mm\" width=\"180mm\" "
+        "height=\"118mm\"><p>Dla kogo:</p>"
+        "<line position=\"absolute\" top=\"-2.75ln\" left=\"108mm\" width=\"72mm\" "
+        "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"72mm\" y2=\"0mm\" />"
+        "<text position=\"absolute\" top=\"-2.50ln\" left=\"108mm\" width=\"72mm\" "
+        "textalign=\"center\">podpis kasjera</text></div>";
+    auto at = [&](const char* top) {
+        std::string s = half;
+        s.replace(s.find("%T%"), 3, top);
+        return s;
+    };
+    const TLayoutResult r = Lay(Frame(
+        at("15") + at("163") +
+            "<div position=\"absolute\" top=\"148mm\"><line pensize=\"1px\" penstyle=\"dot\" "
+            "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"210mm\" y2=\"0mm\"/></div>"
+            "<div position=\"absolute\" left=\"-0.5mm\" top=\"0mm\" width=\"150mm\" "
+            "height=\"106mm\" negativecoordinatesmode=\"crossing\"><text position=\"absolute\" "
+            "left=\"-46.5mm\" top=\"52.75mm\" width=\"100mm\" rotation=\"270deg\" "
+            "negativecoordinatesmode=\"crossing\">Polecenie przelewu</text></div>",
+        15, 9, 125));
+    ASSERT_EQ(r.pages.size(), 1u);
+    const auto divs = Boxes(r.pages[0], TBoxKind::Div);
+    ASSERT_EQ(divs.size(), 4u);
+    EXPECT_DOUBLE_EQ(divs[0].x, 1500);
+    EXPECT_DOUBLE_EQ(divs[0].y, 1500);
+    EXPECT_DOUBLE_EQ(divs[1].y, 16300);
+    EXPECT_DOUBLE_EQ(divs[2].y, 14800);
+    EXPECT_DOUBLE_EQ(divs[2].x, 0);
+    const double ln = SansLine(9) * 1.25;
+    const auto rules = Boxes(r.pages[0], TBoxKind::Rule);
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_NEAR(rules[0].x, 1500 + 10800, 1e-6);
+    EXPECT_NEAR(rules[0].y, 1500 + 11800 - 2.75 * ln, 3);
+    EXPECT_NEAR(rules[1].y, 16300 + 11800 - 2.75 * ln, 3);
+    const auto texts = Boxes(r.pages[0], TBoxKind::TextBox);
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_NEAR(texts[0].y, 1500 + 11800 - 2.5 * ln, 3);
+    // "crossing": the slip 0.5 mm off the paper's left edge, its caption
+    // 46.5 mm left of the slip.
+    EXPECT_DOUBLE_EQ(divs[3].x, -50);
+    EXPECT_DOUBLE_EQ(texts[2].x, -50 - 4650);
+    EXPECT_DOUBLE_EQ(texts[2].rotation, 270);
+}
+
+}  // namespace

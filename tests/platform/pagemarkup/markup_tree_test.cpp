@@ -1,0 +1,94 @@
+#include "platform/pagemarkup/markup_tree.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace pagemarkup;
+
+std::string Doc(const std::string& body, const std::string& title = "T") {
+    return "<document><head><title>" + title + "</title></head><page fontsize=\"10\" /><body>" +
+           body + "</body></document>";
+}
+
+// The message of the error that parsing throws, or "" when it parses.
+std::string ErrorOf(const std::string& markup) {
+    try {
+        TMarkupDocument::Parse(markup);
+    } catch (const EPageMarkupError& e) {
+        return e.what();
+    }
+    return "";
+}
+
+TEST(MarkupTree, BuildsTheTreeWithDeclarationAndBom) {
+    const std::string markup =
+        "\xEF\xBB\xBF<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n" +
+        Doc("\r\n<p fontbold=\"on\">Za&amp;b <text fontsize=\"8pt\">x</text></p>\r\n"
+            "<table><columns><col width=\"50%\" textalign=\"right\" /></columns>"
+            "<trow><tcell colspan=\"2\">1</tcell></trow></table>\r\n");
+    const TMarkupDocument doc = TMarkupDocument::Parse(markup);
+    EXPECT_EQ(doc.Title(), QStringLiteral("T"));
+    ASSERT_NE(doc.Page(), nullptr);
+    EXPECT_DOUBLE_EQ(doc.Page()->Length(TAttr::FontSize)->value, 10.0);
+    const TMarkupNode& body = doc.Body();
+    // The line breaks between elements are not content.
+    ASSERT_EQ(body.children.size(), 2u);
+    const TMarkupNode& p = *body.children[0];
+    EXPECT_EQ(p.element, TElement::P);
+    EXPECT_EQ(p.Switch(TAttr::FontBold), true);
+    ASSERT_EQ(p.children.size(), 2u);
+    EXPECT_EQ(p.children[0]->text, QStringLiteral("Za&b "));
+    EXPECT_EQ(p.children[1]->element, TElement::TextRun);
+    const TMarkupNode& table = *body.children[1];
+    EXPECT_EQ(table.children[0]->children[0]->Whole(TAttr::TextAlign),
+              static_cast<int>(TAlign::Right));
+    EXPECT_EQ(table.children[1]->children[0]->Whole(TAttr::ColSpan), 2);
+    EXPECT_EQ(table.sourceLine, 4);
+}
+
+TEST(MarkupTree, TitleIsCutAt256Units) {
+    const std::string long300(300, 'a');
+    EXPECT_EQ(TMarkupDocument::Parse(Doc("", long300)).Title().size(), 256);
+    // A cut that would split a surrogate pair drops the whole character.
+    std::string withEmoji(255, 'b');
+    withEmoji += "\xF0\x9F\x98\x80tail";
+    const QString cut = TMarkupDocument::Parse(Doc("", withEmoji)).Title();
+    EXPECT_EQ(cut.size(), 255);
+    EXPECT_FALSE(cut.back().isHighSurrogate());
+    EXPECT_EQ(TMarkupDocument::Parse(Doc("", "")).Title(), QString());
+    EXPECT_EQ(TMarkupDocument::Parse("<document><body/></document>").Page(), nullptr);
+}
+
+TEST(MarkupTree, ClearErrorsWithLineNumbers) {
+    struct Case {
+        std::string markup;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Doc("\n<p>open"), "page markup, line 2: malformed markup"},
+        {Doc("\n\n<blink/>"), "page markup, line 3: unknown element <blink>"},
+        {Doc("\n<trow/>"), "page markup, line 2: <trow> cannot stand inside <body>"},
+        {Doc("<p><table/></p>"), "<table> cannot stand inside <p>"},
+        {Doc("<table>x</table>"), "text cannot stand inside <table>"},
+        {Doc("<div><pagebreak/></div>"), "<pagebreak> cannot stand inside <div>"},
+        {Doc("<p fontbold=\"yes\">a</p>"), "invalid switch \"yes\" in fontbold of <p>"},
+        {Doc("<table width=\"50 %\"/>"), "invalid length \"50 %\" in width of <table>"},
+        {Doc("<p textalign=\"justify\"/>"), "invalid keyword \"justify\" in textalign of <p>"},
+        {Doc("<table><trow><tcell colspan=\"0\"/></trow></table>"), "invalid span \"0\""},
+        {Doc("<p colour=\"#000000\"/>"), "unknown attribute colour on <p>"},
+        {Doc("<p>&nbsp;</p>"), "unknown entity &nbsp;"},
+        {Doc("<p fontface=\"A&B\">x</p>"), "unknown entity"},
+        {"<html><body/></html>", "the root element must be <document>"},
+        {"<document><head/></document>", "<document> has no <body>"},
+        {"", "malformed markup"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf(c.markup);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.markup << "\n got: " << error;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,110 @@
+#include "layout_helpers.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace pagemarkup;
+using namespace pagemarkuptest;
+
+TEST(TableLayout, ColumnSharesAreScaledToTheTableWidth) {
+    struct Case {
+        const char* cols;
+        std::vector<double> widths;  // in 0.01 mm of a 160 mm table
+    };
+    const Case cases[] = {
+        {"<col width=\"25%\"/><col width=\"75%\"/>", {4000, 12000}},
+        {"<col width=\"30%\"/><col width=\"30%\"/>", {8000, 8000}},          // sum 60
+        {"<col width=\"50%\"/><col width=\"100%\"/>", {5333.33, 10666.67}},  // sum 150
+        {"<col width=\"20%\"/><col/><col/>", {3200, 6400, 6400}},            // rest shared
+        {"", {8000, 8000}},                                                  // no columns
+    };
+    for (const Case& c : cases) {
+        const TLayoutResult r =
+            Lay(Frame(std::string("<table><columns>") + c.cols + "</columns><trow>" +
+                      std::string(c.widths.size() == 3 ? "<tcell/>" : "") +
+                      "<tcell>a</tcell><tcell>b</tcell></trow></table>"));
+        const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+        ASSERT_EQ(cells.size(), c.widths.size()) << c.cols;
+        double x = 2500;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            EXPECT_NEAR(cells[i].width, c.widths[i], 0.01) << c.cols << " column " << i;
+            EXPECT_NEAR(cells[i].x, x, 0.01) << c.cols << " column " << i;
+            x += c.widths[i];
+        }
+    }
+}
+
+TEST(TableLayout, WidthAlignmentPaddingAndInheritedAlignment) {
+    const TLayoutResult r = Lay(Frame(
+        "<table width=\"50%\" align=\"right\" cellpadding=\"1mm\" cellpadding-bottom=\"2mm\" "
+        "margin-top=\"3mm\"><columns><col width=\"50%\" textalign=\"right\"/><col width=\"50%\"/>"
+        "</columns>"
+        "<trow cellpadding-bottom=\"4mm\" fontbold=\"on\"><tcell>1</tcell>"
+        "<tcell textalign=\"center\" padding-left=\"0mm\">2</tcell></trow>"
+        "<trow><tcell height=\"10mm\">3</tcell><tcell/></trow></table>"));
+    const auto tables = Boxes(r.pages[0], TBoxKind::Table);
+    ASSERT_EQ(tables.size(), 1u);
+    EXPECT_NEAR(tables[0].x, 2500 + 8000, 0.01);
+    EXPECT_NEAR(tables[0].y, 2500 + 300, 0.01);
+    EXPECT_NEAR(tables[0].width, 8000, 0.01);
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    const auto ps = Boxes(r.pages[0], TBoxKind::Paragraph);
+    ASSERT_EQ(ps.size(), 3u);
+    const double l = SansLine(10);
+    // Column's right alignment, inside 1 mm padding.
+    EXPECT_NEAR(ps[0].x + ps[0].lines[0].x + ps[0].lines[0].width, 10500 + 4000 - 100, 0.5);
+    EXPECT_NEAR(ps[0].y, 2800 + 100, 0.01);
+    // The row's fontbold reaches its cells.
+    EXPECT_TRUE(r.fonts[ps[0].lines[0].runs[0].font].font.bold());
+    EXPECT_FALSE(r.fonts[ps[2].lines[0].runs[0].font].font.bold());
+    // The cell's own alignment and padding win.
+    const double innerWidth = 4000 - 100;  // padding-left 0, padding-right 1 mm
+    EXPECT_NEAR(ps[1].x, 14500, 0.01);
+    EXPECT_NEAR(ps[1].lines[0].x, (innerWidth - ps[1].lines[0].width) / 2, 0.5);
+    // Row 1: the row's bottom padding over the table's. Row 2: the least
+    // content height 10 mm plus the table's paddings.
+    EXPECT_NEAR(cells[0].height, 100 + l + 400, 1);
+    EXPECT_NEAR(cells[2].height, 100 + 1000 + 200, 0.01);
+    EXPECT_NEAR(tables[0].height, 100 + l + 400 + 1300, 1);
+}
+
+TEST(TableLayout, SpansBordersAndBackgrounds) {
+    const TLayoutResult r = Lay(Frame(
+        "<table border-top=\"0.1mm\" border-right=\"0.1mm\" cellborder-left=\"0.1mm\" "
+        "cellborder-bottom=\"0.1mm\" bordercolor=\"#ff0000\" cellbordercolor=\"#0000ff\">"
+        "<columns><col width=\"25%\"/><col width=\"25%\"/><col width=\"25%\"/><col width=\"25%\"/>"
+        "</columns>"
+        "<trow bcgcolor=\"#eeeeee\" transparent=\"off\"><tcell "
+        "rowspan=\"2\">a\r\nb\r\nc\r\nd</tcell>"
+        "<tcell colspan=\"2\">wide</tcell><tcell bcgcolor=\"#00ff00\">x</tcell></trow>"
+        "<trow><tcell border=\"0\" transparent=\"on\" colspan=\"2\"/><tcell>y</tcell></trow>"
+        "</table>"));
+    const auto tables = Boxes(r.pages[0], TBoxKind::Table);
+    const auto rows = Boxes(r.pages[0], TBoxKind::Row);
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 5u);
+    const double l = SansLine(10);
+    // The four-line spanning cell stretches the second row.
+    EXPECT_NEAR(rows[0].height, l, 1);
+    EXPECT_NEAR(rows[1].height, 3 * l, 2);
+    EXPECT_NEAR(cells[0].height, 4 * l, 2);
+    // Grid placement around the span: row 2 starts in column 1.
+    EXPECT_NEAR(cells[1].width, 8000, 0.01);
+    EXPECT_NEAR(cells[3].x, 2500 + 4000, 0.01);
+    EXPECT_NEAR(cells[4].x, 2500 + 12000, 0.01);
+    // Outer frame from the table, inner lines from cellborder-*, none on the spacer.
+    EXPECT_NEAR(tables[0].top.width, 10, 1e-9);
+    EXPECT_EQ(tables[0].top.color, QColor(255, 0, 0));
+    EXPECT_DOUBLE_EQ(tables[0].bottom.width, 0);
+    EXPECT_NEAR(cells[1].left.width, 10, 1e-9);
+    EXPECT_EQ(cells[1].bottom.color, QColor(0, 0, 255));
+    EXPECT_DOUBLE_EQ(cells[3].left.width, 0);
+    EXPECT_DOUBLE_EQ(cells[3].bottom.width, 0);
+    // Row background reaches cells; a cell's own colour wins; transparent wins.
+    EXPECT_EQ(cells[1].background, QColor(0xee, 0xee, 0xee));
+    EXPECT_EQ(cells[2].background, QColor(0, 255, 0));
+    EXPECT_FALSE(cells[3].background.has_value());
+}
+
+}  // namespace
