@@ -2,7 +2,10 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/digest.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/stream.h"
 #include "framework/core/text_conversion.h"
+#include "framework/core/zip_stream.h"
 #include "framework/network/protocol_text.h"
 #include "framework/network/request_keys.h"
 
@@ -106,6 +109,19 @@ void TReplyWriter::WriteRaw(std::string_view bytes) {
     reply_->append(bytes);
 }
 
+bool UnpackZippedReply(std::string& bytes) {
+    TMemoryStream stream(std::move(bytes));
+    if (IsZipStream(stream)) {
+        try {
+            UnzipStream(stream);
+        } catch (const Dbstorage::ECorruptedStorage&) {
+            return false;
+        }
+    }
+    bytes = stream.Bytes();
+    return true;
+}
+
 std::string TReply::Body() const {
     return JoinLinesEachWithCrLf(Lines, Lines.size());
 }
@@ -134,15 +150,6 @@ std::optional<TReply> ReadReply(std::string bytes) {
         reply.FailMessage = UTF8ToUnicode_2(lines[2]);
     }
     return reply;
-}
-
-}  // namespace Network
-
-namespace Network {
-
-bool UnpackZippedReply(std::string& bytes) {
-    // Archives are not unpacked yet: a zipped reply reads as malformed.
-    return !(bytes.size() > 3 && bytes.starts_with("PK\x03\x04"));
 }
 
 }  // namespace Network

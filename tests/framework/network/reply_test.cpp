@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/stream.h"
+#include "framework/core/zip_stream.h"
 #include "framework/network/protocol_text.h"
 
 namespace {
@@ -190,6 +192,27 @@ TEST(ReplyReading, BodyIsEachLineWithCrLf) {
     ASSERT_TRUE(reply.has_value());
     EXPECT_EQ(reply->Body(), "a\r\nb\r\n");
     EXPECT_EQ(TReply().Body(), "");
+}
+
+std::string Zipped(std::string bytes) {
+    TMemoryStream stream(std::move(bytes));
+    ZipStream(stream);
+    return stream.Bytes();
+}
+
+TEST(ReplyReading, ZippedReplyIsUnpackedFirst) {
+    const std::string zipped = Zipped("FAIL\r\n7\r\nInvalid request.\r\n" + kFail7Check + "\r\n");
+    ASSERT_TRUE(zipped.starts_with("PK\x03\x04"));
+    const std::optional<TReply> reply = ReadReply(zipped);
+    ASSERT_TRUE(reply.has_value());
+    EXPECT_TRUE(reply->IsFail);
+    EXPECT_EQ(reply->FailCode, 7);
+    EXPECT_EQ(reply->FailMessage, u"Invalid request.");
+
+    // the unpacked bytes go through every check of a plain reply
+    EXPECT_FALSE(ReadReply(Zipped("OK\r\n" + kFail7Check)).has_value());
+    EXPECT_FALSE(ReadReply(zipped.substr(0, zipped.size() / 2)).has_value());
+    EXPECT_FALSE(ReadReply("PK\x03\x04 not an archive"s).has_value());
 }
 
 TEST(ReplyWriting, ExactBytesOfEachForm) {
