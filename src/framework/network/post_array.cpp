@@ -1,8 +1,8 @@
 #include "framework/network/post_array.h"
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
-#include "framework/network/protocol_text.h"
 #include "framework/network/request.h"
 
 namespace Network {
@@ -19,7 +19,7 @@ void TPostArray::Parse(const std::vector<std::string>& lines) {
 }
 
 const std::string* TPostArray::Find(std::string_view name) const {
-    const std::string wanted = AsciiLowerCase(name);
+    const std::string wanted = AsciiLowerCase(std::string(name));
     for (size_t i = 0; i < names_.size(); ++i) {
         if (names_[i] == wanted)
             return &values_[i];

@@ -1,13 +1,14 @@
 #include "framework/network/reply.h"
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/stream.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/zip_stream.h"
-#include "framework/network/protocol_text.h"
 #include "framework/network/request_keys.h"
+#include "framework/network/text_lines.h"
 
 namespace Network {
 
@@ -28,7 +29,7 @@ std::string JoinLinesEachWithCrLf(const std::vector<std::string>& lines, size_t 
 }
 
 bool IsBoundaryLine(const std::string& line, std::string_view boundary) {
-    return AsciiLowerCase(TrimControlBytes(line)) == boundary;
+    return AsciiLowerCase(TrimAsciiBlanks(line)) == boundary;
 }
 
 // Cuts a trailing meta block off the lines; false when a closing line has no
@@ -54,7 +55,7 @@ bool CutMetaBlock(TReply& reply) {
 }  // namespace
 
 std::string ReplyCheckLine(std::string_view body) {
-    return MD5Hex(std::string(TrimControlBytes(body)));
+    return MD5Hex(TrimAsciiBlanks(std::string(body)));
 }
 
 void TReplyWriter::WriteText(const WideString& text) {
@@ -133,7 +134,7 @@ std::optional<TReply> ReadReply(std::string bytes) {
     TReply reply;
     reply.Lines = SplitTextLines(bytes);
     std::vector<std::string>& lines = reply.Lines;
-    if (lines.size() < 2 || TrimControlBytes(JoinLinesEachWithCrLf(lines, lines.size())).empty())
+    if (lines.size() < 2 || TrimAsciiBlanks(JoinLinesEachWithCrLf(lines, lines.size())).empty())
         return std::nullopt;
 
     const std::string check = AsciiLowerCase(lines.back());

@@ -1,8 +1,9 @@
 #pragma once
 
 // Names of the request parameters shared by the database client and the
-// request server, and the four one-word replies. Names are lower-case ASCII;
-// the server finds them regardless of case.
+// request server, and the four one-word replies. The application services add
+// the names of framework/core/service_request_keys.h. Names are lower-case
+// ASCII; the server finds them regardless of case.
 
 #include <string_view>
 
@@ -29,17 +30,6 @@ inline constexpr std::string_view kCsvDateFormat = "csvdateformat";
 inline constexpr std::string_view kCsvIncludesHeaders = "csvincludesheaders";
 inline constexpr std::string_view kDuplicationColumns = "duplicationcolumns";
 inline constexpr std::string_view kExAction = "exaction";
-
-// The application's own requests.
-inline constexpr std::string_view kDocumentType = "documenttype";
-inline constexpr std::string_view kDocumentDate = "documentdate";
-inline constexpr std::string_view kSeqNoPrefix = "seqnoprefix";
-inline constexpr std::string_view kSeqNoSuffix = "seqnosuffix";
-inline constexpr std::string_view kSeqNoPadding = "seqnopadding";
-inline constexpr std::string_view kRatesDate = "ratesdate";
-inline constexpr std::string_view kReferentialSeqNo = "referentialseqno";
-inline constexpr std::string_view kReferentialDocumentId = "referentialdocumentid";
-inline constexpr std::string_view kReferentialObjectType = "referentialobjecttype";
 
 }  // namespace Network::Keys
 

@@ -1,29 +1,17 @@
 #include "framework/storage/data_format_ids.h"
 
-#include <algorithm>
+#include "framework/core/data_format_ids.h"
+#include "framework/core/my_application.h"
+#include "framework/objects/data_format_gate.h"
 
 namespace Dbstorage {
 
-namespace {
-
-template <size_t N>
-int RankIn(const std::array<std::string_view, N>& ids, std::string_view id) {
-    const auto it = std::find(ids.begin(), ids.end(), id);
-    return it == ids.end() ? 0 : static_cast<int>(it - ids.begin()) + 1;
-}
-
-}  // namespace
-
-int StoreVersionIdRank(std::string_view id) {
-    return RankIn(kStoreVersionIds, id);
+bool IsKnownStoreVersionId(std::string_view id) {
+    return DataFormatOrdinal(id) > 0;
 }
 
 int DataFileIdRank(std::string_view id) {
-    return RankIn(kDataFileIds, id);
-}
-
-bool IsKnownStoreVersionId(std::string_view id) {
-    return StoreVersionIdRank(id) > 0;
+    return static_cast<int>(RankAmongIds(kBackupIds, MyApp()->GetBackupId(), id));
 }
 
 bool IsKnownDataFileId(std::string_view id) {

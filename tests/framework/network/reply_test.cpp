@@ -7,7 +7,7 @@
 
 #include "framework/core/stream.h"
 #include "framework/core/zip_stream.h"
-#include "framework/network/protocol_text.h"
+#include "framework/network/text_lines.h"
 
 namespace {
 

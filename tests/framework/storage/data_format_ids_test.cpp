@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "framework/core/my_application.h"
+#include "framework/objects/data_format_gate.h"
+
 namespace {
 
 using namespace Dbstorage;
@@ -32,23 +35,14 @@ const RankCase kRankCases[] = {
     {"FV192VRK1", 0, 0},
 };
 
-TEST(DataFormatIds, RanksAndKnownIds) {
+TEST(StorageFormatIds, RanksAndKnownIds) {
     for (const RankCase& c : kRankCases) {
         SCOPED_TRACE(c.id);
-        EXPECT_EQ(StoreVersionIdRank(c.id), c.storeRank);
+        EXPECT_EQ(DataFormatOrdinal(c.id), static_cast<unsigned>(c.storeRank));
         EXPECT_EQ(DataFileIdRank(c.id), c.fileRank);
         EXPECT_EQ(IsKnownStoreVersionId(c.id), c.storeRank > 0);
         EXPECT_EQ(IsKnownDataFileId(c.id), c.fileRank > 0);
     }
-}
-
-TEST(DataFormatIds, IdsHaveTheirFixedLengthsAndTheNewestIsCurrent) {
-    for (std::string_view id : kStoreVersionIds)
-        EXPECT_EQ(id.size(), 10u) << id;
-    for (std::string_view id : kDataFileIds)
-        EXPECT_EQ(id.size(), 14u) << id;
-    EXPECT_EQ(kCurrentStoreVersionId, "FV192VRK11");
-    EXPECT_EQ(kCurrentDataFileId, "FV191VRK11_BCK");
 }
 
 struct CarryCase {
@@ -75,11 +69,34 @@ const CarryCase kCarryCases[] = {
     {"tmp", "FV190VRK10_BCK", true},
 };
 
-TEST(DataFormatIds, FileCarriesStore) {
+TEST(StorageFormatIds, FileCarriesStore) {
     for (const CarryCase& c : kCarryCases) {
         SCOPED_TRACE(std::string(c.since) + " in " + c.file);
         EXPECT_EQ(FileCarriesStore(c.since, c.file), c.carried);
     }
+}
+
+// An application object of a later version, which writes other ids.
+class TNextVersionApp : public TMyApplication {
+  public:
+    TNextVersionApp() {
+        FDataFormatId = "FV193VRK11";
+        FBackupId = "FV193VRK11_BCK";
+    }
+};
+
+TEST(StorageFormatIds, TheNewestIdsAreTheApplicationObjects) {
+    TNextVersionApp next;
+    TMyApplication* previous = SetMyApp(&next);
+    EXPECT_TRUE(IsKnownStoreVersionId("FV193VRK11"));
+    EXPECT_FALSE(IsKnownStoreVersionId("FV192VRK11"));
+    EXPECT_TRUE(IsKnownStoreVersionId("FV1910VR11"));
+    EXPECT_EQ(DataFileIdRank("FV193VRK11_BCK"), 3);
+    EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 0);
+    EXPECT_TRUE(FileCarriesStore("FV193VRK11_BCK", "FV193VRK11_BCK"));
+    EXPECT_FALSE(FileCarriesStore("FV193VRK11_BCK", "FV190VRK11_BCK"));
+    SetMyApp(previous);
+    EXPECT_EQ(DataFileIdRank("FV191VRK11_BCK"), 3);
 }
 
 }  // namespace
