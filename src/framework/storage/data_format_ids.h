@@ -11,7 +11,7 @@
 
 namespace Dbstorage {
 
-// Written in place of a data-file id by images that carry no store block.
+// A data-file id under which no store block is ever read.
 inline constexpr std::string_view kNoStoresFileId = "TMP";
 
 // Whether a store block headed by the id can be read (one of the five
