@@ -7,6 +7,7 @@
 // comparison over these lists, so the lists exist once, here.
 
 #include <array>
+#include <span>
 #include <string_view>
 
 // Ids of stored object records and store blocks (ten characters each).
@@ -22,3 +23,18 @@ inline constexpr std::array<std::string_view, 3> kBackupIds = {"FV190VRK10_BCK",
 // application object holds the ids in force (MyApp()); these are its defaults.
 inline constexpr std::string_view kNewestDataFormatId = kDataFormatIds.back();
 inline constexpr std::string_view kNewestBackupId = kBackupIds.back();
+
+// Position of the id in the list, counted from 1, where the list's last place
+// is taken by `current` (the application object's id) instead of the listed
+// one; 0 for any other text. The empty text never ranks, even when `current`
+// is empty.
+inline unsigned RankAmongIds(std::span<const std::string_view> ids, std::string_view current,
+                             std::string_view id) {
+    if (id.empty() || ids.empty())
+        return 0;
+    for (size_t i = 0; i + 1 < ids.size(); ++i) {
+        if (id == ids[i])
+            return static_cast<unsigned>(i + 1);
+    }
+    return id == current ? static_cast<unsigned>(ids.size()) : 0;
+}

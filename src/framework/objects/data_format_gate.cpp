@@ -4,17 +4,7 @@
 #include "framework/core/my_application.h"
 
 unsigned DataFormatOrdinal(std::string_view id) {
-    // The older ids are fixed; the newest is whatever this version writes.
-    constexpr size_t kFixed = kDataFormatIds.size() - 1;
-    for (size_t i = 0; i < kFixed; ++i) {
-        if (id == kDataFormatIds[i])
-            return static_cast<unsigned>(i + 1);
-    }
-    // The empty text never ranks, even under an application object whose id
-    // was left empty.
-    if (!id.empty() && id == MyApp()->GetDataFormatId())
-        return static_cast<unsigned>(kFixed + 1);
-    return 0;
+    return RankAmongIds(kDataFormatIds, MyApp()->GetDataFormatId(), id);
 }
 
 bool IsFieldInFormat(std::string_view sinceId, std::string_view recordFormatId) {
