@@ -55,7 +55,7 @@ TEST(FixtureLayout, InvoiceMatchesItsDump) {
 
     // A look at the page: written next to the test binary.
     const QImage image = RenderPageImage(r, r.pages[0], 100);
-    EXPECT_EQ(image.width(), 827);  // 210 mm at 100 dpi
+    EXPECT_EQ(image.width(), 826);  // 210 mm at 100 dpi, whole pixels
     EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("invoice_page1.png"))));
 }
 
