@@ -6,20 +6,27 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pagemarkup {
 
 namespace {
 
+// Dots and dashes are sized on paper, not in pen widths: the hairlines the
+// documents use (0.1 mm) would otherwise make dots so fine that a cut line
+// prints as a grey solid line. A dot is at least 0.3 mm with a gap of the
+// same; a dash 1.5 mm with a 1 mm gap, longer for thick pens.
 QPen PenOf(const TBorderEdge& e) {
     QPen pen(e.color);
     pen.setWidthF(e.width);
     pen.setCapStyle(Qt::FlatCap);
-    if (e.style == TLineStyle::Dot)
-        pen.setStyle(Qt::DotLine);
-    else if (e.style == TLineStyle::Dash)
-        pen.setStyle(Qt::DashLine);
+    if (e.style != TLineStyle::Solid && e.width > 0) {
+        const bool dot = e.style == TLineStyle::Dot;
+        const double on = std::max(e.width * (dot ? 1.0 : 3.0), dot ? 30.0 : 150.0);
+        const double off = std::max(e.width * 2.0, dot ? 30.0 : 100.0);
+        pen.setDashPattern({on / e.width, off / e.width});
+    }
     return pen;
 }
 
