@@ -87,23 +87,6 @@ void BM_LayoutList5000Rows(benchmark::State& state) {
 }
 BENCHMARK(BM_LayoutList5000Rows)->Unit(benchmark::kMillisecond);
 
-// A portrait list printout of `rows` records.
-std::string PortraitListMarkup(int rows) {
-    std::string m =
-        "<document><head><title>Lista</title></head><page autodimensions=\"off\" "
-        "adjustpadding=\"on\" width=\"210mm\" height=\"297mm\" padding=\"10mm\" "
-        "fontface=\"Arial\" fontsize=\"8pt\"/><body><table border=\"0.10mm\" "
-        "cellborder-left=\"0.10mm\" cellborder-bottom=\"0.10mm\" cellpadding=\"0.5mm\">"
-        "<columns><col width=\"10%\"/><col width=\"60%\"/><col width=\"30%\" "
-        "textalign=\"right\"/></columns>";
-    for (int i = 1; i <= rows; ++i) {
-        const std::string n = std::to_string(i);
-        m += "<trow><tcell>" + n + "</tcell><tcell>Kontrahent numer " + n +
-             " Sp. z o.o.</tcell><tcell>" + n + ",00</tcell></trow>";
-    }
-    return m + "</table></body></document>";
-}
-
 // Markup to a finished PDF file: parse, layout, drawing, the file written
 // and flushed. Reports ms per page.
 void PdfJob(benchmark::State& state, const std::string& markup, bool asImages, int dpi) {
@@ -145,7 +128,7 @@ void BM_RemittanceVectorPdf(benchmark::State& state) {
 BENCHMARK(BM_RemittanceVectorPdf)->Unit(benchmark::kMillisecond);
 
 void BM_ListVectorPdf(benchmark::State& state) {
-    PdfJob(state, PortraitListMarkup(1000), false, 300);
+    PdfJob(state, ListMarkup(1000), false, 300);
 }
 BENCHMARK(BM_ListVectorPdf)->Unit(benchmark::kMillisecond);
 
