@@ -2,9 +2,13 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QTemporaryDir>
 
 #include "platform/pagemarkup/page_layout.h"
+#include "platform/pagemarkup/page_output.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -20,12 +24,19 @@ void EnsureApp() {
     static QGuiApplication app(argc, argv);
 }
 
-std::string InvoiceMarkup() {
-    QFile file(
-        QStringLiteral(ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures/invoice.xml"));
+// A fixture's markup with its pictures found in the fixture folder.
+std::string Fixture(const char* name) {
+    const QByteArray folder = ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures";
+    QFile file(QString::fromUtf8(folder + '/' + name));
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
-    return file.readAll().toStdString();
+    QByteArray text = file.readAll();
+    text.replace("@FIXTURES@", folder);
+    return text.toStdString();
+}
+
+std::string InvoiceMarkup() {
+    return Fixture("invoice.xml");
 }
 
 // A list printout as the table writer writes it: one row per record.
@@ -75,5 +86,50 @@ void BM_LayoutList5000Rows(benchmark::State& state) {
     state.counters["pages"] = static_cast<double>(pages);
 }
 BENCHMARK(BM_LayoutList5000Rows)->Unit(benchmark::kMillisecond);
+
+// Markup to a finished PDF file: parse, layout, drawing, the file written
+// and flushed. Reports ms per page.
+void PdfJob(benchmark::State& state, const std::string& markup, bool asImages, int dpi) {
+    EnsureApp();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bench.pdf"));
+    pagemarkup::TPdfPageParams params;
+    params.asImages = asImages;
+    params.dpi = dpi;
+    int pages = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        pages = 0;
+        pagemarkup::WritePdfPages(pagemarkup::TMarkupDocument::Parse(markup), file, params,
+                                  [&](int, int) {
+                                      ++pages;
+                                      return true;
+                                  });
+    }
+    const std::chrono::duration<double, std::milli> wall = std::chrono::steady_clock::now() - start;
+    state.counters["pages"] = pages;
+    state.counters["ms_per_page"] =
+        wall.count() / (static_cast<double>(state.iterations()) * std::max(pages, 1));
+}
+
+void BM_InvoiceVectorPdf(benchmark::State& state) {
+    PdfJob(state, Fixture("invoice.xml"), false, 300);
+}
+BENCHMARK(BM_InvoiceVectorPdf)->Unit(benchmark::kMillisecond);
+
+void BM_InvoiceImagePdf(benchmark::State& state) {
+    PdfJob(state, Fixture("invoice.xml"), true, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_InvoiceImagePdf)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
+
+void BM_RemittanceVectorPdf(benchmark::State& state) {
+    PdfJob(state, Fixture("remittance.xml"), false, 300);
+}
+BENCHMARK(BM_RemittanceVectorPdf)->Unit(benchmark::kMillisecond);
+
+void BM_ListVectorPdf(benchmark::State& state) {
+    PdfJob(state, ListMarkup(1000), false, 300);
+}
+BENCHMARK(BM_ListVectorPdf)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -318,18 +318,32 @@ class TLayouter {
         b.box.x = (avail - b.box.width) * AlignFactor(align);
     }
 
+    // A picture's `width` and `height` of 0 (or left out) mean its natural
+    // size at 96 dpi; when only one is given, the other keeps the proportions,
+    // so a logo given a width is never squeezed. A file that cannot be read
+    // takes only the room it was given.
     void BuildImage(const TMarkupNode& node, const TStyle& s, double avail, TBlock& b) {
         b.box.kind = TBoxKind::Image;
         if (const TAttrValue* src = node.Find(TAttr::Src))
             b.box.imagePath = QString::fromUtf8(src->text.c_str());
         b.box.smoothScaling = node.Whole(TAttr::Scaling).value_or(0) == 1;
-        QSize natural;
-        if ((!node.Find(TAttr::Width) || !node.Find(TAttr::Height)) && !b.box.imagePath.isEmpty())
-            natural = QImageReader(b.box.imagePath).size();  // invalid when unreadable
-        b.box.width = Resolve(node, TAttr::Width, s, avail,
-                              natural.isValid() ? natural.width() * kUnitsPerPx : 0.0);
-        b.box.height = Resolve(node, TAttr::Height, s, 0.0,
-                               natural.isValid() ? natural.height() * kUnitsPerPx : 0.0);
+        double width = Resolve(node, TAttr::Width, s, avail, 0.0);
+        double height = Resolve(node, TAttr::Height, s, 0.0, 0.0);
+        if ((width <= 0 || height <= 0) && !b.box.imagePath.isEmpty()) {
+            const QSize natural = QImageReader(b.box.imagePath).size();  // invalid if unreadable
+            if (natural.isValid() && !natural.isEmpty()) {
+                if (width <= 0 && height <= 0) {
+                    width = natural.width() * kUnitsPerPx;
+                    height = natural.height() * kUnitsPerPx;
+                } else if (width <= 0) {
+                    width = height * natural.width() / natural.height();
+                } else {
+                    height = width * natural.height() / natural.width();
+                }
+            }
+        }
+        b.box.width = std::max(0.0, width);
+        b.box.height = std::max(0.0, height);
         const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
         b.box.x = (avail - b.box.width) * AlignFactor(align);
     }

@@ -6,20 +6,27 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace pagemarkup {
 
 namespace {
 
+// Dots and dashes are sized on paper, not in pen widths: the hairlines the
+// documents use (0.1 mm) would otherwise make dots so fine that a cut line
+// prints as a grey solid line. A dot is at least 0.3 mm with a gap of the
+// same; a dash 1.5 mm with a 1 mm gap, longer for thick pens.
 QPen PenOf(const TBorderEdge& e) {
     QPen pen(e.color);
     pen.setWidthF(e.width);
     pen.setCapStyle(Qt::FlatCap);
-    if (e.style == TLineStyle::Dot)
-        pen.setStyle(Qt::DotLine);
-    else if (e.style == TLineStyle::Dash)
-        pen.setStyle(Qt::DashLine);
+    if (e.style != TLineStyle::Solid && e.width > 0) {
+        const bool dot = e.style == TLineStyle::Dot;
+        const double on = std::max(e.width * (dot ? 1.0 : 3.0), dot ? 30.0 : 150.0);
+        const double off = std::max(e.width * 2.0, dot ? 30.0 : 100.0);
+        pen.setDashPattern({on / e.width, off / e.width});
+    }
     return pen;
 }
 
@@ -56,7 +63,9 @@ void PaintText(QPainter& p, const TLayoutResult& result, int pageNumber, const T
     }
 }
 
-void PaintBox(QPainter& p, const TLayoutResult& result, int pageNumber, const TBox& box) {
+}  // namespace
+
+void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box) {
     p.save();
     p.translate(box.x, box.y);
     const QRectF rect(0, 0, box.width, box.height);
@@ -70,19 +79,17 @@ void PaintBox(QPainter& p, const TLayoutResult& result, int pageNumber, const TB
     if (box.kind == TBoxKind::Rule) {
         Edge(p, box.pen, QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
     } else if (box.kind == TBoxKind::Ellipse) {
-        p.setPen(PenOf(box.pen));
-        p.setBrush(Qt::NoBrush);
-        p.drawEllipse(QRectF(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2)));
-    } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
-        const QImage image(box.imagePath);
-        if (!image.isNull()) {
-            p.setRenderHint(QPainter::SmoothPixmapTransform, box.smoothScaling);
-            p.drawImage(rect, image);
+        if (box.pen.width > 0) {
+            p.setPen(PenOf(box.pen));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(QRectF(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2)));
         }
+    } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
+        Picture(box.imagePath).DrawScaled(p, rect, box.smoothScaling);
     }
-    PaintText(p, result, pageNumber, box);
+    PaintText(p, result_, pageNumber, box);
     for (const TBox& child : box.children)
-        PaintBox(p, result, pageNumber, child);
+        PaintBox(p, pageNumber, child);
     Edge(p, box.left, rect.topLeft(), rect.bottomLeft());
     Edge(p, box.top, rect.topLeft(), rect.topRight());
     Edge(p, box.right, rect.topRight(), rect.bottomRight());
@@ -90,17 +97,37 @@ void PaintBox(QPainter& p, const TLayoutResult& result, int pageNumber, const TB
     p.restore();
 }
 
-}  // namespace
+const imaging::TPicture& TPagePainter::Picture(const QString& path) {
+    auto it = pictures_.find(path);
+    if (it == pictures_.end())
+        it = pictures_.emplace(path, imaging::TPicture::FromFile(path)).first;
+    return it->second;
+}
+
+void TPagePainter::Paint(QPainter& painter, int page) {
+    const TLayoutPage& laid = result_.pages.at(static_cast<std::size_t>(page));
+    for (const TBox& child : laid.sheet.children)
+        PaintBox(painter, laid.number, child);
+}
+
+void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) {
+    painter.save();
+    painter.scale(pixelsPerMm / kUnitsPerMm, pixelsPerMm / kUnitsPerMm);
+    Paint(painter, page);
+    painter.restore();
+}
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page) {
-    for (const TBox& child : page.sheet.children)
-        PaintBox(painter, result, page.number, child);
+    TPagePainter(result).Paint(painter, page.number - 1);
 }
 
 QImage RenderPageImage(const TLayoutResult& result, const TLayoutPage& page, double dpi) {
     const double scale = dpi / 2540.0;
-    QImage image(static_cast<int>(std::ceil(page.sheet.width * scale)),
-                 static_cast<int>(std::ceil(page.sheet.height * scale)), QImage::Format_RGB32);
+    // Whole pixels that fit on the paper, as a canvas of mm * dpi / 25.4 is
+    // sized; the tolerance keeps 25.4 mm at 100 dpi at 100 pixels.
+    QImage image(static_cast<int>(std::floor(page.sheet.width * scale + 1e-6)),
+                 static_cast<int>(std::floor(page.sheet.height * scale + 1e-6)),
+                 QImage::Format_RGB32);
     image.setDotsPerMeterX(static_cast<int>(std::lround(dpi / 0.0254)));
     image.setDotsPerMeterY(static_cast<int>(std::lround(dpi / 0.0254)));
     image.fill(Qt::white);

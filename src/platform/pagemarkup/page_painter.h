@@ -1,17 +1,44 @@
 #pragma once
 
-// Draws a laid-out page with QPainter. The painter's coordinates are taken
-// as the logical unit (0.01 mm): the caller scales it to the device, e.g.
-// by dpi / 2540. Drawing adds nothing to the layout: text is shaped with the
-// same fonts on the same measuring device and placed where the layout put it.
+// Draws laid-out pages with QPainter. The painter's coordinates are taken as
+// the logical unit (0.01 mm) unless a scale is given. Drawing adds nothing to
+// the layout: text is shaped with the same fonts on the same measuring device
+// and placed where the layout put it.
 
+#include "platform/imaging/picture.h"
 #include "platform/pagemarkup/layout_tree.h"
 
 #include <QImage>
 
+#include <map>
+
 class QPainter;
 
 namespace pagemarkup {
+
+// Draws the pages of one laid-out document. Pictures are read from their
+// files once, on first use, and kept for the painter's life, so a logo on
+// every page of a long job is decoded once. A picture that cannot be read is
+// left out; the rest of the page is drawn.
+class TPagePainter {
+  public:
+    explicit TPagePainter(const TLayoutResult& result) : result_(result) {}
+
+    // Page `page` (0-based index into the result's pages) in logical units,
+    // its paper's top left corner at the painter's origin. Paints no paper.
+    void Paint(QPainter& painter, int page);
+
+    // The same at `pixelsPerMm` device pixels per millimetre (the preview's
+    // zoom, or dpi / 25.4); the painter's state is restored afterwards.
+    void PaintScaled(QPainter& painter, int page, double pixelsPerMm);
+
+  private:
+    void PaintBox(QPainter& p, int pageNumber, const TBox& box);
+    const imaging::TPicture& Picture(const QString& path);
+
+    const TLayoutResult& result_;
+    std::map<QString, imaging::TPicture> pictures_;
+};
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page);
 

@@ -10,12 +10,6 @@ namespace {
 using namespace pagemarkup;
 using namespace pagemarkuptest;
 
-std::string ReadFixture(const char* name) {
-    QFile file(QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/") + QLatin1String(name));
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
-    return file.readAll().toStdString();
-}
-
 // The invoice fixture is laid out like the golden dump beside it. When the
 // layout changes on purpose, ZELMORA_UPDATE_GOLDEN=1 rewrites the dump,
 // which is then reviewed like code.
@@ -38,7 +32,11 @@ TEST(FixtureLayout, InvoiceMatchesItsDump) {
     ASSERT_EQ(r.pages.size(), 1u);
     const auto tables = Boxes(r.pages[0], TBoxKind::Table);
     EXPECT_DOUBLE_EQ(tables[0].x, 1000);
-    EXPECT_DOUBLE_EQ(tables[0].y, 1000);
+    EXPECT_DOUBLE_EQ(tables[0].y, 1000 + 1000);  // below the 30 x 10 mm logo
+    const auto logos = Boxes(r.pages[0], TBoxKind::Image);
+    ASSERT_EQ(logos.size(), 1u);
+    EXPECT_DOUBLE_EQ(logos[0].x, 21000 - 1000 - 3000);  // right-aligned in the content
+    EXPECT_DOUBLE_EQ(logos[0].height, 1000);            // 120 x 40 px kept in proportion
     const auto divs = Boxes(r.pages[0], TBoxKind::Div);
     ASSERT_EQ(divs.size(), 2u);
     EXPECT_DOUBLE_EQ(divs[1].x, 1000);
@@ -55,7 +53,7 @@ TEST(FixtureLayout, InvoiceMatchesItsDump) {
 
     // A look at the page: written next to the test binary.
     const QImage image = RenderPageImage(r, r.pages[0], 100);
-    EXPECT_EQ(image.width(), 827);  // 210 mm at 100 dpi
+    EXPECT_EQ(image.width(), 826);  // 210 mm at 100 dpi, whole pixels
     EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("invoice_page1.png"))));
 }
 

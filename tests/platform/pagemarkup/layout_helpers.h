@@ -4,6 +4,8 @@
 #include "platform/pagemarkup/layout_dump.h"
 #include "platform/pagemarkup/page_layout.h"
 
+#include <QFile>
+
 #include <string>
 #include <vector>
 
@@ -28,6 +30,18 @@ inline pagemarkup::TLayoutResult Lay(const std::string& markup,
                                      const pagemarkup::TLayoutOptions& options = {}) {
     EnsureGuiApp();
     return pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup), options);
+}
+
+// A fixture's markup; "@FIXTURES@" stands for the fixture folder, so that
+// pictures are found wherever the tree is checked out.
+inline std::string ReadFixture(const char* name) {
+    const QString folder = QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures");
+    QFile file(folder + QLatin1Char('/') + QLatin1String(name));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::string("missing fixture ") + name;
+    QByteArray text = file.readAll();
+    text.replace("@FIXTURES@", folder.toUtf8());
+    return text.toStdString();
 }
 
 // Line height of Liberation Sans (the font engine rounds each metric to

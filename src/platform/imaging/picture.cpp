@@ -1,0 +1,93 @@
+#include "platform/imaging/picture.h"
+
+#include <QImageReader>
+#include <QPaintEngine>
+#include <QPainter>
+#include <QTransform>
+
+#include <algorithm>
+#include <cmath>
+
+namespace imaging {
+
+TPicture::TPicture(const QImage& image)
+    : image_(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32)) {}
+
+TPicture TPicture::FromFile(const QString& path) {
+    QImageReader reader(path);
+    reader.setAutoTransform(true);  // photos keep the orientation they were taken in
+    return TPicture(reader.read());
+}
+
+void TPicture::Resample(int width, int height, bool quality) {
+    if (IsNull())
+        return;
+    image_ = image_.scaled(std::max(1, width), std::max(1, height), Qt::IgnoreAspectRatio,
+                           quality ? Qt::SmoothTransformation : Qt::FastTransformation);
+}
+
+void TPicture::Rotate(double degrees) {
+    if (IsNull())
+        return;
+    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
+    if (turn == 0.0)
+        return;
+    const bool quarter = std::fmod(turn, 90.0) == 0.0;
+    image_ = image_
+                 .transformed(QTransform().rotate(turn),
+                              quarter ? Qt::FastTransformation : Qt::SmoothTransformation)
+                 .convertToFormat(QImage::Format_ARGB32);
+}
+
+void TPicture::Grey() {
+    for (int y = 0; y < image_.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+        for (int x = 0; x < image_.width(); ++x) {
+            const int g = qGray(line[x]);
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+}
+
+void TPicture::Draw(QPainter& painter, QPointF topLeft) const {
+    if (!IsNull())
+        painter.drawImage(topLeft, image_);
+}
+
+void TPicture::DrawScaled(QPainter& painter, const QRectF& target, bool quality) const {
+    if (IsNull() || target.isEmpty())
+        return;
+    const QTransform toDevice = painter.deviceTransform();
+    const bool raster =
+        painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Raster;
+    if (raster && toDevice.type() <= QTransform::TxScale) {
+        const QRectF onDevice = toDevice.mapRect(target);
+        const QRect pixels(QPoint(static_cast<int>(std::lround(onDevice.left())),
+                                  static_cast<int>(std::lround(onDevice.top()))),
+                           QPoint(static_cast<int>(std::lround(onDevice.right())) - 1,
+                                  static_cast<int>(std::lround(onDevice.bottom())) - 1));
+        if (pixels.isEmpty())
+            return;
+        TPicture fitted(*this);
+        fitted.Resample(pixels.width(), pixels.height(), quality);
+        painter.save();
+        painter.setViewTransformEnabled(false);
+        painter.setWorldTransform(QTransform());
+        painter.drawImage(pixels.topLeft(), fitted.image_);
+        painter.restore();
+        return;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, quality);
+    painter.drawImage(target, image_);
+    painter.restore();
+}
+
+QColor DarkenColor(const QColor& color, int amount) {
+    const int keep = 100 - std::clamp(amount, 0, 100);
+    const QColor rgb = color.toRgb();
+    return QColor(rgb.red() * keep / 100, rgb.green() * keep / 100, rgb.blue() * keep / 100,
+                  rgb.alpha());
+}
+
+}  // namespace imaging

@@ -1,0 +1,65 @@
+#pragma once
+
+// Pictures loaded from files, for the page painter, the print preview and
+// the layout designer's picture dialog: scaling fast or smooth, turning,
+// greying and drawing. A picture is held as 32-bit ARGB whatever its file
+// held, so every operation sees one pixel format.
+
+#include <QColor>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+class QPainter;
+
+namespace imaging {
+
+class TPicture {
+  public:
+    TPicture() = default;  // no picture
+    explicit TPicture(const QImage& image);
+
+    // The picture in the file (any format Qt reads: BMP, JPEG, GIF, PNG, TIFF
+    // with its plug-in). A missing, unreadable or undecodable file gives a null
+    // picture, never an exception: a document with a lost logo still prints.
+    static TPicture FromFile(const QString& path);
+
+    bool IsNull() const { return image_.isNull(); }
+    int Width() const { return image_.width(); }
+    int Height() const { return image_.height(); }
+    const QImage& Image() const { return image_; }
+
+    // Scales to width x height pixels (each at least 1). `quality`: area
+    // averaging that keeps thin lines and text legible; otherwise nearest
+    // pixel, which is fast and keeps hard edges. Nothing happens to a null
+    // picture.
+    void Resample(int width, int height, bool quality);
+
+    // Turns clockwise by `degrees` about the centre. Quarter turns are exact
+    // (width and height swap); other angles grow the picture to hold the
+    // turned corners, with the new corners transparent.
+    void Rotate(double degrees);
+
+    // Replaces every colour by the grey of the same lightness, keeping alpha.
+    void Grey();
+
+    // Draws the picture unscaled with its top left corner at `topLeft`.
+    void Draw(QPainter& painter, QPointF topLeft) const;
+
+    // Draws the picture stretched over `target` (painter coordinates). On a
+    // raster device under a transform without turning, the picture is first
+    // resampled to the device pixels it covers with the chosen quality, so
+    // "fast" and "quality" differ there as they do on screen; on vector
+    // devices (PDF, printer) the picture goes out whole and the device scales.
+    void DrawScaled(QPainter& painter, const QRectF& target, bool quality) const;
+
+  private:
+    QImage image_;
+};
+
+// A darker colour: each of red, green and blue lowered by `amount` percent
+// (0 to 100, clamped); alpha is kept. The item grid shades every second row
+// with amount 10.
+QColor DarkenColor(const QColor& color, int amount);
+
+}  // namespace imaging
