@@ -1,0 +1,157 @@
+#pragma once
+
+// Lookup tables addressed directly by a 32-bit value (an object id or a type
+// code): one slot per value from 0 up to the highest value filed, so every
+// lookup, insertion and removal is a plain array access. Neither table owns
+// what it points to. Ids stay dense because stores hand them out one after
+// another and never reuse them, which keeps the tables small.
+//
+// A table grows in steps of kIndexGrowthStep slots: filing value v in a table
+// of size s makes it s + the smallest multiple of the step that exceeds v - s.
+// Nothing shrinks a table but Clear and Resize. Resize allocates the size it is
+// given: a caller that takes a size from a file checks it against what the
+// file can hold first. Running out of memory throws std::bad_alloc.
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace Dbstorage {
+
+inline constexpr size_t kIndexGrowthStep = 1000;
+
+// The size a table of `size` slots grows to so that slot `value` exists.
+inline size_t GrownIndexSize(size_t size, uint32_t value) {
+    if (value < size)
+        return size;
+    const size_t missing = static_cast<size_t>(value) - size + 1;
+    const size_t steps = (missing + kIndexGrowthStep - 1) / kIndexGrowthStep;
+    return size + steps * kIndexGrowthStep;
+}
+
+// Value -> one pointer (the id index of a store, the store index of the
+// storage).
+template <class T>
+class TSimpleIndex final {
+  public:
+    // The pointer filed under the value; null when none is or the value lies
+    // beyond the table.
+    T* Get(uint32_t value) const { return value < table_.size() ? table_[value] : nullptr; }
+
+    // Files the pointer under the value, growing the table first when needed.
+    void Set(uint32_t value, T* item) {
+        if (value >= table_.size())
+            table_.resize(GrownIndexSize(table_.size(), value), nullptr);
+        table_[value] = item;
+    }
+
+    // Empties the value's slot; a value beyond the table changes nothing.
+    void Remove(uint32_t value) {
+        if (value < table_.size())
+            table_[value] = nullptr;
+    }
+
+    // Frees the table; its size becomes 0.
+    void Clear() {
+        table_.clear();
+        table_.shrink_to_fit();
+    }
+
+    // New slots are empty; slots at and beyond the new size are dropped.
+    void Resize(uint32_t size) { table_.resize(size, nullptr); }
+
+    size_t Size() const { return table_.size(); }
+
+  private:
+    std::vector<T*> table_;
+};
+
+// Value -> the objects whose indexed field holds it, in filing order (a
+// store's secondary index on the field that holds an owner's id). The lists
+// belong to the index; the objects do not.
+template <class T>
+class TMultiIndex final {
+  public:
+    explicit TMultiIndex(uint32_t fieldId) : fieldId_(fieldId) {}
+    TMultiIndex(const TMultiIndex&) = delete;
+    TMultiIndex& operator=(const TMultiIndex&) = delete;
+
+    uint32_t FieldId() const { return fieldId_; }
+
+    // The object at the position of the value's list; null when the value lies
+    // beyond the table, has no list, or the list is shorter.
+    T* Get(uint32_t value, uint32_t position) const {
+        const List* list = ListOf(value);
+        return list != nullptr && position < list->size() ? (*list)[position] : nullptr;
+    }
+
+    // Length of the value's list; 0 when it has none.
+    uint32_t Count(uint32_t value) const {
+        const List* list = ListOf(value);
+        return list != nullptr ? static_cast<uint32_t>(list->size()) : 0;
+    }
+
+    // Appends the object to the value's list, growing the table first when
+    // needed. Filing one object twice lists it twice.
+    void Add(uint32_t value, T* item) {
+        if (value >= table_.size())
+            table_.resize(GrownIndexSize(table_.size(), value));
+        if (table_[value] == nullptr)
+            table_[value] = std::make_unique<List>();
+        table_[value]->push_back(item);
+    }
+
+    // Frees the value's list.
+    void Drop(uint32_t value) {
+        if (value < table_.size())
+            table_[value].reset();
+    }
+
+    // Takes out the entry at the position of the value's list, when it exists.
+    void RemoveAt(uint32_t value, uint32_t position) {
+        List* list = ListOf(value);
+        if (list != nullptr && position < list->size())
+            list->erase(list->begin() + static_cast<std::ptrdiff_t>(position));
+    }
+
+    // Takes every entry of the object out of the value's list; the others keep
+    // their order.
+    void Remove(uint32_t value, const T* item) {
+        List* list = ListOf(value);
+        if (list == nullptr)
+            return;
+        for (auto it = list->begin(); it != list->end();) {
+            if (*it == item) {
+                it = list->erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    // Frees every list and the table.
+    void Clear() {
+        table_.clear();
+        table_.shrink_to_fit();
+    }
+
+    // New slots are empty; slots at and beyond the new size are dropped with
+    // their lists.
+    void Resize(uint32_t size) { table_.resize(size); }
+
+    size_t Size() const { return table_.size(); }
+
+  private:
+    using List = std::deque<T*>;
+
+    List* ListOf(uint32_t value) const {
+        return value < table_.size() ? table_[value].get() : nullptr;
+    }
+
+    uint32_t fieldId_;
+    std::vector<std::unique_ptr<List>> table_;
+};
+
+}  // namespace Dbstorage

@@ -1,0 +1,85 @@
+#include "framework/storage/data_format_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using namespace Dbstorage;
+
+struct RankCase {
+    const char* id;
+    int storeRank;
+    int fileRank;
+};
+
+const RankCase kRankCases[] = {
+    {"FV190VRK10", 1, 0},
+    {"FV190VRK11", 2, 0},
+    {"FV191VRK11", 3, 0},
+    {"FV1910VR11", 4, 0},  // ranks between the 191 and 192 ids, not after them
+    {"FV192VRK11", 5, 0},
+    {"FV190VRK10_BCK", 0, 1},
+    {"FV190VRK11_BCK", 0, 2},
+    {"FV191VRK11_BCK", 0, 3},
+    {"fv191vrk11_bck", 0, 0},
+    {"fv192vrk11", 0, 0},
+    {"", 0, 0},
+    {"TMP", 0, 0},
+    {"FV150QPX06BCK", 0, 0},
+    {"FV192VRK11 ", 0, 0},
+    {"FV192VRK1", 0, 0},
+};
+
+TEST(DataFormatIds, RanksAndKnownIds) {
+    for (const RankCase& c : kRankCases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(StoreVersionIdRank(c.id), c.storeRank);
+        EXPECT_EQ(DataFileIdRank(c.id), c.fileRank);
+        EXPECT_EQ(IsKnownStoreVersionId(c.id), c.storeRank > 0);
+        EXPECT_EQ(IsKnownDataFileId(c.id), c.fileRank > 0);
+    }
+}
+
+TEST(DataFormatIds, IdsHaveTheirFixedLengthsAndTheNewestIsCurrent) {
+    for (std::string_view id : kStoreVersionIds)
+        EXPECT_EQ(id.size(), 10u) << id;
+    for (std::string_view id : kDataFileIds)
+        EXPECT_EQ(id.size(), 14u) << id;
+    EXPECT_EQ(kCurrentStoreVersionId, "FV192VRK11");
+    EXPECT_EQ(kCurrentDataFileId, "FV191VRK11_BCK");
+}
+
+struct CarryCase {
+    const char* since;
+    const char* file;
+    bool carried;
+};
+
+const CarryCase kCarryCases[] = {
+    {"", "TMP", false},
+    {"", "FV190VRK10_BCK", true},
+    {"", "FV191VRK11_BCK", true},
+    {"", "garbage", true},
+    {"", "", true},
+    {"FV191VRK11_BCK", "TMP", false},
+    {"FV191VRK11_BCK", "FV190VRK10_BCK", false},
+    {"FV191VRK11_BCK", "FV190VRK11_BCK", false},
+    {"FV191VRK11_BCK", "FV191VRK11_BCK", true},
+    {"FV190VRK11_BCK", "FV190VRK10_BCK", false},
+    {"FV190VRK11_BCK", "FV190VRK11_BCK", true},
+    {"FV190VRK11_BCK", "FV191VRK11_BCK", true},
+    {"FV190VRK10_BCK", "unknown", false},
+    {"FV190VRK10_BCK", "fv191vrk11_bck", false},
+    {"tmp", "FV190VRK10_BCK", true},
+};
+
+TEST(DataFormatIds, FileCarriesStore) {
+    for (const CarryCase& c : kCarryCases) {
+        SCOPED_TRACE(std::string(c.since) + " in " + c.file);
+        EXPECT_EQ(FileCarriesStore(c.since, c.file), c.carried);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "framework/storage/indexes.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+using Dbstorage::GrownIndexSize;
+using Dbstorage::TMultiIndex;
+using Dbstorage::TSimpleIndex;
+
+struct Obj {
+    int tag;
+};
+
+TEST(IndexGrowth, GrowsInWholeStepsOfAThousandFromTheCurrentSize) {
+    struct Case {
+        size_t size;
+        uint32_t value;
+        size_t grown;
+    };
+    const Case cases[] = {
+        {0, 0, 1000},
+        {0, 999, 1000},
+        {0, 1000, 2000},
+        {1000, 999, 1000},
+        {1000, 1000, 2000},
+        {0, 123456, 124000},
+        {43, 42, 43},
+        {43, 43, 1043},
+        {43, 5042, 5043},
+        {43, 5043, 6043},
+        {0, UINT32_MAX, 4294968000u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.size << " for " << c.value);
+        EXPECT_EQ(GrownIndexSize(c.size, c.value), c.grown);
+    }
+}
+
+TEST(SimpleIndex, SetGetRemoveAndGrowth) {
+    TSimpleIndex<Obj> index;
+    Obj a{1}, b{2}, c{3};
+    EXPECT_EQ(index.Get(0), nullptr);
+    EXPECT_EQ(index.Get(UINT32_MAX), nullptr);
+    EXPECT_EQ(index.Size(), 0u);
+
+    index.Set(0, &a);
+    EXPECT_EQ(index.Size(), 1000u);
+    index.Set(999, &b);
+    EXPECT_EQ(index.Size(), 1000u);
+    index.Set(1000, &c);
+    EXPECT_EQ(index.Size(), 2000u);
+    EXPECT_EQ(index.Get(0), &a);
+    EXPECT_EQ(index.Get(999), &b);
+    EXPECT_EQ(index.Get(1000), &c);
+    EXPECT_EQ(index.Get(500), nullptr);
+
+    index.Remove(999);
+    EXPECT_EQ(index.Get(999), nullptr);
+    EXPECT_EQ(index.Get(1000), &c);
+    index.Remove(50000);  // beyond the table: no growth, no change
+    EXPECT_EQ(index.Size(), 2000u);
+}
+
+TEST(SimpleIndex, ResizeKeepsOrDropsAndClearEmpties) {
+    TSimpleIndex<Obj> index;
+    Obj a{1}, b{2};
+    index.Resize(43);  // as a block read sets it: highest id + 1
+    EXPECT_EQ(index.Size(), 43u);
+    index.Set(42, &a);
+    EXPECT_EQ(index.Size(), 43u);
+    index.Set(43, &b);
+    EXPECT_EQ(index.Size(), 1043u);
+
+    index.Resize(43);
+    EXPECT_EQ(index.Get(42), &a);
+    EXPECT_EQ(index.Get(43), nullptr);
+    index.Resize(100);  // the slot dropped before comes back empty
+    EXPECT_EQ(index.Get(43), nullptr);
+
+    index.Clear();
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.Get(42), nullptr);
+}
+
+std::vector<int> TagsOf(const TMultiIndex<Obj>& index, uint32_t value) {
+    std::vector<int> tags;
+    for (uint32_t i = 0; i < index.Count(value); ++i)
+        tags.push_back(index.Get(value, i)->tag);
+    return tags;
+}
+
+TEST(MultiIndex, KeepsFilingOrderPerValue) {
+    TMultiIndex<Obj> index(842);
+    Obj a{1}, b{2}, c{3}, d{4};
+    EXPECT_EQ(index.FieldId(), 842u);
+    EXPECT_EQ(index.Count(7), 0u);
+    EXPECT_EQ(index.Get(7, 0), nullptr);
+
+    index.Add(7, &a);
+    index.Add(7, &b);
+    index.Add(7, &c);
+    index.Add(1500, &d);
+    EXPECT_EQ(index.Size(), 2000u);
+    EXPECT_EQ(TagsOf(index, 7), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(TagsOf(index, 1500), (std::vector<int>{4}));
+    EXPECT_EQ(index.Get(7, 3), nullptr);
+    EXPECT_EQ(index.Count(8), 0u);
+
+    index.Remove(7, &b);
+    EXPECT_EQ(TagsOf(index, 7), (std::vector<int>{1, 3}));
+    index.RemoveAt(7, 0);
+    EXPECT_EQ(TagsOf(index, 7), (std::vector<int>{3}));
+    index.RemoveAt(7, 5);  // past the list's end
+    EXPECT_EQ(TagsOf(index, 7), (std::vector<int>{3}));
+}
+
+TEST(MultiIndex, RemoveTakesOutEveryEntryOfTheObject) {
+    TMultiIndex<Obj> index(1);
+    Obj a{1}, b{2};
+    for (Obj* o : {&a, &a, &b, &a, &b, &a})
+        index.Add(3, o);
+    index.Remove(3, &a);
+    EXPECT_EQ(TagsOf(index, 3), (std::vector<int>{2, 2}));
+    index.Remove(3, &a);  // no entry left: unchanged
+    EXPECT_EQ(TagsOf(index, 3), (std::vector<int>{2, 2}));
+}
+
+TEST(MultiIndex, DropResizeAndClearOnlyTouchWhatExists) {
+    TMultiIndex<Obj> index(1);
+    Obj a{1}, b{2};
+    index.Add(5, &a);
+    index.Add(900, &b);
+
+    index.Drop(5000);  // beyond the table
+    index.Drop(6);     // no list
+    index.Remove(6, &a);
+    index.RemoveAt(5000, 0);
+    EXPECT_EQ(index.Size(), 1000u);
+    EXPECT_EQ(TagsOf(index, 5), (std::vector<int>{1}));
+
+    index.Drop(5);
+    EXPECT_EQ(index.Count(5), 0u);
+    index.Add(5, &b);  // a dropped value gets a fresh list
+    EXPECT_EQ(TagsOf(index, 5), (std::vector<int>{2}));
+
+    index.Resize(900);
+    EXPECT_EQ(index.Count(900), 0u);
+    EXPECT_EQ(TagsOf(index, 5), (std::vector<int>{2}));
+
+    index.Clear();
+    EXPECT_EQ(index.Size(), 0u);
+    EXPECT_EQ(index.Count(5), 0u);
+    EXPECT_EQ(index.FieldId(), 1u);
+}
+
+}  // namespace
