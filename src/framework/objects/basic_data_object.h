@@ -186,9 +186,9 @@ class TBasicDataObject : public TPropertyOwner {
 
     // --- Identity and flags ---
 
-    uint32_t Id = 0;          // 0 until stored
-    TObjectTypeCode TypeId;   // what the factory builds and the store keeps
-    bool ReadOnly = false;    // editors neither save nor discard such an object
+    uint32_t Id = 0;                 // 0 until stored
+    TObjectTypeCode TypeId;          // what the factory builds and the store keeps
+    bool ReadOnly = false;           // editors neither save nor discard such an object
     TSmartColsRange ChangedColumns;  // column 0 stands for every column
     TSmartColsRange ExcludedColumns;
     TRetrieveColsRange RetrieveColumns;

@@ -117,9 +117,9 @@ TEST_F(DatabaseClientTest, MalformedRepliesRaiseTheFixedText) {
     const std::string cases[] = {
         "",
         "OK",
-        "OK\r\nE0AA021E21DDDBD6D8CECEC71E9CF565",   // one digit off
+        "OK\r\nE0AA021E21DDDBD6D8CECEC71E9CF565",  // one digit off
         Reply("a\r\n</meta>"),                     // a closing line without an opening one
-        Reply("<meta>\r\n<root>\r\n</meta>"),       // the block is no XML document
+        Reply("<meta>\r\n<root>\r\n</meta>"),      // the block is no XML document
     };
     for (const std::string& reply : cases) {
         server.RawReplies.push_back(reply);

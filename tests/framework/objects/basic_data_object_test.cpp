@@ -81,9 +81,8 @@ TEST(ObjectTree, FindChildCountsMatchesPerSubtree) {
         TBasicDataObject* found;
     };
     const Case cases[] = {
-        {5, 0, false, x}, {5, 1, false, y}, {5, 2, false, nullptr},
-        {5, 0, true, x},  {5, 1, true, q},  {6, 0, true, z},
-        {5, 2, true, nullptr}, {7, 0, true, nullptr},
+        {5, 0, false, x}, {5, 1, false, y}, {5, 2, false, nullptr}, {5, 0, true, x},
+        {5, 1, true, q},  {6, 0, true, z},  {5, 2, true, nullptr},  {7, 0, true, nullptr},
     };
     for (const Case& c : cases)
         EXPECT_EQ(root.FindChild(c.type, c.n, c.deep), c.found) << c.type << " " << c.n;
@@ -136,8 +135,8 @@ TEST(ObjectColumnSets, SettersReachEveryChildAndChangedColumnsSkipLists) {
     head.SetExcludedColumns(Columns({3644}));
     head.SetSkipColumns(Columns({3612}));
     head.SetRetrieveColumns(TRetrieveColsRange(Columns({3641})));
-    for (TBasicDataObject* o : {static_cast<TBasicDataObject*>(head.A->Terms),
-                                static_cast<TBasicDataObject*>(item)}) {
+    for (TBasicDataObject* o :
+         {static_cast<TBasicDataObject*>(head.A->Terms), static_cast<TBasicDataObject*>(item)}) {
         EXPECT_TRUE(o->ChangedColumns.Contains(3641));
         EXPECT_TRUE(o->ExcludedColumns.Contains(3644));
         EXPECT_TRUE(o->SkipColumns.Contains(3612));
@@ -163,8 +162,7 @@ TEST(ObjectColumnSets, CollectRetrieveColumnsTakesEachTypeOnce) {
     std::vector<uint32_t> types = {ObjectType::kPaymentTerms};
     head.CollectRetrieveColumns(columns, types);
     EXPECT_EQ(types, (std::vector<uint32_t>{10, 15, 6, 8, 14}));
-    EXPECT_EQ(columns,
-              (std::vector<uint32_t>{3641, 3642, 3643, 3644, 3645, 3611, 3613, 3622}));
+    EXPECT_EQ(columns, (std::vector<uint32_t>{3641, 3642, 3643, 3644, 3645, 3611, 3613, 3622}));
 }
 
 // A filled head with parts: id 7, number "FV/1", links 5 and 6.
@@ -239,18 +237,13 @@ TEST(ObjectCopies, DifferentTypeCodesCopyNothing) {
     TTestTerms terms;
     terms.Days = 30;
     TTestPartB other;
-    for (auto copy : {+[](TBasicDataObject& t, const TBasicDataObject& s) {
-                          return t.CopyValues(s, false, true);
-                      },
-                      +[](TBasicDataObject& t, const TBasicDataObject& s) {
-                          return t.Assign(s, false);
-                      },
-                      +[](TBasicDataObject& t, const TBasicDataObject& s) {
-                          return t.CopyAsNew(s, false);
-                      },
-                      +[](TBasicDataObject& t, const TBasicDataObject& s) {
-                          return t.CopyContent(s, false);
-                      }}) {
+    for (auto copy :
+         {+[](TBasicDataObject&t, const TBasicDataObject&s) {
+              return t.CopyValues(s, false, true);
+          },
+          +[](TBasicDataObject&t, const TBasicDataObject&s) { return t.Assign(s, false); },
+          +[](TBasicDataObject&t, const TBasicDataObject&s) { return t.CopyAsNew(s, false); },
+          +[](TBasicDataObject&t, const TBasicDataObject&s) { return t.CopyContent(s, false); }}) {
         other.Id = 1;
         EXPECT_FALSE(copy(other, terms));
         EXPECT_EQ(other.Id, 1u);

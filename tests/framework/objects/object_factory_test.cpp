@@ -37,9 +37,8 @@ TEST(ObjectFactory, BuildsTheRegisteredClassWithOrWithoutParts) {
 }
 
 TEST(ObjectFactory, RegistrationReturnsThePreviousCreatorAndRefusesOtherCodes) {
-    const TDataObjectCreator none =
-        RegisterDataObjectClass(ObjectType::kPaymentTerms,
-                                [](bool) { return std::make_unique<TTestTerms>(); });
+    const TDataObjectCreator none = RegisterDataObjectClass(
+        ObjectType::kPaymentTerms, [](bool) { return std::make_unique<TTestTerms>(); });
     EXPECT_FALSE(none);
     const TDataObjectCreator mine = RegisterDataObjectClass(ObjectType::kPaymentTerms, none);
     ASSERT_TRUE(mine);

@@ -27,15 +27,18 @@ void FillHead(TTestHead& head) {
 }
 
 const std::string kHeadRecord =
-    "04030201"            // id
-    "0546562FC5BC"        // number: length 5, "FV/" and the two bytes of "ż"
-    "05000000"            // link to part A
-    "06000000"            // link to part B
-    "000000000000E03F"    // rate 0.5
-    "03";                 // kind
+    "04030201"          // id
+    "0546562FC5BC"      // number: length 5, "FV/" and the two bytes of "ż"
+    "05000000"          // link to part A
+    "06000000"          // link to part B
+    "000000000000E03F"  // rate 0.5
+    "03";               // kind
 
 // Terms link 9, note "a" CR LF "b", issued 2024-01-31 (day 45322).
-const std::string kPartARecordHead = "2A000000" "09000000" "0400610D0A62";
+const std::string kPartARecordHead =
+    "2A000000"
+    "09000000"
+    "0400610D0A62";
 const std::string kIssuedBytes = "000000004021E640";
 
 TEST(ObjectRecord, HeadWithPartsWritesItsOwnValuesAndItsLinks) {
@@ -100,8 +103,7 @@ TEST(ObjectRecord, ATruncatedRecordIsCorrupted) {
     for (size_t length = 0; length < record.size(); ++length) {
         TMemoryStream stream(record.substr(0, length));
         TTestHead head(true);
-        EXPECT_THROW(head.ReadRecord(stream, "FV192VRK11"), Dbstorage::ECorruptedStorage)
-            << length;
+        EXPECT_THROW(head.ReadRecord(stream, "FV192VRK11"), Dbstorage::ECorruptedStorage) << length;
     }
 }
 

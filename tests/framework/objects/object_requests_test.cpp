@@ -74,19 +74,30 @@ TEST_F(ObjectRequestsTest, CreateItemsForDuplicateCheckAndDictionary) {
         Lines lines;
     };
     const Case cases[] = {
-        {"plain", {}, std::nullopt, std::nullopt,
+        {"plain",
+         {},
+         std::nullopt,
+         std::nullopt,
          {"action=4", "objecttype=10", "3601=", "3602=14"}},
-        {"check, nothing changed", {}, TDuplicateCheck{1, 1}, std::nullopt,
+        {"check, nothing changed",
+         {},
+         TDuplicateCheck{1, 1},
+         std::nullopt,
          {"action=4", "objecttype=10", "duplicates=1", "duplicationparam=1",
           "duplicationcolumns=", "3601=", "3602=14"}},
-        {"check, every column", Columns({0}), TDuplicateCheck{2, 0}, 0,
+        {"check, every column",
+         Columns({0}),
+         TDuplicateCheck{2, 0},
+         0,
          {"action=4", "objecttype=10", "duplicates=2", "duplicationparam=0",
-          "duplicationcolumns=3601;3602", "savetodictionary=", "dictsaveparam=0", "3601=",
-          "3602=14"}},
-        {"check, one column", Columns({3602, 77}), TDuplicateCheck{-1, 3}, -5,
+          "duplicationcolumns=3601;3602", "savetodictionary=", "dictsaveparam=0",
+          "3601=", "3602=14"}},
+        {"check, one column",
+         Columns({3602, 77}),
+         TDuplicateCheck{-1, 3},
+         -5,
          {"action=4", "objecttype=10", "duplicates=-1", "duplicationparam=3",
-          "duplicationcolumns=3602", "savetodictionary=", "dictsaveparam=-5", "3601=",
-          "3602=14"}},
+          "duplicationcolumns=3602", "savetodictionary=", "dictsaveparam=-5", "3601=", "3602=14"}},
     };
     for (const Case& c : cases) {
         TTestTerms terms;
@@ -108,14 +119,25 @@ TEST_F(ObjectRequestsTest, SaveSendsTheChangedColumnsButNotTheExcludedOnes) {
         Lines lines;
     };
     const Case cases[] = {
-        {"every column but one", Columns({0}), Columns({3644}), false, std::nullopt,
+        {"every column but one",
+         Columns({0}),
+         Columns({3644}),
+         false,
+         std::nullopt,
          {"action=5", "objecttype=15", "id=42", "3641=FV/1", "3642=7", "3643=8", "3645=0"}},
-        {"nothing changed", {}, {}, true, std::nullopt,
+        {"nothing changed",
+         {},
+         {},
+         true,
+         std::nullopt,
          {"action=5", "objecttype=15", "id=42", "dismiss="}},
-        {"two columns, one excluded", Columns({3641, 3645}), Columns({3641}), true,
+        {"two columns, one excluded",
+         Columns({3641, 3645}),
+         Columns({3641}),
+         true,
          TDuplicateCheck{1, 1},
-         {"action=5", "objecttype=15", "id=42", "duplicates=1", "duplicationparam=1", "dismiss=",
-          "3645=0"}},
+         {"action=5", "objecttype=15", "id=42", "duplicates=1", "duplicationparam=1",
+          "dismiss=", "3645=0"}},
     };
     for (const Case& c : cases) {
         TTestHead head(true);
@@ -155,8 +177,8 @@ TEST_F(ObjectRequestsTest, ATreeIsSavedHeadFirstWithThePartIdsTakenFromTheLinkCo
     // the parts are always saved with dismiss and without a check.
     EXPECT_EQ(server.Value(0, "duplicates"), "1");
     EXPECT_EQ(server.Requests[0].size(), 10u);
-    EXPECT_EQ(server.Requests[1], (Lines{"action=5", "objecttype=6", "id=41", "dismiss=",
-                                         "3611=43", "3612=", "3613=1899-12-30"}));
+    EXPECT_EQ(server.Requests[1], (Lines{"action=5", "objecttype=6", "id=41", "dismiss=", "3611=43",
+                                         "3612=", "3613=1899-12-30"}));
     EXPECT_EQ(head.A->Terms->Id, 43u);
     EXPECT_EQ(head.B->Id, 0xFFFFFFFFu);
 }
@@ -255,8 +277,8 @@ TEST_F(ObjectRequestsTest, QuestionIsFalseOnlyForNo) {
         bool answer;
     };
     const Case cases[] = {
-        {"NO", false},  {"no", false},   {"  nO ", false}, {"\r\nNO", false},
-        {"YES", true},  {"NOT", true},   {"", true},       {"N O", true},
+        {"NO", false}, {"no", false}, {"  nO ", false}, {"\r\nNO", false},
+        {"YES", true}, {"NOT", true}, {"", true},       {"N O", true},
     };
     for (const Case& c : cases) {
         TTestTerms terms;

@@ -111,10 +111,10 @@ class TTestClassesRegistered {
   public:
     TTestClassesRegistered() {
         Register(ObjectType::kPaymentTerms, [](bool) { return std::make_unique<TTestTerms>(); });
-        Register(ObjectType::kBasicDocumentData, [](bool noParts) {
-            return std::make_unique<TTestPartA>(nullptr, 0, noParts);
-        });
-        Register(ObjectType::kBasicInvoiceData, [](bool) { return std::make_unique<TTestPartB>(); });
+        Register(ObjectType::kBasicDocumentData,
+                 [](bool noParts) { return std::make_unique<TTestPartA>(nullptr, 0, noParts); });
+        Register(ObjectType::kBasicInvoiceData,
+                 [](bool) { return std::make_unique<TTestPartB>(); });
         Register(ObjectType::kRegInvoiceRecord, [](bool) { return std::make_unique<TTestItem>(); });
         Register(ObjectType::kRegularInvoice,
                  [](bool noParts) { return std::make_unique<TTestHead>(noParts); });
