@@ -175,6 +175,20 @@ void TBasicDataObject::CollectRetrieveColumns(std::vector<uint32_t>& columns,
 
 // --- Copies ---
 
+namespace {
+
+// Runs `copy` on each child and the source's child at the same position; a
+// tree of another shape leaves the children alone.
+template <class F>
+void CopyChildrenPairwise(TBasicDataObject& target, const TBasicDataObject& source, F copy) {
+    if (target.GetChildCount() != source.GetChildCount())
+        return;
+    for (int32_t j = 0; j < target.GetChildCount(); ++j)
+        copy(*target.GetChildAt(j), *source.GetChildAt(j));
+}
+
+}  // namespace
+
 bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChanged,
                                   bool withLinks) {
     if (source.TypeId != TypeId)
@@ -193,10 +207,9 @@ bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChang
             continue;
         property->Assign(*source.GetPropertyAt(i));
     }
-    if (GetChildCount() == source.GetChildCount()) {
-        for (int32_t j = 0; j < GetChildCount(); ++j)
-            GetChildAt(j)->CopyValues(*source.GetChildAt(j), onlyChanged, withLinks);
-    }
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyValues(s, onlyChanged, withLinks);
+    });
     return true;
 }
 
@@ -212,10 +225,9 @@ bool TBasicDataObject::Assign(const TBasicDataObject& source, bool onlyChanged) 
     SkipColumns = source.SkipColumns;
     ReadOnly = source.ReadOnly;
     Transient = source.Transient;
-    if (GetChildCount() == source.GetChildCount()) {
-        for (int32_t j = 0; j < GetChildCount(); ++j)
-            GetChildAt(j)->Assign(*source.GetChildAt(j), onlyChanged);
-    }
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.Assign(s, onlyChanged);
+    });
     return CopyValues(source, onlyChanged, true);
 }
 
@@ -231,20 +243,18 @@ bool TBasicDataObject::CopyAsNew(const TBasicDataObject& source, bool onlyChange
     RetrieveColumns.Reset();
     ReadOnly = source.ReadOnly;
     Transient = source.Transient;
-    if (GetChildCount() == source.GetChildCount()) {
-        for (int32_t j = 0; j < GetChildCount(); ++j)
-            GetChildAt(j)->CopyAsNew(*source.GetChildAt(j), onlyChanged);
-    }
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyAsNew(s, onlyChanged);
+    });
     return CopyValues(source, onlyChanged, true);
 }
 
 bool TBasicDataObject::CopyContent(const TBasicDataObject& source, bool onlyChanged) {
     if (source.TypeId != TypeId)
         return false;
-    if (GetChildCount() == source.GetChildCount()) {
-        for (int32_t j = 0; j < GetChildCount(); ++j)
-            GetChildAt(j)->CopyContent(*source.GetChildAt(j), onlyChanged);
-    }
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyContent(s, onlyChanged);
+    });
     return CopyValues(source, onlyChanged, false);
 }
 
