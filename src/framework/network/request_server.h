@@ -1,0 +1,42 @@
+#pragma once
+
+// What the database client and the object model need of the request server in
+// the same process. The server core implements it and installs its single
+// object at start-up; tests install a small server of their own.
+
+#include <string>
+#include <vector>
+
+class TBasicDataObject;
+struct TQueryRequest;
+
+namespace Network {
+
+class TRequestServer {
+  public:
+    virtual ~TRequestServer() = default;
+
+    // Answers one request, given as its name=value lines, by appending exactly
+    // one reply (body, CR LF, check line) to `reply`. Refusals are FAIL
+    // replies; any other exception passes out unchanged.
+    virtual void Process(const std::vector<std::string>& requestLines, std::string& reply) = 0;
+
+    // Runs a catalogue query without request text and fills the request's
+    // result lists. Throws EDatabaseError with the error's text when the query
+    // fails with a database error code.
+    virtual void ExecuteQuery(TQueryRequest& request) = 0;
+
+    // Copies the stored values of the object's type code and id into the
+    // object (its link columns included; its children are left alone). Throws
+    // EDatabaseError when the type has no store or the store no such id.
+    virtual void LoadObject(TBasicDataObject* object) = 0;
+};
+
+}  // namespace Network
+
+// The server installed with SetDBServer; null before start-up installs one.
+Network::TRequestServer* DBServer();
+
+// Installs the server (not owned; it must outlive its use) and returns the one
+// installed before. Null uninstalls.
+Network::TRequestServer* SetDBServer(Network::TRequestServer* server);

@@ -1,0 +1,301 @@
+#include "framework/objects/basic_data_object.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/record_encoding.h"
+
+std::string ObjectIdText(uint32_t id) {
+    return IntToAnsiText(static_cast<int32_t>(id));
+}
+
+TBasicDataObject::TBasicDataObject(TObjectTypeCode typeId, TBasicDataObject* parent,
+                                   int32_t linkColumn, bool transient)
+    : TypeId(typeId), Transient(transient), FParent(parent) {
+    Properties.SetOwnsItems(false);
+    if (parent != nullptr && linkColumn != 0) {
+        parent->AddChild(this);
+        LinkColumn = static_cast<uint16_t>(linkColumn);
+    }
+}
+
+TBasicDataObject::~TBasicDataObject() = default;
+
+// --- Properties ---
+
+int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
+    const int32_t index = Properties.IndexOf(property);
+    return index >= 0 ? index : Properties.Add(property);
+}
+
+int32_t TBasicDataObject::GetPropertyCount() const {
+    return Properties.Count();
+}
+
+TObjectProperty* TBasicDataObject::GetPropertyAt(int32_t index) const {
+    return Properties.Items[static_cast<size_t>(index)];
+}
+
+TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
+    const int32_t index = IndexOf(column);
+    return index < 0 ? nullptr : GetPropertyAt(index);
+}
+
+int32_t TBasicDataObject::IndexOf(int32_t column) const {
+    for (int32_t i = 0; i < GetPropertyCount(); ++i) {
+        if (GetPropertyAt(i)->GetFieldId() == column)
+            return i;
+    }
+    return -1;
+}
+
+void TBasicDataObject::GetFieldValues(std::vector<TDBField>& fields) const {
+    for (const TObjectProperty* property : Properties.Items)
+        fields.push_back({property->GetFieldId(), property->GetText()});
+}
+
+void TBasicDataObject::SetFieldValues(const std::vector<TDBField>& fields) {
+    for (TObjectProperty* property : Properties.Items) {
+        const auto pair = std::find_if(fields.begin(), fields.end(), [&](const TDBField& f) {
+            return f.Column == property->GetFieldId();
+        });
+        if (pair != fields.end())
+            property->SetText(pair->Value);
+    }
+}
+
+// --- The tree ---
+
+void TBasicDataObject::SetParent(TBasicDataObject* p) {
+    if (p == FParent)
+        return;
+    if (FParent != nullptr)
+        FParent->RemoveChild(this);
+    FParent = p;
+    if (p != nullptr)
+        p->AddChild(this);
+}
+
+void TBasicDataObject::AddChild(TBasicDataObject* child) {
+    Children.Add(child);
+}
+
+void TBasicDataObject::RemoveChild(TBasicDataObject* child) {
+    Children.Remove(child);
+}
+
+int32_t TBasicDataObject::GetChildCount() const {
+    return Children.Count();
+}
+
+TBasicDataObject* TBasicDataObject::GetChildAt(int32_t index) const {
+    return Children.Items[static_cast<size_t>(index)];
+}
+
+bool TBasicDataObject::HasChildren() const {
+    return Children.Count() > 0;
+}
+
+bool TBasicDataObject::HasChildLinkedBy(int32_t column) const {
+    for (const TBasicDataObject* child : Children.Items) {
+        if (!child->IsObjectList() && child->LinkColumn == column)
+            return true;
+    }
+    return FParent != nullptr && FParent->IsObjectList() && FParent->LinkColumn == column;
+}
+
+TBasicDataObject* TBasicDataObject::FindChild(TObjectTypeCode typeCode, int32_t n,
+                                              bool deep) const {
+    int32_t matches = 0;
+    for (TBasicDataObject* child : Children.Items) {
+        if (child->TypeId == typeCode) {
+            if (matches == n)
+                return child;
+            ++matches;
+        }
+        if (deep) {
+            if (TBasicDataObject* found = child->FindChild(typeCode, n, deep))
+                return found;
+        }
+    }
+    return nullptr;
+}
+
+// --- Column sets ---
+
+void TBasicDataObject::SetChangedColumns(TSmartColsRange columns) {
+    ChangedColumns = columns;
+    for (TBasicDataObject* child : Children.Items)
+        child->SetChangedColumns(columns);
+}
+
+void TBasicDataObject::SetExcludedColumns(TSmartColsRange columns) {
+    ExcludedColumns = columns;
+    for (TBasicDataObject* child : Children.Items)
+        child->SetExcludedColumns(columns);
+}
+
+void TBasicDataObject::SetRetrieveColumns(TRetrieveColsRange columns) {
+    RetrieveColumns = columns;
+    for (TBasicDataObject* child : Children.Items)
+        child->SetRetrieveColumns(columns);
+}
+
+void TBasicDataObject::SetSkipColumns(TSmartColsRange columns) {
+    SkipColumns = columns;
+    for (TBasicDataObject* child : Children.Items)
+        child->SetSkipColumns(columns);
+}
+
+TSmartColsRange TBasicDataObject::GetChangedColumns() const {
+    TSmartColsRange all(ChangedColumns);
+    for (const TBasicDataObject* child : Children.Items) {
+        if (!child->IsObjectList())
+            all.Union(child->GetChangedColumns());
+    }
+    return all;
+}
+
+void TBasicDataObject::CollectRetrieveColumns(std::vector<uint32_t>& columns,
+                                              std::vector<uint32_t>& types) const {
+    if (std::find(types.begin(), types.end(), TypeId) != types.end())
+        return;
+    types.push_back(TypeId);
+    for (const TObjectProperty* property : Properties.Items) {
+        const uint32_t column = property->GetFieldId();
+        if ((RetrieveColumns.IsEmpty() || RetrieveColumns.Contains(column)) &&
+            (SkipColumns.IsEmpty() || !SkipColumns.Contains(column)))
+            columns.push_back(column);
+    }
+    for (const TBasicDataObject* child : Children.Items)
+        child->CollectRetrieveColumns(columns, types);
+}
+
+// --- Copies ---
+
+namespace {
+
+// Runs `copy` on each child and the source's child at the same position; a
+// tree of another shape leaves the children alone.
+template <class F>
+void CopyChildrenPairwise(TBasicDataObject& target, const TBasicDataObject& source, F copy) {
+    if (target.GetChildCount() != source.GetChildCount())
+        return;
+    for (int32_t j = 0; j < target.GetChildCount(); ++j)
+        copy(*target.GetChildAt(j), *source.GetChildAt(j));
+}
+
+}  // namespace
+
+bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChanged,
+                                  bool withLinks) {
+    if (source.TypeId != TypeId)
+        return false;
+    const bool allChanged = source.ChangedColumns.Contains(0);
+    // Same type code means same class, so the lists match; the bound only
+    // guards a source built differently.
+    const int32_t count = std::min(GetPropertyCount(), source.GetPropertyCount());
+    for (int32_t i = 0; i < count; ++i) {
+        TObjectProperty* property = GetPropertyAt(i);
+        const uint32_t column = property->GetFieldId();
+        if (!withLinks && HasChildLinkedBy(static_cast<int32_t>(column)))
+            continue;
+        if (onlyChanged && (!(allChanged || source.ChangedColumns.Contains(column)) ||
+                            source.ExcludedColumns.Contains(column)))
+            continue;
+        property->Assign(*source.GetPropertyAt(i));
+    }
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyValues(s, onlyChanged, withLinks);
+    });
+    return true;
+}
+
+bool TBasicDataObject::Assign(const TBasicDataObject& source, bool onlyChanged) {
+    if (source.TypeId != TypeId)
+        return false;
+    Id = source.Id;
+    IsNew = source.IsNew;
+    IsDeleted = source.IsDeleted;
+    ChangedColumns = source.ChangedColumns;
+    ExcludedColumns = source.ExcludedColumns;
+    RetrieveColumns = source.RetrieveColumns;
+    SkipColumns = source.SkipColumns;
+    ReadOnly = source.ReadOnly;
+    Transient = source.Transient;
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.Assign(s, onlyChanged);
+    });
+    return CopyValues(source, onlyChanged, true);
+}
+
+bool TBasicDataObject::CopyAsNew(const TBasicDataObject& source, bool onlyChanged) {
+    if (source.TypeId != TypeId)
+        return false;
+    Id = 0;
+    IsNew = false;
+    IsDeleted = false;
+    ChangedColumns.Clear();
+    ExcludedColumns.Clear();
+    SkipColumns.Clear();
+    RetrieveColumns.Reset();
+    ReadOnly = source.ReadOnly;
+    Transient = source.Transient;
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyAsNew(s, onlyChanged);
+    });
+    return CopyValues(source, onlyChanged, true);
+}
+
+bool TBasicDataObject::CopyContent(const TBasicDataObject& source, bool onlyChanged) {
+    if (source.TypeId != TypeId)
+        return false;
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyContent(s, onlyChanged);
+    });
+    return CopyValues(source, onlyChanged, false);
+}
+
+std::unique_ptr<TBasicDataObject> TBasicDataObject::Clone() const {
+    std::unique_ptr<TBasicDataObject> copy = CreateDataObject(TypeId, false);
+    if (copy)
+        copy->Assign(*this, false);
+    return copy;
+}
+
+bool TBasicDataObject::IsSame(const TBasicDataObject&) const {
+    return false;
+}
+
+// --- The object record ---
+
+void TBasicDataObject::WriteRecord(TStream& stream) const {
+    WriteLittleEndian<uint32_t>(stream, Id);
+    WriteProperties(stream);
+}
+
+void TBasicDataObject::ReadRecord(TStream& stream, const std::string& formatId) {
+    Id = ReadLittleEndian<uint32_t>(stream);
+    ReadProperties(stream, formatId);
+}
+
+void TBasicDataObject::WriteProperties(TStream& stream) const {
+    for (const TObjectProperty* property : Properties.Items)
+        property->WriteValue(stream);
+}
+
+void TBasicDataObject::ReadProperties(TStream& stream, const std::string& formatId) {
+    for (TObjectProperty* property : Properties.Items)
+        property->ReadValue(stream, formatId);
+}
+
+TObjectProperty& TBasicDataObject::LinkProperty(const TBasicDataObject& child) const {
+    TObjectProperty* property = GetProperty(child.LinkColumn);
+    if (property == nullptr)
+        throw std::logic_error("object type " + std::to_string(TypeId) +
+                               " has no property for the link column " +
+                               std::to_string(child.LinkColumn));
+    return *property;
+}

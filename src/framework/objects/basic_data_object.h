@@ -1,0 +1,216 @@
+#pragma once
+
+// The base of every persistent object: a type code and an id, typed properties
+// in the order the class builds them, a tree of child objects (the parts of a
+// document, its object lists), four column sets, and the operations that copy
+// objects, talk to the database engine and write the object's record in the
+// data file.
+//
+// Ownership: properties are members of the concrete class and register
+// themselves through AddProperty when built; the property list only points to
+// them. Children belong to their parent and die with it; a child that is
+// destroyed on its own must leave its parent first (RemoveChild or SetParent
+// with null), because the destructor does not unlink.
+//
+// A child with link column C is a part: the parent's unsigned-integer property
+// of column C holds the part's id. The items of an object list are linked the
+// other way: each item's property at the list's link column holds the id of
+// the list's owner. Every non-zero link column of a part must name a property
+// of its parent.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/core/common_container.h"
+#include "framework/core/stream.h"
+#include "framework/core/wide_string.h"
+#include "framework/objects/column_sets.h"
+#include "framework/objects/object_property.h"
+#include "framework/objects/object_type_codes.h"
+
+// How the engine treats stored objects equal to one being created or saved:
+// sent as "duplicates" and "duplicationparam".
+struct TDuplicateCheck {
+    int32_t Mode = 0;
+    int32_t Param = 0;
+};
+
+class TBasicDataObject : public TPropertyOwner {
+  public:
+    // One (column, text) pair of a request or an answer.
+    struct TDBField {
+        int32_t Column = 0;
+        WideString Value;
+    };
+
+    // Takes the type code (an object list takes its elements' code). With a
+    // parent and a non-zero link column the parent takes the object as a
+    // child; with link column 0 the object only knows its parent. Every
+    // object of the program is built with transient false.
+    TBasicDataObject(TObjectTypeCode typeId, TBasicDataObject* parent = nullptr,
+                     int32_t linkColumn = 0, bool transient = false);
+    // Destroys the children; never the properties, never unlinks itself.
+    virtual ~TBasicDataObject();
+    TBasicDataObject(const TBasicDataObject&) = delete;
+    TBasicDataObject& operator=(const TBasicDataObject&) = delete;
+
+    // --- Properties ---
+
+    // Appends the property unless that pointer is registered already; its
+    // index either way. Registration order is the order of records, requests
+    // and copies.
+    int32_t AddProperty(TObjectProperty* property) override;
+    virtual int32_t GetPropertyCount() const;
+    // No range test: 0 <= index < GetPropertyCount().
+    virtual TObjectProperty* GetPropertyAt(int32_t index) const;
+    // The first property of the column; null / -1 when none has it.
+    virtual TObjectProperty* GetProperty(int32_t column) const;
+    virtual int32_t IndexOf(int32_t column) const;
+
+    // Appends {column, text} per property, in property order.
+    virtual void GetFieldValues(std::vector<TDBField>& fields) const;
+    // Each property takes the text of the first pair of its column; a
+    // property without a pair keeps its value.
+    virtual void SetFieldValues(const std::vector<TDBField>& fields);
+
+    // --- The tree ---
+
+    TBasicDataObject* GetParent() const { return FParent; }
+    // Leaves the current parent's children (not destroyed) and joins the new
+    // parent's; nothing happens when p is the current parent. The link column
+    // stays.
+    virtual void SetParent(TBasicDataObject* p);
+    virtual void AddChild(TBasicDataObject* child);
+    // Takes the child out of the children without destroying it.
+    virtual void RemoveChild(TBasicDataObject* child);
+    virtual int32_t GetChildCount() const;
+    // No range test: 0 <= index < GetChildCount().
+    virtual TBasicDataObject* GetChildAt(int32_t index) const;
+    virtual bool HasChildren() const;
+    // True when a child that is not an object list has this link column, or
+    // when this object is an item of an object list whose link column it is.
+    virtual bool HasChildLinkedBy(int32_t column) const;
+    // The n-th child (from 0) of the type code; with deep, each child's own
+    // subtree is searched, counting its matches from 0 with the same n, before
+    // the next sibling. Null when none is found.
+    virtual TBasicDataObject* FindChild(TObjectTypeCode typeCode, int32_t n, bool deep) const;
+    // Object lists answer true; they are treated apart by the tree operations.
+    virtual bool IsObjectList() const { return false; }
+
+    // --- Column sets ---
+
+    // Each setter sets the own set, then the same on every child.
+    virtual void SetChangedColumns(TSmartColsRange columns);
+    virtual void SetExcludedColumns(TSmartColsRange columns);
+    virtual void SetRetrieveColumns(TRetrieveColsRange columns);
+    virtual void SetSkipColumns(TSmartColsRange columns);
+    // The own changed set united with that of every child that is not an
+    // object list.
+    virtual TSmartColsRange GetChangedColumns() const;
+    // Appends the type code to `types` and the columns to fetch (retrieve set
+    // empty or holding the column, skip set empty or not holding it) to
+    // `columns`, then does the same for every child; a type already in
+    // `types` adds nothing.
+    virtual void CollectRetrieveColumns(std::vector<uint32_t>& columns,
+                                        std::vector<uint32_t>& types) const;
+
+    // --- Copies (false and nothing changed when the type codes differ) ---
+
+    // Property values by position. Without links, properties that
+    // HasChildLinkedBy are skipped; with only-changed, only the columns the
+    // source's changed set holds (or all when it holds 0) and its excluded
+    // set does not. Children get the same when both trees have as many.
+    virtual bool CopyValues(const TBasicDataObject& source, bool onlyChanged, bool withLinks);
+    // The identity (id, new and deleted flags, read-only, transient), the
+    // four column sets, then the values with links; children pairwise when
+    // both trees have as many. Parent, link column and the tree stay.
+    virtual bool Assign(const TBasicDataObject& source, bool onlyChanged);
+    // As Assign, but as an unstored object: id 0, new and deleted false,
+    // changed, excluded and skip sets emptied, retrieve set reset.
+    virtual bool CopyAsNew(const TBasicDataObject& source, bool onlyChanged);
+    // The values without link columns; identity, flags and sets stay.
+    virtual bool CopyContent(const TBasicDataObject& source, bool onlyChanged);
+    // A new object of the same class with its parts, given this object's
+    // identity and values; null when the factory builds no object of the type.
+    virtual std::unique_ptr<TBasicDataObject> Clone() const;
+    // Business sameness (the same customer, product, document); false here.
+    virtual bool IsSame(const TBasicDataObject& other) const;
+
+    // --- Requests (each clears and fills the client's current request) ---
+
+    // Fills the current request for a create (action 4), not posted.
+    virtual void BuildCreateRequest(const std::optional<TDuplicateCheck>& duplicates,
+                                    const std::optional<int32_t>& dictionaryParam);
+    // Fills the current request for a save (action 5), not posted.
+    virtual void BuildSaveRequest(bool dismiss, const std::optional<TDuplicateCheck>& duplicates);
+
+    // Stores the tree as new objects: the parts first (each with its own tree;
+    // their new ids go into this object's link columns), then this object,
+    // then its object lists. Returns the new id. On a refusal the parts stored
+    // before it stay stored and Id is unchanged. Throws EDatabaseError, also
+    // when the create answer holds no id.
+    virtual uint32_t CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
+                                        const std::optional<int32_t>& dictionaryParam);
+    // Saves this object first, then its parts (each part's id taken from its
+    // link column) and its object lists. Nothing for a transient object.
+    virtual void SaveWithChildren(bool dismiss, const std::optional<TDuplicateCheck>& duplicates);
+    // Fills the object from its stored copy over the server's direct path,
+    // then each part (id from its link column) and each list. Throws
+    // EDatabaseError when the type has no store or the id is not stored.
+    virtual void Load(int32_t mode);
+    // Tells the engine that the edit of the stored object was abandoned
+    // (action 7), then the same for every child; nothing is deleted.
+    virtual void Discard();
+    // Deletes the stored object (action 8); the engine removes its parts and
+    // list items with it.
+    virtual void Delete();
+    // Action 10: false when the engine answers NO (any case, blanks around).
+    virtual bool Question();
+    // One delete request for many objects of one type: the ids joined by ";".
+    static void DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
+
+    // --- The object record of the data file ---
+
+    // The id (4 bytes, little-endian), then every property's stored value in
+    // property order.
+    virtual void WriteRecord(TStream& stream) const;
+    // Reads a record written in the data format `formatId`: properties newer
+    // than the format read nothing and keep their values. Throws
+    // Dbstorage::ECorruptedStorage when the stream ends inside the record.
+    virtual void ReadRecord(TStream& stream, const std::string& formatId);
+    virtual void WriteProperties(TStream& stream) const;
+    virtual void ReadProperties(TStream& stream, const std::string& formatId);
+
+    // --- Identity and flags ---
+
+    uint32_t Id = 0;                 // 0 until stored
+    TObjectTypeCode TypeId;          // what the factory builds and the store keeps
+    bool ReadOnly = false;           // editors neither save nor discard such an object
+    TSmartColsRange ChangedColumns;  // column 0 stands for every column
+    TSmartColsRange ExcludedColumns;
+    TRetrieveColsRange RetrieveColumns;
+    TSmartColsRange SkipColumns;
+    bool IsNew = false;       // added to a list in memory, not stored yet
+    bool IsDeleted = false;   // removed from a list, deleted at the next save
+    bool IsModified = true;   // never cleared: every item counts as modified
+    uint16_t LinkColumn = 0;  // the parent's column holding this child's id
+    bool Transient;           // the persistence operations pass it over
+
+  protected:
+    // The property of the link column of a part; throws std::logic_error when
+    // this object has none (a class that breaks the link invariant).
+    TObjectProperty& LinkProperty(const TBasicDataObject& child) const;
+
+    CommonContainer<TObjectProperty> Properties;  // not owning
+    CommonContainer<TBasicDataObject> Children;   // owning
+
+  private:
+    TBasicDataObject* FParent;
+};
+
+// The text of an object id in requests and link columns: the signed value of
+// its 32 bits, as the canonical readers (SafeStrToInt) read it back.
+std::string ObjectIdText(uint32_t id);

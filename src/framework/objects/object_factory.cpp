@@ -1,0 +1,30 @@
+#include "framework/objects/object_factory.h"
+
+#include <array>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+std::array<TDataObjectCreator, ObjectType::kLast + 1>& Creators() {
+    static std::array<TDataObjectCreator, ObjectType::kLast + 1> creators;
+    return creators;
+}
+
+}  // namespace
+
+std::unique_ptr<TBasicDataObject> CreateDataObject(uint32_t typeCode, bool noParts) {
+    if (!ObjectType::IsConcrete(typeCode))
+        return nullptr;
+    const TDataObjectCreator& creator = Creators()[typeCode];
+    return creator ? creator(noParts) : nullptr;
+}
+
+TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator creator) {
+    if (!ObjectType::IsConcrete(typeCode))
+        throw std::invalid_argument("object type " + std::to_string(typeCode) +
+                                    " names no concrete class");
+    TDataObjectCreator previous = std::move(Creators()[typeCode]);
+    Creators()[typeCode] = std::move(creator);
+    return previous;
+}
