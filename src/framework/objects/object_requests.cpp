@@ -5,7 +5,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/network/database_client.h"
-#include "framework/network/protocol_text.h"
+#include "framework/core/ascii_text.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
@@ -171,7 +171,7 @@ bool TBasicDataObject::Question() {
         return false;
     StartRequest(kActionQuestion, TypeId).Add(Keys::kId, IdValue(Id));
     const std::string answer = DatabaseClient()->PostText();
-    return Network::AsciiLowerCase(Network::TrimControlBytes(answer)) != "no";
+    return AsciiLowerCase(TrimAsciiBlanks(answer)) != "no";
 }
 
 void TBasicDataObject::DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {
