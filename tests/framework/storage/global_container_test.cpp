@@ -309,3 +309,16 @@ TEST_F(DefaultRowsTest, AStoreWhoseTypeHasNoClassRefusesDefaultRows) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StoreTest, RecordsInAStoreWhoseTypeHasNoObjectsAreDamage) {
+    Dbstorage::TGlobalContainer& abstract = *storage->GetStore(ObjectType::kBasicDocument);
+    TMemoryStream empty(EntryBlock("FV192VRK11", 0, 3, {}));
+    abstract.ReadBlock(empty, "FV191VRK11_BCK");
+    EXPECT_EQ(abstract.NextId(), 4u);
+    TMemoryStream stream(EntryBlock("FV192VRK11", 1, 1, {{1, 10}}));
+    EXPECT_THROW(abstract.ReadBlock(stream, "FV191VRK11_BCK"), ECorruptedStorage);
+}
+
+}  // namespace
