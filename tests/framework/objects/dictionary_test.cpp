@@ -325,17 +325,26 @@ TEST(Dictionary, RemovingTakesOutNewItemsAndFlagsStoredOnes) {
 
 // --- Saving and loading through the client ---
 
-class PhraseDictionaryTest : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        previous = RegisterDataObjectClass(ObjectType::kMemoDictItem, nullptr);
+// The start-up wiring, with the factory's entry for phrases put back after.
+class TDictionariesRegistered {
+  public:
+    TDictionariesRegistered()
+        : FPrevious(RegisterDataObjectClass(ObjectType::kMemoDictItem, nullptr)) {
         RegisterDictionaryClasses();
     }
-    void TearDown() override {
-        RegisterDataObjectClass(ObjectType::kMemoDictItem, std::move(previous));
+    ~TDictionariesRegistered() {
+        RegisterDataObjectClass(ObjectType::kMemoDictItem, std::move(FPrevious));
     }
+    TDictionariesRegistered(const TDictionariesRegistered&) = delete;
+    TDictionariesRegistered& operator=(const TDictionariesRegistered&) = delete;
 
-    TDataObjectCreator previous;
+  private:
+    TDataObjectCreator FPrevious;
+};
+
+class PhraseDictionaryTest : public ::testing::Test {
+  protected:
+    TDictionariesRegistered registered;
     TPhraseServer server;
 };
 
@@ -447,7 +456,6 @@ TEST(DictionaryRows, AnswersThatAreNotTheSelectFormAreMalformed) {
 class PublicDictionaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        RegisterDictionaryClasses();
         server.Answer = [this](const Network::TPostArray& request, Network::TReplyWriter& writer) {
             ASSERT_EQ(request.GetInteger("action"), 3);
             ASSERT_EQ(request.GetInteger("query"), 12);
@@ -460,6 +468,7 @@ class PublicDictionaryTest : public ::testing::Test {
     }
     void TearDown() override { TPublicDictionary::Languages().Clear(); }
 
+    TDictionariesRegistered registered;
     TInProcessServer server;
     std::vector<Lines> rows = {{"1", "szt.", "pcs", "Stk."}, {"2", "kg", "kg", "kg"}};
     std::string meta;
