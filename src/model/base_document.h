@@ -133,6 +133,9 @@ class TBasicDocument : public TBasicDataObject {
     TUnsignedIntegerProperty DataLink{this, 0, kDocumentDataLink};
 };
 
+// The invoice options. The lists of payment records attached to an invoice
+// (payment receipts, remittance forms, payments) join this part together with
+// the object-list and payment classes; a duplicate then also empties them.
 class TBasicInvoiceData : public TBasicDataObject {
   public:
     // The VAT date defaults to Today(). The discount keeps within 0 to 1.

@@ -8,7 +8,6 @@
 #include "model/base_document.h"
 #include "model/money_arithmetic.h"
 #include "model/tax_identifiers.h"
-#include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
 
 namespace {
@@ -20,19 +19,9 @@ std::string TrimAsciiBlanksOf(const TStringProperty& property) {
     return TrimAsciiBlanks(property.GetUTF8Text());
 }
 
-WideString TrimBlanks(const WideString& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] <= u' ')
-        ++first;
-    while (last > first && text[last - 1] <= u' ')
-        --last;
-    return text.substr(first, last - first);
-}
-
 // Adds a line unless it is blank; lines are separated by CR LF.
 void AppendBlockLine(WideString& block, const WideString& line) {
-    if (TrimBlanks(line).empty())
+    if (TrimBlanksW(line).empty())
         return;
     if (!block.empty())
         block += u"\r\n";
@@ -131,7 +120,7 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
 }
 
 WideString TCustomer::GetNameAndAddress() const {
-    return TrimBlanks(Name.GetText() + u", " + ReplaceLineBreaksW(Address.GetText(), u", "));
+    return TrimBlanksW(Name.GetText() + u", " + ReplaceLineBreaksW(Address.GetText(), u", "));
 }
 
 bool TCustomer::HasNameAndAddress() const {

@@ -6,26 +6,16 @@
 // correction with its corrected-document part, a daily report without a
 // recipient, an invoice with given totals).
 
-#include <cstdio>
 #include <string>
 
 #include "framework/core/number_conventions.h"
 #include "framework/core/stream.h"
+#include "framework/objects/property_test_support.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_terms.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
-
-inline std::string Hex(const std::string& bytes) {
-    std::string text;
-    char digits[3];
-    for (unsigned char byte : bytes) {
-        std::snprintf(digits, sizeof digits, "%02X", byte);
-        text += digits;
-    }
-    return text;
-}
 
 inline std::string RecordHex(const TBasicDataObject& object) {
     TMemoryStream stream;
