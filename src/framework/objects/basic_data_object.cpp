@@ -193,6 +193,15 @@ bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChang
                                   bool withLinks) {
     if (source.TypeId != TypeId)
         return false;
+    CopyOwnValues(source, onlyChanged, withLinks);
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyValues(s, onlyChanged, withLinks);
+    });
+    return true;
+}
+
+void TBasicDataObject::CopyOwnValues(const TBasicDataObject& source, bool onlyChanged,
+                                     bool withLinks) {
     const bool allChanged = source.ChangedColumns.Contains(0);
     // Same type code means same class, so the lists match; the bound only
     // guards a source built differently.
@@ -207,10 +216,6 @@ bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChang
             continue;
         property->Assign(*source.GetPropertyAt(i));
     }
-    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
-        t.CopyValues(s, onlyChanged, withLinks);
-    });
-    return true;
 }
 
 bool TBasicDataObject::Assign(const TBasicDataObject& source, bool onlyChanged) {
