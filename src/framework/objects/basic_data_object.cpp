@@ -127,26 +127,30 @@ TBasicDataObject* TBasicDataObject::FindChild(TObjectTypeCode typeCode, int32_t 
 
 void TBasicDataObject::SetChangedColumns(TSmartColsRange columns) {
     ChangedColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetChangedColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetChangedColumns(columns);
 }
 
 void TBasicDataObject::SetExcludedColumns(TSmartColsRange columns) {
     ExcludedColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetExcludedColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetExcludedColumns(columns);
 }
 
 void TBasicDataObject::SetRetrieveColumns(TRetrieveColsRange columns) {
     RetrieveColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetRetrieveColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetRetrieveColumns(columns);
 }
 
 void TBasicDataObject::SetSkipColumns(TSmartColsRange columns) {
     SkipColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetSkipColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetSkipColumns(columns);
+}
+
+const std::vector<TBasicDataObject*>& TBasicDataObject::ColumnSetHeirs() const {
+    return Children.Items;
 }
 
 TSmartColsRange TBasicDataObject::GetChangedColumns() const {

@@ -105,7 +105,8 @@ class TBasicDataObject : public TPropertyOwner {
 
     // --- Column sets ---
 
-    // Each setter sets the own set, then the same on every child.
+    // Each setter sets the own set, then the same on every child (an object
+    // list: on every element).
     virtual void SetChangedColumns(TSmartColsRange columns);
     virtual void SetExcludedColumns(TSmartColsRange columns);
     virtual void SetRetrieveColumns(TRetrieveColsRange columns);
@@ -224,6 +225,11 @@ class TBasicDataObject : public TPropertyOwner {
     bool Transient;           // the persistence operations pass it over
 
   protected:
+    // The objects the column-set setters pass a set on to: the children.
+    virtual const std::vector<TBasicDataObject*>& ColumnSetHeirs() const;
+    // A new action of the project's open group; null without a project or an
+    // open group.
+    TUndoAction* NewUndoAction() const;
     // CopyValues of this object's own properties only, children left alone.
     void CopyOwnValues(const TBasicDataObject& source, bool onlyChanged, bool withLinks);
 

@@ -21,30 +21,8 @@ void TBasicObjectList::GetFieldValues(std::vector<TDBField>&) const {}
 
 void TBasicObjectList::SetFieldValues(const std::vector<TDBField>&) {}
 
-// --- Column sets ---
-
-void TBasicObjectList::SetChangedColumns(TSmartColsRange columns) {
-    ChangedColumns = columns;
-    for (TBasicDataObject* element : Items.Items)
-        element->SetChangedColumns(columns);
-}
-
-void TBasicObjectList::SetExcludedColumns(TSmartColsRange columns) {
-    ExcludedColumns = columns;
-    for (TBasicDataObject* element : Items.Items)
-        element->SetExcludedColumns(columns);
-}
-
-void TBasicObjectList::SetRetrieveColumns(TRetrieveColsRange columns) {
-    RetrieveColumns = columns;
-    for (TBasicDataObject* element : Items.Items)
-        element->SetRetrieveColumns(columns);
-}
-
-void TBasicObjectList::SetSkipColumns(TSmartColsRange columns) {
-    SkipColumns = columns;
-    for (TBasicDataObject* element : Items.Items)
-        element->SetSkipColumns(columns);
+const std::vector<TBasicDataObject*>& TBasicObjectList::ColumnSetHeirs() const {
+    return Items.Items;
 }
 
 // --- Copies ---
@@ -245,8 +223,7 @@ void TBasicObjectList::UndoAction(TUndoAction* action) {
 }
 
 void TBasicObjectList::RecordStep(TUndoKind kind, TBasicDataObject* element, int32_t index) {
-    TDBAppProject* project = GetProject();
-    TUndoAction* action = project != nullptr ? project->NewUndoAction() : nullptr;
+    TUndoAction* action = NewUndoAction();
     if (action == nullptr)
         return;
     action->Kind = kind;

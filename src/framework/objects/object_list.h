@@ -40,12 +40,6 @@ class TBasicObjectList : public TBasicDataObject {
     void GetFieldValues(std::vector<TDBField>& fields) const override;
     void SetFieldValues(const std::vector<TDBField>& fields) override;
 
-    // Each sets the list's own set, then the same on every element of Items.
-    void SetChangedColumns(TSmartColsRange columns) override;
-    void SetExcludedColumns(TSmartColsRange columns) override;
-    void SetRetrieveColumns(TRetrieveColsRange columns) override;
-    void SetSkipColumns(TSmartColsRange columns) override;
-
     // From a list of the same type code: the elements are replaced by copies
     // of the source's elements not flagged deleted (Assign keeps their
     // identity; CopyAsNew makes them new, with link column "0" when the
@@ -147,6 +141,9 @@ class TBasicObjectList : public TBasicDataObject {
     virtual TBasicDataObject* FindById(uint32_t id) const;
 
   protected:
+    // The column-set setters pass a set on to the elements of Items.
+    const std::vector<TBasicDataObject*>& ColumnSetHeirs() const override;
+
     CommonContainer<TBasicDataObject> Items;  // never owning; see above
 
   private:

@@ -101,6 +101,11 @@ TDBAppProject* TBasicDataObject::GetProject() const {
     return nullptr;
 }
 
+TUndoAction* TBasicDataObject::NewUndoAction() const {
+    TDBAppProject* project = GetProject();
+    return project != nullptr ? project->NewUndoAction() : nullptr;
+}
+
 void TBasicDataObject::UndoAction(TUndoAction* action) {
     if (action != nullptr && action->Kind == ukChange)
         RestoreFromAction(action);
@@ -117,8 +122,7 @@ void TBasicDataObject::RestoreFromAction(TUndoAction* action) {
 }
 
 void TBasicDataObject::RecordChange() {
-    TDBAppProject* project = GetProject();
-    TUndoAction* action = project != nullptr ? project->NewUndoAction() : nullptr;
+    TUndoAction* action = NewUndoAction();
     if (action == nullptr)
         return;
     action->Kind = ukChange;
