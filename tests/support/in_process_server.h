@@ -4,8 +4,11 @@
 // model: it parses every posted request with the server's own parser, keeps
 // the lines, and answers in the real reply protocol (body, check line, FAIL
 // form). By default a create answers "id=" with the next id, every other
-// action "OK"; a test replaces the answer or queues raw replies. Installing it
-// makes DBServer() answer it until it is destroyed.
+// action "OK"; a test replaces the answer or queues raw replies. Direct
+// queries are answered from tables a test gives per query kind, written into
+// the request as the catalogue executor writes them (every column before the
+// first row); direct loads copy from the stored objects a test gives.
+// Installing it makes DBServer() answer it until it is destroyed.
 
 #include <deque>
 #include <functional>
@@ -18,6 +21,7 @@
 
 #include "framework/network/database_error.h"
 #include "framework/network/post_array.h"
+#include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/basic_data_object.h"
@@ -50,8 +54,21 @@ class TInProcessServer : public Network::TRequestServer {
         }
     }
 
-    void ExecuteQuery(TQueryRequest&) override {
-        throw std::logic_error("this test server runs no queries");
+    void ExecuteQuery(TQueryRequest& request) override {
+        Queries.push_back(request);
+        if (QueryAnswer) {
+            QueryAnswer(request);
+            return;
+        }
+        const auto table = Tables.find(request.Kind);
+        if (table == Tables.end())
+            throw Network::EDatabaseError("Unknown query.");
+        const TTable& t = table->second;
+        request.IdList.insert(request.IdList.end(), t.Ids.begin(), t.Ids.end());
+        request.CaptionList.insert(request.CaptionList.end(), t.Captions.begin(), t.Captions.end());
+        request.TypeList.insert(request.TypeList.end(), t.Types.begin(), t.Types.end());
+        for (const std::vector<std::string>& row : t.Rows)
+            request.ValueList.insert(request.ValueList.end(), row.begin(), row.end());
     }
 
     void LoadObject(TBasicDataObject* object) override {
@@ -77,6 +94,19 @@ class TInProcessServer : public Network::TRequestServer {
     // Stored copies the direct load reads, by (type code, id).
     std::map<std::pair<uint32_t, uint32_t>, std::unique_ptr<TBasicDataObject>> Stored;
     std::vector<std::pair<uint32_t, uint32_t>> Loaded;
+
+    // The answer to a query kind: per column its field id, caption and type
+    // code (decimal or UTF-8 texts), then the rows' cells.
+    struct TTable {
+        std::vector<std::string> Ids;
+        std::vector<std::string> Captions;
+        std::vector<std::string> Types;
+        std::vector<std::vector<std::string>> Rows;
+    };
+    std::map<int32_t, TTable> Tables;  // a kind without a table fails as unknown
+    // When set, answers every query in place of the tables (odd lists, errors).
+    std::function<void(TQueryRequest&)> QueryAnswer;
+    std::vector<TQueryRequest> Queries;  // each query as it arrived, before the answer
 
   private:
     Network::TRequestServer* FPrevious;

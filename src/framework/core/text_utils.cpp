@@ -129,3 +129,13 @@ std::string SafeFileName(const std::string& text) {
 }
 
 void DebugTrace(const std::string& /*text*/) {}
+
+WideString TrimBlanksW(const WideString& text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] <= u' ')
+        ++first;
+    while (last > first && text[last - 1] <= u' ')
+        --last;
+    return text.substr(first, last - first);
+}

@@ -16,6 +16,9 @@ std::string ValueOfPair(const std::string& line);
 std::string ReplaceLineBreaks(const std::string& text, const std::string& replacement);
 WideString ReplaceLineBreaksW(const WideString& text, const WideString& replacement);
 
+// The text without the characters of code 32 and below at both ends.
+WideString TrimBlanksW(const WideString& text);
+
 // In place: an LF after every CR that lacks one (a CR at the end included).
 void LoneCRToCRLF(std::string& text);
 // In place: a CR before every LF that lacks one (an LF at the start included).

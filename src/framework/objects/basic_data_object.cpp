@@ -127,26 +127,30 @@ TBasicDataObject* TBasicDataObject::FindChild(TObjectTypeCode typeCode, int32_t 
 
 void TBasicDataObject::SetChangedColumns(TSmartColsRange columns) {
     ChangedColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetChangedColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetChangedColumns(columns);
 }
 
 void TBasicDataObject::SetExcludedColumns(TSmartColsRange columns) {
     ExcludedColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetExcludedColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetExcludedColumns(columns);
 }
 
 void TBasicDataObject::SetRetrieveColumns(TRetrieveColsRange columns) {
     RetrieveColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetRetrieveColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetRetrieveColumns(columns);
 }
 
 void TBasicDataObject::SetSkipColumns(TSmartColsRange columns) {
     SkipColumns = columns;
-    for (TBasicDataObject* child : Children.Items)
-        child->SetSkipColumns(columns);
+    for (TBasicDataObject* heir : ColumnSetHeirs())
+        heir->SetSkipColumns(columns);
+}
+
+const std::vector<TBasicDataObject*>& TBasicDataObject::ColumnSetHeirs() const {
+    return Children.Items;
 }
 
 TSmartColsRange TBasicDataObject::GetChangedColumns() const {
@@ -193,6 +197,15 @@ bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChang
                                   bool withLinks) {
     if (source.TypeId != TypeId)
         return false;
+    CopyOwnValues(source, onlyChanged, withLinks);
+    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
+        t.CopyValues(s, onlyChanged, withLinks);
+    });
+    return true;
+}
+
+void TBasicDataObject::CopyOwnValues(const TBasicDataObject& source, bool onlyChanged,
+                                     bool withLinks) {
     const bool allChanged = source.ChangedColumns.Contains(0);
     // Same type code means same class, so the lists match; the bound only
     // guards a source built differently.
@@ -207,10 +220,6 @@ bool TBasicDataObject::CopyValues(const TBasicDataObject& source, bool onlyChang
             continue;
         property->Assign(*source.GetPropertyAt(i));
     }
-    CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
-        t.CopyValues(s, onlyChanged, withLinks);
-    });
-    return true;
 }
 
 bool TBasicDataObject::Assign(const TBasicDataObject& source, bool onlyChanged) {

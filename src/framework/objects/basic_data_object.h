@@ -33,6 +33,9 @@
 
 // How the engine treats stored objects equal to one being created or saved:
 // sent as "duplicates" and "duplicationparam".
+class TDBAppProject;
+class TUndoAction;
+
 struct TDuplicateCheck {
     int32_t Mode = 0;
     int32_t Param = 0;
@@ -102,7 +105,8 @@ class TBasicDataObject : public TPropertyOwner {
 
     // --- Column sets ---
 
-    // Each setter sets the own set, then the same on every child.
+    // Each setter sets the own set, then the same on every child (an object
+    // list: on every element).
     virtual void SetChangedColumns(TSmartColsRange columns);
     virtual void SetExcludedColumns(TSmartColsRange columns);
     virtual void SetRetrieveColumns(TRetrieveColsRange columns);
@@ -171,6 +175,9 @@ class TBasicDataObject : public TPropertyOwner {
     virtual bool Question();
     // One delete request for many objects of one type: the ids joined by ";".
     static void DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
+    // Action 10 for many objects of one type, the ids joined by ";": false
+    // when the engine answers NO.
+    static bool QuestionObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
 
     // --- The object record of the data file ---
 
@@ -183,6 +190,24 @@ class TBasicDataObject : public TPropertyOwner {
     virtual void ReadRecord(TStream& stream, const std::string& formatId);
     virtual void WriteProperties(TStream& stream) const;
     virtual void ReadProperties(TStream& stream, const std::string& formatId);
+
+    // --- Undo (undo.h; inert while no project stands above the object) ---
+
+    // The first ancestor that is a project; null when there is none, which is
+    // always the case in this program.
+    TDBAppProject* GetProject() const;
+    // Replays one recorded step: a change action restores the snapshot's
+    // values; other kinds do nothing here (object lists replace this).
+    virtual void UndoAction(TUndoAction* action);
+    // The action's held object takes this object's values (with links).
+    virtual void SaveToAction(TUndoAction* action);
+    // This object takes the values of the action's held object (with links).
+    virtual void RestoreFromAction(TUndoAction* action);
+    // Records this object's values as a change action of the project's open
+    // group; nothing without a project or an open group.
+    virtual void RecordChange();
+    // RecordChange inside a group of its own with the id.
+    virtual void RecordChangeGroup(int32_t groupId);
 
     // --- Identity and flags ---
 
@@ -200,6 +225,14 @@ class TBasicDataObject : public TPropertyOwner {
     bool Transient;           // the persistence operations pass it over
 
   protected:
+    // The objects the column-set setters pass a set on to: the children.
+    virtual const std::vector<TBasicDataObject*>& ColumnSetHeirs() const;
+    // A new action of the project's open group; null without a project or an
+    // open group.
+    TUndoAction* NewUndoAction() const;
+    // CopyValues of this object's own properties only, children left alone.
+    void CopyOwnValues(const TBasicDataObject& source, bool onlyChanged, bool withLinks);
+
     // The property of the link column of a part; throws std::logic_error when
     // this object has none (a class that breaks the link invariant).
     TObjectProperty& LinkProperty(const TBasicDataObject& child) const;

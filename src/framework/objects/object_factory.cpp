@@ -28,3 +28,7 @@ TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator
     Creators()[typeCode] = std::move(creator);
     return previous;
 }
+
+std::unique_ptr<TBasicDataObject> CreateObjectList(uint32_t) {
+    return nullptr;
+}

@@ -26,3 +26,8 @@ std::unique_ptr<TBasicDataObject> CreateDataObject(uint32_t typeCode, bool noPar
 // before. Throws std::invalid_argument for a code that names no concrete class
 // (ObjectType::IsConcrete).
 TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator creator);
+
+// The hook the cached public lists get their list from: a new, empty object
+// list of the element type. No list class is built through it, so it answers
+// null for every code.
+std::unique_ptr<TBasicDataObject> CreateObjectList(uint32_t elementType);

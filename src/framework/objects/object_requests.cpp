@@ -3,9 +3,9 @@
 
 #include <charconv>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/database_client.h"
-#include "framework/core/ascii_text.h"
 #include "framework/network/reply.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/request_server.h"
@@ -56,6 +56,11 @@ uint32_t ReadCreatedId(const std::vector<std::string>& lines) {
             return static_cast<uint32_t>(value);
     }
     throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
+}
+
+// The engine's NO, in any case, with blanks around.
+bool IsNoAnswer(const std::string& answer) {
+    return AsciiLowerCase(TrimAsciiBlanks(answer)) == "no";
 }
 
 }  // namespace
@@ -170,8 +175,12 @@ bool TBasicDataObject::Question() {
     if (Transient)
         return false;
     StartRequest(kActionQuestion, TypeId).Add(Keys::kId, IdValue(Id));
-    const std::string answer = DatabaseClient()->PostText();
-    return AsciiLowerCase(TrimAsciiBlanks(answer)) != "no";
+    return !IsNoAnswer(DatabaseClient()->PostText());
+}
+
+bool TBasicDataObject::QuestionObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {
+    StartRequest(kActionQuestion, typeCode).Add(Keys::kId, JoinUIntVector(ids, u';'));
+    return !IsNoAnswer(DatabaseClient()->PostText());
 }
 
 void TBasicDataObject::DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {

@@ -38,14 +38,7 @@ WideString TStringProperty::UpperText() const {
 }
 
 WideString TStringProperty::TrimmedText() const {
-    const WideString text = GetText();
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && text[first] <= u' ')
-        ++first;
-    while (last > first && text[last - 1] <= u' ')
-        --last;
-    return text.substr(first, last - first);
+    return TrimBlanksW(GetText());
 }
 
 bool TStringProperty::IsBlank() const {

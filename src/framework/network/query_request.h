@@ -1,0 +1,28 @@
+#pragma once
+
+// The record a select query hands to the server's direct query entry and that
+// the catalogue executor fills. It lives on the caller's stack for one call.
+//
+// The executor reads Kind and Params only. It appends, per result column in
+// order, the decimal field id to IdList, the UTF-8 caption to CaptionList and
+// the decimal type code to TypeList, all columns before any row; then the
+// cells row after row to ValueList (row r, column c is entry r * columns + c),
+// each a UTF-8 text in the canonical value form.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct TQueryRequest {
+    // In.
+    int32_t Kind = 0;
+    bool Ascending = true;  // carried, never read by the executor
+    int32_t OptionA = 0;    // carried, never read by the executor
+    int32_t OptionB = 0;    // carried, never read by the executor
+    std::vector<std::string> Params;
+    // Out.
+    std::vector<std::string> IdList;
+    std::vector<std::string> CaptionList;
+    std::vector<std::string> TypeList;
+    std::vector<std::string> ValueList;
+};

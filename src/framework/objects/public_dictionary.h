@@ -1,0 +1,103 @@
+#pragma once
+
+// Cached public dictionaries and lists: a dictionary of one catalogue query,
+// or a whole object list, loaded on first use and kept for the process until
+// the server says the data behind them changed (the "updatedicts" and
+// "updatelists" elements of a reply's meta block), which invalidates every
+// one of them. Each registers itself in a process-wide registry when built
+// and leaves it when destroyed; whatever is still registered at exit is
+// destroyed with the registry. The program builds none of them today, so the
+// registries stay empty and invalidation does nothing.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "framework/core/common_container.h"
+#include "framework/objects/dictionary.h"
+#include "framework/objects/dictionary_query.h"
+
+class TPublicDictionary {
+  public:
+    // A document language whose translated item texts stand in the column at
+    // that position of the query's result.
+    struct TLanguage {
+        std::string Code;
+        int32_t Column = 0;
+    };
+
+    // Not loaded yet; joins the registry.
+    TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
+                      TObjectTypeCode elementType);
+    // Frees the dictionary and leaves the registry.
+    virtual ~TPublicDictionary();
+    TPublicDictionary(const TPublicDictionary&) = delete;
+    TPublicDictionary& operator=(const TPublicDictionary&) = delete;
+
+    // Runs the query and builds a new dictionary of the element type with one
+    // item per record: the id (SafeStrToInt) from the id column, the text from
+    // the text column. Throws Network::EDatabaseError when the query fails or
+    // its result lacks either column; the dictionary loaded before is then
+    // kept.
+    virtual void Load();
+    // The loaded dictionary, loading it first when there is none.
+    virtual TDictionary* Get();
+    // When loaded, a language entry with the code is registered, the result
+    // has at least 3 columns and more than the entry's column position, and as
+    // many records as there are items: every item takes its text from that
+    // column of the record at its own position. Otherwise nothing changes.
+    virtual void ApplyLanguage(const std::string& code);
+    // False when no language is registered; else whether the result has
+    // exactly two columns more than there are registered languages.
+    virtual bool HasAllLanguages() const;
+    // Drops the dictionary, then loads it again.
+    virtual void Reload();
+    // Drops the dictionary: the next Get loads it again.
+    virtual void Invalidate();
+
+    bool IsLoaded() const { return FDictionary != nullptr; }
+
+    // Invalidate on every registered public dictionary.
+    static void InvalidateAll();
+    // The registries of public dictionaries and of language entries.
+    static CommonContainer<TPublicDictionary>& Registry();
+    static CommonContainer<TLanguage>& Languages();
+
+  private:
+    int32_t FQueryKind;
+    uint32_t FIdField;
+    uint32_t FTextField;
+    TObjectTypeCode FElementType;
+    std::unique_ptr<TDictionary> FDictionary;
+    TDictionaryRows FResult;  // the query's answer behind the loaded dictionary
+};
+
+class TPublicList {
+  public:
+    // Not loaded yet; joins the registry.
+    explicit TPublicList(TObjectTypeCode elementType);
+    // Frees the list and leaves the registry.
+    virtual ~TPublicList();
+    TPublicList(const TPublicList&) = delete;
+    TPublicList& operator=(const TPublicList&) = delete;
+
+    // The loaded list, loading it first when there is none; null when the
+    // factory makes no list for the element type.
+    virtual TBasicDataObject* Get();
+    // The list CreateObjectList makes for the element type, loaded with its
+    // own Load; none when the factory makes none.
+    virtual void Load();
+    virtual void Reload();
+    // Drops the list: the next Get loads it again.
+    virtual void Invalidate();
+
+    bool IsLoaded() const { return FList != nullptr; }
+
+    // Invalidate on every registered public list.
+    static void InvalidateAll();
+    static CommonContainer<TPublicList>& Registry();
+
+  private:
+    TObjectTypeCode FElementType;
+    std::unique_ptr<TBasicDataObject> FList;
+};

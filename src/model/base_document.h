@@ -1,0 +1,213 @@
+#pragma once
+
+// What every document shares. A document is a head object with data parts,
+// each a child linked by an unsigned link field of the head: the document data
+// (field 122: kind, number, dates, currencies, language and the issuer and
+// recipient snapshots), and for invoice-like documents the invoice data
+// (field 152: discount, VAT date, calculation mode). TBasicInvoice also fixes
+// the totals interface that each concrete invoice class answers; the base
+// answers zero everywhere.
+//
+// A shallow head (the storage's own copies) is built without parts; the
+// storage attaches the parts it loads, so parts are always found by their
+// link column, never cached at construction.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/money.h"
+#include "framework/core/wide_string.h"
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/typed_properties.h"
+#include "model/customer.h"
+
+class TPaymentTerms;
+
+// Document kinds (field 92 of the document data).
+enum TDocumentKind : uint32_t {
+    kDocVat = 1,
+    kDocVatMp = 2,
+    kDocVatRR = 3,
+    kDocCorrectionNote = 4,
+    kDocCorrectionInvoice = 5,
+    kDocProForma = 6,
+    kDocReceipt = 7,
+    kDocInternal = 8,
+    kDocMargin = 9,
+    kDocDailyReport = 10,
+    kDocKP = 11,
+    kDocKW = 12,
+    kDocRemittance = 13,
+};
+
+// CheckBlanks bit of every document: its own number is blank, which refuses
+// the save.
+inline constexpr uint32_t kBlankOwnNumber = 0x01;
+
+// Link columns of the parts.
+inline constexpr int32_t kIssuerLink = 109;
+inline constexpr int32_t kRecipientLink = 110;
+inline constexpr int32_t kDocumentDataLink = 122;
+inline constexpr int32_t kInvoiceDataLink = 152;
+
+// The child of `owner` linked by `column` (object lists aside) if it is a T;
+// null otherwise.
+template <typename T>
+T* FindPart(const TBasicDataObject& owner, int32_t column) {
+    for (int32_t i = 0; i < owner.GetChildCount(); ++i) {
+        TBasicDataObject* child = owner.GetChildAt(i);
+        if (child->LinkColumn == column && !child->IsObjectList())
+            return dynamic_cast<T*>(child);
+    }
+    return nullptr;
+}
+
+class TBasicDocumentData : public TBasicDataObject {
+  public:
+    // Without `shallow` the issuer and recipient snapshots are built (links
+    // 109 and 110). Dates of issue and of the duplicate default to Today().
+    TBasicDocumentData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
+                       bool shallow = false);
+
+    TCustomer* GetIssuer() const { return FindPart<TCustomer>(*this, kIssuerLink); }
+    TCustomer* GetRecipient() const { return FindPart<TCustomer>(*this, kRecipientLink); }
+
+    TUnsignedIntegerProperty Kind{this, 0, 92};
+    TVarcharProperty Number{this, u"", 93};
+    TDateProperty IssueDate;
+    TVarcharProperty IssuePlace{this, u"", 95};
+    TVarcharProperty Agreement{this, u"", 96};
+    TUnsignedIntegerProperty PrintedBy{this, 0, 97};
+    TBooleanProperty Duplicate{this, false, 98};
+    TDateProperty DuplicateDate;
+    TTextProperty Remarks{this, u"", 100};
+    TUnsignedIntegerProperty Currency{this, 0, 101};
+    TBooleanProperty Recalculate{this, false, 102};
+    TUnsignedIntegerProperty RecalcCurrency{this, 0, 103};
+    TDoubleProperty ExchangeRate{this, 1.0, 104};
+    TIntegerProperty Denominator{this, 1, 105};
+    TDateProperty ExchangeRateDate{this, kNullDate, 106};
+    TUnsignedIntegerProperty RecalcMode{this, 1, 107, "FV1910VR11"};
+    TUnsignedIntegerProperty Language{this, 0, 108};
+    TUnsignedIntegerProperty IssuerLink{this, 0, kIssuerLink};
+    TUnsignedIntegerProperty RecipientLink{this, 0, kRecipientLink};
+    TBooleanProperty UndefinedRecipient{this, false, 111};
+    TBooleanProperty PrintWithPayment{this, false, 112};
+};
+
+class TBasicDocument : public TBasicDataObject {
+  public:
+    // Without `shallow` the document data part is built (link 122). Every
+    // concrete subclass sets its own type code.
+    TBasicDocument(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
+                   bool shallow = false);
+
+    // The same numbers, lower-cased and trimmed, and neither a duplicate;
+    // the kind is not compared. False for anything but a document.
+    bool IsSame(const TBasicDataObject& other) const override;
+
+    // The party snapshots of the data part; null without one.
+    virtual TCustomer* GetIssuer() const;
+    virtual TCustomer* GetRecipient() const;
+    // Bits naming what is missing before a save; here kBlankOwnNumber.
+    virtual uint32_t CheckBlanks() const;
+
+    // The seller and buyer of the goods: sale documents and corrections name
+    // them, other documents have none (null).
+    virtual TCustomer* GetSupplier() const { return nullptr; }
+    virtual TCustomer* GetPurchaser() const { return nullptr; }
+    // Which printed block `party` fills, by object identity: the supplier
+    // the drawer block and the purchaser the recipient block, the other way
+    // round on an RR invoice (the buyer issues it); kNotAParty otherwise.
+    // Documents whose blocks follow other rules override it.
+    virtual int PartyRoleOf(const TCustomer& party) const;
+    // The payment terms part of documents that have one; null here.
+    virtual TPaymentTerms* GetPaymentTerms() const { return nullptr; }
+
+    // The document data part; null for a shallow head.
+    TBasicDocumentData* GetData() const;
+    // Field 92 of the data part; 0 without one.
+    uint32_t GetKind() const;
+
+    TUnsignedIntegerProperty DataLink{this, 0, kDocumentDataLink};
+};
+
+// The invoice options. The lists of payment records attached to an invoice
+// (payment receipts, remittance forms, payments) join this part together with
+// the object-list and payment classes; a duplicate then also empties them.
+class TBasicInvoiceData : public TBasicDataObject {
+  public:
+    // The VAT date defaults to Today(). The discount keeps within 0 to 1.
+    TBasicInvoiceData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
+
+    TUnsignedIntegerProperty KPEntry{this, 0, 132};
+    TUnsignedIntegerProperty KWEntry{this, 0, 133};
+    TUnsignedIntegerProperty RemittanceEntry{this, 0, 134};
+    TUnsignedIntegerProperty Territoriality{this, 0, 135};
+    TDoubleProperty Discount{this, 0.0, 136};
+    TUnsignedIntegerProperty DiscountType{this, 0, 137};
+    TDateProperty VatDate;
+    TBooleanProperty PaymentInfoKept{this, false, 139, "FV192VRK11"};
+    TUnsignedIntegerProperty CalcMode{this, 3, 140, "FV192VRK11"};
+};
+
+class TBasicInvoice : public TBasicDocument {
+  public:
+    // Without `shallow` the invoice data part is built (link 152) after the
+    // document data part.
+    TBasicInvoice(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0, bool shallow = false);
+
+    // Totals in the document currency and in the second currency.
+    virtual Money GetNetValue() const { return 0; }
+    virtual Money GetTaxAmount() const { return 0; }
+    virtual Money GetGrossValue() const { return 0; }
+    virtual Money GetRecalcNetValue() const { return 0; }
+    virtual Money GetRecalcTaxAmount() const { return 0; }
+    virtual Money GetRecalcGrossValue() const { return 0; }
+    // Who pays and who is paid: the recipient and the issuer here; null
+    // where a document moves no money.
+    virtual TCustomer* GetPayer() const { return GetRecipient(); }
+    virtual TCustomer* GetPayee() const { return GetIssuer(); }
+    // The amount asked for, with its sign: the gross total here.
+    virtual Money GetAmountDue() const { return GetGrossValue(); }
+    // The amount payments settle, its sign the direction of the money: the
+    // absolute gross total here.
+    virtual Money GetBalanceAmount() const;
+    // The distinct VAT rates of the lines.
+    virtual int32_t GetTaxRateCount() const { return 0; }
+    virtual double GetTaxRate(int32_t) const { return 0.0; }
+    // Field 102 set, both currencies (101, 103) chosen and not both 1.
+    virtual bool IsRecalculated() const;
+    // The largest of the three totals, and of the three second-currency
+    // totals when recalculated, compared as amounts in units.
+    virtual Money GetLargestAmount() const;
+    // Makes this document a duplicate of `source` (same type code, else
+    // nothing): its values without link columns, field 98 true, field 99
+    // Today(), field 139 false.
+    virtual void MakeDuplicateOf(const TBasicInvoice& source);
+    // Appends the names of the item lines (without repeats when asked);
+    // nothing here.
+    virtual void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const;
+    // Writes this document's number and date of issue into the corrected-
+    // document part (fields 642, 643) of `correction`, and a copy of this
+    // document's recipient (`sameRecipient`) or issuer into the correction's
+    // recipient. A missing party or part is passed over.
+    virtual void FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const;
+    // Totals of the lines at one rate, in both currencies.
+    virtual Money GetNetValueAtRate(double) const { return 0; }
+    virtual Money GetTaxAmountAtRate(double) const { return 0; }
+    virtual Money GetGrossValueAtRate(double) const { return 0; }
+    virtual Money GetRecalcNetValueAtRate(double) const { return 0; }
+    virtual Money GetRecalcTaxAmountAtRate(double) const { return 0; }
+    virtual Money GetRecalcGrossValueAtRate(double) const { return 0; }
+
+    // The invoice data part; null for a shallow head.
+    TBasicInvoiceData* GetInvoiceData() const;
+
+    TUnsignedIntegerProperty InvoiceDataLink{this, 0, kInvoiceDataLink};
+};
+
+// Makes the object factory build the document data, the invoice data and
+// the payment terms (type codes 6, 8 and 10).
+void RegisterDocumentBaseClasses();

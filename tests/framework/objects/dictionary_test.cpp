@@ -1,0 +1,578 @@
+// Phrase dictionaries: what an item sends and takes, copies between items
+// and dictionaries, the texts of a bit mask, saving and loading phrases
+// through the database client, and the cached public dictionaries that a
+// reply's meta block invalidates.
+
+#include "framework/objects/dictionary.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/core/stream.h"
+#include "framework/core/text_conversion.h"
+#include "framework/network/database_client.h"
+#include "framework/objects/memo_dict_item.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/public_dictionary.h"
+#include "support/in_process_server.h"
+
+namespace {
+
+using Fields = std::vector<TBasicDataObject::TDBField>;
+using Lines = std::vector<std::string>;
+using Network::EDatabaseError;
+
+// One select answer in the server's XML form: the columns' field ids, then
+// the rows of cells.
+std::string SelectXml(const std::vector<uint32_t>& columns, const std::vector<Lines>& rows) {
+    std::string xml = "<select>\r\n<columns>\r\n";
+    for (uint32_t column : columns)
+        xml += "<column symbol=\"" + std::to_string(column) + "\" type=\"3\" alias=\"\"/>\r\n";
+    xml += "</columns>\r\n";
+    for (const Lines& row : rows) {
+        xml += "<record>";
+        for (const std::string& cell : row)
+            xml += "<fld value=\"" + UnicodeToUTF8_2(FilterEntitiesIn_2(UTF8ToUnicode_2(cell))) +
+                   "\"/>";
+        xml += "</record>\r\n";
+    }
+    return xml + "</select>";
+}
+
+// A request peer that keeps phrases the way the storage does: creates build
+// a TMemoDictItem through the object factory from the request's field pairs,
+// saves change it, deletes remove it, and the phrases query (select of kind
+// 1) lists them in id order.
+class TPhraseServer : public TInProcessServer {
+  public:
+    TPhraseServer() {
+        Answer = [this](const Network::TPostArray& request, Network::TReplyWriter& writer) {
+            Respond(request, writer);
+        };
+    }
+
+    TMemoDictItem* Phrase(uint32_t id) {
+        const auto found = Stored.find({ObjectType::kMemoDictItem, id});
+        return found == Stored.end() ? nullptr : static_cast<TMemoDictItem*>(found->second.get());
+    }
+
+  private:
+    static Fields FieldsOf(const Network::TPostArray& request) {
+        Fields fields;
+        for (const std::string& name : request.Names()) {
+            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
+                fields.push_back({std::stoi(name), request.GetWideString(name)});
+        }
+        return fields;
+    }
+
+    void Respond(const Network::TPostArray& request, Network::TReplyWriter& writer) {
+        switch (request.GetInteger("action")) {
+            case 3: {
+                ASSERT_EQ(request.GetInteger("query"), kPhrasesQueryKind);
+                std::vector<Lines> rows;
+                for (const auto& [key, object] : Stored) {
+                    const auto& phrase = static_cast<const TMemoDictItem&>(*object);
+                    rows.push_back({std::to_string(key.second), phrase.Kind.GetUTF8Text(),
+                                    phrase.Phrase.GetUTF8Text()});
+                }
+                writer.WriteXml(SelectXml({381, 382, 383}, rows));
+                return;
+            }
+            case 4: {
+                std::unique_ptr<TBasicDataObject> phrase =
+                    CreateDataObject(static_cast<uint32_t>(request.GetInteger("objecttype")), true);
+                ASSERT_NE(phrase, nullptr);
+                phrase->SetFieldValues(FieldsOf(request));
+                phrase->Id = ++LastId;
+                Stored[{phrase->TypeId, phrase->Id}] = std::move(phrase);
+                writer.WriteText("id=" + std::to_string(LastId));
+                return;
+            }
+            case 5:
+                Phrase(static_cast<uint32_t>(request.GetInteger("id")))
+                    ->SetFieldValues(FieldsOf(request));
+                break;
+            case 8:
+                Stored.erase(
+                    {ObjectType::kMemoDictItem, static_cast<uint32_t>(request.GetInteger("id"))});
+                break;
+            default:
+                break;
+        }
+        writer.WriteOK();
+    }
+};
+
+TDictionaryItem* AddItem(TDictionary& dictionary, uint32_t id, const WideString& text,
+                         int32_t number = 0) {
+    TDictionaryItem* item = dictionary.AddNew();
+    item->Id = id;
+    item->Text = text;
+    item->TextFieldId = MemoDictField::kPhrase;
+    item->Number = number;
+    item->NumberFieldId = MemoDictField::kKind;
+    return item;
+}
+
+// The phrases of a memo window's kind, new and ready to be created.
+TDictionaryItem* AddNewPhrase(TDictionary& dictionary, const WideString& text, int32_t kind) {
+    auto* item = new TDictionaryItem(ObjectType::kMemoDictItem);
+    item->Text = text;
+    item->TextFieldId = MemoDictField::kPhrase;
+    item->Number = kind;
+    item->NumberFieldId = MemoDictField::kKind;
+    item->IsNew = true;
+    EXPECT_TRUE(dictionary.AddItem(item));
+    return item;
+}
+
+WideString Texts(const TDictionary& dictionary) {
+    WideString out;
+    for (int32_t i = 0; i < dictionary.GetCount(); ++i)
+        out += (i ? u"|" : u"") + dictionary.ItemAt(i)->Text;
+    return out;
+}
+
+// --- Items ---
+
+TEST(DictionaryItem, SendsTheTextPairThenTheNumberPairWhenItHasOne) {
+    struct Case {
+        int32_t numberField;
+        int32_t number;
+        Fields expected;
+    };
+    const Case cases[] = {
+        {0, 3, {{383, u"Płatne przelewem"}}},
+        {382, 3, {{383, u"Płatne przelewem"}, {382, u"3"}}},
+        {382, -7, {{383, u"Płatne przelewem"}, {382, u"-7"}}},
+    };
+    for (const Case& c : cases) {
+        TDictionaryItem item(ObjectType::kMemoDictItem);
+        item.Text = u"Płatne przelewem";
+        item.TextFieldId = 383;
+        item.Number = c.number;
+        item.NumberFieldId = c.numberField;
+        Fields fields;
+        item.GetFieldValues(fields);
+        ASSERT_EQ(fields.size(), c.expected.size()) << c.numberField;
+        for (size_t i = 0; i < fields.size(); ++i) {
+            EXPECT_EQ(fields[i].Column, c.expected[i].Column);
+            EXPECT_EQ(fields[i].Value, c.expected[i].Value);
+        }
+    }
+}
+
+TEST(DictionaryItem, TakesOnlyThePairsOfItsTwoFields) {
+    TDictionaryItem item(ObjectType::kMemoDictItem);
+    item.TextFieldId = 383;
+    item.NumberFieldId = 382;
+    item.Text = u"old";
+    item.Number = 9;
+
+    item.SetFieldValues({{381, u"5"}, {384, u"other"}});
+    EXPECT_EQ(item.Text, u"old");
+    EXPECT_EQ(item.Number, 9);
+
+    item.SetFieldValues({{382, u"12"}, {383, u"first"}, {383, u"second"}});
+    EXPECT_EQ(item.Text, u"second");
+    EXPECT_EQ(item.Number, 12);
+
+    item.SetFieldValues({{382, u"twelve"}});  // unreadable numbers read as 0
+    EXPECT_EQ(item.Number, 0);
+}
+
+TEST(DictionaryItem, CopiesFromAnyItemWhateverItsTypeCodeAndFromNothingElse) {
+    TDictionaryItem source(ObjectType::kCustomersDirItem);
+    source.Id = 8;
+    source.IsNew = true;
+    source.IsDeleted = true;
+    source.Text = u"Dziękujemy";
+    source.TextFieldId = 52;
+    source.Number = 4;
+    source.NumberFieldId = 53;
+
+    TDictionaryItem item(ObjectType::kMemoDictItem);
+    ASSERT_TRUE(item.Assign(source, false));
+    EXPECT_EQ(item.TypeId, ObjectType::kMemoDictItem);
+    EXPECT_EQ(item.Id, 8u);
+    EXPECT_TRUE(item.IsNew);
+    EXPECT_TRUE(item.IsDeleted);
+    EXPECT_EQ(item.Text, u"Dziękujemy");
+    EXPECT_EQ(item.TextFieldId, 52);
+    EXPECT_EQ(item.Number, 4);
+    EXPECT_EQ(item.NumberFieldId, 53);
+
+    TDictionaryItem copy(ObjectType::kMemoDictItem);
+    ASSERT_TRUE(copy.CopyAsNew(source, false));
+    EXPECT_EQ(copy.Id, 0u);
+    EXPECT_FALSE(copy.IsNew);
+    EXPECT_FALSE(copy.IsDeleted);
+    EXPECT_EQ(copy.Text, u"Dziękujemy");
+    EXPECT_EQ(copy.Number, 4);
+
+    TMemoDictItem phrase;
+    phrase.Id = 99;
+    EXPECT_FALSE(copy.Assign(phrase, false));
+    EXPECT_FALSE(copy.CopyAsNew(phrase, false));
+    EXPECT_EQ(copy.Id, 0u);
+    EXPECT_EQ(copy.Text, u"Dziękujemy");
+}
+
+// --- Dictionaries ---
+
+TEST(Dictionary, TextsOfAMaskJoinTheItemsOfItsBitsInBitOrder) {
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    AddItem(dictionary, 4, u"delta");
+    AddItem(dictionary, 1, u"alfa");
+    AddItem(dictionary, 8, u"");
+    AddItem(dictionary, 2147483648u, u"top");
+    AddItem(dictionary, 3, u"three");  // no single bit
+    AddItem(dictionary, 1, u"second alfa");
+
+    struct Case {
+        uint32_t mask;
+        WideString expected;
+    };
+    const Case cases[] = {
+        {5, u"alfa;delta"},
+        {2, u""},
+        {8, u""},
+        {13, u"alfa;delta"},
+        {0, u""},
+        {0x80000001u, u"alfa;top"},
+        {0xFFFFFFFFu, u"alfa;delta;top"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dictionary.TextsOfMask(c.mask), c.expected) << c.mask;
+
+    EXPECT_TRUE(dictionary.Contains(3));
+    EXPECT_FALSE(dictionary.Contains(5));
+    EXPECT_EQ(dictionary.TextOf(1), u"alfa");
+    EXPECT_EQ(dictionary.TextOf(5), u"");
+}
+
+TEST(Dictionary, AssignLeavesExactlyTheOtherDictionarysItems) {
+    TDictionary source(ObjectType::kMemoDictItem);
+    AddItem(source, 1, u"one", 1)->IsNew = true;
+    AddItem(source, 2, u"two", 2)->IsDeleted = true;
+    AddItem(source, 3, u"three", 3);
+
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    AddItem(dictionary, 7, u"old");
+    AddItem(dictionary, 8, u"older");
+    ASSERT_TRUE(dictionary.Assign(source, false));
+    ASSERT_EQ(dictionary.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const TDictionaryItem* item = dictionary.ItemAt(i);
+        const TDictionaryItem* from = source.ItemAt(i);
+        EXPECT_NE(item, from);
+        EXPECT_EQ(item->GetParent(), &dictionary);
+        EXPECT_EQ(item->Id, from->Id);
+        EXPECT_EQ(item->IsNew, from->IsNew);
+        EXPECT_EQ(item->IsDeleted, from->IsDeleted);
+        EXPECT_EQ(item->Text, from->Text);
+        EXPECT_EQ(item->Number, from->Number);
+        EXPECT_EQ(item->NumberFieldId, 382);
+    }
+
+    TDictionary copy(ObjectType::kMemoDictItem);
+    ASSERT_TRUE(copy.CopyAsNew(source, false));
+    ASSERT_EQ(copy.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(copy.ItemAt(i)->Id, 0u);
+        EXPECT_FALSE(copy.ItemAt(i)->IsNew);
+        EXPECT_FALSE(copy.ItemAt(i)->IsDeleted);
+        EXPECT_EQ(copy.ItemAt(i)->Text, source.ItemAt(i)->Text);
+    }
+
+    ASSERT_TRUE(copy.Assign(copy, false));  // from itself: nothing lost
+    EXPECT_EQ(Texts(copy), u"one|two|three");
+
+    TDictionaryItem lone(ObjectType::kMemoDictItem);
+    EXPECT_FALSE(copy.Assign(lone, false));
+    EXPECT_FALSE(copy.CopyAsNew(lone, false));
+    EXPECT_EQ(Texts(copy), u"one|two|three");
+}
+
+TEST(Dictionary, RefusesItemsOfAnotherTypeCode) {
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    AddItem(dictionary, 1, u"one");
+    TDictionaryItem stranger(0);
+    EXPECT_FALSE(dictionary.AddItem(&stranger));
+    EXPECT_EQ(dictionary.GetCount(), 1);
+    EXPECT_EQ(dictionary.GetChildCount(), 1);
+    EXPECT_EQ(stranger.GetParent(), nullptr);
+}
+
+TEST(Dictionary, RemovingTakesOutNewItemsAndFlagsStoredOnes) {
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    TDictionaryItem* stored = AddItem(dictionary, 1, u"stored");
+    TDictionaryItem* fresh = AddNewPhrase(dictionary, u"fresh", 1);
+
+    EXPECT_TRUE(dictionary.Remove(stored));
+    EXPECT_TRUE(dictionary.Remove(fresh));
+    EXPECT_EQ(Texts(dictionary), u"stored");
+    EXPECT_TRUE(stored->IsDeleted);
+    // The item taken out is still the dictionary's, freed with it.
+    EXPECT_EQ(dictionary.GetChildCount(), 2);
+    EXPECT_EQ(fresh->GetParent(), &dictionary);
+    EXPECT_FALSE(dictionary.Remove(fresh));
+}
+
+// --- Saving and loading through the client ---
+
+// The start-up wiring, with the factory's entry for phrases put back after.
+class TDictionariesRegistered {
+  public:
+    TDictionariesRegistered()
+        : FPrevious(RegisterDataObjectClass(ObjectType::kMemoDictItem, nullptr)) {
+        RegisterDictionaryClasses();
+    }
+    ~TDictionariesRegistered() {
+        RegisterDataObjectClass(ObjectType::kMemoDictItem, std::move(FPrevious));
+    }
+    TDictionariesRegistered(const TDictionariesRegistered&) = delete;
+    TDictionariesRegistered& operator=(const TDictionariesRegistered&) = delete;
+
+  private:
+    TDataObjectCreator FPrevious;
+};
+
+class PhraseDictionaryTest : public ::testing::Test {
+  protected:
+    TDictionariesRegistered registered;
+    TPhraseServer server;
+};
+
+TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByKind) {
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    AddNewPhrase(dictionary, u"Zapłacono gotówką", 2);
+    AddNewPhrase(dictionary, u"Termin: 14 dni\r\nod wystawienia", 2);
+    AddNewPhrase(dictionary, u"Inna lista", 5);
+    dictionary.SaveWithChildren(true, std::nullopt);
+
+    const std::vector<Lines> expected = {
+        {"action=4", "objecttype=11", "383=Zapłacono gotówką", "382=2"},
+        {"action=4", "objecttype=11", "383=Termin: 14 dni%0D%0Aod wystawienia", "382=2"},
+        {"action=4", "objecttype=11", "383=Inna lista", "382=5"},
+    };
+    EXPECT_EQ(server.Requests, expected);
+    EXPECT_EQ(dictionary.ItemAt(1)->Id, 2u);
+    EXPECT_FALSE(dictionary.ItemAt(1)->IsNew);
+    // The stored phrases are the real class, filled from the pairs.
+    ASSERT_NE(server.Phrase(2), nullptr);
+    EXPECT_EQ(server.Phrase(2)->Kind.GetValue(), 2u);
+    EXPECT_EQ(server.Phrase(2)->Phrase.GetText(), u"Termin: 14 dni\r\nod wystawienia");
+
+    std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(2);
+    EXPECT_EQ(server.Requests.back(), (Lines{"action=3", "query=1"}));
+    ASSERT_EQ(loaded->GetCount(), 2);
+    EXPECT_EQ(loaded->TypeId, ObjectType::kMemoDictItem);
+    EXPECT_EQ(loaded->ItemAt(0)->Id, 1u);
+    EXPECT_EQ(loaded->ItemAt(0)->Text, u"Zapłacono gotówką");
+    EXPECT_EQ(loaded->ItemAt(1)->Text, u"Termin: 14 dni\r\nod wystawienia");
+    EXPECT_EQ(loaded->ItemAt(1)->Number, 2);
+    EXPECT_EQ(loaded->ItemAt(1)->TextFieldId, 383);
+    EXPECT_EQ(loaded->ItemAt(1)->NumberFieldId, 382);
+    EXPECT_FALSE(loaded->ItemAt(1)->IsNew);
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(5)), u"Inna lista");
+    EXPECT_EQ(LoadPhraseDictionary(9)->GetCount(), 0);
+}
+
+TEST_F(PhraseDictionaryTest, SavingReplaysAdditionsAndDeletionsInItemOrder) {
+    TDictionary first(ObjectType::kMemoDictItem);
+    AddNewPhrase(first, u"A", 1);
+    AddNewPhrase(first, u"B", 1);
+    first.SaveWithChildren(true, std::nullopt);
+
+    std::unique_ptr<TDictionary> dictionary = LoadPhraseDictionary(1);
+    ASSERT_EQ(dictionary->GetCount(), 2);
+    TDictionary snapshot(ObjectType::kMemoDictItem);
+    snapshot.Assign(*dictionary, false);
+
+    dictionary->Remove(dictionary->ItemAt(0));
+    AddNewPhrase(*dictionary, u"C", 1);
+    server.Requests.clear();
+    dictionary->SaveWithChildren(true, std::nullopt);
+
+    const std::vector<Lines> expected = {
+        {"action=8", "objecttype=11", "id=1"},
+        {"action=5", "objecttype=11", "id=2", "dismiss="},
+        {"action=4", "objecttype=11", "383=C", "382=1"},
+    };
+    EXPECT_EQ(server.Requests, expected);
+    EXPECT_EQ(Texts(*LoadPhraseDictionary(1)), u"B|C");
+    // The copy taken before still holds what was loaded then.
+    EXPECT_EQ(Texts(snapshot), u"A|B");
+    EXPECT_FALSE(snapshot.ItemAt(0)->IsDeleted);
+}
+
+TEST_F(PhraseDictionaryTest, StoredPhraseLoadsDirectlyAndWritesItsRecord) {
+    TMemoDictItem phrase;
+    phrase.Kind = 2;
+    phrase.Phrase = u"Łódź";
+    EXPECT_EQ(phrase.CreateWithChildren(std::nullopt, std::nullopt), 1u);
+    EXPECT_EQ(server.Requests.back(), (Lines{"action=4", "objecttype=11", "382=2", "383=Łódź"}));
+
+    TMemoDictItem loaded;
+    loaded.Id = 1;
+    loaded.Load(0);
+    EXPECT_EQ(loaded.Kind.GetValue(), 2u);
+    EXPECT_EQ(loaded.Phrase.GetText(), u"Łódź");
+
+    TMemoryStream stream;
+    loaded.WriteRecord(stream);
+    // id, kind (4 bytes each, little-endian), phrase (2-byte length, UTF-8)
+    const std::string expected(
+        "\x01\x00\x00\x00\x02\x00\x00\x00\x07\x00\xC5\x81\xC3\xB3\x64\xC5\xBA", 17);
+    EXPECT_EQ(stream.Bytes(), expected);
+}
+
+TEST(DictionaryRows, AnswersThatAreNotTheSelectFormAreMalformed) {
+    const std::string cases[] = {
+        "not xml <",
+        "<other/>",
+        SelectXml({381, 383}, {{"1"}}),
+        "<select><columns><column symbol=\"x\"/></columns></select>",
+        "<select><columns><column/></columns></select>",
+    };
+    for (const std::string& xml : cases)
+        EXPECT_THROW(ReadDictionaryRows(xml), EDatabaseError) << xml;
+
+    const TDictionaryRows rows = ReadDictionaryRows(SelectXml({381, 383}, {{"1", "a&b\"<"}}));
+    EXPECT_EQ(rows.Columns, (std::vector<uint32_t>{381, 383}));
+    EXPECT_EQ(rows.Rows, (std::vector<Lines>{{"1", "a&b\"<"}}));
+    EXPECT_EQ(rows.ColumnOf(383), 1);
+    EXPECT_EQ(rows.ColumnOf(382), -1);
+}
+
+// --- Public dictionaries ---
+
+// A peer with one query of kind 12: ids, base texts and two translations.
+class PublicDictionaryTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        server.Answer = [this](const Network::TPostArray& request, Network::TReplyWriter& writer) {
+            ASSERT_EQ(request.GetInteger("action"), 3);
+            ASSERT_EQ(request.GetInteger("query"), 12);
+            if (fail) {
+                writer.WriteFail(14, u"Query failed");
+                return;
+            }
+            writer.WriteXml(SelectXml({901, 902, 903, 904}, rows) + meta);
+        };
+    }
+    void TearDown() override { TPublicDictionary::Languages().Clear(); }
+
+    TDictionariesRegistered registered;
+    TInProcessServer server;
+    std::vector<Lines> rows = {{"1", "szt.", "pcs", "Stk."}, {"2", "kg", "kg", "kg"}};
+    std::string meta;
+    bool fail = false;
+};
+
+TEST_F(PublicDictionaryTest, RegistriesStayEmptyAndInvalidationOfNothingChangesNothing) {
+    EXPECT_EQ(TPublicDictionary::Registry().Count(), 0);
+    EXPECT_EQ(TPublicList::Registry().Count(), 0);
+    EXPECT_EQ(TPublicDictionary::Languages().Count(), 0);
+    server.Answer = nullptr;
+    std::string reply;
+    Network::TReplyWriter(reply).WriteText(
+        "OK\r\n<meta>\r\n<updatedicts/><updatelists/>\r\n</meta>");
+    server.RawReplies.push_back(reply);
+    EXPECT_EQ(DatabaseClient()->PostText(), "OK");
+    EXPECT_EQ(TPublicDictionary::Registry().Count(), 0);
+    EXPECT_EQ(TPublicList::Registry().Count(), 0);
+}
+
+TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
+    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    EXPECT_EQ(TPublicDictionary::Registry().Count(), 1);
+    EXPECT_FALSE(units.IsLoaded());
+    EXPECT_TRUE(server.Requests.empty());
+
+    TDictionary* dictionary = units.Get();
+    EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
+    EXPECT_EQ(dictionary->ItemAt(1)->Id, 2u);
+    EXPECT_EQ(dictionary->ItemAt(1)->TextFieldId, 902);
+    EXPECT_EQ(units.Get(), dictionary);
+    EXPECT_EQ(server.Requests.size(), 1u);
+
+    // Any reply may carry the request to reload; the next use loads again.
+    rows[0][1] = "sztuka";
+    meta = "\r\n<meta>\r\n<updatedicts/>\r\n</meta>";
+    DatabaseClient()->PostText();
+    EXPECT_FALSE(units.IsLoaded());
+    meta.clear();
+    EXPECT_EQ(Texts(*units.Get()), u"sztuka|kg");
+    EXPECT_EQ(server.Requests.size(), 3u);
+
+    // "updatelists" leaves the dictionaries alone.
+    meta = "\r\n<meta>\r\n<updatelists/>\r\n</meta>";
+    DatabaseClient()->PostText();
+    EXPECT_TRUE(units.IsLoaded());
+}
+
+TEST_F(PublicDictionaryTest, AFailedLoadKeepsTheDictionaryLoadedBefore) {
+    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    TDictionary* dictionary = units.Get();
+    fail = true;
+    EXPECT_THROW(units.Load(), EDatabaseError);
+    EXPECT_EQ(units.Get(), dictionary);
+    EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
+    EXPECT_THROW(units.Reload(), EDatabaseError);
+    EXPECT_FALSE(units.IsLoaded());
+
+    fail = false;
+    TPublicDictionary missing(12, 901, 905, ObjectType::kMemoDictItem);
+    EXPECT_THROW(missing.Get(), EDatabaseError);
+}
+
+TEST_F(PublicDictionaryTest, LanguagesTakeTheTextsOfTheirColumn) {
+    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    units.ApplyLanguage("EN");  // not loaded: nothing to change
+    EXPECT_FALSE(units.HasAllLanguages());
+
+    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"EN", 2});
+    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"DE", 3});
+    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"FR", 4});
+    units.Get();
+    units.ApplyLanguage("DE");
+    EXPECT_EQ(Texts(*units.Get()), u"Stk.|kg");
+    units.ApplyLanguage("EN");
+    EXPECT_EQ(Texts(*units.Get()), u"pcs|kg");
+    units.ApplyLanguage("FR");  // past the last column
+    units.ApplyLanguage("PL");  // no entry
+    EXPECT_EQ(Texts(*units.Get()), u"pcs|kg");
+    EXPECT_FALSE(units.HasAllLanguages());  // 4 columns, 3 languages
+
+    TPublicDictionary::Languages().Delete(TPublicDictionary::Languages().Items.back());
+    EXPECT_TRUE(units.HasAllLanguages());
+}
+
+TEST_F(PublicDictionaryTest, PublicListsHaveNoListToLoad) {
+    TPublicList list(ObjectType::kCurrency);
+    EXPECT_EQ(TPublicList::Registry().Count(), 1);
+    EXPECT_EQ(list.Get(), nullptr);
+    EXPECT_TRUE(server.Requests.empty());
+    TPublicList::InvalidateAll();
+    EXPECT_FALSE(list.IsLoaded());
+}
+
+TEST(PublicRegistries, ADestroyedDictionaryLeavesItsRegistry) {
+    {
+        TPublicDictionary first(12, 901, 902, ObjectType::kMemoDictItem);
+        auto* second = new TPublicDictionary(12, 901, 902, ObjectType::kMemoDictItem);
+        EXPECT_EQ(TPublicDictionary::Registry().Items,
+                  (std::vector<TPublicDictionary*>{&first, second}));
+        delete second;
+        EXPECT_EQ(TPublicDictionary::Registry().Items, std::vector<TPublicDictionary*>{&first});
+    }
+    EXPECT_EQ(TPublicDictionary::Registry().Count(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,369 @@
+// Select queries against an in-process peer that answers as the catalogue
+// executor does, and the two readers that turn an answer into the table.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/text_conversion.h"
+#include "framework/network/database_error.h"
+#include "framework/network/query_request.h"
+#include "framework/network/reply.h"
+#include "framework/objects/select_query.h"
+#include "support/in_process_server.h"
+
+namespace {
+
+using Network::EDatabaseError;
+using Strings = std::vector<std::string>;
+
+TQueryRequest Lists(Strings ids, Strings captions, Strings types, Strings values) {
+    TQueryRequest request;
+    request.IdList = std::move(ids);
+    request.CaptionList = std::move(captions);
+    request.TypeList = std::move(types);
+    request.ValueList = std::move(values);
+    return request;
+}
+
+// Every cell of the table, row by row, as UTF-8.
+std::vector<Strings> Cells(const TSelectResult& result) {
+    std::vector<Strings> rows;
+    for (int32_t r = 0; r < result.GetRecordCount(); ++r) {
+        Strings row;
+        const TSelectRecord* record = result.GetRecord(r);
+        for (int32_t c = 0; c < record->Count(); ++c)
+            row.push_back(UnicodeToUTF8_2(record->GetField(c)->Value));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// A customer table: id, name, town.
+TQueryRequest Customers() {
+    return Lists({"421", "422", "424"}, {"Id", "Nazwa", "Miejscowość"}, {"3", "6", "6"},
+                 {"1", "Alfa", "Łódź", "2", "Beta", "Kraków"});
+}
+
+TEST(SelectResultTest, ReadsTheCatalogueListsIntoColumnsAndRows) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+
+    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{421, 422, 424}));
+    EXPECT_EQ(result.ColumnAliases, (std::vector<WideString>{u"Id", u"Nazwa", u"Miejscowość"}));
+    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 6, 6}));
+    EXPECT_EQ(Cells(result),
+              (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"2", "Beta", "Kraków"}}));
+    const TSelectField* town = result.GetRecord(1)->GetField(2);
+    EXPECT_EQ(town->GetColumn(), 424u);
+    EXPECT_EQ(town->GetColumnType(), 6u);
+    EXPECT_EQ(town->GetAlias(), u"Miejscowość");
+    EXPECT_EQ(town->Record->GetIndex(), 1);
+}
+
+TEST(SelectResultTest, InconsistentListsRaiseAndKeepThePreviousTable) {
+    struct Case {
+        const char* name;
+        TQueryRequest lists;
+    };
+    const Case cases[] = {
+        {"values not filling rows", Lists({"1", "2", "3"}, {"a", "b", "c"}, {"3", "3", "3"},
+                                          {"1", "2", "3", "4", "5", "6", "7"})},
+        {"no columns", Lists({}, {}, {}, {})},
+        {"caption missing", Lists({"1", "2"}, {"a"}, {"3", "3"}, {})},
+        {"type too many", Lists({"1"}, {"a"}, {"3", "3"}, {})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TSelectResult result;
+        result.ReadQueryLists(Customers());
+        try {
+            result.ReadQueryLists(c.lists);
+            FAIL() << "no error";
+        } catch (const EDatabaseError& e) {
+            EXPECT_EQ(std::string(e.what()), Network::kMalformedReplyText);
+        }
+        EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{421, 422, 424}));
+        EXPECT_EQ(result.ColumnAliases.size(), 3u);
+        EXPECT_EQ(result.ColumnTypes.size(), 3u);
+        EXPECT_EQ(Cells(result),
+                  (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"2", "Beta", "Kraków"}}));
+    }
+}
+
+TEST(SelectResultTest, ColumnsWithoutValuesGiveAnEmptyTable) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+    result.ReadQueryLists(Lists({"1", "2", "3"}, {"a", "b", "c"}, {"3", "6", "8"}, {}));
+    EXPECT_EQ(result.GetColumnCount(), 3);
+    EXPECT_EQ(result.GetRecordCount(), 0);
+    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{1, 2, 3}));
+}
+
+TEST(SelectResultTest, LineBreaksBecomeCrLfOnlyInTextColumns) {
+    const std::string raw = "a\nb\rc\r\nd\n\re";
+    struct Case {
+        const char* type;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"6", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+        {"10", "a\r\nb\r\nc\r\nd\r\n\r\ne"},
+        {"4", raw},
+        {"12", raw},
+        {"3", raw},
+        {"0", raw},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        TSelectResult result;
+        result.ReadQueryLists(Lists({"383"}, {"Tekst"}, {c.type}, {raw}));
+        EXPECT_EQ(UnicodeToUTF8_2(result.GetRecord(0)->GetField(0)->Value), c.expected);
+    }
+}
+
+TEST(SelectResultTest, CaptionsMatchIgnoringCaseButValuesMatchExactly) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+    const TSelectRecord* row = result.GetRecord(0);
+
+    EXPECT_EQ(row->FieldByAlias(u"NAZWA"), row->GetField(1));
+    EXPECT_EQ(row->FieldByAlias(u"MIEJSCOWOŚĆ"), row->GetField(2));
+    EXPECT_EQ(row->FieldByAlias(u"Nazw"), nullptr);
+    EXPECT_EQ(row->FieldByColumn(424), row->GetField(2));
+    EXPECT_EQ(row->FieldByColumn(423), nullptr);
+
+    EXPECT_EQ(result.FindRecord(422, u"Beta"), result.GetRecord(1));
+    EXPECT_EQ(result.FindRecord(422, u"beta"), nullptr);
+    EXPECT_EQ(result.FindRecord(424, u"łódź"), nullptr);
+    EXPECT_EQ(result.FindRecord(999, u"Beta"), nullptr);
+}
+
+TEST(SelectResultTest, OutOfRangePositionsAnswerNothingAndSettersIgnoreThem) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+    EXPECT_EQ(result.GetColumnType(5), 0u);
+    EXPECT_EQ(result.GetColumn(3), 0u);
+    EXPECT_EQ(result.GetColumn(-1), 0u);
+    EXPECT_EQ(result.GetColumnAlias(3), u"");
+    EXPECT_EQ(result.GetRecord(2), nullptr);
+    EXPECT_EQ(result.GetRecord(0)->GetField(3), nullptr);
+
+    result.SetColumn(3, 7);
+    result.SetColumnAlias(1, u"Nazwa skrócona");
+    result.SetColumnType(-1, 7);
+    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{421, 422, 424}));
+    EXPECT_EQ(result.GetColumnAlias(1), u"Nazwa skrócona");
+    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 6, 6}));
+}
+
+TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
+    TSelectResult result;
+    result.ReadQueryLists(Lists({"1"}, {"n"}, {"3"}, {"a", "b", "c", "d"}));
+    result.MoveRecord(0, 2);
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"b"}, {"a"}, {"c"}, {"d"}}));
+    result.MoveRecord(3, 0);
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"d"}, {"b"}, {"a"}, {"c"}}));
+}
+
+TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
+    struct Case {
+        WideString value;
+        int32_t integer;
+        uint32_t unsignedValue;
+        double number;
+        bool boolean;
+        TDateTime date;
+        TDateTime time;
+        TDateTime dateTime;
+    };
+    const Case cases[] = {
+        {u"42", 42, 42, 42.0, true, kNullDate, 0.0, kNullDate},
+        {u"-1", -1, 4294967295u, -1.0, true, kNullDate, 0.0, kNullDate},
+        {u"0", 0, 0, 0.0, false, kNullDate, 0.0, kNullDate},
+        {u"12.5", 125, 125, 12.5, true, kNullDate, 0.0, kNullDate},
+        {u"1.5E-7", 157, 157, 1.5e-7, true, kNullDate, 0.0, kNullDate},
+        {u"abc", 0, 0, 0.0, false, kNullDate, 0.0, kNullDate},
+        {u"2024-02-29", 20240229, 20240229, 0.0, true, 45351.0, 0.0, 45351.0},
+        {u"18:00", 1800, 1800, 1800.0, true, kNullDate, 0.75, kNullDate},
+        {u"2024-02-29 06:00", 0, 0, 0.0, false, 45351.0, 0.0, 45351.25},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(UnicodeToUTF8_2(c.value));
+        TSelectRecord record(nullptr);
+        const TSelectField* field = record.AddField(c.value);
+        EXPECT_EQ(field->GetAsInteger(), c.integer);
+        EXPECT_EQ(field->GetAsUnsigned(), c.unsignedValue);
+        EXPECT_EQ(field->GetAsBoolean(), c.boolean);
+        EXPECT_DOUBLE_EQ(field->GetAsFloat(), c.number);
+        EXPECT_DOUBLE_EQ(field->GetAsDate(), c.date);
+        EXPECT_DOUBLE_EQ(field->GetAsTime(), c.time);
+        EXPECT_DOUBLE_EQ(field->GetAsDateTime(), c.dateTime);
+    }
+}
+
+// --- The XML answer of a select request sent as text ---
+
+std::string SelectAnswer(const std::string& columns, const std::string& records) {
+    return std::string(Network::kXmlDeclaration) + "\r\n<select>\r\n<columns>\r\n" + columns +
+           "</columns>\r\n" + records + "</select>\r\n";
+}
+
+TEST(SelectResultXmlTest, ReadsTheAnswerOfASelectRequest) {
+    TMemoryStream answer(
+        SelectAnswer("<column symbol=\"381\" type=\"3\" alias=\"Id\"/>\r\n"
+                     "<column symbol=\"383\" type=\"10\" alias=\"Tre&#x15B;&#263;\"/>\r\n",
+                     "<record><fld value=\"7\"/><fld value=\"a &amp; b&#13;&#10;c\"/></record>\r\n"
+                     "<record><fld value=\"8\"/><fld value=\"x&#10;y\"/></record>\r\n"));
+    answer.Seek(5);
+    TSelectResult result;
+    result.ReadXmlAnswer(answer);
+
+    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{381, 383}));
+    EXPECT_EQ(result.ColumnAliases, (std::vector<WideString>{u"Id", u"Treść"}));
+    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 10}));
+    // Cells from XML keep their line breaks as they came.
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"7", "a & b\r\nc"}, {"8", "x\ny"}}));
+}
+
+TEST(SelectResultXmlTest, ColumnsWithoutTypeAreOfTypeZero) {
+    TMemoryStream answer(
+        SelectAnswer("<column symbol=\"1\" alias=\"a\"/><column symbol=\"2\" alias=\"b\"/>",
+                     "<record><fld value=\"1\"/><fld value=\"2\"/></record>"));
+    TSelectResult result;
+    result.ReadXmlAnswer(answer);
+    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{0, 0}));
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"1", "2"}}));
+}
+
+TEST(SelectResultXmlTest, MalformedAnswersRaise) {
+    const std::string three =
+        "<column symbol=\"1\" alias=\"a\"/><column symbol=\"2\" alias=\"b\"/>"
+        "<column symbol=\"3\" alias=\"c\"/>";
+    struct Case {
+        const char* name;
+        std::string text;
+        size_t rowsLeft;
+    };
+    const Case cases[] = {
+        {"not xml", "<select><columns>", 0},
+        {"empty", "", 0},
+        {"two cells under three columns",
+         SelectAnswer(three, "<record><fld value=\"1\"/><fld value=\"2\"/></record>"), 1},
+        {"column without symbol", SelectAnswer("<column alias=\"a\"/>", ""), 0},
+        {"column without alias", SelectAnswer("<column symbol=\"1\"/>", ""), 0},
+        {"cell without value",
+         SelectAnswer("<column symbol=\"1\" alias=\"a\"/>", "<record><fld/></record>"), 1},
+        {"no columns element", std::string(Network::kXmlDeclaration) + "<select><record/></select>",
+         1},
+        {"no columns", SelectAnswer("", ""), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMemoryStream answer(c.text);
+        TSelectResult result;
+        EXPECT_THROW(result.ReadXmlAnswer(answer), EDatabaseError);
+        EXPECT_EQ(static_cast<size_t>(result.GetRecordCount()), c.rowsLeft);
+    }
+}
+
+// --- The query ---
+
+class SelectQueryTest : public ::testing::Test {
+  protected:
+    TInProcessServer server;
+};
+
+TEST_F(SelectQueryTest, ANewQueryOrdersByTheSecondColumn) {
+    TSelectQuery query;
+    EXPECT_EQ(query.GetOrderMode(), 2);
+    EXPECT_EQ(query.GetOrderValue(), 1);
+    query.SetOrderColumn(421);
+    EXPECT_EQ(query.GetOrderMode(), 1);
+    EXPECT_EQ(query.GetOrderValue(), 421);
+    query.SetOrderMode(2);
+    EXPECT_EQ(query.GetOrderValue(), 1);
+    query.SetOrderMode(0);
+    EXPECT_EQ(query.GetOrderValue(), 0);
+    query.SetOrderIndex(3);
+    EXPECT_EQ(query.GetOrderMode(), 2);
+    EXPECT_EQ(query.GetOrderValue(), 3);
+}
+
+TEST_F(SelectQueryTest, ResetClearsTheViewButKeepsTheQueryAndItsConditions) {
+    TSelectQuery query;
+    query.SetQuery(7);
+    const Strings conditions = {"2024-01-01"};
+    query.SetConditions(&conditions);
+    query.SetOptionC(5);
+    query.SetOptions(1, 2);
+    query.SetAscending(false);
+    query.AddColumn(326, u"Kod");
+    query.SetFilterText(u"PLN");
+    query.Reset();
+
+    EXPECT_EQ(query.GetOrderMode(), 0);
+    EXPECT_EQ(query.GetOrderValue(), 0);
+    EXPECT_EQ(query.IndexOfColumn(326), -1);
+    EXPECT_TRUE(query.FilterText.empty());
+    EXPECT_EQ(query.OptionA, 0);
+    EXPECT_EQ(query.OptionB, 0);
+    EXPECT_TRUE(query.Ascending);
+    EXPECT_EQ(query.GetQuery(), 7);
+    EXPECT_EQ(query.OptionC, 5);
+    EXPECT_EQ(query.GetConditions(), conditions);
+}
+
+TEST_F(SelectQueryTest, RunSendsKindOptionsAndAConditionsCopyAndReadsTheAnswer) {
+    server.Tables[7] = {{"321", "326"}, {"Id", "Kod"}, {"3", "12"}, {{"1", "PLN"}, {"2", "EUR"}}};
+    TSelectQuery query;
+    query.SetQuery(7);
+    query.SetOptions(3, 4);
+    query.SetAscending(false);
+    Strings conditions = {"15", "15"};
+    query.SetConditions(&conditions);
+    conditions[0] = "changed after the copy";
+    std::vector<std::string> calls;
+    query.OnBeforeExecute = [&](TSelectQuery& q) {
+        calls.push_back("before " + std::to_string(q.Result->GetRecordCount()));
+    };
+    query.OnAfterExecute = [&](TSelectQuery& q) {
+        calls.push_back("after " + std::to_string(q.Result->GetRecordCount()));
+    };
+    query.Run();
+
+    ASSERT_EQ(server.Queries.size(), 1u);
+    const TQueryRequest& sent = server.Queries[0];
+    EXPECT_EQ(sent.Kind, 7);
+    EXPECT_FALSE(sent.Ascending);
+    EXPECT_EQ(sent.OptionA, 3);
+    EXPECT_EQ(sent.OptionB, 4);
+    EXPECT_EQ(sent.Params, (Strings{"15", "15"}));
+    EXPECT_TRUE(sent.IdList.empty() && sent.ValueList.empty());
+    EXPECT_EQ(calls, (Strings{"before 0", "after 2"}));
+    EXPECT_EQ(query.Result->FindRecord(326, u"EUR"), query.Result->GetRecord(1));
+
+    query.SetConditions(nullptr);
+    query.Run(true);
+    EXPECT_TRUE(server.Queries[1].Params.empty());
+}
+
+TEST_F(SelectQueryTest, AnEngineErrorPassesThroughAndKeepsTheTable) {
+    server.Tables[7] = {{"321"}, {"Id"}, {"3"}, {{"1"}, {"2"}}};
+    TSelectQuery query;
+    query.SetQuery(7);
+    query.Run();
+    int after = 0;
+    query.OnAfterExecute = [&](TSelectQuery&) { ++after; };
+
+    query.SetQuery(99);  // a kind the peer does not know
+    EXPECT_THROW(query.Run(), EDatabaseError);
+    server.QueryAnswer = [](TQueryRequest& r) { r.IdList = {"1", "2"}; };  // captions missing
+    EXPECT_THROW(query.Run(), EDatabaseError);
+
+    EXPECT_EQ(after, 0);
+    EXPECT_EQ(Cells(*query.Result), (std::vector<Strings>{{"1"}, {"2"}}));
+}
+
+}  // namespace
