@@ -21,6 +21,7 @@
 #include "framework/objects/object_list_items.h"
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/storage_core.h"
+#include "support/scoped_class_registrations.h"
 
 namespace storage_test {
 
@@ -128,7 +129,7 @@ class TPartyEntry : public TBasicDataObject {
 
 // Registers the classes above for its lifetime and puts the earlier
 // registrations back afterwards.
-class TStoredClassesRegistered {
+class TStoredClassesRegistered : public TScopedClassRegistrations {
   public:
     TStoredClassesRegistered() {
         Register(ObjectType::kRegularInvoice,
@@ -142,21 +143,6 @@ class TStoredClassesRegistered {
         Register(ObjectType::kCustomersDirItem,
                  [](bool) { return std::make_unique<TPartyEntry>(); });
     }
-    ~TStoredClassesRegistered() {
-        for (auto& [code, creator] : FPrevious)
-            RegisterDataObjectClass(code, std::move(creator));
-    }
-    TStoredClassesRegistered(const TStoredClassesRegistered&) = delete;
-    TStoredClassesRegistered& operator=(const TStoredClassesRegistered&) = delete;
-
-  private:
-    template <class F>
-    void Register(uint32_t code, F make) {
-        FPrevious.emplace_back(code, RegisterDataObjectClass(code, [make](bool noParts) {
-                                   return std::unique_ptr<TBasicDataObject>(make(noParts));
-                               }));
-    }
-    std::vector<std::pair<uint32_t, TDataObjectCreator>> FPrevious;
 };
 
 // A storage with the stores of the classes above, the parties keeping their
