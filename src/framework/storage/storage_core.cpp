@@ -5,20 +5,22 @@
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
-#include "framework/objects/object_list_items.h"
+#include "framework/objects/object_list.h"
 #include "framework/storage/coded_error.h"
 
 namespace Dbstorage {
 
 namespace {
 
-// The item access of a child that calls itself an object list.
-TObjectListItems& ListItems(TBasicDataObject& list) {
-    auto* items = dynamic_cast<TObjectListItems*>(&list);
+// A child that calls itself an object list.
+TBasicObjectList& ListItems(TBasicDataObject& list) {
+    auto* items = dynamic_cast<TBasicObjectList*>(&list);
     if (items == nullptr)
         throw std::logic_error("object list of type " + std::to_string(list.TypeId) +
-                               " does not give the storage its items");
+                               " is no TBasicObjectList");
     return *items;
 }
 
@@ -123,7 +125,7 @@ void TDBStorageCore::DeleteTree(TBasicDataObject& object) {
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
         if (child.IsObjectList()) {
-            TObjectListItems& items = ListItems(child);
+            TBasicObjectList& items = ListItems(child);
             for (int32_t k = 0; k < items.GetCount(); ++k)
                 DeleteTree(*items.GetItem(k));
         } else {
@@ -153,13 +155,15 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
             LoadTree(child);
             continue;
         }
-        TObjectListItems& items = ListItems(child);
+        TBasicObjectList& items = ListItems(child);
         items.ClearItems();
         const TGlobalContainer* elements = GetStore(child.TypeId);
         if (elements == nullptr)
             continue;
         auto addElement = [&](uint32_t id) {
             TBasicDataObject* element = items.AddNew();
+            if (element == nullptr)
+                throw ECodedError(DbError::kUnknownObjectType);
             element->Id = id;
             LoadTree(*element);
         };
@@ -303,6 +307,13 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
 // --- Hooks ---
 
 void TDBStorageCore::RunQuery(TQueryRequest&) {}
+
+void TDBStorageCore::AddColumn(TQueryRequest& request, int32_t fieldId, int32_t typeCode,
+                               const std::u16string& caption) const {
+    request.IdList.push_back(IntToAnsiText(fieldId));
+    request.TypeList.push_back(IntToAnsiText(typeCode));
+    request.CaptionList.push_back(UnicodeToUTF8_2(caption));
+}
 
 std::u16string TDBStorageCore::StoreCaption(int32_t) const {
     return {};

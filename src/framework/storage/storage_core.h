@@ -124,6 +124,10 @@ class TDBStorageCore {
 
     // Runs a catalogue query; nothing here.
     virtual void RunQuery(TQueryRequest& request);
+    // Appends one result column: the decimal field id, the decimal type code
+    // and the caption in UTF-8, each to its list of the request.
+    virtual void AddColumn(TQueryRequest& request, int32_t fieldId, int32_t typeCode,
+                           const std::u16string& caption) const;
     // Translated captions; empty here.
     virtual std::u16string StoreCaption(int32_t type) const;
     virtual std::u16string QueryCaption(int32_t kind) const;

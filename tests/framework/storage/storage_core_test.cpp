@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/network/query_request.h"
 #include "framework/storage/coded_error.h"
 #include "stored_test_objects.h"
 
@@ -312,6 +313,16 @@ TEST_F(StorageCoreTest, ClearAllEmptiesEveryStoreAndRestartsIds) {
     for (int32_t i = 0; i < storage->StoreCount(); ++i)
         EXPECT_EQ(storage->StoreAt(i)->Count(), 0);
     EXPECT_EQ(StoreHead(u"B", {})->Id, 1u);
+}
+
+TEST_F(StorageCoreTest, AddColumnGrowsTheThreeColumnListsTogether) {
+    TQueryRequest request;
+    storage->AddColumn(request, 422, 6, u"Nazwa źródła");
+    storage->AddColumn(request, 1192, 3, u"");
+    EXPECT_EQ(request.IdList, (std::vector<std::string>{"422", "1192"}));
+    EXPECT_EQ(request.TypeList, (std::vector<std::string>{"6", "3"}));
+    EXPECT_EQ(request.CaptionList, (std::vector<std::string>{"Nazwa źródła", ""}));
+    EXPECT_TRUE(request.ValueList.empty());
 }
 
 // --- Duplicates and directories ---

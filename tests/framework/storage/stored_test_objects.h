@@ -18,7 +18,7 @@
 
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
-#include "framework/objects/object_list_items.h"
+#include "framework/objects/object_list.h"
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/storage_core.h"
 #include "support/scoped_class_registrations.h"
@@ -30,34 +30,7 @@ inline constexpr int32_t kTermsLink = 3712;
 inline constexpr int32_t kLineOwner = 3721;
 inline constexpr int32_t kNoteOwner = 3731;
 
-// An object list as the storage sees it: full elements built by the factory,
-// owned as children.
-class TTestList : public TBasicDataObject, public TObjectListItems {
-  public:
-    TTestList(TObjectTypeCode elementType, TBasicDataObject* owner, int32_t link)
-        : TBasicDataObject(elementType, owner, link) {}
-    bool IsObjectList() const override { return true; }
-    int32_t GetCount() const override { return static_cast<int32_t>(FItems.size()); }
-    TBasicDataObject* GetItem(int32_t index) const override {
-        return FItems[static_cast<size_t>(index)];
-    }
-    TBasicDataObject* AddNew() override {
-        TBasicDataObject* item = CreateDataObject(TypeId, false).release();
-        item->SetParent(this);
-        FItems.push_back(item);
-        return item;
-    }
-    void ClearItems() override {
-        for (TBasicDataObject* item : FItems) {
-            RemoveChild(item);
-            delete item;
-        }
-        FItems.clear();
-    }
-
-  private:
-    std::vector<TBasicDataObject*> FItems;
-};
+using TTestList = TBasicObjectList;
 
 class TTerms : public TBasicDataObject {
   public:
@@ -180,7 +153,7 @@ inline void InsertTree(Dbstorage::TDBStorageCore& storage, TBasicDataObject& obj
         TBasicDataObject& list = *object.GetChildAt(i);
         if (!list.IsObjectList())
             continue;
-        auto& items = dynamic_cast<TObjectListItems&>(list);
+        auto& items = dynamic_cast<TBasicObjectList&>(list);
         for (int32_t k = 0; k < items.GetCount(); ++k) {
             TBasicDataObject& element = *items.GetItem(k);
             element.GetProperty(list.LinkColumn)->SetUTF8Text(ObjectIdText(object.Id));
