@@ -54,5 +54,11 @@ void CSVEncodeValues(const std::vector<std::string>& values, std::string& line, 
 
 void CSVDecodeValues(const std::vector<std::string>& lines, int& index,
                      std::vector<std::string>& values, char separator) {
+    // An empty line is no record at all, not one record of one empty value.
+    if (index >= 0 && static_cast<size_t>(index) < lines.size() &&
+        lines[static_cast<size_t>(index)].empty()) {
+        values.clear();
+        return;
+    }
     textconv::CsvDecodeRecord(lines, index, values, separator);
 }

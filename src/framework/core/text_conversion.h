@@ -46,6 +46,6 @@ void CSVEncodeValues(const std::vector<std::string>& values, std::string& line, 
 // Decodes the record starting at lines[index] into `values` and sets `index`
 // to the record's last line (a quoted value may span lines, joined with
 // CR LF); the next record starts at index + 1. An empty list of lines, or an
-// index outside it, changes nothing.
+// index outside it, changes nothing; an empty line gives no values.
 void CSVDecodeValues(const std::vector<std::string>& lines, int& index,
                      std::vector<std::string>& values, char separator);

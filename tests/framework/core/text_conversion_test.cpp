@@ -81,6 +81,10 @@ TEST(TextConversion, CsvWrappersKeepTheirInputsWhenGivenNothing) {
     CSVDecodeValues({line}, index, values, ';');
     EXPECT_EQ(values, (std::vector<std::string>{"a;b", "c"}));
     EXPECT_EQ(index, 0);
+    index = 1;
+    CSVDecodeValues({line, "", line}, index, values, ';');
+    EXPECT_TRUE(values.empty());
+    EXPECT_EQ(index, 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
+#include "support/scoped_class_registrations.h"
 
 inline constexpr char kNewerFormat[] = "FV1910VR11";
 
@@ -107,7 +108,7 @@ class TTestHead : public TBasicDataObject {
 
 // Registers the test classes with the factory for its lifetime and puts the
 // earlier registrations back afterwards.
-class TTestClassesRegistered {
+class TTestClassesRegistered : public TScopedClassRegistrations {
   public:
     TTestClassesRegistered() {
         Register(ObjectType::kPaymentTerms, [](bool) { return std::make_unique<TTestTerms>(); });
@@ -119,19 +120,4 @@ class TTestClassesRegistered {
         Register(ObjectType::kRegularInvoice,
                  [](bool noParts) { return std::make_unique<TTestHead>(noParts); });
     }
-    ~TTestClassesRegistered() {
-        for (auto& [code, creator] : FPrevious)
-            RegisterDataObjectClass(code, std::move(creator));
-    }
-    TTestClassesRegistered(const TTestClassesRegistered&) = delete;
-    TTestClassesRegistered& operator=(const TTestClassesRegistered&) = delete;
-
-  private:
-    template <class F>
-    void Register(uint32_t code, F make) {
-        FPrevious.emplace_back(code, RegisterDataObjectClass(code, [make](bool noParts) {
-                                   return std::unique_ptr<TBasicDataObject>(make(noParts));
-                               }));
-    }
-    std::vector<std::pair<uint32_t, TDataObjectCreator>> FPrevious;
 };

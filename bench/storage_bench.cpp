@@ -1,0 +1,62 @@
+// Deleting many objects from a store: each delete should cost the same
+// whatever the object's place in the list, so deleting a whole store in list
+// order, or every other object, grows linearly with the store.
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/typed_properties.h"
+#include "framework/storage/global_container.h"
+
+namespace {
+
+class TLine : public TBasicDataObject {
+  public:
+    TLine() : TBasicDataObject(ObjectType::kRegInvoiceRecord) {}
+    TUnsignedIntegerProperty Owner{this, 0, 212};
+};
+
+void FillStore(Dbstorage::TGlobalContainer& store, int64_t count) {
+    for (int64_t i = 0; i < count; ++i) {
+        auto line = std::make_unique<TLine>();
+        line->Owner = static_cast<uint32_t>(i / 10 + 1);
+        store.Insert(std::move(line));
+    }
+}
+
+void BM_DeleteWholeStoreInListOrder(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Dbstorage::TGlobalContainer store(ObjectType::kRegInvoiceRecord, nullptr, "");
+        store.AddIndex(212);
+        FillStore(store, state.range(0));
+        state.ResumeTiming();
+        for (uint32_t id = 1; id <= static_cast<uint32_t>(state.range(0)); ++id)
+            store.Delete(store.Get(id));
+        benchmark::DoNotOptimize(store.Count());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteWholeStoreInListOrder)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
+void BM_DeleteEveryOtherThenWalk(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        Dbstorage::TGlobalContainer store(ObjectType::kRegInvoiceRecord, nullptr, "");
+        FillStore(store, state.range(0));
+        state.ResumeTiming();
+        for (uint32_t id = 2; id <= static_cast<uint32_t>(state.range(0)); id += 2)
+            store.Delete(store.Get(id));
+        uint64_t sum = 0;
+        for (int32_t i = 0; i < store.Count(); ++i)
+            sum += store.GetItem(i)->Id;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_DeleteEveryOtherThenWalk)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
+}  // namespace

@@ -1,0 +1,48 @@
+#pragma once
+
+// The application's storage: the 43 stores that hold the business objects,
+// registered in the order of their blocks in the data file, with their file
+// names, since ids, key fields, directories and secondary indexes.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+#include "framework/objects/object_type_codes.h"
+#include "framework/storage/storage_core.h"
+
+namespace Dbstorage {
+
+// One store of the catalogue.
+struct TStoreCatalogueRow {
+    TObjectTypeCode Type;
+    std::string_view FileName;  // below the program folder, one backslash
+    std::string_view SinceId;   // empty: carried by every data file
+    uint32_t KeyField;          // the field a CSV import must supply; 0 for none
+    bool HasDirectory;
+    TObjectTypeCode DirectoryStore;  // 0 for none
+    uint32_t IndexField;             // field of the secondary index; 0 for none
+};
+
+// The catalogue in registration order.
+std::span<const TStoreCatalogueRow> StoreCatalogue();
+
+// The embedded currency dictionary: 150 currencies, PLN first.
+inline constexpr std::string_view kCurrencyDictionaryResource = "currencies.csv";
+
+class TDBStorage : public TDBStorageCore {
+  public:
+    // Registers every store of the catalogue, each secondary index right
+    // after its store. The version ids stay empty until start-up sets them.
+    TDBStorage();
+
+    // Replaces the currencies with the built-in dictionary, numbered 1 to 150
+    // in its order (the currencies the user added are gone). Throws
+    // ECodedError 5 without a currency store, 12 without the currency class.
+    void LoadDefaultCurrencies();
+};
+
+// The program's single storage, built on first use.
+TDBStorage* DBStorage();
+
+}  // namespace Dbstorage

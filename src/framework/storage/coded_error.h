@@ -1,0 +1,32 @@
+#pragma once
+
+// The storage and the request handlers refuse an operation by throwing a
+// database error code; the request server turns it into a FAIL reply (or an
+// EDatabaseError on its direct paths) with the code's translated text.
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+namespace Dbstorage {
+
+// The codes the storage raises.
+namespace DbError {
+inline constexpr uint32_t kQueryFailed = 5;          // no store for the object type
+inline constexpr uint32_t kUnknownObjectType = 12;   // no class can be built for the type
+inline constexpr uint32_t kObjectDoesntExist = 14;   // the store does not hold the id
+inline constexpr uint32_t kOperationForbidden = 15;  // the store keeps no directory
+inline constexpr uint32_t kDuplicatedObject = 23;    // duplicates refused
+}  // namespace DbError
+
+class ECodedError : public std::runtime_error {
+  public:
+    explicit ECodedError(uint32_t code)
+        : std::runtime_error("database error " + std::to_string(code)), FCode(code) {}
+    uint32_t Code() const { return FCode; }
+
+  private:
+    uint32_t FCode;
+};
+
+}  // namespace Dbstorage

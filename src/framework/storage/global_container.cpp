@@ -1,0 +1,311 @@
+#include "framework/storage/global_container.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/record_encoding.h"
+#include "framework/objects/typed_properties.h"
+#include "framework/storage/coded_error.h"
+#include "framework/storage/data_format_ids.h"
+#include "framework/storage/storage_core.h"
+
+namespace Dbstorage {
+
+uint32_t PropertyIdValue(const TObjectProperty& property) {
+    if (const auto* id = dynamic_cast<const TUnsignedIntegerProperty*>(&property))
+        return id->GetValue();
+    return static_cast<uint32_t>(SafeStrToInt(property.GetUTF8Text()));
+}
+
+TGlobalContainer::TGlobalContainer(int32_t type, TDBStorageCore* owner, std::string sinceId)
+    : FOwner(owner), FType(type), FSinceId(std::move(sinceId)) {}
+
+TGlobalContainer::~TGlobalContainer() = default;
+
+// --- Objects ---
+
+int32_t TGlobalContainer::Count() const {
+    return static_cast<int32_t>(FObjects.size() - FHoles);
+}
+
+uint32_t TGlobalContainer::NextId() const {
+    return FHighestId + 1;
+}
+
+TBasicDataObject* TGlobalContainer::Get(uint32_t id) const {
+    return FIdIndex.Get(id);
+}
+
+TBasicDataObject* TGlobalContainer::GetItem(int32_t position) const {
+    Compact();
+    return FObjects[static_cast<size_t>(position)].get();
+}
+
+std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
+    Compact();
+    std::vector<TBasicDataObject*> objects;
+    objects.reserve(FObjects.size());
+    for (const auto& object : FObjects)
+        objects.push_back(object.get());
+    return objects;
+}
+
+void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
+    TBasicDataObject* raw = object.get();
+    FSlots[raw].Position = FObjects.size();
+    FObjects.push_back(std::move(object));
+    FIdIndex.Set(raw->Id, raw);
+    IndexObject(raw);
+}
+
+TBasicDataObject* TGlobalContainer::Insert(std::unique_ptr<TBasicDataObject> object) {
+    if (object == nullptr || object->TypeId != FType)
+        return nullptr;
+    if (FHighestId >= kMaxObjectId)
+        throw ECodedError(DbError::kQueryFailed);
+    FHighestId = NextId();
+    object->Id = FHighestId;
+    TBasicDataObject* raw = object.get();
+    Append(std::move(object));
+    return raw;
+}
+
+void TGlobalContainer::Delete(TBasicDataObject* object) {
+    const auto slot = FSlots.find(object);
+    if (slot == FSlots.end())
+        return;
+    // Two records of one id may both have been read; the id index then holds
+    // the later one, which must stay findable.
+    if (FIdIndex.Get(object->Id) == object)
+        FIdIndex.Remove(object->Id);
+    UnindexObject(object);
+    const size_t position = slot->second.Position;
+    FSlots.erase(slot);
+    FObjects[position].reset();
+    ++FHoles;
+}
+
+void TGlobalContainer::DeleteAt(int32_t position) {
+    Delete(GetItem(position));
+}
+
+void TGlobalContainer::Clear() {
+    FObjects.clear();
+    FSlots.clear();
+    FHoles = 0;
+    FHighestId = 0;
+    FIdIndex.Clear();
+    for (auto& index : FIndexes)
+        index->Clear();
+}
+
+void TGlobalContainer::Compact() const {
+    if (FHoles == 0)
+        return;
+    size_t kept = 0;
+    for (auto& object : FObjects) {
+        if (object == nullptr)
+            continue;
+        FSlots[object.get()].Position = kept;
+        FObjects[kept++] = std::move(object);
+    }
+    FObjects.resize(kept);
+    FHoles = 0;
+}
+
+// --- Secondary indexes ---
+
+void TGlobalContainer::AddIndex(uint32_t fieldId) {
+    if (FindIndex(fieldId) == nullptr)
+        FIndexes.push_back(std::make_unique<TObjectIndex>(fieldId));
+}
+
+TObjectIndex* TGlobalContainer::FindIndex(uint32_t fieldId) const {
+    for (const auto& index : FIndexes) {
+        if (index->FieldId() == fieldId)
+            return index.get();
+    }
+    return nullptr;
+}
+
+TObjectIndex* TGlobalContainer::IndexAt(int32_t position) const {
+    return FIndexes[static_cast<size_t>(position)].get();
+}
+
+int32_t TGlobalContainer::IndexCount() const {
+    return static_cast<int32_t>(FIndexes.size());
+}
+
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
+    const TBasicDataObject& object) const {
+    std::vector<std::pair<int32_t, uint32_t>> values;
+    for (size_t i = 0; i < FIndexes.size(); ++i) {
+        const uint32_t field = FIndexes[i]->FieldId();
+        for (int32_t p = 0; p < object.GetPropertyCount(); ++p) {
+            const TObjectProperty& property = *object.GetPropertyAt(p);
+            if (static_cast<uint32_t>(property.GetFieldId()) == field)
+                values.emplace_back(static_cast<int32_t>(i), PropertyIdValue(property));
+        }
+    }
+    return values;
+}
+
+void TGlobalContainer::IndexObject(TBasicDataObject* object) {
+    const auto values = IndexedValues(*object);
+    for (const auto& [index, value] : values)
+        FIndexes[static_cast<size_t>(index)]->Add(value, object);
+    auto& filed = FSlots[object].FiledUnder;
+    filed.insert(filed.end(), values.begin(), values.end());
+}
+
+void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
+    const auto slot = FSlots.find(object);
+    if (slot == FSlots.end())
+        return;
+    for (const auto& [index, value] : slot->second.FiledUnder)
+        FIndexes[static_cast<size_t>(index)]->Remove(value, object);
+    slot->second.FiledUnder.clear();
+}
+
+void TGlobalContainer::RefileObject(TBasicDataObject* object) {
+    const auto slot = FSlots.find(object);
+    if (slot == FSlots.end() || slot->second.FiledUnder == IndexedValues(*object))
+        return;
+    UnindexObject(object);
+    IndexObject(object);
+}
+
+// --- The block of the data file ---
+
+void TGlobalContainer::WriteBlockHeader(TStream& stream) const {
+    if (FOwner == nullptr)
+        throw std::logic_error("a store without its storage cannot write its block");
+    const std::string& versionId = FOwner->GetStorageVersionId();
+    if (versionId.size() != kStoreVersionIdSize)
+        throw std::logic_error("the storage version id must have 10 characters: \"" + versionId +
+                               "\"");
+    stream.Write(versionId.data(), versionId.size());
+    WriteLittleEndian<uint32_t>(stream, static_cast<uint32_t>(Count()));
+    WriteLittleEndian<uint32_t>(stream, FHighestId);
+}
+
+void TGlobalContainer::WriteObjects(TStream& stream) const {
+    Compact();
+    for (const auto& object : FObjects)
+        object->WriteRecord(stream);
+}
+
+void TGlobalContainer::WriteBlock(TStream& stream) const {
+    WriteBlockHeader(stream);
+    WriteObjects(stream);
+}
+
+void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFileId,
+                                       TContainerInformation& information) {
+    if (!FileCarriesStore(FSinceId, dataFileId) || stream.Size() == 0)
+        return;
+    const uint64_t position = stream.Position();
+    const uint64_t remaining = position < stream.Size() ? stream.Size() - position : 0;
+    if (remaining < kBlockHeaderSize)
+        throw ECorruptedStorage("store " + std::to_string(FType) + ": block header cut short");
+    std::string versionId(kStoreVersionIdSize, '\0');
+    stream.Read(versionId.data(), versionId.size());
+    if (!IsKnownStoreVersionId(versionId))
+        throw ECorruptedStorage("store " + std::to_string(FType) + ": unknown version id");
+    Clear();
+    const uint32_t count = ReadLittleEndian<uint32_t>(stream);
+    const uint32_t highestId = ReadLittleEndian<uint32_t>(stream);
+    // Every record starts with its 4-byte id, and every id lies in 1..highest.
+    const uint64_t recordBytes = remaining - kBlockHeaderSize;
+    if (static_cast<uint64_t>(count) * 4 > recordBytes || highestId > kMaxObjectId ||
+        (count > 0 && highestId == 0))
+        throw ECorruptedStorage("store " + std::to_string(FType) +
+                                ": impossible count or highest id");
+    FHighestId = highestId;
+    information.VersionId = versionId;
+    information.Count = count;
+    information.HighestId = highestId;
+    FIdIndex.Resize(highestId + 1);
+}
+
+void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
+                                   const TContainerInformation& information) {
+    if (!FileCarriesStore(FSinceId, dataFileId))
+        return;
+    for (uint32_t i = 0; i < information.Count; ++i) {
+        std::unique_ptr<TBasicDataObject> object = CreateDataObject(FType, true);
+        if (object == nullptr)
+            throw ECorruptedStorage("store " + std::to_string(FType) +
+                                    ": records of a type that has no objects");
+        object->ReadRecord(stream, information.VersionId);
+        if (object->Id == 0 || object->Id > information.HighestId)
+            throw ECorruptedStorage("store " + std::to_string(FType) + ": object id " +
+                                    std::to_string(object->Id) + " outside 1.." +
+                                    std::to_string(information.HighestId));
+        Append(std::move(object));
+    }
+}
+
+void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId) {
+    if (!FileCarriesStore(FSinceId, dataFileId))
+        return;
+    TContainerInformation information;
+    ReadBlockHeader(stream, dataFileId, information);
+    ReadObjects(stream, dataFileId, information);
+}
+
+// --- Default rows ---
+
+namespace {
+
+// The text split at LF, each line without its CR.
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        const size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos)
+            end = text.size();
+        if (end > start && text[end - 1] == '\r')
+            --end;
+        lines.emplace_back(text.substr(start, end - start));
+        start = next;
+    }
+    return lines;
+}
+
+}  // namespace
+
+void TGlobalContainer::LoadDefaults(std::optional<std::string_view> rows, bool freshIds) {
+    if (!rows || rows->size() < 3)
+        return;
+    if (CreateDataObject(FType, true) == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    Clear();
+    const std::vector<std::string> lines = SplitLines(rows->substr(3));
+    std::vector<std::string> values;
+    for (int line = 0; line < static_cast<int>(lines.size()); ++line) {
+        CSVDecodeValues(lines, line, values, ',');
+        if (values.empty())
+            continue;
+        std::unique_ptr<TBasicDataObject> object = CreateDataObject(FType, true);
+        size_t value = 0;
+        if (!freshIds)
+            object->Id = static_cast<uint32_t>(SafeStrToInt(values[value++]));
+        for (int32_t p = 0; p < object->GetPropertyCount() && value < values.size(); ++p)
+            object->GetPropertyAt(p)->SetUTF8Text(values[value++]);
+        if (freshIds) {
+            Insert(std::move(object));
+        } else if (object->Id != 0 && object->Id <= kMaxObjectId) {
+            FHighestId = std::max(FHighestId, object->Id);
+            Append(std::move(object));
+        }
+    }
+}
+
+}  // namespace Dbstorage

@@ -1,0 +1,330 @@
+#include "framework/storage/storage_core.h"
+
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/network/query_request.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/object_list.h"
+#include "framework/storage/coded_error.h"
+
+namespace Dbstorage {
+
+namespace {
+
+// A child that calls itself an object list.
+TBasicObjectList& ListItems(TBasicDataObject& list) {
+    auto* items = dynamic_cast<TBasicObjectList*>(&list);
+    if (items == nullptr)
+        throw std::logic_error("object list of type " + std::to_string(list.TypeId) +
+                               " is no TBasicObjectList");
+    return *items;
+}
+
+// A new object of the type; ECodedError 12 when the factory builds none.
+std::unique_ptr<TBasicDataObject> BuildObject(int32_t type, bool noParts) {
+    std::unique_ptr<TBasicDataObject> object =
+        type < 0 ? nullptr : CreateDataObject(static_cast<uint32_t>(type), noParts);
+    if (object == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    return object;
+}
+
+}  // namespace
+
+TDBStorageCore::TDBStorageCore() = default;
+TDBStorageCore::~TDBStorageCore() = default;
+
+// --- The stores ---
+
+int32_t TDBStorageCore::StoreCount() const {
+    return static_cast<int32_t>(FStores.size());
+}
+
+TGlobalContainer* TDBStorageCore::StoreAt(int32_t position) const {
+    return FStores[static_cast<size_t>(position)].get();
+}
+
+TGlobalContainer* TDBStorageCore::AddStore(int32_t type, const std::string& sinceId,
+                                           const std::string& fileName, bool hasDirectory,
+                                           int32_t directoryStore, const TColsRange& keyFields) {
+    if (type < 0 || type > std::numeric_limits<TObjectTypeCode>::max())
+        throw std::invalid_argument("store type " + std::to_string(type) + " is no type code");
+    if (TGlobalContainer* existing = GetStore(type))
+        return existing;
+    auto store = std::make_unique<TGlobalContainer>(type, this, sinceId);
+    store->SetFileName(fileName);
+    store->SetHasDirectory(hasDirectory);
+    store->SetDirectoryStore(directoryStore);
+    store->SetKeyFields(keyFields);
+    TGlobalContainer* raw = store.get();
+    FStores.push_back(std::move(store));
+    FStoreIndex.Set(static_cast<uint32_t>(type), raw);
+    return raw;
+}
+
+TGlobalContainer* TDBStorageCore::GetStore(int32_t type) const {
+    return type < 0 ? nullptr : FStoreIndex.Get(static_cast<uint32_t>(type));
+}
+
+TGlobalContainer& TDBStorageCore::RequireStore(int32_t type) const {
+    TGlobalContainer* store = GetStore(type);
+    if (store == nullptr)
+        throw ECodedError(DbError::kQueryFailed);
+    return *store;
+}
+
+// --- Objects ---
+
+void TDBStorageCore::Insert(TBasicDataObject& object) {
+    TGlobalContainer& store = RequireStore(object.TypeId);
+    std::unique_ptr<TBasicDataObject> copy = BuildObject(object.TypeId, true);
+    copy->CopyValues(object, false, true);
+    TBasicDataObject* stored = store.Insert(std::move(copy));
+    if (stored == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    object.Id = stored->Id;
+}
+
+void TDBStorageCore::Load(TBasicDataObject& object) {
+    const TGlobalContainer& store = RequireStore(object.TypeId);
+    const TBasicDataObject* stored = store.Get(object.Id);
+    if (stored == nullptr)
+        throw ECodedError(DbError::kObjectDoesntExist);
+    object.CopyValues(*stored, false, true);
+}
+
+void TDBStorageCore::Update(TBasicDataObject& object) {
+    TGlobalContainer& store = RequireStore(object.TypeId);
+    TBasicDataObject* stored = store.Get(object.Id);
+    if (stored == nullptr)
+        throw ECodedError(DbError::kObjectDoesntExist);
+    if (stored->Transient)
+        return;
+    stored->CopyValues(object, true, true);
+    store.RefileObject(stored);
+}
+
+void TDBStorageCore::Delete(int32_t type, uint32_t id) {
+    const TGlobalContainer& store = RequireStore(type);
+    const TBasicDataObject* stored = store.Get(id);
+    if (stored == nullptr || stored->Transient)
+        return;
+    std::unique_ptr<TBasicDataObject> tree = BuildObject(stored->TypeId, false);
+    tree->Id = id;
+    LoadTree(*tree);
+    DeleteTree(*tree);
+}
+
+void TDBStorageCore::DeleteTree(TBasicDataObject& object) {
+    if (object.Transient)
+        return;
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        TBasicDataObject& child = *object.GetChildAt(i);
+        if (child.IsObjectList()) {
+            TBasicObjectList& items = ListItems(child);
+            for (int32_t k = 0; k < items.GetCount(); ++k)
+                DeleteTree(*items.GetItem(k));
+        } else {
+            DeleteTree(child);
+        }
+    }
+    TGlobalContainer& store = RequireStore(object.TypeId);
+    if (TBasicDataObject* stored = store.Get(object.Id))
+        store.Delete(stored);
+}
+
+void TDBStorageCore::LoadTree(TBasicDataObject& object) {
+    const TGlobalContainer* store = GetStore(object.TypeId);
+    const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
+    if (stored == nullptr)
+        return;
+    const int32_t count = std::min(object.GetPropertyCount(), stored->GetPropertyCount());
+    for (int32_t i = 0; i < count; ++i)
+        object.GetPropertyAt(i)->Assign(*stored->GetPropertyAt(i));
+
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        TBasicDataObject& child = *object.GetChildAt(i);
+        if (!child.IsObjectList()) {
+            const TObjectProperty* link = object.GetProperty(child.LinkColumn);
+            child.Id =
+                link != nullptr ? static_cast<uint32_t>(SafeStrToInt(link->GetUTF8Text())) : 0;
+            LoadTree(child);
+            continue;
+        }
+        TBasicObjectList& items = ListItems(child);
+        items.ClearItems();
+        const TGlobalContainer* elements = GetStore(child.TypeId);
+        if (elements == nullptr)
+            continue;
+        auto addElement = [&](uint32_t id) {
+            TBasicDataObject* element = items.AddNew();
+            if (element == nullptr)
+                throw ECodedError(DbError::kUnknownObjectType);
+            element->Id = id;
+            LoadTree(*element);
+        };
+        if (const TObjectIndex* index = elements->FindIndex(child.LinkColumn)) {
+            for (uint32_t k = 0; k < index->Count(object.Id); ++k)
+                addElement(index->Get(object.Id, k)->Id);
+            continue;
+        }
+        const std::unique_ptr<TBasicDataObject> probe =
+            CreateDataObject(static_cast<uint32_t>(child.TypeId), true);
+        const int32_t position = probe != nullptr ? probe->IndexOf(child.LinkColumn) : -1;
+        if (position < 0)
+            continue;
+        for (const TBasicDataObject* element : elements->Objects()) {
+            if (PropertyIdValue(*element->GetPropertyAt(position)) == object.Id)
+                addElement(element->Id);
+        }
+    }
+}
+
+void TDBStorageCore::ClearStore(int32_t type) {
+    RequireStore(type).Clear();
+}
+
+void TDBStorageCore::ClearAll() {
+    for (auto& store : FStores)
+        store->Clear();
+}
+
+bool TDBStorageCore::Exists(int32_t type, uint32_t id) const {
+    return RequireStore(type).Get(id) != nullptr;
+}
+
+int32_t TDBStorageCore::Count(int32_t type) const {
+    return RequireStore(type).Count();
+}
+
+int32_t TDBStorageCore::CountObjects(int32_t type, std::optional<int32_t>) const {
+    return Count(type);
+}
+
+// --- Duplicates ---
+
+void TDBStorageCore::FindDuplicates(const TBasicDataObject& object, const TDuplicateCheck& check,
+                                    std::vector<uint32_t>& ids) {
+    const TGlobalContainer* store = GetStore(object.TypeId);
+    if (store == nullptr)
+        return;
+    std::vector<TBasicDataObject*> candidates;
+    if (check.Param == 1 && store->DirectoryStore() != 0) {
+        const TGlobalContainer* directory = GetStore(store->DirectoryStore());
+        if (directory == nullptr)
+            return;
+        for (const TBasicDataObject* entry : directory->Objects()) {
+            if (entry->GetPropertyCount() == 0)
+                continue;
+            const auto id =
+                static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
+            if (TBasicDataObject* listed = store->Get(id))
+                candidates.push_back(listed);
+        }
+    } else {
+        candidates = store->Objects();
+    }
+    for (const TBasicDataObject* candidate : candidates) {
+        if (candidate->Id == object.Id || !object.IsSame(*candidate))
+            continue;
+        if (check.Mode == 1)
+            throw ECodedError(DbError::kDuplicatedObject);
+        ids.push_back(candidate->Id);
+    }
+}
+
+uint32_t TDBStorageCore::ResolveDuplicates(const TBasicDataObject& object,
+                                           const std::optional<TDuplicateCheck>& check) {
+    if (!check || check->Mode == 0)
+        return 0;
+    TGlobalContainer* store = GetStore(object.TypeId);
+    if (store == nullptr)
+        return 0;
+    std::vector<uint32_t> ids;
+    FindDuplicates(object, *check, ids);
+    if (check->Mode == 2) {
+        for (uint32_t id : ids) {
+            if (TBasicDataObject* found = store->Get(id))
+                store->Delete(found);
+        }
+        return 0;
+    }
+    if (check->Mode == 3) {
+        for (uint32_t id : ids) {
+            if (TBasicDataObject* found = store->Get(id)) {
+                found->CopyValues(object, true, true);
+                store->RefileObject(found);
+            }
+        }
+        return ids.empty() ? 0 : ids.front();
+    }
+    return 0;
+}
+
+// --- Directories ---
+
+void TDBStorageCore::AddToDirectory(const TBasicDataObject& object,
+                                    std::optional<int32_t> dictionaryValue) {
+    if (!dictionaryValue)
+        return;
+    const TGlobalContainer* store = GetStore(object.TypeId);
+    if (store == nullptr || !store->HasDirectory() || store->DirectoryStore() == 0)
+        return;
+    TGlobalContainer* directory = GetStore(store->DirectoryStore());
+    if (directory == nullptr)
+        return;
+    std::unique_ptr<TBasicDataObject> entry = BuildObject(directory->Type(), true);
+    if (entry->GetPropertyCount() == 0)
+        throw ECodedError(DbError::kUnknownObjectType);
+    entry->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(object.Id));
+    directory->Insert(std::move(entry));
+}
+
+void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
+    TGlobalContainer& store = RequireStore(type);
+    if (!store.HasDirectory())
+        throw ECodedError(DbError::kOperationForbidden);
+    if (store.DirectoryStore() == 0) {
+        store.Clear();
+        return;
+    }
+    TGlobalContainer& directory = RequireStore(store.DirectoryStore());
+    for (TBasicDataObject* entry : directory.Objects()) {
+        if (entry->GetPropertyCount() == 0)
+            continue;
+        const auto id = static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
+        if (TBasicDataObject* listed = store.Get(id)) {
+            store.Delete(listed);
+            directory.Delete(entry);
+        }
+    }
+}
+
+// --- Hooks ---
+
+void TDBStorageCore::RunQuery(TQueryRequest&) {}
+
+void TDBStorageCore::AddColumn(TQueryRequest& request, int32_t fieldId, int32_t typeCode,
+                               const std::u16string& caption) const {
+    request.IdList.push_back(IntToAnsiText(fieldId));
+    request.TypeList.push_back(IntToAnsiText(typeCode));
+    request.CaptionList.push_back(UnicodeToUTF8_2(caption));
+}
+
+std::u16string TDBStorageCore::StoreCaption(int32_t) const {
+    return {};
+}
+
+std::u16string TDBStorageCore::QueryCaption(int32_t) const {
+    return {};
+}
+
+std::u16string TDBStorageCore::FieldCaption(int32_t) const {
+    return {};
+}
+
+}  // namespace Dbstorage

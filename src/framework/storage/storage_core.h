@@ -1,0 +1,147 @@
+#pragma once
+
+// The storage engine: the in-memory database behind the request server. It
+// keeps one store per object type code, in registration order (the order of
+// the store blocks in the data file), and carries out the object operations
+// of the requests: insert, load, update and delete with parts and list items,
+// duplicate handling, directory entries, existence tests and counts.
+//
+// The storage keeps its own copies, built by the object factory without their
+// parts: a part is a stored object of its own whose id its parent holds in the
+// part's link column, and the elements of a list hold their owner's id in the
+// list's link column. A new object's id is its store's highest id + 1.
+//
+// Refusals throw ECodedError (coded_error.h): 5 for a type without a store,
+// 12 when the factory builds no object of a stored type, 14 for an id the
+// store does not hold, 15 for a directory operation on a store without one,
+// 23 for a refused duplicate. What an operation changed before it threw stays
+// changed. Nothing here locks: one thread uses the storage.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/column_sets.h"
+#include "framework/storage/global_container.h"
+#include "framework/storage/indexes.h"
+
+struct TQueryRequest;
+
+namespace Dbstorage {
+
+class TDBStorageCore {
+  public:
+    TDBStorageCore();
+    virtual ~TDBStorageCore();
+    TDBStorageCore(const TDBStorageCore&) = delete;
+    TDBStorageCore& operator=(const TDBStorageCore&) = delete;
+
+    // The 10-character id at the head of every store block this storage
+    // writes, and the 14-character id at the head of its data file. Both
+    // start empty; the application sets them before the first load.
+    const std::string& GetStorageVersionId() const { return FStorageVersionId; }
+    void SetStorageVersionId(std::string id) { FStorageVersionId = std::move(id); }
+    const std::string& GetDataFileId() const { return FDataFileId; }
+    void SetDataFileId(std::string id) { FDataFileId = std::move(id); }
+
+    // --- The stores ---
+
+    virtual int32_t StoreCount() const;
+    // 0 <= position < StoreCount().
+    virtual TGlobalContainer* StoreAt(int32_t position) const;
+    // Registers a store for the type and returns it; a type that has a store
+    // already gets that store back with its first settings untouched.
+    virtual TGlobalContainer* AddStore(int32_t type, const std::string& sinceId,
+                                       const std::string& fileName, bool hasDirectory,
+                                       int32_t directoryStore, const TColsRange& keyFields);
+    // The store of the type, or null.
+    virtual TGlobalContainer* GetStore(int32_t type) const;
+
+    // --- Objects ---
+
+    // Stores a copy of the object's own values (links included) under a new
+    // id and gives the object that id. Parts and list items are not stored.
+    virtual void Insert(TBasicDataObject& object);
+    // Copies the stored values of the object's (type, id) into it, links
+    // included; its children are left alone.
+    virtual void Load(TBasicDataObject& object);
+    // Copies the object's changed columns (the changed set holding 0: all)
+    // onto the stored copy, and moves the stored copy to its new lists in the
+    // secondary indexes when an indexed field changed.
+    virtual void Update(TBasicDataObject& object);
+    // Deletes the stored object with its parts and list items; an id that is
+    // not stored changes nothing.
+    virtual void Delete(int32_t type, uint32_t id);
+    // Deletes the object's parts and list items (depth first), then the
+    // object; stored objects that are missing are skipped. A transient object
+    // and everything below it stays.
+    virtual void DeleteTree(TBasicDataObject& object);
+    // Fills an object whose type and id are set, then its parts (each part's
+    // id taken from its parent's link column) and its lists (elements found
+    // through the element store's index on the link column, in filing order,
+    // or by a scan of that store in list order), recursively. An object that
+    // is not stored is left unchanged.
+    virtual void LoadTree(TBasicDataObject& object);
+
+    virtual void ClearStore(int32_t type);
+    // Clears every store in registration order.
+    virtual void ClearAll();
+    virtual bool Exists(int32_t type, uint32_t id) const;
+    virtual int32_t Count(int32_t type) const;
+    // As Count; the dictionary-save value is not consulted.
+    virtual int32_t CountObjects(int32_t type, std::optional<int32_t> dictionaryValue) const;
+
+    // --- Duplicates ---
+
+    // Appends to `ids` the stored objects the object IsSame with (its own id
+    // excepted), in list order, or in directory order when the check's Param
+    // is 1 and the store has a directory store. Mode 1 throws 23 at the first.
+    virtual void FindDuplicates(const TBasicDataObject& object, const TDuplicateCheck& check,
+                                std::vector<uint32_t>& ids);
+    // Before an insert. Mode 0 or none: 0. Mode 1: throws 23 when a duplicate
+    // exists. Mode 2: deletes the duplicates from their store (parts and
+    // directory entries stay) and returns 0. Mode 3: copies the object's
+    // changed values onto every duplicate and returns the first one's id (0
+    // when none), telling the caller not to insert.
+    virtual uint32_t ResolveDuplicates(const TBasicDataObject& object,
+                                       const std::optional<TDuplicateCheck>& check);
+
+    // --- Directories ---
+
+    // With a dictionary-save value present, adds an entry naming the object's
+    // id to its store's directory store; nothing when the store keeps none.
+    virtual void AddToDirectory(const TBasicDataObject& object,
+                                std::optional<int32_t> dictionaryValue);
+    // Deletes the objects the store's directory lists, with their entries;
+    // entries naming objects deleted meanwhile stay. A store flagged as
+    // having a directory but without a directory store is cleared whole.
+    virtual void ClearDirectoryObjects(int32_t type);
+
+    // --- Hooks the application's storage fills in ---
+
+    // Runs a catalogue query; nothing here.
+    virtual void RunQuery(TQueryRequest& request);
+    // Appends one result column: the decimal field id, the decimal type code
+    // and the caption in UTF-8, each to its list of the request.
+    virtual void AddColumn(TQueryRequest& request, int32_t fieldId, int32_t typeCode,
+                           const std::u16string& caption) const;
+    // Translated captions; empty here.
+    virtual std::u16string StoreCaption(int32_t type) const;
+    virtual std::u16string QueryCaption(int32_t kind) const;
+    virtual std::u16string FieldCaption(int32_t fieldId) const;
+
+  protected:
+    // The store of the type; throws ECodedError 5 when there is none.
+    TGlobalContainer& RequireStore(int32_t type) const;
+
+  private:
+    std::string FStorageVersionId;
+    std::string FDataFileId;
+    std::vector<std::unique_ptr<TGlobalContainer>> FStores;
+    TSimpleIndex<TGlobalContainer> FStoreIndex;
+};
+
+}  // namespace Dbstorage
