@@ -10,6 +10,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
 #include "framework/objects/select_query.h"
 #include "model/currency.h"
 #include "platform/textconv/unicode.h"
@@ -17,29 +18,15 @@
 
 namespace {
 
-// Length of the UTF-8 sequence that starts with this byte (1 for anything
-// that is not a valid lead byte, so a broken text still advances).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
 // The first (UTF-8) character of the text, or `fallback` for an empty text.
 std::string FirstCharacterOr(const std::string& text, const std::string& fallback) {
-    if (text.empty())
-        return fallback;
-    return text.substr(0, SequenceLength(static_cast<unsigned char>(text[0])));
+    return text.empty() ? fallback : FirstUtf8Character(text);
 }
 
 // The first character of the pattern that is none of `letters`; "" when none.
 std::string FirstSeparator(const std::string& pattern, const std::string& letters) {
     for (size_t i = 0; i < pattern.size();) {
-        const size_t length = SequenceLength(static_cast<unsigned char>(pattern[i]));
+        const size_t length = Utf8SequenceLength(static_cast<unsigned char>(pattern[i]));
         if (length > 1 || letters.find(pattern[i]) == std::string::npos)
             return pattern.substr(i, length);
         i += length;
