@@ -89,8 +89,9 @@ class TDictionary : public TBasicObjectList {
 
 // The phrases of one kind as a dictionary of element type 11: one item per
 // stored phrase of that kind, in the order of the phrases query, with the id,
-// the phrase (text field 383) and the kind (number field 382). Throws
-// Network::EDatabaseError when the query fails.
+// the phrase (text field 383) and the kind (number field 382). Runs the query
+// through the server's direct query entry. Throws Network::EDatabaseError when
+// the query fails or its answer lacks one of the columns 381, 382 and 383.
 std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind);
 
 // Start-up wiring of the dictionaries: the object factory builds TMemoDictItem
