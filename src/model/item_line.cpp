@@ -24,7 +24,7 @@ double WholePart(const std::string& text) {
     return std::trunc(std::fabs(LocalTextToFloat(text)));
 }
 
-void AddAmounts(TRateTotals& sums, const TLineAmounts& line) {
+void AddAmounts(TLineAmounts& sums, const TLineAmounts& line) {
     sums.Net = MoneySum(sums.Net, line.Net);
     sums.Tax = MoneySum(sums.Tax, line.Tax);
     sums.Gross = MoneySum(sums.Gross, line.Gross);
@@ -234,41 +234,37 @@ double TRegInvoiceRecordBase::DiscountIn(const TLineCalcContext& context) const 
 }
 
 Money TRegInvoiceRecordBase::NetPriceAfterDiscountIn(const TLineCalcContext& context) const {
-    const TProduct* product = GetProduct();
-    const TProductQuantity* quantity = GetQuantity();
-    if (product == nullptr || quantity == nullptr)
-        return 0;
-    const int decimals = product->PriceDecimals.GetValue();
-    const uint32_t basis = product->CalcBy.GetValue();
-    if (context.Mode == kCalcNet || (context.Mode == kCalcMixed && basis == kBasisNet))
-        return DiscountedAmount(product->NetPrice.GetValue(), decimals, DiscountIn(context));
-    if (context.Mode == kCalcMixed && basis == kBasisGross) {
-        Money net = 0, tax = 0, gross = 0, unitNet = 0;
-        LineFromGross(product->GrossPrice.GetValue(), product->TaxRate.GetValue(),
-                      quantity->Quantity.GetValue(), DiscountIn(context), net, tax, gross, unitNet,
-                      decimals);
-        return unitNet;
-    }
-    return 0;
+    return PriceAfterDiscountIn(context, true);
 }
 
 Money TRegInvoiceRecordBase::GrossPriceAfterDiscountIn(const TLineCalcContext& context) const {
+    return PriceAfterDiscountIn(context, false);
+}
+
+// The side's own price discounted where the mode (or, mixed, the basis)
+// names that side; in a mixed invoice based on the other side, the unit
+// price that the other side's line calculation gives.
+Money TRegInvoiceRecordBase::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
     if (product == nullptr || quantity == nullptr)
         return 0;
     const int decimals = product->PriceDecimals.GetValue();
     const uint32_t basis = product->CalcBy.GetValue();
-    if (context.Mode == kCalcGross || (context.Mode == kCalcMixed && basis == kBasisGross))
-        return DiscountedAmount(product->GrossPrice.GetValue(), decimals, DiscountIn(context));
-    if (context.Mode == kCalcMixed && basis == kBasisNet) {
-        Money net = 0, tax = 0, gross = 0, unitGross = 0;
-        LineFromNet(product->NetPrice.GetValue(), product->TaxRate.GetValue(),
-                    quantity->Quantity.GetValue(), DiscountIn(context), net, tax, gross, unitGross,
-                    decimals);
-        return unitGross;
+    const bool mixed = context.Mode == kCalcMixed;
+    if (context.Mode == (net ? kCalcNet : kCalcGross) ||
+        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
+        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+        return DiscountedAmount(price, decimals, DiscountIn(context));
     }
-    return 0;
+    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
+        return 0;
+    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
+    const auto line = net ? LineFromGross : LineFromNet;
+    line(net ? product->GrossPrice.GetValue() : product->NetPrice.GetValue(),
+         product->TaxRate.GetValue(), quantity->Quantity.GetValue(), DiscountIn(context), lineNet,
+         lineTax, lineGross, unitPrice, decimals);
+    return unitPrice;
 }
 
 TLineAmounts TRegInvoiceRecordBase::ComputeAmounts(const TLineCalcContext& context,
@@ -375,47 +371,42 @@ Money TRegInvoiceRecordBase::GetGrossPriceAfterDiscount() const {
 }
 
 Money TRegInvoiceRecordBase::GetRecalcNetPrice() const {
-    const TLineCalcContext context = Context();
-    const TProduct* product = GetProduct();
-    if (context.Mode == kCalcGross || product == nullptr)
-        return 0;
-    const Money price = product->NetPrice.GetValue();
-    return context.Recalculated ? context.ConvertAlone(price, product->PriceDecimals.GetValue())
-                                : price;
+    return RecalcPrice(true, false);
 }
 
 Money TRegInvoiceRecordBase::GetRecalcGrossPrice() const {
-    const TLineCalcContext context = Context();
-    const TProduct* product = GetProduct();
-    if (context.Mode != kCalcGross || product == nullptr)
-        return 0;
-    const Money price = product->GrossPrice.GetValue();
-    return context.Recalculated ? context.ConvertAlone(price, product->PriceDecimals.GetValue())
-                                : price;
+    return RecalcPrice(false, false);
 }
 
 Money TRegInvoiceRecordBase::GetRecalcNetPriceAfterDiscount() const {
-    const TLineCalcContext context = Context();
-    const TProduct* product = GetProduct();
-    const TProductQuantity* quantity = GetQuantity();
-    if (context.Mode == kCalcGross || product == nullptr || quantity == nullptr)
-        return 0;
-    if (!context.Recalculated)
-        return NetPriceAfterDiscountIn(context);
-    return DivideAmount(ComputeAmounts(context, true).RecalcNet, quantity->Quantity.GetValue(),
-                        product->PriceDecimals.GetValue());
+    return RecalcPrice(true, true);
 }
 
 Money TRegInvoiceRecordBase::GetRecalcGrossPriceAfterDiscount() const {
+    return RecalcPrice(false, true);
+}
+
+// A unit price in the second currency. The net side has prices in every mode
+// but the gross one, the gross side only in a gross invoice. Undiscounted:
+// the snapshot's price converted alone; discounted: the converted line
+// amount divided by the quantity.
+Money TRegInvoiceRecordBase::RecalcPrice(bool net, bool afterDiscount) const {
     const TLineCalcContext context = Context();
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
-    if (context.Mode != kCalcGross || product == nullptr || quantity == nullptr)
+    const bool gross = context.Mode == kCalcGross;
+    if (net == gross || product == nullptr || quantity == nullptr)
         return 0;
+    const int decimals = product->PriceDecimals.GetValue();
+    if (!afterDiscount) {
+        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+        return context.Recalculated ? context.ConvertAlone(price, decimals) : price;
+    }
     if (!context.Recalculated)
-        return GrossPriceAfterDiscountIn(context);
-    return DivideAmount(ComputeAmounts(context, true).RecalcGross, quantity->Quantity.GetValue(),
-                        product->PriceDecimals.GetValue());
+        return PriceAfterDiscountIn(context, net);
+    const TLineAmounts amounts = ComputeAmounts(context, true);
+    return DivideAmount(net ? amounts.RecalcNet : amounts.RecalcGross,
+                        quantity->Quantity.GetValue(), decimals);
 }
 
 void TRegInvoiceRecordBase::SetCalcBasis(uint32_t basis) {

@@ -156,6 +156,8 @@ class TRegInvoiceRecordBase : public TBasicDataObject {
 
   private:
     TLineCalcContext Context() const;
+    Money PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const;
+    Money RecalcPrice(bool net, bool afterDiscount) const;
 
     int32_t FProductLink;
     int32_t FQuantityLink;
@@ -176,14 +178,8 @@ class TRegInvoiceRecord : public TRegInvoiceRecordBase {
 };
 
 // One VAT rate of an invoice with its values in both currencies.
-struct TRateTotals {
+struct TRateTotals : TLineAmounts {
     double Rate = 0.0;
-    Money Net = 0;
-    Money Tax = 0;
-    Money Gross = 0;
-    Money RecalcNet = 0;
-    Money RecalcTax = 0;
-    Money RecalcGross = 0;
 };
 
 class TRegularInvoiceRecordsListBase : public TBasicObjectList {

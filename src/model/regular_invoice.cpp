@@ -85,6 +85,13 @@ void FillCorrectionState(TBasicDataObject* state, const TRegInvoiceRecordBase& l
     SetMoneyField(*state, kStateGross, zeroed ? 0 : amounts.Gross);
 }
 
+// The list's answer, or a zero value when the document has no list.
+template <class R, class... A>
+R AskLines(const TRegularInvoiceRecordsListBase* lines,
+           R (TRegularInvoiceRecordsListBase::*ask)(A...) const, A... arguments) {
+    return lines != nullptr ? (lines->*ask)(arguments...) : R{};
+}
+
 }  // namespace
 
 // --- The line-based head ---
@@ -101,43 +108,35 @@ uint32_t TRegularInvoiceBase::CheckBlanks() const {
 }
 
 Money TRegularInvoiceBase::GetNetValue() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetNetValue() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetNetValue);
 }
 
 Money TRegularInvoiceBase::GetTaxAmount() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetTaxAmount() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxAmount);
 }
 
 Money TRegularInvoiceBase::GetGrossValue() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetGrossValue() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetGrossValue);
 }
 
 Money TRegularInvoiceBase::GetRecalcNetValue() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcNetValue() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcNetValue);
 }
 
 Money TRegularInvoiceBase::GetRecalcTaxAmount() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcTaxAmount() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcTaxAmount);
 }
 
 Money TRegularInvoiceBase::GetRecalcGrossValue() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcGrossValue() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcGrossValue);
 }
 
 int32_t TRegularInvoiceBase::GetTaxRateCount() const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetTaxRateCount() : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRateCount);
 }
 
 double TRegularInvoiceBase::GetTaxRate(int32_t index) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetTaxRate(index) : 0.0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRate, index);
 }
 
 void TRegularInvoiceBase::GetProductNames(std::vector<WideString>& names,
@@ -148,33 +147,30 @@ void TRegularInvoiceBase::GetProductNames(std::vector<WideString>& names,
 }
 
 Money TRegularInvoiceBase::GetNetValueAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetNetValueAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetNetValueAtRate, rate);
 }
 
 Money TRegularInvoiceBase::GetTaxAmountAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetTaxAmountAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxAmountAtRate, rate);
 }
 
 Money TRegularInvoiceBase::GetGrossValueAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetGrossValueAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetGrossValueAtRate, rate);
 }
 
 Money TRegularInvoiceBase::GetRecalcNetValueAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcNetValueAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcNetValueAtRate,
+                    rate);
 }
 
 Money TRegularInvoiceBase::GetRecalcTaxAmountAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcTaxAmountAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcTaxAmountAtRate,
+                    rate);
 }
 
 Money TRegularInvoiceBase::GetRecalcGrossValueAtRate(double rate) const {
-    const auto* lines = GetRecordsList();
-    return lines != nullptr ? lines->GetRecalcGrossValueAtRate(rate) : 0;
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate,
+                    rate);
 }
 
 void TRegularInvoiceBase::MakeDuplicateOf(const TBasicInvoice& source) {
