@@ -19,9 +19,9 @@ void BuildInvoice(TRegularInvoice& invoice, int lines, uint32_t mode, bool recal
         SetSecondCurrency(invoice, 2, 1, 4.3217, 1, kRecalcFromNet);
     for (int i = 0; i < lines; ++i) {
         const std::string cents = std::to_string(i % 100);
-        TLineSpec line{kRates[i % 5], std::to_string(i % 997) + "." + cents,
-                       std::to_string(i % 991) + "." + cents, i % 2 == 0 ? kBasisNet : kBasisGross,
-                       1.0 + i % 7};
+        TLineInput line{kRates[i % 5], std::to_string(i % 997) + "." + cents,
+                        std::to_string(i % 991) + "." + cents, i % 2 == 0 ? kBasisNet : kBasisGross,
+                        1.0 + i % 7};
         AddLine(invoice, line);
     }
 }

@@ -14,7 +14,7 @@ inline Money Amount(const std::string& text) {
     return RoundToMoney(CanonicalTextToFloat(text));
 }
 
-struct TLineSpec {
+struct TLineInput {
     double Rate;
     std::string Net;
     std::string Gross;
@@ -24,18 +24,18 @@ struct TLineSpec {
     std::u16string Unit = u"szt.";
 };
 
-inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineSpec& spec) {
+inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& input) {
     auto* line = new TRegInvoiceRecord();
     invoice.GetRecords()->AddItem(line);
     TProduct& product = *line->GetProduct();
-    product.Name = spec.Name;
-    product.Unit = spec.Unit;
-    product.TaxRate = spec.Rate;
-    product.NetPrice = Amount(spec.Net);
-    product.GrossPrice = Amount(spec.Gross);
-    product.CalcBy = spec.Basis;
+    product.Name = input.Name;
+    product.Unit = input.Unit;
+    product.TaxRate = input.Rate;
+    product.NetPrice = Amount(input.Net);
+    product.GrossPrice = Amount(input.Gross);
+    product.CalcBy = input.Basis;
     product.PriceDecimals = 2;
-    line->GetQuantity()->Quantity = spec.Quantity;
+    line->GetQuantity()->Quantity = input.Quantity;
     return *line;
 }
 

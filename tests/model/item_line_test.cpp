@@ -21,7 +21,7 @@ namespace {
 // The four lines every mode is checked with: two at 23 % whose tax on the
 // sum differs from the sum of their taxes, a gross-based line at 8 % with
 // quantity 2 and an exempt line.
-const std::vector<TLineSpec> kMixedLines = {
+const std::vector<TLineInput> kMixedLines = {
     {23, "10.01", "12.31", kBasisNet, 1.0},
     {23, "20.02", "24.62", kBasisNet, 1.0},
     {8, "50.00", "54.00", kBasisGross, 2.0},
@@ -158,7 +158,7 @@ TEST_P(InvoiceModes, PerRateValuesAndTotalsInBothCurrencies) {
     TRegularInvoice invoice;
     SetCalcMode(invoice, c.Mode);
     ApplyCurrency(invoice, c.Currency);
-    for (const TLineSpec& line : kMixedLines)
+    for (const TLineInput& line : kMixedLines)
         AddLine(invoice, line);
 
     ASSERT_EQ(invoice.GetTaxRateCount(), static_cast<int32_t>(c.Rates.size()));
@@ -442,9 +442,9 @@ TEST(InvoiceLine, CompleteNeedsANameAndAUnit) {
 TEST(InvoiceLine, ProductNamesInOrderWithoutRepeatsIgnoringCase) {
     TRegularInvoice invoice;
     for (const char16_t* name : {u"Śruba", u"nakrętka", u"ŚRUBA", u"Nakrętka", u"Podkładka"}) {
-        TLineSpec spec{23, "1.00", "1.23"};
-        spec.Name = name;
-        AddLine(invoice, spec);
+        TLineInput input{23, "1.00", "1.23"};
+        input.Name = name;
+        AddLine(invoice, input);
     }
     invoice.GetRecords()->GetRecord(4)->IsDeleted = true;
     std::vector<WideString> names = {u"stale"};

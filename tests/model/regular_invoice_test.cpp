@@ -144,7 +144,7 @@ TEST(RegularInvoice, LinesAndDuplicates) {
     source.GetData()->Number = u"FV 1/2024";
     AddLine(source, {23, "10.00", "12.30"});
     AddLine(source, {8, "5.00", "5.40"}).IsDeleted = true;
-    TLineSpec second{8, "20.00", "21.60"};
+    TLineInput second{8, "20.00", "21.60"};
     second.Name = u"Second";
     AddLine(source, second);
 
@@ -415,7 +415,7 @@ class FillCorrectionInvoice : public ::testing::Test {
         options.Territoriality = 1;
         options.DiscountType = kDiscountProduct;
         options.PaymentInfoKept = true;
-        TLineSpec widget{23, "100.00", "123.00", kBasisNet, 2.0};
+        TLineInput widget{23, "100.00", "123.00", kBasisNet, 2.0};
         widget.Name = u"Widget";
         AddLine(Invoice, widget).SetDiscount(0.1);
         AddLine(Invoice, {8, "1.00", "1.08"}).IsDeleted = true;
