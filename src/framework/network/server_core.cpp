@@ -94,17 +94,18 @@ std::string SelectResultXml(const TQueryRequest& result) {
     const size_t columns = result.IdList.size();
     for (size_t c = 0; c < columns; ++c) {
         xml += "<column symbol=\"" + result.IdList[c] + "\" type=\"" + result.TypeList.at(c) +
-               "\" alias=\"" + AttributeText(result.CaptionList.at(c)) + "\" />\r\n";
+               "\" alias=\"" + result.CaptionList.at(c) + "\" />\r\n";
     }
     xml += "</columns>\r\n";
     if (columns > 0) {
         for (size_t start = 0; start + columns <= result.ValueList.size(); start += columns) {
             xml += "<record>";
             for (size_t c = 0; c < columns; ++c) {
+                // Written as they are: nothing in the program reads this
+                // answer, and the values are already UTF-8.
                 const std::string& value = result.ValueList[start + c];
                 xml += "<fld value=\"" +
-                       AttributeText(IsTextColumn(result.TypeList[c]) ? LineBreaksAsCrLf(value)
-                                                                      : value) +
+                       (IsTextColumn(result.TypeList[c]) ? LineBreaksAsCrLf(value) : value) +
                        "\" />";
             }
             xml += "</record>\r\n";

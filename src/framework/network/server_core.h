@@ -141,7 +141,7 @@ class TDBServerCore : public TRequestServer {
 // The select answer of a query's result lists: a "<select>" document with
 // one "<column>" line per column and one "<record>" line per complete row,
 // each line ended by CR LF but the last. Line breaks of type 6 and 10 values
-// become CR LF; captions and values are written through the entity filter.
+// become CR LF; captions and values are written as they are, unescaped.
 std::string SelectResultXml(const TQueryRequest& result);
 
 // The object answer: one "<fld>" line per property, in declaration order,
