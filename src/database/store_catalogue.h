@@ -5,6 +5,8 @@
 // names, since ids, key fields, directories and secondary indexes.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string_view>
 
@@ -30,6 +32,12 @@ std::span<const TStoreCatalogueRow> StoreCatalogue();
 // The embedded currency dictionary: 150 currencies, PLN first.
 inline constexpr std::string_view kCurrencyDictionaryResource = "currencies.csv";
 
+class TDBStorage;
+
+// One kind of the query catalogue: appends its columns, then its rows, to the
+// request's result lists (query_request.h). It may run other kinds meanwhile.
+using TQueryKind = std::function<void(TDBStorage& storage, TQueryRequest& request)>;
+
 class TDBStorage : public TDBStorageCore {
   public:
     // Registers every store of the catalogue, each secondary index right
@@ -40,6 +48,17 @@ class TDBStorage : public TDBStorageCore {
     // in its order (the currencies the user added are gone). Throws
     // ECodedError 5 without a currency store, 12 without the currency class.
     void LoadDefaultCurrencies();
+
+    // The query executor: runs the catalogue kind of the request. Throws
+    // ECodedError 22 for a kind the catalogue lacks; whatever the kind throws
+    // passes through, its partial result left in the lists.
+    void RunQuery(TQueryRequest& request) override;
+    // Makes the catalogue run `run` for `kind` and returns the handler it
+    // replaces (empty when there was none); an empty `run` takes the kind out.
+    TQueryKind SetQueryKind(int32_t kind, TQueryKind run);
+
+  private:
+    std::map<int32_t, TQueryKind> FQueryKinds;
 };
 
 // The program's single storage, built on first use.
