@@ -38,16 +38,6 @@ std::string NumbersText(const char* key) {
     return GLS_LngStr("NUMBERS", key);
 }
 
-std::string GroupThousands(const std::string& digits, const std::string& separator) {
-    std::string result;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += separator;
-        result += digits[i];
-    }
-    return result;
-}
-
 uint64_t PowerOfTen(int exponent) {
     uint64_t power = 1;
     for (int i = 0; i < exponent; ++i)

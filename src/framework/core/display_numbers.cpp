@@ -39,16 +39,6 @@ std::string ReplacePoint(const std::string& text, const std::string& decimal) {
     return result;
 }
 
-std::string GroupThousands(const std::string& digits, const std::string& separator) {
-    std::string result;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += separator;
-        result += digits[i];
-    }
-    return result;
-}
-
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }

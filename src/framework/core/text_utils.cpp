@@ -155,3 +155,13 @@ std::string FirstUtf8Character(const std::string& text) {
         return text;
     return text.substr(0, Utf8SequenceLength(static_cast<unsigned char>(text[0])));
 }
+
+std::string GroupThousands(const std::string& digits, const std::string& separator) {
+    std::string result;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += separator;
+        result += digits[i];
+    }
+    return result;
+}

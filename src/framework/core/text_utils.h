@@ -25,6 +25,10 @@ size_t Utf8SequenceLength(unsigned char lead);
 // The first UTF-8 character of the text; "" for an empty text.
 std::string FirstUtf8Character(const std::string& text);
 
+// A run of digits with `separator` between groups of three from the right
+// ("1234567", " " gives "1 234 567").
+std::string GroupThousands(const std::string& digits, const std::string& separator);
+
 // In place: an LF after every CR that lacks one (a CR at the end included).
 void LoneCRToCRLF(std::string& text);
 // In place: a CR before every LF that lacks one (an LF at the start included).
