@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <bit>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -14,10 +12,10 @@
 #include "framework/objects/memo_dict_item.h"
 #include "model/customer.h"
 #include "support/scoped_class_registrations.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Dbstorage::ECorruptedStorage;
 using Dbstorage::EOldBackupNotConvertible;
 using Dbstorage::TArchiveInformation;
@@ -99,15 +97,11 @@ class ApplicationDataFileTest : public ::testing::Test {
             s->SetStorageVersionId("FV192VRK11");
             s->SetDataFileId("FV191VRK11_BCK");
         }
-        std::string folder = (fs::temp_directory_path() / "zelmora-appdata-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
     }
-    void TearDown() override { fs::remove_all(folder_); }
 
-    std::string Path(const char* name) const { return (folder_ / name).string(); }
+    std::string Path(const char* name) const { return scratch_.Path(name); }
     static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        TScratchFolder::Put(path, bytes);
     }
 
     static std::string ImageOf(const TDBStorage& s, bool compress = false) {
@@ -134,7 +128,7 @@ class ApplicationDataFileTest : public ::testing::Test {
     TScopedClassRegistrations classes;
     TDBStorage storage;
     TDBStorage other;
-    fs::path folder_;
+    TScratchFolder scratch_;
 };
 
 TEST_F(ApplicationDataFileTest, EmptyDatabaseImageHasTheReservedBytesAndFortyThreeEmptyBlocks) {

@@ -2,14 +2,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -18,34 +16,15 @@ using TStep = TFaultyFileSystem::TStep;
 
 class FileSystemTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string folder = (fs::temp_directory_path() / "zelmora-files-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-        target_ = (folder_ / "zm.dat").string();
-    }
-    void TearDown() override { fs::remove_all(folder_); }
-
-    static std::string Content(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static std::string Content(const std::string& path) { return TScratchFolder::Content(path); }
     static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        TScratchFolder::Put(path, bytes);
     }
-    // Names of the files in the folder.
-    std::vector<std::string> Files() const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(folder_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
+    std::vector<std::string> Files() const { return scratch_.Files(); }
 
-    fs::path folder_;
-    std::string target_;
+    TScratchFolder scratch_;
+    const fs::path& folder_ = scratch_.Folder();
+    const std::string target_ = scratch_.Path("zm.dat");
 };
 
 TEST_F(FileSystemTest, AtomicWriteCreatesOrReplacesTheFileAndLeavesNothingElse) {

@@ -5,10 +5,8 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "framework/core/clock.h"
@@ -19,6 +17,7 @@
 #include "framework/storage/storage_core.h"
 #include "stored_test_objects.h"
 #include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -118,29 +117,18 @@ std::vector<std::string> Names(const TDBStorageCore& storage) {
 
 class DataFileTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string folder = (fs::temp_directory_path() / "zelmora-image-XXXXXX").string();
-        ASSERT_NE(mkdtemp(folder.data()), nullptr);
-        folder_ = folder;
-        file_ = (folder_ / "zm.dat").string();
-        FillSmallDatabase(*storage);
-    }
-    void TearDown() override { fs::remove_all(folder_); }
+    void SetUp() override { FillSmallDatabase(*storage); }
 
     static void Put(const std::string& path, const std::string& bytes) {
-        std::ofstream(path, std::ios::binary) << bytes;
+        TScratchFolder::Put(path, bytes);
     }
-    static std::string Content(const std::string& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::ostringstream out;
-        out << in.rdbuf();
-        return out.str();
-    }
+    static std::string Content(const std::string& path) { return TScratchFolder::Content(path); }
 
     TStoredClassesRegistered classes;
     std::unique_ptr<TDBStorageCore> storage = MakeImageStorage();
-    fs::path folder_;
-    std::string file_;
+    TScratchFolder scratch_;
+    const fs::path& folder_ = scratch_.Folder();
+    const std::string file_ = scratch_.Path("zm.dat");
 };
 
 TEST_F(DataFileTest, ImageIsTheHeaderThenTheBlockOfEveryFiledStoreInRegistrationOrder) {
