@@ -9,6 +9,8 @@
 // translated captions and the date filter of the document queries.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <span>
 #include <string_view>
 
@@ -35,6 +37,12 @@ std::span<const TStoreCatalogueRow> StoreCatalogue();
 // The embedded currency dictionary: 150 currencies, PLN first.
 inline constexpr std::string_view kCurrencyDictionaryResource = "currencies.csv";
 
+class TDBStorage;
+
+// One kind of the query catalogue: appends its columns, then its rows, to the
+// request's result lists (query_request.h). It may run other kinds meanwhile.
+using TQueryKind = std::function<void(TDBStorage& storage, TQueryRequest& request)>;
+
 class TDBStorage : public TDBStorageCore {
   public:
     // Registers every store of the catalogue, each secondary index right
@@ -45,6 +53,14 @@ class TDBStorage : public TDBStorageCore {
     // in its order (the currencies the user added are gone). Throws
     // ECodedError 5 without a currency store, 12 without the currency class.
     void LoadDefaultCurrencies();
+
+    // The query executor: runs the catalogue kind of the request. Throws
+    // ECodedError 22 for a kind the catalogue lacks; whatever the kind throws
+    // passes through, its partial result left in the lists.
+    void RunQuery(TQueryRequest& request) override;
+    // Makes the catalogue run `run` for `kind` and returns the handler it
+    // replaces (empty when there was none); an empty `run` takes the kind out.
+    TQueryKind SetQueryKind(int32_t kind, TQueryKind run);
 
     // --- The image ---
 
@@ -102,6 +118,9 @@ class TDBStorage : public TDBStorageCore {
     // of 0 therefore admits no date after 1899-12-30. False, never an error,
     // when the document has no field 122 or the data part is not stored.
     virtual bool InDateRange(const TBasicDataObject& document, TDateTime from, TDateTime to) const;
+
+  private:
+    std::map<int32_t, TQueryKind> FQueryKinds;
 };
 
 // The program's single storage, built on first use.

@@ -153,6 +153,10 @@ void LineFromGross(Money price, double rate, double quantity, double discount, M
     NetUnitPriceFromGross(unitNet, price, rate, decimals);
 }
 
+Money PriceTimesQuantity(Money price, double quantity) {
+    return LineAmount(price, quantity);
+}
+
 void NetUnitPriceFromGross(Money& unitNet, Money gross, double rate, int decimals) {
     rate = TaxableRate(rate);
     decimals = EffectiveDecimals(decimals);

@@ -52,6 +52,11 @@ void LineFromNet(Money price, double rate, double quantity, double discount, Mon
 void LineFromGross(Money price, double rate, double quantity, double discount, Money& net,
                    Money& tax, Money& gross, Money& unitNet, int decimals);
 
+// price * quantity rounded to 2 places: the amount of a line whose price is
+// already discounted. Throws EMathError for a quantity that is not a number or
+// a product beyond Money's range.
+Money PriceTimesQuantity(Money price, double quantity);
+
 // The net unit price of a gross unit price at the price's resolution: the
 // larger candidate (in magnitude) when it plus its rounded tax gives `gross`
 // back exactly, else the smaller.

@@ -4,10 +4,10 @@
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/reply.h"
-#include "framework/objects/dictionary_query.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/public_dictionary.h"
+#include "framework/objects/select_query.h"
 
 // --- TDictionaryItem ---
 
@@ -53,16 +53,17 @@ bool TDictionaryItem::CopyAsNew(const TBasicDataObject& source, bool onlyChanged
 
 // --- TDictionary ---
 
-TDictionary::TDictionary(TObjectTypeCode elementType) : TBasicDataObject(elementType) {
-    Items.SetOwnsItems(false);
-}
+TDictionary::TDictionary(TObjectTypeCode elementType) : TBasicObjectList(elementType, nullptr, 0) {}
+
+// The items die with the base's children.
+TDictionary::~TDictionary() = default;
 
 template <class TCopy>
 bool TDictionary::CopyItemsFrom(const TBasicDataObject& source, TCopy copy) {
     const auto* other = dynamic_cast<const TDictionary*>(&source);
     if (other == nullptr)
         return false;
-    // A copy from itself would empty the list before reading it.
+    // A copy from itself would destroy the items before reading them.
     if (other == this)
         return true;
     ClearItems();
@@ -86,50 +87,37 @@ bool TDictionary::CopyAsNew(const TBasicDataObject& source, bool onlyChanged) {
     });
 }
 
+bool TDictionary::Accepts(const TBasicDataObject* object) const {
+    return object != nullptr && object->TypeId == TypeId &&
+           dynamic_cast<const TDictionaryItem*>(object) != nullptr;
+}
+
 TDictionaryItem* TDictionary::AddNew() {
     auto* item = new TDictionaryItem(TypeId);
-    item->SetParent(this);
-    Items.Add(item);
+    TBasicObjectList::AddItem(item);
     return item;
 }
 
-bool TDictionary::AddItem(TDictionaryItem* item) {
-    if (item == nullptr || item->TypeId != TypeId)
-        return false;
-    item->SetParent(this);
-    Items.Add(item);
-    return true;
+TDictionaryItem* TDictionary::InsertNew(int32_t position) {
+    auto* item = new TDictionaryItem(TypeId);
+    TBasicObjectList::InsertItem(item, position);
+    return item;
 }
 
-bool TDictionary::DeleteItem(TDictionaryItem* item) {
-    return Items.Delete(item);
+bool TDictionary::AddItem(TBasicDataObject* object) {
+    return Accepts(object) && TBasicObjectList::AddItem(object);
 }
 
-bool TDictionary::Remove(TDictionaryItem* item) {
-    if (item->IsNew)
-        return DeleteItem(item);
-    item->IsDeleted = true;
-    return true;
-}
-
-void TDictionary::ClearItems() {
-    Items.Clear();
+bool TDictionary::InsertItem(TBasicDataObject* object, int32_t position) {
+    return Accepts(object) && TBasicObjectList::InsertItem(object, position);
 }
 
 TDictionaryItem* TDictionary::ItemAt(int32_t position) const {
-    return Items.Items[static_cast<size_t>(position)];
-}
-
-TDictionaryItem* TDictionary::FindById(uint32_t id) const {
-    for (TDictionaryItem* item : Items.Items) {
-        if (item->Id == id)
-            return item;
-    }
-    return nullptr;
+    return static_cast<TDictionaryItem*>(Items.Items[static_cast<size_t>(position)]);
 }
 
 WideString TDictionary::TextOf(uint32_t id) const {
-    const TDictionaryItem* item = FindById(id);
+    const auto* item = static_cast<const TDictionaryItem*>(FindById(id));
     return item ? item->Text : WideString();
 }
 
@@ -149,47 +137,27 @@ WideString TDictionary::TextsOfMask(uint32_t mask) const {
     return result;
 }
 
-uint32_t TDictionary::CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
-                                         const std::optional<int32_t>& dictionaryParam) {
-    for (TDictionaryItem* item : Items.Items) {
-        if (!item->IsNew)
-            continue;
-        item->CreateWithChildren(duplicates, dictionaryParam);
-        item->IsNew = false;
-    }
-    return 0;
-}
-
-void TDictionary::SaveWithChildren(bool dismiss, const std::optional<TDuplicateCheck>& duplicates) {
-    for (TDictionaryItem* item : Items.Items) {
-        if (item->IsNew) {
-            item->CreateWithChildren(duplicates, std::nullopt);
-            item->IsNew = false;
-        } else if (item->IsDeleted) {
-            item->Delete();
-        } else if (item->IsModified) {
-            item->SaveWithChildren(dismiss, duplicates);
-        }
-    }
-}
-
 // --- Loading and start-up ---
 
 std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {
-    const TDictionaryRows rows = RunDictionaryQuery(kPhrasesQueryKind);
-    const int32_t idColumn = rows.ColumnOf(MemoDictField::kId);
-    const int32_t kindColumn = rows.ColumnOf(MemoDictField::kKind);
-    const int32_t phraseColumn = rows.ColumnOf(MemoDictField::kPhrase);
+    TSelectQuery query;
+    query.SetQuery(kPhrasesQueryKind);
+    query.Run();
+    const TSelectResult& result = *query.Result;
+    const int32_t idColumn = result.IndexOfColumn(MemoDictField::kId);
+    const int32_t kindColumn = result.IndexOfColumn(MemoDictField::kKind);
+    const int32_t phraseColumn = result.IndexOfColumn(MemoDictField::kPhrase);
     if (idColumn < 0 || kindColumn < 0 || phraseColumn < 0)
         throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
     auto dictionary = std::make_unique<TDictionary>(ObjectType::kMemoDictItem);
-    for (const std::vector<std::string>& row : rows.Rows) {
-        const int32_t rowKind = SafeStrToInt(row[static_cast<size_t>(kindColumn)]);
+    for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
+        const TSelectRecord& record = *result.GetRecord(row);
+        const int32_t rowKind = record.GetField(kindColumn)->GetAsInteger();
         if (static_cast<uint32_t>(rowKind) != kind)
             continue;
         TDictionaryItem* item = dictionary->AddNew();
-        item->Id = static_cast<uint32_t>(SafeStrToInt(row[static_cast<size_t>(idColumn)]));
-        item->Text = UTF8ToUnicode_2(row[static_cast<size_t>(phraseColumn)]);
+        item->Id = record.GetField(idColumn)->GetAsUnsigned();
+        item->Text = record.GetField(phraseColumn)->Value;
         item->TextFieldId = MemoDictField::kPhrase;
         item->Number = rowKind;
         item->NumberFieldId = MemoDictField::kKind;

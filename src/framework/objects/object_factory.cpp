@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/objects/object_list.h"
+
 namespace {
 
 std::array<TDataObjectCreator, ObjectType::kLast + 1>& Creators() {
@@ -29,6 +31,6 @@ TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator
     return previous;
 }
 
-std::unique_ptr<TBasicDataObject> CreateObjectList(uint32_t) {
+std::unique_ptr<TBasicObjectList> CreateObjectList(uint32_t) {
     return nullptr;
 }

@@ -11,6 +11,8 @@
 
 #include "framework/objects/basic_data_object.h"
 
+class TBasicObjectList;
+
 // Builds one object with no parent and link column 0. With noParts set, the
 // document, data and record classes leave their part objects out (the storage
 // fills the parts of its copies itself); the other classes ignore the flag.
@@ -30,4 +32,4 @@ TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator
 // The hook the cached public lists get their list from: a new, empty object
 // list of the element type. No list class is built through it, so it answers
 // null for every code.
-std::unique_ptr<TBasicDataObject> CreateObjectList(uint32_t elementType);
+std::unique_ptr<TBasicObjectList> CreateObjectList(uint32_t elementType);

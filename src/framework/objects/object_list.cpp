@@ -47,7 +47,10 @@ void AddCopies(TBasicObjectList& target, const TBasicObjectList& source, F copy)
         if (!made)
             return;
         copy(*made, *element);
-        target.AddItem(made.release());
+        // A list that refuses the factory's class (a dictionary) leaves the
+        // copy to be freed here.
+        if (target.AddItem(made.get()))
+            made.release();
     }
 }
 

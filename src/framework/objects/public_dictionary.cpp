@@ -1,9 +1,8 @@
 #include "framework/objects/public_dictionary.h"
 
 #include <stdexcept>
+#include <utility>
 
-#include "framework/core/canonical_text.h"
-#include "framework/core/text_conversion.h"
 #include "framework/network/database_error.h"
 #include "framework/network/reply.h"
 #include "framework/objects/object_factory.h"
@@ -27,11 +26,17 @@ struct TSelfLeavingRegistry {
 
 TPublicDictionary::TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
                                      TObjectTypeCode elementType)
-    : FQueryKind(queryKind), FIdField(idField), FTextField(textField), FElementType(elementType) {
+    : FQueryKind(queryKind),
+      FIdField(idField),
+      FTextField(textField),
+      FElementType(elementType),
+      FQuery(std::make_unique<TSelectQuery>()) {
+    FQuery->SetQuery(FQueryKind);
     Registry().Add(this);
 }
 
 TPublicDictionary::~TPublicDictionary() {
+    FDictionary.reset();
     Registry().Remove(this);
 }
 
@@ -46,20 +51,31 @@ CommonContainer<TPublicDictionary::TLanguage>& TPublicDictionary::Languages() {
 }
 
 void TPublicDictionary::Load() {
-    TDictionaryRows result = RunDictionaryQuery(FQueryKind);
-    const int32_t idColumn = result.ColumnOf(FIdField);
-    const int32_t textColumn = result.ColumnOf(FTextField);
-    if (idColumn < 0 || textColumn < 0)
-        throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
-    auto dictionary = std::make_unique<TDictionary>(FElementType);
-    for (const std::vector<std::string>& row : result.Rows) {
-        TDictionaryItem* item = dictionary->AddNew();
-        item->Id = static_cast<uint32_t>(SafeStrToInt(row[static_cast<size_t>(idColumn)]));
-        item->Text = UTF8ToUnicode_2(row[static_cast<size_t>(textColumn)]);
-        item->TextFieldId = static_cast<int32_t>(FTextField);
+    // The query's result must stay the table of the dictionary in use, which
+    // ApplyLanguage reads: a load that fails puts the previous one back.
+    std::unique_ptr<TSelectResult> previous =
+        std::exchange(FQuery->Result, std::make_unique<TSelectResult>());
+    try {
+        FQuery->SetQuery(FQueryKind);
+        FQuery->Run();
+        const TSelectResult& result = *FQuery->Result;
+        const int32_t idColumn = result.IndexOfColumn(FIdField);
+        const int32_t textColumn = result.IndexOfColumn(FTextField);
+        if (idColumn < 0 || textColumn < 0)
+            throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
+        auto dictionary = std::make_unique<TDictionary>(FElementType);
+        for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
+            const TSelectRecord& record = *result.GetRecord(row);
+            TDictionaryItem* item = dictionary->AddNew();
+            item->Id = record.GetField(idColumn)->GetAsUnsigned();
+            item->Text = record.GetField(textColumn)->Value;
+            item->TextFieldId = static_cast<int32_t>(FTextField);
+        }
+        FDictionary = std::move(dictionary);
+    } catch (...) {
+        FQuery->Result = std::move(previous);
+        throw;
     }
-    FDictionary = std::move(dictionary);
-    FResult = std::move(result);
 }
 
 TDictionary* TPublicDictionary::Get() {
@@ -80,22 +96,21 @@ void TPublicDictionary::ApplyLanguage(const std::string& code) {
     }
     if (language == nullptr || language->Column < 0)
         return;
-    const size_t column = static_cast<size_t>(language->Column);
-    const size_t columns = FResult.Columns.size();
-    if (columns < 3 || columns <= column)
+    const TSelectResult& result = *FQuery->Result;
+    const int32_t columns = result.GetColumnCount();
+    if (columns < 3 || columns <= language->Column)
         return;
-    if (FResult.Rows.size() != static_cast<size_t>(FDictionary->GetCount()))
+    if (result.GetRecordCount() != FDictionary->GetCount())
         return;
     for (int32_t i = 0; i < FDictionary->GetCount(); ++i)
-        FDictionary->ItemAt(i)->Text =
-            UTF8ToUnicode_2(FResult.Rows[static_cast<size_t>(i)][column]);
+        FDictionary->ItemAt(i)->Text = result.GetRecord(i)->GetField(language->Column)->Value;
 }
 
 bool TPublicDictionary::HasAllLanguages() const {
     const int32_t languages = Languages().Count();
     if (languages == 0)
         return false;
-    return FResult.Columns.size() == static_cast<size_t>(languages) + 2;
+    return FQuery->Result->GetColumnCount() == languages + 2;
 }
 
 void TPublicDictionary::Reload() {
@@ -127,14 +142,14 @@ CommonContainer<TPublicList>& TPublicList::Registry() {
     return registry.Members;
 }
 
-TBasicDataObject* TPublicList::Get() {
+TBasicObjectList* TPublicList::Get() {
     if (!FList)
         Load();
     return FList.get();
 }
 
 void TPublicList::Load() {
-    std::unique_ptr<TBasicDataObject> list = CreateObjectList(FElementType);
+    std::unique_ptr<TBasicObjectList> list = CreateObjectList(FElementType);
     if (list)
         list->Load(0);
     FList = std::move(list);

@@ -15,7 +15,8 @@
 
 #include "framework/core/common_container.h"
 #include "framework/objects/dictionary.h"
-#include "framework/objects/dictionary_query.h"
+#include "framework/objects/object_list.h"
+#include "framework/objects/select_query.h"
 
 class TPublicDictionary {
   public:
@@ -26,19 +27,19 @@ class TPublicDictionary {
         int32_t Column = 0;
     };
 
-    // Not loaded yet; joins the registry.
+    // Not loaded yet, its query set to the kind; joins the registry.
     TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
                       TObjectTypeCode elementType);
-    // Frees the dictionary and leaves the registry.
+    // Frees the dictionary, leaves the registry, frees the query.
     virtual ~TPublicDictionary();
     TPublicDictionary(const TPublicDictionary&) = delete;
     TPublicDictionary& operator=(const TPublicDictionary&) = delete;
 
-    // Runs the query and builds a new dictionary of the element type with one
-    // item per record: the id (SafeStrToInt) from the id column, the text from
-    // the text column. Throws Network::EDatabaseError when the query fails or
-    // its result lacks either column; the dictionary loaded before is then
-    // kept.
+    // Runs the query (no conditions) and builds a new dictionary of the
+    // element type with one item per record: the id (SafeStrToInt) from the
+    // id column, the text from the text column. Throws Network::EDatabaseError
+    // when the query fails or its result lacks either column; the dictionary
+    // loaded before and the query's result behind it are then kept.
     virtual void Load();
     // The loaded dictionary, loading it first when there is none.
     virtual TDictionary* Get();
@@ -69,7 +70,7 @@ class TPublicDictionary {
     uint32_t FTextField;
     TObjectTypeCode FElementType;
     std::unique_ptr<TDictionary> FDictionary;
-    TDictionaryRows FResult;  // the query's answer behind the loaded dictionary
+    std::unique_ptr<TSelectQuery> FQuery;
 };
 
 class TPublicList {
@@ -83,7 +84,7 @@ class TPublicList {
 
     // The loaded list, loading it first when there is none; null when the
     // factory makes no list for the element type.
-    virtual TBasicDataObject* Get();
+    virtual TBasicObjectList* Get();
     // The list CreateObjectList makes for the element type, loaded with its
     // own Load; none when the factory makes none.
     virtual void Load();
@@ -99,5 +100,5 @@ class TPublicList {
 
   private:
     TObjectTypeCode FElementType;
-    std::unique_ptr<TBasicDataObject> FList;
+    std::unique_ptr<TBasicObjectList> FList;
 };

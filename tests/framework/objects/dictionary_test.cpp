@@ -12,12 +12,12 @@
 #include <vector>
 
 #include "framework/core/stream.h"
-#include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/public_dictionary.h"
 #include "support/in_process_server.h"
+#include "support/phrase_helpers.h"
 
 namespace {
 
@@ -25,33 +25,27 @@ using Fields = std::vector<TBasicDataObject::TDBField>;
 using Lines = std::vector<std::string>;
 using Network::EDatabaseError;
 
-// One select answer in the server's XML form: the columns' field ids, then
-// the rows of cells.
-std::string SelectXml(const std::vector<uint32_t>& columns, const std::vector<Lines>& rows) {
-    std::string xml = "<select>\r\n<columns>\r\n";
-    for (uint32_t column : columns)
-        xml += "<column symbol=\"" + std::to_string(column) + "\" type=\"3\" alias=\"\"/>\r\n";
-    xml += "</columns>\r\n";
-    for (const Lines& row : rows) {
-        xml += "<record>";
-        for (const std::string& cell : row)
-            xml += "<fld value=\"" + UnicodeToUTF8_2(FilterEntitiesIn_2(UTF8ToUnicode_2(cell))) +
-                   "\"/>";
-        xml += "</record>\r\n";
-    }
-    return xml + "</select>";
-}
-
 // A request peer that keeps phrases the way the storage does: creates build
 // a TMemoDictItem through the object factory from the request's field pairs,
-// saves change it, deletes remove it, and the phrases query (select of kind
-// 1) lists them in id order.
+// saves change it, deletes remove it, and the phrases query (kind 1) lists
+// them in id order with the catalogue's columns.
 class TPhraseServer : public TInProcessServer {
   public:
     TPhraseServer() {
         Answer = [this](const Network::TPostArray& request, Network::TReplyWriter& writer) {
             Respond(request, writer);
         };
+    }
+
+    void ExecuteQuery(TQueryRequest& request) override {
+        TTable& phrases = Tables[kPhrasesQueryKind];
+        phrases = {{"381", "382", "383"}, {"Id", "Rodzaj", "Fraza"}, {"3", "3", "10"}, {}};
+        for (const auto& [key, object] : Stored) {
+            const auto& phrase = static_cast<const TMemoDictItem&>(*object);
+            phrases.Rows.push_back({std::to_string(key.second), phrase.Kind.GetUTF8Text(),
+                                    phrase.Phrase.GetUTF8Text()});
+        }
+        TInProcessServer::ExecuteQuery(request);
     }
 
     TMemoDictItem* Phrase(uint32_t id) {
@@ -71,17 +65,6 @@ class TPhraseServer : public TInProcessServer {
 
     void Respond(const Network::TPostArray& request, Network::TReplyWriter& writer) {
         switch (request.GetInteger("action")) {
-            case 3: {
-                ASSERT_EQ(request.GetInteger("query"), kPhrasesQueryKind);
-                std::vector<Lines> rows;
-                for (const auto& [key, object] : Stored) {
-                    const auto& phrase = static_cast<const TMemoDictItem&>(*object);
-                    rows.push_back({std::to_string(key.second), phrase.Kind.GetUTF8Text(),
-                                    phrase.Phrase.GetUTF8Text()});
-                }
-                writer.WriteXml(SelectXml({381, 382, 383}, rows));
-                return;
-            }
             case 4: {
                 std::unique_ptr<TBasicDataObject> phrase =
                     CreateDataObject(static_cast<uint32_t>(request.GetInteger("objecttype")), true);
@@ -116,25 +99,6 @@ TDictionaryItem* AddItem(TDictionary& dictionary, uint32_t id, const WideString&
     item->Number = number;
     item->NumberFieldId = MemoDictField::kKind;
     return item;
-}
-
-// The phrases of a memo window's kind, new and ready to be created.
-TDictionaryItem* AddNewPhrase(TDictionary& dictionary, const WideString& text, int32_t kind) {
-    auto* item = new TDictionaryItem(ObjectType::kMemoDictItem);
-    item->Text = text;
-    item->TextFieldId = MemoDictField::kPhrase;
-    item->Number = kind;
-    item->NumberFieldId = MemoDictField::kKind;
-    item->IsNew = true;
-    EXPECT_TRUE(dictionary.AddItem(item));
-    return item;
-}
-
-WideString Texts(const TDictionary& dictionary) {
-    WideString out;
-    for (int32_t i = 0; i < dictionary.GetCount(); ++i)
-        out += (i ? u"|" : u"") + dictionary.ItemAt(i)->Text;
-    return out;
 }
 
 // --- Items ---
@@ -278,6 +242,8 @@ TEST(Dictionary, AssignLeavesExactlyTheOtherDictionarysItems) {
         EXPECT_EQ(item->Number, from->Number);
         EXPECT_EQ(item->NumberFieldId, 382);
     }
+    // The items it held before are gone, not kept as children.
+    EXPECT_EQ(dictionary.GetChildCount(), 3);
 
     TDictionary copy(ObjectType::kMemoDictItem);
     ASSERT_TRUE(copy.CopyAsNew(source, false));
@@ -298,14 +264,32 @@ TEST(Dictionary, AssignLeavesExactlyTheOtherDictionarysItems) {
     EXPECT_EQ(Texts(copy), u"one|two|three");
 }
 
-TEST(Dictionary, RefusesItemsOfAnotherTypeCode) {
+TEST(Dictionary, RefusesItemsOfAnotherTypeCodeAndObjectsThatAreNoItems) {
     TDictionary dictionary(ObjectType::kMemoDictItem);
     AddItem(dictionary, 1, u"one");
     TDictionaryItem stranger(0);
-    EXPECT_FALSE(dictionary.AddItem(&stranger));
-    EXPECT_EQ(dictionary.GetCount(), 1);
+    TMemoDictItem phrase;  // the stored class has the element type, but no text to show
+    TBasicDataObject* const refused[] = {&stranger, &phrase, nullptr};
+    for (TBasicDataObject* object : refused) {
+        EXPECT_FALSE(dictionary.AddItem(object));
+        EXPECT_FALSE(dictionary.InsertItem(object, 0));
+        if (object != nullptr) {
+            EXPECT_EQ(object->GetParent(), nullptr);
+        }
+    }
+    EXPECT_EQ(Texts(dictionary), u"one");
     EXPECT_EQ(dictionary.GetChildCount(), 1);
-    EXPECT_EQ(stranger.GetParent(), nullptr);
+}
+
+TEST(Dictionary, ItemsInsertedAtAPositionAreDictionaryItems) {
+    TDictionary dictionary(ObjectType::kMemoDictItem);
+    AddItem(dictionary, 1, u"one");
+    AddItem(dictionary, 3, u"three");
+    dictionary.InsertNew(1)->Text = u"two";
+    dictionary.InsertNew(9)->Text = u"last";  // past the end: appended
+    EXPECT_EQ(Texts(dictionary), u"one|two|three|last");
+    EXPECT_EQ(dictionary.ItemAt(1)->TypeId, ObjectType::kMemoDictItem);
+    EXPECT_EQ(dictionary.ItemAt(1)->GetParent(), &dictionary);
 }
 
 TEST(Dictionary, RemovingTakesOutNewItemsAndFlagsStoredOnes) {
@@ -369,7 +353,10 @@ TEST_F(PhraseDictionaryTest, NewPhrasesAreCreatedFromTheirTwoPairsAndLoadBackByK
     EXPECT_EQ(server.Phrase(2)->Phrase.GetText(), u"Termin: 14 dni\r\nod wystawienia");
 
     std::unique_ptr<TDictionary> loaded = LoadPhraseDictionary(2);
-    EXPECT_EQ(server.Requests.back(), (Lines{"action=3", "query=1"}));
+    ASSERT_EQ(server.Queries.size(), 1u);
+    EXPECT_EQ(server.Queries[0].Kind, kPhrasesQueryKind);
+    EXPECT_TRUE(server.Queries[0].Params.empty());
+    EXPECT_EQ(server.Requests.size(), 3u);  // the query posts nothing
     ASSERT_EQ(loaded->GetCount(), 2);
     EXPECT_EQ(loaded->TypeId, ObjectType::kMemoDictItem);
     EXPECT_EQ(loaded->ItemAt(0)->Id, 1u);
@@ -432,47 +419,39 @@ TEST_F(PhraseDictionaryTest, StoredPhraseLoadsDirectlyAndWritesItsRecord) {
     EXPECT_EQ(stream.Bytes(), expected);
 }
 
-TEST(DictionaryRows, AnswersThatAreNotTheSelectFormAreMalformed) {
-    const std::string cases[] = {
-        "not xml <",
-        "<other/>",
-        SelectXml({381, 383}, {{"1"}}),
-        "<select><columns><column symbol=\"x\"/></columns></select>",
-        "<select><columns><column/></columns></select>",
-    };
-    for (const std::string& xml : cases)
-        EXPECT_THROW(ReadDictionaryRows(xml), EDatabaseError) << xml;
-
-    const TDictionaryRows rows = ReadDictionaryRows(SelectXml({381, 383}, {{"1", "a&b\"<"}}));
-    EXPECT_EQ(rows.Columns, (std::vector<uint32_t>{381, 383}));
-    EXPECT_EQ(rows.Rows, (std::vector<Lines>{{"1", "a&b\"<"}}));
-    EXPECT_EQ(rows.ColumnOf(383), 1);
-    EXPECT_EQ(rows.ColumnOf(382), -1);
+TEST_F(PhraseDictionaryTest, APhrasesAnswerWithoutItsColumnsIsMalformed) {
+    TInProcessServer other;  // answers in place of the phrase peer while it lives
+    other.Tables[kPhrasesQueryKind] = {{"381", "383"}, {"Id", "Fraza"}, {"3", "10"}, {{"1", "a"}}};
+    EXPECT_THROW(LoadPhraseDictionary(1), EDatabaseError);
+    other.Tables.clear();  // the engine knows no such query
+    EXPECT_THROW(LoadPhraseDictionary(1), EDatabaseError);
+    EXPECT_EQ(other.Queries.size(), 2u);
 }
 
 // --- Public dictionaries ---
 
-// A peer with one query of kind 12: ids, base texts and two translations.
+// A peer with one query of kind 12 (ids, base texts and two translations)
+// whose replies to posted requests carry `meta`.
 class PublicDictionaryTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        server.Answer = [this](const Network::TPostArray& request, Network::TReplyWriter& writer) {
-            ASSERT_EQ(request.GetInteger("action"), 3);
-            ASSERT_EQ(request.GetInteger("query"), 12);
-            if (fail) {
-                writer.WriteFail(14, u"Query failed");
-                return;
-            }
-            writer.WriteXml(SelectXml({901, 902, 903, 904}, rows) + meta);
+        server.Tables[12] = {{"901", "902", "903", "904"},
+                             {"Id", "Nazwa", "EN", "DE"},
+                             {"3", "6", "6", "6"},
+                             {{"1", "szt.", "pcs", "Stk."}, {"2", "kg", "kg", "kg"}}};
+        server.Answer = [this](const Network::TPostArray&, Network::TReplyWriter& writer) {
+            writer.WriteText("OK" + meta);
         };
     }
     void TearDown() override { TPublicDictionary::Languages().Clear(); }
 
+    void FailQueries() {
+        server.QueryAnswer = [](TQueryRequest&) { throw EDatabaseError("Query failed"); };
+    }
+
     TDictionariesRegistered registered;
     TInProcessServer server;
-    std::vector<Lines> rows = {{"1", "szt.", "pcs", "Stk."}, {"2", "kg", "kg", "kg"}};
     std::string meta;
-    bool fail = false;
 };
 
 TEST_F(PublicDictionaryTest, RegistriesStayEmptyAndInvalidationOfNothingChangesNothing) {
@@ -493,23 +472,27 @@ TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
     TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
     EXPECT_EQ(TPublicDictionary::Registry().Count(), 1);
     EXPECT_FALSE(units.IsLoaded());
-    EXPECT_TRUE(server.Requests.empty());
+    EXPECT_TRUE(server.Queries.empty());
 
     TDictionary* dictionary = units.Get();
     EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
     EXPECT_EQ(dictionary->ItemAt(1)->Id, 2u);
     EXPECT_EQ(dictionary->ItemAt(1)->TextFieldId, 902);
     EXPECT_EQ(units.Get(), dictionary);
-    EXPECT_EQ(server.Requests.size(), 1u);
+    ASSERT_EQ(server.Queries.size(), 1u);
+    EXPECT_EQ(server.Queries[0].Kind, 12);
+    EXPECT_TRUE(server.Queries[0].Params.empty());
+    EXPECT_TRUE(server.Requests.empty());
 
     // Any reply may carry the request to reload; the next use loads again.
-    rows[0][1] = "sztuka";
+    server.Tables[12].Rows[0][1] = "sztuka";
     meta = "\r\n<meta>\r\n<updatedicts/>\r\n</meta>";
     DatabaseClient()->PostText();
     EXPECT_FALSE(units.IsLoaded());
     meta.clear();
     EXPECT_EQ(Texts(*units.Get()), u"sztuka|kg");
-    EXPECT_EQ(server.Requests.size(), 3u);
+    EXPECT_EQ(server.Queries.size(), 2u);
+    EXPECT_EQ(server.Requests.size(), 1u);
 
     // "updatelists" leaves the dictionaries alone.
     meta = "\r\n<meta>\r\n<updatelists/>\r\n</meta>";
@@ -520,16 +503,29 @@ TEST_F(PublicDictionaryTest, LoadsOnFirstUseAndReloadsAfterTheServerAsks) {
 TEST_F(PublicDictionaryTest, AFailedLoadKeepsTheDictionaryLoadedBefore) {
     TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
     TDictionary* dictionary = units.Get();
-    fail = true;
+    FailQueries();
     EXPECT_THROW(units.Load(), EDatabaseError);
     EXPECT_EQ(units.Get(), dictionary);
     EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
     EXPECT_THROW(units.Reload(), EDatabaseError);
     EXPECT_FALSE(units.IsLoaded());
 
-    fail = false;
+    server.QueryAnswer = nullptr;
     TPublicDictionary missing(12, 901, 905, ObjectType::kMemoDictItem);
     EXPECT_THROW(missing.Get(), EDatabaseError);
+}
+
+TEST_F(PublicDictionaryTest, AnAnswerWithoutTheTextColumnKeepsTheTableOfTheLoadedDictionary) {
+    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"EN", 2});
+    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
+    TDictionary* dictionary = units.Get();
+    server.Tables[12].Ids[1] = "909";
+    server.Tables[12].Rows = {{"1", "x", "y", "z"}, {"2", "x", "y", "z"}};
+    EXPECT_THROW(units.Load(), EDatabaseError);
+    EXPECT_EQ(units.Get(), dictionary);
+    // The translations still come from the answer the dictionary was built on.
+    units.ApplyLanguage("EN");
+    EXPECT_EQ(Texts(*dictionary), u"pcs|kg");
 }
 
 TEST_F(PublicDictionaryTest, LanguagesTakeTheTextsOfTheirColumn) {
@@ -559,6 +555,7 @@ TEST_F(PublicDictionaryTest, PublicListsHaveNoListToLoad) {
     EXPECT_EQ(TPublicList::Registry().Count(), 1);
     EXPECT_EQ(list.Get(), nullptr);
     EXPECT_TRUE(server.Requests.empty());
+    EXPECT_TRUE(server.Queries.empty());
     TPublicList::InvalidateAll();
     EXPECT_FALSE(list.IsLoaded());
 }

@@ -1,0 +1,603 @@
+#include "model/item_line.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <unordered_set>
+
+#include "framework/core/display_numbers.h"
+#include "model/base_document.h"
+#include "model/customer.h"
+#include "model/money_arithmetic.h"
+#include "model/regular_invoice.h"
+#include "platform/textconv/case_mapping.h"
+
+namespace {
+
+// One sixtieth as the quantity arithmetic has always used it.
+constexpr double kMinuteOfHour = 0.016666666666666666;
+
+// A typed part of an hours text: positive, cut to a whole number.
+double WholePart(const std::string& text) {
+    return std::trunc(std::fabs(LocalTextToFloat(text)));
+}
+
+void AddAmounts(TLineAmounts& sums, const TLineAmounts& line) {
+    sums.Net = MoneySum(sums.Net, line.Net);
+    sums.Tax = MoneySum(sums.Tax, line.Tax);
+    sums.Gross = MoneySum(sums.Gross, line.Gross);
+    sums.RecalcNet = MoneySum(sums.RecalcNet, line.RecalcNet);
+    sums.RecalcTax = MoneySum(sums.RecalcTax, line.RecalcTax);
+    sums.RecalcGross = MoneySum(sums.RecalcGross, line.RecalcGross);
+}
+
+// Turns the sums of the lines at one rate into the rate's values: the
+// amounts a mode leaves out of the lines come from the rate's sum.
+void FinishRate(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
+    const double rate = totals.Rate;
+    switch (context.Mode) {
+        case kCalcNet:
+            totals.Tax = TaxFromNetSum(totals.Net, rate);
+            totals.Gross = MoneySum(totals.Net, totals.Tax);
+            break;
+        case kCalcGross:
+            totals.Tax = TaxFromGrossSum(totals.Gross, rate);
+            totals.Net = MoneyDifference(totals.Gross, totals.Tax);
+            break;
+        case kCalcMixed:
+            break;
+        default:
+            totals.Tax = 0;
+            break;
+    }
+    if (!withRecalc)
+        return;
+    if (!context.Recalculated) {
+        totals.RecalcNet = totals.Net;
+        totals.RecalcTax = totals.Tax;
+        totals.RecalcGross = totals.Gross;
+        return;
+    }
+    if (context.Mode == kCalcMixed)
+        return;  // the sums of the lines' converted amounts
+    Money net = totals.Net;
+    Money tax = totals.Tax;
+    Money gross = totals.Gross;
+    context.ConvertTriple(net, tax, gross, rate);
+    totals.RecalcTax = tax;
+    totals.RecalcNet = context.Mode == kCalcNet     ? context.ConvertAlone(totals.Net, 2)
+                       : context.Mode == kCalcGross ? net
+                                                    : 0;
+    totals.RecalcGross = context.Mode == kCalcGross ? context.ConvertAlone(totals.Gross, 2)
+                         : context.Mode == kCalcNet ? gross
+                                                    : 0;
+}
+
+// Calls `visit` with each line not flagged deleted, in order, in one walk
+// (GetRecord(n) would walk the list again for every n).
+template <class F>
+void ForEachActiveLine(const TRegularInvoiceRecordsListBase& list, F visit) {
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        TRegInvoiceRecordBase* line = list.GetRecordIncludingDeleted(i);
+        if (line != nullptr && !line->IsDeleted)
+            visit(*line);
+    }
+}
+
+double CheckedRate(const TProduct& product) {
+    const double rate = product.TaxRate.GetValue();
+    if (std::isnan(rate))
+        throw EMathError("invalid operation: tax rate is not a number");
+    return rate;
+}
+
+}  // namespace
+
+// --- Quantity ---
+
+TProductQuantity::TProductQuantity(TBasicDataObject* parent, int32_t linkColumn)
+    : TBasicDataObject(ObjectType::kProductQuantity, parent, linkColumn) {}
+
+std::string TProductQuantity::GetQuantityText() const {
+    return QuantityToText(Quantity.GetValue(), false, Decimal.GetValue() != 0);
+}
+
+std::string TProductQuantity::GetQuantityLocalText() const {
+    return QuantityToText(Quantity.GetValue(), true, Decimal.GetValue() != 0);
+}
+
+double TProductQuantity::SetQuantityText(const std::string& text) {
+    Quantity = ParseQuantityText(text);
+    Decimal = !HasOneColon(text);
+    return Quantity.GetValue();
+}
+
+bool HasOneColon(const std::string& text) {
+    return std::count(text.begin(), text.end(), ':') == 1;
+}
+
+double ParseQuantityText(const std::string& text) {
+    if (!HasOneColon(text))
+        return LocalTextToFloat(text);
+    const std::size_t colon = text.find(':');
+    double hours = WholePart(text.substr(0, colon));
+    double minutes = WholePart(text.substr(colon + 1));
+    // Carried in one step: a long run of minutes must not loop.
+    if (minutes > 59) {
+        hours += std::floor(minutes / 60);
+        minutes = std::fmod(minutes, 60);
+    }
+    return hours + minutes * kMinuteOfHour;
+}
+
+std::string QuantityToText(double value, bool useUserLocale, bool decimal) {
+    if (decimal)
+        return TrimTrailingZeros(FormatNumber(value, 4, useUserLocale));
+    const bool negative = value < 0;
+    value = std::fabs(value);
+    double hours = std::trunc(value);
+    double minutes = std::floor((value - hours) * 60 + 0.5);
+    // A fraction just below the next hour rounds to 60 minutes.
+    if (minutes >= 60) {
+        hours += 1;
+        minutes = 0;
+    }
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%s%.0f:%02d", negative ? "-" : "", hours,
+                  static_cast<int>(minutes));
+    return buffer;
+}
+
+// --- Calculation context ---
+
+TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
+    TLineCalcContext context;
+    if (invoice == nullptr)
+        return context;
+    const TBasicInvoiceData* invoiceData = invoice->GetInvoiceData();
+    const TBasicDocumentData* data = invoice->GetData();
+    if (invoiceData == nullptr || data == nullptr)
+        return context;
+    context.Mode = invoiceData->CalcMode.GetValue();
+    context.DiscountType = invoiceData->DiscountType.GetValue();
+    context.InvoiceDiscount = invoiceData->Discount.GetValue();
+    if (context.DiscountType == kDiscountCustomer)
+        context.RecipientDiscount = PartyDiscount(invoice->GetRecipient());
+    context.Recalculated = invoice->IsRecalculated();
+    context.HomeCurrency = data->Currency.GetValue() == 1;
+    context.ExchangeRate = data->ExchangeRate.GetValue();
+    context.Denominator = data->Denominator.GetValue();
+    context.RecalcMode = data->RecalcMode.GetValue();
+    return context;
+}
+
+Money TLineCalcContext::ConvertAlone(Money value, int decimals) const {
+    return HomeCurrency ? ConvertByInverseRate(value, decimals, ExchangeRate, Denominator)
+                        : ConvertByRate(value, decimals, ExchangeRate, Denominator);
+}
+
+void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, double taxRate) const {
+    const int mode = static_cast<int>(RecalcMode);
+    if (HomeCurrency)
+        ConvertAmountsByInverseRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
+    else
+        ConvertAmountsByRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
+}
+
+// --- Lines ---
+
+TRegInvoiceRecordBase::TRegInvoiceRecordBase(TObjectTypeCode typeId, TBasicDataObject* parent,
+                                             int32_t linkColumn, int32_t productLink,
+                                             int32_t quantityLink)
+    : TBasicDataObject(typeId, parent, linkColumn),
+      FProductLink(productLink),
+      FQuantityLink(quantityLink) {}
+
+void TRegInvoiceRecordBase::CreateParts() {
+    new TProduct(this, FProductLink);
+    new TProductQuantity(this, FQuantityLink);
+}
+
+TProduct* TRegInvoiceRecordBase::GetProduct() const {
+    return FindPart<TProduct>(*this, FProductLink);
+}
+
+TProductQuantity* TRegInvoiceRecordBase::GetQuantity() const {
+    return FindPart<TProductQuantity>(*this, FQuantityLink);
+}
+
+TBasicInvoice* TRegInvoiceRecordBase::GetInvoice() const {
+    const TBasicDataObject* list = GetParent();
+    const TBasicDataObject* data = list != nullptr ? list->GetParent() : nullptr;
+    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+}
+
+TLineCalcContext TRegInvoiceRecordBase::Context() const {
+    return TLineCalcContext::Of(GetInvoice());
+}
+
+double TRegInvoiceRecordBase::DiscountIn(const TLineCalcContext& context) const {
+    switch (context.DiscountType) {
+        case kDiscountProduct: {
+            const TProduct* product = GetProduct();
+            return product != nullptr ? product->Discount.GetValue() : 0.0;
+        }
+        case kDiscountCustomer:
+            return context.RecipientDiscount;
+        case kDiscountOff:
+            return 0.0;
+        default:
+            return context.InvoiceDiscount;
+    }
+}
+
+Money TRegInvoiceRecordBase::NetPriceAfterDiscountIn(const TLineCalcContext& context) const {
+    return PriceAfterDiscountIn(context, true);
+}
+
+Money TRegInvoiceRecordBase::GrossPriceAfterDiscountIn(const TLineCalcContext& context) const {
+    return PriceAfterDiscountIn(context, false);
+}
+
+// The side's own price discounted where the mode (or, mixed, the basis)
+// names that side; in a mixed invoice based on the other side, the unit
+// price that the other side's line calculation gives.
+Money TRegInvoiceRecordBase::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr || quantity == nullptr)
+        return 0;
+    const int decimals = product->PriceDecimals.GetValue();
+    const uint32_t basis = product->CalcBy.GetValue();
+    const bool mixed = context.Mode == kCalcMixed;
+    if (context.Mode == (net ? kCalcNet : kCalcGross) ||
+        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
+        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+        return DiscountedAmount(price, decimals, DiscountIn(context));
+    }
+    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
+        return 0;
+    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
+    const auto line = net ? LineFromGross : LineFromNet;
+    line(net ? product->GrossPrice.GetValue() : product->NetPrice.GetValue(),
+         product->TaxRate.GetValue(), quantity->Quantity.GetValue(), DiscountIn(context), lineNet,
+         lineTax, lineGross, unitPrice, decimals);
+    return unitPrice;
+}
+
+TLineAmounts TRegInvoiceRecordBase::ComputeAmounts(const TLineCalcContext& context,
+                                                   bool withRecalc) const {
+    TLineAmounts amounts;
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr || quantity == nullptr)
+        return amounts;
+    const double count = quantity->Quantity.GetValue();
+    const double rate = product->TaxRate.GetValue();
+    switch (context.Mode) {
+        case kCalcNet:
+            amounts.Net = PriceTimesQuantity(NetPriceAfterDiscountIn(context), count);
+            break;
+        case kCalcGross:
+            amounts.Gross = PriceTimesQuantity(GrossPriceAfterDiscountIn(context), count);
+            break;
+        case kCalcMixed: {
+            Money otherPrice = 0;
+            const int decimals = product->PriceDecimals.GetValue();
+            if (product->CalcBy.GetValue() == kBasisNet)
+                LineFromNet(product->NetPrice.GetValue(), rate, count, DiscountIn(context),
+                            amounts.Net, amounts.Tax, amounts.Gross, otherPrice, decimals);
+            else
+                LineFromGross(product->GrossPrice.GetValue(), rate, count, DiscountIn(context),
+                              amounts.Net, amounts.Tax, amounts.Gross, otherPrice, decimals);
+            break;
+        }
+        default:
+            break;
+    }
+    if (!withRecalc)
+        return amounts;
+    if (!context.Recalculated) {
+        amounts.RecalcNet = amounts.Net;
+        amounts.RecalcTax = amounts.Tax;
+        amounts.RecalcGross = amounts.Gross;
+        return amounts;
+    }
+    switch (context.Mode) {
+        case kCalcNet:
+            amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
+            break;
+        case kCalcGross:
+            amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
+            break;
+        case kCalcMixed:
+            amounts.RecalcNet = amounts.Net;
+            amounts.RecalcTax = amounts.Tax;
+            amounts.RecalcGross = amounts.Gross;
+            context.ConvertTriple(amounts.RecalcNet, amounts.RecalcTax, amounts.RecalcGross, rate);
+            break;
+        default:
+            break;
+    }
+    return amounts;
+}
+
+double TRegInvoiceRecordBase::GetDiscount() const {
+    return DiscountIn(Context());
+}
+
+void TRegInvoiceRecordBase::SetDiscount(double discount) {
+    if (TProduct* product = GetProduct())
+        product->Discount = discount;
+}
+
+Money TRegInvoiceRecordBase::GetNetAmount() const {
+    return ComputeAmounts(Context(), false).Net;
+}
+
+Money TRegInvoiceRecordBase::GetGrossAmount() const {
+    return ComputeAmounts(Context(), false).Gross;
+}
+
+Money TRegInvoiceRecordBase::GetTaxAmount() const {
+    return ComputeAmounts(Context(), false).Tax;
+}
+
+Money TRegInvoiceRecordBase::GetRecalcNetAmount() const {
+    return ComputeAmounts(Context(), true).RecalcNet;
+}
+
+Money TRegInvoiceRecordBase::GetRecalcGrossAmount() const {
+    return ComputeAmounts(Context(), true).RecalcGross;
+}
+
+Money TRegInvoiceRecordBase::GetRecalcTaxAmount() const {
+    return ComputeAmounts(Context(), true).RecalcTax;
+}
+
+bool TRegInvoiceRecordBase::IsComplete() const {
+    const TProduct* product = GetProduct();
+    return product != nullptr && !product->Unit.IsBlank() && !product->Name.IsBlank();
+}
+
+Money TRegInvoiceRecordBase::GetNetPriceAfterDiscount() const {
+    return NetPriceAfterDiscountIn(Context());
+}
+
+Money TRegInvoiceRecordBase::GetGrossPriceAfterDiscount() const {
+    return GrossPriceAfterDiscountIn(Context());
+}
+
+Money TRegInvoiceRecordBase::GetRecalcNetPrice() const {
+    return RecalcPrice(true, false);
+}
+
+Money TRegInvoiceRecordBase::GetRecalcGrossPrice() const {
+    return RecalcPrice(false, false);
+}
+
+Money TRegInvoiceRecordBase::GetRecalcNetPriceAfterDiscount() const {
+    return RecalcPrice(true, true);
+}
+
+Money TRegInvoiceRecordBase::GetRecalcGrossPriceAfterDiscount() const {
+    return RecalcPrice(false, true);
+}
+
+// A unit price in the second currency. The net side has prices in every mode
+// but the gross one, the gross side only in a gross invoice. Undiscounted:
+// the snapshot's price converted alone; discounted: the converted line
+// amount divided by the quantity.
+Money TRegInvoiceRecordBase::RecalcPrice(bool net, bool afterDiscount) const {
+    const TLineCalcContext context = Context();
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    const bool gross = context.Mode == kCalcGross;
+    if (net == gross || product == nullptr || quantity == nullptr)
+        return 0;
+    const int decimals = product->PriceDecimals.GetValue();
+    if (!afterDiscount) {
+        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+        return context.Recalculated ? context.ConvertAlone(price, decimals) : price;
+    }
+    if (!context.Recalculated)
+        return PriceAfterDiscountIn(context, net);
+    const TLineAmounts amounts = ComputeAmounts(context, true);
+    return DivideAmount(net ? amounts.RecalcNet : amounts.RecalcGross,
+                        quantity->Quantity.GetValue(), decimals);
+}
+
+void TRegInvoiceRecordBase::SetCalcBasis(uint32_t basis) {
+    if (TProduct* product = GetProduct()) {
+        product->CalcBy = basis;
+        product->ComputeOtherPrice();
+    }
+}
+
+TRegInvoiceRecord::TRegInvoiceRecord(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TRegInvoiceRecordBase(ObjectType::kRegInvoiceRecord, parent, linkColumn, 213, 214) {
+    if (!shallow)
+        CreateParts();
+}
+
+TRegularInvoice* TRegInvoiceRecord::GetDocument() const {
+    const auto* list = dynamic_cast<const TRegularInvoiceRecordsList*>(GetParent());
+    return list != nullptr ? list->GetDocument() : nullptr;
+}
+
+// --- Lists ---
+
+TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode elementType,
+                                                               TBasicDataObject* parent,
+                                                               int32_t linkColumn)
+    : TBasicObjectList(elementType, parent, linkColumn) {}
+
+TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecordIncludingDeleted(
+    int32_t index) const {
+    return dynamic_cast<TRegInvoiceRecordBase*>(GetItem(index));
+}
+
+TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecord(int32_t index) const {
+    return dynamic_cast<TRegInvoiceRecordBase*>(GetActiveItem(index));
+}
+
+TBasicInvoice* TRegularInvoiceRecordsListBase::GetInvoice() const {
+    const TBasicDataObject* data = GetParent();
+    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+}
+
+std::vector<TRateTotals> TRegularInvoiceRecordsListBase::ComputeRateTotals(bool withRecalc) const {
+    const TLineCalcContext context = TLineCalcContext::Of(GetInvoice());
+    // Keyed by the rate itself: equal rates meet in one entry, and the keys
+    // come out highest first.
+    std::map<double, TRateTotals, std::greater<double>> groups;
+    ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
+        if (line.GetProduct() == nullptr)
+            return;
+        const double rate = CheckedRate(*line.GetProduct());
+        auto [entry, added] = groups.try_emplace(rate);
+        if (added)
+            entry->second.Rate = rate;
+        AddAmounts(entry->second, line.ComputeAmounts(context, withRecalc));
+    });
+    std::vector<TRateTotals> result;
+    result.reserve(groups.size());
+    for (auto& [rate, totals] : groups) {
+        FinishRate(totals, context, withRecalc);
+        result.push_back(totals);
+    }
+    return result;
+}
+
+TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRecalc) const {
+    const TLineCalcContext context = TLineCalcContext::Of(GetInvoice());
+    TRateTotals totals;
+    totals.Rate = rate;
+    ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
+        if (line.GetProduct() != nullptr && line.GetProduct()->TaxRate.GetValue() == rate)
+            AddAmounts(totals, line.ComputeAmounts(context, withRecalc));
+    });
+    FinishRate(totals, context, withRecalc);
+    return totals;
+}
+
+namespace {
+
+// The sum of one member over every rate.
+Money SumOver(const std::vector<TRateTotals>& rates, Money TRateTotals::*member) {
+    Money sum = 0;
+    for (const TRateTotals& rate : rates)
+        sum = MoneySum(sum, rate.*member);
+    return sum;
+}
+
+}  // namespace
+
+Money TRegularInvoiceRecordsListBase::GetNetValue() const {
+    return SumOver(ComputeRateTotals(false), &TRateTotals::Net);
+}
+
+Money TRegularInvoiceRecordsListBase::GetGrossValue() const {
+    return SumOver(ComputeRateTotals(false), &TRateTotals::Gross);
+}
+
+Money TRegularInvoiceRecordsListBase::GetTaxAmount() const {
+    return SumOver(ComputeRateTotals(false), &TRateTotals::Tax);
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcNetValue() const {
+    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcGrossValue() const {
+    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmount() const {
+    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+}
+
+bool TRegularInvoiceRecordsListBase::AreRecordsComplete() const {
+    bool complete = true;
+    ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
+        complete = complete && line.IsComplete();
+    });
+    return complete;
+}
+
+void TRegularInvoiceRecordsListBase::CollectTaxRates(std::vector<double>& rates) const {
+    rates.clear();
+    std::map<double, bool, std::greater<double>> seen;
+    ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
+        if (line.GetProduct() != nullptr)
+            seen.try_emplace(CheckedRate(*line.GetProduct()), true);
+    });
+    for (const auto& [rate, unused] : seen)
+        rates.push_back(rate);
+}
+
+int32_t TRegularInvoiceRecordsListBase::GetTaxRateCount() const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return static_cast<int32_t>(rates.size());
+}
+
+double TRegularInvoiceRecordsListBase::GetTaxRate(int32_t index) const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
+}
+
+Money TRegularInvoiceRecordsListBase::GetNetValueAtRate(double rate) const {
+    return RateTotals(rate, false).Net;
+}
+
+Money TRegularInvoiceRecordsListBase::GetTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, false).Tax;
+}
+
+Money TRegularInvoiceRecordsListBase::GetGrossValueAtRate(double rate) const {
+    return RateTotals(rate, false).Gross;
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcNetValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcNet;
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcTax;
+}
+
+Money TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcGross;
+}
+
+void TRegularInvoiceRecordsListBase::GetProductNames(std::vector<WideString>& names,
+                                                     bool distinct) const {
+    names.clear();
+    std::unordered_set<WideString> seen;
+    ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
+        const TProduct* product = line.GetProduct();
+        if (product == nullptr)
+            return;
+        WideString name = product->Name.GetText();
+        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
+            names.push_back(std::move(name));
+    });
+}
+
+void TRegularInvoiceRecordsListBase::SetCalcBasis(uint32_t basis) {
+    ForEachActiveLine(*this, [&](TRegInvoiceRecordBase& line) { line.SetCalcBasis(basis); });
+}
+
+TRegularInvoiceRecordsList::TRegularInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
+    : TRegularInvoiceRecordsListBase(ObjectType::kRegInvoiceRecord, parent, linkColumn) {
+    GetSelectQuery()->SetQuery(6);
+}
+
+TRegularInvoice* TRegularInvoiceRecordsList::GetDocument() const {
+    const TBasicDataObject* data = GetParent();
+    return data != nullptr ? dynamic_cast<TRegularInvoice*>(data->GetParent()) : nullptr;
+}

@@ -1,0 +1,250 @@
+#pragma once
+
+// The item lines of VAT-type invoices and their list. A line keeps a private
+// copy of the product (name, unit, prices, rate, discount, basis, decimals)
+// and a quantity; nothing computed is stored. Each amount is recomputed on
+// every call under the invoice's calculation mode:
+//   1 net invoice: lines carry net amounts only; tax and gross exist per rate;
+//   2 gross invoice: lines carry gross amounts only; net and tax per rate;
+//   3 mixed invoice: every line in full, totals are sums of lines.
+// When the invoice is recalculated into a second currency every amount also
+// exists in that currency: a home-currency document (currency 1) converts with
+// the inverse rate, any other with the rate.
+//
+// The list computes all rates and per-rate sums in one walk over its lines
+// (ComputeRateTotals), so a total costs one pass however many rates there
+// are. Lines flagged deleted never count in an amount, rate, name or
+// completeness test.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/money.h"
+#include "framework/core/wide_string.h"
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/object_list.h"
+#include "framework/objects/typed_properties.h"
+#include "model/product.h"
+
+class TBasicInvoice;
+class TRegularInvoice;
+
+// Invoice calculation modes (field 140 of the invoice data).
+enum TCalcMode : uint32_t {
+    kCalcNet = 1,
+    kCalcGross = 2,
+    kCalcMixed = 3,
+};
+
+// Discount types (field 137 of the invoice data).
+enum TDiscountType : uint32_t {
+    kDiscountOff = 0,
+    kDiscountCustomer = 1,
+    kDiscountDocument = 2,
+    kDiscountProduct = 3,
+};
+
+// A quantity: a decimal number, or hours and minutes ("1:30" is 1.5).
+class TProductQuantity : public TBasicDataObject {
+  public:
+    TProductQuantity(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
+
+    // QuantityToText of the quantity in the active language's separators.
+    virtual std::string GetQuantityText() const;
+    // The same in the user locale's separators.
+    virtual std::string GetQuantityLocalText() const;
+    // Stores ParseQuantityText of the text; the decimal flag becomes false
+    // for a text with exactly one colon. Returns the stored value.
+    virtual double SetQuantityText(const std::string& text);
+
+    TBooleanProperty Decimal{this, true, 232};
+    TDoubleProperty Quantity{this, 1.0, 233};
+};
+
+// Exactly one ':' in the text.
+bool HasOneColon(const std::string& text);
+// With one colon: hours and minutes, each read as a typed number, made
+// positive and cut to a whole number; minutes of 60 and more carry into the
+// hours ("2:75" is 3.25); the value is h + m / 60. Otherwise the typed
+// number (LocalTextToFloat: "1:2:3" reads as 123).
+double ParseQuantityText(const std::string& text);
+// decimal: FormatNumber with 4 places, trailing zeros dropped ("2.5", "3").
+// Otherwise "h:mm" with the minutes rounded to the nearest whole minute and a
+// full hour carried ("1.05" is "1:03", "1.9999" is "2:00"), "-" before a
+// negative value.
+std::string QuantityToText(double value, bool useUserLocale, bool decimal);
+
+// What a line's amounts depend on besides the line: read once from the
+// invoice, so that a walk over many lines looks the invoice up once.
+struct TLineCalcContext {
+    uint32_t Mode = 0;  // no invoice: every amount is 0
+    uint32_t DiscountType = kDiscountOff;
+    double InvoiceDiscount = 0.0;
+    double RecipientDiscount = 0.0;
+    bool Recalculated = false;
+    bool HomeCurrency = false;  // the document currency is currency 1
+    double ExchangeRate = 1.0;
+    int32_t Denominator = 1;
+    uint32_t RecalcMode = 1;
+
+    // The invoice's settings; the zero context for null or a shallow head.
+    static TLineCalcContext Of(const TBasicInvoice* invoice);
+    // One amount into the second currency: by the inverse rate for a
+    // home-currency document, else by the rate.
+    Money ConvertAlone(Money value, int decimals) const;
+    // A (net, tax, gross) triple at `taxRate`, in the recalculation mode.
+    void ConvertTriple(Money& net, Money& tax, Money& gross, double taxRate) const;
+};
+
+// The amounts of one line in both currencies.
+struct TLineAmounts {
+    Money Net = 0;
+    Money Tax = 0;
+    Money Gross = 0;
+    Money RecalcNet = 0;
+    Money RecalcTax = 0;
+    Money RecalcGross = 0;
+};
+
+// The base of the lines of VAT-type invoices, RR invoices and daily reports.
+// The product snapshot and the quantity are parts found by their link
+// columns, which each subclass names.
+class TRegInvoiceRecordBase : public TBasicDataObject {
+  public:
+    // The snapshot and quantity parts; null for a shallow line.
+    virtual TProduct* GetProduct() const;
+    virtual TProductQuantity* GetQuantity() const;
+    // The invoice three parents up (line, list, data part); null outside one.
+    virtual TBasicInvoice* GetInvoice() const;
+
+    // The discount fraction that applies: by the invoice's discount type the
+    // snapshot's own (3), the recipient's (1), none (0), else the invoice's.
+    virtual double GetDiscount() const;
+    // Into the snapshot's discount, through its 0 ... 1 limit.
+    virtual void SetDiscount(double discount);
+    virtual Money GetNetAmount() const;
+    virtual Money GetGrossAmount() const;
+    virtual Money GetTaxAmount() const;
+    virtual Money GetRecalcNetAmount() const;
+    virtual Money GetRecalcGrossAmount() const;
+    virtual Money GetRecalcTaxAmount() const;
+    // Name and unit both not blank; false for a shallow line.
+    virtual bool IsComplete() const;
+    virtual Money GetNetPriceAfterDiscount() const;
+    virtual Money GetGrossPriceAfterDiscount() const;
+    virtual Money GetRecalcNetPrice() const;
+    virtual Money GetRecalcNetPriceAfterDiscount() const;
+    virtual Money GetRecalcGrossPrice() const;
+    virtual Money GetRecalcGrossPriceAfterDiscount() const;
+    // Stores the basis and lets the snapshot compute its other price.
+    virtual void SetCalcBasis(uint32_t basis);
+
+    // The same values for a context already read; a line without snapshot
+    // or quantity gives 0. The second-currency amounts only when asked.
+    double DiscountIn(const TLineCalcContext& context) const;
+    Money NetPriceAfterDiscountIn(const TLineCalcContext& context) const;
+    Money GrossPriceAfterDiscountIn(const TLineCalcContext& context) const;
+    virtual TLineAmounts ComputeAmounts(const TLineCalcContext& context, bool withRecalc) const;
+
+  protected:
+    TRegInvoiceRecordBase(TObjectTypeCode typeId, TBasicDataObject* parent, int32_t linkColumn,
+                          int32_t productLink, int32_t quantityLink);
+    // Builds the snapshot and the quantity; the subclass calls it after its
+    // link properties exist.
+    void CreateParts();
+
+  private:
+    TLineCalcContext Context() const;
+    Money PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const;
+    Money RecalcPrice(bool net, bool afterDiscount) const;
+
+    int32_t FProductLink;
+    int32_t FQuantityLink;
+};
+
+// A line of a VAT, VAT MP, pro forma or internal invoice.
+class TRegInvoiceRecord : public TRegInvoiceRecordBase {
+  public:
+    TRegInvoiceRecord(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,
+                      bool shallow = false);
+
+    // The invoice that owns the line's list; null outside one.
+    virtual TRegularInvoice* GetDocument() const;
+
+    TUnsignedIntegerProperty Owner{this, 0, 212};
+    TUnsignedIntegerProperty ProductLink{this, 0, 213};
+    TUnsignedIntegerProperty QuantityLink{this, 0, 214};
+};
+
+// One VAT rate of an invoice with its values in both currencies.
+struct TRateTotals : TLineAmounts {
+    double Rate = 0.0;
+};
+
+class TRegularInvoiceRecordsListBase : public TBasicObjectList {
+  public:
+    TRegularInvoiceRecordsListBase(TObjectTypeCode elementType, TBasicDataObject* parent,
+                                   int32_t linkColumn);
+
+    // The line at the position counting deleted ones / the n-th line not
+    // flagged deleted; null when there is none or it is no line.
+    virtual TRegInvoiceRecordBase* GetRecordIncludingDeleted(int32_t index) const;
+    virtual TRegInvoiceRecordBase* GetRecord(int32_t index) const;
+    // Invoice totals in the document currency and in the second currency:
+    // sums of the per-rate values (which in a mixed invoice are the sums of
+    // the lines).
+    virtual Money GetNetValue() const;
+    virtual Money GetGrossValue() const;
+    virtual Money GetTaxAmount() const;
+    virtual Money GetRecalcNetValue() const;
+    virtual Money GetRecalcGrossValue() const;
+    virtual Money GetRecalcTaxAmount() const;
+    // Every line not flagged deleted is complete (true for none).
+    virtual bool AreRecordsComplete() const;
+    // The list's parent's parent; null when it is no invoice.
+    virtual TBasicInvoice* GetInvoice() const;
+    // The distinct rates (exact equality) from highest to lowest, so the
+    // exempt and other codes come last: 23, 8, 0, -1.
+    virtual void CollectTaxRates(std::vector<double>& rates) const;
+    virtual int32_t GetTaxRateCount() const;
+    // 0.0 outside 0 ... count - 1.
+    virtual double GetTaxRate(int32_t index) const;
+    // The values at one rate (lines whose rate equals it exactly):
+    // net invoice: net summed, tax of the net sum, gross = net + tax;
+    // gross invoice: gross summed, tax contained in it, net = gross - tax;
+    // mixed invoice: the three summed from the lines.
+    virtual Money GetNetValueAtRate(double rate) const;
+    virtual Money GetTaxAmountAtRate(double rate) const;
+    virtual Money GetGrossValueAtRate(double rate) const;
+    // In the second currency: net invoice: net converted alone, tax and
+    // gross from the converted triple; gross invoice: gross alone, net and
+    // tax from the triple; mixed invoice: sums of the lines' converted
+    // amounts. Not recalculated: the plain values.
+    virtual Money GetRecalcNetValueAtRate(double rate) const;
+    virtual Money GetRecalcTaxAmountAtRate(double rate) const;
+    virtual Money GetRecalcGrossValueAtRate(double rate) const;
+    // Clears `names`, then appends each line's product name in order; with
+    // `distinct`, a name already there (ignoring case) is skipped.
+    virtual void GetProductNames(std::vector<WideString>& names, bool distinct) const;
+    // SetCalcBasis of every line not flagged deleted.
+    virtual void SetCalcBasis(uint32_t basis);
+
+    // Every rate with its values in both currencies, highest rate first, from
+    // one walk over the lines. The second-currency values only when asked.
+    // Throws EMathError for a rate that is not a number.
+    std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const;
+
+  private:
+    // The values of one rate from its lines; none there gives zeros.
+    TRateTotals RateTotals(double rate, bool withRecalc) const;
+};
+
+// The lines of a VAT-type invoice (element type 14, catalogue query 6).
+class TRegularInvoiceRecordsList : public TRegularInvoiceRecordsListBase {
+  public:
+    TRegularInvoiceRecordsList(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
+
+    // The list's parent's parent as a regular invoice; null otherwise.
+    virtual TRegularInvoice* GetDocument() const;
+};

@@ -1,0 +1,324 @@
+#include "model/regular_invoice.h"
+
+#include <memory>
+
+#include "framework/objects/object_factory.h"
+#include "model/base_document.h"
+#include "model/product.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+// Fields of a correction invoice's lines and of their two states.
+constexpr int32_t kCrtLineName = 1122;
+constexpr int32_t kCrtLineTitle = 1123;
+constexpr int32_t kCrtBeforeLink = 1124;
+constexpr int32_t kCrtAfterLink = 1125;
+constexpr int32_t kStateNet = 1102;
+constexpr int32_t kStateGross = 1103;
+constexpr int32_t kStateTax = 1104;
+constexpr int32_t kStateQuantityLink = 1105;
+constexpr int32_t kStateProductLink = 1106;
+
+bool IsMixedMode(uint32_t mode) {
+    return mode == kCalcMixed;
+}
+
+// The first object list of the type code in the tree below `root`.
+TBasicObjectList* FindList(const TBasicDataObject& root, TObjectTypeCode typeCode) {
+    for (int32_t i = 0; i < root.GetChildCount(); ++i) {
+        TBasicDataObject* child = root.GetChildAt(i);
+        if (child->IsObjectList()) {
+            if (child->TypeId == typeCode)
+                return static_cast<TBasicObjectList*>(child);
+            continue;  // the elements of another list hold no list
+        }
+        if (TBasicObjectList* found = FindList(*child, typeCode))
+            return found;
+    }
+    return nullptr;
+}
+
+void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty& value) {
+    if (TObjectProperty* property = target.GetProperty(field))
+        property->Assign(value);
+}
+
+void SetMoneyField(TBasicDataObject& target, int32_t field, Money value) {
+    if (auto* property = dynamic_cast<TCurrencyProperty*>(target.GetProperty(field)))
+        *property = value;
+}
+
+// One state of a correction line as a copy of an invoice line. The before
+// state keeps what the invoice computed (discounted prices, the line's
+// amounts); the after state starts from the undiscounted prices.
+void FillCorrectionState(TBasicDataObject* state, const TRegInvoiceRecordBase& line,
+                         const TLineCalcContext& context, const TLineAmounts& amounts, bool before,
+                         bool nullify) {
+    if (state == nullptr)
+        return;
+    const TProduct* source = line.GetProduct();
+    const TProductQuantity* sourceQuantity = line.GetQuantity();
+    TProduct* snapshot = FindPart<TProduct>(*state, kStateProductLink);
+    TProductQuantity* quantity = FindPart<TProductQuantity>(*state, kStateQuantityLink);
+    if (quantity != nullptr && sourceQuantity != nullptr)
+        quantity->CopyValues(*sourceQuantity, false, false);
+    if (snapshot != nullptr && source != nullptr) {
+        snapshot->Unit.Assign(source->Unit);
+        snapshot->TaxRate.Assign(source->TaxRate);
+        snapshot->Discount = line.DiscountIn(context);
+        if (before) {
+            snapshot->NetPrice = line.NetPriceAfterDiscountIn(context);
+            snapshot->GrossPrice = line.GrossPriceAfterDiscountIn(context);
+        } else {
+            snapshot->NetPrice.Assign(source->NetPrice);
+            snapshot->GrossPrice.Assign(source->GrossPrice);
+        }
+        snapshot->PriceDecimals.Assign(source->PriceDecimals);
+        snapshot->CalcBy.Assign(source->CalcBy);
+    }
+    const bool zeroed = !before && nullify;
+    if (zeroed && quantity != nullptr)
+        quantity->Quantity = 0.0;
+    SetMoneyField(*state, kStateTax, zeroed ? 0 : amounts.Tax);
+    SetMoneyField(*state, kStateNet, zeroed ? 0 : amounts.Net);
+    SetMoneyField(*state, kStateGross, zeroed ? 0 : amounts.Gross);
+}
+
+// The list's answer, or a zero value when the document has no list.
+template <class R, class... A>
+R AskLines(const TRegularInvoiceRecordsListBase* lines,
+           R (TRegularInvoiceRecordsListBase::*ask)(A...) const, A... arguments) {
+    return lines != nullptr ? (lines->*ask)(arguments...) : R{};
+}
+
+}  // namespace
+
+// --- The line-based head ---
+
+TRegularInvoiceBase::TRegularInvoiceBase(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TSaleDocument(parent, linkColumn, shallow) {}
+
+uint32_t TRegularInvoiceBase::CheckBlanks() const {
+    uint32_t bits = TSaleDocument::CheckBlanks();
+    const TRegularInvoiceRecordsListBase* lines = GetRecordsList();
+    if (lines != nullptr && !lines->AreRecordsComplete())
+        bits |= kBlankLines;
+    return bits;
+}
+
+Money TRegularInvoiceBase::GetNetValue() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetNetValue);
+}
+
+Money TRegularInvoiceBase::GetTaxAmount() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxAmount);
+}
+
+Money TRegularInvoiceBase::GetGrossValue() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetGrossValue);
+}
+
+Money TRegularInvoiceBase::GetRecalcNetValue() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcNetValue);
+}
+
+Money TRegularInvoiceBase::GetRecalcTaxAmount() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcTaxAmount);
+}
+
+Money TRegularInvoiceBase::GetRecalcGrossValue() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcGrossValue);
+}
+
+int32_t TRegularInvoiceBase::GetTaxRateCount() const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRateCount);
+}
+
+double TRegularInvoiceBase::GetTaxRate(int32_t index) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRate, index);
+}
+
+void TRegularInvoiceBase::GetProductNames(std::vector<WideString>& names,
+                                          bool withoutRepeats) const {
+    names.clear();
+    if (const auto* lines = GetRecordsList())
+        lines->GetProductNames(names, withoutRepeats);
+}
+
+Money TRegularInvoiceBase::GetNetValueAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetNetValueAtRate, rate);
+}
+
+Money TRegularInvoiceBase::GetTaxAmountAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxAmountAtRate, rate);
+}
+
+Money TRegularInvoiceBase::GetGrossValueAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetGrossValueAtRate, rate);
+}
+
+Money TRegularInvoiceBase::GetRecalcNetValueAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcNetValueAtRate,
+                    rate);
+}
+
+Money TRegularInvoiceBase::GetRecalcTaxAmountAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcTaxAmountAtRate,
+                    rate);
+}
+
+Money TRegularInvoiceBase::GetRecalcGrossValueAtRate(double rate) const {
+    return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate,
+                    rate);
+}
+
+void TRegularInvoiceBase::MakeDuplicateOf(const TBasicInvoice& source) {
+    if (source.TypeId != TypeId)
+        return;
+    TBasicInvoice::MakeDuplicateOf(source);
+    const auto* sourceHead = dynamic_cast<const TRegularInvoiceBase*>(&source);
+    TRegularInvoiceRecordsListBase* lines = GetRecordsList();
+    const TRegularInvoiceRecordsListBase* sourceLines =
+        sourceHead != nullptr ? sourceHead->GetRecordsList() : nullptr;
+    if (lines == nullptr || sourceLines == nullptr)
+        return;
+    lines->RemoveAll();
+    for (int32_t i = 0; i < sourceLines->GetCount(); ++i) {
+        const TBasicDataObject* line = sourceLines->GetItem(i);
+        if (line->IsDeleted)
+            continue;
+        TBasicDataObject* copy = lines->AddNew();
+        if (copy == nullptr)
+            return;
+        copy->CopyAsNew(*line, false);
+        copy->IsNew = true;
+    }
+}
+
+void TRegularInvoiceBase::FillCorrectionInvoice(TBasicInvoice& correction, bool nullify) const {
+    const TBasicDocumentData* data = GetData();
+    const TBasicInvoiceData* invoiceData = GetInvoiceData();
+    const TSaleDocumentData* saleData = GetSaleData();
+    if (TBasicDataObject* corrected = CorrectedPart(correction)) {
+        if (data != nullptr) {
+            AssignField(*corrected, kCorrectedNumberField, data->Number);
+            AssignField(*corrected, kCorrectedIssueDateField, data->IssueDate);
+            AssignField(*corrected, kCorrectedKindField, data->Kind);
+        }
+        if (saleData != nullptr) {
+            AssignField(*corrected, kCorrectedSaleDateField, saleData->SaleDate);
+            AssignField(*corrected, kCorrectedContinuousSaleField, saleData->ContinuousSale);
+        }
+    }
+    CopyPartiesInto(correction);
+    TBasicDocumentData* targetData = correction.GetData();
+    if (targetData != nullptr && data != nullptr) {
+        targetData->Language.Assign(data->Language);
+        targetData->Currency.Assign(data->Currency);
+        targetData->Recalculate.Assign(data->Recalculate);
+        targetData->RecalcCurrency.Assign(data->RecalcCurrency);
+        targetData->ExchangeRate.Assign(data->ExchangeRate);
+        targetData->Denominator.Assign(data->Denominator);
+    }
+    TBasicInvoiceData* targetInvoiceData = correction.GetInvoiceData();
+    if (targetInvoiceData != nullptr && invoiceData != nullptr) {
+        targetInvoiceData->Territoriality.Assign(invoiceData->Territoriality);
+        targetInvoiceData->DiscountType.Assign(invoiceData->DiscountType);
+        targetInvoiceData->Discount.Assign(invoiceData->Discount);
+        targetInvoiceData->PaymentInfoKept.Assign(invoiceData->PaymentInfoKept);
+        if (TBasicObjectList* payments = FindList(*targetInvoiceData, ObjectType::kPayment))
+            payments->RemoveAll();
+        targetInvoiceData->CalcMode.Assign(invoiceData->CalcMode);
+        if (!IsMixedMode(invoiceData->CalcMode.GetValue()) && targetData != nullptr &&
+            data != nullptr)
+            targetData->RecalcMode.Assign(data->RecalcMode);
+    }
+    TBasicObjectList* target = FindList(correction, ObjectType::kCrtInvoiceRecord);
+    const TRegularInvoiceRecordsListBase* lines = GetRecordsList();
+    if (target == nullptr || lines == nullptr)
+        return;
+    target->RemoveAll();
+    const TLineCalcContext context = TLineCalcContext::Of(this);
+    const WideString title = GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle");
+    for (int32_t i = 0; i < lines->GetCount(); ++i) {
+        const TRegInvoiceRecordBase* line = lines->GetRecordIncludingDeleted(i);
+        if (line == nullptr || line->IsDeleted)
+            continue;
+        TBasicDataObject* made = target->AddNew();
+        if (made == nullptr)
+            return;
+        made->IsNew = true;
+        if (const TProduct* product = line->GetProduct())
+            AssignField(*made, kCrtLineName, product->Name);
+        if (TObjectProperty* titleField = made->GetProperty(kCrtLineTitle))
+            titleField->SetText(title);
+        const TLineAmounts amounts = line->ComputeAmounts(context, false);
+        FillCorrectionState(FindPart<TBasicDataObject>(*made, kCrtBeforeLink), *line, context,
+                            amounts, true, nullify);
+        FillCorrectionState(FindPart<TBasicDataObject>(*made, kCrtAfterLink), *line, context,
+                            amounts, false, nullify);
+    }
+}
+
+// --- The regular invoice ---
+
+TRegularInvoiceData::TRegularInvoiceData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kRegularInvoiceData, parent, linkColumn) {
+    if (!shallow)
+        new TRegularInvoiceRecordsList(this, kRegularInvoiceLinesLink);
+}
+
+TRegularInvoiceRecordsList* TRegularInvoiceData::GetRecords() const {
+    for (int32_t i = 0; i < GetChildCount(); ++i) {
+        TBasicDataObject* child = GetChildAt(i);
+        if (child->IsObjectList() && child->LinkColumn == kRegularInvoiceLinesLink)
+            return dynamic_cast<TRegularInvoiceRecordsList*>(child);
+    }
+    return nullptr;
+}
+
+TRegularInvoice::TRegularInvoice(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TRegularInvoiceBase(parent, linkColumn, shallow) {
+    if (!shallow)
+        new TRegularInvoiceData(this, kRegularInvoiceDataLink, false);
+    TypeId = ObjectType::kRegularInvoice;
+    if (TBasicDocumentData* data = shallow ? nullptr : GetData()) {
+        data->Kind = kDocVat;
+        TUnsignedIntegerProperty& kind = data->Kind;
+        kind.SetOnChange([&kind](uint32_t* value) {
+            if (!IsRegularInvoiceKind(*value))
+                *value = kind.GetValue();
+        });
+    }
+}
+
+TRegularInvoiceRecordsList* TRegularInvoice::GetRecords() const {
+    const TRegularInvoiceData* data = GetRegularData();
+    return data != nullptr ? data->GetRecords() : nullptr;
+}
+
+TRegularInvoiceData* TRegularInvoice::GetRegularData() const {
+    return FindPart<TRegularInvoiceData>(*this, kRegularInvoiceDataLink);
+}
+
+bool IsRegularInvoiceKind(uint32_t kind) {
+    return kind == kDocVat || kind == kDocVatMp || kind == kDocProForma || kind == kDocInternal;
+}
+
+void RegisterSaleDocumentClasses() {
+    RegisterDataObjectClass(ObjectType::kSaleDocumentData, [](bool noParts) {
+        return std::make_unique<TSaleDocumentData>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kRegInvoiceRecord, [](bool noParts) {
+        return std::make_unique<TRegInvoiceRecord>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kRegularInvoice, [](bool noParts) {
+        return std::make_unique<TRegularInvoice>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kRegularInvoiceData, [](bool noParts) {
+        return std::make_unique<TRegularInvoiceData>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kProductQuantity,
+                            [](bool) { return std::make_unique<TProductQuantity>(); });
+}

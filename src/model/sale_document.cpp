@@ -1,0 +1,131 @@
+#include "model/sale_document.h"
+
+#include "framework/core/clock.h"
+#include "model/customer.h"
+#include "model/payment_terms.h"
+
+namespace {
+
+// The supplier of an RR invoice is a farmer: a PESEL stands in for the tax
+// id, and a farmer must also show an identity document.
+bool IsFarmerSupplierIncomplete(const TCustomer& supplier) {
+    return supplier.Name.IsBlank() || supplier.Address.IsBlank() ||
+           (supplier.VatId.IsBlank() && supplier.Pesel.IsBlank()) ||
+           (supplier.Category.GetValue() == kFarmerCategory &&
+            (supplier.IdNumber.IsBlank() || supplier.IdIssuer.IsBlank()));
+}
+
+}  // namespace
+
+TSaleDocumentData::TSaleDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kSaleDocumentData, parent, linkColumn),
+      SaleDate(this, Today(), 182) {
+    if (!shallow)
+        new TPaymentTerms(this, kPaymentTermsLink);
+}
+
+TPaymentTerms* TSaleDocumentData::GetPaymentTerms() const {
+    return FindPart<TPaymentTerms>(*this, kPaymentTermsLink);
+}
+
+TSaleDocument::TSaleDocument(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicInvoice(parent, linkColumn, shallow) {
+    if (!shallow)
+        new TSaleDocumentData(this, kSaleDataLink, false);
+    TypeId = ObjectType::kSaleDocument;
+}
+
+uint32_t TSaleDocument::CheckBlanks() const {
+    uint32_t bits = TBasicInvoice::CheckBlanks();
+    const bool rr = GetKind() == kDocVatRR;
+    const TCustomer* supplier = GetSupplier();
+    if (supplier == nullptr ||
+        (rr ? IsFarmerSupplierIncomplete(*supplier)
+            : supplier->Name.IsBlank() || supplier->Address.IsBlank() || supplier->VatId.IsBlank()))
+        bits |= kBlankSupplier;
+    const TBasicDocumentData* data = GetData();
+    const bool undefinedRecipient =
+        !rr && data != nullptr && data->UndefinedRecipient.GetValue() != 0;
+    if (!undefinedRecipient) {
+        const TCustomer* purchaser = GetPurchaser();
+        if (purchaser == nullptr || purchaser->Name.IsBlank() || purchaser->Address.IsBlank() ||
+            (rr && purchaser->VatId.IsBlank()))
+            bits |= kBlankPurchaser;
+    }
+    return bits;
+}
+
+void TSaleDocument::FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const {
+    TBasicInvoice::FillCorrectionReference(correction, sameRecipient);
+    const TSaleDocumentData* saleData = GetSaleData();
+    if (TBasicDataObject* corrected = CorrectedPart(correction); corrected && saleData) {
+        if (TObjectProperty* saleDate = corrected->GetProperty(kCorrectedSaleDateField))
+            saleDate->Assign(saleData->SaleDate);
+        if (TObjectProperty* continuous = corrected->GetProperty(kCorrectedContinuousSaleField))
+            continuous->Assign(saleData->ContinuousSale);
+    }
+    CopyPartiesInto(correction);
+}
+
+void TSaleDocument::CopyPartiesInto(const TBasicDocument& correction) const {
+    const TCustomer* supplier = GetSupplier();
+    if (TCustomer* target = correction.GetSupplier(); target && supplier)
+        target->CopyValues(*supplier, false, false);
+    const TCustomer* purchaser = GetPurchaser();
+    if (TCustomer* target = correction.GetPurchaser(); target && purchaser)
+        target->CopyValues(*purchaser, false, false);
+}
+
+TBasicDataObject* TSaleDocument::CorrectedPart(const TBasicDocument& correction) {
+    return correction.FindChild(ObjectType::kCrtDocumentData, 0, false);
+}
+
+TPaymentTerms* TSaleDocument::GetPaymentTerms() const {
+    const TSaleDocumentData* data = GetSaleData();
+    return data != nullptr ? data->GetPaymentTerms() : nullptr;
+}
+
+TSaleDocumentData* TSaleDocument::GetSaleData() const {
+    return FindPart<TSaleDocumentData>(*this, kSaleDataLink);
+}
+
+uint32_t DocumentKindToTypeId(uint32_t kind) {
+    switch (kind) {
+        case kDocVat:
+        case kDocVatMp:
+        case kDocProForma:
+        case kDocInternal:
+            return ObjectType::kRegularInvoice;
+        case kDocVatRR:
+            return ObjectType::kRRInvoice;
+        case kDocCorrectionNote:
+            return ObjectType::kCrtNote;
+        case kDocCorrectionInvoice:
+            return ObjectType::kCrtInvoice;
+        case kDocReceipt:
+            return ObjectType::kReceipt;
+        case kDocMargin:
+            return ObjectType::kMarginInvoice;
+        case kDocDailyReport:
+            return ObjectType::kDailyReport;
+        case kDocKP:
+        case kDocKW:
+            return ObjectType::kPaymentReceipt;
+        case kDocRemittance:
+            return ObjectType::kRemittanceForm;
+        default:
+            return 0;
+    }
+}
+
+bool IsInvoiceKind(uint32_t kind) {
+    return kind >= kDocVat && kind <= kDocDailyReport;
+}
+
+bool IsPaymentDocKind(uint32_t kind) {
+    return kind >= kDocKP && kind <= kDocRemittance;
+}
+
+bool IsNotNoteOrDailyKind(uint32_t kind) {
+    return kind != kDocCorrectionNote && kind != kDocDailyReport;
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+// Builds regular invoices line by line for the tests and the benchmarks:
+// amounts written as decimal text ("10.01"), one call per line.
+
+#include <string>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+#include "model/regular_invoice.h"
+
+// "12.34" as money.
+inline Money Amount(const std::string& text) {
+    return RoundToMoney(CanonicalTextToFloat(text));
+}
+
+struct TLineInput {
+    double Rate;
+    std::string Net;
+    std::string Gross;
+    uint32_t Basis = kBasisNet;
+    double Quantity = 1.0;
+    std::u16string Name = u"Item";
+    std::u16string Unit = u"szt.";
+};
+
+inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& input) {
+    auto* line = new TRegInvoiceRecord();
+    invoice.GetRecords()->AddItem(line);
+    TProduct& product = *line->GetProduct();
+    product.Name = input.Name;
+    product.Unit = input.Unit;
+    product.TaxRate = input.Rate;
+    product.NetPrice = Amount(input.Net);
+    product.GrossPrice = Amount(input.Gross);
+    product.CalcBy = input.Basis;
+    product.PriceDecimals = 2;
+    line->GetQuantity()->Quantity = input.Quantity;
+    return *line;
+}
+
+inline void SetCalcMode(TRegularInvoice& invoice, uint32_t mode) {
+    invoice.GetInvoiceData()->CalcMode = mode;
+}
+
+// The document in `currency`, recalculated into `second` at `rate` per
+// `denominator` units, the triple converted in `recalcMode`.
+inline void SetSecondCurrency(TRegularInvoice& invoice, uint32_t currency, uint32_t second,
+                              double rate, int32_t denominator, uint32_t recalcMode) {
+    TBasicDocumentData& data = *invoice.GetData();
+    data.Currency = currency;
+    data.Recalculate = true;
+    data.RecalcCurrency = second;
+    data.ExchangeRate = rate;
+    data.Denominator = denominator;
+    data.RecalcMode = recalcMode;
+}

@@ -1,0 +1,507 @@
+// Sale documents and regular invoices: records, the factory, the kind guard,
+// missing-data bits, the document-kind table, duplicates, and the builders of
+// correction references and correction invoices.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "framework/core/clock.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/object_list.h"
+#include "invoice_builder.h"
+#include "model/money_arithmetic.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
+#include "model/sale_document.h"
+#include "model_test_support.h"
+#include "platform/translation/language_registry.h"
+
+namespace {
+
+constexpr TDateTime k2024_01_31 = 45322.0;
+constexpr TDateTime k2023_12_15 = 45275.0;
+
+TEST(SaleDocumentData, RecordHoldsTheFieldsInBuildOrder) {
+    TFixedToday today(k2024_01_31);
+    TSaleDocumentData data;
+    data.Id = 3;
+    data.ContinuousSale = true;
+    data.PaymentTermsLink = 7;
+    EXPECT_EQ(RecordHex(data),
+              "03000000"
+              "000000004021E640"  // 182 date of sale: today
+              "01"                // 183 continuous sale
+              "07000000"          // 184 payment terms link
+              "00");              // 185 delayed ownership transfer
+    ASSERT_NE(data.GetPaymentTerms(), nullptr);
+    EXPECT_EQ(data.GetPaymentTerms()->Mode.GetValue(), kPaySkip);
+    EXPECT_EQ(TSaleDocumentData(nullptr, 0, true).GetPaymentTerms(), nullptr);
+}
+
+TEST(RegularInvoice, RecordsOfTheHeadLineAndQuantity) {
+    TRegularInvoice invoice;
+    invoice.Id = 1;
+    invoice.DataLink = 2;
+    invoice.InvoiceDataLink = 3;
+    invoice.SaleDataLink = 4;
+    invoice.RegularDataLink = 5;
+    EXPECT_EQ(RecordHex(invoice),
+              "01000000"
+              "02000000"
+              "03000000"
+              "04000000"
+              "05000000");
+
+    TRegInvoiceRecord line;
+    line.Id = 9;
+    line.Owner = 5;
+    line.ProductLink = 10;
+    line.QuantityLink = 11;
+    EXPECT_EQ(RecordHex(line),
+              "09000000"
+              "05000000"
+              "0A000000"
+              "0B000000");
+
+    TProductQuantity quantity;
+    quantity.Id = 11;
+    quantity.SetQuantityText("1:30");
+    EXPECT_EQ(RecordHex(quantity),
+              "0B000000"
+              "00"                  // 232 hours and minutes
+              "000000000000F83F");  // 233 1.5
+    EXPECT_EQ(RecordHex(TProductQuantity()),
+              "00000000"
+              "01"
+              "000000000000F03F");
+}
+
+TEST(RegularInvoice, PartsAndTypeCodes) {
+    TFixedToday today(k2024_01_31);
+    TRegularInvoice invoice;
+    EXPECT_EQ(invoice.TypeId, ObjectType::kRegularInvoice);
+    EXPECT_EQ(invoice.GetKind(), kDocVat);
+    ASSERT_NE(invoice.GetSaleData(), nullptr);
+    EXPECT_EQ(invoice.GetSaleData()->SaleDate.GetValue(), k2024_01_31);
+    EXPECT_EQ(invoice.GetPaymentTerms(), invoice.GetSaleData()->GetPaymentTerms());
+    ASSERT_NE(invoice.GetRecords(), nullptr);
+    EXPECT_EQ(invoice.GetRecords()->TypeId, ObjectType::kRegInvoiceRecord);
+    EXPECT_EQ(invoice.GetRecords()->LinkColumn, kRegularInvoiceLinesLink);
+    EXPECT_EQ(invoice.GetRecords()->GetSelectQuery()->GetQuery(), 6);
+    EXPECT_EQ(invoice.GetRecords()->GetDocument(), &invoice);
+    EXPECT_EQ(invoice.GetRecords()->GetInvoice(), &invoice);
+    EXPECT_EQ(invoice.GetPayer(), invoice.GetRecipient());
+    EXPECT_EQ(invoice.GetPayee(), invoice.GetIssuer());
+    TRegInvoiceRecord& line = AddLine(invoice, {23, "1.00", "1.23"});
+    EXPECT_EQ(line.GetDocument(), &invoice);
+
+    TRegularInvoice shallow(nullptr, 0, true);
+    EXPECT_EQ(shallow.GetChildCount(), 0);
+    EXPECT_EQ(shallow.GetRecords(), nullptr);
+    EXPECT_EQ(shallow.GetPaymentTerms(), nullptr);
+    EXPECT_EQ(shallow.GetNetValue(), 0);
+    EXPECT_EQ(shallow.GetTaxRateCount(), 0);
+}
+
+TEST(RegularInvoice, FactoryBuildsTypes12To17) {
+    RegisterSaleDocumentClasses();
+    struct TCase {
+        uint32_t Type;
+        int32_t Children;  // with parts
+    };
+    const TCase cases[] = {{12, 1}, {14, 2}, {15, 4}, {16, 1}, {17, 0}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Type);
+        std::unique_ptr<TBasicDataObject> full = CreateDataObject(c.Type, false);
+        ASSERT_NE(full, nullptr);
+        EXPECT_EQ(full->TypeId, c.Type);
+        EXPECT_EQ(full->GetChildCount(), c.Children);
+        EXPECT_EQ(CreateDataObject(c.Type, true)->GetChildCount(), 0);
+    }
+    EXPECT_EQ(CreateDataObject(ObjectType::kSaleDocument, false), nullptr);
+    EXPECT_NE(dynamic_cast<TRegularInvoice*>(CreateDataObject(15, false).get()), nullptr);
+}
+
+TEST(RegularInvoice, KindGuardKeepsTheFourRegularKinds) {
+    TRegularInvoice invoice;
+    TUnsignedIntegerProperty& kind = invoice.GetData()->Kind;
+    struct TCase {
+        uint32_t Set;
+        uint32_t Holds;
+    };
+    const TCase steps[] = {{kDocProForma, 6}, {kDocVatRR, 6},    {0, 6},  {kDocVatMp, 2},
+                           {kDocReceipt, 2},  {kDocInternal, 8}, {99, 8}, {kDocVat, 1}};
+    for (const TCase& step : steps) {
+        kind = step.Set;
+        EXPECT_EQ(kind.GetValue(), step.Holds) << "after setting " << step.Set;
+    }
+}
+
+TEST(RegularInvoice, LinesAndDuplicates) {
+    RegisterSaleDocumentClasses();  // the copies are built by type code
+    TRegularInvoice source;
+    source.GetData()->Number = u"FV 1/2024";
+    AddLine(source, {23, "10.00", "12.30"});
+    AddLine(source, {8, "5.00", "5.40"}).IsDeleted = true;
+    TLineInput second{8, "20.00", "21.60"};
+    second.Name = u"Second";
+    AddLine(source, second);
+
+    TRegularInvoice copy;
+    TRegInvoiceRecord& old = AddLine(copy, {5, "1.00", "1.05"});
+    old.Id = 77;  // stored: flagged deleted, not dropped
+    copy.MakeDuplicateOf(source);
+    TRegularInvoiceRecordsList& lines = *copy.GetRecords();
+    ASSERT_EQ(lines.GetCount(), 3);
+    EXPECT_TRUE(lines.GetRecordIncludingDeleted(0)->IsDeleted);
+    ASSERT_EQ(lines.GetActiveCount(), 2);
+    EXPECT_TRUE(lines.GetRecord(0)->IsNew);
+    EXPECT_EQ(lines.GetRecord(0)->Id, 0u);
+    EXPECT_EQ(lines.GetRecord(1)->GetProduct()->Name.GetValue(), u"Second");
+    EXPECT_EQ(copy.GetNetValue(), source.GetNetValue());
+    EXPECT_EQ(copy.GetGrossValue(), Amount("33.90"));
+    EXPECT_EQ(copy.GetData()->Duplicate.GetValue(), 1);
+}
+
+TEST(SaleDocument, CheckBlanksOfAVatInvoice) {
+    auto complete = [](TCustomer& party, bool taxId) {
+        party.Name = u"Firma";
+        party.Address = u"ul. Długa 1";
+        if (taxId)
+            party.VatId = u"5260001246";
+    };
+    TRegularInvoice invoice;
+    EXPECT_EQ(invoice.CheckBlanks(), kBlankOwnNumber | kBlankSupplier | kBlankPurchaser);
+    invoice.GetData()->Number = u"FV 1";
+    complete(*invoice.GetIssuer(), true);
+    complete(*invoice.GetRecipient(), false);  // a buyer needs no tax id
+    EXPECT_EQ(invoice.CheckBlanks(), 0u);
+    invoice.GetIssuer()->VatId = u"  ";
+    EXPECT_EQ(invoice.CheckBlanks(), kBlankSupplier);
+    invoice.GetIssuer()->VatId = u"5260001246";
+    invoice.GetRecipient()->Name = u"";
+    EXPECT_EQ(invoice.CheckBlanks(), kBlankPurchaser);
+    invoice.GetData()->UndefinedRecipient = true;
+    EXPECT_EQ(invoice.CheckBlanks(), 0u);
+    TRegInvoiceRecord& line = AddLine(invoice, {23, "1.00", "1.23"});
+    line.GetProduct()->Unit = u"";
+    EXPECT_EQ(invoice.CheckBlanks(), kBlankLines);
+    line.IsDeleted = true;
+    EXPECT_EQ(invoice.CheckBlanks(), 0u);
+}
+
+// An RR invoice's buyer issues it; the rules for its parties differ. The
+// stand-in keeps the kind a regular invoice would refuse.
+class TTestRRInvoice : public TRegularInvoiceBase {
+  public:
+    TTestRRInvoice() { GetData()->Kind = kDocVatRR; }
+};
+
+TEST(SaleDocument, CheckBlanksOfAnRRInvoice) {
+    struct TCase {
+        const char16_t *VatId, *Pesel;
+        uint32_t Category;
+        const char16_t* IdNumber;
+        uint32_t Bits;
+    };
+    const TCase cases[] = {
+        {u"", u"80010112345", 0, u"", 0},       // a PESEL stands in for the tax id
+        {u"", u"", 0, u"", kBlankSupplier},     // neither
+        {u"123", u"", 1, u"", kBlankSupplier},  // a farmer without an identity document
+        {u"123", u"", 1, u"ABC123", 0},
+    };
+    for (const TCase& c : cases) {
+        TTestRRInvoice invoice;
+        invoice.GetData()->Number = u"RR 1";
+        TCustomer& supplier = *invoice.GetSupplier();
+        supplier.Name = u"Rolnik";
+        supplier.Address = u"Wieś 1";
+        supplier.VatId = c.VatId;
+        supplier.Pesel = c.Pesel;
+        supplier.Category = c.Category;
+        supplier.IdNumber = c.IdNumber;
+        supplier.IdIssuer = u"Wójt";
+        TCustomer& purchaser = *invoice.GetPurchaser();
+        purchaser.Name = u"Skup";
+        purchaser.Address = u"Miasto 2";
+        purchaser.VatId = u"5260001246";
+        EXPECT_EQ(invoice.CheckBlanks(), c.Bits);
+        purchaser.VatId = u"";  // the buyer of an RR invoice needs its tax id
+        invoice.GetData()->UndefinedRecipient = true;
+        EXPECT_EQ(invoice.CheckBlanks(), c.Bits | kBlankPurchaser);
+    }
+}
+
+TEST(DocumentKinds, TypeCodesAndClassifications) {
+    struct TCase {
+        uint32_t Kind;
+        uint32_t Type;
+        bool Invoice, Payment, NotNoteOrDaily;
+    };
+    const TCase cases[] = {
+        {0, 0, false, false, true},   {1, 15, true, false, true},
+        {2, 15, true, false, true},   {3, 32, true, false, true},
+        {4, 31, true, false, false},  {5, 45, true, false, true},
+        {6, 15, true, false, true},   {7, 19, true, false, true},
+        {8, 15, true, false, true},   {9, 22, true, false, true},
+        {10, 25, true, false, false}, {11, 39, false, true, true},
+        {12, 39, false, true, true},  {13, 38, false, true, true},
+        {14, 0, false, false, true},  {0xFFFFFFFF, 0, false, false, true},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        EXPECT_EQ(DocumentKindToTypeId(c.Kind), c.Type);
+        EXPECT_EQ(IsInvoiceKind(c.Kind), c.Invoice);
+        EXPECT_EQ(IsPaymentDocKind(c.Kind), c.Payment);
+        EXPECT_EQ(IsNotNoteOrDailyKind(c.Kind), c.NotNoteOrDaily);
+    }
+}
+
+// --- Corrections: stand-ins with the fields and parts of the correction
+// classes, so the builders can be checked before those classes exist. ---
+
+class TTestCrtDocData : public TBasicDataObject {
+  public:
+    TTestCrtDocData(TBasicDataObject* parent, int32_t link)
+        : TBasicDataObject(ObjectType::kCrtDocumentData, parent, link) {
+        Seller = new TCustomer(this, 646);
+        Purchaser = new TCustomer(this, 647);
+    }
+    TVarcharProperty Number{this, u"", 642};
+    TDateProperty IssueDate{this, kNullDate, 643};
+    TDateProperty SaleDate{this, kNullDate, 644};
+    TBooleanProperty ContinuousSale{this, false, 645};
+    TUnsignedIntegerProperty SellerLink{this, 0, 646};
+    TUnsignedIntegerProperty PurchaserLink{this, 0, 647};
+    TUnsignedIntegerProperty Kind{this, 0, 648};
+    TCustomer* Seller;
+    TCustomer* Purchaser;
+};
+
+// A correction note: its supplier and purchaser are the corrected
+// document's, kept in its own part.
+class TTestCrtNote : public TBasicInvoice {
+  public:
+    TTestCrtNote() {
+        TypeId = ObjectType::kCrtNote;
+        Corrected = new TTestCrtDocData(this, 662);
+    }
+    TCustomer* GetSupplier() const override { return Corrected->Seller; }
+    TCustomer* GetPurchaser() const override { return Corrected->Purchaser; }
+    TUnsignedIntegerProperty CorrectedLink{this, 0, 662};
+    TTestCrtDocData* Corrected;
+};
+
+class TTestCrtState : public TBasicDataObject {
+  public:
+    TTestCrtState(TBasicDataObject* parent, int32_t link)
+        : TBasicDataObject(ObjectType::kCrtSubrecord, parent, link) {
+        Quantity = new TProductQuantity(this, 1105);
+        Product = new TProduct(this, 1106);
+    }
+    TCurrencyProperty Net{this, 0, 1102};
+    TCurrencyProperty Gross{this, 0, 1103};
+    TCurrencyProperty Tax{this, 0, 1104};
+    TUnsignedIntegerProperty QuantityLink{this, 0, 1105};
+    TUnsignedIntegerProperty ProductLink{this, 0, 1106};
+    TProductQuantity* Quantity;
+    TProduct* Product;
+};
+
+class TTestCrtLine : public TBasicDataObject {
+  public:
+    TTestCrtLine() : TBasicDataObject(ObjectType::kCrtInvoiceRecord) {
+        Before = new TTestCrtState(this, 1124);
+        After = new TTestCrtState(this, 1125);
+    }
+    TTextProperty Name{this, u"", 1122};
+    TTextProperty Title{this, u"", 1123};
+    TUnsignedIntegerProperty BeforeLink{this, 0, 1124};
+    TUnsignedIntegerProperty AfterLink{this, 0, 1125};
+    TUnsignedIntegerProperty Owner{this, 0, 1126};
+    TTestCrtState* Before;
+    TTestCrtState* After;
+};
+
+class TTestCrtInvoiceData : public TBasicDataObject {
+  public:
+    TTestCrtInvoiceData(TBasicDataObject* parent, int32_t link)
+        : TBasicDataObject(ObjectType::kCrtInvoiceData, parent, link) {
+        Lines = new TBasicObjectList(ObjectType::kCrtInvoiceRecord, this, 1126);
+    }
+    TVarcharProperty Settlement{this, u"", 1142};
+    TBasicObjectList* Lines;
+};
+
+// A correction invoice names the issuer and the recipient as its parties.
+class TTestCrtInvoice : public TBasicInvoice {
+  public:
+    TTestCrtInvoice() {
+        TypeId = ObjectType::kCrtInvoice;
+        Corrected = new TTestCrtDocData(this, 662);
+        Data = new TTestCrtInvoiceData(this, 1162);
+        Payments = new TBasicObjectList(ObjectType::kPayment, GetInvoiceData(), 1192);
+    }
+    TCustomer* GetSupplier() const override { return GetIssuer(); }
+    TCustomer* GetPurchaser() const override { return GetRecipient(); }
+    TTestCrtLine& Line(int32_t n) const {
+        return *dynamic_cast<TTestCrtLine*>(Data->Lines->GetActiveItem(n));
+    }
+    TUnsignedIntegerProperty CorrectedLink{this, 0, 662};
+    TUnsignedIntegerProperty DataLink2{this, 0, 1162};
+    TTestCrtDocData* Corrected;
+    TTestCrtInvoiceData* Data;
+    TBasicObjectList* Payments;
+};
+
+// Registers the stand-in correction line with the factory for one test.
+class TCorrectionLineClass {
+  public:
+    TCorrectionLineClass()
+        : FPrevious(RegisterDataObjectClass(ObjectType::kCrtInvoiceRecord, [](bool) {
+              return std::make_unique<TTestCrtLine>();
+          })) {}
+    ~TCorrectionLineClass() { RegisterDataObjectClass(ObjectType::kCrtInvoiceRecord, FPrevious); }
+
+  private:
+    TDataObjectCreator FPrevious;
+};
+
+// A sold-on-account invoice: issuer and recipient filled, dates set.
+void FillHead(TRegularInvoice& invoice) {
+    TBasicDocumentData& data = *invoice.GetData();
+    data.Number = u"FV 7/2023";
+    data.IssueDate = k2023_12_15;
+    data.Kind = kDocVatMp;
+    invoice.GetSaleData()->SaleDate = k2023_12_15 - 1;
+    invoice.GetSaleData()->ContinuousSale = true;
+    invoice.GetIssuer()->Name = u"Sprzedawca";
+    invoice.GetRecipient()->Name = u"Nabywca";
+}
+
+TEST(SaleDocument, FillCorrectionReferenceAddsTheSaleDateAndBothParties) {
+    TRegularInvoice invoice;
+    FillHead(invoice);
+    TTestCrtNote note;
+    invoice.FillCorrectionReference(note, true);
+    EXPECT_EQ(note.Corrected->Number.GetValue(), u"FV 7/2023");
+    EXPECT_EQ(note.Corrected->IssueDate.GetValue(), k2023_12_15);
+    EXPECT_EQ(note.Corrected->SaleDate.GetValue(), k2023_12_15 - 1);
+    EXPECT_EQ(note.Corrected->ContinuousSale.GetValue(), 1);
+    EXPECT_EQ(note.GetRecipient()->Name.GetValue(), u"Nabywca");
+    EXPECT_EQ(note.Corrected->Seller->Name.GetValue(), u"Sprzedawca");
+    EXPECT_EQ(note.Corrected->Purchaser->Name.GetValue(), u"Nabywca");
+    // A correction without the corrected-document part keeps what it has.
+    TTestCorrectionNote bare;
+    bare.Corrected->Number = u"keep";
+    TRegularInvoice(nullptr, 0, true).FillCorrectionReference(bare, true);
+    EXPECT_EQ(bare.Corrected->Number.GetValue(), u"keep");
+}
+
+class FillCorrectionInvoice : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // The line titles come from the GUI language.
+        UseDocumentLanguage(translation::kLangEnglish);
+        static translation::TLanguageRecord* const english = translation::LoadEmbeddedGUILang(
+            translation::kLangEnglish, translation::kResGuiEnglish);
+        english->Activate();
+        english->Load();
+        FillHead(Invoice);
+        SetSecondCurrency(Invoice, 1, 2, 4.25, 1, kRecalcFromGross);
+        Invoice.GetData()->Language = 2;
+        TBasicInvoiceData& options = *Invoice.GetInvoiceData();
+        options.Territoriality = 1;
+        options.DiscountType = kDiscountProduct;
+        options.PaymentInfoKept = true;
+        TLineInput widget{23, "100.00", "123.00", kBasisNet, 2.0};
+        widget.Name = u"Widget";
+        AddLine(Invoice, widget).SetDiscount(0.1);
+        AddLine(Invoice, {8, "1.00", "1.08"}).IsDeleted = true;
+        Correction.Payments->AddItem(new TBasicDataObject(ObjectType::kPayment));
+        Correction.Payments->GetItem(0)->IsNew = true;
+    }
+
+    TCorrectionLineClass LineClass;
+    TRegularInvoice Invoice;
+    TTestCrtInvoice Correction;
+};
+
+TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
+    Invoice.FillCorrectionInvoice(Correction, false);
+    EXPECT_EQ(Correction.Corrected->Number.GetValue(), u"FV 7/2023");
+    EXPECT_EQ(Correction.Corrected->IssueDate.GetValue(), k2023_12_15);
+    EXPECT_EQ(Correction.Corrected->SaleDate.GetValue(), k2023_12_15 - 1);
+    EXPECT_EQ(Correction.Corrected->ContinuousSale.GetValue(), 1);
+    EXPECT_EQ(Correction.Corrected->Kind.GetValue(), static_cast<uint32_t>(kDocVatMp));
+    EXPECT_EQ(Correction.GetIssuer()->Name.GetValue(), u"Sprzedawca");
+    EXPECT_EQ(Correction.GetRecipient()->Name.GetValue(), u"Nabywca");
+    const TBasicDocumentData& data = *Correction.GetData();
+    EXPECT_EQ(data.Language.GetValue(), 2u);
+    EXPECT_EQ(data.Currency.GetValue(), 1u);
+    EXPECT_EQ(data.RecalcCurrency.GetValue(), 2u);
+    EXPECT_EQ(data.Recalculate.GetValue(), 1);
+    EXPECT_EQ(data.ExchangeRate.GetValue(), 4.25);
+    // A mixed invoice does not pass its currency recalculation mode on.
+    EXPECT_EQ(data.RecalcMode.GetValue(), 1u);
+    const TBasicInvoiceData& options = *Correction.GetInvoiceData();
+    EXPECT_EQ(options.Territoriality.GetValue(), 1u);
+    EXPECT_EQ(options.DiscountType.GetValue(), static_cast<uint32_t>(kDiscountProduct));
+    EXPECT_EQ(options.PaymentInfoKept.GetValue(), 1);
+    EXPECT_EQ(options.CalcMode.GetValue(), static_cast<uint32_t>(kCalcMixed));
+    EXPECT_EQ(Correction.Payments->GetCount(), 0);
+
+    ASSERT_EQ(Correction.Data->Lines->GetActiveCount(), 1);
+    const TTestCrtLine& line = Correction.Line(0);
+    EXPECT_TRUE(line.IsNew);
+    EXPECT_EQ(line.Name.GetValue(), u"Widget");
+    EXPECT_EQ(line.Title.GetValue(), u"<reason for correction>");
+    struct TState {
+        const TTestCrtState* State;
+        const char *NetPrice, *GrossPrice;
+    };
+    // 2 x 100.00 less 10 %: 180.00 net, 41.40 tax, 221.40 gross in both.
+    for (const TState& s :
+         {TState{line.Before, "90.00", "110.70"}, TState{line.After, "100.00", "123.00"}}) {
+        const TProduct& product = *s.State->Product;
+        EXPECT_EQ(product.Unit.GetValue(), u"szt.");
+        EXPECT_EQ(product.TaxRate.GetValue(), 23.0);
+        EXPECT_EQ(product.Discount.GetValue(), 0.1);
+        EXPECT_EQ(product.NetPrice.GetValue(), Amount(s.NetPrice));
+        EXPECT_EQ(product.GrossPrice.GetValue(), Amount(s.GrossPrice));
+        EXPECT_EQ(product.PriceDecimals.GetValue(), 2);
+        EXPECT_EQ(product.CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
+        EXPECT_EQ(s.State->Quantity->Quantity.GetValue(), 2.0);
+        EXPECT_EQ(s.State->Net.GetValue(), Amount("180.00"));
+        EXPECT_EQ(s.State->Tax.GetValue(), Amount("41.40"));
+        EXPECT_EQ(s.State->Gross.GetValue(), Amount("221.40"));
+    }
+}
+
+TEST_F(FillCorrectionInvoice, NullifyBringsTheAfterStateToZero) {
+    SetCalcMode(Invoice, kCalcNet);
+    Invoice.FillCorrectionInvoice(Correction, true);
+    EXPECT_EQ(Correction.GetData()->RecalcMode.GetValue(), static_cast<uint32_t>(kRecalcFromGross));
+    const TTestCrtLine& line = Correction.Line(0);
+    // A net invoice's line carries only its net amount.
+    EXPECT_EQ(line.Before->Net.GetValue(), Amount("180.00"));
+    EXPECT_EQ(line.Before->Tax.GetValue(), 0);
+    EXPECT_EQ(line.Before->Gross.GetValue(), 0);
+    EXPECT_EQ(line.Before->Quantity->Quantity.GetValue(), 2.0);
+    EXPECT_EQ(line.After->Quantity->Quantity.GetValue(), 0.0);
+    EXPECT_EQ(line.After->Net.GetValue(), 0);
+    EXPECT_EQ(line.After->Product->NetPrice.GetValue(), Amount("100.00"));
+}
+
+TEST_F(FillCorrectionInvoice, ASecondFillReplacesTheLines) {
+    Invoice.FillCorrectionInvoice(Correction, false);
+    Correction.Line(0).Id = 5;  // as if stored
+    Correction.Line(0).IsNew = false;
+    Invoice.FillCorrectionInvoice(Correction, false);
+    EXPECT_EQ(Correction.Data->Lines->GetCount(), 2);
+    EXPECT_EQ(Correction.Data->Lines->GetActiveCount(), 1);
+    EXPECT_TRUE(Correction.Data->Lines->GetItem(0)->IsDeleted);
+}
+
+}  // namespace
