@@ -51,18 +51,7 @@ TLineCalcContext TGrossPricedRecord::Context() const {
 }
 
 double TGrossPricedRecord::DiscountIn(const TLineCalcContext& context) const {
-    switch (context.DiscountType) {
-        case kDiscountProduct: {
-            const TProduct* product = GetProduct();
-            return product != nullptr ? product->Discount.GetValue() : 0.0;
-        }
-        case kDiscountCustomer:
-            return context.RecipientDiscount;
-        case kDiscountOff:
-            return 0.0;
-        default:
-            return context.InvoiceDiscount;
-    }
+    return context.LineDiscount(GetProduct());
 }
 
 Money TGrossPricedRecord::AmountIn(const TLineCalcContext& context) const {
