@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "app_server_fixture.h"
 #include "framework/network/database_client.h"
@@ -23,15 +21,6 @@ using testsupport::TRateServerFolder;
 constexpr int32_t kCurrencyStore = 18;
 constexpr const char* kTableA = "a073z070413.xml";  // published 2007-04-13
 constexpr const char* kTableB = "b015z070411.xml";  // published 2007-04-11
-
-std::string ReadFixture(const std::string& name) {
-    std::ifstream in(TRateServerFolder::Fixtures() / name, std::ios::binary);
-    if (!in)
-        throw std::runtime_error("no fixture " + name);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Fills its tables from fixture files, in the order given, or answers false.
 class TFixtureRateSource : public Network::TExchangeRateSource {
@@ -58,7 +47,7 @@ class TFixtureRateSource : public Network::TExchangeRateSource {
   private:
     std::vector<std::string> FFiles;
     bool FFetched;
-    rates::TRateTables FTables{ReadFixture};
+    rates::TRateTables FTables{TRateServerFolder::Fixture};
 };
 
 // Denominator, rate and rate date of a currency, as text.

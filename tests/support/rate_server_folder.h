@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -38,6 +39,13 @@ class TRateServerFolder {
 
     static std::filesystem::path Fixtures() {
         return std::filesystem::path(ZELMORA_SOURCE_DIR) / "tests/platform/rates/fixtures";
+    }
+    // The bytes of a fixture file; throws when there is none.
+    static std::string Fixture(const std::string& name) {
+        std::ifstream in(Fixtures() / name, std::ios::binary);
+        if (!in)
+            throw std::runtime_error("no fixture " + name);
+        return std::string(std::istreambuf_iterator<char>(in), {});
     }
     // The folder of the directory and the tables.
     std::filesystem::path Tables() const { return root_ / "Kursy" / "xml"; }

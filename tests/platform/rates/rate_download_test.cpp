@@ -2,9 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/http/http_client.h"
 #include "support/rate_server_folder.h"
 
@@ -14,13 +11,6 @@ using namespace std::chrono;
 using rates::ERateUpdateFailure;
 using rates::TDate;
 using testsupport::TRateServerFolder;
-
-std::string ReadFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::string Replace(std::string text, const std::string& from, const std::string& to) {
     for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
@@ -33,7 +23,7 @@ constexpr TDate Day(int y, unsigned m, unsigned d) {
 }
 
 TEST(FindTableName, TakesTheNewestTableOfTheKindNotLaterThanTheDate) {
-    const std::string crlf = ReadFile(TRateServerFolder::Fixtures() / "dir.txt");
+    const std::string crlf = TRateServerFolder::Fixture("dir.txt");
     ASSERT_NE(crlf.find("\r\n"), std::string::npos);
     // The same directory with a UTF-8 signature and LF line ends, upper case.
     const std::string signedLf = "\xEF\xBB\xBF" + Replace(Replace(crlf, "\r\n", "\n"), "a", "A");
