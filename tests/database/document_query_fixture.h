@@ -1,0 +1,83 @@
+#pragma once
+
+// The real server and storage with every document class registered and the
+// built-in currencies stored (PLN is 1, EUR 2), for the catalogue kinds that
+// list documents. Documents are stored through the database client, the way
+// the editors store them.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app_server_fixture.h"
+#include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/objects/select_result.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "model/invoice_builder.h"
+#include "model/payment_document.h"
+#include "model/regular_invoice.h"
+#include "model/retail_documents.h"
+#include "query_table.h"
+
+class DocumentQueryTest : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterSaleDocumentClasses();
+        RegisterRetailDocumentClasses();
+        RegisterPaymentClasses();
+        storage->LoadDefaultCurrencies();
+        ReleaseCurrencyDictionary();
+        // The currency codes come from the currency dictionary; a catalogue
+        // that lacks its kind gets a minimal one for the test.
+        previousCurrencies = storage->SetQueryKind(kCurrenciesQuery, ListCurrencies);
+        if (previousCurrencies)
+            storage->SetQueryKind(kCurrenciesQuery, previousCurrencies);
+    }
+    void TearDown() override {
+        storage->SetQueryKind(kCurrenciesQuery, previousCurrencies);
+        ReleaseCurrencyDictionary();
+    }
+
+    static void ListCurrencies(Dbstorage::TDBStorage& storage, TQueryRequest& request) {
+        storage.AddColumn(request, kCurrencyIdColumn, Dbstorage::ColumnType::kUnsigned, u"id");
+        storage.AddColumn(request, 326, Dbstorage::ColumnType::kShortText, u"code");
+        const Dbstorage::TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency);
+        for (int32_t i = 0; i < store->Count(); ++i) {
+            const auto& currency = static_cast<const TCurrency&>(*store->GetItem(i));
+            request.ValueList.push_back(std::to_string(currency.Id));
+            request.ValueList.push_back(currency.IsoCode.GetUTF8Text());
+        }
+    }
+
+    // A document's number, dates and parties.
+    static void Describe(TBasicDocument& document, const std::u16string& number,
+                         const std::string& issued) {
+        TBasicDocumentData& data = *document.GetData();
+        data.Number = number;
+        data.IssueDate = ISOTextToDate(issued);
+        data.Currency = 1;
+        if (TCustomer* issuer = data.GetIssuer()) {
+            issuer->Name = u"Zelmora Sp. z o.o.";
+            issuer->Address = u"ul. Polna 1\r\n00-001 Warszawa";
+            issuer->VatId = u"5260250274";
+        }
+        if (TCustomer* recipient = data.GetRecipient()) {
+            recipient->Name = u"Kowalski";
+            recipient->Address = u"ul. Leśna 2";
+            recipient->VatId = u"7680002466";
+        }
+    }
+
+    // A line that the invoice's next create or save stores.
+    static TRegInvoiceRecord& AddStoredLine(TRegularInvoice& invoice, const TLineInput& input) {
+        TRegInvoiceRecord& line = AddLine(invoice, input);
+        line.IsNew = true;
+        return line;
+    }
+
+    Dbstorage::TQueryKind previousCurrencies;
+};
