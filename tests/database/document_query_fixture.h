@@ -53,6 +53,7 @@ class DocumentQueryTest : public AppServerTest {
         }
     }
 
+  public:
     // A document's number, dates and parties.
     static void Describe(TBasicDocument& document, const std::u16string& number,
                          const std::string& issued) {
@@ -72,6 +73,7 @@ class DocumentQueryTest : public AppServerTest {
         }
     }
 
+  protected:
     // A line that the invoice's next create or save stores.
     static TRegInvoiceRecord& AddStoredLine(TRegularInvoice& invoice, const TLineInput& input) {
         TRegInvoiceRecord& line = AddLine(invoice, input);
