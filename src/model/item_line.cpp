@@ -186,6 +186,53 @@ void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, doubl
         ConvertAmountsByRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
 }
 
+double TLineCalcContext::DiscountOf(const TProduct* product) const {
+    switch (DiscountType) {
+        case kDiscountProduct:
+            return product != nullptr ? product->Discount.GetValue() : 0.0;
+        case kDiscountCustomer:
+            return RecipientDiscount;
+        case kDiscountOff:
+            return 0.0;
+        default:
+            return InvoiceDiscount;
+    }
+}
+
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+                             double discount, bool net) {
+    const int decimals = product.PriceDecimals.GetValue();
+    const uint32_t basis = product.CalcBy.GetValue();
+    const bool mixed = mode == kCalcMixed;
+    if (mode == (net ? kCalcNet : kCalcGross) ||
+        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
+        const Money price = net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue();
+        return DiscountedAmount(price, decimals, discount);
+    }
+    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
+        return 0;
+    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
+    const auto line = net ? LineFromGross : LineFromNet;
+    line(net ? product.GrossPrice.GetValue() : product.NetPrice.GetValue(),
+         product.TaxRate.GetValue(), quantity, discount, lineNet, lineTax, lineGross, unitPrice,
+         decimals);
+    return unitPrice;
+}
+
+void ReplaceWithNewCopies(TBasicObjectList& target, const TBasicObjectList& source) {
+    target.RemoveAll();
+    for (int32_t i = 0; i < source.GetCount(); ++i) {
+        const TBasicDataObject* element = source.GetItem(i);
+        if (element->IsDeleted)
+            continue;
+        TBasicDataObject* copy = target.AddNew();
+        if (copy == nullptr)
+            return;
+        copy->CopyAsNew(*element, false);
+        copy->IsNew = true;
+    }
+}
+
 // --- Lines ---
 
 TRegInvoiceRecordBase::TRegInvoiceRecordBase(TObjectTypeCode typeId, TBasicDataObject* parent,
@@ -219,18 +266,7 @@ TLineCalcContext TRegInvoiceRecordBase::Context() const {
 }
 
 double TRegInvoiceRecordBase::DiscountIn(const TLineCalcContext& context) const {
-    switch (context.DiscountType) {
-        case kDiscountProduct: {
-            const TProduct* product = GetProduct();
-            return product != nullptr ? product->Discount.GetValue() : 0.0;
-        }
-        case kDiscountCustomer:
-            return context.RecipientDiscount;
-        case kDiscountOff:
-            return 0.0;
-        default:
-            return context.InvoiceDiscount;
-    }
+    return context.DiscountOf(GetProduct());
 }
 
 Money TRegInvoiceRecordBase::NetPriceAfterDiscountIn(const TLineCalcContext& context) const {
@@ -241,30 +277,13 @@ Money TRegInvoiceRecordBase::GrossPriceAfterDiscountIn(const TLineCalcContext& c
     return PriceAfterDiscountIn(context, false);
 }
 
-// The side's own price discounted where the mode (or, mixed, the basis)
-// names that side; in a mixed invoice based on the other side, the unit
-// price that the other side's line calculation gives.
 Money TRegInvoiceRecordBase::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
     if (product == nullptr || quantity == nullptr)
         return 0;
-    const int decimals = product->PriceDecimals.GetValue();
-    const uint32_t basis = product->CalcBy.GetValue();
-    const bool mixed = context.Mode == kCalcMixed;
-    if (context.Mode == (net ? kCalcNet : kCalcGross) ||
-        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
-        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
-        return DiscountedAmount(price, decimals, DiscountIn(context));
-    }
-    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
-        return 0;
-    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
-    const auto line = net ? LineFromGross : LineFromNet;
-    line(net ? product->GrossPrice.GetValue() : product->NetPrice.GetValue(),
-         product->TaxRate.GetValue(), quantity->Quantity.GetValue(), DiscountIn(context), lineNet,
-         lineTax, lineGross, unitPrice, decimals);
-    return unitPrice;
+    return UnitPriceAfterDiscount(*product, quantity->Quantity.GetValue(), context.Mode,
+                                  DiscountIn(context), net);
 }
 
 TLineAmounts TRegInvoiceRecordBase::ComputeAmounts(const TLineCalcContext& context,

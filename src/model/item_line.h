@@ -95,7 +95,23 @@ struct TLineCalcContext {
     Money ConvertAlone(Money value, int decimals) const;
     // A (net, tax, gross) triple at `taxRate`, in the recalculation mode.
     void ConvertTriple(Money& net, Money& tax, Money& gross, double taxRate) const;
+    // The discount of a line whose snapshot is `product`: by the discount
+    // type the snapshot's own (3; 0 without one), the recipient's (1), none
+    // (0), else the invoice's.
+    double DiscountOf(const TProduct* product) const;
 };
+
+// The unit price of one side (net or gross) of a line after `discount`: the
+// side's own price discounted where the mode names that side, or in a mixed
+// invoice where the basis does; in a mixed invoice based on the other side,
+// the unit price that the other side's line calculation gives; else 0.
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+                             double discount, bool net);
+
+// Empties `target` (stored elements flagged deleted, unsaved ones dropped),
+// then appends a new copy of each element of `source` not flagged deleted,
+// flagged new. Stops at the first element the factory cannot build.
+void ReplaceWithNewCopies(TBasicObjectList& target, const TBasicObjectList& source);
 
 // The amounts of one line in both currencies.
 struct TLineAmounts {
