@@ -1,10 +1,7 @@
 #include "model/correction_invoice.h"
 
-#include <cmath>
 #include <cstdint>
-#include <functional>
 #include <limits>
-#include <map>
 #include <unordered_set>
 
 #include "framework/core/canonical_text.h"
@@ -27,16 +24,11 @@ Money FixedPointLineAmount(Money price, double quantity) {
     return RoundToMoney(RoundToDecimals(amount, 2));
 }
 
-double AfterRate(const TCrtInvoiceRecord& line, bool& known) {
+// The after state's snapshot, which names the line's rate; null for a
+// line without one.
+const TProduct* AfterProduct(const TCrtInvoiceRecord& line) {
     const TCrtSubrecord* after = line.GetAfter();
-    const TProduct* product = after != nullptr ? after->GetProduct() : nullptr;
-    known = product != nullptr;
-    if (!known)
-        return 0.0;
-    const double rate = product->TaxRate.GetValue();
-    if (std::isnan(rate))
-        throw EMathError("invalid operation: tax rate is not a number");
-    return rate;
+    return after != nullptr ? after->GetProduct() : nullptr;
 }
 
 double StateRate(const TCrtSubrecord* state) {
@@ -49,43 +41,19 @@ bool HasUnit(const TCrtSubrecord* state) {
     return product != nullptr && !product->Unit.IsBlank();
 }
 
-void AddDifferences(TLineDifferences& sums, const TLineDifferences& line) {
-    sums.Net = MoneySum(sums.Net, line.Net);
-    sums.Tax = MoneySum(sums.Tax, line.Tax);
-    sums.Gross = MoneySum(sums.Gross, line.Gross);
-    sums.RecalcNet = MoneySum(sums.RecalcNet, line.RecalcNet);
-    sums.RecalcTax = MoneySum(sums.RecalcTax, line.RecalcTax);
-    sums.RecalcGross = MoneySum(sums.RecalcGross, line.RecalcGross);
-}
-
 // Turns the sums of the differences at one rate into the rate's values: the
 // amounts a mode leaves out of the lines come from the rate's sum, and
 // outside a mixed invoice the second-currency values are the rate's triple
 // converted together.
 void FinishRate(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
-    const double rate = totals.Rate;
-    switch (context.Mode) {
-        case kCalcNet:
-            totals.Tax = TaxFromNetSum(totals.Net, rate);
-            totals.Gross = MoneySum(totals.Net, totals.Tax);
-            break;
-        case kCalcGross:
-            totals.Tax = TaxFromGrossSum(totals.Gross, rate);
-            totals.Net = MoneyDifference(totals.Gross, totals.Tax);
-            break;
-        case kCalcMixed:
-            break;
-        default:
-            totals.Tax = 0;
-            break;
-    }
+    CompleteRateAmounts(totals, context.Mode);
     if (!withRecalc || context.Mode == kCalcMixed)
         return;  // mixed: the sums of the lines' converted differences
     totals.RecalcNet = totals.Net;
     totals.RecalcTax = totals.Tax;
     totals.RecalcGross = totals.Gross;
     if (context.Recalculated)
-        context.ConvertTriple(totals.RecalcNet, totals.RecalcTax, totals.RecalcGross, rate);
+        context.ConvertTriple(totals.RecalcNet, totals.RecalcTax, totals.RecalcGross, totals.Rate);
 }
 
 // Calls `visit` with each line not flagged deleted, in order, in one walk.
@@ -96,13 +64,6 @@ void ForEachActiveLine(const TCrtInvoiceRecordsList& list, F visit) {
         if (line != nullptr && !line->IsDeleted)
             visit(*line);
     }
-}
-
-Money SumOver(const std::vector<TRateTotals>& rates, Money TRateTotals::*member) {
-    Money sum = 0;
-    for (const TRateTotals& rate : rates)
-        sum = MoneySum(sum, rate.*member);
-    return sum;
 }
 
 // The list's answer, or a zero value when the document has no lines.
@@ -346,25 +307,14 @@ bool TCrtInvoiceRecordsList::AreRecordsComplete() const {
 
 std::vector<TRateTotals> TCrtInvoiceRecordsList::ComputeRateTotals(bool withRecalc) const {
     const TLineCalcContext context = TLineCalcContext::Of(GetDocument());
-    // Keyed by the rate itself: equal rates meet in one entry, and the keys
-    // come out highest first.
-    std::map<double, TRateTotals, std::greater<double>> groups;
+    TRateGroups groups;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        bool known = false;
-        const double rate = AfterRate(line, known);
-        if (!known)
-            return;
-        auto [entry, added] = groups.try_emplace(rate);
-        if (added)
-            entry->second.Rate = rate;
-        AddDifferences(entry->second, line.DifferencesIn(context, withRecalc));
+        if (const TProduct* after = AfterProduct(line))
+            groups.Add(after->TaxRate.GetValue(), line.DifferencesIn(context, withRecalc));
     });
-    std::vector<TRateTotals> result;
-    result.reserve(groups.size());
-    for (auto& [rate, totals] : groups) {
+    std::vector<TRateTotals> result = groups.Groups();
+    for (TRateTotals& totals : result)
         FinishRate(totals, context, withRecalc);
-        result.push_back(totals);
-    }
     return result;
 }
 
@@ -373,9 +323,9 @@ TRateTotals TCrtInvoiceRecordsList::RateTotals(double rate, bool withRecalc) con
     TRateTotals totals;
     totals.Rate = rate;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        bool known = false;
-        if (AfterRate(line, known) == rate && known)
-            AddDifferences(totals, line.DifferencesIn(context, withRecalc));
+        const TProduct* after = AfterProduct(line);
+        if (after != nullptr && after->TaxRate.GetValue() == rate)
+            AddLineAmounts(totals, line.DifferencesIn(context, withRecalc));
     });
     FinishRate(totals, context, withRecalc);
     return totals;
@@ -384,40 +334,36 @@ TRateTotals TCrtInvoiceRecordsList::RateTotals(double rate, bool withRecalc) con
 // Every total is the sum of its per-rate values: where the mode gives the
 // lines an amount, the per-rate value is itself the sum of the lines.
 Money TCrtInvoiceRecordsList::GetNetValue() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Net);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
 }
 
 Money TCrtInvoiceRecordsList::GetTaxAmount() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Tax);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
 }
 
 Money TCrtInvoiceRecordsList::GetGrossValue() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Gross);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
 }
 
 Money TCrtInvoiceRecordsList::GetRecalcNetValue() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
 }
 
 Money TCrtInvoiceRecordsList::GetRecalcTaxAmount() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
 }
 
 Money TCrtInvoiceRecordsList::GetRecalcGrossValue() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
 }
 
 void TCrtInvoiceRecordsList::CollectTaxRates(std::vector<double>& rates) const {
-    rates.clear();
-    std::map<double, bool, std::greater<double>> seen;
+    TRateGroups groups;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        bool known = false;
-        const double rate = AfterRate(line, known);
-        if (known)
-            seen.try_emplace(rate, true);
+        if (const TProduct* after = AfterProduct(line))
+            groups.Add(after->TaxRate.GetValue(), {});
     });
-    for (const auto& [rate, unused] : seen)
-        rates.push_back(rate);
+    rates = groups.Rates();
 }
 
 int32_t TCrtInvoiceRecordsList::GetTaxRateCount() const {
