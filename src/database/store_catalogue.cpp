@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "database/query_catalogue.h"
 #include "resources/embedded_resource.h"
 
 namespace Dbstorage {
@@ -76,6 +77,7 @@ TDBStorage::TDBStorage() {
         if (row.IndexField != 0)
             GetStore(row.Type)->AddIndex(row.IndexField);
     }
+    RegisterCatalogueQueries(*this);
 }
 
 void TDBStorage::LoadDefaultCurrencies() {

@@ -7,6 +7,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
+#include "model/retail_documents.h"
 #include "platform/textconv/case_mapping.h"
 
 namespace {
@@ -100,7 +101,7 @@ TLineCalcContext TCrtSubrecord::Context() const {
 }
 
 double TCrtSubrecord::DiscountIn(const TLineCalcContext& context) const {
-    return context.DiscountOf(GetProduct());
+    return context.LineDiscount(GetProduct());
 }
 
 Money TCrtSubrecord::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
@@ -535,16 +536,9 @@ Money TCrtInvoice::GetRecalcGrossValueAtRate(double rate) const {
     return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate, rate);
 }
 
-void TCrtInvoice::MakeDuplicateOf(const TBasicInvoice& source) {
-    if (source.TypeId != TypeId)
-        return;
-    TBasicInvoice::MakeDuplicateOf(source);
+void TCrtInvoice::DuplicateItemLinesOf(const TBasicInvoice& source) {
     const auto* sourceHead = dynamic_cast<const TCrtInvoice*>(&source);
-    TCrtInvoiceRecordsList* lines = GetRecords();
-    const TCrtInvoiceRecordsList* sourceLines =
-        sourceHead != nullptr ? sourceHead->GetRecords() : nullptr;
-    if (lines != nullptr && sourceLines != nullptr)
-        ReplaceWithNewCopies(*lines, *sourceLines);
+    CopyDuplicateLines(GetRecords(), sourceHead != nullptr ? sourceHead->GetRecords() : nullptr);
 }
 
 TCrtInvoiceRecordsList* TCrtInvoice::GetRecords() const {

@@ -256,15 +256,16 @@ class TCrtInvoice : public TCrtDocument {
     // document's parties.
     TCustomer* GetSupplier() const override { return GetIssuer(); }
     TCustomer* GetPurchaser() const override { return GetRecipient(); }
-    // The base's duplicate, then the lines replaced by new copies of the
-    // source's lines not flagged deleted. Nothing for another type code.
-    void MakeDuplicateOf(const TBasicInvoice& source) override;
-
     // The lines of the data part; null without one.
     virtual TCrtInvoiceRecordsList* GetRecords() const;
     TCrtInvoiceData* GetCorrectionData() const;
 
     TUnsignedIntegerProperty CorrectionDataLink{this, 0, kCrtInvoiceDataLink};
+
+  protected:
+    // A duplicate's lines: new copies of the source's lines not flagged
+    // deleted, in place of its own.
+    void DuplicateItemLinesOf(const TBasicInvoice& source) override;
 };
 
 // Makes the object factory build the correction classes (type codes 29, 30,

@@ -143,6 +143,19 @@ TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
     return context;
 }
 
+double TLineCalcContext::LineDiscount(const TProduct* product) const {
+    switch (DiscountType) {
+        case kDiscountProduct:
+            return product != nullptr ? product->Discount.GetValue() : 0.0;
+        case kDiscountCustomer:
+            return RecipientDiscount;
+        case kDiscountOff:
+            return 0.0;
+        default:
+            return InvoiceDiscount;
+    }
+}
+
 Money TLineCalcContext::ConvertAlone(Money value, int decimals) const {
     return HomeCurrency ? ConvertByInverseRate(value, decimals, ExchangeRate, Denominator)
                         : ConvertByRate(value, decimals, ExchangeRate, Denominator);
@@ -154,19 +167,6 @@ void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, doubl
         ConvertAmountsByInverseRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
     else
         ConvertAmountsByRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
-}
-
-double TLineCalcContext::DiscountOf(const TProduct* product) const {
-    switch (DiscountType) {
-        case kDiscountProduct:
-            return product != nullptr ? product->Discount.GetValue() : 0.0;
-        case kDiscountCustomer:
-            return RecipientDiscount;
-        case kDiscountOff:
-            return 0.0;
-        default:
-            return InvoiceDiscount;
-    }
 }
 
 Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
@@ -187,20 +187,6 @@ Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t 
          product.TaxRate.GetValue(), quantity, discount, lineNet, lineTax, lineGross, unitPrice,
          decimals);
     return unitPrice;
-}
-
-void ReplaceWithNewCopies(TBasicObjectList& target, const TBasicObjectList& source) {
-    target.RemoveAll();
-    for (int32_t i = 0; i < source.GetCount(); ++i) {
-        const TBasicDataObject* element = source.GetItem(i);
-        if (element->IsDeleted)
-            continue;
-        TBasicDataObject* copy = target.AddNew();
-        if (copy == nullptr)
-            return;
-        copy->CopyAsNew(*element, false);
-        copy->IsNew = true;
-    }
 }
 
 // --- Lines ---
@@ -236,7 +222,7 @@ TLineCalcContext TRegInvoiceRecordBase::Context() const {
 }
 
 double TRegInvoiceRecordBase::DiscountIn(const TLineCalcContext& context) const {
-    return context.DiscountOf(GetProduct());
+    return context.LineDiscount(GetProduct());
 }
 
 Money TRegInvoiceRecordBase::NetPriceAfterDiscountIn(const TLineCalcContext& context) const {

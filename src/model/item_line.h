@@ -92,15 +92,15 @@ struct TLineCalcContext {
 
     // The invoice's settings; the zero context for null or a shallow head.
     static TLineCalcContext Of(const TBasicInvoice* invoice);
+    // The discount fraction a line with the snapshot takes by the discount
+    // type: the snapshot's own (3; 0 without one), the recipient's (1), none
+    // (0), else the invoice's.
+    double LineDiscount(const TProduct* product) const;
     // One amount into the second currency: by the inverse rate for a
     // home-currency document, else by the rate.
     Money ConvertAlone(Money value, int decimals) const;
     // A (net, tax, gross) triple at `taxRate`, in the recalculation mode.
     void ConvertTriple(Money& net, Money& tax, Money& gross, double taxRate) const;
-    // The discount of a line whose snapshot is `product`: by the discount
-    // type the snapshot's own (3; 0 without one), the recipient's (1), none
-    // (0), else the invoice's.
-    double DiscountOf(const TProduct* product) const;
 };
 
 // The unit price of one side (net or gross) of a line after `discount`: the
@@ -109,11 +109,6 @@ struct TLineCalcContext {
 // the unit price that the other side's line calculation gives; else 0.
 Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
                              double discount, bool net);
-
-// Empties `target` (stored elements flagged deleted, unsaved ones dropped),
-// then appends a new copy of each element of `source` not flagged deleted,
-// flagged new. Stops at the first element the factory cannot build.
-void ReplaceWithNewCopies(TBasicObjectList& target, const TBasicObjectList& source);
 
 // The amounts of one line in both currencies.
 struct TLineAmounts {

@@ -5,6 +5,7 @@
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
 #include "model/correction_invoice.h"
+#include "model/payment.h"
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 
@@ -12,21 +13,6 @@ namespace {
 
 bool IsMixedMode(uint32_t mode) {
     return mode == kCalcMixed;
-}
-
-// The first object list of the type code in the tree below `root`.
-TBasicObjectList* FindList(const TBasicDataObject& root, TObjectTypeCode typeCode) {
-    for (int32_t i = 0; i < root.GetChildCount(); ++i) {
-        TBasicDataObject* child = root.GetChildAt(i);
-        if (child->IsObjectList()) {
-            if (child->TypeId == typeCode)
-                return static_cast<TBasicObjectList*>(child);
-            continue;  // the elements of another list hold no list
-        }
-        if (TBasicObjectList* found = FindList(*child, typeCode))
-            return found;
-    }
-    return nullptr;
 }
 
 void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty& value) {
@@ -173,7 +159,17 @@ void TRegularInvoiceBase::MakeDuplicateOf(const TBasicInvoice& source) {
         sourceHead != nullptr ? sourceHead->GetRecordsList() : nullptr;
     if (lines == nullptr || sourceLines == nullptr)
         return;
-    ReplaceWithNewCopies(*lines, *sourceLines);
+    lines->RemoveAll();
+    for (int32_t i = 0; i < sourceLines->GetCount(); ++i) {
+        const TBasicDataObject* line = sourceLines->GetItem(i);
+        if (line->IsDeleted)
+            continue;
+        TBasicDataObject* copy = lines->AddNew();
+        if (copy == nullptr)
+            return;
+        copy->CopyAsNew(*line, false);
+        copy->IsNew = true;
+    }
 }
 
 void TRegularInvoiceBase::FillCorrectionInvoice(TBasicInvoice& correction, bool nullify) const {
@@ -207,8 +203,7 @@ void TRegularInvoiceBase::FillCorrectionInvoice(TBasicInvoice& correction, bool 
         targetInvoiceData->DiscountType.Assign(invoiceData->DiscountType);
         targetInvoiceData->Discount.Assign(invoiceData->Discount);
         targetInvoiceData->PaymentInfoKept.Assign(invoiceData->PaymentInfoKept);
-        if (TBasicObjectList* payments = FindList(*targetInvoiceData, ObjectType::kPayment))
-            payments->RemoveAll();
+        targetInvoiceData->GetPayments()->RemoveAll();
         targetInvoiceData->CalcMode.Assign(invoiceData->CalcMode);
         if (!IsMixedMode(invoiceData->CalcMode.GetValue()) && targetData != nullptr &&
             data != nullptr)

@@ -14,6 +14,7 @@
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
+#include "model/daily_report.h"
 #include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
 #include "model_test_support.h"
@@ -249,7 +250,7 @@ TEST(CorrectionNote, PartiesAndRoles) {
 }
 
 TEST(CorrectionNote, ReferenceFromADailyReportKeepsTheRecipient) {
-    TTestDailyReport report;
+    TDailyReport report;
     report.GetData()->Number = u"RD 3";
     report.GetIssuer()->Name = u"Sklep";
     TCrtNote note;

@@ -12,6 +12,7 @@
 #include "invoice_builder.h"
 #include "model/correction_invoice.h"
 #include "model/money_arithmetic.h"
+#include "model/payment.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
@@ -261,18 +262,6 @@ TEST(DocumentKinds, TypeCodesAndClassifications) {
 
 // --- Corrections ---
 
-// The payments list of a correction's invoice data: the one it has, or one
-// attached here while the invoice data holds none of its own.
-TBasicObjectList& PaymentsOf(TCrtInvoice& correction) {
-    TBasicInvoiceData& options = *correction.GetInvoiceData();
-    for (int32_t i = 0; i < options.GetChildCount(); ++i) {
-        TBasicDataObject* child = options.GetChildAt(i);
-        if (child->IsObjectList() && child->TypeId == ObjectType::kPayment)
-            return *static_cast<TBasicObjectList*>(child);
-    }
-    return *new TBasicObjectList(ObjectType::kPayment, &options, 1192);
-}
-
 // A sold-on-account invoice: issuer and recipient filled, dates set.
 void FillHead(TRegularInvoice& invoice) {
     TBasicDocumentData& data = *invoice.GetData();
@@ -325,7 +314,7 @@ class FillCorrectionInvoice : public ::testing::Test {
         AddLine(Invoice, widget).SetDiscount(0.1);
         AddLine(Invoice, {8, "1.00", "1.08"}).IsDeleted = true;
         RegisterCorrectionClasses();
-        TBasicObjectList& payments = PaymentsOf(Correction);
+        TBasicObjectList& payments = *Correction.GetPayments();
         payments.AddItem(new TBasicDataObject(ObjectType::kPayment));
         payments.GetItem(0)->IsNew = true;
     }
@@ -360,7 +349,7 @@ TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
     EXPECT_EQ(options.DiscountType.GetValue(), static_cast<uint32_t>(kDiscountProduct));
     EXPECT_EQ(options.PaymentInfoKept.GetValue(), 1);
     EXPECT_EQ(options.CalcMode.GetValue(), static_cast<uint32_t>(kCalcMixed));
-    EXPECT_EQ(PaymentsOf(Correction).GetCount(), 0);
+    EXPECT_EQ(Correction.GetPayments()->GetCount(), 0);
 
     ASSERT_EQ(Lines().GetActiveCount(), 1);
     const TCrtInvoiceRecord& line = Line(0);

@@ -17,6 +17,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/public_dictionary.h"
 #include "support/in_process_server.h"
+#include "support/phrase_helpers.h"
 
 namespace {
 
@@ -98,25 +99,6 @@ TDictionaryItem* AddItem(TDictionary& dictionary, uint32_t id, const WideString&
     item->Number = number;
     item->NumberFieldId = MemoDictField::kKind;
     return item;
-}
-
-// The phrases of a memo window's kind, new and ready to be created.
-TDictionaryItem* AddNewPhrase(TDictionary& dictionary, const WideString& text, int32_t kind) {
-    auto* item = new TDictionaryItem(ObjectType::kMemoDictItem);
-    item->Text = text;
-    item->TextFieldId = MemoDictField::kPhrase;
-    item->Number = kind;
-    item->NumberFieldId = MemoDictField::kKind;
-    item->IsNew = true;
-    EXPECT_TRUE(dictionary.AddItem(item));
-    return item;
-}
-
-WideString Texts(const TDictionary& dictionary) {
-    WideString out;
-    for (int32_t i = 0; i < dictionary.GetCount(); ++i)
-        out += (i ? u"|" : u"") + dictionary.ItemAt(i)->Text;
-    return out;
 }
 
 // --- Items ---

@@ -1,0 +1,112 @@
+#include "database/db_server.h"
+
+#include <algorithm>
+
+#include "database/currency_requests.h"
+#include "framework/core/canonical_text.h"
+#include "framework/network/request_keys.h"
+#include "framework/storage/coded_error.h"
+#include "model/money_arithmetic.h"
+#include "model/product.h"
+
+namespace Network {
+
+namespace {
+
+using Dbstorage::ECodedError;
+namespace DbError = Dbstorage::DbError;
+
+constexpr uint32_t kNetPrice = 466;
+constexpr uint32_t kGrossPrice = 467;
+constexpr uint32_t kTaxRate = 468;
+
+bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
+    return std::find(columns.begin(), columns.end(), column) != columns.end();
+}
+
+}  // namespace
+
+void RegisterApplicationServices(TDBServer& server) {
+    // Each service of action 51 joins here with one line:
+    //     server.SetExtendedAction(ExAction::k..., handler);
+    RegisterCurrencyServices(server);
+}
+
+TDBServer::TDBServer(Dbstorage::TDBStorage& storage)
+    : TDBServerCore(storage), FAppStorage(storage) {
+    RegisterApplicationServices(*this);
+}
+
+WideString TDBServer::GetCustomErrorText(uint32_t) const {
+    return {};
+}
+
+TExtendedAction TDBServer::SetExtendedAction(int32_t exaction, TExtendedAction service) {
+    TExtendedAction previous;
+    const auto found = FServices.find(exaction);
+    if (found != FServices.end()) {
+        previous = std::move(found->second);
+        FServices.erase(found);
+    }
+    if (service)
+        FServices.emplace(exaction, std::move(service));
+    return previous;
+}
+
+void TDBServer::DoExtendedAction() {
+    if (!Params().Has(Keys::kExAction))
+        throw ECodedError(DbError::kUnknownActionType);
+    const auto found = FServices.find(Params().GetInteger(Keys::kExAction));
+    if (found == FServices.end())
+        throw ECodedError(DbError::kUnknownActionType);
+    const TExtendedAction service = found->second;
+    service(*this);
+}
+
+void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
+                                 const TCsvImportFormat& format, bool&) {
+    auto* product = dynamic_cast<TProduct*>(object);
+    if (product == nullptr || (fieldId != kNetPrice && fieldId != kGrossPrice))
+        return;
+    const size_t separator = text.find(format.DecimalSeparator);
+    const bool fine = separator != std::string::npos && text.size() - separator - 1 >= 3;
+    product->PriceDecimals = static_cast<uint8_t>(fine ? 4 : 2);
+}
+
+void TDBServer::OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId) {
+    auto* product = dynamic_cast<TProduct*>(object);
+    if (product == nullptr || fieldId != kTaxRate || product->TaxRate.GetValue() <= 0.0)
+        return;
+    // Rounded so that a fraction such as 0.07 gives the rate 7, not the
+    // 7.000000000000001 of the binary product, which would count as a rate
+    // of its own.
+    product->TaxRate = RoundToDecimals(product->TaxRate.GetValue() * 100.0, 6);
+}
+
+void TDBServer::OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns) {
+    auto* product = dynamic_cast<TProduct*>(object);
+    if (product == nullptr)
+        return;
+    const bool net = Holds(columns, kNetPrice);
+    const bool gross = Holds(columns, kGrossPrice);
+    const bool rate = Holds(columns, kTaxRate);
+    TPriceBasis basis = kBasisGross;
+    if (net && !gross) {
+        basis = kBasisNet;
+    } else if (net && gross && rate) {
+        const Money computed =
+            GrossFromNet(product->NetPrice.GetValue(), product->TaxRate.GetValue(),
+                         product->PriceDecimals.GetValue());
+        basis = computed == product->GrossPrice.GetValue() ? kBasisNet : kBasisGross;
+    }
+    product->CalcBy = basis;
+    product->ComputeOtherPrice();
+}
+
+}  // namespace Network
+
+Network::TDBServer* InstallDBServer() {
+    static Network::TDBServer server(*Dbstorage::DBStorage());
+    SetDBServer(&server);
+    return &server;
+}

@@ -1,0 +1,83 @@
+#include "database/query_catalogue.h"
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/memo_dict_item.h"
+#include "framework/storage/coded_error.h"
+#include "platform/translation/lookup.h"
+
+namespace Dbstorage {
+
+void RegisterCatalogueQueries(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kPhrases, RunPhrasesQuery);
+}
+
+WideString ColumnCaption(std::string_view key) {
+    if (key.empty())
+        return {};
+    return UTF8ToUnicode_2(GLS_LngStr("DBALIASES", key));
+}
+
+std::string AmountCellText(Money value) {
+    return FloatToCanonicalText(static_cast<double>(value) * 0.0001, -1);
+}
+
+void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request) {
+    storage.AddColumn(request, MemoDictField::kId, ColumnType::kUnsigned,
+                      ColumnCaption("MEMODICTITEM_ID"));
+    storage.AddColumn(request, MemoDictField::kKind, ColumnType::kUnsigned,
+                      ColumnCaption("MEMODICTITEM_DICTID"));
+    storage.AddColumn(request, MemoDictField::kPhrase, ColumnType::kLongText,
+                      ColumnCaption("MEMODICTITEM_VALUE"));
+    const TGlobalContainer* store = storage.GetStore(ObjectType::kMemoDictItem);
+    if (store == nullptr)
+        return;
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        const auto* phrase = dynamic_cast<const TMemoDictItem*>(store->GetItem(i));
+        if (phrase == nullptr)
+            continue;
+        request.ValueList.push_back(std::to_string(phrase->Id));
+        request.ValueList.push_back(phrase->Kind.GetUTF8Text());
+        request.ValueList.push_back(phrase->Phrase.GetUTF8Text());
+    }
+}
+
+void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
+    const TGlobalContainer* store = storage.GetStore(walk.StoreType);
+    if (store == nullptr)
+        return;
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        const TBasicDataObject& head = *store->GetItem(i);
+        if (walk.HeadPasses && !walk.HeadPasses(head))
+            continue;
+        const std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
+        document->Id = head.Id;
+        storage.LoadTree(*document);
+        if (walk.Accepts && !walk.Accepts(*document))
+            continue;
+        walk.AppendRows(*document);
+    }
+}
+
+void TDBStorage::RunQuery(TQueryRequest& request) {
+    const auto found = FQueryKinds.find(request.Kind);
+    if (found == FQueryKinds.end())
+        throw ECodedError(DbError::kQueryDoesntExist);
+    // A copy: the kind may run other kinds, which must not see it move.
+    const TQueryKind run = found->second;
+    run(*this, request);
+}
+
+TQueryKind TDBStorage::SetQueryKind(int32_t kind, TQueryKind run) {
+    TQueryKind previous;
+    const auto found = FQueryKinds.find(kind);
+    if (found != FQueryKinds.end()) {
+        previous = std::move(found->second);
+        FQueryKinds.erase(found);
+    }
+    if (run)
+        FQueryKinds.emplace(kind, std::move(run));
+    return previous;
+}
+
+}  // namespace Dbstorage

@@ -1,0 +1,83 @@
+#pragma once
+
+// The query catalogue: the kinds the application's storage runs for the
+// lists, pick windows, CSV lists and reports, and what the kinds share.
+//
+// Contract of every kind (query_request.h): all columns before any row, then
+// exactly one value per column per row, in column order, also where a cell is
+// empty. Values are UTF-8 in the canonical form: ids and codes in decimal,
+// numbers with "." and no grouping, dates "yyyy-mm-dd", booleans "0"/"1".
+// Rows come in store order; nothing is sorted here. A kind may run other
+// kinds while it walks (the currency dictionary is built that way), so a kind
+// keeps nothing between calls.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/store_catalogue.h"
+#include "framework/core/money.h"
+#include "framework/core/wide_string.h"
+#include "framework/network/query_request.h"
+
+namespace Dbstorage {
+
+// Column type codes of query results: the property type codes, and 12 for a
+// code or name taken from a dictionary.
+namespace ColumnType {
+inline constexpr int32_t kBoolean = 1;
+inline constexpr int32_t kInteger = 2;
+inline constexpr int32_t kUnsigned = 3;  // object ids, links, type codes
+inline constexpr int32_t kDouble = 4;
+inline constexpr int32_t kMoney = 5;
+inline constexpr int32_t kShortText = 6;
+inline constexpr int32_t kDate = 8;
+inline constexpr int32_t kLongText = 10;
+inline constexpr int32_t kCodedText = 12;
+}  // namespace ColumnType
+
+// The catalogue's query kinds.
+namespace QueryKind {
+inline constexpr int32_t kPhrases = 1;
+}  // namespace QueryKind
+
+// Registers every kind of the catalogue with the storage; its constructor
+// calls it. Each kind is one SetQueryKind line here.
+void RegisterCatalogueQueries(TDBStorage& storage);
+
+// Kind 1: every stored phrase (store 11), in store order: its id (381), its
+// phrase-list number (382) and the phrase (383). Parameters are not read.
+void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request);
+
+// The caption of a column: the key's text in section DBALIASES of the active
+// GUI language, looked up anew at each run; an empty key gives no caption.
+WideString ColumnCaption(std::string_view key);
+
+// Cell texts of computed values: an amount (whole ten-thousandths) through
+// the shortest canonical number, "12.5" for 12.5 and "0" for zero.
+std::string AmountCellText(Money value);
+
+// The walk that the document kinds share over one store.
+struct TDocumentWalk {
+    // The store of the kind's head objects.
+    int32_t StoreType = 0;
+    // A new, empty document of the kind's class with all its parts.
+    std::function<std::unique_ptr<TBasicDataObject>()> NewDocument;
+    // Tested on the stored head before anything is loaded (the date range);
+    // empty: every head passes.
+    std::function<bool(const TBasicDataObject& head)> HeadPasses;
+    // Tested on the loaded document (document type, flags); empty: all pass.
+    std::function<bool(const TBasicDataObject& document)> Accepts;
+    // Appends the document's row or rows.
+    std::function<void(const TBasicDataObject& document)> AppendRows;
+};
+
+// Walks the store by position from 0 to its count - 1; each head that
+// passes is loaded whole (parts and lines) into a fresh document, filtered
+// and handed to AppendRows, then freed before the next, also when an
+// exception leaves the walk. A store that is not registered gives no rows.
+void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk);
+
+}  // namespace Dbstorage

@@ -1,0 +1,151 @@
+#pragma once
+
+// The receiving half of the request protocol: parses each posted request,
+// dispatches on its "action" to one handler, and appends exactly one reply
+// (reply.h) to the caller's buffer. The generic object actions live here; the
+// application's server derives from it and adds action 51 and the texts of
+// its own error codes.
+//
+// Refusals: a handler (or anything it calls) throws Dbstorage::ECodedError;
+// Process drops whatever the handler had appended and answers the FAIL reply
+// with the code's text from section DBSERVER. What the storage changed before
+// the refusal stays changed. Every other exception passes out of Process
+// unchanged. The two direct paths (ExecuteQuery, LoadObject) turn a coded
+// error into EDatabaseError with the same text.
+//
+// One request at a time, on one thread: the parsed request is a member.
+
+#include <cstdint>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/wide_string.h"
+#include "framework/network/csv_import_format.h"
+#include "framework/network/post_array.h"
+#include "framework/network/request_server.h"
+
+namespace Dbstorage {
+class TDBStorageCore;
+}
+
+namespace Network {
+
+// The action codes the core answers.
+namespace Action {
+inline constexpr int32_t kSelect = 3;
+inline constexpr int32_t kCreate = 4;
+inline constexpr int32_t kSave = 5;
+inline constexpr int32_t kGetObject = 6;
+inline constexpr int32_t kDiscard = 7;
+inline constexpr int32_t kDeleteObjects = 8;
+inline constexpr int32_t kQuestion = 10;
+inline constexpr int32_t kObjectExists = 11;
+inline constexpr int32_t kCount = 14;
+inline constexpr int32_t kExtended = 51;
+}  // namespace Action
+
+// The key of an error code 1..25 in section DBSERVER; empty for other codes.
+std::string_view DbErrorKey(uint32_t code);
+
+class TDBServerCore : public TRequestServer {
+  public:
+    // The server works on `storage`, which must outlive it.
+    explicit TDBServerCore(Dbstorage::TDBStorageCore& storage);
+    ~TDBServerCore() override;
+    TDBServerCore(const TDBServerCore&) = delete;
+    TDBServerCore& operator=(const TDBServerCore&) = delete;
+
+    // No "action": FAIL 7; an action without a handler (0 for a value with no
+    // digit): FAIL 13.
+    void Process(const std::vector<std::string>& requestLines, std::string& reply) override;
+    void ExecuteQuery(TQueryRequest& request) override;
+    void LoadObject(TBasicDataObject* object) override;
+
+    // The text of an error code: codes 1..25 from section DBSERVER of the
+    // active GUI language, others from GetCustomErrorText.
+    virtual WideString GetErrorText(uint32_t code) const;
+    virtual WideString GetCustomErrorText(uint32_t code) const = 0;
+
+    // --- What handlers, also those of the application's services, use ---
+
+    // The request being answered.
+    const TPostArray& Params() const { return FParams; }
+    Dbstorage::TDBStorageCore& Storage() const { return FStorage; }
+
+    // Throws ECodedError 7 when one of the keys is missing.
+    void RequireKeys(std::initializer_list<std::string_view> keys) const;
+    // A new object of the request's "objecttype", built without its parts.
+    // Throws ECodedError 12 when no class is registered for the code.
+    std::unique_ptr<TBasicDataObject> CreateRequestObject() const;
+
+    // The reply writers; each answers the current request once. The
+    // std::string_view forms take bytes that already are UTF-8.
+    void WriteFail(uint32_t code);
+    void WriteText(const WideString& text);
+    void WriteText(std::string_view utf8);
+    void WriteXml(const WideString& text);
+    void WriteXml(std::string_view utf8);
+    void WriteOK();
+    void WriteYes();
+    void WriteNo();
+    void WriteNull();
+    void WriteRaw(std::string_view bytes);
+
+  protected:
+    using THandler = void (TDBServerCore::*)();
+    // Makes `action` run `handler` (a virtual operation is called virtually);
+    // a null handler takes the action out of the table.
+    void SetActionHandler(int32_t action, THandler handler);
+
+    // The object actions.
+    virtual void DoSelect();
+    virtual void DoGetObject();
+    virtual void DoCreateObject();
+    virtual void DoSaveObject();
+    virtual void DoDeleteObjects();
+    // Reached by no action code: empties the store of "objecttype".
+    virtual void DoClearStore();
+    virtual void DoQuestion();
+    virtual void DoObjectExists();
+    virtual void DoCountObjects();
+    virtual void DoDeleteObject();
+    // Action 51.
+    virtual void DoExtendedAction() = 0;
+
+    // Hooks of a CSV import into a store, called per row: after the row's
+    // object is built, before and after each value, after the last value.
+    // Nothing here.
+    virtual void OnCsvImportRowStart(TBasicDataObject* object, const std::vector<uint32_t>& columns,
+                                     const std::vector<std::string>& values,
+                                     const TCsvImportFormat& format);
+    virtual void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
+                                  const TCsvImportFormat& format, bool& handled);
+    virtual void OnCsvImportValueSet(TBasicDataObject* object, uint32_t fieldId);
+    virtual void OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns);
+
+  private:
+    std::string& Reply();
+    template <class F>
+    void ConvertCodedError(F run) const;
+
+    Dbstorage::TDBStorageCore& FStorage;
+    TPostArray FParams;
+    std::string* FReply = nullptr;
+    std::map<int32_t, THandler> FActions;
+};
+
+// The select answer of a query's result lists: a "<select>" document with
+// one "<column>" line per column and one "<record>" line per complete row,
+// each line ended by CR LF but the last. Line breaks of type 6 and 10 values
+// become CR LF; captions and values are written as they are, unescaped.
+std::string SelectResultXml(const TQueryRequest& result);
+
+// The object answer: one "<fld>" line per property, in declaration order,
+// values through the entity filter; no line break after "</object>".
+std::string ObjectXml(const TBasicDataObject& object);
+
+}  // namespace Network

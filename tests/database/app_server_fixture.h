@@ -1,0 +1,72 @@
+#pragma once
+
+// The real request server over the real storage, for tests that post raw
+// request lines or go through the database client: the English GUI texts
+// active, the business classes registered, every store empty.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/db_server.h"
+#include "database/store_catalogue.h"
+#include "framework/network/reply.h"
+#include "framework/objects/dictionary.h"
+#include "model/base_document.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "platform/translation/language_registry.h"
+
+using Lines = std::vector<std::string>;
+
+inline void UseEnglishGuiTexts() {
+    static const bool loaded = [] {
+        translation::LoadEmbeddedGUILanguages();
+        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    }();
+    ASSERT_TRUE(loaded);
+    translation::ActivateGUILang(translation::kLangEnglish);
+}
+
+class AppServerTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseEnglishGuiTexts();
+        RegisterPartyClasses();
+        RegisterDocumentBaseClasses();
+        RegisterCurrencyClasses();
+        RegisterDictionaryClasses();
+        storage = Dbstorage::DBStorage();
+        storage->ClearAll();
+        server = InstallDBServer();
+    }
+
+    // The whole reply to the request lines.
+    std::string Raw(const Lines& request) {
+        std::string reply;
+        server->Process(request, reply);
+        return reply;
+    }
+    // The body of a reply that checks out (failures included), its lines
+    // joined with CR LF.
+    std::string Body(const Lines& request) {
+        const std::string raw = Raw(request);
+        const std::optional<Network::TReply> reply = Network::ReadReply(raw);
+        EXPECT_TRUE(reply.has_value()) << raw;
+        if (!reply)
+            return {};
+        std::string body;
+        for (size_t i = 0; i < reply->Lines.size(); ++i)
+            body += (i > 0 ? "\r\n" : "") + reply->Lines[i];
+        return body;
+    }
+    // What the server writes for a body.
+    static std::string Reply(const std::string& body) {
+        return body + "\r\n" + Network::ReplyCheckLine(body);
+    }
+
+    Dbstorage::TDBStorage* storage = nullptr;
+    Network::TDBServer* server = nullptr;
+};
