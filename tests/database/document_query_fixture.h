@@ -15,6 +15,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/objects/select_result.h"
 #include "model/amount_text.h"
+#include "model/correction_invoice.h"
 #include "model/currency.h"
 #include "model/invoice_builder.h"
 #include "model/payment_document.h"
@@ -29,6 +30,7 @@ class DocumentQueryTest : public AppServerTest {
         RegisterSaleDocumentClasses();
         RegisterRetailDocumentClasses();
         RegisterPaymentClasses();
+        RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();
         ReleaseCurrencyDictionary();
         // The currency codes come from the currency dictionary; a catalogue
@@ -71,6 +73,24 @@ class DocumentQueryTest : public AppServerTest {
             recipient->Address = u"ul. Leśna 2";
             recipient->VatId = u"7680002466";
         }
+    }
+
+    // A new line of the list, net-priced, that its document's next create
+    // stores (for the documents whose lines are not regular-invoice lines).
+    template <class LineClass>
+    static LineClass& AddStoredProductLine(TBasicObjectList& list, const TLineInput& input) {
+        auto* line = new LineClass();
+        list.AddItem(line);
+        line->IsNew = true;
+        TProduct& product = *line->GetProduct();
+        product.Name = input.Name;
+        product.Unit = input.Unit;
+        product.TaxRate = input.Rate;
+        product.NetPrice = Amount(input.Net);
+        product.GrossPrice = Amount(input.Gross);
+        product.CalcBy = input.Basis;
+        line->GetQuantity()->Quantity = input.Quantity;
+        return *line;
     }
 
   protected:

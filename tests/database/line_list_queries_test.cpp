@@ -188,15 +188,8 @@ void StoreRRInvoice(const std::u16string& number, bool compensate, uint32_t fund
     data.FundMethod = kFundNetPercent;
     data.FundPercent = 0.001;
     data.FundApproximate = false;
-    auto* line = new TRRInvoiceRecord();
-    invoice.GetRecords()->AddItem(line);
-    line->IsNew = true;
-    line->GetProduct()->Name = u"Mleko";
-    line->GetProduct()->Unit = u"l";
-    line->GetProduct()->TaxRate = 7;
-    line->GetProduct()->NetPrice = Amount("1000.00");
-    line->GetProduct()->GrossPrice = Amount("1070.00");
-    line->GetProduct()->CalcBy = kBasisNet;
+    DocumentQueryTest::AddStoredProductLine<TRRInvoiceRecord>(
+        *invoice.GetRecords(), {7, "1000.00", "1070.00", kBasisNet, 1.0, u"Mleko", u"l"});
     invoice.CreateWithChildren(std::nullopt, std::nullopt);
 }
 

@@ -88,16 +88,21 @@ class SalesRegisterQueryTest : public DocumentQueryTest {
         Describe(report, u"RD 1/2024", "2024-03-02");
         report.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-02");
         report.GetReportData()->SaleDate = ISOTextToDate("2024-03-01");
-        auto* line = new TDailyRecord();
-        report.GetRecords()->AddItem(line);
-        line->IsNew = true;
-        line->GetProduct()->Name = u"Chleb";
-        line->GetProduct()->Unit = u"szt.";
-        line->GetProduct()->TaxRate = 5;
-        line->GetProduct()->GrossPrice = Amount("4.20");
-        line->GetProduct()->NetPrice = Amount("4.00");
-        line->GetProduct()->CalcBy = kBasisNet;
+        AddStoredProductLine<TDailyRecord>(*report.GetRecords(),
+                                           {5, "4.00", "4.20", kBasisNet, 1.0, u"Chleb"});
         Create(report);
+
+        // Cancels an invoice of 100.00 at 23 %: the corrected invoice's date
+        // of sale, negative amounts.
+        TRegularInvoice& corrected =
+            StoreInvoice({u"FV 9/2023", kDocVat, "2023-12-10", {{23, "100.00", "123.00"}}});
+        TCrtInvoice correction;
+        corrected.FillCorrectionInvoice(correction, true);
+        Describe(correction, u"KOR 1/2024", "2024-03-15");
+        correction.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-15");
+        for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+            correction.GetRecords()->GetItem(i)->IsNew = true;
+        Create(correction);
     }
 
     std::vector<std::unique_ptr<TRegularInvoice>> invoices;
@@ -134,6 +139,8 @@ TEST_F(SalesRegisterQueryTest, QuarterGivesOneRowPerDocumentAndRate) {
         // No recipient; the reported day is the date of sale.
         {"RD 1/2024", "2024-03-02", "2024-03-01", "", "", "", "4", "0.2", "4.2", "5", "4", "0.2",
          "4.2"},
+        {"KOR 1/2024", "2024-03-15", "2024-02-07", buyer, address, id, "-100", "-23", "-123", "23",
+         "-100", "-23", "-123"},
     };
     EXPECT_EQ(table.Rows, expected);
 }
@@ -145,13 +152,26 @@ TEST_F(SalesRegisterQueryTest, DialogFlagsChooseKindsAndTransactions) {
         std::vector<std::string> Numbers;
     };
     const Case cases[] = {
-        {2, {"WEW 1/2024", "MP 1/2024", "RD 1/2024"}},  // no VAT invoices
-        {3, {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024"}},
-        {4, {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "EX 1/2024"}},
-        {6, {"FV 1/2024", "FV 1/2024", "FV 4/2024", "MP 1/2024", "EX 1/2024", "RD 1/2024"}},
+        {2, {"WEW 1/2024", "MP 1/2024", "RD 1/2024", "KOR 1/2024"}},  // no VAT invoices
+        {3,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+        {4,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "EX 1/2024",
+          "KOR 1/2024"}},
+        {5,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "EX 1/2024",
+          "RD 1/2024"}},
+        {6,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "MP 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
         {7, {"MP 1/2024", "EX 1/2024"}},  // no domestic transactions
-        {8, {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024"}},
-        {9, {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "RD 1/2024"}},
+        {8,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+        {9,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Flag);
