@@ -79,18 +79,9 @@ class DocumentQueryTest : public AppServerTest {
     // stores (for the documents whose lines are not regular-invoice lines).
     template <class LineClass>
     static LineClass& AddStoredProductLine(TBasicObjectList& list, const TLineInput& input) {
-        auto* line = new LineClass();
-        list.AddItem(line);
-        line->IsNew = true;
-        TProduct& product = *line->GetProduct();
-        product.Name = input.Name;
-        product.Unit = input.Unit;
-        product.TaxRate = input.Rate;
-        product.NetPrice = Amount(input.Net);
-        product.GrossPrice = Amount(input.Gross);
-        product.CalcBy = input.Basis;
-        line->GetQuantity()->Quantity = input.Quantity;
-        return *line;
+        LineClass& line = AddLineTo<LineClass>(list, input);
+        line.IsNew = true;
+        return line;
     }
 
   protected:
