@@ -23,8 +23,10 @@ std::string ExpandSeqNoTemplate(const std::string& pattern, TDateTime date);
 // them (none at all also matches).
 bool SeqNoMatches(const std::string& number, const std::string& prefix, const std::string& suffix);
 
-// The digits between the prefix and the suffix read with SafeStrToInt: 0 when
-// there are none or they exceed the signed 32-bit range.
+// The text between the prefix's length from the start and the suffix's
+// length from the end, read with SafeStrToInt (meaningful for a number that
+// SeqNoMatches): 0 when it is empty, overlapped, or beyond the signed 32-bit
+// range.
 uint32_t SeqNoOf(const std::string& number, const std::string& prefix, const std::string& suffix);
 
 }  // namespace Dbstorage
