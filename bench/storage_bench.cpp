@@ -1,6 +1,7 @@
 // Deleting many objects from a store: each delete should cost the same
 // whatever the object's place in the list, so deleting a whole store in list
-// order, or every other object, grows linearly with the store.
+// order, or every other object, grows linearly with the store. Writing and
+// loading the whole image are linear in the number of objects too.
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/global_container.h"
+#include "framework/storage/storage_core.h"
 
 namespace {
 
@@ -58,5 +60,43 @@ void BM_DeleteEveryOtherThenWalk(benchmark::State& state) {
     state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_DeleteEveryOtherThenWalk)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
+// A storage whose one store holds `count` lines.
+std::unique_ptr<Dbstorage::TDBStorageCore> LineStorage(int64_t count) {
+    RegisterDataObjectClass(ObjectType::kRegInvoiceRecord,
+                            [](bool) { return std::make_unique<TLine>(); });
+    auto storage = std::make_unique<Dbstorage::TDBStorageCore>();
+    storage->SetStorageVersionId("FV192VRK11");
+    storage->SetDataFileId("FV191VRK11_BCK");
+    storage->AddStore(ObjectType::kRegInvoiceRecord, "", "Data\\lines.dat", false, 0, {})
+        ->AddIndex(212);
+    FillStore(*storage->GetStore(ObjectType::kRegInvoiceRecord), count);
+    return storage;
+}
+
+void BM_SaveImage(benchmark::State& state) {
+    const auto storage = LineStorage(state.range(0));
+    TMemoryStream image;
+    for (auto _ : state) {
+        storage->SaveToStream(image, false);
+        benchmark::DoNotOptimize(image.Size());
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.Size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SaveImage)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
+
+void BM_LoadImage(benchmark::State& state) {
+    const auto storage = LineStorage(state.range(0));
+    TMemoryStream image;
+    storage->SaveToStream(image, false);
+    for (auto _ : state) {
+        image.Seek(0);
+        storage->LoadFromStream(image);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * image.Size()));
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LoadImage)->RangeMultiplier(4)->Range(4096, 262144)->Complexity();
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "database/master_data_queries.h"
 
-#include <cmath>
-#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
@@ -9,6 +7,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/query_request.h"
+#include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
 #include "model/product.h"
@@ -42,22 +41,18 @@ std::string ObjectIdText(const TBasicDataObject& object, const TListColumn&) {
 // A price with the product's own number of decimals, 2 for a product that
 // keeps none (records older than the field), so a CSV list of prices lines up.
 std::string FixedPriceText(const TBasicDataObject& object, const TListColumn& column) {
-    const int decimals = static_cast<const TProduct&>(object).PriceDecimals.GetValue();
     const auto* price = dynamic_cast<const TCurrencyProperty*>(
         object.GetProperty(static_cast<int32_t>(column.Field)));
     if (price == nullptr)
         return {};
-    return FloatToCanonicalText(static_cast<double>(price->GetValue()) * 0.0001,
-                                decimals > 0 ? decimals : 2);
+    return CurrencyToStorageText(price->GetValue(),
+                                 static_cast<const TProduct&>(object).PriceDecimals.GetValue());
 }
 
 // The rate as the fraction a spreadsheet expects (23 gives 0.23); the codes
 // below 0 (exempt, not applicable, undefined) as their whole number.
 std::string RateFractionText(const TBasicDataObject& object, const TListColumn&) {
-    const double rate = static_cast<const TProduct&>(object).TaxRate.GetValue();
-    if (!(rate < 0) || rate <= std::numeric_limits<int32_t>::min())
-        return FloatToCanonicalText(rate * 0.01);
-    return IntToAnsiText(static_cast<int32_t>(std::trunc(rate)));
+    return HundredthsToText(static_cast<const TProduct&>(object).TaxRate.GetValue());
 }
 
 using namespace ColumnType;

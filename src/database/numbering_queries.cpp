@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "database/seq_no_template.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_request.h"
@@ -60,8 +59,8 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     if (kind == 0)
         return;
     const TDateTime date = ISOTextToDate(request.Params[1]);
-    const std::string prefix = ExpandSeqNoTemplate(request.Params[2], date);
-    const std::string suffix = ExpandSeqNoTemplate(request.Params[3], date);
+    const std::string prefix = storage.ExpandSeqNoTemplate(request.Params[2], date);
+    const std::string suffix = storage.ExpandSeqNoTemplate(request.Params[3], date);
     const int32_t width = SafeStrToInt(request.Params[4]);
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
     uint32_t highest = 0;
@@ -70,8 +69,8 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
         if (data == nullptr)
             continue;
         const std::string number = data->Number.GetUTF8Text();
-        if (SeqNoMatches(number, prefix, suffix))
-            highest = std::max(highest, SeqNoOf(number, prefix, suffix));
+        if (storage.SeqNoMatches(number, prefix, suffix))
+            highest = std::max(highest, storage.SeqNoOf(number, prefix, suffix));
     }
     // SeqNoOf stays within the signed range, so the next number cannot wrap.
     const std::string next = std::to_string(highest + 1);

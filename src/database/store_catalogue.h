@@ -2,7 +2,11 @@
 
 // The application's storage: the 43 stores that hold the business objects,
 // registered in the order of their blocks in the data file, with their file
-// names, since ids, key fields, directories and secondary indexes.
+// names, since ids, key fields, directories and secondary indexes; and what
+// the application adds to the storage engine (storage_overrides.cpp): eight
+// reserved bytes after the image's header, backups of the earlier version
+// handed to the converter of earlier data, the numbering templates, the
+// translated captions and the date filter of the document queries.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +14,7 @@
 #include <span>
 #include <string_view>
 
+#include "framework/core/canonical_text.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/storage_core.h"
 
@@ -56,6 +61,63 @@ class TDBStorage : public TDBStorageCore {
     // Makes the catalogue run `run` for `kind` and returns the handler it
     // replaces (empty when there was none); an empty `run` takes the kind out.
     TQueryKind SetQueryKind(int32_t kind, TQueryKind run);
+
+    // --- The image ---
+
+    // The core's header, 8 zero bytes, the store blocks; packed when asked.
+    void SaveToStream(TStream& stream, bool compress) const override;
+    // An earlier version's backup (IsOldBackup) gives its id and the save
+    // time at offset 19 and is never rejected for its id, but throws
+    // ECorruptedStorage when it ends before that time; the position is left
+    // after the time. Any other image is read as the core reads it, then the
+    // 8 reserved bytes are skipped unread.
+    void ReadHeader(TStream& stream, TArchiveInformation& information) override;
+    // An earlier version's backup goes to the installed LegacyConverter()
+    // (legacy_converter.h), whose exceptions pass on; without one it is
+    // refused with EOldBackupNotConvertible and nothing changes. Any other
+    // image loads as the core loads it.
+    void LoadFromStream(TStream& stream) override;
+    // Whether bytes 2 to 14 of the stream read "FV150QPX06BCK"; false for a
+    // stream of fewer than 15 bytes. The position is left where it was.
+    virtual bool IsOldBackup(TStream& stream) const;
+
+    // --- Numbering templates ---
+
+    // The template with each date placeholder replaced at its first
+    // occurrence, letter case ignored, in this order: #RRRR# and #YYYY# by
+    // the four-digit year, #RR# and #YY# by its last two digits (after the
+    // four-digit forms), #MM# and #DD# by the two-digit month and day, #M# and
+    // #D# by them without a leading zero.
+    virtual std::string ExpandSeqNoTemplate(const std::string& pattern, TDateTime date) const;
+    // Replaces the first occurrence of the placeholder (letter case ignored)
+    // by the replacement; the text is unchanged when there is none.
+    virtual void ReplacePlaceholder(std::string& text, std::string_view placeholder,
+                                    std::string_view replacement) const;
+    // Whether the number starts with the prefix and ends with the suffix
+    // (letter case counts), not overlapping, and holds only digits "0" to "9"
+    // between them (none at all also matches).
+    virtual bool SeqNoMatches(const std::string& number, const std::string& prefix,
+                              const std::string& suffix) const;
+    // The text between the prefix's length from the start and the suffix's
+    // length from the end, read with SafeStrToInt; 0 when that text is empty,
+    // not a number, negative or too large.
+    virtual uint32_t SeqNoOf(const std::string& number, const std::string& prefix,
+                             const std::string& suffix) const;
+
+    // --- Captions (caption_keys.h), in the active GUI language ---
+
+    std::u16string StoreCaption(int32_t type) const override;
+    std::u16string QueryCaption(int32_t kind) const override;
+    std::u16string FieldCaption(int32_t fieldId) const override;
+
+    // --- The date filter of the document queries ---
+
+    // True when both dates are the null date. Otherwise whether the issue
+    // date (field 94) of the stored data part whose id the document's field
+    // 122 holds lies within from..to, all three compared by date only; a to
+    // of 0 therefore admits no date after 1899-12-30. False, never an error,
+    // when the document has no field 122 or the data part is not stored.
+    virtual bool InDateRange(const TBasicDataObject& document, TDateTime from, TDateTime to) const;
 
   private:
     std::map<int32_t, TQueryKind> FQueryKinds;

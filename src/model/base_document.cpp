@@ -4,6 +4,8 @@
 
 #include "framework/core/clock.h"
 #include "model/money_arithmetic.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
 #include "platform/textconv/case_mapping.h"
 
 namespace {
@@ -82,6 +84,9 @@ TBasicInvoiceData::TBasicInvoiceData(TBasicDataObject* parent, int32_t linkColum
     : TBasicDataObject(ObjectType::kBasicInvoiceData, parent, linkColumn),
       VatDate(this, Today(), 138) {
     Discount.SetOnChange([](double* value) { ClampFraction(*value); });
+    FPaymentReceipts = new TPaymentReceiptsList(this, kReceiptsListLink);
+    FRemittanceForms = new TRemittanceFormsList(this, kRemittanceListLink);
+    FPayments = new TPaymentsList(this, kPaymentsListLink);
 }
 
 TBasicInvoice::TBasicInvoice(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
@@ -127,7 +132,14 @@ void TBasicInvoice::MakeDuplicateOf(const TBasicInvoice& source) {
     }
     if (TBasicInvoiceData* invoiceData = GetInvoiceData())
         invoiceData->PaymentInfoKept = false;
+    // The payments belong to the original: the duplicate's own stored ones
+    // go at its next save.
+    if (TPaymentsList* payments = GetPayments())
+        payments->RemoveAll();
+    DuplicateItemLinesOf(source);
 }
+
+void TBasicInvoice::DuplicateItemLinesOf(const TBasicInvoice&) {}
 
 void TBasicInvoice::GetProductNames(std::vector<WideString>&, bool) const {}
 
@@ -150,4 +162,105 @@ void TBasicInvoice::FillCorrectionReference(TBasicDocument& correction, bool sam
 
 TBasicInvoiceData* TBasicInvoice::GetInvoiceData() const {
     return FindPart<TBasicInvoiceData>(*this, kInvoiceDataLink);
+}
+
+TPaymentReceiptsList* TBasicInvoice::GetPaymentReceipts() const {
+    const TBasicInvoiceData* data = GetInvoiceData();
+    return data != nullptr ? data->GetPaymentReceipts() : nullptr;
+}
+
+TRemittanceFormsList* TBasicInvoice::GetRemittanceForms() const {
+    const TBasicInvoiceData* data = GetInvoiceData();
+    return data != nullptr ? data->GetRemittanceForms() : nullptr;
+}
+
+TPaymentsList* TBasicInvoice::GetPayments() const {
+    const TBasicInvoiceData* data = GetInvoiceData();
+    return data != nullptr ? data->GetPayments() : nullptr;
+}
+
+namespace {
+
+// Stands for "any kind" in the two helpers below.
+constexpr uint32_t kAnyKind = 0;
+
+// The first live element of the list whose kind is `kind`; null when none.
+template <class TList>
+auto FirstOfKind(const TList* list, uint32_t kind) -> decltype(list->TypedActiveItem(0)) {
+    if (list == nullptr)
+        return nullptr;
+    for (int32_t n = 0; n < list->GetActiveCount(); ++n) {
+        auto* document = list->TypedActiveItem(n);
+        if (document != nullptr && (kind == kAnyKind || document->GetKind() == kind))
+            return document;
+    }
+    return nullptr;
+}
+
+// A new element of the list, flagged new and given the kind (kAnyKind keeps
+// the one its constructor set); null when none is made.
+template <class TList>
+auto AddOfKind(TList* list, uint32_t kind) -> decltype(list->TypedAddNew()) {
+    if (list == nullptr)
+        return nullptr;
+    auto* document = list->TypedAddNew();
+    if (document == nullptr)
+        return nullptr;
+    TBasicDocumentData* data = document->GetData();
+    if (kind != kAnyKind && data != nullptr)
+        data->Kind = kind;
+    document->IsNew = true;
+    return document;
+}
+
+// Takes the document out of the list when it is one of its live elements.
+void RemoveLiveItem(TBasicObjectList* list, TBasicDataObject& document) {
+    if (list == nullptr)
+        return;
+    for (int32_t n = 0; n < list->GetActiveCount(); ++n) {
+        if (list->GetActiveItem(n) == &document) {
+            list->Remove(&document);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+TRemittanceForm* TBasicInvoice::GetFirstRemittanceForm() const {
+    return FirstOfKind(GetRemittanceForms(), kAnyKind);
+}
+
+TPaymentReceipt* TBasicInvoice::GetFirstKP() const {
+    return FirstOfKind(GetPaymentReceipts(), kDocKP);
+}
+
+TPaymentReceipt* TBasicInvoice::GetFirstKW() const {
+    return FirstOfKind(GetPaymentReceipts(), kDocKW);
+}
+
+TRemittanceForm* TBasicInvoice::AddRemittanceForm() {
+    return AddOfKind(GetRemittanceForms(), kAnyKind);
+}
+
+TPaymentReceipt* TBasicInvoice::AddKP() {
+    return AddOfKind(GetPaymentReceipts(), kDocKP);
+}
+
+TPaymentReceipt* TBasicInvoice::AddKW() {
+    return AddOfKind(GetPaymentReceipts(), kDocKW);
+}
+
+void TBasicInvoice::RemovePaymentDocument(TPaymentDocument& document) {
+    switch (document.GetKind()) {
+        case kDocKP:
+        case kDocKW:
+            RemoveLiveItem(GetPaymentReceipts(), document);
+            break;
+        case kDocRemittance:
+            RemoveLiveItem(GetRemittanceForms(), document);
+            break;
+        default:
+            break;
+    }
 }

@@ -19,10 +19,20 @@
 #include "framework/core/money.h"
 #include "framework/core/wide_string.h"
 #include "framework/objects/basic_data_object.h"
+#include "framework/objects/items_list.h"
 #include "framework/objects/typed_properties.h"
 #include "model/customer.h"
 
 class TPaymentTerms;
+class TPaymentDocument;
+class TPaymentReceipt;
+class TRemittanceForm;
+class TPaymentsList;  // model/payment.h
+
+// The lists of cash vouchers and remittance forms of an invoice
+// (model/payment_document.h holds the element classes).
+using TPaymentReceiptsList = TItemsListBase<TPaymentReceipt, ObjectType::kPaymentReceipt, 42>;
+using TRemittanceFormsList = TItemsListBase<TRemittanceForm, ObjectType::kRemittanceForm, 43>;
 
 // Document kinds (field 92 of the document data).
 enum TDocumentKind : uint32_t {
@@ -50,6 +60,11 @@ inline constexpr int32_t kIssuerLink = 109;
 inline constexpr int32_t kRecipientLink = 110;
 inline constexpr int32_t kDocumentDataLink = 122;
 inline constexpr int32_t kInvoiceDataLink = 152;
+// The elements' fields that hold the id of the invoice data part whose list
+// holds them.
+inline constexpr int32_t kRemittanceListLink = 823;
+inline constexpr int32_t kReceiptsListLink = 842;
+inline constexpr int32_t kPaymentsListLink = 1192;
 
 // The child of `owner` linked by `column` (object lists aside) if it is a T;
 // null otherwise.
@@ -133,13 +148,20 @@ class TBasicDocument : public TBasicDataObject {
     TUnsignedIntegerProperty DataLink{this, 0, kDocumentDataLink};
 };
 
-// The invoice options. The lists of payment records attached to an invoice
-// (payment receipts, remittance forms, payments) join this part together with
-// the object-list and payment classes; a duplicate then also empties them.
+// The invoice options, and the three lists of payment records attached to
+// the invoice: cash vouchers, remittance forms and payments. The lists are
+// built in every case (also for the storage's shallow copies, whose lists
+// the storage fills) and live as long as the part.
 class TBasicInvoiceData : public TBasicDataObject {
   public:
     // The VAT date defaults to Today(). The discount keeps within 0 to 1.
+    // The lists are built after the fields: receipts (link 842), remittance
+    // forms (823), payments (1192).
     TBasicInvoiceData(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0);
+
+    TPaymentReceiptsList* GetPaymentReceipts() const { return FPaymentReceipts; }
+    TRemittanceFormsList* GetRemittanceForms() const { return FRemittanceForms; }
+    TPaymentsList* GetPayments() const { return FPayments; }
 
     TUnsignedIntegerProperty KPEntry{this, 0, 132};
     TUnsignedIntegerProperty KWEntry{this, 0, 133};
@@ -150,6 +172,11 @@ class TBasicInvoiceData : public TBasicDataObject {
     TDateProperty VatDate;
     TBooleanProperty PaymentInfoKept{this, false, 139, "FV192VRK11"};
     TUnsignedIntegerProperty CalcMode{this, 3, 140, "FV192VRK11"};
+
+  private:
+    TPaymentReceiptsList* FPaymentReceipts;  // children of this part
+    TRemittanceFormsList* FRemittanceForms;
+    TPaymentsList* FPayments;
 };
 
 class TBasicInvoice : public TBasicDocument {
@@ -184,7 +211,8 @@ class TBasicInvoice : public TBasicDocument {
     virtual Money GetLargestAmount() const;
     // Makes this document a duplicate of `source` (same type code, else
     // nothing): its values without link columns, field 98 true, field 99
-    // Today(), field 139 false.
+    // Today(), field 139 false; its payments emptied (stored ones flagged
+    // deleted, unsaved ones dropped), then DuplicateItemLinesOf.
     virtual void MakeDuplicateOf(const TBasicInvoice& source);
     // Appends the names of the item lines (without repeats when asked);
     // nothing here.
@@ -202,10 +230,38 @@ class TBasicInvoice : public TBasicDocument {
     virtual Money GetRecalcTaxAmountAtRate(double) const { return 0; }
     virtual Money GetRecalcGrossValueAtRate(double) const { return 0; }
 
+    // The payment records of the invoice data part; null for a shallow head.
+    virtual TPaymentReceiptsList* GetPaymentReceipts() const;
+    virtual TRemittanceFormsList* GetRemittanceForms() const;
+    virtual TPaymentsList* GetPayments() const;
+    // The first live (not flagged deleted) remittance form, KP (kind 11) or
+    // KW (kind 12); null when there is none.
+    virtual TRemittanceForm* GetFirstRemittanceForm() const;
+    virtual TPaymentReceipt* GetFirstKP() const;
+    virtual TPaymentReceipt* GetFirstKW() const;
+    // A new element of the list, flagged new (created with the invoice's
+    // next save), of kind 13, 11 or 12; null for a shallow head or when the
+    // factory builds no such document.
+    virtual TRemittanceForm* AddRemittanceForm();
+    virtual TPaymentReceipt* AddKP();
+    virtual TPaymentReceipt* AddKW();
+    // Takes a live KP or KW out of the receipts list, a live remittance form
+    // out of the remittance list (an unsaved one is dropped, a stored one
+    // flagged deleted). A document of another kind, or not in the list,
+    // changes nothing.
+    virtual void RemovePaymentDocument(TPaymentDocument& document);
+
     // The invoice data part; null for a shallow head.
     TBasicInvoiceData* GetInvoiceData() const;
 
     TUnsignedIntegerProperty InvoiceDataLink{this, 0, kInvoiceDataLink};
+
+  protected:
+    // The item-line step of MakeDuplicateOf, called last: a class with item
+    // lines empties its own list (RemoveAll) and adds, in order, a new copy
+    // (CopyAsNew, flagged new) of each of the source's lines not flagged
+    // deleted. The base has no lines and does nothing.
+    virtual void DuplicateItemLinesOf(const TBasicInvoice& source);
 };
 
 // Makes the object factory build the document data, the invoice data and

@@ -6,6 +6,47 @@
 
 TCurrency::TCurrency() : TBasicDataObject(ObjectType::kCurrency) {}
 
+TCurrenciesList::TCurrenciesList() : TBasicObjectList(ObjectType::kCurrency, nullptr, 0) {
+    GetSelectQuery()->SetQuery(kCurrenciesQuery);
+}
+
+TCurrency* TCurrenciesList::GetCurrency(int32_t position) const {
+    return dynamic_cast<TCurrency*>(GetItem(position));
+}
+
+namespace {
+
+std::unique_ptr<TCurrenciesList>& CurrenciesSlot() {
+    static std::unique_ptr<TCurrenciesList> list;
+    return list;
+}
+
+}  // namespace
+
+TCurrenciesList& GetCurrencies() {
+    std::unique_ptr<TCurrenciesList>& slot = CurrenciesSlot();
+    if (!slot) {
+        // Kept only once loaded: a failed load must not leave a half-filled
+        // list that every later call would take for the whole table.
+        auto list = std::make_unique<TCurrenciesList>();
+        list->Load(0);
+        slot = std::move(list);
+    }
+    return *slot;
+}
+
+void ReloadCurrencies() {
+    std::unique_ptr<TCurrenciesList>& slot = CurrenciesSlot();
+    if (!slot)
+        return;
+    slot.reset();
+    GetCurrencies();
+}
+
+void ReleaseCurrencies() {
+    CurrenciesSlot().reset();
+}
+
 void RegisterCurrencyClasses() {
     RegisterDataObjectClass(ObjectType::kCurrency,
                             [](bool) { return std::make_unique<TCurrency>(); });

@@ -6,8 +6,16 @@
 // its current rate with the rate's date. Documents refer to a currency by its
 // object id.
 
+#include <cstdint>
+
 #include "framework/objects/basic_data_object.h"
+#include "framework/objects/object_list.h"
 #include "framework/objects/typed_properties.h"
+
+// The catalogue query that lists every currency, id (321) first; the ISO
+// code is column 326.
+inline constexpr int32_t kCurrenciesQuery = 7;
+inline constexpr uint32_t kCurrencyIdColumn = 321;
 
 class TCurrency : public TBasicDataObject {
   public:
@@ -27,6 +35,28 @@ class TCurrency : public TBasicDataObject {
     TDoubleProperty CurrentRate{this, 1.0, 330};
     TDateProperty RateDate{this, kNullDate, 331};
 };
+
+// Every currency of the table, in the order of the query, with no owner.
+class TCurrenciesList : public TBasicObjectList {
+  public:
+    TCurrenciesList();
+
+    // The element at the position (flagged-deleted ones counted); null
+    // outside the list or for an element that is no currency.
+    virtual TCurrency* GetCurrency(int32_t position) const;
+};
+
+// The program's one currencies list: built and loaded on the first call
+// (Load throws EDatabaseError and then leaves no list behind, so the next
+// call tries again); later calls answer the same list.
+TCurrenciesList& GetCurrencies();
+// After the currency table changed: a fresh load in place of the list when
+// there is one; nothing when the list was never built. Throws as
+// GetCurrencies.
+void ReloadCurrencies();
+// Forgets the list without loading it (at shutdown, and for tests that need
+// a fresh start); the next GetCurrencies loads it again.
+void ReleaseCurrencies();
 
 // Makes the object factory build TCurrency for type 18.
 void RegisterCurrencyClasses();

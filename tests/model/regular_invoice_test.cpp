@@ -11,6 +11,7 @@
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
 #include "model/money_arithmetic.h"
+#include "model/payment.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
@@ -341,7 +342,7 @@ class TTestCrtInvoice : public TBasicInvoice {
         TypeId = ObjectType::kCrtInvoice;
         Corrected = new TTestCrtDocData(this, 662);
         Data = new TTestCrtInvoiceData(this, 1162);
-        Payments = new TBasicObjectList(ObjectType::kPayment, GetInvoiceData(), 1192);
+        Payments = GetInvoiceData()->GetPayments();
     }
     TCustomer* GetSupplier() const override { return GetIssuer(); }
     TCustomer* GetPurchaser() const override { return GetRecipient(); }

@@ -1,5 +1,6 @@
 #include "framework/core/clock.h"
 
+#include <chrono>
 #include <ctime>
 #include <utility>
 
@@ -19,7 +20,36 @@ TDateTime SystemToday() {
     return result;
 }
 
+TNowFunction& InstalledNow() {
+    static TNowFunction now;
+    return now;
+}
+
+TDateTime SystemNow() {
+    using namespace std::chrono;
+    const auto moment = system_clock::now();
+    const std::time_t seconds = system_clock::to_time_t(moment);
+    const auto millis =
+        duration_cast<milliseconds>(moment - system_clock::from_time_t(seconds)).count();
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    TDateTime day = kNullDate;
+    TryEncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, day);
+    const double ms = ((local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec) * 1000.0 +
+                      static_cast<double>(millis);
+    return day + ms / 86400000.0;
+}
+
 }  // namespace
+
+TDateTime Now() {
+    const TNowFunction& now = InstalledNow();
+    return now ? now() : SystemNow();
+}
+
+TNowFunction SetNowFunction(TNowFunction now) {
+    return std::exchange(InstalledNow(), std::move(now));
+}
 
 TDateTime Today() {
     const TTodayFunction& today = InstalledToday();
@@ -34,4 +64,10 @@ TFixedToday::TFixedToday(TDateTime day) : FPrevious(SetTodayFunction([day] { ret
 
 TFixedToday::~TFixedToday() {
     SetTodayFunction(std::move(FPrevious));
+}
+
+TFixedNow::TFixedNow(TDateTime moment) : FPrevious(SetNowFunction([moment] { return moment; })) {}
+
+TFixedNow::~TFixedNow() {
+    SetNowFunction(std::move(FPrevious));
 }

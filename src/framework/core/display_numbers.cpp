@@ -7,27 +7,10 @@
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
 #include "platform/textconv/unicode.h"
 
 namespace {
-
-// Length of the UTF-8 sequence that starts with this byte (1 for anything
-// that is not a valid lead byte, so a broken text still advances).
-size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7)
-        return 4;
-    if (lead >= 0xE0)
-        return lead <= 0xEF ? 3 : 1;
-    if (lead >= 0xC0)
-        return 2;
-    return 1;
-}
-
-std::string FirstCharacter(const std::string& text) {
-    if (text.empty())
-        return text;
-    return text.substr(0, SequenceLength(static_cast<unsigned char>(text[0])));
-}
 
 struct Separators {
     std::string decimal;
@@ -37,11 +20,11 @@ struct Separators {
 Separators ChosenSeparators(bool useUserLocale) {
     const TNumberConventions& conventions = NumberConventions();
     if (useUserLocale) {
-        return {FirstCharacter(conventions.UserDecimalSeparator()),
-                FirstCharacter(conventions.UserThousandSeparator())};
+        return {FirstUtf8Character(conventions.UserDecimalSeparator()),
+                FirstUtf8Character(conventions.UserThousandSeparator())};
     }
-    std::string decimal = FirstCharacter(conventions.LanguageText("DecimalSeparator"));
-    std::string thousand = FirstCharacter(conventions.LanguageText("ThousandSeparator"));
+    std::string decimal = FirstUtf8Character(conventions.LanguageText("DecimalSeparator"));
+    std::string thousand = FirstUtf8Character(conventions.LanguageText("ThousandSeparator"));
     return {decimal.empty() ? " " : decimal, thousand.empty() ? " " : thousand};
 }
 
@@ -52,16 +35,6 @@ std::string ReplacePoint(const std::string& text, const std::string& decimal) {
             result += decimal;
         else
             result += c;
-    }
-    return result;
-}
-
-std::string GroupThousands(const std::string& digits, const std::string& separator) {
-    std::string result;
-    for (size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && (digits.size() - i) % 3 == 0)
-            result += separator;
-        result += digits[i];
     }
     return result;
 }
@@ -107,7 +80,7 @@ struct TypedNumber {
 };
 
 bool ReadTypedNumber(const std::string& text, TypedNumber& number) {
-    const std::string decimal = FirstCharacter(NumberConventions().UserDecimalSeparator());
+    const std::string decimal = FirstUtf8Character(NumberConventions().UserDecimalSeparator());
     const std::string kept = KeepNumberChars(text);
     size_t i = 0;
     if (i < kept.size() && kept[i] == '-') {
@@ -145,7 +118,7 @@ std::string Padded(int value, int width) {
 std::string PatternSeparator(const std::string& pattern) {
     std::vector<std::string> characters;
     for (size_t i = 0; i < pattern.size();) {
-        const size_t length = SequenceLength(static_cast<unsigned char>(pattern[i]));
+        const size_t length = Utf8SequenceLength(static_cast<unsigned char>(pattern[i]));
         characters.push_back(pattern.substr(i, length));
         i += length;
     }
@@ -228,7 +201,7 @@ std::string TrimTrailingZeros(const std::string& text) {
 }
 
 std::string KeepNumberChars(const std::string& text) {
-    const std::string decimal = FirstCharacter(NumberConventions().UserDecimalSeparator());
+    const std::string decimal = FirstUtf8Character(NumberConventions().UserDecimalSeparator());
     std::string kept;
     for (size_t i = 0; i < text.size();) {
         if (IsDigit(text[i]) || text[i] == '-') {

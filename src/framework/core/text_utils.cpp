@@ -139,3 +139,29 @@ WideString TrimBlanksW(const WideString& text) {
         --last;
     return text.substr(first, last - first);
 }
+
+size_t Utf8SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF7)
+        return 4;
+    if (lead >= 0xE0)
+        return lead <= 0xEF ? 3 : 1;
+    if (lead >= 0xC0)
+        return 2;
+    return 1;
+}
+
+std::string FirstUtf8Character(const std::string& text) {
+    if (text.empty())
+        return text;
+    return text.substr(0, Utf8SequenceLength(static_cast<unsigned char>(text[0])));
+}
+
+std::string GroupThousands(const std::string& digits, const std::string& separator) {
+    std::string result;
+    for (size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            result += separator;
+        result += digits[i];
+    }
+    return result;
+}

@@ -19,6 +19,16 @@ WideString ReplaceLineBreaksW(const WideString& text, const WideString& replacem
 // The text without the characters of code 32 and below at both ends.
 WideString TrimBlanksW(const WideString& text);
 
+// The byte length of the UTF-8 sequence that `lead` starts; 1 for a byte
+// that starts none, so a walk over a broken text still advances.
+size_t Utf8SequenceLength(unsigned char lead);
+// The first UTF-8 character of the text; "" for an empty text.
+std::string FirstUtf8Character(const std::string& text);
+
+// A run of digits with `separator` between groups of three from the right
+// ("1234567", " " gives "1 234 567").
+std::string GroupThousands(const std::string& digits, const std::string& separator);
+
 // In place: an LF after every CR that lacks one (a CR at the end included).
 void LoneCRToCRLF(std::string& text);
 // In place: a CR before every LF that lacks one (an LF at the start included).

@@ -11,6 +11,12 @@
 // part's link column, and the elements of a list hold their owner's id in the
 // list's link column. A new object's id is its store's highest id + 1.
 //
+// The whole database is saved to and loaded from one image (data_file.cpp):
+// the 14-byte data-file id, the 8-byte save time, then the block of every
+// store that has a file name, in registration order. A load is all or
+// nothing: the blocks are read into fresh copies of the stores, which take
+// the stores' places only after the last block was read.
+//
 // Refusals throw ECodedError (coded_error.h): 5 for a type without a store,
 // 12 when the factory builds no object of a stored type, 14 for an id the
 // store does not hold, 15 for a directory operation on a store without one,
@@ -23,6 +29,8 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/canonical_text.h"
+#include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
 #include "framework/storage/global_container.h"
@@ -31,6 +39,19 @@
 struct TQueryRequest;
 
 namespace Dbstorage {
+
+// The header of an image as read back.
+struct TArchiveInformation {
+    std::string DataFileId;
+    TDateTime SaveTime = 0;
+};
+
+// Bytes of the data-file id and of the core's header (id and save time).
+inline constexpr size_t kDataFileIdSize = 14;
+inline constexpr size_t kArchiveHeaderSize = kDataFileIdSize + 8;
+
+// Stores handed from a load to the storage; owning.
+using TStoreList = std::vector<std::unique_ptr<TGlobalContainer>>;
 
 class TDBStorageCore {
   public:
@@ -119,6 +140,56 @@ class TDBStorageCore {
     // entries naming objects deleted meanwhile stay. A store flagged as
     // having a directory but without a directory store is cleared whole.
     virtual void ClearDirectoryObjects(int32_t type);
+
+    // --- The data file and backups (data_file.cpp) ---
+
+    // Empties the stream and writes the data-file id and Now() as the save
+    // time (a little-endian double). Throws std::logic_error when the id has
+    // not 14 characters.
+    virtual void WriteHeader(TStream& stream) const;
+    // Appends the block of every store that has a file name, in registration
+    // order (std::logic_error for a store version id without 10 characters).
+    virtual void WriteStores(TStream& stream) const;
+    // Replaces the stream's content by an image of the database, packed into
+    // a one-entry ZIP archive when `compress` is set. The database is not
+    // changed.
+    virtual void SaveToStream(TStream& stream, bool compress) const;
+    // Builds the image in memory and replaces the file with it atomically
+    // (WriteFileAtomically): on any failure the old file stays as it was and
+    // the EFileError is passed on. The database is not changed.
+    void SaveToFile(const std::string& fileName, bool compress) const;
+
+    // Reads the header from position 0 and leaves the position after it.
+    // Throws ECorruptedStorage when the stream holds fewer than 22 bytes or
+    // the data-file id is not one of ours; `information` is then left with
+    // an empty id and time 0.
+    virtual void ReadHeader(TStream& stream, TArchiveInformation& information);
+    // ReadHeader on the file's content, unpacked first when it is a ZIP
+    // archive. Throws EFileError when the file cannot be read,
+    // ECorruptedStorage as ReadHeader and UnzipStream do.
+    void ReadHeaderFromFile(const std::string& fileName, TArchiveInformation& information);
+    // Replaces every store that has a file name by the image's block of it
+    // (an empty store where the image's format predates the store); an empty
+    // stream changes nothing. All or nothing: on any exception the database
+    // is exactly as before. Throws ECorruptedStorage for a damaged image
+    // (ReadHeader, TGlobalContainer::ReadBlock) and when the highest ids of
+    // its blocks add up to more than kMaxObjectId (they size the id indexes).
+    virtual void LoadFromStream(TStream& stream);
+    // LoadFromStream on the file's content, unpacked first when it is a ZIP
+    // archive. Throws EFileError when the file cannot be read.
+    void LoadFromFile(const std::string& fileName);
+
+    // Appends to `stores` an empty copy of every store that has a file name,
+    // in registration order: same type, since id, file name, directory
+    // settings and key fields, no owner, an empty index on each field the
+    // store indexes.
+    void CreateEmptyStores(TStoreList& stores) const;
+    // Puts the copies in the places of the stores that have a file name (the
+    // k-th copy in the k-th such place), makes this storage their owner and
+    // frees the stores they replace with their objects; `stores` is left
+    // empty. Throws std::invalid_argument, changing nothing, when the copies
+    // do not match those stores in number and type.
+    void AdoptStores(TStoreList& stores);
 
     // --- Hooks the application's storage fills in ---
 

@@ -40,4 +40,32 @@ TEST(Clock, FixedDayHoldsForItsScopeAndNests) {
     EXPECT_FALSE(SetTodayFunction(nullptr));
 }
 
+TEST(Clock, SystemNowIsTheLocalMomentWithTheTimeOfDayAsFraction) {
+    const std::time_t before = std::time(nullptr);
+    const TDateTime now = Now();
+    const std::time_t after = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&before, &local);
+    const TDateTime day = LocalDate();
+    const double seconds = (now - std::floor(now)) * 86400.0;
+    const double expected = (local.tm_hour * 60.0 + local.tm_min) * 60.0 + local.tm_sec;
+    if (std::floor(now) == day) {
+        // Within the second of `before` to the second of `after`, plus the
+        // milliseconds.
+        EXPECT_GE(seconds, expected - 0.001);
+        EXPECT_LT(seconds, expected + static_cast<double>(after - before) + 1.0);
+    }
+    EXPECT_GE(now, day);
+    EXPECT_LT(now, day + 2.0);
+}
+
+TEST(Clock, FixedMomentHoldsForItsScope) {
+    {
+        TFixedNow fixed(40975.5);
+        EXPECT_EQ(Now(), 40975.5);
+    }
+    EXPECT_GT(Now(), 45000.0);
+    EXPECT_FALSE(SetNowFunction(nullptr));
+}
+
 }  // namespace

@@ -120,4 +120,23 @@ TEST(SafeFileName, ReplacesTheTenUnsafeCharacters) {
     EXPECT_EQ(s, "FV_12_2024");
 }
 
+TEST(FirstUtf8Character, TakesOneWholeCharacter) {
+    const struct {
+        std::string text;
+        std::string first;
+    } cases[] = {
+        {"", ""},
+        {",5", ","},
+        {"\xC2\xA0x", "\xC2\xA0"},         // no-break space, 2 bytes
+        {"\xE2\x80\xAF", "\xE2\x80\xAF"},  // narrow no-break space, 3 bytes
+        {"\xF0\x9F\x92\xB6!", "\xF0\x9F\x92\xB6"},
+        {"\x80"
+         "a",
+         "\x80"},          // a stray continuation byte stands alone
+        {"\xC2", "\xC2"},  // cut short: what there is
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FirstUtf8Character(c.text), c.first) << c.text.size();
+}
+
 }  // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The keys of the translated captions of stores, catalogue queries and
+// fields, all looked up in the active GUI language: store and field captions
+// in section DBALIASES, query captions in section QUERYALIASES. A store,
+// query kind or field outside the tables has no caption.
+
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace Dbstorage {
+
+inline constexpr std::string_view kFieldCaptionSection = "DBALIASES";
+inline constexpr std::string_view kQueryCaptionSection = "QUERYALIASES";
+
+struct TCaptionKey {
+    int32_t Id;  // field id, store type code or query kind
+    std::string_view Key;
+};
+
+// The 189 fields that have a caption, in ascending id order. Keys are kept as
+// the language files spell them, misspellings included.
+std::span<const TCaptionKey> FieldCaptionKeys();
+
+// The key of the caption; empty for one without a caption.
+std::string_view FieldCaptionKey(int32_t fieldId);
+std::string_view StoreCaptionKey(int32_t type);
+std::string_view QueryCaptionKey(int32_t kind);
+
+}  // namespace Dbstorage

@@ -1,0 +1,187 @@
+#include "framework/core/file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <random>
+
+EFileError::EFileError(const std::string& operation, const std::string& path, int error)
+    : std::runtime_error(operation + " \"" + path + "\"" +
+                         (error != 0 ? std::string(": ") + std::strerror(error) : std::string())),
+      FPath(path),
+      FError(error) {}
+
+namespace {
+
+class TPosixWritableFile final : public TWritableFile {
+  public:
+    TPosixWritableFile(int fd, std::string path) : FFd(fd), FPath(std::move(path)) {}
+    ~TPosixWritableFile() override {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+
+    void Write(std::string_view bytes) override {
+        RequireOpen("write");
+        while (!bytes.empty()) {
+            const ssize_t written = ::write(FFd, bytes.data(), bytes.size());
+            if (written < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw EFileError("Cannot write", FPath, errno);
+            }
+            bytes.remove_prefix(static_cast<size_t>(written));
+        }
+    }
+
+    void Sync() override {
+        RequireOpen("sync");
+        if (::fsync(FFd) != 0)
+            throw EFileError("Cannot sync", FPath, errno);
+    }
+
+    void Close() override {
+        if (FFd < 0)
+            return;
+        const int fd = FFd;
+        FFd = -1;
+        // The descriptor is released even when close reports an error, so it
+        // is not retried.
+        if (::close(fd) != 0 && errno != EINTR)
+            throw EFileError("Cannot close", FPath, errno);
+    }
+
+  private:
+    void RequireOpen(const char* what) const {
+        if (FFd < 0)
+            throw EFileError(std::string("Cannot ") + what + " (file closed)", FPath, EBADF);
+    }
+
+    int FFd;
+    std::string FPath;
+};
+
+class TPosixFileSystem final : public TFileSystem {
+  public:
+    std::string ReadFile(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError("Cannot open", path, errno);
+        std::string bytes;
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof buffer);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ::close(fd);
+                throw EFileError("Cannot read", path, error);
+            }
+            if (got == 0)
+                break;
+            bytes.append(buffer, static_cast<size_t>(got));
+        }
+        ::close(fd);
+        return bytes;
+    }
+
+    std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
+                                                    std::string& createdPath) override {
+        static constexpr char kLetters[] =
+            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        std::random_device device;
+        std::mt19937 random(device());
+        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+        int lastError = EEXIST;
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::string name = prefix;
+            for (int i = 0; i < 8; ++i)
+                name += kLetters[pick(random)];
+            // 0666 less the umask: the file gets the permissions any new file
+            // of the user gets.
+            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                createdPath = name;
+                return std::make_unique<TPosixWritableFile>(fd, name);
+            }
+            lastError = errno;
+            if (lastError != EEXIST)
+                break;
+        }
+        throw EFileError("Cannot create a file beside", prefix, lastError);
+    }
+
+    void Rename(const std::string& from, const std::string& to) override {
+        if (::rename(from.c_str(), to.c_str()) != 0)
+            throw EFileError("Cannot rename \"" + from + "\" to", to, errno);
+    }
+
+    void Remove(const std::string& path) override {
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT)
+            throw EFileError("Cannot delete", path, errno);
+    }
+
+    void SyncFolder(const std::string& folder) override {
+        const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError("Cannot open the folder", folder, errno);
+        const int result = ::fsync(fd);
+        const int error = errno;
+        ::close(fd);
+        if (result != 0)
+            throw EFileError("Cannot sync the folder", folder, error);
+    }
+};
+
+TFileSystem*& Installed() {
+    static TFileSystem* installed = nullptr;
+    return installed;
+}
+
+}  // namespace
+
+TFileSystem& RealFileSystem() {
+    static TPosixFileSystem real;
+    return real;
+}
+
+TFileSystem& FileSystem() {
+    TFileSystem* installed = Installed();
+    return installed != nullptr ? *installed : RealFileSystem();
+}
+
+TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
+    TFileSystem* previous = Installed();
+    Installed() = fileSystem;
+    return previous;
+}
+
+void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    TFileSystem& files = FileSystem();
+    std::string folder = std::filesystem::path(path).parent_path().string();
+    if (folder.empty())
+        folder = ".";
+    std::string temporary;
+    std::unique_ptr<TWritableFile> file = files.CreateUniqueFile(path + ".tmp-", temporary);
+    try {
+        file->Write(bytes);
+        file->Sync();
+        file->Close();
+        files.Rename(temporary, path);
+    } catch (...) {
+        file.reset();
+        try {
+            files.Remove(temporary);
+        } catch (const EFileError&) {
+            // The first failure is the one to report; a stray temporary file
+            // harms nothing.
+        }
+        throw;
+    }
+    files.SyncFolder(folder);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+// The one road from the program to the files that hold user data (the data
+// file, backups). Every access goes through the installed TFileSystem, so a
+// test can put one in its place that fails a chosen step or counts calls.
+// WriteFileAtomically builds the atomic replacement of a file on top of it.
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// A file operation failed: the message names the operation, the file and the
+// system's reason; Error() is the errno value (0 when there is none).
+class EFileError : public std::runtime_error {
+  public:
+    EFileError(const std::string& operation, const std::string& path, int error);
+    int Error() const { return FError; }
+    const std::string& Path() const { return FPath; }
+
+  private:
+    std::string FPath;
+    int FError;
+};
+
+// A file open for writing from its start.
+class TWritableFile {
+  public:
+    virtual ~TWritableFile() = default;
+    // Writes every byte (retrying short writes); throws EFileError.
+    virtual void Write(std::string_view bytes) = 0;
+    // Forces what was written onto the device (fsync); throws EFileError.
+    virtual void Sync() = 0;
+    // Closes the file; throws EFileError when the system reports a failure
+    // (a write the device refused only now). A second call does nothing; the
+    // destructor closes a file still open and ignores the outcome.
+    virtual void Close() = 0;
+};
+
+class TFileSystem {
+  public:
+    virtual ~TFileSystem() = default;
+    // The whole content of the file; throws EFileError when it cannot be
+    // opened or read.
+    virtual std::string ReadFile(const std::string& path) = 0;
+    // Creates a new, empty file whose name is `prefix` followed by a unique
+    // suffix (so it lies in the folder the prefix names), never replacing an
+    // existing file; `createdPath` receives its name. Throws EFileError.
+    virtual std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
+                                                            std::string& createdPath) = 0;
+    // Renames `from` to `to`, replacing `to` in one step; throws EFileError.
+    virtual void Rename(const std::string& from, const std::string& to) = 0;
+    // Deletes the file; a file that does not exist is no error. Throws
+    // EFileError otherwise.
+    virtual void Remove(const std::string& path) = 0;
+    // Forces the folder's entries (a rename into it) onto the device; throws
+    // EFileError.
+    virtual void SyncFolder(const std::string& folder) = 0;
+};
+
+// The file system of the operating system.
+TFileSystem& RealFileSystem();
+
+// The installed file system; the real one unless a test installed another.
+TFileSystem& FileSystem();
+// Installs `fileSystem` (not owned; null puts the real one back) and returns
+// the one installed before.
+TFileSystem* SetFileSystem(TFileSystem* fileSystem);
+
+// Installs a file system for a scope and puts the previous one back on
+// leaving it.
+class TScopedFileSystem {
+  public:
+    explicit TScopedFileSystem(TFileSystem& fileSystem) : FPrevious(SetFileSystem(&fileSystem)) {}
+    ~TScopedFileSystem() { SetFileSystem(FPrevious); }
+    TScopedFileSystem(const TScopedFileSystem&) = delete;
+    TScopedFileSystem& operator=(const TScopedFileSystem&) = delete;
+
+  private:
+    TFileSystem* FPrevious;
+};
+
+// Replaces the file at `path` by `bytes` so that the path always names
+// either the old file whole or the new one whole, also across a crash or a
+// power loss: the bytes go to a new file beside the target (same folder, the
+// target's name followed by ".tmp-" and a unique suffix), which is synced,
+// closed and renamed over the target; then the folder is synced. When a step
+// up to the rename fails, the new file is removed, the target is untouched
+// and the EFileError is passed on. A failing folder sync is passed on too,
+// although the target then already holds the new bytes.
+void WriteFileAtomically(const std::string& path, std::string_view bytes);

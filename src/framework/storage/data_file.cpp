@@ -1,0 +1,154 @@
+// The storage's image: writing it, checking its header and loading it all or
+// nothing; the files that hold it are read and replaced through FileSystem().
+
+#include <stdexcept>
+
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/zip_stream.h"
+#include "framework/objects/record_encoding.h"
+#include "framework/storage/data_format_ids.h"
+#include "framework/storage/storage_core.h"
+
+namespace Dbstorage {
+
+namespace {
+
+// The file's content, unpacked when it is a ZIP archive, positioned at 0.
+TMemoryStream ReadImageFile(const std::string& fileName) {
+    TMemoryStream image(FileSystem().ReadFile(fileName));
+    if (IsZipStream(image))
+        UnzipStream(image);
+    image.Seek(0);
+    return image;
+}
+
+// The highest id in the block header at the stream's position, the position
+// left where it was; 0 when no whole header follows (the block reader then
+// reports the damage).
+uint32_t PeekHighestId(TStream& stream) {
+    const uint64_t position = stream.Position();
+    if (position > stream.Size() || stream.Size() - position < kBlockHeaderSize)
+        return 0;
+    stream.Seek(position + kStoreVersionIdSize + 4);
+    const auto highestId = ReadLittleEndian<uint32_t>(stream);
+    stream.Seek(position);
+    return highestId;
+}
+
+}  // namespace
+
+void TDBStorageCore::WriteHeader(TStream& stream) const {
+    if (FDataFileId.size() != kDataFileIdSize)
+        throw std::logic_error("the data-file id must have 14 characters: \"" + FDataFileId + "\"");
+    stream.SetSize(0);
+    stream.Seek(0);
+    stream.Write(FDataFileId.data(), FDataFileId.size());
+    WriteLittleEndian<double>(stream, Now());
+}
+
+void TDBStorageCore::WriteStores(TStream& stream) const {
+    for (const auto& store : FStores) {
+        if (!store->FileName().empty())
+            store->WriteBlock(stream);
+    }
+}
+
+void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
+    WriteHeader(stream);
+    WriteStores(stream);
+    if (compress)
+        ZipStream(stream);
+}
+
+void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) const {
+    TMemoryStream image;
+    SaveToStream(image, compress);
+    WriteFileAtomically(fileName, image.Bytes());
+}
+
+void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& information) {
+    information = TArchiveInformation{};
+    if (stream.Size() < kArchiveHeaderSize)
+        throw ECorruptedStorage("the image is shorter than its header");
+    stream.Seek(0);
+    std::string id(kDataFileIdSize, '\0');
+    stream.Read(id.data(), id.size());
+    if (!IsKnownDataFileId(id))
+        throw ECorruptedStorage("unknown data-file id");
+    const auto saveTime = ReadLittleEndian<double>(stream);
+    information.DataFileId = std::move(id);
+    information.SaveTime = saveTime;
+}
+
+void TDBStorageCore::ReadHeaderFromFile(const std::string& fileName,
+                                        TArchiveInformation& information) {
+    TMemoryStream image = ReadImageFile(fileName);
+    ReadHeader(image, information);
+}
+
+void TDBStorageCore::LoadFromStream(TStream& stream) {
+    if (stream.Size() == 0)
+        return;
+    TArchiveInformation information;
+    ReadHeader(stream, information);
+    TStoreList copies;
+    CreateEmptyStores(copies);
+    // Each store's id index holds a slot per id up to the highest id of its
+    // block; bounding their sum bounds what a damaged image can make the
+    // load allocate, far above what a real database reaches.
+    uint64_t highestIds = 0;
+    for (const auto& copy : copies) {
+        if (FileCarriesStore(copy->SinceId(), information.DataFileId)) {
+            highestIds += PeekHighestId(stream);
+            if (highestIds > kMaxObjectId)
+                throw ECorruptedStorage("the highest ids of the stores add up beyond any database");
+        }
+        copy->ReadBlock(stream, information.DataFileId);
+    }
+    AdoptStores(copies);
+}
+
+void TDBStorageCore::LoadFromFile(const std::string& fileName) {
+    TMemoryStream image = ReadImageFile(fileName);
+    LoadFromStream(image);
+}
+
+void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {
+    for (const auto& store : FStores) {
+        if (store->FileName().empty())
+            continue;
+        auto copy = std::make_unique<TGlobalContainer>(store->Type(), nullptr, store->SinceId());
+        copy->SetFileName(store->FileName());
+        copy->SetHasDirectory(store->HasDirectory());
+        copy->SetDirectoryStore(store->DirectoryStore());
+        copy->SetKeyFields(store->KeyFields());
+        for (int32_t i = 0; i < store->IndexCount(); ++i)
+            copy->AddIndex(store->IndexAt(i)->FieldId());
+        stores.push_back(std::move(copy));
+    }
+}
+
+void TDBStorageCore::AdoptStores(TStoreList& stores) {
+    std::vector<size_t> places;
+    for (size_t i = 0; i < FStores.size(); ++i) {
+        if (!FStores[i]->FileName().empty())
+            places.push_back(i);
+    }
+    if (stores.size() != places.size())
+        throw std::invalid_argument("the loaded stores do not match the storage's stores");
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (stores[k] == nullptr || stores[k]->Type() != FStores[places[k]]->Type())
+            throw std::invalid_argument("the loaded stores do not match the storage's stores");
+    }
+    for (size_t k = 0; k < places.size(); ++k) {
+        TGlobalContainer* copy = stores[k].get();
+        copy->SetOwner(this);
+        FStores[places[k]] = std::move(stores[k]);
+        FStoreIndex.Set(static_cast<uint32_t>(copy->Type()), copy);
+    }
+    stores.clear();
+}
+
+}  // namespace Dbstorage

@@ -1,0 +1,97 @@
+#pragma once
+
+// Money values and percentages as text and back: typed and shown in the
+// user's locale by the editors and lists, written on documents in the number
+// conventions of the active language with the currency's sign or ISO code,
+// and in the canonical form for the query catalogue. Also the process-wide
+// dictionary from currency id to ISO code.
+//
+// Nothing here raises an error of its own: unreadable typed text reads as 0,
+// a currency no one has leaves an amount bare, and an id or code missing from
+// the dictionary gives 0 or "". Errors of the currency queries
+// (EDatabaseError) pass through. GUI thread only.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/money.h"
+#include "framework/core/smart_list_dictionary.h"
+
+// --- The user's locale ---
+
+// How many decimals a typed price keeps: 4 when more than 2 digits follow the
+// locale's first decimal separator, else 2 ("12,5" 2, "12,505" 4).
+int DecimalsTyped(const std::string& text);
+
+// A typed amount: the typed number rounded half away from zero to 4 places;
+// `decimals` gets DecimalsTyped of the text.
+Money TextToCurrency(const std::string& text, int& decimals);
+
+// The amount with `decimals` places (0 means 2), grouped, in the user locale.
+std::string CurrencyToText(Money value, int decimals);
+
+// A typed percentage as a fraction: the absolute typed number rounded half
+// away from zero to 2 places, times 0.01 ("-5" 0.05, "12,345" 0.1235).
+double PercentTextToFraction(const std::string& text);
+
+// A fraction as a percentage with at most 2 decimals, trailing zeros dropped
+// (0.15 "15", 0.125 "12,5", 0.12345 "12,35").
+std::string RateToPercentText(double fraction);
+
+// --- Documents: the active language's conventions ---
+
+// The number conventions of the active language's NUMBERS section.
+struct TDocumentFormatSettings {
+    std::string DecimalSeparator;   // first character of DecimalSeparator; "," for ""
+    std::string ThousandSeparator;  // first character of ThousandSeparator; " " for ""
+    std::string DateSeparator;      // first character of the date pattern not d, m, y; "" for none
+    std::string TimeSeparator;      // first character of the time pattern not h, n; "" for none
+    std::string ShortDatePattern;   // DateFormat
+    std::string LongTimePattern;    // TimeFormat
+};
+
+// Fills every member from the active language.
+void FillDocumentFormatSettings(TDocumentFormatSettings& settings);
+
+// The amount with `decimals` places (0 means 2), grouped by threes with the
+// language's separators, then AppendCurrencySign. Rounds half away from
+// zero when fewer than 4 places are shown.
+std::string FormatAmountDoc(Money value, int decimals, uint32_t currencyId, bool useSign);
+
+// The same, but 0 decimals means none.
+std::string FormatAmountDocEx(Money value, uint32_t currencyId, bool useSign, int decimals);
+
+// Adds the currency to an amount text, placed before ("before", any case) or
+// after the amount with one space, by the language's CurrencySignPos for the
+// sign and CurrencyISOCodePos for the ISO code. With useSign the currency's
+// sign is used when it has one, except that "zł" is used only when the
+// language's Symbol (section Head) is "pl" in any case; otherwise the ISO
+// code. Currency 0, or one the currencies list lacks, leaves the text as it
+// is.
+void AppendCurrencySign(std::string& text, uint32_t currencyId, bool useSign);
+
+// --- Canonical text for the query catalogue ---
+
+// The amount with `decimals` places (0 or less means 2), "." and no grouping.
+std::string CurrencyToStorageText(Money value, int decimals);
+
+// A tax rate in percent as a fraction's canonical text (23 "0.23"); the
+// negative codes as the integer text ("-1").
+std::string HundredthsToText(double rate);
+
+// --- The currency dictionary: (currency id, ISO code) in the order of the
+// currencies query ---
+
+// Built from the currencies query on first use; kept until reloaded. A
+// failed query leaves no dictionary, so the next call tries again.
+const TSmartListDictionary& GetCurrencyDictionary();
+// After the currencies changed: rebuilt when it exists; nothing otherwise.
+void ReloadCurrencyDictionary();
+// Forgets the dictionary without rebuilding it (at shutdown, and for tests);
+// the next GetCurrencyDictionary builds it again.
+void ReleaseCurrencyDictionary();
+// The id of the first entry whose code equals the text exactly (case
+// counts); 0 when none.
+int32_t CurrencyIdByCaption(const std::string& isoCode);
+// The code of the first entry with the id; "" when none.
+std::string CurrencyCaptionById(int32_t id);

@@ -1,0 +1,289 @@
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <fstream>
+#include <sstream>
+
+#include "database/legacy_converter.h"
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/zip_stream.h"
+#include "framework/objects/memo_dict_item.h"
+#include "model/customer.h"
+#include "support/scoped_class_registrations.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using Dbstorage::ECorruptedStorage;
+using Dbstorage::EOldBackupNotConvertible;
+using Dbstorage::TArchiveInformation;
+using Dbstorage::TDBStorage;
+
+// 2012-03-05 12:00.
+constexpr TDateTime kSaveTime = 40975.5;
+
+// A stand-in for the payments class: the store of type 46 needs objects.
+class TTestPayment : public TBasicDataObject {
+  public:
+    TTestPayment() : TBasicDataObject(ObjectType::kPayment) {}
+    TUnsignedIntegerProperty Invoice{this, 0, 1192};
+};
+
+// Bytes of a hex dump: "#" comments and blanks are skipped.
+std::string FromHexDump(const std::string& dump) {
+    std::string digits;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        for (char c : line.substr(0, line.find('#'))) {
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                digits += c;
+        }
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+std::string ReadFixture(const char* name) {
+    std::ifstream in(std::string(ZELMORA_TEST_DATA_DIR) + "/fixtures/" + name);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LittleEndianDouble(double value) {
+    const auto bits = std::bit_cast<uint64_t>(value);
+    std::string bytes;
+    for (int i = 0; i < 8; ++i)
+        bytes += static_cast<char>((bits >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// An earlier version's backup: its id at bytes 2 to 14, its save time at 19.
+std::string OldBackup(double saveTime) {
+    return "\x01\x02" + std::string(Dbstorage::kOldBackupId) + std::string(4, '\0') +
+           LittleEndianDouble(saveTime) + "old payload";
+}
+
+// Remembers what it was handed and puts one phrase in place of the database.
+class TRecordingConverter : public Dbstorage::TLegacyConverter {
+  public:
+    void RestoreOldBackup(TStream& image, TDBStorage& storage) override {
+        Image = ReadWholeStream(image);
+        Storage = &storage;
+        if (Fail)
+            throw ECorruptedStorage("damaged old backup");
+        storage.ClearAll();
+        TMemoDictItem phrase;
+        phrase.Phrase = u"converted";
+        storage.Insert(phrase);
+    }
+    std::string Image;
+    TDBStorage* Storage = nullptr;
+    bool Fail = false;
+};
+
+class ApplicationDataFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        classes.Register(ObjectType::kMemoDictItem, [](bool) { return new TMemoDictItem(); });
+        classes.Register(ObjectType::kCustomersDirItem,
+                         [](bool) { return new TCustomersDirItem(); });
+        classes.Register(ObjectType::kPayment, [](bool) { return new TTestPayment(); });
+        for (TDBStorage* s : {&storage, &other}) {
+            s->SetStorageVersionId("FV192VRK11");
+            s->SetDataFileId("FV191VRK11_BCK");
+        }
+    }
+
+    std::string Path(const char* name) const { return scratch_.Path(name); }
+    static void Put(const std::string& path, const std::string& bytes) {
+        TScratchFolder::Put(path, bytes);
+    }
+
+    static std::string ImageOf(const TDBStorage& s, bool compress = false) {
+        TFixedNow now(kSaveTime);
+        TMemoryStream image;
+        s.SaveToStream(image, compress);
+        return image.Bytes();
+    }
+
+    static void AddPhrase(TDBStorage& s, const char16_t* text) {
+        TMemoDictItem phrase;
+        phrase.Kind = 3;
+        phrase.Phrase = text;
+        s.Insert(phrase);
+    }
+
+    static std::vector<std::string> Phrases(const TDBStorage& s) {
+        std::vector<std::string> texts;
+        for (const TBasicDataObject* object : s.GetStore(ObjectType::kMemoDictItem)->Objects())
+            texts.push_back(static_cast<const TMemoDictItem*>(object)->Phrase.GetUTF8Text());
+        return texts;
+    }
+
+    TScopedClassRegistrations classes;
+    TDBStorage storage;
+    TDBStorage other;
+    TScratchFolder scratch_;
+};
+
+TEST_F(ApplicationDataFileTest, EmptyDatabaseImageHasTheReservedBytesAndFortyThreeEmptyBlocks) {
+    const std::string image = ImageOf(storage);
+    std::string expected = "FV191VRK11_BCK" + LittleEndianDouble(kSaveTime) + std::string(8, '\0');
+    for (int i = 0; i < 43; ++i)
+        expected += "FV192VRK11" + std::string(8, '\0');
+    EXPECT_EQ(image, expected);
+}
+
+TEST_F(ApplicationDataFileTest, ReadingTheHeaderStepsOverTheReservedBytesUnread) {
+    AddPhrase(storage, u"kept");
+    std::string image = ImageOf(storage);
+    image.replace(22, 8, "RESERVED");
+    TMemoryStream stream(image);
+    TArchiveInformation information;
+    other.ReadHeader(stream, information);
+    EXPECT_EQ(stream.Position(), 30u);
+    EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
+    EXPECT_EQ(information.SaveTime, kSaveTime);
+
+    other.LoadFromStream(stream);
+    EXPECT_EQ(Phrases(other), std::vector<std::string>{"kept"});
+}
+
+TEST_F(ApplicationDataFileTest, AnImageOfThePreviousFormatLoadsWithThePaymentsStoreEmptied) {
+    TTestPayment payment;
+    payment.Invoice = 4;
+    storage.Insert(payment);
+    AddPhrase(storage, u"replaced");
+
+    TMemoryStream fixture(FromHexDump(ReadFixture("data_file_fv190vrk11.hex")));
+    TArchiveInformation information;
+    storage.ReadHeader(fixture, information);
+    EXPECT_EQ(information.DataFileId, "FV190VRK11_BCK");
+    EXPECT_EQ(information.SaveTime, kSaveTime);
+    storage.LoadFromStream(fixture);
+
+    EXPECT_EQ(Phrases(storage), (std::vector<std::string>{"", "Płatne przelewem"}));
+    EXPECT_EQ(storage.GetStore(ObjectType::kMemoDictItem)->Get(5)->Id, 5u);
+    EXPECT_EQ(
+        static_cast<TCustomersDirItem*>(storage.GetStore(ObjectType::kCustomersDirItem)->Get(2))
+            ->CustomerId.GetValue(),
+        9u);
+    EXPECT_EQ(storage.Count(ObjectType::kPayment), 0);
+
+    // Saved again in the current format: a payments block with nothing in it
+    // closes the image, and new phrases go on from the highest id read.
+    const std::string image = ImageOf(storage);
+    EXPECT_EQ(image.substr(0, 14), "FV191VRK11_BCK");
+    EXPECT_EQ(image.substr(image.size() - 18), "FV192VRK11" + std::string(8, '\0'));
+    AddPhrase(storage, u"next");
+    EXPECT_EQ(storage.GetStore(ObjectType::kMemoDictItem)->HighestId(), 6u);
+}
+
+TEST_F(ApplicationDataFileTest, SaveAndLoadThroughFilesReproduceTheDatabasePlainOrPacked) {
+    AddPhrase(storage, u"Zapłacono gotówką");
+    TTestPayment payment;
+    payment.Invoice = 12;
+    storage.Insert(payment);
+    const std::string image = ImageOf(storage);
+    for (bool compress : {false, true}) {
+        const std::string file = Path(compress ? "backup.bck" : "zm.dat");
+        {
+            TFixedNow now(kSaveTime);
+            storage.SaveToFile(file, compress);
+        }
+        TDBStorage loaded;
+        loaded.SetStorageVersionId("FV192VRK11");
+        loaded.SetDataFileId("FV191VRK11_BCK");
+        loaded.LoadFromFile(file);
+        EXPECT_EQ(ImageOf(loaded), image) << compress;
+    }
+}
+
+TEST_F(ApplicationDataFileTest, OldBackupsPlainOrPackedAreRecognisedAndRefusedWithoutAConverter) {
+    const std::string backup = OldBackup(kSaveTime);
+    TMemoryStream packed(backup);
+    ZipStream(packed);
+    AddPhrase(storage, u"kept");
+    const std::string before = ImageOf(storage);
+    for (const std::string& bytes : {backup, packed.Bytes()}) {
+        const std::string file = Path("old.bck");
+        Put(file, bytes);
+        TArchiveInformation information;
+        storage.ReadHeaderFromFile(file, information);
+        EXPECT_EQ(information.DataFileId, "FV150QPX06BCK");
+        EXPECT_EQ(information.SaveTime, kSaveTime);
+        try {
+            storage.LoadFromFile(file);
+            ADD_FAILURE() << "an old backup was loaded without a converter";
+        } catch (const EOldBackupNotConvertible& e) {
+            EXPECT_NE(std::string(e.what()).find("FV150QPX06BCK"), std::string::npos);
+        }
+        EXPECT_EQ(ImageOf(storage), before);
+    }
+}
+
+TEST_F(ApplicationDataFileTest, OldBackupsGoToTheInstalledConverterUnpacked) {
+    TRecordingConverter converter;
+    const Dbstorage::TLegacyConverter* previous = Dbstorage::SetLegacyConverter(&converter);
+    const std::string backup = OldBackup(kSaveTime);
+    TMemoryStream packed(backup);
+    ZipStream(packed);
+    Put(Path("old.bck"), packed.Bytes());
+
+    storage.LoadFromFile(Path("old.bck"));
+    EXPECT_EQ(converter.Image, backup);
+    EXPECT_EQ(converter.Storage, &storage);
+    EXPECT_EQ(Phrases(storage), std::vector<std::string>{"converted"});
+
+    converter.Fail = true;
+    TMemoryStream plain(backup);
+    EXPECT_THROW(storage.LoadFromStream(plain), ECorruptedStorage);
+    EXPECT_EQ(Phrases(storage), std::vector<std::string>{"converted"});
+    EXPECT_EQ(Dbstorage::SetLegacyConverter(nullptr), &converter);
+    EXPECT_EQ(previous, nullptr);
+}
+
+TEST_F(ApplicationDataFileTest, TheOldBackupTestLooksAtBytesTwoToFourteenOnly) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool old;
+    };
+    const std::string id(Dbstorage::kOldBackupId);
+    const Case cases[] = {
+        {"id at offset 2", "ab" + id, true},
+        {"id at offset 0", id + "ab", false},
+        {"one byte short", "ab" + id.substr(0, 12), false},
+        {"lower case", "ab" + std::string("fv150qpx06bck"), false},
+        {"current image", ImageOf(storage), false},
+    };
+    for (const Case& c : cases) {
+        TMemoryStream stream(c.bytes);
+        stream.Seek(5);
+        EXPECT_EQ(storage.IsOldBackup(stream), c.old) << c.what;
+        EXPECT_EQ(stream.Position(), 5u) << c.what;
+    }
+    // An old backup that ends before its save time does not check out.
+    TMemoryStream cut("ab" + id + "0123456");
+    TArchiveInformation information;
+    EXPECT_THROW(storage.ReadHeader(cut, information), ECorruptedStorage);
+}
+
+TEST_F(ApplicationDataFileTest, DamagedImagesLeaveTheApplicationsStoresAsTheyWere) {
+    AddPhrase(storage, u"kept");
+    const std::string before = ImageOf(storage);
+    std::string truncated = before;
+    truncated.resize(before.size() - 3);
+    for (const std::string& image : {before.substr(0, 21), before.substr(0, 29), truncated}) {
+        TMemoryStream stream(image);
+        EXPECT_THROW(storage.LoadFromStream(stream), ECorruptedStorage) << image.size();
+        EXPECT_EQ(ImageOf(storage), before);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,446 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <thread>
+
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/zip_stream.h"
+#include "framework/storage/storage_core.h"
+#include "stored_test_objects.h"
+#include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Dbstorage::ECorruptedStorage;
+using Dbstorage::TArchiveInformation;
+using Dbstorage::TDBStorageCore;
+using Dbstorage::TGlobalContainer;
+using Dbstorage::TStoreList;
+using namespace storage_test;
+
+// 2012-03-05 12:00.
+constexpr TDateTime kSaveTime = 40975.5;
+
+// Bytes from hexadecimal digits; blanks are skipped.
+std::string Bytes(std::string_view hex) {
+    std::string digits;
+    for (char c : hex) {
+        if (c != ' ')
+            digits += c;
+    }
+    std::string out;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return out;
+}
+
+// A storage of stores in an order of its own: parties, an abstract store (no
+// class, always empty), notes without a file name (never in an image), the
+// party entries (carried only since FV191VRK11_BCK) and indexed lines.
+std::unique_ptr<TDBStorageCore> MakeImageStorage() {
+    auto storage = std::make_unique<TDBStorageCore>();
+    storage->SetStorageVersionId("FV192VRK11");
+    storage->SetDataFileId("FV191VRK11_BCK");
+    const TColsRange none;
+    storage->AddStore(ObjectType::kCustomer, "", "Data\\parties.dat", true,
+                      ObjectType::kCustomersDirItem, none);
+    storage->AddStore(ObjectType::kBasicDocument, "", "Data\\abstract.dat", false, 0, none);
+    storage->AddStore(ObjectType::kProductQuantity, "", "", false, 0, none);
+    storage->AddStore(ObjectType::kCustomersDirItem, "FV191VRK11_BCK", "Data\\partiesdir.dat",
+                      false, 0, none);
+    storage->AddStore(ObjectType::kRegInvoiceRecord, "", "Data\\lines.dat", false, 0, none)
+        ->AddIndex(kLineOwner);
+    return storage;
+}
+
+void AddParty(TDBStorageCore& storage, const char16_t* name) {
+    TParty party;
+    party.Name = name;
+    storage.Insert(party);
+}
+
+void AddEntry(TDBStorageCore& storage, uint32_t party) {
+    TPartyEntry entry;
+    entry.Party = party;
+    storage.Insert(entry);
+}
+
+void AddLine(TDBStorageCore& storage, uint32_t owner, const char16_t* product) {
+    TLine line;
+    line.Owner = owner;
+    line.Product = product;
+    storage.Insert(line);
+}
+
+void AddNote(TDBStorageCore& storage, const char16_t* text) {
+    TNote note;
+    note.Text = text;
+    storage.Insert(note);
+}
+
+// Parties "A" (deleted) and "Łódź", an entry naming Łódź, two lines of owner
+// 7 and a note.
+void FillSmallDatabase(TDBStorageCore& storage) {
+    AddParty(storage, u"A");
+    AddParty(storage, u"Łódź");
+    storage.Delete(ObjectType::kCustomer, 1);
+    AddEntry(storage, 2);
+    AddLine(storage, 7, u"x");
+    AddLine(storage, 7, u"yz");
+    AddNote(storage, u"not saved");
+}
+
+std::string ImageOf(const TDBStorageCore& storage, bool compress = false) {
+    TFixedNow now(kSaveTime);
+    TMemoryStream image;
+    storage.SaveToStream(image, compress);
+    return image.Bytes();
+}
+
+std::vector<std::string> Names(const TDBStorageCore& storage) {
+    std::vector<std::string> names;
+    for (const TBasicDataObject* object : storage.GetStore(ObjectType::kCustomer)->Objects())
+        names.push_back(static_cast<const TParty*>(object)->Name.GetUTF8Text());
+    return names;
+}
+
+class DataFileTest : public ::testing::Test {
+  protected:
+    void SetUp() override { FillSmallDatabase(*storage); }
+
+    static void Put(const std::string& path, const std::string& bytes) {
+        TScratchFolder::Put(path, bytes);
+    }
+    static std::string Content(const std::string& path) { return TScratchFolder::Content(path); }
+
+    TStoredClassesRegistered classes;
+    std::unique_ptr<TDBStorageCore> storage = MakeImageStorage();
+    TScratchFolder scratch_;
+    const fs::path& folder_ = scratch_.Folder();
+    const std::string file_ = scratch_.Path("zm.dat");
+};
+
+TEST_F(DataFileTest, ImageIsTheHeaderThenTheBlockOfEveryFiledStoreInRegistrationOrder) {
+    const std::string expected =
+        "FV191VRK11_BCK" + Bytes("00000000 F001E440") +  // save time, little-endian double
+        // parties: count 1, highest id 2; id 2, "Łódź", ""
+        "FV192VRK11" + Bytes("01000000 02000000  02000000 07 C581C3B364C5BA 00") +
+        // the abstract store, empty
+        "FV192VRK11" + Bytes("00000000 00000000") +
+        // entries: id 1 names party 2
+        "FV192VRK11" + Bytes("01000000 01000000  01000000 02000000") +
+        // lines: ids 1 and 2, owner 7
+        "FV192VRK11" +
+        Bytes("02000000 02000000  01000000 07000000 01 78  02000000 07000000 02 797A");
+    EXPECT_EQ(ImageOf(*storage), expected);
+}
+
+TEST_F(DataFileTest, UnsetOrMalformedIdsRefuseTheSave) {
+    TMemoryStream image;
+    storage->SetDataFileId("FV191VRK11");
+    EXPECT_THROW(storage->SaveToStream(image, false), std::logic_error);
+    storage->SetDataFileId("FV191VRK11_BCK");
+    storage->SetStorageVersionId("");
+    EXPECT_THROW(storage->SaveToStream(image, false), std::logic_error);
+}
+
+TEST_F(DataFileTest, SaveThenLoadReproducesTheDatabase) {
+    const std::string image = ImageOf(*storage);
+    auto loaded = MakeImageStorage();
+    AddParty(*loaded, u"replaced");
+    AddNote(*loaded, u"kept: its store has no file name");
+    TMemoryStream stream(image);
+    loaded->LoadFromStream(stream);
+
+    EXPECT_EQ(ImageOf(*loaded), image);
+    EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
+    EXPECT_EQ(loaded->Count(ObjectType::kProductQuantity), 1);
+    // Stores belong to the loading storage, and the indexes work again.
+    const TGlobalContainer* lines = loaded->GetStore(ObjectType::kRegInvoiceRecord);
+    EXPECT_EQ(lines->Owner(), loaded.get());
+    EXPECT_EQ(lines->FindIndex(kLineOwner)->Count(7), 2u);
+    // The deleted party's id is not handed out again.
+    AddParty(*loaded, u"new");
+    EXPECT_EQ(loaded->GetStore(ObjectType::kCustomer)->HighestId(), 3u);
+}
+
+TEST_F(DataFileTest, TreesComeBackWholeThroughAnImage) {
+    auto trees = MakeStorage();
+    trees->SetDataFileId("FV191VRK11_BCK");
+    THead head;
+    head.Number = u"FV/1/2012";
+    head.Data->Text = u"data";
+    head.Data->Terms->Days = 14;
+    for (const char16_t* product : {u"p1", u"p2", u"p3"})
+        static_cast<TLine*>(head.Lines->AddNew())->Product = product;
+    InsertTree(*trees, head);
+    TMemoryStream image;
+    trees->SaveToStream(image, false);
+
+    auto loaded = MakeStorage();
+    loaded->LoadFromStream(image);
+    THead back;
+    back.Id = head.Id;
+    loaded->LoadTree(back);
+    EXPECT_EQ(back.Number.GetUTF8Text(), "FV/1/2012");
+    EXPECT_EQ(back.Data->Text.GetUTF8Text(), "data");
+    EXPECT_EQ(back.Data->Terms->Days.GetValue(), 14);
+    ASSERT_EQ(back.Lines->GetCount(), 3);
+    EXPECT_EQ(static_cast<TLine*>(back.Lines->GetItem(2))->Product.GetUTF8Text(), "p3");
+}
+
+TEST_F(DataFileTest, CompressedAndPlainFilesLoadToTheSameDatabase) {
+    const std::string plain = ImageOf(*storage);
+    for (bool compress : {false, true}) {
+        {
+            TFixedNow now(kSaveTime);
+            storage->SaveToFile(file_, compress);
+        }
+        TMemoryStream written(Content(file_));
+        EXPECT_EQ(IsZipStream(written), compress);
+        auto loaded = MakeImageStorage();
+        loaded->LoadFromFile(file_);
+        EXPECT_EQ(ImageOf(*loaded), plain) << compress;
+
+        TArchiveInformation information;
+        loaded->ReadHeaderFromFile(file_, information);
+        EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
+        EXPECT_EQ(information.SaveTime, kSaveTime);
+    }
+    EXPECT_EQ(Content(file_).substr(0, 4), "PK\x03\x04");
+}
+
+TEST_F(DataFileTest, AnImageOfAnOlderFormatLeavesTheNewerStoresEmpty) {
+    std::string image = ImageOf(*storage);
+    // The same image under the previous data-file id, without the entries
+    // block (it follows the parties and abstract blocks).
+    image.replace(0, 14, "FV190VRK11_BCK");
+    const size_t entries = 22 + 18 + 4 + 1 + 7 + 1 + 18;
+    ASSERT_EQ(image.substr(entries, 10), "FV192VRK11");
+    image.erase(entries, 18 + 8);
+    auto loaded = MakeImageStorage();
+    AddEntry(*loaded, 5);
+    TMemoryStream stream(image);
+    loaded->LoadFromStream(stream);
+    EXPECT_EQ(loaded->Count(ObjectType::kCustomersDirItem), 0);
+    EXPECT_EQ(loaded->Count(ObjectType::kRegInvoiceRecord), 2);
+    EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
+}
+
+TEST_F(DataFileTest, EmptyImageChangesNothing) {
+    const std::string before = ImageOf(*storage);
+    TMemoryStream empty;
+    storage->LoadFromStream(empty);
+    EXPECT_EQ(ImageOf(*storage), before);
+    Put(file_, "");
+    storage->LoadFromFile(file_);
+    EXPECT_EQ(ImageOf(*storage), before);
+}
+
+TEST_F(DataFileTest, DamagedImagesFailAndLeaveTheDatabaseExactlyAsItWas) {
+    const std::string good = ImageOf(*storage);
+    const size_t lastBlock = good.rfind("FV192VRK11");
+    auto patched = [&](size_t at, const std::string& bytes) {
+        std::string image = good;
+        image.replace(at, bytes.size(), bytes);
+        return image;
+    };
+    struct Case {
+        const char* what;
+        std::string image;
+    };
+    const Case cases[] = {
+        {"21 bytes", good.substr(0, 21)},
+        {"header only, first block missing", good.substr(0, 22)},
+        {"unknown data-file id", patched(0, "FV192VRK11_BCK")},
+        {"data-file id in lower case", patched(0, "fv191vrk11_bck")},
+        {"unknown store version id in the second block", patched(22 + 31, "FV193VRK11")},
+        {"last block announces 3 records and holds 2", patched(lastBlock + 10, Bytes("03000000"))},
+        {"last record cut short", good.substr(0, good.size() - 1)},
+        {"last record id above the block's highest id", patched(lastBlock + 14, Bytes("01000000"))},
+        // Each highest id alone is possible, together they would size id
+        // indexes beyond any database.
+        {"highest ids adding up beyond the limit",
+         patched(good.find("FV192VRK11", 22 + 31 + 18) + 14, Bytes("FFFFFF03"))},
+    };
+    const std::string before = ImageOf(*storage);
+    const TGlobalContainer* parties = storage->GetStore(ObjectType::kCustomer);
+    for (const Case& c : cases) {
+        TMemoryStream stream(c.image);
+        EXPECT_THROW(storage->LoadFromStream(stream), ECorruptedStorage) << c.what;
+        EXPECT_EQ(ImageOf(*storage), before) << c.what;
+        EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
+    }
+}
+
+TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
+    const std::string before = ImageOf(*storage);
+    TArchiveInformation information;
+    EXPECT_THROW(storage->LoadFromFile(file_), EFileError);
+    EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), EFileError);
+
+    std::string zipped = ImageOf(*storage, true);
+    Put(file_, zipped.substr(0, zipped.size() / 2));
+    EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage);
+    EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage);
+    EXPECT_EQ(information.DataFileId, "");
+    EXPECT_EQ(ImageOf(*storage), before);
+}
+
+TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
+    storage->SaveToFile(file_, false);
+    const std::string old = Content(file_);
+    AddParty(*storage, u"only in memory");
+    TFaultyFileSystem full;
+    full.FailAt = TFaultyFileSystem::TStep::Write;
+    {
+        TScopedFileSystem installed(full);
+        EXPECT_THROW(storage->SaveToFile(file_, false), EFileError);
+    }
+    EXPECT_EQ(Content(file_), old);
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    auto loaded = MakeImageStorage();
+    loaded->LoadFromFile(file_);
+    EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
+}
+
+TEST_F(DataFileTest, EmptyCopiesCarryEverySettingAndAdoptingIsAllOrNothing) {
+    TStoreList copies;
+    storage->CreateEmptyStores(copies);
+    ASSERT_EQ(copies.size(), 4u);  // the notes store has no file name
+    const TGlobalContainer& parties = *copies[0];
+    EXPECT_EQ(parties.Type(), ObjectType::kCustomer);
+    EXPECT_EQ(parties.Owner(), nullptr);
+    EXPECT_EQ(parties.FileName(), "Data\\parties.dat");
+    EXPECT_TRUE(parties.HasDirectory());
+    EXPECT_EQ(parties.DirectoryStore(), ObjectType::kCustomersDirItem);
+    EXPECT_EQ(parties.Count(), 0);
+    EXPECT_EQ(copies[2]->SinceId(), "FV191VRK11_BCK");
+    ASSERT_EQ(copies[3]->IndexCount(), 1);
+    EXPECT_EQ(copies[3]->IndexAt(0)->FieldId(), static_cast<uint32_t>(kLineOwner));
+
+    const std::string before = ImageOf(*storage);
+    TStoreList tooFew;
+    tooFew.push_back(std::move(copies[0]));
+    EXPECT_THROW(storage->AdoptStores(tooFew), std::invalid_argument);
+    copies[0] = std::move(tooFew[0]);
+    std::swap(copies[1], copies[2]);
+    EXPECT_THROW(storage->AdoptStores(copies), std::invalid_argument);
+    EXPECT_EQ(ImageOf(*storage), before);
+
+    std::swap(copies[1], copies[2]);
+    storage->AdoptStores(copies);
+    EXPECT_TRUE(copies.empty());
+    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 0);
+    EXPECT_EQ(storage->Count(ObjectType::kProductQuantity), 1);
+    EXPECT_EQ(storage->GetStore(ObjectType::kCustomer)->Owner(), storage.get());
+    EXPECT_EQ(storage->StoreAt(0), storage->GetStore(ObjectType::kCustomer));
+}
+
+// --- Killed while saving ---
+
+// Parties with long names, the first one's city and the only entry carrying
+// the generation: the two ends of the image.
+std::unique_ptr<TDBStorageCore> MakeLargeDatabase(int parties) {
+    auto storage = MakeImageStorage();
+    const std::u16string filler(60, u'ż');
+    for (int i = 0; i < parties; ++i)
+        AddParty(*storage,
+                 (filler + std::u16string(1, static_cast<char16_t>(u'a' + i % 26))).c_str());
+    AddEntry(*storage, 0);
+    return storage;
+}
+
+void SetGeneration(TDBStorageCore& storage, uint32_t generation) {
+    static_cast<TParty*>(storage.GetStore(ObjectType::kCustomer)->Get(1))->City =
+        std::u16string(u"generation ") + UTF8ToUnicode_2(std::to_string(generation));
+    static_cast<TPartyEntry*>(storage.GetStore(ObjectType::kCustomersDirItem)->Get(1))->Party =
+        generation;
+}
+
+// The generation the file holds; fails the test when the file does not load
+// whole or its two ends disagree.
+uint32_t GenerationOnDisk(const std::string& file, int parties) {
+    auto loaded = MakeImageStorage();
+    loaded->LoadFromFile(file);
+    EXPECT_EQ(loaded->Count(ObjectType::kCustomer), parties);
+    const uint32_t generation =
+        static_cast<TPartyEntry*>(loaded->GetStore(ObjectType::kCustomersDirItem)->Get(1))
+            ->Party.GetValue();
+    EXPECT_EQ(
+        static_cast<TParty*>(loaded->GetStore(ObjectType::kCustomer)->Get(1))->City.GetUTF8Text(),
+        "generation " + std::to_string(generation));
+    return generation;
+}
+
+TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
+    constexpr int kParties = 20000;  // an image of about 2.6 MB
+    constexpr int kKills = 24;
+    auto large = MakeLargeDatabase(kParties);
+    SetGeneration(*large, 1);
+    large->SaveToFile(file_, false);
+    const auto imageSize = static_cast<double>(fs::file_size(file_));
+
+    std::mt19937 random(20120305);
+    // Writes go out in 64 KB pieces with a pause after each, so that most
+    // kills land while the new image is half written.
+    const auto pause = std::chrono::microseconds(1500);
+    const double writeMicros = imageSize / 65536.0 * 1500.0;
+    std::uniform_int_distribution<int> delay(0, static_cast<int>(writeMicros * 3));
+
+    uint32_t lastSeen = 1;
+    uint32_t nextGeneration = 2;
+    int halfWritten = 0;
+    for (int round = 0; round < kKills; ++round) {
+        const uint32_t first = nextGeneration;
+        nextGeneration += 1000;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TFaultyFileSystem slow;
+            slow.ChunkSize = 65536;
+            slow.PauseAfterChunk = pause;
+            SetFileSystem(&slow);
+            for (uint32_t generation = first;; ++generation) {
+                SetGeneration(*large, generation);
+                try {
+                    large->SaveToFile(file_, false);
+                } catch (...) {
+                    _exit(2);
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        ASSERT_EQ(kill(child, SIGKILL), 0);
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
+
+        // Files the killed save left half written beside the data file.
+        for (const auto& entry : fs::directory_iterator(folder_)) {
+            if (entry.path() != fs::path(file_)) {
+                ++halfWritten;
+                fs::remove(entry.path());
+            }
+        }
+        const uint32_t onDisk = GenerationOnDisk(file_, kParties);
+        EXPECT_TRUE(onDisk == lastSeen || (onDisk >= first && onDisk < nextGeneration))
+            << "kill " << round << ": generation " << onDisk << " after " << lastSeen;
+        lastSeen = onDisk;
+    }
+    // The kills did hit saves in the middle of writing, not only between them.
+    EXPECT_GT(halfWritten, 0);
+}
+
+}  // namespace

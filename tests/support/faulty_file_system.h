@@ -1,0 +1,89 @@
+#pragma once
+
+// A file system for tests: the real one, except that the step named by
+// FailAt throws EFileError (errno ENOSPC for writes, EIO otherwise) instead
+// of being carried out, and that writes can be cut into chunks with a pause
+// after each (to widen the moment in which a file is half written).
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "framework/core/file_system.h"
+
+class TFaultyFileSystem : public TFileSystem {
+  public:
+    enum class TStep { None, Read, Create, Write, Sync, Close, Rename, Remove, SyncFolder };
+
+    TStep FailAt = TStep::None;
+    // When not 0, writes go out in pieces of this many bytes.
+    size_t ChunkSize = 0;
+    std::chrono::microseconds PauseAfterChunk{0};
+
+    std::string ReadFile(const std::string& path) override {
+        Check(TStep::Read, path);
+        return RealFileSystem().ReadFile(path);
+    }
+
+    std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
+                                                    std::string& createdPath) override {
+        Check(TStep::Create, prefix);
+        auto file = RealFileSystem().CreateUniqueFile(prefix, createdPath);
+        return std::make_unique<TFaultyFile>(*this, std::move(file), createdPath);
+    }
+
+    void Rename(const std::string& from, const std::string& to) override {
+        Check(TStep::Rename, to);
+        RealFileSystem().Rename(from, to);
+    }
+
+    void Remove(const std::string& path) override {
+        Check(TStep::Remove, path);
+        RealFileSystem().Remove(path);
+    }
+
+    void SyncFolder(const std::string& folder) override {
+        Check(TStep::SyncFolder, folder);
+        RealFileSystem().SyncFolder(folder);
+    }
+
+  private:
+    class TFaultyFile : public TWritableFile {
+      public:
+        TFaultyFile(TFaultyFileSystem& owner, std::unique_ptr<TWritableFile> file, std::string path)
+            : FOwner(owner), FFile(std::move(file)), FPath(std::move(path)) {}
+
+        void Write(std::string_view bytes) override {
+            FOwner.Check(TStep::Write, FPath);
+            const size_t chunk = FOwner.ChunkSize == 0 ? bytes.size() : FOwner.ChunkSize;
+            while (!bytes.empty()) {
+                const size_t n = std::min(chunk, bytes.size());
+                FFile->Write(bytes.substr(0, n));
+                bytes.remove_prefix(n);
+                if (FOwner.PauseAfterChunk.count() > 0)
+                    std::this_thread::sleep_for(FOwner.PauseAfterChunk);
+            }
+        }
+        void Sync() override {
+            FOwner.Check(TStep::Sync, FPath);
+            FFile->Sync();
+        }
+        void Close() override {
+            FOwner.Check(TStep::Close, FPath);
+            FFile->Close();
+        }
+
+      private:
+        TFaultyFileSystem& FOwner;
+        std::unique_ptr<TWritableFile> FFile;
+        std::string FPath;
+    };
+
+    void Check(TStep step, const std::string& path) const {
+        if (step == FailAt)
+            throw EFileError("Injected failure at", path, step == TStep::Write ? ENOSPC : EIO);
+    }
+};
