@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "database/currency_requests.h"
+#include "database/numbering_services.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
@@ -29,6 +30,8 @@ bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
 void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
+    server.SetExtendedAction(ExAction::kNextSeqNoFromTemplate, NextSeqNoFromTemplate);
+    server.SetExtendedAction(ExAction::kLastSeqNo, LastSeqNo);
     RegisterCurrencyServices(server);
 }
 
