@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "database/document_requests.h"
+#include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
@@ -25,9 +27,11 @@ bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
 
 }  // namespace
 
-void RegisterApplicationServices(TDBServer&) {
+void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
+    RegisterDocumentServices(server);
+    RegisterPaymentServices(server);
 }
 
 TDBServer::TDBServer(Dbstorage::TDBStorage& storage)
