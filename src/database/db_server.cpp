@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/currency_requests.h"
 #include "database/document_requests.h"
 #include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
@@ -30,6 +31,7 @@ bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
 void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
+    RegisterCurrencyServices(server);
     RegisterDocumentServices(server);
     RegisterPaymentServices(server);
 }

@@ -173,6 +173,19 @@ TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
     return context;
 }
 
+double TLineCalcContext::LineDiscount(const TProduct* product) const {
+    switch (DiscountType) {
+        case kDiscountProduct:
+            return product != nullptr ? product->Discount.GetValue() : 0.0;
+        case kDiscountCustomer:
+            return RecipientDiscount;
+        case kDiscountOff:
+            return 0.0;
+        default:
+            return InvoiceDiscount;
+    }
+}
+
 Money TLineCalcContext::ConvertAlone(Money value, int decimals) const {
     return HomeCurrency ? ConvertByInverseRate(value, decimals, ExchangeRate, Denominator)
                         : ConvertByRate(value, decimals, ExchangeRate, Denominator);
@@ -219,18 +232,7 @@ TLineCalcContext TRegInvoiceRecordBase::Context() const {
 }
 
 double TRegInvoiceRecordBase::DiscountIn(const TLineCalcContext& context) const {
-    switch (context.DiscountType) {
-        case kDiscountProduct: {
-            const TProduct* product = GetProduct();
-            return product != nullptr ? product->Discount.GetValue() : 0.0;
-        }
-        case kDiscountCustomer:
-            return context.RecipientDiscount;
-        case kDiscountOff:
-            return 0.0;
-        default:
-            return context.InvoiceDiscount;
-    }
+    return context.LineDiscount(GetProduct());
 }
 
 Money TRegInvoiceRecordBase::NetPriceAfterDiscountIn(const TLineCalcContext& context) const {

@@ -90,6 +90,10 @@ struct TLineCalcContext {
 
     // The invoice's settings; the zero context for null or a shallow head.
     static TLineCalcContext Of(const TBasicInvoice* invoice);
+    // The discount fraction a line with the snapshot takes by the discount
+    // type: the snapshot's own (3; 0 without one), the recipient's (1), none
+    // (0), else the invoice's.
+    double LineDiscount(const TProduct* product) const;
     // One amount into the second currency: by the inverse rate for a
     // home-currency document, else by the rate.
     Money ConvertAlone(Money value, int decimals) const;

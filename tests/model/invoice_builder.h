@@ -1,6 +1,6 @@
 #pragma once
 
-// Builds regular invoices line by line for the tests and the benchmarks:
+// Builds invoices line by line for the tests and the benchmarks:
 // amounts written as decimal text ("10.01"), one call per line.
 
 #include <string>
@@ -24,9 +24,12 @@ struct TLineInput {
     std::u16string Unit = u"szt.";
 };
 
-inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& input) {
-    auto* line = new TRegInvoiceRecord();
-    invoice.GetRecords()->AddItem(line);
+// Appends a new line of the class to `list`, its snapshot and quantity
+// filled from the input.
+template <class TLine>
+TLine& AddLineTo(TBasicObjectList& list, const TLineInput& input) {
+    auto* line = new TLine();
+    list.AddItem(line);
     TProduct& product = *line->GetProduct();
     product.Name = input.Name;
     product.Unit = input.Unit;
@@ -39,13 +42,17 @@ inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& in
     return *line;
 }
 
-inline void SetCalcMode(TRegularInvoice& invoice, uint32_t mode) {
+inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& input) {
+    return AddLineTo<TRegInvoiceRecord>(*invoice.GetRecords(), input);
+}
+
+inline void SetCalcMode(TBasicInvoice& invoice, uint32_t mode) {
     invoice.GetInvoiceData()->CalcMode = mode;
 }
 
 // The document in `currency`, recalculated into `second` at `rate` per
 // `denominator` units, the triple converted in `recalcMode`.
-inline void SetSecondCurrency(TRegularInvoice& invoice, uint32_t currency, uint32_t second,
+inline void SetSecondCurrency(TBasicInvoice& invoice, uint32_t currency, uint32_t second,
                               double rate, int32_t denominator, uint32_t recalcMode) {
     TBasicDocumentData& data = *invoice.GetData();
     data.Currency = currency;

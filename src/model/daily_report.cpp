@@ -1,0 +1,163 @@
+#include "model/daily_report.h"
+
+#include "framework/core/clock.h"
+#include "model/customer.h"
+#include "model/retail_documents.h"
+#include "model/sale_document.h"
+
+namespace {
+
+constexpr int32_t kDailyQueryKind = 28;
+
+// The list's answer, or a zero value when the report has no list.
+template <class R, class... A>
+R Ask(const TDailyRecordsList* lines, R (TRegularInvoiceRecordsListBase::*ask)(A...) const,
+      A... arguments) {
+    return lines != nullptr ? (lines->*ask)(arguments...) : R{};
+}
+
+using TList = TRegularInvoiceRecordsListBase;
+
+}  // namespace
+
+TDailyRecord::TDailyRecord(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TRegInvoiceRecordBase(ObjectType::kDailyRecord, parent, linkColumn, kDailyProductLink,
+                            kDailyQuantityLink) {
+    if (!shallow)
+        CreateParts();
+}
+
+TDailyReport* TDailyRecord::GetDocument() const {
+    return dynamic_cast<TDailyReport*>(GetInvoice());
+}
+
+TDailyRecordsList::TDailyRecordsList(TBasicDataObject* parent, int32_t linkColumn)
+    : TRegularInvoiceRecordsListBase(ObjectType::kDailyRecord, parent, linkColumn) {
+    GetSelectQuery()->SetQuery(kDailyQueryKind);
+}
+
+TDailyReport* TDailyRecordsList::GetDocument() const {
+    return dynamic_cast<TDailyReport*>(GetInvoice());
+}
+
+TDailyReportData::TDailyReportData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kDailyReportData, parent, linkColumn),
+      SaleDate(this, Today(), 622) {
+    if (!shallow)
+        new TDailyRecordsList(this, kDailyLinesLink);
+}
+
+TDailyRecordsList* TDailyReportData::GetRecords() const {
+    return FindListOf<TDailyRecordsList>(*this, kDailyLinesLink);
+}
+
+TDailyReport::TDailyReport(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicInvoice(parent, linkColumn, shallow) {
+    if (!shallow)
+        new TDailyReportData(this, kDailyReportDataLink, false);
+    TypeId = ObjectType::kDailyReport;
+    if (!shallow)
+        KeepDocumentKind(*this, kDocDailyReport);
+}
+
+uint32_t TDailyReport::CheckBlanks() const {
+    uint32_t bits = TBasicInvoice::CheckBlanks();
+    const TDailyRecordsList* lines = GetRecords();
+    if (lines != nullptr && !lines->AreRecordsComplete())
+        bits |= kBlankLines;
+    const TCustomer* seller = GetSupplier();
+    if (seller == nullptr || seller->Name.IsBlank() || seller->Address.IsBlank() ||
+        seller->VatId.IsBlank())
+        bits |= kBlankSupplier;
+    return bits;
+}
+
+Money TDailyReport::GetNetValue() const {
+    return Ask(GetRecords(), &TList::GetNetValue);
+}
+
+Money TDailyReport::GetTaxAmount() const {
+    return Ask(GetRecords(), &TList::GetTaxAmount);
+}
+
+Money TDailyReport::GetGrossValue() const {
+    return Ask(GetRecords(), &TList::GetGrossValue);
+}
+
+Money TDailyReport::GetRecalcNetValue() const {
+    return Ask(GetRecords(), &TList::GetRecalcNetValue);
+}
+
+Money TDailyReport::GetRecalcTaxAmount() const {
+    return Ask(GetRecords(), &TList::GetRecalcTaxAmount);
+}
+
+Money TDailyReport::GetRecalcGrossValue() const {
+    return Ask(GetRecords(), &TList::GetRecalcGrossValue);
+}
+
+int32_t TDailyReport::GetTaxRateCount() const {
+    return Ask(GetRecords(), &TList::GetTaxRateCount);
+}
+
+double TDailyReport::GetTaxRate(int32_t index) const {
+    return Ask(GetRecords(), &TList::GetTaxRate, index);
+}
+
+void TDailyReport::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
+    names.clear();
+    if (const TDailyRecordsList* lines = GetRecords())
+        lines->GetProductNames(names, withoutRepeats);
+}
+
+Money TDailyReport::GetNetValueAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetNetValueAtRate, rate);
+}
+
+Money TDailyReport::GetTaxAmountAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetTaxAmountAtRate, rate);
+}
+
+Money TDailyReport::GetGrossValueAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetGrossValueAtRate, rate);
+}
+
+Money TDailyReport::GetRecalcNetValueAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetRecalcNetValueAtRate, rate);
+}
+
+Money TDailyReport::GetRecalcTaxAmountAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetRecalcTaxAmountAtRate, rate);
+}
+
+Money TDailyReport::GetRecalcGrossValueAtRate(double rate) const {
+    return Ask(GetRecords(), &TList::GetRecalcGrossValueAtRate, rate);
+}
+
+void TDailyReport::MakeDuplicateOf(const TBasicInvoice& source) {
+    if (source.TypeId != TypeId)
+        return;
+    TBasicInvoice::MakeDuplicateOf(source);
+    const auto* sourceReport = dynamic_cast<const TDailyReport*>(&source);
+    CopyDuplicateLines(GetRecords(),
+                       sourceReport != nullptr ? sourceReport->GetRecords() : nullptr);
+}
+
+TDateTime TDailyReport::GetDateOfSale() const {
+    const TDailyReportData* data = GetReportData();
+    return data != nullptr ? data->SaleDate.GetValue() : kNullDate;
+}
+
+uint32_t TDailyReport::GetReportType() const {
+    const TDailyReportData* data = GetReportData();
+    return data != nullptr ? data->ReportType.GetValue() : 0;
+}
+
+TDailyRecordsList* TDailyReport::GetRecords() const {
+    const TDailyReportData* data = GetReportData();
+    return data != nullptr ? data->GetRecords() : nullptr;
+}
+
+TDailyReportData* TDailyReport::GetReportData() const {
+    return FindPart<TDailyReportData>(*this, kDailyReportDataLink);
+}
