@@ -22,7 +22,7 @@ using namespace ObjectType;
 
 // Where a document's head may be found from its data part, in search order.
 constexpr std::array<int32_t, 9> kDocumentStores = {
-    kRegularInvoice, kReceipt,   kMarginInvoice,  kDailyReport,   kCrtNote,
+    kRegularInvoice, kReceipt,    kMarginInvoice,  kDailyReport,    kCrtNote,
     kRRInvoice,      kCrtInvoice, kPaymentReceipt, kRemittanceForm,
 };
 // The stores of the heads that own an invoice data part; for equal values

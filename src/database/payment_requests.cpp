@@ -50,9 +50,8 @@ void Detach(Dbstorage::TDBStorage& storage, T& document) {
 void DetachPaymentDocuments(TDBServer& server) {
     server.RequireKeys({Keys::kId, Keys::kObjectType});
     Dbstorage::TDBStorage& storage = server.AppStorage();
-    std::unique_ptr<TBasicDataObject> object =
-        CreateDataObject(static_cast<uint32_t>(server.Params().GetInteger(Keys::kObjectType)),
-                         false);
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(
+        static_cast<uint32_t>(server.Params().GetInteger(Keys::kObjectType)), false);
     auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
     if (invoice == nullptr) {
         server.WriteOK();

@@ -148,19 +148,21 @@ class DocumentFixture : public AppServerTest {
     // The id of the invoice data part of a stored invoice.
     uint32_t InvoiceDataOf(int32_t type, uint32_t id) const {
         const TBasicDataObject* head = storage->GetStore(type)->Get(id);
-        return static_cast<uint32_t>(SafeStrToInt(head->GetProperty(kInvoiceDataLink)->GetUTF8Text()));
+        return static_cast<uint32_t>(
+            SafeStrToInt(head->GetProperty(kInvoiceDataLink)->GetUTF8Text()));
     }
     uint32_t DocumentDataOf(int32_t type, uint32_t id) const {
         const TBasicDataObject* head = storage->GetStore(type)->Get(id);
-        return static_cast<uint32_t>(SafeStrToInt(head->GetProperty(kDocumentDataLink)->GetUTF8Text()));
+        return static_cast<uint32_t>(
+            SafeStrToInt(head->GetProperty(kDocumentDataLink)->GetUTF8Text()));
     }
 
     // --- Requests ---
 
     // Sub-action `exaction` of action 51 with the items, through the client:
     // the reply's body, or "FAIL <code>" when the server refused.
-    static std::string Service(int32_t exaction,
-                               const std::vector<std::pair<std::string, std::u16string>>& items = {}) {
+    static std::string Service(
+        int32_t exaction, const std::vector<std::pair<std::string, std::u16string>>& items = {}) {
         Network::TRequest& request = DatabaseClient()->Request();
         request.Clear();
         request.Add("action", u"51");

@@ -39,29 +39,28 @@ TEST_F(DocumentRequestsTest, WhetherAnotherDocumentBearsTheNumber) {
         {invoice, 15, u"FV 1/2024", "NO"},    // its own number
         {invoice, 15, u"PAR 1/2024", "YES"},  // numbers count across kinds
         {0, 19, u"FV 1/2024", "YES"},
-        {0, 15, u"fv 1/2024", "NO"},          // letter case counts
+        {0, 15, u"fv 1/2024", "NO"},  // letter case counts
         {0, 15, u"FV 1/2024 ", "NO"},
-        {0, 15, u"FV 2/2024", "NO"},          // borne only by a duplicate
-        {99, 15, u"FV 1/2024", "YES"},        // an id the store lacks
-        {invoice, 2, u"FV 1/2024", "YES"},    // a type without a data part
+        {0, 15, u"FV 2/2024", "NO"},        // borne only by a duplicate
+        {99, 15, u"FV 1/2024", "YES"},      // an id the store lacks
+        {invoice, 2, u"FV 1/2024", "YES"},  // a type without a data part
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " " << c.type << " "
-                                        << UnicodeToUTF8_2(c.number));
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " " << c.type << " " << UnicodeToUTF8_2(c.number));
         EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number), c.reply);
     }
-    EXPECT_EQ(Service(kIsSeqNoUsedElsewhere, {{"referentialseqno", u"FV 1/2024"},
-                                              {"referentialobjecttype", u"15"}}),
+    EXPECT_EQ(Service(kIsSeqNoUsedElsewhere,
+                      {{"referentialseqno", u"FV 1/2024"}, {"referentialobjecttype", u"15"}}),
               "FAIL 7");
-    EXPECT_EQ(Service(kDeleteOtherDocumentsWithSeqNo, {{"referentialdocumentid", u"0"},
-                                                       {"referentialobjecttype", u"15"}}),
+    EXPECT_EQ(Service(kDeleteOtherDocumentsWithSeqNo,
+                      {{"referentialdocumentid", u"0"}, {"referentialobjecttype", u"15"}}),
               "FAIL 7");
 }
 
 TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPayments) {
-    const uint32_t first = StoreInvoice(u"FV 7/2024", "2024-03-05", [](TRegularInvoice& i) {
-        AddPayment(i, "10", "2024-03-06");
-    });
+    const uint32_t first = StoreInvoice(
+        u"FV 7/2024", "2024-03-05", [](TRegularInvoice& i) { AddPayment(i, "10", "2024-03-06"); });
     TReceipt receipt;
     Head(receipt, u"FV 7/2024", "2024-03-06");
     AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "12.30"});

@@ -88,7 +88,7 @@ TEST_F(ReverseIndexTest, ValuesAboveTheHighestAreNotFoundEvenInsideTheTable) {
 TEST_F(ReverseIndexTest, BuildsOverAMissingStoreOrFieldRecordNothing) {
     StoreLine(3);
     TReverseSimpleIndex index(*storage);
-    index.Build(ObjectType::kCurrency, kLineOwner);          // no such store
+    index.Build(ObjectType::kCurrency, kLineOwner);             // no such store
     index.Build(ObjectType::kRegInvoiceRecord, kHeadDataLink);  // no such field
     index.Build(ObjectType::kRegularInvoice, kHeadDataLink);    // an empty store
     EXPECT_EQ(index.Size(), 0u);
