@@ -83,35 +83,38 @@ class DocumentFixture : public AppServerTest {
     }
 
     // A new line of the list (flagged new, so that the document's create
-    // stores it) priced net.
+    // stores it): name, unit, rate and quantity set; null when the list
+    // builds no TLine.
+    template <class TLine>
+    static TLine* NewLine(TBasicObjectList* lines, const TTestLineInput& input) {
+        auto* line = dynamic_cast<TLine*>(lines->AddNew());
+        EXPECT_NE(line, nullptr);
+        if (line == nullptr)
+            return nullptr;
+        line->IsNew = true;
+        TProduct& product = *line->GetProduct();
+        product.Name = input.Name;
+        product.Unit = u"szt.";
+        product.TaxRate = input.Rate;
+        product.PriceDecimals = 2;
+        line->GetQuantity()->Quantity = input.Quantity;
+        return line;
+    }
+    // A line priced net.
     template <class TLine>
     static void AddNetLine(TBasicObjectList* lines, const TTestLineInput& input) {
-        auto* line = dynamic_cast<TLine*>(lines->AddNew());
-        ASSERT_NE(line, nullptr);
-        line->IsNew = true;
-        TProduct& product = *line->GetProduct();
-        product.Name = input.Name;
-        product.Unit = u"szt.";
-        product.TaxRate = input.Rate;
-        product.PriceDecimals = 2;
-        product.CalcBy = kBasisNet;
-        product.NetPrice = RoundToMoney(CanonicalTextToFloat(input.Price));
-        product.ComputeOtherPrice();
-        line->GetQuantity()->Quantity = input.Quantity;
+        if (TLine* line = NewLine<TLine>(lines, input)) {
+            TProduct& product = *line->GetProduct();
+            product.CalcBy = kBasisNet;
+            product.NetPrice = RoundToMoney(CanonicalTextToFloat(input.Price));
+            product.ComputeOtherPrice();
+        }
     }
-    // The same priced gross (receipts, margin invoices).
+    // A line priced gross (receipts, margin invoices).
     template <class TLine>
     static void AddGrossLine(TBasicObjectList* lines, const TTestLineInput& input) {
-        auto* line = dynamic_cast<TLine*>(lines->AddNew());
-        ASSERT_NE(line, nullptr);
-        line->IsNew = true;
-        TProduct& product = *line->GetProduct();
-        product.Name = input.Name;
-        product.Unit = u"szt.";
-        product.TaxRate = input.Rate;
-        product.PriceDecimals = 2;
-        line->SetPrice(RoundToMoney(CanonicalTextToFloat(input.Price)));
-        line->GetQuantity()->Quantity = input.Quantity;
+        if (TLine* line = NewLine<TLine>(lines, input))
+            line->SetPrice(RoundToMoney(CanonicalTextToFloat(input.Price)));
     }
 
     static void Terms(TBasicDocument& document, uint32_t mode, uint32_t days = 0) {
