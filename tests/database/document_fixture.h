@@ -22,6 +22,8 @@
 #include "framework/network/database_error.h"
 #include "framework/objects/select_query.h"
 #include "model/amount_text.h"
+#include "model/correction_invoice.h"
+#include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
 #include "model/payment.h"
@@ -46,6 +48,7 @@ class DocumentFixture : public AppServerTest {
         RegisterSaleDocumentClasses();
         RegisterPaymentClasses();
         RegisterRetailDocumentClasses();
+        RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();  // PLN is currency 1
         // The currency codes come from the currencies kind; a small listing
         // stands in for it where the catalogue does not hold it yet.

@@ -15,7 +15,9 @@ class DocumentQueriesTest : public DocumentFixture {
   protected:
     // Documents of five classes, stored in this order: a VAT invoice with a
     // payment and a cash voucher, a receipt paid in cash, a daily report, a
-    // pro forma duplicate, an RR invoice; then a remittance form of its own.
+    // pro forma duplicate, a correction note, an RR invoice, a correction
+    // invoice that takes a line of 123.00 gross back to nothing (payment
+    // information kept); then a remittance form of its own.
     void StoreSample() {
         invoice = StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
             i.GetData()->Currency = 1;
@@ -40,16 +42,29 @@ class DocumentQueriesTest : public DocumentFixture {
             i.GetData()->Kind = kDocProForma;
             i.GetData()->Duplicate = true;
         });
+        TCrtNote note;
+        Head(note, u"KOR 1/2024", "2024-03-02", u"Nabywca");
+        crtNote = Create(note);
         TRRInvoice rr;
         Head(rr, u"RR 1/2024", "2024-03-01", u"Rolnik");
         AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Jabłka", 7, "100"});
         rrInvoice = Create(rr);
+        TRegularInvoice corrected;
+        AddNetLine<TRegInvoiceRecord>(corrected.GetRecords(), {u"Krzesło", 23, "100"});
+        corrected.GetInvoiceData()->PaymentInfoKept = true;
+        TCrtInvoice correction;
+        corrected.FillCorrectionInvoice(correction, true);
+        Head(correction, u"FK 1/2024", "2024-03-04", u"Odbiorca");
+        for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+            correction.GetRecords()->GetItem(i)->IsNew = true;
+        crtInvoice = Create(correction);
         TRemittanceForm form;
         Head(form, u"", "2024-03-08");
         Create(form);
     }
 
-    uint32_t invoice = 0, receipt = 0, daily = 0, proForma = 0, rrInvoice = 0;
+    uint32_t invoice = 0, receipt = 0, daily = 0, proForma = 0, crtNote = 0, rrInvoice = 0,
+             crtInvoice = 0;
 };
 
 TEST_F(DocumentQueriesTest, AllDocumentsWithoutPaymentColumns) {
@@ -66,8 +81,11 @@ TEST_F(DocumentQueriesTest, AllDocumentsWithoutPaymentColumns) {
         // A gross-priced receipt shows no tax: its net total is the gross.
         {"19", "1", "7", "PAR 1/2024", "0", "2024-03-06", "", "24.6", "0", "24.6", "", "Kawa\r\n"},
         {"25", "1", "10", "RD 1/2024", "0", "2024-03-07", "", "50", "4", "54", "", "Pieczywo\r\n"},
+        {"31", "1", "4", "KOR 1/2024", "0", "2024-03-02", "Nabywca", "0", "0", "0", "", ""},
         {"32", "1", "3", "RR 1/2024", "0", "2024-03-01", "Rolnik", "100", "7", "107", "",
          "Jabłka\r\n"},
+        {"45", "1", "5", "FK 1/2024", "0", "2024-03-04", "Odbiorca", "-100", "-23", "-123", "",
+         "Krzesło\r\n"},
     };
     EXPECT_EQ(Table(kAllDocuments), expected);
     // Two entries: the dates need three, so none filters.
@@ -90,8 +108,13 @@ TEST_F(DocumentQueriesTest, AllDocumentsWithPaymentColumns) {
          "0", "24.6", "0", "0", "0", "", "Kawa\r\n"},
         {"25", "1", "10", "RD 1/2024", "0", "2024-03-07", "", "n/a", "1899-12-30", "50", "4", "54",
          "0", "0", "0", "", "Pieczywo\r\n"},
+        {"31", "1", "4", "KOR 1/2024", "0", "2024-03-02", "Nabywca", "n/a", "1899-12-30", "0", "0",
+         "0", "0", "0", "0", "", ""},
         {"32", "1", "3", "RR 1/2024", "0", "2024-03-01", "Rolnik", "n/a", "1899-12-30", "100", "7",
          "107", "0", "0", "0", "", "Jabłka\r\n"},
+        // What remains of a correction invoice keeps its sign.
+        {"45", "1", "5", "FK 1/2024", "0", "2024-03-04", "Odbiorca", "n/a", "1899-12-30", "-100",
+         "-23", "-123", "0", "-123", "1", "", "Krzesło\r\n"},
     };
     EXPECT_EQ(Table(kAllDocuments, {"", "", "", "1"}), expected);
 }
@@ -104,11 +127,12 @@ TEST_F(DocumentQueriesTest, AllDocumentsFilteredByKindsAndDates) {
     };
     const Case cases[] = {
         {{"1;10"}, {"15/1", "25/1"}},
+        {{"4;5"}, {"31/1", "45/1"}},
         {{" 7 ; 3 "}, {"19/1", "32/1"}},
-        {{"   "}, {"15/1", "15/2", "19/1", "25/1", "32/1"}},
+        {{"   "}, {"15/1", "15/2", "19/1", "25/1", "31/1", "32/1", "45/1"}},
         {{"0;14;abc"}, {}},
         {{"11;12;13"}, {}},
-        {{"", "2024-03-01", "2024-03-06"}, {"15/1", "19/1", "32/1"}},
+        {{"", "2024-03-01", "2024-03-06"}, {"15/1", "19/1", "31/1", "32/1", "45/1"}},
         {{"1;6;7", "2024-03-06", "2024-03-31"}, {"19/1"}},
         {{"", "2024-03-09", "2024-03-31"}, {}},
     };
@@ -132,8 +156,6 @@ TEST_F(DocumentQueriesTest, AnEmptyDatabaseGivesTheColumnsAndNoRows) {
 
 TEST_F(DocumentQueriesTest, DocumentDataByParameterCount) {
     StoreSample();
-    // Data parts in store order: invoice 1, its voucher 6, receipt 8, daily
-    // report 11, pro forma 13 (a duplicate), RR invoice 15, form 17.
     const Lines vat = {"15", std::to_string(DocumentDataOf(15, invoice)), "1", "FV 1/2024"};
     ASSERT_EQ(vat[1], "1");
     auto row = [this](int32_t type, uint32_t id, const char* kind, const char* number) {
@@ -142,7 +164,9 @@ TEST_F(DocumentQueriesTest, DocumentDataByParameterCount) {
     const Lines kp = {"39", std::to_string(DocumentDataOf(39, 1)), "11", "KP 1/2024"};
     const Lines par = row(19, receipt, "7", "PAR 1/2024");
     const Lines rd = row(25, daily, "10", "RD 1/2024");
+    const Lines note = row(31, crtNote, "4", "KOR 1/2024");
     const Lines rr = row(32, rrInvoice, "3", "RR 1/2024");
+    const Lines fk = row(45, crtInvoice, "5", "FK 1/2024");
     const Lines form = {"38", std::to_string(DocumentDataOf(38, 1)), "13", ""};
     auto join = [](std::initializer_list<Lines> rows) {
         Lines all;
@@ -155,14 +179,15 @@ TEST_F(DocumentQueriesTest, DocumentDataByParameterCount) {
         Lines values;
     };
     const Case cases[] = {
-        {{}, join({vat, kp, par, rd, rr, form})},
+        {{}, join({vat, kp, par, rd, note, rr, fk, form})},
         {{"7;11"}, join({kp, par})},
         {{""}, {}},
         {{"2024-03-05", "2024-03-06"}, join({vat, kp, par})},
-        {{"", "2024-03-06"}, join({vat, kp, par, rd, rr, form})},
-        {{"3;13", "2024-03-01", "2024-03-31"}, join({rr, form})},
+        {{"", "2024-03-06"}, join({vat, kp, par, rd, note, rr, fk, form})},
+        {{"3;13;5", "2024-03-01", "2024-03-31"}, join({rr, fk, form})},
+        {{"2024-03-02", "2024-03-04"}, join({note, fk})},
         {{"", "2024-03-01", "2024-03-31"}, {}},
-        {{"1", "2024-03-01", "2024-03-31", "x"}, join({vat, kp, par, rd, rr, form})},
+        {{"1", "2024-03-01", "2024-03-31", "x"}, join({vat, kp, par, rd, note, rr, fk, form})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.params));

@@ -160,6 +160,9 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
     Head(report, u"RD 1", "2024-03-07");
     AddNetLine<TDailyRecord>(report.GetRecords(), {u"Pieczywo", 8, "50"});
     const uint32_t reportId = Create(report);
+    TCrtNote note;
+    Head(note, u"KOR 1", "2024-03-08");
+    const uint32_t noteId = Create(note);
     const uint32_t invoice = StoreInvoice(u"FV 1/2024", "2024-03-05");
     struct Case {
         std::u16string ids;
@@ -180,6 +183,7 @@ TEST_F(PaymentRequestsTest, SettlingPassesOverWhatCannotBePaid) {
     EXPECT_EQ(Service(kSettleDocuments, {{"id", Text(invoice)}}), "FAIL 7");
     EXPECT_EQ(storage->Count(ObjectType::kPayment), 0);
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(25, reportId)));
+    EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(31, noteId)));
     EXPECT_FALSE(KeepsPaymentInfo(InvoiceDataOf(15, invoice)));
 }
 
