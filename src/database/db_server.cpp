@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "database/currency_requests.h"
+#include "database/document_requests.h"
+#include "database/numbering_services.h"
+#include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
@@ -29,7 +32,11 @@ bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
 void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
+    server.SetExtendedAction(ExAction::kNextSeqNoFromTemplate, NextSeqNoFromTemplate);
+    server.SetExtendedAction(ExAction::kLastSeqNo, LastSeqNo);
     RegisterCurrencyServices(server);
+    RegisterDocumentServices(server);
+    RegisterPaymentServices(server);
 }
 
 TDBServer::TDBServer(Dbstorage::TDBStorage& storage)

@@ -1,14 +1,13 @@
 #include "database/payment_queries.h"
 
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "database/document_requests.h"
 #include "database/query_catalogue.h"
 #include "framework/core/text_conversion.h"
-#include "framework/storage/indexes.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/payment_document.h"
@@ -16,12 +15,6 @@
 namespace Dbstorage {
 
 namespace {
-
-// The stores whose heads own an invoice data part (field 152), in the order
-// their entries are filed: a later store wins an id that two of them hold.
-constexpr std::array<int32_t, 5> kInvoiceStores = {
-    ObjectType::kRegularInvoice, ObjectType::kRRInvoice, ObjectType::kMarginInvoice,
-    ObjectType::kReceipt, ObjectType::kCrtInvoice};
 
 // One payment document, while it sits in the list of the invoice it belongs
 // to (null when it belongs to none).
@@ -152,26 +145,6 @@ TPaymentKind KindOf(int32_t kind) {
     }
 }
 
-// Invoice data part id -> the stored invoice head that owns it.
-TSimpleIndex<const TBasicDataObject> BuildInvoiceIndex(const TDBStorage& storage) {
-    TSimpleIndex<const TBasicDataObject> index;
-    for (const int32_t type : kInvoiceStores) {
-        const TGlobalContainer* store = storage.GetStore(type);
-        if (store == nullptr)
-            continue;
-        for (int32_t i = 0; i < store->Count(); ++i) {
-            const TBasicDataObject* head = store->GetItem(i);
-            const TObjectProperty* link = head->GetProperty(kInvoiceDataLink);
-            if (link == nullptr)
-                break;
-            const int value = SafeStrToInt(link->GetUTF8Text());
-            if (value > 0)
-                index.Set(static_cast<uint32_t>(value), head);
-        }
-    }
-    return index;
-}
-
 // The invoice's list of the document's class, emptied, now holding the
 // document; null when the invoice has no such list.
 TBasicObjectList* ListFor(const TBasicInvoice& invoice, const TPaymentDocument& document) {
@@ -204,7 +177,8 @@ void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
         storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
 
     const TPeriod period = PeriodParams(request.Params);
-    const TSimpleIndex<const TBasicDataObject> invoices = BuildInvoiceIndex(storage);
+    TReverseSimpleIndex invoices(storage);
+    Network::BuildInvoiceDataIndex(invoices);
 
     TDocumentWalk walk;
     walk.HeadPasses = [&](const TBasicDataObject& head) {
@@ -217,7 +191,10 @@ void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
     };
     walk.AdoptRows = [&](std::unique_ptr<TBasicDataObject> document) {
         const auto& payment = static_cast<const TPaymentDocument&>(*document);
-        const TBasicDataObject* head = invoices.Get(InvoiceLink(payment));
+        // Link 0 is a detached document, whatever an invoice without its
+        // data part may have been filed under.
+        const uint32_t link = InvoiceLink(payment);
+        const TBasicDataObject* head = link != 0 ? invoices.Find(link) : nullptr;
         if (head == nullptr) {
             AppendRow(request, columns, {payment, nullptr});
             return;

@@ -1,7 +1,11 @@
 #include "database/query_catalogue.h"
 
+#include "database/document_queries.h"
 #include "database/line_list_queries.h"
+#include "database/master_data_queries.h"
+#include "database/numbering_queries.h"
 #include "database/payment_queries.h"
+#include "database/record_id_queries.h"
 #include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -13,7 +17,35 @@
 namespace Dbstorage {
 
 void RegisterCatalogueQueries(TDBStorage& storage) {
+    using namespace ObjectType;
     storage.SetQueryKind(QueryKind::kPhrases, RunPhrasesQuery);
+    storage.SetQueryKind(QueryKind::kCustomers, RunCustomersQuery);
+    storage.SetQueryKind(QueryKind::kCustomersCsv, RunCustomersQuery);
+    storage.SetQueryKind(QueryKind::kCustomerPick, RunCustomerPickQuery);
+    storage.SetQueryKind(QueryKind::kProducts, RunProductsQuery);
+    storage.SetQueryKind(QueryKind::kProductPick, RunProductsQuery);
+    storage.SetQueryKind(QueryKind::kProductsCsv, RunProductsCsvQuery);
+    storage.SetQueryKind(QueryKind::kPriceList, RunPriceListQuery);
+    storage.SetQueryKind(QueryKind::kCurrencyDictionary, RunCurrencyDictionaryQuery);
+    storage.SetQueryKind(QueryKind::kCurrencies, RunCurrenciesQuery);
+    storage.SetQueryKind(QueryKind::kRegularInvoiceLineIds,
+                         RecordIdKind({kRegInvoiceRecord, 211, 212}));
+    storage.SetQueryKind(QueryKind::kReceiptLineIds, RecordIdKind({kReceiptRecord, 451, 452}));
+    storage.SetQueryKind(QueryKind::kMarginInvoiceLineIds,
+                         RecordIdKind({kMarginInvoiceRecord, 561, 562}));
+    storage.SetQueryKind(QueryKind::kDailyReportLineIds, RecordIdKind({kDailyRecord, 581, 582}));
+    storage.SetQueryKind(QueryKind::kRRInvoiceLineIds, RecordIdKind({kRRInvoiceRecord, 751, 752}));
+    storage.SetQueryKind(QueryKind::kCrtInvoiceLineIds,
+                         RecordIdKind({kCrtInvoiceRecord, 1121, 1126}));
+    storage.SetQueryKind(QueryKind::kPaymentIds, RecordIdKind({kPayment, 1191, 1192}));
+    storage.SetQueryKind(QueryKind::kPaymentReceiptIds,
+                         RecordIdKind({kPaymentReceipt, 841, 842, "PAYMENTRECEIPT_ID"}));
+    storage.SetQueryKind(QueryKind::kRemittanceFormIds,
+                         RecordIdKind({kRemittanceForm, 821, 823, "REMITTANCEFORM_ID"}));
+    storage.SetQueryKind(QueryKind::kLastSeqNo, RunLastSeqNoQuery);
+    storage.SetQueryKind(QueryKind::kNextSeqNo, RunNextSeqNoQuery);
+
+    RegisterDocumentQueries(storage);
     RegisterPaymentQueries(storage);
     RegisterSalesRegisterQuery(storage);
     RegisterLineListQueries(storage);

@@ -43,6 +43,26 @@ inline constexpr int32_t kCodedText = 12;
 // The catalogue's query kinds.
 namespace QueryKind {
 inline constexpr int32_t kPhrases = 1;
+inline constexpr int32_t kCustomers = 2;
+inline constexpr int32_t kProducts = 3;
+inline constexpr int32_t kCustomersCsv = 4;
+inline constexpr int32_t kProductsCsv = 5;
+inline constexpr int32_t kRegularInvoiceLineIds = 6;
+inline constexpr int32_t kCurrencyDictionary = 7;
+inline constexpr int32_t kCurrencies = 8;
+inline constexpr int32_t kCustomerPick = 9;
+inline constexpr int32_t kProductPick = 10;
+inline constexpr int32_t kReceiptLineIds = 23;
+inline constexpr int32_t kLastSeqNo = 24;
+inline constexpr int32_t kNextSeqNo = 25;
+inline constexpr int32_t kPriceList = 26;
+inline constexpr int32_t kMarginInvoiceLineIds = 27;
+inline constexpr int32_t kDailyReportLineIds = 28;
+inline constexpr int32_t kRRInvoiceLineIds = 29;
+inline constexpr int32_t kCrtInvoiceLineIds = 31;
+inline constexpr int32_t kPaymentReceiptIds = 42;
+inline constexpr int32_t kRemittanceFormIds = 43;
+inline constexpr int32_t kPaymentIds = 51;
 }  // namespace QueryKind
 
 // Registers every kind of the catalogue with the storage; its constructor

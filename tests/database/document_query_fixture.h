@@ -33,27 +33,8 @@ class DocumentQueryTest : public AppServerTest {
         RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();
         ReleaseCurrencyDictionary();
-        // The currency codes come from the currency dictionary; a catalogue
-        // that lacks its kind gets a minimal one for the test.
-        previousCurrencies = storage->SetQueryKind(kCurrenciesQuery, ListCurrencies);
-        if (previousCurrencies)
-            storage->SetQueryKind(kCurrenciesQuery, previousCurrencies);
     }
-    void TearDown() override {
-        storage->SetQueryKind(kCurrenciesQuery, previousCurrencies);
-        ReleaseCurrencyDictionary();
-    }
-
-    static void ListCurrencies(Dbstorage::TDBStorage& storage, TQueryRequest& request) {
-        storage.AddColumn(request, kCurrencyIdColumn, Dbstorage::ColumnType::kUnsigned, u"id");
-        storage.AddColumn(request, 326, Dbstorage::ColumnType::kShortText, u"code");
-        const Dbstorage::TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency);
-        for (int32_t i = 0; i < store->Count(); ++i) {
-            const auto& currency = static_cast<const TCurrency&>(*store->GetItem(i));
-            request.ValueList.push_back(std::to_string(currency.Id));
-            request.ValueList.push_back(currency.IsoCode.GetUTF8Text());
-        }
-    }
+    void TearDown() override { ReleaseCurrencyDictionary(); }
 
   public:
     // A document's number, dates and parties.
@@ -91,6 +72,4 @@ class DocumentQueryTest : public AppServerTest {
         line.IsNew = true;
         return line;
     }
-
-    Dbstorage::TQueryKind previousCurrencies;
 };

@@ -4,8 +4,7 @@
 //
 // The invoice here is a small test class (type 15) with the real document
 // data part (with its issuer and recipient) and a list of lines (type 14)
-// that loads through kind 6; the lines kind is registered for the test the
-// way the record-id kinds join the catalogue.
+// that loads through the catalogue's kind 6.
 
 #include <gtest/gtest.h>
 
@@ -77,7 +76,6 @@ class EndToEndTest : public AppServerTest {
                          [](bool noParts) { return std::make_unique<TTestInvoice>(noParts); });
         classes.Register(ObjectType::kRegInvoiceRecord,
                          [](bool) { return std::make_unique<TTestLine>(); });
-        kinds.emplace_back(kLinesKind, storage->SetQueryKind(kLinesKind, ListLines));
         kinds.emplace_back(kInvoicesKind, storage->SetQueryKind(kInvoicesKind, ListInvoices));
         kinds.emplace_back(kCustomersKind, storage->SetQueryKind(kCustomersKind, ListCustomers));
     }
@@ -86,15 +84,6 @@ class EndToEndTest : public AppServerTest {
             storage->SetQueryKind(kind, std::move(previous));
     }
 
-    // The ids of the lines whose owner column holds parameter 0.
-    static void ListLines(Dbstorage::TDBStorage& s, TQueryRequest& request) {
-        s.AddColumn(request, 211, Dbstorage::ColumnType::kUnsigned, u"");
-        const std::string owner = request.Params.at(0);
-        for (const TBasicDataObject* line : s.GetStore(ObjectType::kRegInvoiceRecord)->Objects()) {
-            if (line->GetProperty(kOwnerColumn)->GetUTF8Text() == owner)
-                request.ValueList.push_back(std::to_string(line->Id));
-        }
-    }
     // Invoices through the shared document walk; those without lines are
     // left out, and parameter 0 names a number to skip before loading.
     static void ListInvoices(Dbstorage::TDBStorage& s, TQueryRequest& request) {

@@ -244,8 +244,9 @@ TEST_F(RequestServerTest, ServicesOfAction51AreDispatchedBySubCode) {
         s.Storage().Count(99);  // no such store: a coded refusal
         s.WriteOK();
     });
-    server->SetExtendedAction(Network::ExAction::kLastSeqNo,
-                              [](Network::TDBServer&) { throw std::runtime_error("boom"); });
+    const auto lastSeqNo =
+        server->SetExtendedAction(Network::ExAction::kLastSeqNo,
+                                  [](Network::TDBServer&) { throw std::runtime_error("boom"); });
 
     EXPECT_EQ(Body({"action=51", "exaction=3", "ratesdate=2024-05-06"}), "done");
     EXPECT_EQ(Body({"action=51", "exaction=3"}), "FAIL\r\n7\r\nInvalid request.");
@@ -257,7 +258,7 @@ TEST_F(RequestServerTest, ServicesOfAction51AreDispatchedBySubCode) {
 
     server->SetExtendedAction(Network::ExAction::kRestoreDefaultCurrencies, previous);
     server->SetExtendedAction(Network::ExAction::kSettleDocuments, nullptr);
-    server->SetExtendedAction(Network::ExAction::kLastSeqNo, nullptr);
+    server->SetExtendedAction(Network::ExAction::kLastSeqNo, lastSeqNo);
     EXPECT_EQ(Body({"action=51", "exaction=3"}), "OK");  // the currency restore is back
     EXPECT_EQ(Body({"action=51", "exaction=13"}), "FAIL\r\n13\r\nUnknow action type.");
 }

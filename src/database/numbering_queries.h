@@ -1,0 +1,28 @@
+#pragma once
+
+// The two kinds behind document numbering. They add no columns: the request
+// server's numbering services build the request themselves and read at most
+// one value from it. A document kind outside 1 to 13 gives no value, not an
+// error.
+
+#include "database/store_catalogue.h"
+
+namespace Dbstorage {
+
+// Kind 24, parameter 0 the document kind: the number of the document of that
+// kind that stands last in the store of document data (the one saved most
+// recently), not the highest. Throws ECodedError 7 without parameters, 5
+// when the document data store is missing.
+void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
+
+// Kind 25, parameters: document kind, document date "yyyy-mm-dd", prefix
+// template, suffix template, width. The prefix and suffix are expanded for
+// the date; among the stored numbers of the kind made of the prefix, digits
+// and the suffix, the highest digit part (compared unsigned; digits beyond
+// the signed 32-bit range read as 0) plus 1, left-padded with "0" to the
+// width (a width below 1 pads nothing), goes between them. With no matching
+// number the running number is 1. Throws ECodedError 7 for fewer than 5
+// parameters, 5 when the document data store is missing.
+void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
+
+}  // namespace Dbstorage

@@ -1,0 +1,171 @@
+// Document numbering through action 51 of the real server: the next number
+// under a numbering template (sub-action 1, kind 25) and the number of the
+// last stored document of a kind (sub-action 2, kind 24), over document data
+// parts stored through the client.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app_server_fixture.h"
+#include "database/query_catalogue.h"
+#include "framework/network/database_client.h"
+#include "framework/storage/coded_error.h"
+
+namespace {
+
+using TStoredNumber = std::pair<uint32_t, std::u16string>;  // document kind, number
+
+class NumberingTest : public AppServerTest {
+  protected:
+    static void StoreNumbers(const std::vector<TStoredNumber>& numbers) {
+        for (const auto& [kind, number] : numbers) {
+            TBasicDocumentData data;
+            data.Kind = kind;
+            data.Number = number;
+            data.CreateWithChildren(std::nullopt, std::nullopt);
+        }
+    }
+
+    static Lines NextNumberRequest(const std::string& kind, const std::string& prefix,
+                                   const std::string& suffix, const std::string& width,
+                                   const std::string& date = "2012-03-05") {
+        return {"action=51",
+                "exaction=1",
+                "documenttype=" + kind,
+                "documentdate=" + date,
+                "seqnoprefix=" + prefix,
+                "seqnosuffix=" + suffix,
+                "seqnopadding=" + width};
+    }
+};
+
+struct TNextNumberCase {
+    const char* Name;
+    std::vector<TStoredNumber> Stored;
+    Lines Request;
+    std::string Body;
+};
+
+TEST_F(NumberingTest, NextNumberTakesTheHighestMatchingNumberOfTheKind) {
+    using T = NumberingTest;
+    const std::vector<TNextNumberCase> cases = {
+        {"digits between prefix and suffix only, of the one kind",
+         {{1, u"FV/0007"}, {1, u"FV/12"}, {1, u"FV/x1"}, {1, u"FA/99"}, {2, u"FV/50"}},
+         T::NextNumberRequest("1", "FV/", "", "4"),
+         "FV/0013"},
+        {"nothing matches: 1, padded, between the expanded templates",
+         {{1, u"FV/0007"}},
+         T::NextNumberRequest("1", "FV/#MM#/", "/#YYYY#", "3"),
+         "FV/03/001/2012"},
+        {"numbers are matched against the templates expanded for the date",
+         {{1, u"FV/03/0009/2012"}, {1, u"FV/04/0020/2012"}, {1, u"FV/03/7/2012"}},
+         T::NextNumberRequest("1", "FV/#mm#/", "/#yyyy#", "0"),
+         "FV/03/10/2012"},
+        {"digits beyond the signed range read as 0; the next is unsigned",
+         {{1, u"FV/2147483647"}, {1, u"FV/2147483648"}, {1, u"FV/99999999999"}},
+         T::NextNumberRequest("1", "FV/", "", "1"),
+         "FV/2147483648"},
+        {"a number wider than the width is not cut",
+         {{1, u"FV/12345"}},
+         T::NextNumberRequest("1", "FV/", "", "2"),
+         "FV/12346"},
+        {"a width below 1 pads nothing", {}, T::NextNumberRequest("1", "FV/", "", "-3"), "FV/1"},
+        {"letter case of the prefix counts",
+         {{1, u"FV/0007"}},
+         T::NextNumberRequest("1", "fv/", "", "4"),
+         "fv/0001"},
+        {"without prefix and suffix every all-digit number counts",
+         {{6, u"17"}, {6, u"PRO/20"}},
+         T::NextNumberRequest("6", "", "", "0"),
+         "18"},
+        {"document kind 0 has no number",
+         {{1, u"FV/1"}},
+         T::NextNumberRequest("0", "FV/", "", "4"),
+         "NULL"},
+        {"document kind 14 has no number", {}, T::NextNumberRequest("14", "FV/", "", "4"), "NULL"},
+        {"a document type without digits is kind 0",
+         {},
+         T::NextNumberRequest("VAT", "", "", "1"),
+         "NULL"},
+    };
+    for (const TNextNumberCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        storage->ClearAll();
+        StoreNumbers(c.Stored);
+        EXPECT_EQ(Body(c.Request), c.Body);
+    }
+}
+
+TEST_F(NumberingTest, NextNumberRefusesARequestMissingAKeyBeforeAnyQuery) {
+    const Lines full = NextNumberRequest("1", "FV/", "", "4");
+    const Dbstorage::TQueryKind kind = storage->SetQueryKind(
+        Dbstorage::QueryKind::kNextSeqNo,
+        [](Dbstorage::TDBStorage&, TQueryRequest&) { ADD_FAILURE() << "the query ran"; });
+    for (size_t missing = 2; missing < full.size(); ++missing) {
+        Lines request = full;
+        request.erase(request.begin() + static_cast<std::ptrdiff_t>(missing));
+        EXPECT_EQ(Body(request), "FAIL\r\n7\r\nInvalid request.") << full[missing];
+    }
+    storage->SetQueryKind(Dbstorage::QueryKind::kNextSeqNo, kind);
+}
+
+TEST_F(NumberingTest, LastNumberIsTheLastOfTheKindInStoreOrder) {
+    StoreNumbers(
+        {{1, u"FV/9/2012"}, {2, u"MP/1"}, {1, u"FV/2/2012"}, {6, u"PRO/żółw/1"}, {2, u"MP/2"}});
+    const std::vector<std::pair<Lines, std::string>> cases = {
+        {{"documenttype=1"}, "FV/2/2012"},  // the last stored, not the highest
+        {{"documenttype=6"}, "PRO/żółw/1"},    {{"documenttype=3"}, "NULL"},
+        {{"documenttype=0"}, "NULL"},          {{"documenttype=14"}, "NULL"},
+        {{}, "FAIL\r\n7\r\nInvalid request."},
+    };
+    for (const auto& [keys, body] : cases) {
+        Lines request = {"action=51", "exaction=2"};
+        request.insert(request.end(), keys.begin(), keys.end());
+        EXPECT_EQ(Body(request), body) << (keys.empty() ? "no type" : keys[0]);
+    }
+}
+
+TEST_F(NumberingTest, TheClientGetsTheNumberAsUtf8) {
+    StoreNumbers({{8, u"WEW/ąę/0041"}});
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add("action", u"51");
+    request.Add("exaction", u"1");
+    request.Add("documenttype", u"8");
+    request.Add("documentdate", u"2024-06-30");
+    request.Add("seqnoprefix", u"WEW/ąę/");
+    request.Add("seqnosuffix", u"");
+    request.Add("seqnopadding", u"4");
+    EXPECT_EQ(DatabaseClient()->PostText(), "WEW/ąę/0042");
+}
+
+TEST_F(NumberingTest, NumberingKindsAddNoColumnsAndRefuseTooFewParameters) {
+    StoreNumbers({{1, u"FV/1"}});
+    TQueryRequest next;
+    next.Kind = Dbstorage::QueryKind::kNextSeqNo;
+    next.Params = {"1", "2012-03-05", "FV/", "", "2"};
+    storage->RunQuery(next);
+    EXPECT_TRUE(next.IdList.empty() && next.CaptionList.empty() && next.TypeList.empty());
+    EXPECT_EQ(next.ValueList, (Lines{"FV/02"}));
+
+    const std::vector<std::pair<int32_t, Lines>> tooFew = {
+        {Dbstorage::QueryKind::kNextSeqNo, {"1", "2012-03-05", "FV/", ""}},
+        {Dbstorage::QueryKind::kLastSeqNo, {}},
+    };
+    for (const auto& [kind, params] : tooFew) {
+        TQueryRequest request;
+        request.Kind = kind;
+        request.Params = params;
+        try {
+            storage->RunQuery(request);
+            ADD_FAILURE() << "kind " << kind << " ran";
+        } catch (const Dbstorage::ECodedError& error) {
+            EXPECT_EQ(error.Code(), Dbstorage::DbError::kInvalidRequest) << "kind " << kind;
+        }
+    }
+}
+
+}  // namespace

@@ -1,0 +1,178 @@
+// The record-id kinds against the real server: a regular invoice's lines
+// saved through the client and listed (and loaded back by its line list)
+// through kind 6, and every record-id kind over records of small test
+// classes filed in the real stores and indexes.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app_server_fixture.h"
+#include "database/query_catalogue.h"
+#include "framework/objects/typed_properties.h"
+#include "model/invoice_builder.h"
+#include "model/regular_invoice.h"
+#include "query_table.h"
+#include "support/scoped_class_registrations.h"
+
+namespace {
+
+namespace Kind = Dbstorage::QueryKind;
+
+class RecordIdQueriesTest : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterSaleDocumentClasses();
+    }
+
+    // A VAT invoice with one line per name, stored through the client.
+    static std::unique_ptr<TRegularInvoice> StoreInvoice(const std::vector<std::u16string>& names) {
+        auto invoice = std::make_unique<TRegularInvoice>();
+        invoice->GetData()->Number = u"FV/" + std::u16string(1, u'0' + names.size());
+        for (const std::u16string& name : names) {
+            TRegInvoiceRecord& line =
+                AddLine(*invoice, {.Rate = 23, .Net = "10", .Gross = "12.3", .Name = name});
+            line.IsNew = true;
+        }
+        invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        return invoice;
+    }
+
+    static Lines LineIds(const TRegularInvoice& invoice) {
+        Lines ids;
+        for (int32_t i = 0; i < invoice.GetRecords()->GetCount(); ++i)
+            ids.push_back(std::to_string(invoice.GetRecords()->GetItem(i)->Id));
+        return ids;
+    }
+};
+
+TEST_F(RecordIdQueriesTest, KindSixListsTheLinesOfOneInvoiceDataPart) {
+    const auto first = StoreInvoice({u"krzesło", u"stół", u"lampa"});
+    const auto second = StoreInvoice({u"szafa", u"regał"});
+    const std::string firstData = std::to_string(first->GetRegularData()->Id);
+    const std::string secondData = std::to_string(second->GetRegularData()->Id);
+    ASSERT_NE(firstData, secondData);
+
+    const TQueryTable lines = RunQueryTable(Kind::kRegularInvoiceLineIds, {firstData, "16"});
+    EXPECT_EQ(lines, (TQueryTable{{"211"}, {""}, {"3"}, {{"1"}, {"2"}, {"3"}}}));
+    EXPECT_EQ(LineIds(*first), (Lines{"1", "2", "3"}));
+    EXPECT_EQ(RunQueryTable(Kind::kRegularInvoiceLineIds, {secondData}).Rows,
+              (std::vector<Lines>{{"4"}, {"5"}}));
+}
+
+TEST_F(RecordIdQueriesTest, AnInvoiceLoadsItsLinesBackAndKeepsTheirOrderAcrossEdits) {
+    const auto stored = StoreInvoice({u"krzesło", u"stół", u"lampa"});
+
+    TRegularInvoice loaded;
+    loaded.Id = stored->Id;
+    loaded.Load(0);
+    TRegularInvoiceRecordsList& lines = *loaded.GetRecords();
+    ASSERT_EQ(lines.GetCount(), 3);
+    for (int32_t i = 0; i < 3; ++i) {
+        const auto& line = static_cast<TRegInvoiceRecord&>(*lines.GetItem(i));
+        const auto& original = static_cast<TRegInvoiceRecord&>(*stored->GetRecords()->GetItem(i));
+        EXPECT_EQ(line.Id, original.Id);
+        EXPECT_EQ(line.GetProduct()->Name.GetText(), original.GetProduct()->Name.GetText());
+        EXPECT_EQ(line.Owner.GetValue(), loaded.GetRegularData()->Id);
+    }
+    EXPECT_EQ(loaded.GetGrossValue(), stored->GetGrossValue());
+    EXPECT_EQ(loaded.GetGrossValue(), Amount("36.9"));
+
+    // Drop the middle line, add one in front, save: the stored order is the
+    // index's, which files a new line at the end of its owner's list.
+    lines.Remove(lines.GetItem(1));
+    TRegInvoiceRecord& added =
+        AddLine(loaded, {.Rate = 8, .Net = "100", .Gross = "108", .Name = u"biurko"});
+    added.IsNew = true;
+    loaded.SaveWithChildren(false, std::nullopt);
+
+    TRegularInvoice again;
+    again.Id = stored->Id;
+    again.Load(0);
+    EXPECT_EQ(LineIds(again), (Lines{"1", "3", "4"}));
+    EXPECT_EQ(static_cast<TRegInvoiceRecord&>(*again.GetRecords()->GetItem(2))
+                  .GetProduct()
+                  ->Name.GetText(),
+              u"biurko");
+    EXPECT_EQ(again.GetGrossValue(), Amount("132.6"));
+    EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 3);
+}
+
+// A record of any record store: the owner link and a second id-like field
+// that no index covers.
+class TTestRecord : public TBasicDataObject {
+  public:
+    TTestRecord(TObjectTypeCode type, uint32_t ownerField, uint32_t otherField)
+        : TBasicDataObject(type),
+          Owner(this, 0, static_cast<int32_t>(ownerField)),
+          Other(this, u"", static_cast<int32_t>(otherField)) {}
+    TUnsignedIntegerProperty Owner;
+    TVarcharProperty Other;
+};
+
+struct TRecordKindCase {
+    int32_t Kind;
+    TObjectTypeCode Store;
+    const char* IdField;
+    uint32_t OwnerField;
+    uint32_t OtherField;
+};
+
+TEST_F(RecordIdQueriesTest, EveryRecordKindAnswersFromTheOwnerIndexInItsOrder) {
+    using namespace ObjectType;
+    // The classes of most of these records live elsewhere; test records
+    // stand in for them. The correction line's product name (1122) holds an
+    // owner-like text to show that only the owner link is looked at.
+    const std::vector<TRecordKindCase> cases = {
+        {Kind::kRegularInvoiceLineIds, kRegInvoiceRecord, "211", 212, 213},
+        {Kind::kReceiptLineIds, kReceiptRecord, "451", 452, 453},
+        {Kind::kMarginInvoiceLineIds, kMarginInvoiceRecord, "561", 562, 563},
+        {Kind::kDailyReportLineIds, kDailyRecord, "581", 582, 583},
+        {Kind::kRRInvoiceLineIds, kRRInvoiceRecord, "751", 752, 753},
+        {Kind::kCrtInvoiceLineIds, kCrtInvoiceRecord, "1121", 1126, 1122},
+        {Kind::kPaymentIds, kPayment, "1191", 1192, 1193},
+        {Kind::kPaymentReceiptIds, kPaymentReceipt, "841", 842, 843},
+        {Kind::kRemittanceFormIds, kRemittanceForm, "821", 823, 822},
+    };
+    for (const TRecordKindCase& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.Kind));
+        storage->ClearAll();
+        TScopedClassRegistrations classes;
+        classes.Register(c.Store, [c](bool) {
+            return std::make_unique<TTestRecord>(c.Store, c.OwnerField, c.OtherField);
+        });
+        std::vector<std::unique_ptr<TTestRecord>> records;
+        for (const uint32_t owner : {7u, 8u, 7u, 0u}) {
+            auto& record = *records.emplace_back(
+                std::make_unique<TTestRecord>(c.Store, c.OwnerField, c.OtherField));
+            record.Owner = owner;
+            record.Other = u"8";
+            record.CreateWithChildren(std::nullopt, std::nullopt);
+        }
+        // Record 1 moves to owner 8 and back: it is filed again at the end.
+        for (const uint32_t owner : {8u, 7u}) {
+            records[0]->Owner = owner;
+            records[0]->ChangedColumns.Include(static_cast<int32_t>(c.OwnerField));
+            records[0]->SaveWithChildren(false, std::nullopt);
+        }
+
+        const TQueryTable table = RunQueryTable(c.Kind, {"7"});
+        // The caption keys of kinds 42 and 43 have no text in the language.
+        EXPECT_EQ(table, (TQueryTable{{c.IdField}, {""}, {"3"}, {{"3"}, {"1"}}}));
+        EXPECT_EQ(RunQueryTable(c.Kind, {"7", "anything"}).Rows, table.Rows);
+        EXPECT_EQ(RunQueryTable(c.Kind, {"8"}).Rows, (std::vector<Lines>{{"2"}}));
+        for (const char* unowned : {"0", "none"})
+            EXPECT_EQ(RunQueryTable(c.Kind, {unowned}).Rows, (std::vector<Lines>{{"4"}}));
+        EXPECT_TRUE(RunQueryTable(c.Kind, {"5000000"}).Rows.empty());
+
+        TQueryRequest withoutOwner;
+        withoutOwner.Kind = c.Kind;
+        EXPECT_THROW(DBServer()->ExecuteQuery(withoutOwner), std::out_of_range);
+    }
+}
+
+}  // namespace
