@@ -1,5 +1,6 @@
 #include "database/query_catalogue.h"
 
+#include "database/invoice_list_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
@@ -10,6 +11,7 @@ namespace Dbstorage {
 
 void RegisterCatalogueQueries(TDBStorage& storage) {
     storage.SetQueryKind(QueryKind::kPhrases, RunPhrasesQuery);
+    RegisterInvoiceListQueries(storage);
 }
 
 WideString ColumnCaption(std::string_view key) {
