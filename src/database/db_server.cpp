@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "database/currency_requests.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
@@ -25,9 +26,10 @@ bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
 
 }  // namespace
 
-void RegisterApplicationServices(TDBServer&) {
+void RegisterApplicationServices(TDBServer& server) {
     // Each service of action 51 joins here with one line:
     //     server.SetExtendedAction(ExAction::k..., handler);
+    RegisterCurrencyServices(server);
 }
 
 TDBServer::TDBServer(Dbstorage::TDBStorage& storage)

@@ -222,6 +222,10 @@ class TBasicInvoice : public TBasicDocument {
     // document's recipient (`sameRecipient`) or issuer into the correction's
     // recipient. A missing party or part is passed over.
     virtual void FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const;
+    // Fills a correction invoice from this invoice, its after states as the
+    // invoice stands or (`nullify`) brought to zero; nothing here, so any
+    // invoice can be asked.
+    virtual void FillCorrectionInvoice(TBasicInvoice&, bool) const {}
     // Totals of the lines at one rate, in both currencies.
     virtual Money GetNetValueAtRate(double) const { return 0; }
     virtual Money GetTaxAmountAtRate(double) const { return 0; }

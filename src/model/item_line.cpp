@@ -24,34 +24,11 @@ double WholePart(const std::string& text) {
     return std::trunc(std::fabs(LocalTextToFloat(text)));
 }
 
-void AddAmounts(TLineAmounts& sums, const TLineAmounts& line) {
-    sums.Net = MoneySum(sums.Net, line.Net);
-    sums.Tax = MoneySum(sums.Tax, line.Tax);
-    sums.Gross = MoneySum(sums.Gross, line.Gross);
-    sums.RecalcNet = MoneySum(sums.RecalcNet, line.RecalcNet);
-    sums.RecalcTax = MoneySum(sums.RecalcTax, line.RecalcTax);
-    sums.RecalcGross = MoneySum(sums.RecalcGross, line.RecalcGross);
-}
-
 // Turns the sums of the lines at one rate into the rate's values: the
 // amounts a mode leaves out of the lines come from the rate's sum.
 void FinishRate(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
     const double rate = totals.Rate;
-    switch (context.Mode) {
-        case kCalcNet:
-            totals.Tax = TaxFromNetSum(totals.Net, rate);
-            totals.Gross = MoneySum(totals.Net, totals.Tax);
-            break;
-        case kCalcGross:
-            totals.Tax = TaxFromGrossSum(totals.Gross, rate);
-            totals.Net = MoneyDifference(totals.Gross, totals.Tax);
-            break;
-        case kCalcMixed:
-            break;
-        default:
-            totals.Tax = 0;
-            break;
-    }
+    CompleteRateAmounts(totals, context.Mode);
     if (!withRecalc)
         return;
     if (!context.Recalculated) {
@@ -84,13 +61,6 @@ void ForEachActiveLine(const TRegularInvoiceRecordsListBase& list, F visit) {
         if (line != nullptr && !line->IsDeleted)
             visit(*line);
     }
-}
-
-double CheckedRate(const TProduct& product) {
-    const double rate = product.TaxRate.GetValue();
-    if (std::isnan(rate))
-        throw EMathError("invalid operation: tax rate is not a number");
-    return rate;
 }
 
 }  // namespace
@@ -199,6 +169,26 @@ void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, doubl
         ConvertAmountsByRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
 }
 
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+                             double discount, bool net) {
+    const int decimals = product.PriceDecimals.GetValue();
+    const uint32_t basis = product.CalcBy.GetValue();
+    const bool mixed = mode == kCalcMixed;
+    if (mode == (net ? kCalcNet : kCalcGross) ||
+        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
+        const Money price = net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue();
+        return DiscountedAmount(price, decimals, discount);
+    }
+    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
+        return 0;
+    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
+    const auto line = net ? LineFromGross : LineFromNet;
+    line(net ? product.GrossPrice.GetValue() : product.NetPrice.GetValue(),
+         product.TaxRate.GetValue(), quantity, discount, lineNet, lineTax, lineGross, unitPrice,
+         decimals);
+    return unitPrice;
+}
+
 // --- Lines ---
 
 TRegInvoiceRecordBase::TRegInvoiceRecordBase(TObjectTypeCode typeId, TBasicDataObject* parent,
@@ -243,30 +233,13 @@ Money TRegInvoiceRecordBase::GrossPriceAfterDiscountIn(const TLineCalcContext& c
     return PriceAfterDiscountIn(context, false);
 }
 
-// The side's own price discounted where the mode (or, mixed, the basis)
-// names that side; in a mixed invoice based on the other side, the unit
-// price that the other side's line calculation gives.
 Money TRegInvoiceRecordBase::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
     if (product == nullptr || quantity == nullptr)
         return 0;
-    const int decimals = product->PriceDecimals.GetValue();
-    const uint32_t basis = product->CalcBy.GetValue();
-    const bool mixed = context.Mode == kCalcMixed;
-    if (context.Mode == (net ? kCalcNet : kCalcGross) ||
-        (mixed && basis == (net ? kBasisNet : kBasisGross))) {
-        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
-        return DiscountedAmount(price, decimals, DiscountIn(context));
-    }
-    if (!mixed || basis != (net ? kBasisGross : kBasisNet))
-        return 0;
-    Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
-    const auto line = net ? LineFromGross : LineFromNet;
-    line(net ? product->GrossPrice.GetValue() : product->NetPrice.GetValue(),
-         product->TaxRate.GetValue(), quantity->Quantity.GetValue(), DiscountIn(context), lineNet,
-         lineTax, lineGross, unitPrice, decimals);
-    return unitPrice;
+    return UnitPriceAfterDiscount(*product, quantity->Quantity.GetValue(), context.Mode,
+                                  DiscountIn(context), net);
 }
 
 TLineAmounts TRegInvoiceRecordBase::ComputeAmounts(const TLineCalcContext& context,
@@ -429,6 +402,67 @@ TRegularInvoice* TRegInvoiceRecord::GetDocument() const {
     return list != nullptr ? list->GetDocument() : nullptr;
 }
 
+// --- Sums per rate ---
+
+void AddLineAmounts(TLineAmounts& sums, const TLineAmounts& line) {
+    sums.Net = MoneySum(sums.Net, line.Net);
+    sums.Tax = MoneySum(sums.Tax, line.Tax);
+    sums.Gross = MoneySum(sums.Gross, line.Gross);
+    sums.RecalcNet = MoneySum(sums.RecalcNet, line.RecalcNet);
+    sums.RecalcTax = MoneySum(sums.RecalcTax, line.RecalcTax);
+    sums.RecalcGross = MoneySum(sums.RecalcGross, line.RecalcGross);
+}
+
+void CompleteRateAmounts(TRateTotals& totals, uint32_t mode) {
+    switch (mode) {
+        case kCalcNet:
+            totals.Tax = TaxFromNetSum(totals.Net, totals.Rate);
+            totals.Gross = MoneySum(totals.Net, totals.Tax);
+            break;
+        case kCalcGross:
+            totals.Tax = TaxFromGrossSum(totals.Gross, totals.Rate);
+            totals.Net = MoneyDifference(totals.Gross, totals.Tax);
+            break;
+        case kCalcMixed:
+            break;
+        default:
+            totals.Tax = 0;
+            break;
+    }
+}
+
+Money SumOverRates(const std::vector<TRateTotals>& rates, Money TRateTotals::*member) {
+    Money sum = 0;
+    for (const TRateTotals& rate : rates)
+        sum = MoneySum(sum, rate.*member);
+    return sum;
+}
+
+void TRateGroups::Add(double rate, const TLineAmounts& amounts) {
+    if (std::isnan(rate))
+        throw EMathError("invalid operation: tax rate is not a number");
+    auto [entry, added] = FGroups.try_emplace(rate);
+    if (added)
+        entry->second.Rate = rate;
+    AddLineAmounts(entry->second, amounts);
+}
+
+std::vector<TRateTotals> TRateGroups::Groups() const {
+    std::vector<TRateTotals> groups;
+    groups.reserve(FGroups.size());
+    for (const auto& [rate, totals] : FGroups)
+        groups.push_back(totals);
+    return groups;
+}
+
+std::vector<double> TRateGroups::Rates() const {
+    std::vector<double> rates;
+    rates.reserve(FGroups.size());
+    for (const auto& [rate, totals] : FGroups)
+        rates.push_back(rate);
+    return rates;
+}
+
 // --- Lists ---
 
 TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode elementType,
@@ -452,24 +486,15 @@ TBasicInvoice* TRegularInvoiceRecordsListBase::GetInvoice() const {
 
 std::vector<TRateTotals> TRegularInvoiceRecordsListBase::ComputeRateTotals(bool withRecalc) const {
     const TLineCalcContext context = TLineCalcContext::Of(GetInvoice());
-    // Keyed by the rate itself: equal rates meet in one entry, and the keys
-    // come out highest first.
-    std::map<double, TRateTotals, std::greater<double>> groups;
+    TRateGroups groups;
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
-        if (line.GetProduct() == nullptr)
-            return;
-        const double rate = CheckedRate(*line.GetProduct());
-        auto [entry, added] = groups.try_emplace(rate);
-        if (added)
-            entry->second.Rate = rate;
-        AddAmounts(entry->second, line.ComputeAmounts(context, withRecalc));
+        if (line.GetProduct() != nullptr)
+            groups.Add(line.GetProduct()->TaxRate.GetValue(),
+                       line.ComputeAmounts(context, withRecalc));
     });
-    std::vector<TRateTotals> result;
-    result.reserve(groups.size());
-    for (auto& [rate, totals] : groups) {
+    std::vector<TRateTotals> result = groups.Groups();
+    for (TRateTotals& totals : result)
         FinishRate(totals, context, withRecalc);
-        result.push_back(totals);
-    }
     return result;
 }
 
@@ -479,46 +504,34 @@ TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRec
     totals.Rate = rate;
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
         if (line.GetProduct() != nullptr && line.GetProduct()->TaxRate.GetValue() == rate)
-            AddAmounts(totals, line.ComputeAmounts(context, withRecalc));
+            AddLineAmounts(totals, line.ComputeAmounts(context, withRecalc));
     });
     FinishRate(totals, context, withRecalc);
     return totals;
 }
 
-namespace {
-
-// The sum of one member over every rate.
-Money SumOver(const std::vector<TRateTotals>& rates, Money TRateTotals::*member) {
-    Money sum = 0;
-    for (const TRateTotals& rate : rates)
-        sum = MoneySum(sum, rate.*member);
-    return sum;
-}
-
-}  // namespace
-
 Money TRegularInvoiceRecordsListBase::GetNetValue() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Net);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
 }
 
 Money TRegularInvoiceRecordsListBase::GetGrossValue() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Gross);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
 }
 
 Money TRegularInvoiceRecordsListBase::GetTaxAmount() const {
-    return SumOver(ComputeRateTotals(false), &TRateTotals::Tax);
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
 }
 
 Money TRegularInvoiceRecordsListBase::GetRecalcNetValue() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
 }
 
 Money TRegularInvoiceRecordsListBase::GetRecalcGrossValue() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
 }
 
 Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmount() const {
-    return SumOver(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
 }
 
 bool TRegularInvoiceRecordsListBase::AreRecordsComplete() const {
@@ -530,14 +543,12 @@ bool TRegularInvoiceRecordsListBase::AreRecordsComplete() const {
 }
 
 void TRegularInvoiceRecordsListBase::CollectTaxRates(std::vector<double>& rates) const {
-    rates.clear();
-    std::map<double, bool, std::greater<double>> seen;
+    TRateGroups groups;
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
         if (line.GetProduct() != nullptr)
-            seen.try_emplace(CheckedRate(*line.GetProduct()), true);
+            groups.Add(line.GetProduct()->TaxRate.GetValue(), {});
     });
-    for (const auto& [rate, unused] : seen)
-        rates.push_back(rate);
+    rates = groups.Rates();
 }
 
 int32_t TRegularInvoiceRecordsListBase::GetTaxRateCount() const {

@@ -17,6 +17,8 @@
 // completeness test.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -101,6 +103,13 @@ struct TLineCalcContext {
     void ConvertTriple(Money& net, Money& tax, Money& gross, double taxRate) const;
 };
 
+// The unit price of one side (net or gross) of a line after `discount`: the
+// side's own price discounted where the mode names that side, or in a mixed
+// invoice where the basis does; in a mixed invoice based on the other side,
+// the unit price that the other side's line calculation gives; else 0.
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+                             double discount, bool net);
+
 // The amounts of one line in both currencies.
 struct TLineAmounts {
     Money Net = 0;
@@ -184,6 +193,33 @@ class TRegInvoiceRecord : public TRegInvoiceRecordBase {
 // One VAT rate of an invoice with its values in both currencies.
 struct TRateTotals : TLineAmounts {
     double Rate = 0.0;
+};
+
+// Adds each of the six amounts; throws EMathError on overflow.
+void AddLineAmounts(TLineAmounts& sums, const TLineAmounts& line);
+
+// The amounts a mode leaves out of the lines, from the rate's sums: net
+// invoice: the tax of the net sum, gross = net + tax; gross invoice: the tax
+// contained in the gross sum, net = gross - tax; mixed invoice: the sums as
+// they are; another mode: tax 0. The second-currency values stay.
+void CompleteRateAmounts(TRateTotals& totals, uint32_t mode);
+
+// The sum of one member over every rate.
+Money SumOverRates(const std::vector<TRateTotals>& rates, Money TRateTotals::*member);
+
+// Line amounts summed per rate: equal rates (exact equality) meet in one
+// group, and the groups come out highest rate first (23, 8, 0, -1).
+class TRateGroups {
+  public:
+    // Throws EMathError for a rate that is not a number.
+    void Add(double rate, const TLineAmounts& amounts);
+    // The groups, highest rate first.
+    std::vector<TRateTotals> Groups() const;
+    // The rates alone, highest first.
+    std::vector<double> Rates() const;
+
+  private:
+    std::map<double, TRateTotals, std::greater<double>> FGroups;
 };
 
 class TRegularInvoiceRecordsListBase : public TBasicObjectList {

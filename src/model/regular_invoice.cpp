@@ -4,39 +4,15 @@
 
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
+#include "model/correction_invoice.h"
+#include "model/payment.h"
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 
 namespace {
 
-// Fields of a correction invoice's lines and of their two states.
-constexpr int32_t kCrtLineName = 1122;
-constexpr int32_t kCrtLineTitle = 1123;
-constexpr int32_t kCrtBeforeLink = 1124;
-constexpr int32_t kCrtAfterLink = 1125;
-constexpr int32_t kStateNet = 1102;
-constexpr int32_t kStateGross = 1103;
-constexpr int32_t kStateTax = 1104;
-constexpr int32_t kStateQuantityLink = 1105;
-constexpr int32_t kStateProductLink = 1106;
-
 bool IsMixedMode(uint32_t mode) {
     return mode == kCalcMixed;
-}
-
-// The first object list of the type code in the tree below `root`.
-TBasicObjectList* FindList(const TBasicDataObject& root, TObjectTypeCode typeCode) {
-    for (int32_t i = 0; i < root.GetChildCount(); ++i) {
-        TBasicDataObject* child = root.GetChildAt(i);
-        if (child->IsObjectList()) {
-            if (child->TypeId == typeCode)
-                return static_cast<TBasicObjectList*>(child);
-            continue;  // the elements of another list hold no list
-        }
-        if (TBasicObjectList* found = FindList(*child, typeCode))
-            return found;
-    }
-    return nullptr;
 }
 
 void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty& value) {
@@ -44,23 +20,20 @@ void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty&
         property->Assign(value);
 }
 
-void SetMoneyField(TBasicDataObject& target, int32_t field, Money value) {
-    if (auto* property = dynamic_cast<TCurrencyProperty*>(target.GetProperty(field)))
-        *property = value;
-}
-
 // One state of a correction line as a copy of an invoice line. The before
 // state keeps what the invoice computed (discounted prices, the line's
-// amounts); the after state starts from the undiscounted prices.
-void FillCorrectionState(TBasicDataObject* state, const TRegInvoiceRecordBase& line,
-                         const TLineCalcContext& context, const TLineAmounts& amounts, bool before,
+// amounts); the after state starts from the undiscounted prices and, to
+// bring a line to zero, is recalculated with no quantity.
+void FillCorrectionState(TCrtSubrecord* state, const TRegInvoiceRecordBase& line,
+                         const TLineCalcContext& context, const TLineAmounts& amounts,
                          bool nullify) {
     if (state == nullptr)
         return;
+    const bool before = state->IsBeforeState();
     const TProduct* source = line.GetProduct();
     const TProductQuantity* sourceQuantity = line.GetQuantity();
-    TProduct* snapshot = FindPart<TProduct>(*state, kStateProductLink);
-    TProductQuantity* quantity = FindPart<TProductQuantity>(*state, kStateQuantityLink);
+    TProduct* snapshot = state->GetProduct();
+    TProductQuantity* quantity = state->GetQuantity();
     if (quantity != nullptr && sourceQuantity != nullptr)
         quantity->CopyValues(*sourceQuantity, false, false);
     if (snapshot != nullptr && source != nullptr) {
@@ -77,12 +50,15 @@ void FillCorrectionState(TBasicDataObject* state, const TRegInvoiceRecordBase& l
         snapshot->PriceDecimals.Assign(source->PriceDecimals);
         snapshot->CalcBy.Assign(source->CalcBy);
     }
-    const bool zeroed = !before && nullify;
-    if (zeroed && quantity != nullptr)
-        quantity->Quantity = 0.0;
-    SetMoneyField(*state, kStateTax, zeroed ? 0 : amounts.Tax);
-    SetMoneyField(*state, kStateNet, zeroed ? 0 : amounts.Net);
-    SetMoneyField(*state, kStateGross, zeroed ? 0 : amounts.Gross);
+    if (!before && nullify) {
+        if (quantity != nullptr)
+            quantity->Quantity = 0.0;
+        state->Recalculate();
+        return;
+    }
+    state->TaxAmount = amounts.Tax;
+    state->NetAmount = amounts.Net;
+    state->GrossAmount = amounts.Gross;
 }
 
 // The list's answer, or a zero value when the document has no list.
@@ -227,37 +203,34 @@ void TRegularInvoiceBase::FillCorrectionInvoice(TBasicInvoice& correction, bool 
         targetInvoiceData->DiscountType.Assign(invoiceData->DiscountType);
         targetInvoiceData->Discount.Assign(invoiceData->Discount);
         targetInvoiceData->PaymentInfoKept.Assign(invoiceData->PaymentInfoKept);
-        if (TBasicObjectList* payments = FindList(*targetInvoiceData, ObjectType::kPayment))
-            payments->RemoveAll();
+        targetInvoiceData->GetPayments()->RemoveAll();
         targetInvoiceData->CalcMode.Assign(invoiceData->CalcMode);
         if (!IsMixedMode(invoiceData->CalcMode.GetValue()) && targetData != nullptr &&
             data != nullptr)
             targetData->RecalcMode.Assign(data->RecalcMode);
     }
-    TBasicObjectList* target = FindList(correction, ObjectType::kCrtInvoiceRecord);
+    auto* target = dynamic_cast<TCrtInvoice*>(&correction);
+    TCrtInvoiceRecordsList* targetLines = target != nullptr ? target->GetRecords() : nullptr;
     const TRegularInvoiceRecordsListBase* lines = GetRecordsList();
-    if (target == nullptr || lines == nullptr)
+    if (targetLines == nullptr || lines == nullptr)
         return;
-    target->RemoveAll();
+    targetLines->RemoveAll();
     const TLineCalcContext context = TLineCalcContext::Of(this);
     const WideString title = GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle");
     for (int32_t i = 0; i < lines->GetCount(); ++i) {
         const TRegInvoiceRecordBase* line = lines->GetRecordIncludingDeleted(i);
         if (line == nullptr || line->IsDeleted)
             continue;
-        TBasicDataObject* made = target->AddNew();
+        auto* made = dynamic_cast<TCrtInvoiceRecord*>(targetLines->AddNew());
         if (made == nullptr)
             return;
         made->IsNew = true;
         if (const TProduct* product = line->GetProduct())
-            AssignField(*made, kCrtLineName, product->Name);
-        if (TObjectProperty* titleField = made->GetProperty(kCrtLineTitle))
-            titleField->SetText(title);
+            made->Name.Assign(product->Name);
+        made->Title = title;
         const TLineAmounts amounts = line->ComputeAmounts(context, false);
-        FillCorrectionState(FindPart<TBasicDataObject>(*made, kCrtBeforeLink), *line, context,
-                            amounts, true, nullify);
-        FillCorrectionState(FindPart<TBasicDataObject>(*made, kCrtAfterLink), *line, context,
-                            amounts, false, nullify);
+        FillCorrectionState(made->GetBefore(), *line, context, amounts, nullify);
+        FillCorrectionState(made->GetAfter(), *line, context, amounts, nullify);
     }
 }
 

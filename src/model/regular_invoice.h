@@ -62,9 +62,10 @@ class TRegularInvoiceBase : public TSaleDocument {
     // payments list; then one new correction line per line not flagged
     // deleted, both states copies of the line (the before state with its
     // discounted prices and amounts, the after state with the undiscounted
-    // prices). With `nullify` the after quantity is 0 and its amounts 0.
-    // Parts, lists and fields the correction lacks are passed over.
-    virtual void FillCorrectionInvoice(TBasicInvoice& correction, bool nullify) const;
+    // prices). With `nullify` the after quantity is 0 and the after state is
+    // recalculated, which brings its amounts to 0. Parts, lists and fields
+    // the correction lacks are passed over.
+    void FillCorrectionInvoice(TBasicInvoice& correction, bool nullify) const override;
 };
 
 // The data part of a regular invoice: holds the line list (link 212).

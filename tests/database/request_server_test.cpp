@@ -258,7 +258,8 @@ TEST_F(RequestServerTest, ServicesOfAction51AreDispatchedBySubCode) {
     server->SetExtendedAction(Network::ExAction::kRestoreDefaultCurrencies, previous);
     server->SetExtendedAction(Network::ExAction::kSettleDocuments, nullptr);
     server->SetExtendedAction(Network::ExAction::kLastSeqNo, nullptr);
-    EXPECT_EQ(Body({"action=51", "exaction=3"}), "FAIL\r\n13\r\nUnknow action type.");
+    EXPECT_EQ(Body({"action=51", "exaction=3"}), "OK");  // the currency restore is back
+    EXPECT_EQ(Body({"action=51", "exaction=13"}), "FAIL\r\n13\r\nUnknow action type.");
 }
 
 TEST_F(RequestServerTest, DirectPathsRaiseTheTextOfTheCode) {

@@ -10,6 +10,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
 #include "invoice_builder.h"
+#include "model/correction_invoice.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_terms.h"
@@ -259,115 +260,7 @@ TEST(DocumentKinds, TypeCodesAndClassifications) {
     }
 }
 
-// --- Corrections: stand-ins with the fields and parts of the correction
-// classes, so the builders can be checked before those classes exist. ---
-
-class TTestCrtDocData : public TBasicDataObject {
-  public:
-    TTestCrtDocData(TBasicDataObject* parent, int32_t link)
-        : TBasicDataObject(ObjectType::kCrtDocumentData, parent, link) {
-        Seller = new TCustomer(this, 646);
-        Purchaser = new TCustomer(this, 647);
-    }
-    TVarcharProperty Number{this, u"", 642};
-    TDateProperty IssueDate{this, kNullDate, 643};
-    TDateProperty SaleDate{this, kNullDate, 644};
-    TBooleanProperty ContinuousSale{this, false, 645};
-    TUnsignedIntegerProperty SellerLink{this, 0, 646};
-    TUnsignedIntegerProperty PurchaserLink{this, 0, 647};
-    TUnsignedIntegerProperty Kind{this, 0, 648};
-    TCustomer* Seller;
-    TCustomer* Purchaser;
-};
-
-// A correction note: its supplier and purchaser are the corrected
-// document's, kept in its own part.
-class TTestCrtNote : public TBasicInvoice {
-  public:
-    TTestCrtNote() {
-        TypeId = ObjectType::kCrtNote;
-        Corrected = new TTestCrtDocData(this, 662);
-    }
-    TCustomer* GetSupplier() const override { return Corrected->Seller; }
-    TCustomer* GetPurchaser() const override { return Corrected->Purchaser; }
-    TUnsignedIntegerProperty CorrectedLink{this, 0, 662};
-    TTestCrtDocData* Corrected;
-};
-
-class TTestCrtState : public TBasicDataObject {
-  public:
-    TTestCrtState(TBasicDataObject* parent, int32_t link)
-        : TBasicDataObject(ObjectType::kCrtSubrecord, parent, link) {
-        Quantity = new TProductQuantity(this, 1105);
-        Product = new TProduct(this, 1106);
-    }
-    TCurrencyProperty Net{this, 0, 1102};
-    TCurrencyProperty Gross{this, 0, 1103};
-    TCurrencyProperty Tax{this, 0, 1104};
-    TUnsignedIntegerProperty QuantityLink{this, 0, 1105};
-    TUnsignedIntegerProperty ProductLink{this, 0, 1106};
-    TProductQuantity* Quantity;
-    TProduct* Product;
-};
-
-class TTestCrtLine : public TBasicDataObject {
-  public:
-    TTestCrtLine() : TBasicDataObject(ObjectType::kCrtInvoiceRecord) {
-        Before = new TTestCrtState(this, 1124);
-        After = new TTestCrtState(this, 1125);
-    }
-    TTextProperty Name{this, u"", 1122};
-    TTextProperty Title{this, u"", 1123};
-    TUnsignedIntegerProperty BeforeLink{this, 0, 1124};
-    TUnsignedIntegerProperty AfterLink{this, 0, 1125};
-    TUnsignedIntegerProperty Owner{this, 0, 1126};
-    TTestCrtState* Before;
-    TTestCrtState* After;
-};
-
-class TTestCrtInvoiceData : public TBasicDataObject {
-  public:
-    TTestCrtInvoiceData(TBasicDataObject* parent, int32_t link)
-        : TBasicDataObject(ObjectType::kCrtInvoiceData, parent, link) {
-        Lines = new TBasicObjectList(ObjectType::kCrtInvoiceRecord, this, 1126);
-    }
-    TVarcharProperty Settlement{this, u"", 1142};
-    TBasicObjectList* Lines;
-};
-
-// A correction invoice names the issuer and the recipient as its parties.
-class TTestCrtInvoice : public TBasicInvoice {
-  public:
-    TTestCrtInvoice() {
-        TypeId = ObjectType::kCrtInvoice;
-        Corrected = new TTestCrtDocData(this, 662);
-        Data = new TTestCrtInvoiceData(this, 1162);
-        Payments = GetInvoiceData()->GetPayments();
-    }
-    TCustomer* GetSupplier() const override { return GetIssuer(); }
-    TCustomer* GetPurchaser() const override { return GetRecipient(); }
-    TTestCrtLine& Line(int32_t n) const {
-        return *dynamic_cast<TTestCrtLine*>(Data->Lines->GetActiveItem(n));
-    }
-    TUnsignedIntegerProperty CorrectedLink{this, 0, 662};
-    TUnsignedIntegerProperty DataLink2{this, 0, 1162};
-    TTestCrtDocData* Corrected;
-    TTestCrtInvoiceData* Data;
-    TBasicObjectList* Payments;
-};
-
-// Registers the stand-in correction line with the factory for one test.
-class TCorrectionLineClass {
-  public:
-    TCorrectionLineClass()
-        : FPrevious(RegisterDataObjectClass(ObjectType::kCrtInvoiceRecord, [](bool) {
-              return std::make_unique<TTestCrtLine>();
-          })) {}
-    ~TCorrectionLineClass() { RegisterDataObjectClass(ObjectType::kCrtInvoiceRecord, FPrevious); }
-
-  private:
-    TDataObjectCreator FPrevious;
-};
+// --- Corrections ---
 
 // A sold-on-account invoice: issuer and recipient filled, dates set.
 void FillHead(TRegularInvoice& invoice) {
@@ -384,20 +277,20 @@ void FillHead(TRegularInvoice& invoice) {
 TEST(SaleDocument, FillCorrectionReferenceAddsTheSaleDateAndBothParties) {
     TRegularInvoice invoice;
     FillHead(invoice);
-    TTestCrtNote note;
+    TCrtNote note;
     invoice.FillCorrectionReference(note, true);
-    EXPECT_EQ(note.Corrected->Number.GetValue(), u"FV 7/2023");
-    EXPECT_EQ(note.Corrected->IssueDate.GetValue(), k2023_12_15);
-    EXPECT_EQ(note.Corrected->SaleDate.GetValue(), k2023_12_15 - 1);
-    EXPECT_EQ(note.Corrected->ContinuousSale.GetValue(), 1);
+    const TCrtDocumentData& corrected = *note.GetCorrectedData();
+    EXPECT_EQ(corrected.Number.GetValue(), u"FV 7/2023");
+    EXPECT_EQ(corrected.IssueDate.GetValue(), k2023_12_15);
+    EXPECT_EQ(corrected.SaleDate.GetValue(), k2023_12_15 - 1);
+    EXPECT_EQ(corrected.ContinuousSale.GetValue(), 1);
     EXPECT_EQ(note.GetRecipient()->Name.GetValue(), u"Nabywca");
-    EXPECT_EQ(note.Corrected->Seller->Name.GetValue(), u"Sprzedawca");
-    EXPECT_EQ(note.Corrected->Purchaser->Name.GetValue(), u"Nabywca");
-    // A correction without the corrected-document part keeps what it has.
-    TTestCorrectionNote bare;
-    bare.Corrected->Number = u"keep";
-    TRegularInvoice(nullptr, 0, true).FillCorrectionReference(bare, true);
-    EXPECT_EQ(bare.Corrected->Number.GetValue(), u"keep");
+    EXPECT_EQ(corrected.GetSeller()->Name.GetValue(), u"Sprzedawca");
+    EXPECT_EQ(corrected.GetPurchaser()->Name.GetValue(), u"Nabywca");
+    // A shallow invoice has nothing to give: the note keeps what it has.
+    note.GetCorrectedData()->Number = u"keep";
+    TRegularInvoice(nullptr, 0, true).FillCorrectionReference(note, true);
+    EXPECT_EQ(corrected.Number.GetValue(), u"keep");
 }
 
 class FillCorrectionInvoice : public ::testing::Test {
@@ -420,22 +313,27 @@ class FillCorrectionInvoice : public ::testing::Test {
         widget.Name = u"Widget";
         AddLine(Invoice, widget).SetDiscount(0.1);
         AddLine(Invoice, {8, "1.00", "1.08"}).IsDeleted = true;
-        Correction.Payments->AddItem(new TBasicDataObject(ObjectType::kPayment));
-        Correction.Payments->GetItem(0)->IsNew = true;
+        RegisterCorrectionClasses();
+        TBasicObjectList& payments = *Correction.GetPayments();
+        payments.AddItem(new TBasicDataObject(ObjectType::kPayment));
+        payments.GetItem(0)->IsNew = true;
     }
 
-    TCorrectionLineClass LineClass;
+    TCrtInvoiceRecordsList& Lines() const { return *Correction.GetRecords(); }
+    const TCrtInvoiceRecord& Line(int32_t n) const { return *Lines().GetRecord(n); }
+
     TRegularInvoice Invoice;
-    TTestCrtInvoice Correction;
+    TCrtInvoice Correction;
 };
 
 TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
     Invoice.FillCorrectionInvoice(Correction, false);
-    EXPECT_EQ(Correction.Corrected->Number.GetValue(), u"FV 7/2023");
-    EXPECT_EQ(Correction.Corrected->IssueDate.GetValue(), k2023_12_15);
-    EXPECT_EQ(Correction.Corrected->SaleDate.GetValue(), k2023_12_15 - 1);
-    EXPECT_EQ(Correction.Corrected->ContinuousSale.GetValue(), 1);
-    EXPECT_EQ(Correction.Corrected->Kind.GetValue(), static_cast<uint32_t>(kDocVatMp));
+    const TCrtDocumentData& corrected = *Correction.GetCorrectedData();
+    EXPECT_EQ(corrected.Number.GetValue(), u"FV 7/2023");
+    EXPECT_EQ(corrected.IssueDate.GetValue(), k2023_12_15);
+    EXPECT_EQ(corrected.SaleDate.GetValue(), k2023_12_15 - 1);
+    EXPECT_EQ(corrected.ContinuousSale.GetValue(), 1);
+    EXPECT_EQ(corrected.Kind.GetValue(), static_cast<uint32_t>(kDocVatMp));
     EXPECT_EQ(Correction.GetIssuer()->Name.GetValue(), u"Sprzedawca");
     EXPECT_EQ(Correction.GetRecipient()->Name.GetValue(), u"Nabywca");
     const TBasicDocumentData& data = *Correction.GetData();
@@ -451,21 +349,21 @@ TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
     EXPECT_EQ(options.DiscountType.GetValue(), static_cast<uint32_t>(kDiscountProduct));
     EXPECT_EQ(options.PaymentInfoKept.GetValue(), 1);
     EXPECT_EQ(options.CalcMode.GetValue(), static_cast<uint32_t>(kCalcMixed));
-    EXPECT_EQ(Correction.Payments->GetCount(), 0);
+    EXPECT_EQ(Correction.GetPayments()->GetCount(), 0);
 
-    ASSERT_EQ(Correction.Data->Lines->GetActiveCount(), 1);
-    const TTestCrtLine& line = Correction.Line(0);
+    ASSERT_EQ(Lines().GetActiveCount(), 1);
+    const TCrtInvoiceRecord& line = Line(0);
     EXPECT_TRUE(line.IsNew);
     EXPECT_EQ(line.Name.GetValue(), u"Widget");
     EXPECT_EQ(line.Title.GetValue(), u"<reason for correction>");
     struct TState {
-        const TTestCrtState* State;
+        const TCrtSubrecord* State;
         const char *NetPrice, *GrossPrice;
     };
     // 2 x 100.00 less 10 %: 180.00 net, 41.40 tax, 221.40 gross in both.
-    for (const TState& s :
-         {TState{line.Before, "90.00", "110.70"}, TState{line.After, "100.00", "123.00"}}) {
-        const TProduct& product = *s.State->Product;
+    for (const TState& s : {TState{line.GetBefore(), "90.00", "110.70"},
+                            TState{line.GetAfter(), "100.00", "123.00"}}) {
+        const TProduct& product = *s.State->GetProduct();
         EXPECT_EQ(product.Unit.GetValue(), u"szt.");
         EXPECT_EQ(product.TaxRate.GetValue(), 23.0);
         EXPECT_EQ(product.Discount.GetValue(), 0.1);
@@ -473,10 +371,10 @@ TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
         EXPECT_EQ(product.GrossPrice.GetValue(), Amount(s.GrossPrice));
         EXPECT_EQ(product.PriceDecimals.GetValue(), 2);
         EXPECT_EQ(product.CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
-        EXPECT_EQ(s.State->Quantity->Quantity.GetValue(), 2.0);
-        EXPECT_EQ(s.State->Net.GetValue(), Amount("180.00"));
-        EXPECT_EQ(s.State->Tax.GetValue(), Amount("41.40"));
-        EXPECT_EQ(s.State->Gross.GetValue(), Amount("221.40"));
+        EXPECT_EQ(s.State->GetQuantity()->Quantity.GetValue(), 2.0);
+        EXPECT_EQ(s.State->NetAmount.GetValue(), Amount("180.00"));
+        EXPECT_EQ(s.State->TaxAmount.GetValue(), Amount("41.40"));
+        EXPECT_EQ(s.State->GrossAmount.GetValue(), Amount("221.40"));
     }
 }
 
@@ -484,25 +382,25 @@ TEST_F(FillCorrectionInvoice, NullifyBringsTheAfterStateToZero) {
     SetCalcMode(Invoice, kCalcNet);
     Invoice.FillCorrectionInvoice(Correction, true);
     EXPECT_EQ(Correction.GetData()->RecalcMode.GetValue(), static_cast<uint32_t>(kRecalcFromGross));
-    const TTestCrtLine& line = Correction.Line(0);
+    const TCrtInvoiceRecord& line = Line(0);
     // A net invoice's line carries only its net amount.
-    EXPECT_EQ(line.Before->Net.GetValue(), Amount("180.00"));
-    EXPECT_EQ(line.Before->Tax.GetValue(), 0);
-    EXPECT_EQ(line.Before->Gross.GetValue(), 0);
-    EXPECT_EQ(line.Before->Quantity->Quantity.GetValue(), 2.0);
-    EXPECT_EQ(line.After->Quantity->Quantity.GetValue(), 0.0);
-    EXPECT_EQ(line.After->Net.GetValue(), 0);
-    EXPECT_EQ(line.After->Product->NetPrice.GetValue(), Amount("100.00"));
+    EXPECT_EQ(line.GetBefore()->NetAmount.GetValue(), Amount("180.00"));
+    EXPECT_EQ(line.GetBefore()->TaxAmount.GetValue(), 0);
+    EXPECT_EQ(line.GetBefore()->GrossAmount.GetValue(), 0);
+    EXPECT_EQ(line.GetBefore()->GetQuantity()->Quantity.GetValue(), 2.0);
+    EXPECT_EQ(line.GetAfter()->GetQuantity()->Quantity.GetValue(), 0.0);
+    EXPECT_EQ(line.GetAfter()->NetAmount.GetValue(), 0);
+    EXPECT_EQ(line.GetAfter()->GetProduct()->NetPrice.GetValue(), Amount("100.00"));
 }
 
 TEST_F(FillCorrectionInvoice, ASecondFillReplacesTheLines) {
     Invoice.FillCorrectionInvoice(Correction, false);
-    Correction.Line(0).Id = 5;  // as if stored
-    Correction.Line(0).IsNew = false;
+    Lines().GetRecord(0)->Id = 5;  // as if stored
+    Lines().GetRecord(0)->IsNew = false;
     Invoice.FillCorrectionInvoice(Correction, false);
-    EXPECT_EQ(Correction.Data->Lines->GetCount(), 2);
-    EXPECT_EQ(Correction.Data->Lines->GetActiveCount(), 1);
-    EXPECT_TRUE(Correction.Data->Lines->GetItem(0)->IsDeleted);
+    EXPECT_EQ(Lines().GetCount(), 2);
+    EXPECT_EQ(Lines().GetActiveCount(), 1);
+    EXPECT_TRUE(Lines().GetItem(0)->IsDeleted);
 }
 
 }  // namespace

@@ -3,8 +3,8 @@
 
 Prints the port it listens on as the first line of stdout, then serves until
 it is killed or its stdin closes. Special paths:
-  /slow/<seconds>   answers only after that many seconds
-  /status/<code>    answers with that status and a short body
+  /slow/<seconds>[/...]   answers only after that many seconds
+  /status/<code>          answers with that status and a short body
 """
 import http.server
 import os
@@ -16,7 +16,7 @@ import time
 class Handler(http.server.SimpleHTTPRequestHandler):
     def do_GET(self):
         parts = self.path.strip("/").split("/")
-        if len(parts) == 2 and parts[0] == "slow":
+        if len(parts) >= 2 and parts[0] == "slow":
             time.sleep(float(parts[1]))
             self._answer(200, b"late")
             return

@@ -14,6 +14,7 @@ namespace Dbstorage {
 namespace DbError {
 inline constexpr uint32_t kQueryFailed = 5;          // no store for the object type
 inline constexpr uint32_t kInvalidRequest = 7;       // a required request key is missing
+inline constexpr uint32_t kEmptyQueryResult = 10;    // the data a service needs are not there
 inline constexpr uint32_t kUnknownObjectType = 12;   // no class can be built for the type
 inline constexpr uint32_t kUnknownActionType = 13;   // no handler for the action or sub-action
 inline constexpr uint32_t kObjectDoesntExist = 14;   // the store does not hold the id

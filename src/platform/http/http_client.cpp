@@ -61,6 +61,8 @@ std::string Get(const std::string& url, const TGetOptions& options) {
     }
     if (rc != CURLE_OK) {
         const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
+        if (rc == CURLE_OPERATION_TIMEDOUT)
+            throw EHttpTimeout("Download of " + url + " failed: " + detail);
         throw EHttpError("Download of " + url + " failed: " + detail);
     }
     long status = 0;

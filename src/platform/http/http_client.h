@@ -17,6 +17,12 @@ class EHttpError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The transfer did not end within TGetOptions::timeout.
+class EHttpTimeout : public EHttpError {
+  public:
+    using EHttpError::EHttpError;
+};
+
 struct TGetOptions {
     // The whole transfer, connection included, must end within this time.
     std::chrono::milliseconds timeout{30000};
@@ -24,8 +30,8 @@ struct TGetOptions {
     size_t maxBodyBytes = 16 * 1024 * 1024;
 };
 
-// The body of the resource at `url`. Throws EHttpError on any failure; never
-// returns a partial body.
+// The body of the resource at `url`. Throws EHttpError on any failure
+// (EHttpTimeout when time ran out); never returns a partial body.
 std::string Get(const std::string& url, const TGetOptions& options = {});
 
 }  // namespace http

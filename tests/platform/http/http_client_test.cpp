@@ -46,12 +46,13 @@ TEST_F(HttpGet, ReportsStatusTimeOutSizeAndRefusedConnections) {
         FAIL() << "a 404 must not pass";
     } catch (const http::EHttpError& e) {
         EXPECT_NE(std::string(e.what()).find("404"), std::string::npos) << e.what();
+        EXPECT_EQ(dynamic_cast<const http::EHttpTimeout*>(&e), nullptr);
     }
     EXPECT_THROW(http::Get(server_->Url("/status/500")), http::EHttpError);
 
     http::TGetOptions quick;
     quick.timeout = std::chrono::milliseconds(300);
-    EXPECT_THROW(http::Get(server_->Url("/slow/3"), quick), http::EHttpError);
+    EXPECT_THROW(http::Get(server_->Url("/slow/3"), quick), http::EHttpTimeout);
 
     http::TGetOptions small;
     small.maxBodyBytes = 1000;

@@ -1,0 +1,125 @@
+#include "database/currency_requests.h"
+
+#include <utility>
+
+#include "framework/core/service_request_keys.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/storage/coded_error.h"
+#include "resources/embedded_resource.h"
+
+namespace Network {
+
+namespace {
+
+using Dbstorage::ECodedError;
+namespace DbError = Dbstorage::DbError;
+
+constexpr uint32_t kIsoCode = 326;
+constexpr uint32_t kDenominator = 329;
+constexpr uint32_t kRate = 330;
+constexpr uint32_t kRateDate = 331;
+
+Dbstorage::TGlobalContainer& CurrencyStore(TDBServer& server) {
+    Dbstorage::TGlobalContainer* store = server.AppStorage().GetStore(ObjectType::kCurrency);
+    if (store == nullptr)
+        throw ECodedError(DbError::kQueryFailed);
+    return *store;
+}
+
+void SetText(TBasicDataObject& currency, uint32_t field, const std::string& text) {
+    TObjectProperty* property = currency.GetProperty(static_cast<int32_t>(field));
+    if (property != nullptr)
+        property->SetUTF8Text(text);
+}
+
+}  // namespace
+
+TDownloadingRateSource::TDownloadingRateSource(std::string server, rates::TRateTables& tables,
+                                               std::chrono::milliseconds timeout)
+    : FTables(tables), FDownload(tables, std::move(server), timeout) {}
+
+bool TDownloadingRateSource::DoUpdate(TDateTime date) {
+    std::optional<rates::TDate> day;
+    if (date != kNullDate) {
+        int year = 0, month = 0, dayOfMonth = 0;
+        DecodeDate(date, year, month, dayOfMonth);
+        day =
+            rates::TDate{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                         std::chrono::day(static_cast<unsigned>(dayOfMonth))};
+    }
+    return FDownload.DoUpdate(0, day);
+}
+
+void RestoreDefaultCurrencies(TDBServer& server, std::optional<std::string_view> dictionary) {
+    Dbstorage::TGlobalContainer& store = CurrencyStore(server);
+    // The store would silently keep its currencies; the user asked for the
+    // list back and must learn that it did not come.
+    if (!dictionary || dictionary->size() <= 3)
+        throw ECodedError(DbError::kQueryFailed);
+    store.LoadDefaults(dictionary, true);
+    server.WriteOK();
+}
+
+void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
+    server.RequireKeys({RequestKeys::kRatesDate});
+    const std::string ratesDate = server.Params().GetString(RequestKeys::kRatesDate);
+    const TDateTime date = server.Params().GetDate(RequestKeys::kRatesDate);
+    // An unreadable date would fetch today's tables and stamp them with text
+    // that is no date.
+    if (date == kNullDate)
+        throw ECodedError(DbError::kInvalidRequest);
+    Dbstorage::TGlobalContainer& store = CurrencyStore(server);
+    if (!source.DoUpdate(date)) {
+        server.WriteNo();
+        return;
+    }
+
+    const rates::TRateTables& tables = source.Tables();
+    const int count = tables.GetTableCount();
+    if (count < 2)
+        throw ECodedError(DbError::kEmptyQueryResult);
+    const int tableA = count - 2;
+    const int tableB = count - 1;
+    for (TBasicDataObject* currency : store.Objects()) {
+        const TObjectProperty* iso = currency->GetProperty(static_cast<int32_t>(kIsoCode));
+        if (iso == nullptr)
+            continue;
+        const std::string code = iso->GetUTF8Text();
+        int table = tableA;
+        int position = tables.FindCurrencyByCode(table, code);
+        if (position < 0) {
+            table = tableB;
+            position = tables.FindCurrencyByCode(table, code);
+        }
+        if (position < 0)
+            continue;
+        const double rate = tables.GetCurrencyRate(table, position);
+        const int32_t denominator = tables.GetCurrencyDenominator(table, position);
+        // The tables never hold such a position; a currency must not get one
+        // should that change.
+        if (!(rate > 0) || denominator <= 0)
+            continue;
+        SetText(*currency, kRate, FloatToCanonicalText(rate));
+        SetText(*currency, kDenominator, IntToAnsiText(denominator));
+        SetText(*currency, kRateDate, ratesDate);
+    }
+    server.WriteOK();
+}
+
+void RegisterCurrencyServices(TDBServer& server) {
+    server.SetExtendedAction(ExAction::kRestoreDefaultCurrencies, [](TDBServer& s) {
+        RestoreDefaultCurrencies(
+            s, resources::EmbeddedResource(Dbstorage::kCurrencyDictionaryResource));
+    });
+}
+
+void InstallRateSource(TDBServer& server, std::shared_ptr<TExchangeRateSource> source) {
+    if (!source) {
+        server.SetExtendedAction(ExAction::kUpdateExchangeRates, {});
+        return;
+    }
+    server.SetExtendedAction(ExAction::kUpdateExchangeRates,
+                             [source](TDBServer& s) { UpdateExchangeRates(s, *source); });
+}
+
+}  // namespace Network

@@ -1,0 +1,574 @@
+#include "model/correction_invoice.h"
+
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
+
+#include "framework/core/canonical_text.h"
+#include "framework/objects/object_factory.h"
+#include "model/money_arithmetic.h"
+#include "model/retail_documents.h"
+#include "platform/textconv/case_mapping.h"
+
+namespace {
+
+// price * quantity in fixed point, as net and gross invoices have always
+// computed a correction state: the quantity becomes a count of
+// ten-thousandths, the two counts are multiplied and the product cut toward
+// zero to ten-thousandths, then rounded to 2 places.
+Money FixedPointLineAmount(Money price, double quantity) {
+    const Money count = RoundToMoney(quantity);
+    const __int128 product = static_cast<__int128>(price) * count / kMoneyPerUnit;
+    if (product > std::numeric_limits<Money>::max() || product < std::numeric_limits<Money>::min())
+        throw EMathError("overflow: line amount out of range");
+    const double amount = static_cast<double>(MoneyToFloat(static_cast<Money>(product)));
+    return RoundToMoney(RoundToDecimals(amount, 2));
+}
+
+// The after state's snapshot, which names the line's rate; null for a
+// line without one.
+const TProduct* AfterProduct(const TCrtInvoiceRecord& line) {
+    const TCrtSubrecord* after = line.GetAfter();
+    return after != nullptr ? after->GetProduct() : nullptr;
+}
+
+double StateRate(const TCrtSubrecord* state) {
+    const TProduct* product = state != nullptr ? state->GetProduct() : nullptr;
+    return product != nullptr ? product->TaxRate.GetValue() : 0.0;
+}
+
+bool HasUnit(const TCrtSubrecord* state) {
+    const TProduct* product = state != nullptr ? state->GetProduct() : nullptr;
+    return product != nullptr && !product->Unit.IsBlank();
+}
+
+// Turns the sums of the differences at one rate into the rate's values: the
+// amounts a mode leaves out of the lines come from the rate's sum, and
+// outside a mixed invoice the second-currency values are the rate's triple
+// converted together.
+void FinishRate(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
+    CompleteRateAmounts(totals, context.Mode);
+    if (!withRecalc || context.Mode == kCalcMixed)
+        return;  // mixed: the sums of the lines' converted differences
+    totals.RecalcNet = totals.Net;
+    totals.RecalcTax = totals.Tax;
+    totals.RecalcGross = totals.Gross;
+    if (context.Recalculated)
+        context.ConvertTriple(totals.RecalcNet, totals.RecalcTax, totals.RecalcGross, totals.Rate);
+}
+
+// Calls `visit` with each line not flagged deleted, in order, in one walk.
+template <class F>
+void ForEachActiveLine(const TCrtInvoiceRecordsList& list, F visit) {
+    for (int32_t i = 0; i < list.GetCount(); ++i) {
+        TCrtInvoiceRecord* line = list.GetRecordIncludingDeleted(i);
+        if (line != nullptr && !line->IsDeleted)
+            visit(*line);
+    }
+}
+
+// The list's answer, or a zero value when the document has no lines.
+template <class R, class... A>
+R AskLines(const TCrtInvoiceRecordsList* lines, R (TCrtInvoiceRecordsList::*ask)(A...) const,
+           A... arguments) {
+    return lines != nullptr ? (lines->*ask)(arguments...) : R{};
+}
+
+}  // namespace
+
+// --- A state ---
+
+TCrtSubrecord::TCrtSubrecord(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kCrtSubrecord, parent, linkColumn) {
+    if (!shallow) {
+        new TProductQuantity(this, kStateQuantityLink);
+        new TProduct(this, kStateProductLink);
+    }
+}
+
+TCrtInvoiceRecord* TCrtSubrecord::GetRecord() const {
+    return dynamic_cast<TCrtInvoiceRecord*>(GetParent());
+}
+
+TLineCalcContext TCrtSubrecord::Context() const {
+    const TCrtInvoiceRecord* record = GetRecord();
+    TLineCalcContext context =
+        TLineCalcContext::Of(record != nullptr ? record->GetDocument() : nullptr);
+    // The before state keeps the discount the corrected invoice gave.
+    if (IsBeforeState())
+        context.DiscountType = kDiscountProduct;
+    return context;
+}
+
+double TCrtSubrecord::DiscountIn(const TLineCalcContext& context) const {
+    return context.LineDiscount(GetProduct());
+}
+
+Money TCrtSubrecord::PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const {
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr || quantity == nullptr)
+        return 0;
+    return UnitPriceAfterDiscount(*product, quantity->Quantity.GetValue(), context.Mode,
+                                  DiscountIn(context), net);
+}
+
+double TCrtSubrecord::GetDiscount() const {
+    return DiscountIn(Context());
+}
+
+void TCrtSubrecord::SetDiscount(double discount) {
+    if (TProduct* product = GetProduct())
+        product->Discount = discount;
+}
+
+Money TCrtSubrecord::GetNetPriceAfterDiscount() const {
+    return PriceAfterDiscountIn(Context(), true);
+}
+
+Money TCrtSubrecord::GetGrossPriceAfterDiscount() const {
+    return PriceAfterDiscountIn(Context(), false);
+}
+
+void TCrtSubrecord::Recalculate() {
+    TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr || quantity == nullptr)
+        return;
+    const TLineCalcContext context = Context();
+    const double count = quantity->Quantity.GetValue();
+    switch (context.Mode) {
+        case kCalcMixed: {
+            const uint32_t basis = product->CalcBy.GetValue();
+            if (basis != kBasisNet && basis != kBasisGross)
+                return;
+            const bool fromNet = basis == kBasisNet;
+            const auto line = fromNet ? LineFromNet : LineFromGross;
+            const Money price =
+                fromNet ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+            const double rate = product->TaxRate.GetValue();
+            const int decimals = product->PriceDecimals.GetValue();
+            Money net = 0, tax = 0, gross = 0, otherPrice = 0;
+            // First the undiscounted counterpart price for the snapshot.
+            line(price, rate, count, 0.0, net, tax, gross, otherPrice, decimals);
+            if (fromNet)
+                product->GrossPrice = otherPrice;
+            else
+                product->NetPrice = otherPrice;
+            line(price, rate, count, DiscountIn(context), net, tax, gross, otherPrice, decimals);
+            NetAmount = net;
+            GrossAmount = gross;
+            TaxAmount = tax;
+            break;
+        }
+        case kCalcGross:
+            NetAmount = 0;
+            GrossAmount = FixedPointLineAmount(PriceAfterDiscountIn(context, false), count);
+            TaxAmount = 0;
+            break;
+        case kCalcNet:
+            NetAmount = FixedPointLineAmount(PriceAfterDiscountIn(context, true), count);
+            GrossAmount = 0;
+            TaxAmount = 0;
+            break;
+        default:
+            break;
+    }
+}
+
+// --- A line ---
+
+TCrtInvoiceRecord::TCrtInvoiceRecord(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kCrtInvoiceRecord, parent, linkColumn) {
+    if (!shallow) {
+        new TCrtSubrecord(this, kBeforeStateLink, false);
+        new TCrtSubrecord(this, kAfterStateLink, false);
+    }
+    // Knows the line as its parent but is not one of its children: it is
+    // neither stored nor copied with the line.
+    FQuantityDifference = std::make_unique<TProductQuantity>(this, 0);
+}
+
+TCrtInvoiceRecord::~TCrtInvoiceRecord() = default;
+
+TLineDifferences TCrtInvoiceRecord::DifferencesIn(const TLineCalcContext& context,
+                                                  bool withRecalc) const {
+    TLineDifferences differences;
+    const TCrtSubrecord* before = GetBefore();
+    const TCrtSubrecord* after = GetAfter();
+    if (before == nullptr || after == nullptr)
+        return differences;
+    if (context.Mode != kCalcGross)
+        differences.Net =
+            MoneyDifference(after->NetAmount.GetValue(), before->NetAmount.GetValue());
+    if (context.Mode == kCalcMixed)
+        differences.Tax =
+            MoneyDifference(after->TaxAmount.GetValue(), before->TaxAmount.GetValue());
+    if (context.Mode != kCalcNet)
+        differences.Gross =
+            MoneyDifference(after->GrossAmount.GetValue(), before->GrossAmount.GetValue());
+    if (!withRecalc)
+        return differences;
+    differences.RecalcNet = differences.Net;
+    differences.RecalcTax = differences.Tax;
+    differences.RecalcGross = differences.Gross;
+    if (context.Recalculated) {
+        differences.RecalcNet = context.ConvertAlone(differences.Net, 2);
+        differences.RecalcTax = context.ConvertAlone(differences.Tax, 2);
+        differences.RecalcGross = context.ConvertAlone(differences.Gross, 2);
+    }
+    return differences;
+}
+
+Money TCrtInvoiceRecord::GetNetDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), false).Net;
+}
+
+Money TCrtInvoiceRecord::GetTaxDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), false).Tax;
+}
+
+Money TCrtInvoiceRecord::GetGrossDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), false).Gross;
+}
+
+Money TCrtInvoiceRecord::GetRecalcNetDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), true).RecalcNet;
+}
+
+Money TCrtInvoiceRecord::GetRecalcGrossDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), true).RecalcGross;
+}
+
+Money TCrtInvoiceRecord::GetRecalcTaxDifference() const {
+    return DifferencesIn(TLineCalcContext::Of(GetDocument()), true).RecalcTax;
+}
+
+TProductQuantity* TCrtInvoiceRecord::GetQuantityDifference() {
+    const TCrtSubrecord* before = GetBefore();
+    const TCrtSubrecord* after = GetAfter();
+    const TProductQuantity* was = before != nullptr ? before->GetQuantity() : nullptr;
+    const TProductQuantity* is = after != nullptr ? after->GetQuantity() : nullptr;
+    if (was != nullptr && is != nullptr) {
+        FQuantityDifference->Quantity = is->Quantity.GetValue() - was->Quantity.GetValue();
+        FQuantityDifference->Decimal = was->Decimal.GetValue() != 0 && is->Decimal.GetValue() != 0;
+    }
+    return FQuantityDifference.get();
+}
+
+TCrtInvoice* TCrtInvoiceRecord::GetDocument() const {
+    const auto* list = dynamic_cast<const TCrtInvoiceRecordsList*>(GetParent());
+    return list != nullptr ? list->GetDocument() : nullptr;
+}
+
+bool TCrtInvoiceRecord::IsComplete() const {
+    return !Name.IsBlank() && !Title.IsBlank() && HasUnit(GetBefore()) && HasUnit(GetAfter());
+}
+
+bool TCrtInvoiceRecord::IsTaxRateChanged() const {
+    return StateRate(GetBefore()) != StateRate(GetAfter());
+}
+
+void TCrtInvoiceRecord::SetCalcBasis(uint32_t basis) {
+    TCrtSubrecord* after = GetAfter();
+    TProduct* product = after != nullptr ? after->GetProduct() : nullptr;
+    if (product == nullptr)
+        return;
+    product->CalcBy = basis;
+    product->ComputeOtherPrice();
+    after->Recalculate();
+}
+
+// --- The lines ---
+
+TCrtInvoiceRecordsList::TCrtInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
+    : TBasicObjectList(ObjectType::kCrtInvoiceRecord, parent, linkColumn) {
+    GetSelectQuery()->SetQuery(31);
+}
+
+TCrtInvoice* TCrtInvoiceRecordsList::GetDocument() const {
+    const TBasicDataObject* data = GetParent();
+    return data != nullptr ? dynamic_cast<TCrtInvoice*>(data->GetParent()) : nullptr;
+}
+
+TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecord(int32_t index) const {
+    return dynamic_cast<TCrtInvoiceRecord*>(GetActiveItem(index));
+}
+
+TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecordIncludingDeleted(int32_t index) const {
+    return dynamic_cast<TCrtInvoiceRecord*>(GetItem(index));
+}
+
+bool TCrtInvoiceRecordsList::AreRecordsComplete() const {
+    bool complete = true;
+    ForEachActiveLine(
+        *this, [&](const TCrtInvoiceRecord& line) { complete = complete && line.IsComplete(); });
+    return complete;
+}
+
+std::vector<TRateTotals> TCrtInvoiceRecordsList::ComputeRateTotals(bool withRecalc) const {
+    const TLineCalcContext context = TLineCalcContext::Of(GetDocument());
+    TRateGroups groups;
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
+        if (const TProduct* after = AfterProduct(line))
+            groups.Add(after->TaxRate.GetValue(), line.DifferencesIn(context, withRecalc));
+    });
+    std::vector<TRateTotals> result = groups.Groups();
+    for (TRateTotals& totals : result)
+        FinishRate(totals, context, withRecalc);
+    return result;
+}
+
+TRateTotals TCrtInvoiceRecordsList::RateTotals(double rate, bool withRecalc) const {
+    const TLineCalcContext context = TLineCalcContext::Of(GetDocument());
+    TRateTotals totals;
+    totals.Rate = rate;
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
+        const TProduct* after = AfterProduct(line);
+        if (after != nullptr && after->TaxRate.GetValue() == rate)
+            AddLineAmounts(totals, line.DifferencesIn(context, withRecalc));
+    });
+    FinishRate(totals, context, withRecalc);
+    return totals;
+}
+
+// Every total is the sum of its per-rate values: where the mode gives the
+// lines an amount, the per-rate value is itself the sum of the lines.
+Money TCrtInvoiceRecordsList::GetNetValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
+}
+
+Money TCrtInvoiceRecordsList::GetTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
+}
+
+Money TCrtInvoiceRecordsList::GetGrossValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcNetValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcGrossValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+}
+
+void TCrtInvoiceRecordsList::CollectTaxRates(std::vector<double>& rates) const {
+    TRateGroups groups;
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
+        if (const TProduct* after = AfterProduct(line))
+            groups.Add(after->TaxRate.GetValue(), {});
+    });
+    rates = groups.Rates();
+}
+
+int32_t TCrtInvoiceRecordsList::GetTaxRateCount() const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return static_cast<int32_t>(rates.size());
+}
+
+double TCrtInvoiceRecordsList::GetTaxRate(int32_t index) const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
+}
+
+void TCrtInvoiceRecordsList::SetCalcBasis(uint32_t basis) {
+    ForEachActiveLine(*this, [&](TCrtInvoiceRecord& line) { line.SetCalcBasis(basis); });
+}
+
+void TCrtInvoiceRecordsList::RecalculateAll() {
+    ForEachActiveLine(*this, [](TCrtInvoiceRecord& line) {
+        if (TCrtSubrecord* after = line.GetAfter())
+            after->Recalculate();
+    });
+}
+
+bool TCrtInvoiceRecordsList::HasChangedTaxRates() const {
+    bool changed = false;
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
+        changed = changed || line.IsTaxRateChanged();
+    });
+    return changed;
+}
+
+Money TCrtInvoiceRecordsList::GetNetValueAtRate(double rate) const {
+    return RateTotals(rate, false).Net;
+}
+
+Money TCrtInvoiceRecordsList::GetTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, false).Tax;
+}
+
+Money TCrtInvoiceRecordsList::GetGrossValueAtRate(double rate) const {
+    return RateTotals(rate, false).Gross;
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcNetValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcNet;
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcTax;
+}
+
+Money TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcGross;
+}
+
+void TCrtInvoiceRecordsList::GetProductNames(std::vector<WideString>& names, bool distinct) const {
+    names.clear();
+    std::unordered_set<WideString> seen;
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
+        WideString name = line.Name.GetText();
+        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
+            names.push_back(std::move(name));
+    });
+}
+
+// --- The data part and the head ---
+
+TCrtInvoiceData::TCrtInvoiceData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kCrtInvoiceData, parent, linkColumn) {
+    if (!shallow)
+        new TCrtInvoiceRecordsList(this, kCorrectionLineOwnerField);
+}
+
+TCrtInvoiceRecordsList* TCrtInvoiceData::GetRecords() const {
+    for (int32_t i = 0; i < GetChildCount(); ++i) {
+        TBasicDataObject* child = GetChildAt(i);
+        if (child->IsObjectList() && child->LinkColumn == kCorrectionLineOwnerField)
+            return dynamic_cast<TCrtInvoiceRecordsList*>(child);
+    }
+    return nullptr;
+}
+
+TCrtInvoice::TCrtInvoice(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TCrtDocument(parent, linkColumn, false) {
+    if (!shallow)
+        new TCrtInvoiceData(this, kCrtInvoiceDataLink, false);
+    TypeId = ObjectType::kCrtInvoice;
+    if (TBasicDocumentData* data = GetData())
+        FixDocumentKind(*data, kDocCorrectionInvoice);
+}
+
+uint32_t TCrtInvoice::CheckBlanks() const {
+    uint32_t bits = TCrtDocument::CheckBlanks();
+    const TCrtInvoiceRecordsList* lines = GetRecords();
+    if (lines != nullptr && !lines->AreRecordsComplete())
+        bits |= kBlankCorrectionLines;
+    return bits;
+}
+
+Money TCrtInvoice::GetNetValue() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetNetValue);
+}
+
+Money TCrtInvoice::GetTaxAmount() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxAmount);
+}
+
+Money TCrtInvoice::GetGrossValue() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetGrossValue);
+}
+
+Money TCrtInvoice::GetRecalcNetValue() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcNetValue);
+}
+
+Money TCrtInvoice::GetRecalcTaxAmount() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcTaxAmount);
+}
+
+Money TCrtInvoice::GetRecalcGrossValue() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcGrossValue);
+}
+
+TCustomer* TCrtInvoice::GetPayer() const {
+    return GetGrossValue() > 0 ? GetPurchaser() : GetSupplier();
+}
+
+TCustomer* TCrtInvoice::GetPayee() const {
+    return GetGrossValue() > 0 ? GetSupplier() : GetPurchaser();
+}
+
+int32_t TCrtInvoice::GetTaxRateCount() const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxRateCount);
+}
+
+double TCrtInvoice::GetTaxRate(int32_t index) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxRate, index);
+}
+
+void TCrtInvoice::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
+    names.clear();
+    if (const TCrtInvoiceRecordsList* lines = GetRecords())
+        lines->GetProductNames(names, withoutRepeats);
+}
+
+Money TCrtInvoice::GetNetValueAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetNetValueAtRate, rate);
+}
+
+Money TCrtInvoice::GetTaxAmountAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxAmountAtRate, rate);
+}
+
+Money TCrtInvoice::GetGrossValueAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetGrossValueAtRate, rate);
+}
+
+Money TCrtInvoice::GetRecalcNetValueAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcNetValueAtRate, rate);
+}
+
+Money TCrtInvoice::GetRecalcTaxAmountAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcTaxAmountAtRate, rate);
+}
+
+Money TCrtInvoice::GetRecalcGrossValueAtRate(double rate) const {
+    return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate, rate);
+}
+
+void TCrtInvoice::DuplicateItemLinesOf(const TBasicInvoice& source) {
+    const auto* sourceHead = dynamic_cast<const TCrtInvoice*>(&source);
+    CopyDuplicateLines(GetRecords(), sourceHead != nullptr ? sourceHead->GetRecords() : nullptr);
+}
+
+TCrtInvoiceRecordsList* TCrtInvoice::GetRecords() const {
+    const TCrtInvoiceData* data = GetCorrectionData();
+    return data != nullptr ? data->GetRecords() : nullptr;
+}
+
+TCrtInvoiceData* TCrtInvoice::GetCorrectionData() const {
+    return FindPart<TCrtInvoiceData>(*this, kCrtInvoiceDataLink);
+}
+
+void RegisterCorrectionClasses() {
+    RegisterDataObjectClass(ObjectType::kCrtDocumentData, [](bool noParts) {
+        return std::make_unique<TCrtDocumentData>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kCrtNoteData,
+                            [](bool) { return std::make_unique<TCrtNoteData>(); });
+    RegisterDataObjectClass(ObjectType::kCrtNote, [](bool noParts) {
+        return std::make_unique<TCrtNote>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kCrtSubrecord, [](bool noParts) {
+        return std::make_unique<TCrtSubrecord>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kCrtInvoiceRecord, [](bool noParts) {
+        return std::make_unique<TCrtInvoiceRecord>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kCrtInvoiceData, [](bool noParts) {
+        return std::make_unique<TCrtInvoiceData>(nullptr, 0, noParts);
+    });
+    RegisterDataObjectClass(ObjectType::kCrtInvoice, [](bool noParts) {
+        return std::make_unique<TCrtInvoice>(nullptr, 0, noParts);
+    });
+}

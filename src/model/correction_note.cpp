@@ -1,0 +1,115 @@
+#include "model/correction_note.h"
+
+#include "framework/core/clock.h"
+
+namespace {
+
+bool LacksNameOrAddress(const TCustomer* party) {
+    return party == nullptr || party->Name.IsBlank() || party->Address.IsBlank();
+}
+
+}  // namespace
+
+bool LacksNameAddressOrTaxId(const TCustomer* party) {
+    return LacksNameOrAddress(party) || party->VatId.IsBlank();
+}
+
+void FixDocumentKind(TBasicDocumentData& data, uint32_t kind) {
+    TUnsignedIntegerProperty& field = data.Kind;
+    field = kind;
+    field.SetOnChange([&field, kind](uint32_t* value) {
+        if (*value != kind)
+            *value = field.GetValue();
+    });
+}
+
+TCrtDocumentData::TCrtDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicDataObject(ObjectType::kCrtDocumentData, parent, linkColumn),
+      IssueDate(this, Today(), 643),
+      SaleDate(this, Today(), 644) {
+    if (!shallow) {
+        new TCustomer(this, kCorrectedSellerLink, false);
+        new TCustomer(this, kCorrectedPurchaserLink, false);
+    }
+}
+
+TCrtDocument::TCrtDocument(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TBasicInvoice(parent, linkColumn, shallow) {
+    if (!shallow)
+        new TCrtDocumentData(this, kCorrectedDataLink, false);
+    TypeId = ObjectType::kCrtDocument;
+}
+
+uint32_t TCrtDocument::CheckBlanks() const {
+    uint32_t bits = TBasicInvoice::CheckBlanks();
+    const TCrtDocumentData* corrected = GetCorrectedData();
+    if (corrected == nullptr || corrected->Number.IsBlank())
+        bits |= kBlankCorrectedNumber;
+    if (LacksNameAddressOrTaxId(GetSupplier()))
+        bits |= kBlankCorrectedSeller;
+    if (LacksNameOrAddress(GetPurchaser()))
+        bits |= kBlankCorrectedPurchaser;
+    return bits;
+}
+
+TCustomer* TCrtDocument::GetSupplier() const {
+    const TCrtDocumentData* corrected = GetCorrectedData();
+    return corrected != nullptr ? corrected->GetSeller() : nullptr;
+}
+
+TCustomer* TCrtDocument::GetPurchaser() const {
+    const TCrtDocumentData* corrected = GetCorrectedData();
+    return corrected != nullptr ? corrected->GetPurchaser() : nullptr;
+}
+
+TCrtDocumentData* TCrtDocument::GetCorrectedData() const {
+    return FindPart<TCrtDocumentData>(*this, kCorrectedDataLink);
+}
+
+TCrtNoteData::TCrtNoteData(TBasicDataObject* parent, int32_t linkColumn)
+    : TBasicDataObject(ObjectType::kCrtNoteData, parent, linkColumn) {}
+
+TCrtNote::TCrtNote(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
+    : TCrtDocument(parent, linkColumn, shallow) {
+    if (!shallow)
+        new TCrtNoteData(this, kNoteDataLink);
+    TypeId = ObjectType::kCrtNote;
+    if (TBasicDocumentData* data = shallow ? nullptr : GetData())
+        FixDocumentKind(*data, kDocCorrectionNote);
+}
+
+uint32_t TCrtNote::CheckBlanks() const {
+    uint32_t bits = TCrtDocument::CheckBlanks();
+    if (LacksNameAddressOrTaxId(GetIssuer()))
+        bits |= kBlankNoteIssuer;
+    if (LacksNameAddressOrTaxId(GetRecipient()))
+        bits |= kBlankNoteRecipient;
+    const TCrtNoteData* texts = GetNoteData();
+    if (texts == nullptr || texts->CorrectedContent.IsBlank())
+        bits |= kBlankCorrectedContent;
+    if (texts == nullptr || texts->IncorrectContent.IsBlank())
+        bits |= kBlankIncorrectContent;
+    return bits;
+}
+
+int TCrtNote::PartyRoleOf(const TCustomer& party) const {
+    if (&party == GetIssuer() || &party == GetSupplier())
+        return kDrawerRole;
+    if (&party == GetRecipient() || &party == GetPurchaser())
+        return kRecipientRole;
+    return kNotAParty;
+}
+
+TTextProperty* TCrtNote::GetIncorrectContent() const {
+    TCrtNoteData* texts = GetNoteData();
+    return texts != nullptr ? &texts->IncorrectContent : nullptr;
+}
+
+TTextProperty* TCrtNote::GetCorrectedContent() const {
+    TCrtNoteData* texts = GetNoteData();
+    return texts != nullptr ? &texts->CorrectedContent : nullptr;
+}
+
+TCrtNoteData* TCrtNote::GetNoteData() const {
+    return FindPart<TCrtNoteData>(*this, kNoteDataLink);
+}

@@ -1,0 +1,165 @@
+#include "platform/rates/rate_download.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/http/http_client.h"
+
+namespace rates {
+
+namespace {
+
+constexpr std::string_view kTablesFolder = "/Kursy/xml/";
+
+char LowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+int TwoDigits(std::string_view s, size_t at) {
+    return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+// The line lower-cased when it is a table name: letters and digits only
+// (it becomes part of a URL path), with a real publication date in
+// characters 6 to 11. Empty otherwise.
+std::string TableName(std::string_view line, TDate& published) {
+    while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
+        line.remove_suffix(1);
+    while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ')
+        line.remove_prefix(1);
+    if (line.size() < 11)
+        return {};
+    std::string name;
+    for (char c : line) {
+        const char lower = LowerAscii(c);
+        if (!IsDigit(lower) && !(lower >= 'a' && lower <= 'z'))
+            return {};
+        name += lower;
+    }
+    for (size_t i = 5; i < 11; ++i) {
+        if (!IsDigit(name[i]))
+            return {};
+    }
+    published = TDate{std::chrono::year(2000 + TwoDigits(name, 5)),
+                      std::chrono::month(static_cast<unsigned>(TwoDigits(name, 7))),
+                      std::chrono::day(static_cast<unsigned>(TwoDigits(name, 9)))};
+    return published.ok() ? name : std::string();
+}
+
+}  // namespace
+
+std::string FindTableName(std::string_view directory, char kind, TDate date) {
+    if (directory.substr(0, 3) == "\xEF\xBB\xBF")
+        directory.remove_prefix(3);
+    std::vector<std::string_view> lines;
+    for (size_t start = 0; start <= directory.size();) {
+        size_t end = directory.find('\n', start);
+        if (end == std::string_view::npos)
+            end = directory.size();
+        lines.push_back(directory.substr(start, end - start));
+        start = end + 1;
+    }
+    const char wanted = LowerAscii(kind);
+    // The newest table is listed last.
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
+        TDate published;
+        const std::string name = TableName(*line, published);
+        if (!name.empty() && name[0] == wanted && published <= date)
+            return name;
+    }
+    return {};
+}
+
+TDate LocalToday() {
+    const time_t now = time(nullptr);
+    struct tm local = {};
+    localtime_r(&now, &local);
+    return TDate{std::chrono::year(local.tm_year + 1900),
+                 std::chrono::month(static_cast<unsigned>(local.tm_mon + 1)),
+                 std::chrono::day(static_cast<unsigned>(local.tm_mday))};
+}
+
+TRateDownload::TRateDownload(TRateTables& tables, std::string server,
+                             std::chrono::milliseconds timeout)
+    : FTables(tables), FServer(std::move(server)), FTimeout(timeout) {
+    while (!FServer.empty() && FServer.back() == '/')
+        FServer.pop_back();
+}
+
+std::string TRateDownload::TimeoutMessage(std::chrono::milliseconds timeout) {
+    const long long seconds = std::max<long long>(1, (timeout.count() + 999) / 1000);
+    return "Connection timeout. Remote host did not respond for more than " +
+           std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
+}
+
+std::string TRateDownload::FetchDirectory() const {
+    http::TGetOptions options;
+    options.timeout = FTimeout;
+    try {
+        return http::Get(FServer + std::string(kTablesFolder) + "dir.txt", options);
+    } catch (const http::EHttpTimeout&) {
+        throw http::EHttpTimeout(TimeoutMessage(FTimeout));
+    }
+}
+
+std::string TRateDownload::TableUrl(const std::string& name) const {
+    return FServer + std::string(kTablesFolder) + name + ".xml";
+}
+
+std::string TRateDownload::FindXMLPath(char kind, std::optional<TDate> date) const {
+    const std::string name = FindTableName(FetchDirectory(), kind, date.value_or(LocalToday()));
+    return name.empty() ? std::string() : TableUrl(name);
+}
+
+bool TRateDownload::Fail(ERateUpdateFailure failure, std::string message) {
+    FFailure = failure;
+    FLastError = std::move(message);
+    return false;
+}
+
+bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
+    const bool wantA = kind == 0 || kind == 'A' || kind == 'a';
+    const bool wantB = kind == 0 || kind == 'B' || kind == 'b';
+    if (!wantA && !wantB)
+        return Fail(ERateUpdateFailure::kUnknownKind, "Unknown exchange-rate table kind.");
+
+    // Both tables are found before the held ones are given up, so a missing
+    // table leaves them as they were. One directory download serves both.
+    std::string directory;
+    try {
+        directory = FetchDirectory();
+    } catch (const std::exception& e) {
+        return Fail(ERateUpdateFailure::kDownloadFailed, e.what());
+    }
+    const TDate day = date.value_or(LocalToday());
+    std::vector<std::string> urls;
+    for (const char wanted : {wantA ? 'a' : '\0', wantB ? 'b' : '\0'}) {
+        if (wanted == '\0')
+            continue;
+        const std::string name = FindTableName(directory, wanted, day);
+        if (name.empty())
+            return Fail(ERateUpdateFailure::kTableNotFound, "Cannot find exchange rates table.");
+        urls.push_back(TableUrl(name));
+    }
+
+    FTables.DeleteAllTables();
+    std::vector<int> indexes;
+    for (size_t i = 0; i < urls.size(); ++i)
+        indexes.push_back(FTables.CreateTable());
+    for (size_t i = 0; i < urls.size(); ++i) {
+        if (!FTables.UpdateTableFromURL(indexes[i], urls[i]))
+            return Fail(ERateUpdateFailure::kDownloadFailed, FTables.GetLastError());
+    }
+    FFailure = ERateUpdateFailure::kNone;
+    FLastError.clear();
+    return true;
+}
+
+}  // namespace rates

@@ -1,0 +1,169 @@
+#include "platform/rates/rate_download.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/http/http_client.h"
+#include "support/rate_server_folder.h"
+
+namespace {
+
+using namespace std::chrono;
+using rates::ERateUpdateFailure;
+using rates::TDate;
+using testsupport::TRateServerFolder;
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+constexpr TDate Day(int y, unsigned m, unsigned d) {
+    return TDate{year(y), month(m), day(d)};
+}
+
+TEST(FindTableName, TakesTheNewestTableOfTheKindNotLaterThanTheDate) {
+    const std::string crlf = TRateServerFolder::Fixture("dir.txt");
+    ASSERT_NE(crlf.find("\r\n"), std::string::npos);
+    // The same directory with a UTF-8 signature and LF line ends, upper case.
+    const std::string signedLf = "\xEF\xBB\xBF" + Replace(Replace(crlf, "\r\n", "\n"), "a", "A");
+
+    const struct {
+        TDate date;
+        char kind;
+        const char* expected;
+    } cases[] = {
+        {Day(2007, 4, 15), 'a', "a073z070413"},  // a Sunday: Friday's table
+        {Day(2007, 4, 15), 'b', "b015z070411"},
+        {Day(2007, 4, 11), 'A', "a071z070411"},  // published that very day
+        {Day(2007, 4, 11), 'B', "b015z070411"},
+        {Day(2007, 4, 10), 'b', "b014z070404"},
+        {Day(2007, 4, 2), 'a', "a065z070402"},
+        {Day(2007, 4, 3), 'b', ""},  // before the first B table listed
+        {Day(2007, 4, 1), 'a', ""},
+        {Day(2030, 1, 1), 'a', "a077z070419"},  // the last line of its kind
+        {Day(2030, 1, 1), 'b', "b016z070418"},
+        {Day(2030, 1, 1), 'c', "c077z070419"},
+        {Day(2030, 1, 1), 'x', ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(rates::FindTableName(crlf, c.kind, c.date), c.expected)
+            << c.kind << " " << static_cast<int>(c.date.year()) << "-"
+            << static_cast<unsigned>(c.date.month()) << "-" << static_cast<unsigned>(c.date.day());
+        EXPECT_EQ(rates::FindTableName(signedLf, c.kind, c.date), c.expected) << "signed, LF";
+    }
+}
+
+TEST(FindTableName, SkipsLinesThatAreNoTableName) {
+    // Each later line would win if it were read as a table.
+    const std::string directory =
+        "a070z070410\r\n"
+        "a071z0704\r\n"        // too short
+        "a072z070230\r\n"      // 30 February
+        "a073z07041x\r\n"      // not a date
+        "a/../z070413\r\n"     // would leave the tables' folder
+        "a074z070416.xml\r\n"  // not only letters and digits
+        "  a075z070417 \r\n"   // blanks around a name are fine
+        "\r\n";
+    EXPECT_EQ(rates::FindTableName(directory, 'a', Day(2007, 4, 16)), "a070z070410");
+    EXPECT_EQ(rates::FindTableName(directory, 'a', Day(2007, 4, 17)), "a075z070417");
+    EXPECT_EQ(rates::FindTableName("", 'a', Day(2007, 4, 17)), "");
+}
+
+TEST(RateDownload, TimeOutMessageNamesTheLimit) {
+    EXPECT_EQ(rates::TRateDownload::TimeoutMessage(seconds(30)),
+              "Connection timeout. Remote host did not respond for more than 30 seconds.");
+    EXPECT_EQ(rates::TRateDownload::TimeoutMessage(milliseconds(300)),
+              "Connection timeout. Remote host did not respond for more than 1 second.");
+}
+
+class RateDownloadTest : public ::testing::Test {
+  protected:
+    TRateServerFolder folder;
+    rates::TRateTables tables;  // the real HTTP fetcher
+};
+
+TEST_F(RateDownloadTest, FindsTheTableUrlThroughTheServersDirectory) {
+    rates::TRateDownload download(tables, folder.Address() + "/");
+    EXPECT_EQ(download.FindXMLPath('A', Day(2007, 4, 15)),
+              folder.Address() + "/Kursy/xml/a073z070413.xml");
+    EXPECT_EQ(download.FindXMLPath('b', Day(2007, 4, 3)), "");
+    // Without a date: today, later than every listed table.
+    EXPECT_EQ(download.FindXMLPath('b'), folder.Address() + "/Kursy/xml/b016z070418.xml");
+}
+
+TEST_F(RateDownloadTest, LoadsTheATableThenTheBTableOfTheDate) {
+    rates::TRateDownload download(tables, folder.Address());
+    ASSERT_TRUE(download.DoUpdate(0, Day(2007, 4, 15))) << download.LastError();
+    EXPECT_EQ(download.Failure(), ERateUpdateFailure::kNone);
+    ASSERT_EQ(tables.GetTableCount(), 2);
+    EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
+    EXPECT_EQ(tables.Table(1)->number, "15/B/NBP/2007");
+    EXPECT_EQ(tables.GetCurrencyRate(0, tables.FindCurrencyByCode(0, "EUR")), 3.8410);
+    const int afn = tables.FindCurrencyByCode(1, "AFN");
+    EXPECT_EQ(tables.GetCurrencyRate(1, afn), 5.8431);
+    EXPECT_EQ(tables.GetCurrencyDenominator(1, afn), 100);
+    // The zero and negative rates of the B table were never taken in.
+    EXPECT_EQ(tables.FindCurrencyByCode(1, "ALL"), -1);
+    EXPECT_EQ(tables.FindCurrencyByCode(1, "AMD"), -1);
+
+    // One kind replaces both.
+    ASSERT_TRUE(download.DoUpdate('b', Day(2007, 4, 11))) << download.LastError();
+    ASSERT_EQ(tables.GetTableCount(), 1);
+    EXPECT_EQ(tables.Table(0)->kind, "B");
+}
+
+TEST_F(RateDownloadTest, FailuresSayWhyAndLeaveTheTablesWhenNothingWasFetched) {
+    rates::TRateDownload download(tables, folder.Address());
+    ASSERT_TRUE(download.DoUpdate(0, Day(2007, 4, 15)));
+
+    // An unknown kind goes nowhere near the network: the server below does
+    // not exist, so a download would fail differently.
+    rates::TRateDownload unreachable(tables, "http://127.0.0.1:1");
+    EXPECT_FALSE(unreachable.DoUpdate('X', Day(2007, 4, 15)));
+    EXPECT_EQ(unreachable.Failure(), ERateUpdateFailure::kUnknownKind);
+
+    EXPECT_FALSE(download.DoUpdate(0, Day(2007, 4, 3)));  // A yes, B not yet
+    EXPECT_EQ(download.Failure(), ERateUpdateFailure::kTableNotFound);
+    EXPECT_EQ(download.LastError(), "Cannot find exchange rates table.");
+    EXPECT_EQ(tables.GetTableCount(), 2);
+
+    rates::TRateDownload noDirectory(tables, folder.Address() + "/elsewhere");
+    EXPECT_FALSE(noDirectory.DoUpdate(0, Day(2007, 4, 15)));
+    EXPECT_EQ(noDirectory.Failure(), ERateUpdateFailure::kDownloadFailed);
+    EXPECT_NE(noDirectory.LastError().find("404"), std::string::npos) << noDirectory.LastError();
+    EXPECT_EQ(tables.GetTableCount(), 2);
+    EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
+}
+
+TEST_F(RateDownloadTest, ATableThatCannotBeFetchedOrReadFailsTheUpdate) {
+    rates::TRateDownload download(tables, folder.Address());
+    // Listed in the directory but not on the server.
+    EXPECT_FALSE(download.DoUpdate('a', Day(2007, 4, 16)));
+    EXPECT_EQ(download.Failure(), ERateUpdateFailure::kDownloadFailed);
+    EXPECT_NE(download.LastError().find("a074z070416.xml"), std::string::npos)
+        << download.LastError();
+    EXPECT_NE(download.LastError().find("404"), std::string::npos) << download.LastError();
+
+    folder.Put("a074z070416.xml", "<html><body>Service unavailable</body></html>");
+    EXPECT_FALSE(download.DoUpdate('a', Day(2007, 4, 16)));
+    EXPECT_EQ(download.Failure(), ERateUpdateFailure::kDownloadFailed);
+    EXPECT_EQ(download.LastError(), "The file is not an exchange-rate table.");
+}
+
+TEST_F(RateDownloadTest, ASilentServerTimesOutWithTheLimitInTheMessage) {
+    rates::TRateDownload download(tables, folder.Server().Url("/slow/4"), milliseconds(500));
+    try {
+        download.FindXMLPath('a', Day(2007, 4, 15));
+        FAIL() << "the silent server must time out";
+    } catch (const http::EHttpTimeout& e) {
+        EXPECT_STREQ(e.what(),
+                     "Connection timeout. Remote host did not respond for more than 1 second.");
+    }
+    EXPECT_FALSE(download.DoUpdate(0, Day(2007, 4, 15)));
+    EXPECT_EQ(download.Failure(), ERateUpdateFailure::kDownloadFailed);
+    EXPECT_EQ(download.LastError(),
+              "Connection timeout. Remote host did not respond for more than 1 second.");
+}
+
+}  // namespace
