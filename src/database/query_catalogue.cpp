@@ -1,10 +1,10 @@
 #include "database/query_catalogue.h"
 
+#include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
 #include "database/master_data_queries.h"
 #include "database/numbering_queries.h"
 #include "database/record_id_queries.h"
-
-#include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
@@ -43,6 +43,7 @@ void RegisterCatalogueQueries(TDBStorage& storage) {
     storage.SetQueryKind(QueryKind::kNextSeqNo, RunNextSeqNoQuery);
 
     RegisterDocumentQueries(storage);
+    RegisterInvoiceListQueries(storage);
 }
 
 WideString ColumnCaption(std::string_view key) {
