@@ -1,6 +1,7 @@
 #include "database/query_catalogue.h"
 
 #include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
 #include "database/line_list_queries.h"
 #include "database/master_data_queries.h"
 #include "database/numbering_queries.h"
@@ -46,6 +47,7 @@ void RegisterCatalogueQueries(TDBStorage& storage) {
     storage.SetQueryKind(QueryKind::kNextSeqNo, RunNextSeqNoQuery);
 
     RegisterDocumentQueries(storage);
+    RegisterInvoiceListQueries(storage);
     RegisterPaymentQueries(storage);
     RegisterSalesRegisterQuery(storage);
     RegisterLineListQueries(storage);
