@@ -162,11 +162,15 @@ TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& st
     return {};
 }
 
+void BuildInvoiceDataIndex(Dbstorage::TReverseSimpleIndex& index) {
+    for (int32_t type : kInvoiceStores)
+        index.Build(type, kInvoiceDataLink);
+}
+
 TDBServer::TObjectCoordinates FindInvoiceByInvoiceData(const Dbstorage::TDBStorage& storage,
                                                        uint32_t invoiceDataId) {
     Dbstorage::TReverseSimpleIndex index(storage);
-    for (int32_t type : kInvoiceStores)
-        index.Build(type, kInvoiceDataLink);
+    BuildInvoiceDataIndex(index);
     const TBasicDataObject* invoice = index.Find(invoiceDataId);
     if (invoice == nullptr)
         return {};

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/db_server.h"
+#include "framework/storage/reverse_index.h"
 
 namespace Network {
 
@@ -32,6 +33,11 @@ std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
 // remittance forms in that order; {0, 0} when none does.
 TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& storage,
                                                  uint32_t dataId);
+
+// Records in the index the invoice heads of the stores of regular, RR and
+// margin invoices, receipts and correction invoices, in that order, under
+// their field 152 (the id of their invoice data part).
+void BuildInvoiceDataIndex(Dbstorage::TReverseSimpleIndex& index);
 
 // The invoice whose head holds the invoice data part's id in field 152, over
 // the stores of regular, RR and margin invoices, receipts and correction
