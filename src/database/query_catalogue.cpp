@@ -3,6 +3,7 @@
 #include "database/master_data_queries.h"
 #include "database/numbering_queries.h"
 #include "database/record_id_queries.h"
+#include "database/report_and_correction_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
@@ -39,6 +40,7 @@ void RegisterCatalogueQueries(TDBStorage& storage) {
                          RecordIdKind({kRemittanceForm, 821, 823, "REMITTANCEFORM_ID"}));
     storage.SetQueryKind(QueryKind::kLastSeqNo, RunLastSeqNoQuery);
     storage.SetQueryKind(QueryKind::kNextSeqNo, RunNextSeqNoQuery);
+    RegisterReportAndCorrectionQueries(storage);
 }
 
 WideString ColumnCaption(std::string_view key) {
