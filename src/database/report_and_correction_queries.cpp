@@ -1,6 +1,8 @@
 #include "database/report_and_correction_queries.h"
 
+#include <algorithm>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,10 +32,13 @@ struct TColumn {
     std::string_view Key;  // in DBALIASES; empty for a hidden column
 };
 
+// The columns of the fragments, in order.
 void AddColumns(const TDBStorage& storage, TQueryRequest& request,
-                std::span<const TColumn> columns) {
-    for (const TColumn& column : columns)
-        storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
+                std::initializer_list<std::span<const TColumn>> fragments) {
+    for (const std::span<const TColumn> columns : fragments) {
+        for (const TColumn& column : columns)
+            storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
+    }
 }
 
 // The period of parameters 0 and 1 (both or neither) and the flag of
@@ -72,6 +77,37 @@ void WalkPeriod(TDBStorage& storage, int32_t store, const TListParams& params,
     WalkDocuments(storage, walk);
 }
 
+// Column fragments of the CSV lists. They keep the generic field ids of the
+// document, party, line and total columns (a daily report's date goes under
+// the sale-date id) so that a reader of any CSV list finds a column by the
+// same id.
+constexpr TColumn kCsvNumberAndDates[] = {
+    {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
+    {94, kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
+    {99, kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE"},
+};
+constexpr TColumn kCsvIssuer[] = {
+    {123, kShortText, "BASICDOCUMENT_ISSUER_NAME"},
+    {124, kLongText, "BASICDOCUMENT_ISSUER_ADDRESS"},
+    {125, kShortText, "BASICDOCUMENT_ISSUER_NIP"},
+};
+constexpr TColumn kCsvRecipient[] = {
+    {126, kShortText, "BASICDOCUMENT_RECIPIENT_NAME"},
+    {127, kLongText, "BASICDOCUMENT_RECIPIENT_ADDRESS"},
+    {128, kShortText, "BASICDOCUMENT_RECIPIENT_NIP"},
+};
+constexpr TColumn kCsvCurrency[] = {
+    {156, kCodedText, "BASICINVOICE_CURRENCY"},
+    {104, kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE"},
+};
+// The line's amounts, the document's totals and its remarks.
+constexpr TColumn kCsvAmountsAndRemarks[] = {
+    {215, kMoney, "REGINVOICERECORD_NET_AMOUNT"},   {216, kMoney, "REGINVOICERECORD_TAX_AMOUNT"},
+    {217, kMoney, "REGINVOICERECORD_GROSS_AMOUNT"}, {153, kMoney, "BASICINVOICE_NET_VALUE"},
+    {154, kMoney, "BASICINVOICE_TAX_AMOUNT"},       {155, kMoney, "BASICINVOICE_GROSS_VALUE"},
+    {100, kLongText, "BASICDOCUMENTDATA_REMARKS"},
+};
+
 // The columns every register list of this file starts with.
 constexpr TColumn kRegisterHead[] = {
     {12, kUnsigned, ""},
@@ -94,6 +130,13 @@ void AppendRegisterHead(Values& values, const TBasicDocument& document) {
 // which readers of the CSV take as no date.
 std::string DuplicateDateCell(const TBasicDocumentData& data) {
     return data.Duplicate.GetValue() ? data.DuplicateDate.GetUTF8Text() : DateToISOText(kNullDate);
+}
+
+// The cells of kCsvNumberAndDates.
+void AppendNumberAndDates(Values& values, const TBasicDocumentData& data) {
+    values.push_back(data.Number.GetUTF8Text());
+    values.push_back(data.IssueDate.GetUTF8Text());
+    values.push_back(DuplicateDateCell(data));
 }
 
 std::string NameOf(const TCustomer* party) {
@@ -128,12 +171,22 @@ void AppendTotals(Values& values, const TBasicInvoice& document) {
     values.push_back(AmountCellText(document.GetGrossValue()));
 }
 
-// The rows of the first line, or of every line with `allLines`; none for a
-// document without lines.
-void ForLines(int32_t count, bool allLines, const std::function<void(int32_t)>& row) {
-    const int32_t rows = allLines ? count : (count > 0 ? 1 : 0);
-    for (int32_t i = 0; i < rows; ++i)
-        row(i);
+// The CSV line lists: the columns, then for each document in the period
+// the row of its first line, or of every line when parameter 2 is on; a
+// document without lines gives no row.
+template <class Document, class Line>
+void ListLines(TDBStorage& storage, TQueryRequest& request, int32_t store,
+               std::initializer_list<std::span<const TColumn>> columns,
+               void (*appendLine)(Values&, const Document&, Line&)) {
+    const TListParams params = ReadListParams(request);
+    AddColumns(storage, request, columns);
+    WalkPeriod<Document>(storage, store, params, [&](const Document& document) {
+        const auto* lines = document.GetRecords();
+        const int32_t count = lines != nullptr ? lines->GetActiveCount() : 0;
+        const int32_t rows = params.Flag ? count : std::min(count, 1);
+        for (int32_t i = 0; i < rows; ++i)
+            appendLine(request.ValueList, document, *lines->GetRecord(i));
+    });
 }
 
 // --- Daily reports ---
@@ -144,20 +197,11 @@ constexpr TColumn kDailyReportTail[] = {
     {157, kLongText, "DAILYREPORT_PRODUCTS"},
 };
 
-// The CSV lines keep the generic line, product and total field ids (the
-// report's date goes under the sale-date id) so that a reader of any CSV
-// line list finds its columns by the same ids.
-constexpr TColumn kDailyReportLineColumns[] = {
-    {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
-    {94, kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
-    {99, kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE"},
+constexpr TColumn kDailyReportDates[] = {
     {138, kDate, "BASICINVOICEDATA_VAT_DATE"},
     {182, kDate, "SALEDOCUMENTDATA_DATE_OF_SALE"},
-    {123, kShortText, "BASICDOCUMENT_ISSUER_NAME"},
-    {124, kLongText, "BASICDOCUMENT_ISSUER_ADDRESS"},
-    {125, kShortText, "BASICDOCUMENT_ISSUER_NIP"},
-    {156, kCodedText, "BASICINVOICE_CURRENCY"},
-    {104, kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE"},
+};
+constexpr TColumn kDailyReportLine[] = {
     {213, kShortText, "REGINVOICERECORD_PRODUCT"},
     {214, kDouble, "REGINVOICERECORD_QUANTITY"},
     {464, kShortText, "PRODUCT_UNIT_TYPE"},
@@ -166,13 +210,6 @@ constexpr TColumn kDailyReportLineColumns[] = {
     {466, kMoney, "PRODUCT_NET_PRICE"},
     {467, kMoney, "PRODUCT_GROSS_PRICE"},
     {468, kDouble, "PRODUCT_TAX_RATE"},
-    {215, kMoney, "REGINVOICERECORD_NET_AMOUNT"},
-    {216, kMoney, "REGINVOICERECORD_TAX_AMOUNT"},
-    {217, kMoney, "REGINVOICERECORD_GROSS_AMOUNT"},
-    {153, kMoney, "BASICINVOICE_NET_VALUE"},
-    {154, kMoney, "BASICINVOICE_TAX_AMOUNT"},
-    {155, kMoney, "BASICINVOICE_GROSS_VALUE"},
-    {100, kLongText, "BASICDOCUMENTDATA_REMARKS"},
 };
 
 // A price with the product's own decimals (2 when it keeps none).
@@ -186,9 +223,7 @@ void AppendDailyReportLine(Values& values, const TDailyReport& report,
     const TBasicInvoiceData& invoiceData = *report.GetInvoiceData();
     const TProduct& product = *line.GetProduct();
     const TProductQuantity& quantity = *line.GetQuantity();
-    values.push_back(data.Number.GetUTF8Text());
-    values.push_back(data.IssueDate.GetUTF8Text());
-    values.push_back(DuplicateDateCell(data));
+    AppendNumberAndDates(values, data);
     values.push_back(invoiceData.VatDate.GetUTF8Text());
     values.push_back(report.GetReportData()->SaleDate.GetUTF8Text());
     AppendParty(values, report.GetIssuer());
@@ -220,17 +255,10 @@ constexpr TColumn kCrtNoteTail[] = {
     {422, kShortText, "CRTNOTE_RECIPIENT"},
 };
 
-constexpr TColumn kCrtNoteCsvColumns[] = {
-    {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
-    {94, kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
-    {99, kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE"},
+constexpr TColumn kCrtNoteCsvReference[] = {
     {642, kShortText, "CRTDOCUMENTDATA_CI_SERIAL_NO"},
-    {123, kShortText, "BASICDOCUMENT_ISSUER_NAME"},
-    {124, kLongText, "BASICDOCUMENT_ISSUER_ADDRESS"},
-    {125, kShortText, "BASICDOCUMENT_ISSUER_NIP"},
-    {126, kShortText, "BASICDOCUMENT_RECIPIENT_NAME"},
-    {127, kLongText, "BASICDOCUMENT_RECIPIENT_ADDRESS"},
-    {128, kShortText, "BASICDOCUMENT_RECIPIENT_NIP"},
+};
+constexpr TColumn kCrtNoteContents[] = {
     {672, kLongText, "CRTNOTEDATA_INCORRECT_DATA"},
     {673, kLongText, "CRTNOTEDATA_CORRECTED_DATA"},
 };
@@ -263,32 +291,16 @@ constexpr TColumn kCrtInvoiceTail[] = {
     {157, kLongText, "CRTINVOICE_PRODUCTS"},
 };
 
-constexpr TColumn kCrtInvoiceLineColumns[] = {
-    {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
-    {94, kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
-    {99, kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE"},
+constexpr TColumn kCrtInvoiceDates[] = {
     {138, kDate, "BASICINVOICEDATA_VAT_DATE"},
     {644, kDate, "CRTDOCUMENTDATA_CI_DATE_OF_SALE"},
     {642, kShortText, "CRTDOCUMENTDATA_CI_SERIAL_NO"},
-    {156, kCodedText, "BASICINVOICE_CURRENCY"},
-    {104, kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE"},
-    {123, kShortText, "BASICDOCUMENT_ISSUER_NAME"},
-    {124, kLongText, "BASICDOCUMENT_ISSUER_ADDRESS"},
-    {125, kShortText, "BASICDOCUMENT_ISSUER_NIP"},
-    {126, kShortText, "BASICDOCUMENT_RECIPIENT_NAME"},
-    {127, kLongText, "BASICDOCUMENT_RECIPIENT_ADDRESS"},
-    {128, kShortText, "BASICDOCUMENT_RECIPIENT_NIP"},
+};
+constexpr TColumn kCrtInvoiceLine[] = {
     {213, kShortText, "REGINVOICERECORD_PRODUCT"},
     {214, kDouble, "REGINVOICERECORD_QUANTITY"},
     {464, kShortText, "PRODUCT_UNIT_TYPE"},
     {1123, kShortText, "CRTINVOICERECORD_TITLE"},
-    {215, kMoney, "REGINVOICERECORD_NET_AMOUNT"},
-    {216, kMoney, "REGINVOICERECORD_TAX_AMOUNT"},
-    {217, kMoney, "REGINVOICERECORD_GROSS_AMOUNT"},
-    {153, kMoney, "BASICINVOICE_NET_VALUE"},
-    {154, kMoney, "BASICINVOICE_TAX_AMOUNT"},
-    {155, kMoney, "BASICINVOICE_GROSS_VALUE"},
-    {100, kLongText, "BASICDOCUMENTDATA_REMARKS"},
 };
 
 // Settled, remaining and field 139. A correction that keeps no payment
@@ -313,9 +325,7 @@ void AppendPaymentState(Values& values, const TCrtInvoice& document) {
 void AppendCrtInvoiceLine(Values& values, const TCrtInvoice& document, TCrtInvoiceRecord& line) {
     const TBasicDocumentData& data = *document.GetData();
     const TCrtDocumentData& corrected = *document.GetCorrectedData();
-    values.push_back(data.Number.GetUTF8Text());
-    values.push_back(data.IssueDate.GetUTF8Text());
-    values.push_back(DuplicateDateCell(data));
+    AppendNumberAndDates(values, data);
     values.push_back(document.GetInvoiceData()->VatDate.GetUTF8Text());
     values.push_back(corrected.SaleDate.GetUTF8Text());
     values.push_back(corrected.Number.GetUTF8Text());
@@ -340,8 +350,7 @@ void AppendCrtInvoiceLine(Values& values, const TCrtInvoice& document, TCrtInvoi
 
 void RunDailyReportsQuery(TDBStorage& storage, TQueryRequest& request) {
     const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kRegisterHead);
-    AddColumns(storage, request, kDailyReportTail);
+    AddColumns(storage, request, {kRegisterHead, kDailyReportTail});
     WalkPeriod<TDailyReport>(storage, ObjectType::kDailyReport, params,
                              [&](const TDailyReport& report) {
                                  Values& values = request.ValueList;
@@ -353,23 +362,15 @@ void RunDailyReportsQuery(TDBStorage& storage, TQueryRequest& request) {
 }
 
 void RunDailyReportLinesQuery(TDBStorage& storage, TQueryRequest& request) {
-    const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kDailyReportLineColumns);
-    WalkPeriod<TDailyReport>(
-        storage, ObjectType::kDailyReport, params, [&](const TDailyReport& report) {
-            const TDailyRecordsList* lines = report.GetRecords();
-            if (lines == nullptr)
-                return;
-            ForLines(lines->GetActiveCount(), params.Flag, [&](int32_t i) {
-                AppendDailyReportLine(request.ValueList, report, *lines->GetRecord(i));
-            });
-        });
+    ListLines(storage, request, ObjectType::kDailyReport,
+              {kCsvNumberAndDates, kDailyReportDates, kCsvIssuer, kCsvCurrency, kDailyReportLine,
+               kCsvAmountsAndRemarks},
+              AppendDailyReportLine);
 }
 
 void RunCrtNotesQuery(TDBStorage& storage, TQueryRequest& request) {
     const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kRegisterHead);
-    AddColumns(storage, request, kCrtNoteTail);
+    AddColumns(storage, request, {kRegisterHead, kCrtNoteTail});
     WalkPeriod<TCrtNote>(storage, ObjectType::kCrtNote, params, [&](const TCrtNote& note) {
         Values& values = request.ValueList;
         AppendRegisterHead(values, note);
@@ -380,13 +381,13 @@ void RunCrtNotesQuery(TDBStorage& storage, TQueryRequest& request) {
 
 void RunCrtNotesCsvQuery(TDBStorage& storage, TQueryRequest& request) {
     const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kCrtNoteCsvColumns);
+    AddColumns(
+        storage, request,
+        {kCsvNumberAndDates, kCrtNoteCsvReference, kCsvIssuer, kCsvRecipient, kCrtNoteContents});
     WalkPeriod<TCrtNote>(storage, ObjectType::kCrtNote, params, [&](const TCrtNote& note) {
         Values& values = request.ValueList;
         const TBasicDocumentData& data = *note.GetData();
-        values.push_back(data.Number.GetUTF8Text());
-        values.push_back(data.IssueDate.GetUTF8Text());
-        values.push_back(DuplicateDateCell(data));
+        AppendNumberAndDates(values, data);
         values.push_back(CorrectedNumberCell(note));
         // The note's own parties, not those of the document it corrects.
         AppendParty(values, note.GetIssuer());
@@ -398,11 +399,9 @@ void RunCrtNotesCsvQuery(TDBStorage& storage, TQueryRequest& request) {
 
 void RunCrtInvoicesQuery(TDBStorage& storage, TQueryRequest& request) {
     const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kRegisterHead);
-    AddColumns(storage, request, kCrtInvoiceTotals);
-    if (params.Flag)
-        AddColumns(storage, request, kCrtInvoicePayment);
-    AddColumns(storage, request, kCrtInvoiceTail);
+    const std::span<const TColumn> payment =
+        params.Flag ? std::span<const TColumn>(kCrtInvoicePayment) : std::span<const TColumn>();
+    AddColumns(storage, request, {kRegisterHead, kCrtInvoiceTotals, payment, kCrtInvoiceTail});
     WalkPeriod<TCrtInvoice>(storage, ObjectType::kCrtInvoice, params,
                             [&](const TCrtInvoice& document) {
                                 Values& values = request.ValueList;
@@ -418,17 +417,10 @@ void RunCrtInvoicesQuery(TDBStorage& storage, TQueryRequest& request) {
 }
 
 void RunCrtInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request) {
-    const TListParams params = ReadListParams(request);
-    AddColumns(storage, request, kCrtInvoiceLineColumns);
-    WalkPeriod<TCrtInvoice>(
-        storage, ObjectType::kCrtInvoice, params, [&](const TCrtInvoice& document) {
-            const TCrtInvoiceRecordsList* lines = document.GetRecords();
-            if (lines == nullptr)
-                return;
-            ForLines(lines->GetActiveCount(), params.Flag, [&](int32_t i) {
-                AppendCrtInvoiceLine(request.ValueList, document, *lines->GetRecord(i));
-            });
-        });
+    ListLines(storage, request, ObjectType::kCrtInvoice,
+              {kCsvNumberAndDates, kCrtInvoiceDates, kCsvCurrency, kCsvIssuer, kCsvRecipient,
+               kCrtInvoiceLine, kCsvAmountsAndRemarks},
+              AppendCrtInvoiceLine);
 }
 
 void RegisterReportAndCorrectionQueries(TDBStorage& storage) {
