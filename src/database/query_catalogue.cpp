@@ -7,6 +7,7 @@
 #include "database/numbering_queries.h"
 #include "database/payment_queries.h"
 #include "database/record_id_queries.h"
+#include "database/report_and_correction_queries.h"
 #include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -51,6 +52,7 @@ void RegisterCatalogueQueries(TDBStorage& storage) {
     RegisterPaymentQueries(storage);
     RegisterSalesRegisterQuery(storage);
     RegisterLineListQueries(storage);
+    RegisterReportAndCorrectionQueries(storage);
 }
 
 WideString ColumnCaption(std::string_view key) {

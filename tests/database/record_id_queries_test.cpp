@@ -8,11 +8,13 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
 #include "framework/objects/typed_properties.h"
+#include "model/correction_invoice.h"
 #include "model/invoice_builder.h"
 #include "model/regular_invoice.h"
 #include "query_table.h"
@@ -27,6 +29,7 @@ class RecordIdQueriesTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         RegisterSaleDocumentClasses();
+        RegisterCorrectionClasses();
     }
 
     // A VAT invoice with one line per name, stored through the client.
@@ -100,6 +103,72 @@ TEST_F(RecordIdQueriesTest, AnInvoiceLoadsItsLinesBackAndKeepsTheirOrderAcrossEd
               u"biurko");
     EXPECT_EQ(again.GetGrossValue(), Amount("132.6"));
     EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 3);
+}
+
+// The lines of a correction invoice made from a stored invoice by the
+// correction builder, saved through the client: kind 31 lists them by the
+// correction's data part, and the correction loads them back in that order.
+TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackInOrder) {
+    const auto invoice = StoreInvoice({u"krzesło", u"stół", u"lampa"});
+    const auto unrelated = StoreInvoice({u"szafa"});
+    TCrtInvoice correction;
+    correction.GetData()->Number = u"FK/1";
+    invoice->FillCorrectionInvoice(correction, false);
+    // One chair less on the first line.
+    TCrtSubrecord& after = *correction.GetRecords()->GetRecord(0)->GetAfter();
+    after.GetQuantity()->Quantity = 0.0;
+    after.Recalculate();
+    correction.CreateWithChildren(std::nullopt, std::nullopt);
+    TCrtInvoice other;
+    other.GetData()->Number = u"FK/2";
+    unrelated->FillCorrectionInvoice(other, true);
+    other.CreateWithChildren(std::nullopt, std::nullopt);
+    const std::string owner = std::to_string(correction.GetCorrectionData()->Id);
+
+    EXPECT_EQ(RunQueryTable(Kind::kCrtInvoiceLineIds, {owner, "45"}),
+              (TQueryTable{{"1121"}, {""}, {"3"}, {{"1"}, {"2"}, {"3"}}}));
+    EXPECT_EQ(
+        RunQueryTable(Kind::kCrtInvoiceLineIds, {std::to_string(other.GetCorrectionData()->Id)})
+            .Rows,
+        (std::vector<Lines>{{"4"}}));
+
+    const auto names = [](const TCrtInvoice& document) {
+        std::vector<std::pair<uint32_t, std::u16string>> lines;
+        const TCrtInvoiceRecordsList& list = *document.GetRecords();
+        for (int32_t i = 0; i < list.GetCount(); ++i) {
+            const TCrtInvoiceRecord& line = *list.GetRecordIncludingDeleted(i);
+            lines.emplace_back(line.Id, line.Name.GetValue());
+        }
+        return lines;
+    };
+    TCrtInvoice loaded;
+    loaded.Id = correction.Id;
+    loaded.Load(0);
+    using Named = std::vector<std::pair<uint32_t, std::u16string>>;
+    EXPECT_EQ(names(loaded), (Named{{1, u"krzesło"}, {2, u"stół"}, {3, u"lampa"}}));
+    const TCrtInvoiceRecord& first = *loaded.GetRecords()->GetRecord(0);
+    EXPECT_EQ(first.Owner.GetValue(), loaded.GetCorrectionData()->Id);
+    EXPECT_EQ(first.GetBefore()->GetQuantity()->Quantity.GetValue(), 1.0);
+    EXPECT_EQ(first.GetAfter()->GetQuantity()->Quantity.GetValue(), 0.0);
+    EXPECT_EQ(loaded.GetGrossValue(), Amount("-12.3"));
+    EXPECT_EQ(loaded.GetGrossValue(), correction.GetGrossValue());
+
+    // The middle line dropped and a line added: the new line is filed at
+    // the end of its owner's lines.
+    TCrtInvoiceRecordsList& lines = *loaded.GetRecords();
+    lines.Remove(lines.GetItem(1));
+    auto& added = static_cast<TCrtInvoiceRecord&>(*lines.AddNew());
+    added.IsNew = true;
+    added.Name = u"biurko";
+    loaded.SaveWithChildren(false, std::nullopt);
+
+    TCrtInvoice again;
+    again.Id = correction.Id;
+    again.Load(0);
+    EXPECT_EQ(names(again), (Named{{1, u"krzesło"}, {3, u"lampa"}, {5, u"biurko"}}));
+    EXPECT_EQ(RunQueryTable(Kind::kCrtInvoiceLineIds, {owner}).Rows,
+              (std::vector<Lines>{{"1"}, {"3"}, {"5"}}));
+    EXPECT_EQ(storage->Count(ObjectType::kCrtInvoiceRecord), 4);
 }
 
 // A record of any record store: the owner link and a second id-like field
