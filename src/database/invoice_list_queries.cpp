@@ -354,7 +354,9 @@ void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& docu
     values.push_back(product != nullptr ? product->Unit.GetUTF8Text() : std::string());
     if (margin)
         values.push_back(product != nullptr ? product->StatSymbol.GetUTF8Text() : std::string());
-    values.push_back(FloatToCanonicalText(line.GetDiscount(), -1));
+    // The line keeps the discount as a fraction; the column shows percent,
+    // as every other line list does.
+    values.push_back(FloatToCanonicalText(line.GetDiscount() * 100.0, -1));
     values.push_back(CurrencyToStorageText(
         line.GetPrice(), product != nullptr ? product->PriceDecimals.GetValue() : 0));
     values.push_back(AmountCellText(line.GetAmount()));

@@ -683,7 +683,7 @@ TEST_F(GrossPricedListTest, MarginInvoiceLinesAreTheGoldenTable) {
         return cells;
     };
     const Lines painting = {"Obraz olejny", "1", "szt.", "97.01", "0", "1500.00", "1500", "0.23"};
-    const Lines frames = {"Rama", "2", "szt.", "", "0.1", "80.5000", "144.9", "-1"};
+    const Lines frames = {"Rama", "2", "szt.", "", "10", "80.5000", "144.9", "-1"};
 
     const TResult all = Run(Kind::kMarginInvoiceLines, {"2024-03-01", "2024-03-31", "1"});
     EXPECT_EQ(all.Columns, columns);
