@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 
+#include "database/query_catalogue.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/database_client.h"
@@ -14,14 +15,6 @@
 namespace Dataexchange {
 
 namespace {
-
-// Column type codes that an export writes apart.
-constexpr uint32_t kDoubleColumn = 4;
-constexpr uint32_t kMoneyColumn = 5;
-constexpr uint32_t kDateTimeColumn = 7;
-constexpr uint32_t kDateColumn = 8;
-constexpr uint32_t kTimeColumn = 9;
-constexpr uint32_t kLongTextColumn = 10;
 
 std::string Padded(int value, size_t width) {
     std::string digits = std::to_string(value);
@@ -41,30 +34,31 @@ WideString SeparatorText(char separator) {
 // The cell's value as the file holds it, before the code page conversion.
 WideString ExportedCell(const TCsvExchangeItem& item, const TCsvExchangeUtility& settings,
                         const TSelectField& field) {
+    using namespace Dbstorage::ColumnType;
     WideString value = field.Value;
-    switch (field.GetColumnType()) {
-        case kDoubleColumn:
-        case kMoneyColumn:
+    switch (static_cast<int32_t>(field.GetColumnType())) {
+        case kDouble:
+        case kMoney:
             item.ApplyDecimalSeparator(value);
             return value;
-        case kDateColumn: {
+        case kDate: {
             const TDateTime date = ISOTextToDate(UnicodeToUTF8_2(value));
             return date == kNullDate
                        ? WideString()
                        : UTF8ToUnicode_2(FormatDateTimePattern(date, settings.DateFormat));
         }
-        case kTimeColumn: {
+        case kTime: {
             const TDateTime time = TextToTime(UnicodeToUTF8_2(value));
             return time == 0 ? WideString()
                              : UTF8ToUnicode_2(FormatDateTimePattern(time, settings.TimeFormat));
         }
-        case kDateTimeColumn: {
+        case kDateTime: {
             const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
             return moment == 0
                        ? WideString()
                        : UTF8ToUnicode_2(FormatDateTimePattern(moment, settings.DateTimeFormat));
         }
-        case kLongTextColumn:
+        case kLongText:
             return settings.FlattenMultiLineText ? ReplaceLineBreaksW(value, u" ") : value;
         default:
             return value;

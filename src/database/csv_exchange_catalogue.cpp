@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <memory>
 
+#include "database/query_catalogue.h"
 #include "framework/objects/object_type_codes.h"
 
 namespace Dataexchange {
@@ -13,8 +14,8 @@ using namespace ObjectType;
 
 // Query kinds of the CSV lists.
 namespace Kind {
-inline constexpr int32_t kCustomers = 4;
-inline constexpr int32_t kProducts = 5;
+inline constexpr int32_t kCustomers = Dbstorage::QueryKind::kCustomersCsv;
+inline constexpr int32_t kProducts = Dbstorage::QueryKind::kProductsCsv;
 inline constexpr int32_t kVat = 32;
 inline constexpr int32_t kVatMp = 33;
 inline constexpr int32_t kProforma = 34;
