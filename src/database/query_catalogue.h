@@ -35,7 +35,9 @@ inline constexpr int32_t kUnsigned = 3;  // object ids, links, type codes
 inline constexpr int32_t kDouble = 4;
 inline constexpr int32_t kMoney = 5;
 inline constexpr int32_t kShortText = 6;
+inline constexpr int32_t kDateTime = 7;
 inline constexpr int32_t kDate = 8;
+inline constexpr int32_t kTime = 9;
 inline constexpr int32_t kLongText = 10;
 inline constexpr int32_t kCodedText = 12;
 }  // namespace ColumnType

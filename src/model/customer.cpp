@@ -4,6 +4,7 @@
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "model/base_document.h"
 #include "model/money_arithmetic.h"
@@ -52,6 +53,21 @@ bool TCustomer::IsSame(const TBasicDataObject& other) const {
     if (!pesel.empty() && !otherPesel.empty())
         return SamePesel(pesel, otherPesel);
     return Name.LowerText() == customer->Name.LowerText();
+}
+
+std::optional<std::vector<std::string>> TCustomer::SamenessKeys() const {
+    // Each clause of IsSame that can say "the same" compares one of these.
+    std::vector<std::string> keys;
+    const std::string vatId = TrimAsciiBlanksOf(VatId);
+    if (!vatId.empty())
+        keys.push_back("v" + NormalizeTaxId(vatId));
+    std::string pesel = TrimAsciiBlanksOf(Pesel);
+    if (!pesel.empty()) {
+        KeepDigits(pesel);
+        keys.push_back("p" + pesel);
+    }
+    keys.push_back("n" + UnicodeToUTF8_2(Name.LowerText()));
+    return keys;
 }
 
 void TCustomer::ClampFraction(double* value) {

@@ -35,6 +35,9 @@ class TCustomer : public TBasicDataObject {
     // both have one; else names equal ignoring case (not trimmed). False for
     // anything but a customer.
     bool IsSame(const TBasicDataObject& other) const override;
+    // The cleaned VAT number when there is one, the PESEL digits when there
+    // are any, and the lower-case name, each with its own prefix.
+    std::optional<std::vector<std::string>> SamenessKeys() const override;
 
     // The discount change handler: below 0 or not a number 0, above 1 1.
     virtual void ClampFraction(double* value);

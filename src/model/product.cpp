@@ -1,5 +1,6 @@
 #include "model/product.h"
 
+#include "framework/core/text_conversion.h"
 #include "model/money_arithmetic.h"
 
 TProduct::TProduct(TBasicDataObject* parent, int32_t linkColumn)
@@ -13,6 +14,10 @@ TProduct::TProduct(TBasicDataObject* parent, int32_t linkColumn)
 bool TProduct::IsSame(const TBasicDataObject& other) const {
     const auto* product = dynamic_cast<const TProduct*>(&other);
     return product != nullptr && Name.LowerText() == product->Name.LowerText();
+}
+
+std::optional<std::vector<std::string>> TProduct::SamenessKeys() const {
+    return std::vector<std::string>{UnicodeToUTF8_2(Name.LowerText())};
 }
 
 void TProduct::ClampFraction(double* value) {

@@ -23,6 +23,8 @@ class TProduct : public TBasicDataObject {
     // A product whose name equals this one's ignoring case; false for
     // anything but a product.
     bool IsSame(const TBasicDataObject& other) const override;
+    // The lower-case name.
+    std::optional<std::vector<std::string>> SamenessKeys() const override;
 
     // The discount change handler: below 0 or not a number 0, above 1 1.
     virtual void ClampFraction(double* value);

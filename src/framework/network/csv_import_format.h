@@ -4,6 +4,9 @@
 // per import and handed to the server's import hooks.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace Network {
 
@@ -19,5 +22,23 @@ struct TCsvImportFormat {
     // 4 when the date format holds "YYYY", else 2.
     int32_t YearLength = 2;
 };
+
+// The format of an import: the separators as given, the date positions read
+// from the date pattern (letter case ignored; "YYYY-MM-DD" when empty).
+TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator, bool hasHeaders,
+                                     std::string_view datePattern);
+
+// A date cell as "year-month-day": the year is the cell's text from the year
+// position, year-length characters long, the month and the day two characters
+// each from theirs; position 0 reads from the first character and parts that
+// run past the end are cut short ("31.12.2024" with "DD.MM.YYYY" gives
+// "2024-12-31", "" gives "--"). The date property reads the result; a text
+// that is no date (a two-digit year among them) leaves the null date.
+std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& format);
+
+// The text cut at every CR LF pair; a lone CR or LF stays inside its line, and
+// the text after the last pair is the last line (empty when the text ends
+// with CR LF, so "" gives one empty line).
+std::vector<std::string> SplitAtCrLf(std::string_view text);
 
 }  // namespace Network

@@ -134,6 +134,8 @@ TDBServerCore::TDBServerCore(Dbstorage::TDBStorageCore& storage) : FStorage(stor
     SetActionHandler(Action::kQuestion, &TDBServerCore::DoQuestion);
     SetActionHandler(Action::kObjectExists, &TDBServerCore::DoObjectExists);
     SetActionHandler(Action::kCount, &TDBServerCore::DoCountObjects);
+    SetActionHandler(Action::kImportCsv, &TDBServerCore::DoImportCsv);
+    SetActionHandler(Action::kCsvColumns, &TDBServerCore::DoGetCsvColumns);
     SetActionHandler(Action::kExtended, &TDBServerCore::DoExtendedAction);
 }
 

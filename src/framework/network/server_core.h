@@ -45,6 +45,8 @@ inline constexpr int32_t kDeleteObjects = 8;
 inline constexpr int32_t kQuestion = 10;
 inline constexpr int32_t kObjectExists = 11;
 inline constexpr int32_t kCount = 14;
+inline constexpr int32_t kImportCsv = 15;
+inline constexpr int32_t kCsvColumns = 16;
 inline constexpr int32_t kExtended = 51;
 }  // namespace Action
 
@@ -115,6 +117,19 @@ class TDBServerCore : public TRequestServer {
     virtual void DoDeleteObject();
     // Action 51.
     virtual void DoExtendedAction() = 0;
+    // Action 15 (csv_import.cpp): replaces what the directory of the
+    // "objecttype" store lists by the objects read from the rows of
+    // "csvdata" ("columns" names the field of each value; optional
+    // "csvfieldseparator", "csvdecimalseparator", "csvdateformat",
+    // "csvincludesheaders") and answers how many were added. Of rows the
+    // class counts as the same only the last is kept. Refusals, all before
+    // the store changes: 7 a key missing or a separator beyond ASCII, 5 no
+    // store, 15 a store without a directory store, 24 a key field missing
+    // from "columns", 25 a row with another number of values.
+    virtual void DoImportCsv();
+    // Action 16: the key fields of the "objecttype" store, ascending and
+    // joined by ";", or "OK" when it has none; 5 for no store.
+    virtual void DoGetCsvColumns();
 
     // Hooks of a CSV import into a store, called per row: after the row's
     // object is built, before and after each value, after the last value.
@@ -128,6 +143,10 @@ class TDBServerCore : public TRequestServer {
     virtual void OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns);
 
   private:
+    // One value of an imported row: the hooks, then the text in the
+    // property's canonical form (dates by the pattern, numbers with ".").
+    void ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,
+                        const TCsvImportFormat& format);
     std::string& Reply();
     template <class F>
     void ConvertCodedError(F run) const;

@@ -278,6 +278,10 @@ bool TBasicDataObject::IsSame(const TBasicDataObject&) const {
     return false;
 }
 
+std::optional<std::vector<std::string>> TBasicDataObject::SamenessKeys() const {
+    return std::nullopt;
+}
+
 // --- The object record ---
 
 void TBasicDataObject::WriteRecord(TStream& stream) const {

@@ -142,6 +142,10 @@ class TBasicDataObject : public TPropertyOwner {
     virtual std::unique_ptr<TBasicDataObject> Clone() const;
     // Business sameness (the same customer, product, document); false here.
     virtual bool IsSame(const TBasicDataObject& other) const;
+    // Texts of which an object that IsSame with this one shares at least one,
+    // so that a search for the same objects need only test the objects that
+    // share a key. No value (here): every object must be tested.
+    virtual std::optional<std::vector<std::string>> SamenessKeys() const;
 
     // --- Requests (each clears and fills the client's current request) ---
 

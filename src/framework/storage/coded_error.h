@@ -12,15 +12,17 @@ namespace Dbstorage {
 
 // The codes the storage, the catalogue queries and the request handlers raise.
 namespace DbError {
-inline constexpr uint32_t kQueryFailed = 5;          // no store for the object type
-inline constexpr uint32_t kInvalidRequest = 7;       // a required request key is missing
-inline constexpr uint32_t kEmptyQueryResult = 10;    // the data a service needs are not there
-inline constexpr uint32_t kUnknownObjectType = 12;   // no class can be built for the type
-inline constexpr uint32_t kUnknownActionType = 13;   // no handler for the action or sub-action
-inline constexpr uint32_t kObjectDoesntExist = 14;   // the store does not hold the id
-inline constexpr uint32_t kOperationForbidden = 15;  // the store keeps no directory
-inline constexpr uint32_t kQueryDoesntExist = 22;    // no catalogue query of that kind
-inline constexpr uint32_t kDuplicatedObject = 23;    // duplicates refused
+inline constexpr uint32_t kQueryFailed = 5;               // no store for the object type
+inline constexpr uint32_t kInvalidRequest = 7;            // a required request key is missing
+inline constexpr uint32_t kEmptyQueryResult = 10;         // the data a service needs are not there
+inline constexpr uint32_t kUnknownObjectType = 12;        // no class can be built for the type
+inline constexpr uint32_t kUnknownActionType = 13;        // no handler for the action or sub-action
+inline constexpr uint32_t kObjectDoesntExist = 14;        // the store does not hold the id
+inline constexpr uint32_t kOperationForbidden = 15;       // the store keeps no directory
+inline constexpr uint32_t kQueryDoesntExist = 22;         // no catalogue query of that kind
+inline constexpr uint32_t kDuplicatedObject = 23;         // duplicates refused
+inline constexpr uint32_t kCsvLacksRequiredColumns = 24;  // an import lacks a key field
+inline constexpr uint32_t kCsvInvalidColumnCount = 25;    // a CSV row of another width
 }  // namespace DbError
 
 class ECodedError : public std::runtime_error {

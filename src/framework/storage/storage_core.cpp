@@ -304,6 +304,38 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
     }
 }
 
+void TDBStorageCore::ReplaceDirectoryObjects(
+    int32_t type, std::vector<std::unique_ptr<TBasicDataObject>> objects) {
+    TGlobalContainer& store = RequireStore(type);
+    if (!store.HasDirectory() || store.DirectoryStore() == 0)
+        throw ECodedError(DbError::kOperationForbidden);
+    TGlobalContainer& directory = RequireStore(store.DirectoryStore());
+    for (const auto& object : objects) {
+        if (object == nullptr || object->TypeId != type)
+            throw std::invalid_argument("an object for the store of type " + std::to_string(type) +
+                                        " is of another type");
+    }
+    const auto capacityLeft = [](const TGlobalContainer& container) {
+        return static_cast<size_t>(kMaxObjectId - std::min(container.HighestId(), kMaxObjectId));
+    };
+    if (objects.size() > capacityLeft(store) || objects.size() > capacityLeft(directory))
+        throw ECodedError(DbError::kQueryFailed);
+    std::vector<std::unique_ptr<TBasicDataObject>> entries;
+    entries.reserve(objects.size());
+    for (size_t i = 0; i < objects.size(); ++i) {
+        entries.push_back(BuildObject(directory.Type(), true));
+        if (entries.back()->GetPropertyCount() == 0)
+            throw ECodedError(DbError::kUnknownObjectType);
+    }
+    // From here on nothing refuses.
+    ClearDirectoryObjects(type);
+    for (size_t i = 0; i < objects.size(); ++i) {
+        const TBasicDataObject* stored = store.Insert(std::move(objects[i]));
+        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(stored->Id));
+        directory.Insert(std::move(entries[i]));
+    }
+}
+
 // --- Hooks ---
 
 void TDBStorageCore::RunQuery(TQueryRequest&) {}

@@ -140,6 +140,16 @@ class TDBStorageCore {
     // entries naming objects deleted meanwhile stay. A store flagged as
     // having a directory but without a directory store is cleared whole.
     virtual void ClearDirectoryObjects(int32_t type);
+    // Replaces what the directory of the type's store lists by the objects
+    // (all of that type, in order): ClearDirectoryObjects, then each object
+    // inserted under a new id (the store takes it over) and entered in the
+    // directory. Everything that could refuse is checked before anything
+    // changes, so a refusal leaves the storage as it was: 5 for a missing
+    // store or when the ids would run out, 15 for a store without a directory
+    // store, 12 when no directory entry can be built; std::invalid_argument
+    // for an object of another type.
+    virtual void ReplaceDirectoryObjects(int32_t type,
+                                         std::vector<std::unique_ptr<TBasicDataObject>> objects);
 
     // --- The data file and backups (data_file.cpp) ---
 

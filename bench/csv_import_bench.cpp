@@ -1,0 +1,55 @@
+// A CSV import of 20,000 customers through the request server, replacing a
+// directory that already holds 20,000: should stay well under a second
+// (one hash lookup per row and key, no search of the stored customers).
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <vector>
+
+#include "database/db_server.h"
+#include "database/store_catalogue.h"
+#include "framework/network/request.h"
+#include "model/customer.h"
+
+namespace {
+
+std::string CustomersCsv(int count) {
+    std::string text = "Nazwa;NIP;Adres;Uwagi\r\n";
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\"Firma " + n + " Sp. z o.o.\";" + std::to_string(1000000000 + i) +
+                ";\"ul. Długa " + n + "\r\n00-001 Warszawa\";\"stały klient; " + n + "\"\r\n";
+    }
+    return text;
+}
+
+std::vector<std::string> ImportRequest(const std::string& csv) {
+    return {"action=15",
+            "objecttype=2",
+            "columns=422;423;424;438",
+            "csvfieldseparator=;",
+            "csvincludesheaders=",
+            "csvdata=" + Network::EncodeRequestValue(csv)};
+}
+
+void BM_ImportCustomers(benchmark::State& state) {
+    RegisterPartyClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    Network::TDBServer* server = InstallDBServer();
+    const auto count = static_cast<int>(state.range(0));
+    const std::vector<std::string> request = ImportRequest(CustomersCsv(count));
+    std::string reply;
+    server->Process(request, reply);  // the directory the timed imports replace
+    for (auto _ : state) {
+        reply.clear();
+        server->Process(request, reply);
+        benchmark::DoNotOptimize(reply);
+    }
+    if (reply.rfind(std::to_string(count) + "\r\n", 0) != 0)
+        state.SkipWithError("the import did not add every row");
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ImportCustomers)->Arg(20000)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,349 @@
+// The CSV exchange over the real server and client: customers and products
+// exported and imported back unchanged through every code page, the exact
+// lines an export writes, the import request it sends, and the adjustments
+// of imported products.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_server_fixture.h"
+#include "database/csv_exchange.h"
+#include "database/csv_exchange_catalogue.h"
+#include "database/query_catalogue.h"
+#include "framework/core/text_conversion.h"
+#include "framework/network/database_client.h"
+#include "framework/network/database_error.h"
+#include "model/customer.h"
+#include "model/product.h"
+#include "query_table.h"
+
+namespace {
+
+using Dataexchange::TCsvExchangeItem;
+using Dataexchange::TCsvExchangeUtility;
+namespace Kind = Dbstorage::QueryKind;
+
+void StoreCustomer(TCustomer& customer) {
+    customer.CreateWithChildren(std::nullopt, 0);
+}
+
+void StoreProduct(const std::u16string& name, Money net, Money gross, double rate, uint8_t decimals,
+                  TPriceBasis basis) {
+    TProduct product;
+    product.Name = name;
+    product.StatSymbol = u"PKWiU 62.01";
+    product.Unit = u"szt.";
+    product.Discount = 0.125;
+    product.NetPrice = net;
+    product.GrossPrice = gross;
+    product.TaxRate = rate;
+    product.PriceDecimals = decimals;
+    product.CalcBy = basis;
+    product.CreateWithChildren(std::nullopt, 0);
+}
+
+// An item of its own over one of the catalogue's tables, every offered
+// column chosen.
+TCsvExchangeItem* AddTable(TCsvExchangeUtility& utility, int32_t catalogueIndex) {
+    const TCsvExchangeItem& model = *Dataexchange::CsvExchangeUtility()->GetItem(catalogueIndex);
+    TCsvExchangeItem* item = utility.AddItem(model.StoreId);
+    item->QueryKind = model.QueryKind;
+    item->ExportableColumns = model.ExportableColumns;
+    item->SelectAllColumns();
+    return item;
+}
+
+// The rows of a list without their ids, which an import renews.
+std::vector<std::vector<std::string>> RowsWithoutIds(int32_t kind) {
+    std::vector<std::vector<std::string>> rows = RunQueryTable(kind).Rows;
+    for (auto& row : rows)
+        row.erase(row.begin());
+    return rows;
+}
+
+// Characters of the code page's upper half: every byte from 0xA0 that the
+// code page defines, kept when the text so far still comes back as written
+// (a combining mark that the code page would join to the letter before it is
+// left out). UTF-8: letters of several scripts and one beyond 16 bits.
+std::u16string UpperHalfOf(uint8_t codePage) {
+    if (codePage == Dataexchange::kUtf8CodePage)
+        return u"Zażółć gęślą jaźń ΑΒΓ Щука שלום 😀";
+    std::u16string characters;
+    for (int byte = 0xA0; byte <= 0xFF; ++byte) {
+        const WideString character =
+            ConvertToUnicode_2(std::string(1, static_cast<char>(byte)), codePage);
+        if (character.size() != 1 || character[0] == u'\uFFFD')
+            continue;
+        const std::u16string longer = characters + character;
+        if (ConvertToUnicode_2(ConvertFromUnicode_2(longer, codePage), codePage) == longer)
+            characters = longer;
+    }
+    return characters;
+}
+
+class CsvExchangeTest : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterPartyClasses();
+    }
+};
+
+TEST_F(CsvExchangeTest, CustomersAndProductsComeBackUnchangedThroughEveryCodePage) {
+    const char separators[] = {',', ';', '\t', '|'};
+    for (uint8_t codePage = 1; codePage <= 27; ++codePage) {
+        const std::u16string native = UpperHalfOf(codePage);
+        SCOPED_TRACE("code page " + std::to_string(codePage) + ": " + UnicodeToUTF8_2(native));
+        ASSERT_GE(native.size(), 20u);
+        storage->ClearAll();
+        const std::u16string half1 = native.substr(0, native.size() / 2);
+        const std::u16string half2 = native.substr(native.size() / 2);
+
+        TCustomer quoted;
+        quoted.Name = u"\"Alfa\" Sp. z o.o.; branch, \"North\"\t" + half1;
+        quoted.Address = u"ul. Dluga 5\r\n00-001 \"Warszawa\"; " + half2;
+        quoted.VatId = u"PL 526-025-02-74";
+        quoted.IdDate = ISOTextToDate("2010-05-04");
+        quoted.Discount = 0.025;
+        quoted.Remarks = u"line 1\r\n\r\n\"line 3\",;|\t";
+        quoted.Email = u"biuro@alfa.example";
+        StoreCustomer(quoted);
+        TCustomer plain;
+        plain.Name = half2 + u" 2";
+        plain.Pesel = u"85010112345";
+        plain.IdDate = kNullDate;
+        plain.Remarks = half1;
+        StoreCustomer(plain);
+        TCustomer empty;
+        empty.Name = u"=";
+        StoreCustomer(empty);
+        StoreProduct(u"Service \"A\"; " + half1, 123456, 151851, 23, 4, kBasisNet);
+        StoreProduct(u"Towar, " + half2, 8100, 10000, 23, 2, kBasisGross);
+        StoreProduct(u"Zwolniony", 500000, 500000, -1, 2, kBasisGross);
+
+        TCsvExchangeUtility utility;
+        utility.CodePage = codePage;
+        utility.FieldSeparator = separators[codePage % 4];
+        utility.DecimalSeparator = codePage % 2 == 0 ? ',' : '.';
+        utility.DateFormat = codePage % 3 == 0 ? "dd.mm.yyyy" : "yyyymmdd";
+        utility.FlattenMultiLineText = false;
+        for (int32_t table : {0, 1}) {
+            const int32_t kind = table == 0 ? Kind::kCustomersCsv : Kind::kProductsCsv;
+            SCOPED_TRACE(kind);
+            TCsvExchangeItem* item = AddTable(utility, table);
+            const auto before = RowsWithoutIds(kind);
+            ASSERT_EQ(before.size(), 3u);
+            std::vector<std::string> lines;
+            item->Export(lines);
+            ASSERT_EQ(lines.size(), 4u);  // a header and three rows
+            EXPECT_EQ(item->Import(lines), 3);
+            EXPECT_EQ(RowsWithoutIds(kind), before);
+        }
+        // The price basis and decimals that the prices imply come back too.
+        const TQueryTable products = RunQueryTable(Kind::kProducts);
+        EXPECT_EQ(products.Rows.at(0).at(8), "4");
+        EXPECT_EQ(products.Rows.at(1).at(8), "2");
+    }
+}
+
+TEST_F(CsvExchangeTest, CharactersACodePageLacksBecomeQuestionMarks) {
+    TCustomer customer;
+    customer.Name = u"Łódź Ærø";
+    StoreCustomer(customer);
+    TCsvExchangeUtility utility;
+    utility.CodePage = 1;  // ISO-8859-1: no Ł, no ź
+    utility.HeadingRow = false;
+    TCsvExchangeItem* item = AddTable(utility, 0);
+    item->ClearColumns();
+    item->AddColumn(422);
+    std::vector<std::string> lines;
+    item->Export(lines);
+    EXPECT_EQ(lines, (std::vector<std::string>{"?\xF3"
+                                               "d? \xC6r\xF8"}));
+    EXPECT_EQ(item->Import(lines), 1);
+    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "?ód? Ærø");
+}
+
+class CsvExportTest : public CsvExchangeTest {
+  protected:
+    void SetUp() override {
+        CsvExchangeTest::SetUp();
+        TCustomer alfa;
+        alfa.Name = u"Alfa";
+        alfa.Address = u"ul. Długa 5\r\n00-001 Warszawa";
+        alfa.IdDate = ISOTextToDate("2010-05-04");
+        alfa.Discount = 0.05;
+        StoreCustomer(alfa);
+        TCustomer gamma;
+        gamma.Name = u"Gamma\r\nOddział";
+        gamma.Address = u"Rynek 1";
+        gamma.IdDate = kNullDate;
+        StoreCustomer(gamma);
+        item = AddTable(utility, 0);
+        item->ClearColumns();
+        for (uint32_t id : {422u, 435u, 437u, 93u, 424u})
+            item->AddColumn(id);
+    }
+
+    std::vector<std::string> Export() const {
+        std::vector<std::string> lines;
+        item->Export(lines);
+        return lines;
+    }
+
+    TCsvExchangeUtility utility;
+    TCsvExchangeItem* item = nullptr;
+};
+
+TEST_F(CsvExportTest, TheDefaultsWriteCanonicalNumbersAndFlattenLongTexts) {
+    // Field 93 is no column of the list: in no line.
+    EXPECT_EQ(Export(), (std::vector<std::string>{
+                            "Name,ID date,Discount,Address",
+                            "Alfa,20100504,0.05,ul. Długa 5 00-001 Warszawa",
+                            "\"Gamma\r\nOddział\",,0,Rynek 1",
+                        }));
+}
+
+TEST_F(CsvExportTest, SeparatorsPatternsAndLineBreaksAsSet) {
+    utility.FieldSeparator = ';';
+    utility.DecimalSeparator = ',';
+    utility.DateFormat = "dd.mm.yyyy";
+    utility.FlattenMultiLineText = false;
+    utility.HeadingRow = false;
+    EXPECT_EQ(Export(), (std::vector<std::string>{
+                            "Alfa;04.05.2010;0,05;\"ul. Długa 5\r\n00-001 Warszawa\"",
+                            "\"Gamma\r\nOddział\";;0;Rynek 1",
+                        }));
+    utility.FieldSeparator = ',';
+    EXPECT_EQ(Export().at(0), "Alfa,04.05.2010,\"0,05\",\"ul. Długa 5\r\n00-001 Warszawa\"");
+}
+
+TEST_F(CsvExportTest, WhatIsWrittenWithoutRowsOrColumns) {
+    storage->ClearAll();
+    EXPECT_EQ(Export(), (std::vector<std::string>{"Name,ID date,Discount,Address"}));
+    utility.HeadingRow = false;
+    EXPECT_TRUE(Export().empty());
+    item->ClearColumns();
+    utility.HeadingRow = true;
+    EXPECT_TRUE(Export().empty());
+    item->AddColumn(422);
+    item->Exportable = false;
+    EXPECT_TRUE(Export().empty());
+}
+
+TEST_F(CsvExportTest, AFailingQueryThrowsAndAppendsNothing) {
+    item->QueryKind = 999;
+    std::vector<std::string> lines = {"kept"};
+    EXPECT_THROW(item->Export(lines), Network::EDatabaseError);
+    EXPECT_EQ(lines, std::vector<std::string>{"kept"});
+}
+
+TEST_F(CsvExchangeTest, TheImportRequestCarriesTheSettingsAndTheLines) {
+    TCsvExchangeUtility utility;
+    TCsvExchangeItem* item = AddTable(utility, 0);
+    item->ClearColumns();
+    item->AddColumn(422);
+    item->AddColumn(424);
+    utility.FieldSeparator = ';';
+    utility.DecimalSeparator = ',';
+    utility.DateFormat = "dd.mm.yyyy";
+    utility.CodePage = 11;  // windows-1250
+    EXPECT_EQ(item->Import({"Nazwa;Adres", "Wi\xB9z;ul. \x8Cl\xB9ska"}), 1);
+    const Network::TRequest& request = DatabaseClient()->Request();
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (int32_t i = 0; i < request.Count(); ++i)
+        sent.emplace_back(request.Item(i)->Name, request.Item(i)->GetValueUTF8());
+    EXPECT_EQ(sent, (std::vector<std::pair<std::string, std::string>>{
+                        {"action", "15"},
+                        {"objecttype", "2"},
+                        {"columns", "422;424"},
+                        {"csvfieldseparator", ";"},
+                        {"csvdecimalseparator", ","},
+                        {"csvdateformat", "dd.mm.yyyy"},
+                        {"csvincludesheaders", ""},
+                        {"csvdata", "Nazwa;Adres\r\nWiąz;ul. Śląska\r\n"},
+                    }));
+    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(2), "ul. Śląska");
+
+    utility.HeadingRow = false;
+    EXPECT_EQ(item->Import({}), 0);
+    EXPECT_EQ(DatabaseClient()->Request().Count(), 7);  // no header flag
+    EXPECT_TRUE(RunQueryTable(Kind::kCustomersCsv).Rows.empty());
+    // Refusals come back as the server's message.
+    item->ClearColumns();
+    item->AddColumn(424);
+    EXPECT_THROW(item->Import({"x"}), Network::EDatabaseError);
+}
+
+TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
+    TCsvExchangeUtility utility;
+    utility.HeadingRow = false;
+    utility.DecimalSeparator = ',';
+    utility.FieldSeparator = ';';
+    TCsvExchangeItem* item = AddTable(utility, 1);
+    item->ClearColumns();
+    for (uint32_t id : {462u, 466u, 467u, 468u})
+        item->AddColumn(id);
+    EXPECT_EQ(item->Import({
+                  "Netto;100,00;123,00;0,23",     // the gross follows from the net
+                  "Brutto;100,00;124,00;0,23",    // it does not
+                  "Cztery;12,3456;15,1851;0,23",  // four decimals
+                  "Zwolniony;50,00;50,00;-1",
+              }),
+              4);
+    // id, name, symbol, unit, discount, net, rate, gross, decimals; the basis
+    // is read from the stored products.
+    const TQueryTable list = RunQueryTable(Kind::kProducts);
+    ASSERT_EQ(list.Rows.size(), 4u);
+    const std::vector<std::vector<std::string>> expected = {
+        {"Netto", "100", "23", "123", "2"},
+        {"Brutto", "100.81", "23", "124", "2"},
+        {"Cztery", "12.3456", "23", "15.1851", "4"},
+        {"Zwolniony", "50", "-1", "50", "2"},
+    };
+    const std::vector<uint32_t> bases = {kBasisNet, kBasisGross, kBasisNet, kBasisNet};
+    for (size_t r = 0; r < expected.size(); ++r) {
+        const auto& row = list.Rows[r];
+        EXPECT_EQ((std::vector<std::string>{row[1], row[5], row[6], row[7], row[8]}), expected[r]);
+        TProduct stored;
+        stored.Id = static_cast<uint32_t>(std::stoul(row[0]));
+        storage->Load(stored);
+        EXPECT_EQ(stored.CalcBy.GetValue(), bases[r]) << row[1];
+    }
+}
+
+TEST(CsvExchangeFormats, FloatsKeepDigitsAndMinusWithTheGivenSeparator) {
+    TCsvExchangeUtility utility;
+    const TCsvExchangeItem& item = *utility.AddItem(2);
+    EXPECT_EQ(item.FormatFloat(1.5, ','), "1,5");
+    EXPECT_EQ(item.FormatFloat(-1234.25, '.'), "-1234.25");
+    EXPECT_EQ(item.FormatFloat(1.5e-7, ','), "1,5-7");
+    EXPECT_EQ(item.FormatFloat(2e15, ','), "215");
+}
+
+TEST(CsvExchangeFormats, DatePatterns) {
+    const TDateTime day = ISOTextToDate("2024-03-07");
+    const TDateTime moment = day + (13 * 3600 + 5 * 60 + 9) / 86400.0;
+    struct Case {
+        TDateTime value;
+        const char* pattern;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {day, "YYYYMMDD", "20240307"},
+        {day, "dd.mm.yyyy", "07.03.2024"},
+        {day, "YY/MM/DD", "24/03/07"},
+        {day, "d.m.yy", "7.3.24"},
+        {day, "MMDDYY", "030724"},
+        {day, "", "2024-03-07"},
+        {moment, "", "2024-03-07 13:05:09"},
+        {moment, "hh:nn", "13:05"},
+        {moment, "yyyy-mm-dd hh:nn:ss", "2024-03-07 13:05:09"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Dataexchange::FormatDateTimePattern(c.value, c.pattern), c.text) << c.pattern;
+}
+
+}  // namespace

@@ -1,0 +1,231 @@
+// CSV import through the real request server (actions 15 and 16): refusals
+// that leave the store as it was, the replacement of the directory's
+// customers, header and empty-line handling, dates by the pattern, decimal
+// separators, and the later of two rows for one customer winning.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app_server_fixture.h"
+#include "database/query_catalogue.h"
+#include "framework/core/text_conversion.h"
+#include "framework/network/request.h"
+#include "framework/objects/object_type_codes.h"
+#include "model/customer.h"
+#include "query_table.h"
+
+namespace {
+
+namespace Kind = Dbstorage::QueryKind;
+
+// Customer list columns: id, name, address, VAT id, ... (master_data_queries.h).
+constexpr size_t kName = 1;
+constexpr size_t kAddress = 2;
+constexpr size_t kIdDate = 8;
+constexpr size_t kDiscount = 9;
+
+class CsvImportTest : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        StoreCustomer(u"Alfa", u"5260250274", true);
+        StoreCustomer(u"Beta", u"", true);
+        // A party copy kept by a document: in the store, not in the directory.
+        StoreCustomer(u"Kopia", u"", false);
+    }
+
+    static void StoreCustomer(const std::u16string& name, const std::u16string& vatId,
+                              bool inDirectory) {
+        TCustomer customer;
+        customer.Name = name;
+        customer.VatId = vatId;
+        customer.CreateWithChildren(std::nullopt,
+                                    inDirectory ? std::optional<int32_t>(0) : std::nullopt);
+    }
+
+    // An import request; `data` is the csvdata value as UTF-8.
+    static Lines Import(const std::string& type, const std::string& columns,
+                        const std::string& data, const Lines& options = {}) {
+        Lines request = {"action=15", "objecttype=" + type, "columns=" + columns};
+        request.insert(request.end(), options.begin(), options.end());
+        request.push_back("csvdata=" + Network::EncodeRequestValue(data));
+        return request;
+    }
+
+    std::string Fail(uint32_t code) const {
+        return "FAIL\r\n" + std::to_string(code) + "\r\n" +
+               UnicodeToUTF8_2(server->GetErrorText(code));
+    }
+
+    // What the refusals must leave alone: both stores and the list.
+    struct TSnapshot {
+        int32_t Customers;
+        int32_t Entries;
+        TQueryTable List;
+        bool operator==(const TSnapshot&) const = default;
+    };
+    TSnapshot Snapshot() const {
+        return {storage->Count(ObjectType::kCustomer),
+                storage->Count(ObjectType::kCustomersDirItem), RunQueryTable(Kind::kCustomersCsv)};
+    }
+
+    static std::vector<std::string> Column(const TQueryTable& table, size_t column) {
+        std::vector<std::string> cells;
+        for (const auto& row : table.Rows)
+            cells.push_back(row[column]);
+        return cells;
+    }
+};
+
+TEST_F(CsvImportTest, RefusalsAnswerTheirCodeAndChangeNothing) {
+    struct Case {
+        const char* name;
+        Lines request;
+        uint32_t code;
+    };
+    const std::vector<Case> cases = {
+        {"no csvdata", {"action=15", "objecttype=2", "columns=422"}, 7},
+        {"no columns", {"action=15", "objecttype=2", "csvdata=x"}, 7},
+        {"no objecttype", {"action=15", "columns=422", "csvdata=x"}, 7},
+        {"no store", Import("99", "422", "x"), 5},
+        {"currencies keep no directory", Import("5", "322", "x"), 15},
+        // Flagged as keeping a directory, but without a store for it: an
+        // import would empty the whole store.
+        {"daily report data", Import("26", "1", "x"), 15},
+        {"name column missing", Import("2", "424;423", "a,b\r\n"), 24},
+        {"one value too many in row 3",
+         Import("2", "422;424", "Gamma,g\r\nDelta,d\r\nEpsilon,e,extra\r\nZeta,z\r\n"), 25},
+        {"one value too few after a header",
+         Import("2", "422;424", "Name,Address\r\nGamma,g\r\nDelta\r\n", {"csvincludesheaders="}),
+         25},
+        {"separator beyond ASCII", Import("2", "422", "x", {"csvfieldseparator=§"}), 7},
+    };
+    const TSnapshot before = Snapshot();
+    ASSERT_EQ(before.List.Rows.size(), 2u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(c.request), Fail(c.code));
+        EXPECT_EQ(Snapshot(), before);
+    }
+}
+
+TEST_F(CsvImportTest, RowsReplaceTheDirectoryCustomersOnly) {
+    EXPECT_EQ(Body(Import("2", "424;422",
+                          "ul. Nowa 1,Gamma\r\n\"Rynek 2\r\nKraków\",\"Delta, \"\"D\"\"\"\r\n")),
+              "2");
+    const TQueryTable list = RunQueryTable(Kind::kCustomersCsv);
+    EXPECT_EQ(Column(list, kName), (std::vector<std::string>{"Gamma", "Delta, \"D\""}));
+    EXPECT_EQ(Column(list, kAddress),
+              (std::vector<std::string>{"ul. Nowa 1", "Rynek 2\r\nKraków"}));
+    // Alfa and Beta are gone; the document's copy stays.
+    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 3);
+    EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem), 2);
+}
+
+TEST_F(CsvImportTest, HeaderAndEmptyLines) {
+    struct Case {
+        const char* name;
+        std::string data;
+        bool headers;
+        std::string reply;
+        std::vector<std::string> names;
+    };
+    const std::vector<Case> cases = {
+        {"only a header empties the directory", "Name\r\n", true, "0", {}},
+        {"an empty text empties it too", "", false, "0", {}},
+        {"the first record is skipped whatever it holds",
+         "Gamma\r\nDelta\r\n",
+         true,
+         "1",
+         {"Delta"}},
+        {"without the flag a header is a row", "Name\r\nDelta\r\n", false, "2", {"Name", "Delta"}},
+        {"empty lines between records",
+         "\r\nGamma\r\n\r\n\r\nDelta",
+         false,
+         "2",
+         {"Gamma", "Delta"}},
+        {"a header over two lines", "\"Na\r\nme\"\r\nGamma\r\n", true, "1", {"Gamma"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        StoreCustomer(u"Stary", u"", true);
+        const Lines options = c.headers ? Lines{"csvincludesheaders="} : Lines{};
+        EXPECT_EQ(Body(Import("2", "422", c.data, options)), c.reply);
+        EXPECT_EQ(Column(RunQueryTable(Kind::kCustomersCsv), kName), c.names);
+        EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem),
+                  static_cast<int32_t>(c.names.size()));
+    }
+}
+
+TEST_F(CsvImportTest, DatesFollowThePattern) {
+    struct Case {
+        std::string pattern;
+        std::string cell;
+        std::string stored;
+    };
+    const std::vector<Case> cases = {
+        {"", "2024-02-29", "2024-02-29"},
+        {"DD.MM.YYYY", "31.12.2024", "2024-12-31"},
+        {"dd.mm.yyyy", "01.03.2023", "2023-03-01"},
+        {"mm/dd/yyyy", "07/04/2021", "2021-07-04"},
+        {"yyyymmdd", "20100504", "2010-05-04"},
+        {"DDMMYYYY", "05042010", "2010-04-05"},
+        // A two-digit year is no date; neither is an empty cell.
+        {"DD.MM.YY", "31.12.24", "1899-12-30"},
+        {"DD.MM.YYYY", "", "1899-12-30"},
+        {"DD.MM.YYYY", "31.02.2024", "1899-12-30"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pattern + " " + c.cell);
+        ASSERT_EQ(Body(Import("2", "422;435", "Gamma;" + c.cell,
+                              {"csvdateformat=" + c.pattern, "csvfieldseparator=;"})),
+                  "1");
+        EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0)[kIdDate], c.stored);
+    }
+}
+
+TEST_F(CsvImportTest, TheDecimalSeparatorCountsInNumberCellsOnly) {
+    ASSERT_EQ(Body(Import("2", "422;424;437", "\"Gamma 0,5\";\"1,5\";\"0,05\"",
+                          {"csvfieldseparator=;", "csvdecimalseparator=,"})),
+              "1");
+    const std::vector<std::string> row = RunQueryTable(Kind::kCustomersCsv).Rows.at(0);
+    EXPECT_EQ(row[kName], "Gamma 0,5");
+    EXPECT_EQ(row[kAddress], "1,5");
+    EXPECT_EQ(row[kDiscount], "0.05");
+    // The defaults: "," between values and as decimal point.
+    ASSERT_EQ(Body(Import("2", "422;437", "Delta,\"0,25\"")), "1");
+    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0)[kDiscount], "0.25");
+}
+
+TEST_F(CsvImportTest, TheLaterOfTwoRowsForOneCustomerWins) {
+    // Same name ignoring case; same VAT number written apart; same PESEL
+    // digits. Rows keep the order of the rows that win.
+    const std::string data =
+        "Gamma,,,first\r\n"
+        "Delta,526-025-02-74,,first\r\n"
+        "Epsilon,,85010112345,first\r\n"
+        "Zeta,,,only\r\n"
+        "GAMMA,,,second\r\n"
+        "Delta bis,5260250274,,second\r\n"
+        "Epsilon bis,,850 101 123 45,second\r\n"
+        // The same name but two other VAT numbers: not the same customer.
+        "Eta,1111111111,,first\r\n"
+        "Eta,2222222222,,second\r\n";
+    EXPECT_EQ(Body(Import("2", "422;423;432;438", data)), "6");
+    const TQueryTable list = RunQueryTable(Kind::kCustomersCsv);
+    EXPECT_EQ(Column(list, kName), (std::vector<std::string>{"Zeta", "GAMMA", "Delta bis",
+                                                             "Epsilon bis", "Eta", "Eta"}));
+    EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem), 6);
+}
+
+TEST_F(CsvImportTest, RequiredColumnsByStore) {
+    EXPECT_EQ(Body({"action=16", "objecttype=2"}), "422");
+    EXPECT_EQ(Body({"action=16", "objecttype=3"}), "462");
+    EXPECT_EQ(Body({"action=16", "objecttype=5"}), "OK");
+    EXPECT_EQ(Body({"action=16", "objecttype=99"}), Fail(5));
+    EXPECT_EQ(Body({"action=16"}), Fail(7));
+}
+
+}  // namespace
