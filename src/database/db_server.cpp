@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "database/currency_requests.h"
+#include "database/document_requests.h"
 #include "database/numbering_services.h"
+#include "database/payment_requests.h"
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
@@ -33,6 +35,8 @@ void RegisterApplicationServices(TDBServer& server) {
     server.SetExtendedAction(ExAction::kNextSeqNoFromTemplate, NextSeqNoFromTemplate);
     server.SetExtendedAction(ExAction::kLastSeqNo, LastSeqNo);
     RegisterCurrencyServices(server);
+    RegisterDocumentServices(server);
+    RegisterPaymentServices(server);
 }
 
 TDBServer::TDBServer(Dbstorage::TDBStorage& storage)

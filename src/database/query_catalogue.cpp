@@ -1,11 +1,17 @@
 #include "database/query_catalogue.h"
 
+#include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
+#include "database/line_list_queries.h"
 #include "database/master_data_queries.h"
 #include "database/numbering_queries.h"
+#include "database/payment_queries.h"
 #include "database/record_id_queries.h"
+#include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/memo_dict_item.h"
+#include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "platform/translation/lookup.h"
 
@@ -39,6 +45,12 @@ void RegisterCatalogueQueries(TDBStorage& storage) {
                          RecordIdKind({kRemittanceForm, 821, 823, "REMITTANCEFORM_ID"}));
     storage.SetQueryKind(QueryKind::kLastSeqNo, RunLastSeqNoQuery);
     storage.SetQueryKind(QueryKind::kNextSeqNo, RunNextSeqNoQuery);
+
+    RegisterDocumentQueries(storage);
+    RegisterInvoiceListQueries(storage);
+    RegisterPaymentQueries(storage);
+    RegisterSalesRegisterQuery(storage);
+    RegisterLineListQueries(storage);
 }
 
 WideString ColumnCaption(std::string_view key) {
@@ -71,6 +83,19 @@ void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request) {
     }
 }
 
+std::unique_ptr<TBasicDataObject> NewWholeObject(int32_t type) {
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(static_cast<uint32_t>(type), false);
+    if (object == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    return object;
+}
+
+TPeriod PeriodParams(const std::vector<std::string>& params) {
+    if (params.size() < 2)
+        return {};
+    return {ISOTextToDate(params[0]), ISOTextToDate(params[1])};
+}
+
 void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
     const TGlobalContainer* store = storage.GetStore(walk.StoreType);
     if (store == nullptr)
@@ -79,12 +104,15 @@ void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
         const TBasicDataObject& head = *store->GetItem(i);
         if (walk.HeadPasses && !walk.HeadPasses(head))
             continue;
-        const std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
+        std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
         document->Id = head.Id;
         storage.LoadTree(*document);
         if (walk.Accepts && !walk.Accepts(*document))
             continue;
-        walk.AppendRows(*document);
+        if (walk.AdoptRows)
+            walk.AdoptRows(std::move(document));
+        else
+            walk.AppendRows(*document);
     }
 }
 

@@ -16,8 +16,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/store_catalogue.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
 #include "framework/core/wide_string.h"
 #include "framework/network/query_request.h"
@@ -79,6 +81,19 @@ WideString ColumnCaption(std::string_view key);
 // the shortest canonical number, "12.5" for 12.5 and "0" for zero.
 std::string AmountCellText(Money value);
 
+// The issue-date period of the document kinds: parameters 0 and 1
+// ("YYYY-MM-DD") when the list holds both, else the null dates that admit
+// every document (TDBStorage::InDateRange).
+struct TPeriod {
+    TDateTime From = kNullDate;
+    TDateTime To = kNullDate;
+};
+TPeriod PeriodParams(const std::vector<std::string>& params);
+
+// A new object of the type with all its parts, for the storage to fill.
+// Throws ECodedError 12 when the object factory builds no such object.
+std::unique_ptr<TBasicDataObject> NewWholeObject(int32_t type);
+
 // The walk that the document kinds share over one store.
 struct TDocumentWalk {
     // The store of the kind's head objects.
@@ -92,12 +107,15 @@ struct TDocumentWalk {
     std::function<bool(const TBasicDataObject& document)> Accepts;
     // Appends the document's row or rows.
     std::function<void(const TBasicDataObject& document)> AppendRows;
+    // Used instead of AppendRows when set: takes the document over, so that
+    // it can hand it on to an object that frees it together with itself.
+    std::function<void(std::unique_ptr<TBasicDataObject> document)> AdoptRows;
 };
 
 // Walks the store by position from 0 to its count - 1; each head that
 // passes is loaded whole (parts and lines) into a fresh document, filtered
-// and handed to AppendRows, then freed before the next, also when an
-// exception leaves the walk. A store that is not registered gives no rows.
+// and handed to AppendRows (or given to AdoptRows), then freed before the
+// next, also when an exception leaves the walk. A store that is not registered gives no rows.
 void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk);
 
 }  // namespace Dbstorage

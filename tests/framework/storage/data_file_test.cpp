@@ -489,13 +489,23 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     for (int round = 0; round < kKills; ++round) {
         const uint32_t first = nextGeneration;
         nextGeneration += 1000;
+        // The child says when its saving starts, so the random delay is
+        // measured from there and not from a fork that a loaded machine may
+        // take long to finish.
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            close(started[0]);
             TFaultyFileSystem slow;
             slow.ChunkSize = 65536;
             slow.PauseAfterChunk = pause;
             SetFileSystem(&slow);
+            const char ready = 1;
+            if (write(started[1], &ready, 1) != 1)
+                _exit(3);
+            close(started[1]);
             for (uint32_t generation = first;; ++generation) {
                 SetGeneration(*large, generation);
                 try {
@@ -505,6 +515,11 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
                 }
             }
         }
+        close(started[1]);
+        char ready = 0;
+        const ssize_t got = read(started[0], &ready, 1);
+        close(started[0]);
+        ASSERT_EQ(got, 1) << "the saving child did not start";
         std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;

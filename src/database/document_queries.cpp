@@ -1,0 +1,247 @@
+#include "database/document_queries.h"
+
+#include <array>
+#include <memory>
+#include <vector>
+
+#include "database/query_catalogue.h"
+#include "framework/core/ascii_text.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/object_factory.h"
+#include "framework/storage/coded_error.h"
+#include "model/amount_text.h"
+#include "model/base_document.h"
+#include "model/document_types.h"
+#include "model/payment.h"
+#include "model/payment_terms.h"
+#include "model/sale_document.h"
+#include "platform/translation/lookup.h"
+
+namespace Dbstorage {
+
+namespace {
+
+using namespace ObjectType;
+
+// The stores of the all-documents list, in the order their rows come.
+constexpr std::array<int32_t, 7> kAllDocumentStores = {
+    kRegularInvoice, kReceipt, kMarginInvoice, kDailyReport, kCrtNote, kRRInvoice, kCrtInvoice,
+};
+
+constexpr int32_t kTypeField = 12;
+constexpr int32_t kDocumentIdField = 151;
+constexpr int32_t kKindField = 92;
+constexpr int32_t kNumberField = 93;
+constexpr int32_t kIssueDateField = 94;
+constexpr int32_t kDuplicateField = 98;
+constexpr int32_t kCustomerNameField = 422;
+constexpr int32_t kPaymentStatusField = 166;
+constexpr int32_t kDueDateField = 164;
+constexpr int32_t kNetField = 153;
+constexpr int32_t kTaxField = 154;
+constexpr int32_t kGrossField = 155;
+constexpr int32_t kPaidField = 159;
+constexpr int32_t kRemainingField = 160;
+constexpr int32_t kPaymentInfoField = 139;
+constexpr int32_t kCurrencyCodeField = 326;
+constexpr int32_t kProductsField = 157;
+
+std::string Field(const TBasicDataObject& object, int32_t fieldId) {
+    const TObjectProperty* property = object.GetProperty(fieldId);
+    return property != nullptr ? property->GetUTF8Text() : std::string();
+}
+
+TDateTime DateOnly(TDateTime value) {
+    TDateProperty::TruncateToDate(value);
+    return value;
+}
+
+void AddAllDocumentsColumns(TDBStorage& storage, TQueryRequest& request, bool payments) {
+    struct TColumn {
+        int32_t Field;
+        int32_t Type;
+        std::string_view Key;
+        bool Payment;
+    };
+    static constexpr TColumn kColumns[] = {
+        {kTypeField, ColumnType::kUnsigned, "", false},
+        {kDocumentIdField, ColumnType::kUnsigned, "", false},
+        {kKindField, ColumnType::kUnsigned, "", false},
+        {kNumberField, ColumnType::kShortText, "BASICDOCUMENTDATA_SERIAL_NO", false},
+        {kDuplicateField, ColumnType::kShortText, "BASICDOCUMENTDATA_DUPLICATE", false},
+        {kIssueDateField, ColumnType::kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE", false},
+        {kCustomerNameField, ColumnType::kShortText, "BASICINVOICE_CUSTOMER", false},
+        {kPaymentStatusField, ColumnType::kCodedText, "PAYMENTTERMS_STATUS", true},
+        {kDueDateField, ColumnType::kDate, "PAYMENTTERMS_DATE", true},
+        {kNetField, ColumnType::kMoney, "BASICINVOICE_NET_VALUE", false},
+        {kTaxField, ColumnType::kMoney, "BASICINVOICE_TAX_AMOUNT", false},
+        {kGrossField, ColumnType::kMoney, "BASICINVOICE_GROSS_VALUE", false},
+        {kPaidField, ColumnType::kMoney, "BASICINVOICE_PAID_AMOUNT", true},
+        {kRemainingField, ColumnType::kMoney, "BASICINVOICE_REMAINING_AMOUNT", true},
+        {kPaymentInfoField, ColumnType::kBoolean, "BASICINVOICEDATA_STORE_PAYMENT_INFORMATION",
+         true},
+        {kCurrencyCodeField, ColumnType::kCodedText, "BASICINVOICE_CURRENCY", false},
+        {kProductsField, ColumnType::kLongText, "BASICINVOICE_PRODUCTS", false},
+    };
+    for (const TColumn& column : kColumns) {
+        if (column.Payment && !payments)
+            continue;
+        storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
+    }
+}
+
+// The payment mode and the due date of a sale document; "not applicable" and
+// the null date for the documents that carry no payment terms.
+void AppendPaymentTerms(const TBasicDocument& document, std::vector<std::string>& values) {
+    if (dynamic_cast<const TSaleDocument*>(&document) == nullptr) {
+        values.push_back(GLS_LngStr("PAYMENTS", "NotApplicable"));
+        values.push_back(DateToISOText(kNullDate));
+        return;
+    }
+    const TPaymentTerms* terms = document.GetPaymentTerms();
+    values.push_back(terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
+                                      : std::string());
+    values.push_back(DateToISOText(GetDocumentDueDate(&document)));
+}
+
+// The paid and remaining amounts (both "0" while the document keeps no
+// payment information) and the keeps-payment flag.
+void AppendPaymentState(const TBasicInvoice* invoice, std::vector<std::string>& values) {
+    const TBasicInvoiceData* data = invoice != nullptr ? invoice->GetInvoiceData() : nullptr;
+    const bool kept = data != nullptr && data->PaymentInfoKept.GetValue();
+    const TPaymentsList* payments = kept ? data->GetPayments() : nullptr;
+    values.push_back(payments != nullptr ? AmountCellText(payments->GetPaidAmount()) : "0");
+    values.push_back(payments != nullptr ? AmountCellText(payments->GetRemainingAmount()) : "0");
+    values.push_back(kept ? "1" : "0");
+}
+
+std::string ProductNamesText(const TBasicInvoice* invoice) {
+    if (invoice == nullptr)
+        return {};
+    std::vector<WideString> names;
+    invoice->GetProductNames(names, false);
+    WideString text;
+    for (const WideString& name : names)
+        text += name + u"\r\n";
+    return UnicodeToUTF8_2(text);
+}
+
+void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
+                           std::vector<std::string>& values) {
+    const auto& document = static_cast<const TBasicDocument&>(object);
+    const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
+    const TBasicDocumentData& data = *document.GetData();
+    values.push_back(std::to_string(document.TypeId));
+    values.push_back(std::to_string(document.Id));
+    values.push_back(Field(data, kKindField));
+    values.push_back(Field(data, kNumberField));
+    values.push_back(Field(data, kDuplicateField));
+    values.push_back(Field(data, kIssueDateField));
+    const TCustomer* recipient = document.GetRecipient();
+    values.push_back(recipient != nullptr ? recipient->Name.GetUTF8Text() : std::string());
+    if (payments)
+        AppendPaymentTerms(document, values);
+    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetNetValue() : 0));
+    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetTaxAmount() : 0));
+    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetGrossValue() : 0));
+    if (payments)
+        AppendPaymentState(invoice, values);
+    values.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue())));
+    values.push_back(ProductNamesText(invoice));
+}
+
+}  // namespace
+
+void RegisterDocumentQueries(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kAllDocuments, RunAllDocumentsQuery);
+    storage.SetQueryKind(QueryKind::kDocumentData, RunDocumentDataQuery);
+}
+
+void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+    const std::vector<std::string>& params = request.Params;
+    const bool payments = params.size() >= 4 && SafeStrToInt(params[3]) != 0;
+    AddAllDocumentsColumns(storage, request, payments);
+
+    TDocumentTypes kinds = TDocumentTypes::AllKinds();
+    if (!params.empty() && !TrimAsciiBlanks(params[0]).empty())
+        kinds.AssignList(params[0]);
+    TDateTime from = kNullDate;
+    TDateTime to = kNullDate;
+    if (params.size() >= 3) {
+        from = ISOTextToDate(params[1]);
+        to = ISOTextToDate(params[2]);
+    }
+
+    for (int32_t type : kAllDocumentStores) {
+        TDocumentWalk walk;
+        walk.StoreType = type;
+        walk.NewDocument = [type] {
+            std::unique_ptr<TBasicDataObject> document = CreateDataObject(type, false);
+            if (document == nullptr)
+                throw ECodedError(DbError::kUnknownObjectType);
+            return document;
+        };
+        walk.HeadPasses = [&](const TBasicDataObject& head) {
+            return storage.InDateRange(head, from, to);
+        };
+        walk.Accepts = [&](const TBasicDataObject& document) {
+            const auto* loaded = dynamic_cast<const TBasicDocument*>(&document);
+            return loaded != nullptr && loaded->GetData() != nullptr &&
+                   kinds.Contains(loaded->GetKind());
+        };
+        walk.AppendRows = [&](const TBasicDataObject& document) {
+            AppendAllDocumentsRow(document, payments, request.ValueList);
+        };
+        WalkDocuments(storage, walk);
+    }
+}
+
+void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
+    const std::vector<std::string>& params = request.Params;
+    TDocumentTypes kinds = TDocumentTypes::AllKinds();
+    TDateTime from = kNullDate;
+    TDateTime to = kNullDate;
+    switch (params.size()) {
+        case 1:
+            kinds.AssignList(params[0]);
+            break;
+        case 2:
+            from = ISOTextToDate(params[0]);
+            to = ISOTextToDate(params[1]);
+            break;
+        case 3:
+            kinds.AssignList(params[0]);
+            from = ISOTextToDate(params[1]);
+            to = ISOTextToDate(params[2]);
+            break;
+        default:
+            break;
+    }
+    const bool dated = from != kNullDate && to != kNullDate;
+
+    const TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
+    if (store == nullptr)
+        return;
+    for (const TBasicDataObject* object : store->Objects()) {
+        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
+        if (data == nullptr)
+            continue;
+        if (dated) {
+            const TDateTime issued = DateOnly(data->IssueDate.GetValue());
+            if (issued < DateOnly(from) || issued > DateOnly(to))
+                continue;
+        }
+        if (data->Duplicate.GetValue())
+            continue;
+        const uint32_t kind = data->Kind.GetValue();
+        if (!kinds.Contains(kind))
+            continue;
+        request.ValueList.push_back(std::to_string(DocumentKindToTypeId(kind)));
+        request.ValueList.push_back(std::to_string(data->Id));
+        request.ValueList.push_back(data->Kind.GetUTF8Text());
+        request.ValueList.push_back(data->Number.GetUTF8Text());
+    }
+}
+
+}  // namespace Dbstorage

@@ -1,0 +1,195 @@
+#include "database/document_requests.h"
+
+#include <array>
+
+#include "database/document_queries.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/service_request_keys.h"
+#include "framework/network/query_request.h"
+#include "framework/network/request_keys.h"
+#include "framework/storage/coded_error.h"
+#include "framework/storage/reverse_index.h"
+#include "model/base_document.h"
+#include "model/sale_document.h"
+
+namespace Network {
+
+namespace {
+
+using Dbstorage::ECodedError;
+namespace DbError = Dbstorage::DbError;
+using namespace ObjectType;
+
+// Where a document's head may be found from its data part, in search order.
+constexpr std::array<int32_t, 9> kDocumentStores = {
+    kRegularInvoice, kReceipt,    kMarginInvoice,  kDailyReport,    kCrtNote,
+    kRRInvoice,      kCrtInvoice, kPaymentReceipt, kRemittanceForm,
+};
+// The stores of the heads that own an invoice data part; for equal values
+// the later store wins.
+constexpr std::array<int32_t, 5> kInvoiceStores = {
+    kRegularInvoice, kRRInvoice, kMarginInvoice, kReceipt, kCrtInvoice,
+};
+
+// The values of one row of the document-data list.
+constexpr size_t kDocumentDataValues = 4;
+
+uint32_t LinkValue(const TBasicDataObject& object, int32_t fieldId) {
+    const TObjectProperty* link = object.GetProperty(fieldId);
+    return link != nullptr ? Dbstorage::PropertyIdValue(*link) : 0;
+}
+
+// The id of the data part of the stored document; 0 when it is not stored.
+uint32_t OwnDataId(const Dbstorage::TDBStorage& storage, int32_t type, uint32_t id) {
+    const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
+    const TBasicDataObject* head = store != nullptr && id != 0 ? store->Get(id) : nullptr;
+    return head != nullptr ? LinkValue(*head, kDocumentDataLink) : 0;
+}
+
+std::vector<TDBServer::TObjectCoordinates> OthersWithRequestedSeqNo(TDBServer& server) {
+    server.RequireKeys({RequestKeys::kReferentialSeqNo, RequestKeys::kReferentialObjectType,
+                        RequestKeys::kReferentialDocumentId});
+    const TPostArray& params = server.Params();
+    return FindOtherDocumentsWithSeqNo(
+        server.AppStorage(),
+        static_cast<uint32_t>(params.GetInteger(RequestKeys::kReferentialDocumentId)),
+        params.GetInteger(RequestKeys::kReferentialObjectType),
+        params.GetString(RequestKeys::kReferentialSeqNo));
+}
+
+void IsSeqNoUsedElsewhere(TDBServer& server) {
+    if (OthersWithRequestedSeqNo(server).empty())
+        server.WriteNo();
+    else
+        server.WriteYes();
+}
+
+void DeleteOtherDocumentsWithSeqNo(TDBServer& server) {
+    for (const TDBServer::TObjectCoordinates& data : OthersWithRequestedSeqNo(server)) {
+        const TDBServer::TObjectCoordinates document =
+            FindDocumentByData(server.AppStorage(), data.Id);
+        if (document.TypeId != 0 && document.Id != 0)
+            server.AppStorage().Delete(document.TypeId, document.Id);
+    }
+    server.WriteOK();
+}
+
+// Calls `visit` with every stored document data part whose kind is a sale
+// kind (`sale`) or a payment-document kind.
+template <class F>
+void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visit) {
+    const Dbstorage::TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
+    if (store == nullptr)
+        throw ECodedError(DbError::kQueryFailed);
+    for (const TBasicDataObject* object : store->Objects()) {
+        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
+        if (data == nullptr)
+            continue;
+        const uint32_t kind = data->Kind.GetValue();
+        if (sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind))
+            visit(*data);
+    }
+}
+
+void WriteDateRange(TDBServer& server, bool sale) {
+    TDateTime first = kNullDate;
+    TDateTime last = kNullDate;
+    ForEachDocumentData(server.AppStorage(), sale, [&](const TBasicDocumentData& data) {
+        TDateTime issued = data.IssueDate.GetValue();
+        TDateProperty::TruncateToDate(issued);
+        // A document without a date of issue says nothing about the range;
+        // taken as a date it would pull the first date back to 1899.
+        if (issued == kNullDate)
+            return;
+        if (first == kNullDate || issued < first)
+            first = issued;
+        if (last == kNullDate || issued > last)
+            last = issued;
+    });
+    server.WriteText(DateToISOText(first) + "\r\n" + DateToISOText(last));
+}
+
+void WriteCount(TDBServer& server, bool sale) {
+    uint32_t count = 0;
+    ForEachDocumentData(server.AppStorage(), sale, [&](const TBasicDocumentData&) { ++count; });
+    server.WriteText(std::to_string(count));
+}
+
+void ParentOfPaymentDocument(TDBServer& server) {
+    server.RequireKeys({Keys::kId});
+    const TDBServer::TObjectCoordinates invoice = FindInvoiceByInvoiceData(
+        server.AppStorage(), static_cast<uint32_t>(server.Params().GetInteger(Keys::kId)));
+    server.WriteText(std::to_string(invoice.TypeId) + ";" + std::to_string(invoice.Id));
+}
+
+}  // namespace
+
+std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
+    Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
+    const std::string& number) {
+    TQueryRequest query;
+    query.Kind = Dbstorage::QueryKind::kDocumentData;
+    storage.RunQuery(query);
+    const uint32_t ownDataId = OwnDataId(storage, documentType, documentId);
+
+    std::vector<TDBServer::TObjectCoordinates> found;
+    const std::vector<std::string>& values = query.ValueList;
+    for (size_t row = 0; row + kDocumentDataValues <= values.size(); row += kDocumentDataValues) {
+        if (values[row + 3] != number)
+            continue;
+        const auto dataId = static_cast<uint32_t>(SafeStrToInt(values[row + 1]));
+        if (dataId == ownDataId)
+            continue;
+        found.push_back({kBasicDocumentData, dataId});
+    }
+    return found;
+}
+
+TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& storage,
+                                                 uint32_t dataId) {
+    for (int32_t type : kDocumentStores) {
+        const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
+        if (store == nullptr)
+            continue;
+        for (const TBasicDataObject* head : store->Objects()) {
+            const TObjectProperty* link = head->GetProperty(kDocumentDataLink);
+            if (link == nullptr)
+                break;
+            if (Dbstorage::PropertyIdValue(*link) == dataId)
+                return {type, head->Id};
+        }
+    }
+    return {};
+}
+
+void BuildInvoiceDataIndex(Dbstorage::TReverseSimpleIndex& index) {
+    for (int32_t type : kInvoiceStores)
+        index.Build(type, kInvoiceDataLink);
+}
+
+TDBServer::TObjectCoordinates FindInvoiceByInvoiceData(const Dbstorage::TDBStorage& storage,
+                                                       uint32_t invoiceDataId) {
+    Dbstorage::TReverseSimpleIndex index(storage);
+    BuildInvoiceDataIndex(index);
+    const TBasicDataObject* invoice = index.Find(invoiceDataId);
+    if (invoice == nullptr)
+        return {};
+    return {invoice->TypeId, invoice->Id};
+}
+
+void RegisterDocumentServices(TDBServer& server) {
+    server.SetExtendedAction(ExAction::kIsSeqNoUsedElsewhere, IsSeqNoUsedElsewhere);
+    server.SetExtendedAction(ExAction::kDeleteOtherDocumentsWithSeqNo,
+                             DeleteOtherDocumentsWithSeqNo);
+    server.SetExtendedAction(ExAction::kSaleDocumentsDateRange,
+                             [](TDBServer& s) { WriteDateRange(s, true); });
+    server.SetExtendedAction(ExAction::kSaleDocumentCount,
+                             [](TDBServer& s) { WriteCount(s, true); });
+    server.SetExtendedAction(ExAction::kPaymentDocumentsDateRange,
+                             [](TDBServer& s) { WriteDateRange(s, false); });
+    server.SetExtendedAction(ExAction::kPaymentDocumentCount,
+                             [](TDBServer& s) { WriteCount(s, false); });
+    server.SetExtendedAction(ExAction::kParentOfPaymentDocument, ParentOfPaymentDocument);
+}
+
+}  // namespace Network

@@ -1,0 +1,48 @@
+#pragma once
+
+// The services of action 51 that answer questions about the stored
+// documents as a whole (sub-actions 5 to 11): whether another document bears
+// a number, deleting such documents, the first and last date of issue and the
+// count of the sale and of the payment documents, and the invoice a payment
+// document belongs to; and the lookups they share with the payment services.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "database/db_server.h"
+#include "framework/storage/reverse_index.h"
+
+namespace Network {
+
+// Registers sub-actions 5 to 11 with the server.
+void RegisterDocumentServices(TDBServer& server);
+
+// The data parts (type 6, their ids) of the stored documents of any kind,
+// duplicates aside, whose number equals `number` exactly (letter case
+// counts), in store order; the data part of the stored document (type, id)
+// itself is left out. A document that is not stored has no data part to
+// leave out.
+std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
+    Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
+    const std::string& number);
+
+// The document whose head holds the data part's id in field 122, searching
+// the stores of regular invoices, receipts, margin invoices, daily reports,
+// correction notes, RR invoices, correction invoices, cash vouchers and
+// remittance forms in that order; {0, 0} when none does.
+TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& storage,
+                                                 uint32_t dataId);
+
+// Records in the index the invoice heads of the stores of regular, RR and
+// margin invoices, receipts and correction invoices, in that order, under
+// their field 152 (the id of their invoice data part).
+void BuildInvoiceDataIndex(Dbstorage::TReverseSimpleIndex& index);
+
+// The invoice whose head holds the invoice data part's id in field 152, over
+// the stores of regular, RR and margin invoices, receipts and correction
+// invoices (the later wins when two hold it); {0, 0} when none does.
+TDBServer::TObjectCoordinates FindInvoiceByInvoiceData(const Dbstorage::TDBStorage& storage,
+                                                       uint32_t invoiceDataId);
+
+}  // namespace Network

@@ -1,0 +1,429 @@
+#include "database/invoice_list_queries.h"
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "model/amount_text.h"
+#include "model/margin_invoice.h"
+#include "model/payment.h"
+#include "model/payment_terms.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+
+namespace Dbstorage {
+
+namespace {
+
+using Values = std::vector<std::string>;
+
+// Field ids of the identification columns and of the columns that carry a
+// computed value under a generic id.
+constexpr int32_t kTypeCodeColumn = 12;
+constexpr int32_t kObjectIdColumn = 151;
+constexpr int32_t kCustomerNameColumn = 422;
+constexpr int32_t kCurrencyCodeColumn = 326;
+constexpr int32_t kProductsColumn = 157;
+
+struct TColumn {
+    int32_t Field;
+    int32_t Type;
+    std::string_view Key;  // in DBALIASES; empty for an identification column
+};
+
+void AddColumns(TDBStorage& storage, TQueryRequest& request, const std::vector<TColumn>& columns) {
+    for (const TColumn& column : columns)
+        storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
+}
+
+// The period and the flag of parameter 2. A period needs both dates; a flag
+// is anything that reads as a non-zero number.
+struct TListParams {
+    TDateTime From = kNullDate;
+    TDateTime To = kNullDate;
+    bool Flag = false;
+};
+
+TListParams ReadListParams(const TQueryRequest& request) {
+    TListParams params;
+    if (request.Params.size() >= 2) {
+        params.From = ISOTextToDate(request.Params[0]);
+        params.To = ISOTextToDate(request.Params[1]);
+    }
+    if (request.Params.size() >= 3)
+        params.Flag = SafeStrToInt(request.Params[2]) != 0;
+    return params;
+}
+
+std::string NameOf(const TCustomer* party) {
+    return party != nullptr ? party->Name.GetUTF8Text() : std::string();
+}
+
+std::string PaymentModeCell(const TBasicDocument& document) {
+    const TPaymentTerms* terms = document.GetPaymentTerms();
+    return terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
+                            : std::string();
+}
+
+std::string CurrencyCell(const TBasicDocumentData& data) {
+    return CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue()));
+}
+
+// Every line's product name in line order, repeats kept, each ended by
+// CR LF; empty for a document without lines.
+std::string ProductsCell(const TBasicInvoice& document) {
+    std::vector<WideString> names;
+    document.GetProductNames(names, false);
+    std::string text;
+    for (const WideString& name : names)
+        text += UnicodeToUTF8_2(name) + "\r\n";
+    return text;
+}
+
+// Paid, remaining and field 139. A document that keeps no payment
+// information shows nothing paid and nothing remaining, whatever payments
+// are attached to it.
+void AppendPaymentState(Values& values, const TBasicInvoice& document) {
+    const TBasicInvoiceData* invoiceData = document.GetInvoiceData();
+    const TPaymentsList* payments = document.GetPayments();
+    const bool kept = invoiceData != nullptr && invoiceData->PaymentInfoKept.GetValue() != 0;
+    if (kept && payments != nullptr) {
+        values.push_back(AmountCellText(payments->GetPaidAmount()));
+        values.push_back(AmountCellText(payments->GetRemainingAmount()));
+    } else {
+        values.push_back("0");
+        values.push_back("0");
+    }
+    values.push_back(kept ? "1" : "0");
+}
+
+// --- The register lists: one row per document ---
+
+struct TRegisterList {
+    int32_t StoreType = 0;
+    std::function<std::unique_ptr<TBasicInvoice>()> NewDocument;
+    // The document kind (field 92) the list keeps; 0 keeps every document.
+    uint32_t DocumentKind = 0;
+    std::string_view CustomerKey;  // caption of column 422, the recipient
+    // RR invoices: the purchaser (733) and the supplier (734) after 422.
+    bool TradeParties = false;
+    std::vector<TColumn> Totals;
+    std::function<std::vector<Money>(const TBasicInvoice&)> TotalsOf;
+    std::string_view CurrencyKey;  // empty: no currency column
+    std::string_view ProductsKey;
+};
+
+void AddRegisterColumns(TDBStorage& storage, TQueryRequest& request, const TRegisterList& list,
+                        bool paymentColumns) {
+    std::vector<TColumn> columns = {
+        {kTypeCodeColumn, ColumnType::kUnsigned, ""},
+        {kObjectIdColumn, ColumnType::kUnsigned, ""},
+        {93, ColumnType::kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
+        {98, ColumnType::kShortText, "BASICDOCUMENTDATA_DUPLICATE"},
+        {94, ColumnType::kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
+        {kCustomerNameColumn, ColumnType::kShortText, list.CustomerKey},
+    };
+    if (list.TradeParties) {
+        columns.push_back({733, ColumnType::kShortText, "RRINVOICE_PURCHASER"});
+        columns.push_back({734, ColumnType::kShortText, "RRINVOICE_SUPPLIER"});
+    }
+    if (paymentColumns) {
+        columns.push_back({165, ColumnType::kCodedText, "PAYMENTTERMS_MODE"});
+        columns.push_back({164, ColumnType::kDate, "PAYMENTTERMS_DATE"});
+    }
+    columns.insert(columns.end(), list.Totals.begin(), list.Totals.end());
+    if (paymentColumns) {
+        columns.push_back({159, ColumnType::kMoney, "BASICINVOICE_PAID_AMOUNT"});
+        columns.push_back({160, ColumnType::kMoney, "BASICINVOICE_REMAINING_AMOUNT"});
+        columns.push_back(
+            {139, ColumnType::kBoolean, "BASICINVOICEDATA_STORE_PAYMENT_INFORMATION"});
+    }
+    if (!list.CurrencyKey.empty())
+        columns.push_back({kCurrencyCodeColumn, ColumnType::kCodedText, list.CurrencyKey});
+    columns.push_back({kProductsColumn, ColumnType::kLongText, list.ProductsKey});
+    AddColumns(storage, request, columns);
+}
+
+void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentColumns,
+                       const TBasicInvoice& document) {
+    const TBasicDocumentData& data = *document.GetData();
+    values.push_back(std::to_string(document.TypeId));
+    values.push_back(std::to_string(document.Id));
+    values.push_back(data.Number.GetUTF8Text());
+    values.push_back(data.Duplicate.GetValue() != 0 ? "1" : "0");
+    values.push_back(data.IssueDate.GetUTF8Text());
+    values.push_back(NameOf(document.GetRecipient()));
+    if (list.TradeParties) {
+        // Field 97 names who prints the invoice: 0 the purchaser, who then
+        // issues it; any other value the supplier.
+        const bool purchaserIssues = data.PrintedBy.GetValue() == 0;
+        const TCustomer* purchaser =
+            purchaserIssues ? document.GetIssuer() : document.GetRecipient();
+        const TCustomer* supplier =
+            purchaserIssues ? document.GetRecipient() : document.GetIssuer();
+        values.push_back(NameOf(purchaser));
+        values.push_back(NameOf(supplier));
+    }
+    if (paymentColumns) {
+        values.push_back(PaymentModeCell(document));
+        values.push_back(DateToISOText(GetDocumentDueDate(&document)));
+    }
+    for (const Money total : list.TotalsOf(document))
+        values.push_back(AmountCellText(total));
+    if (paymentColumns)
+        AppendPaymentState(values, document);
+    if (!list.CurrencyKey.empty())
+        values.push_back(CurrencyCell(data));
+    values.push_back(ProductsCell(document));
+}
+
+void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegisterList& list) {
+    const TListParams params = ReadListParams(request);
+    AddRegisterColumns(storage, request, list, params.Flag);
+    TDocumentWalk walk;
+    walk.StoreType = list.StoreType;
+    walk.NewDocument = [&list]() -> std::unique_ptr<TBasicDataObject> {
+        return list.NewDocument();
+    };
+    walk.HeadPasses = [&](const TBasicDataObject& head) {
+        return storage.InDateRange(head, params.From, params.To);
+    };
+    if (list.DocumentKind != 0) {
+        walk.Accepts = [&list](const TBasicDataObject& document) {
+            return static_cast<const TBasicDocument&>(document).GetKind() == list.DocumentKind;
+        };
+    }
+    walk.AppendRows = [&](const TBasicDataObject& document) {
+        AppendRegisterRow(request.ValueList, list, params.Flag,
+                          static_cast<const TBasicInvoice&>(document));
+    };
+    WalkDocuments(storage, walk);
+}
+
+TRegisterList RegularInvoiceList(uint32_t documentKind) {
+    TRegisterList list;
+    list.StoreType = ObjectType::kRegularInvoice;
+    list.NewDocument = [] { return std::make_unique<TRegularInvoice>(); };
+    list.DocumentKind = documentKind;
+    list.CustomerKey = "REGULARINVOICE_PURCHASER";
+    list.Totals = {{273, ColumnType::kMoney, "REGULARINVOICE_NET_VALUE"},
+                   {274, ColumnType::kMoney, "REGULARINVOICE_TAX_AMOUNT"},
+                   {275, ColumnType::kMoney, "REGULARINVOICE_GROSS_VALUE"}};
+    list.TotalsOf = [](const TBasicInvoice& invoice) {
+        return std::vector<Money>{invoice.GetNetValue(), invoice.GetTaxAmount(),
+                                  invoice.GetGrossValue()};
+    };
+    list.CurrencyKey = "REGULARINVOICE_CURRENCY";
+    list.ProductsKey = "REGULARINVOICE_PRODUCTS";
+    return list;
+}
+
+TRegisterList RRInvoiceList() {
+    TRegisterList list;
+    list.StoreType = ObjectType::kRRInvoice;
+    list.NewDocument = [] { return std::make_unique<TRRInvoice>(); };
+    list.CustomerKey = "RRINVOICE_CUSTOMER";
+    list.TradeParties = true;
+    list.Totals = {{735, ColumnType::kMoney, "RRINVOICE_NET_VALUE"},
+                   {736, ColumnType::kMoney, "RRINVOICE_TAX_AMOUNT"},
+                   {737, ColumnType::kMoney, "RRINVOICE_GROSS_VALUE"},
+                   {740, ColumnType::kMoney, "RRINVOICE_FUND_AMOUNT"},
+                   {741, ColumnType::kMoney, "RRINVOICE_PAYABLE_AMOUNT"}};
+    list.TotalsOf = [](const TBasicInvoice& document) {
+        const auto& invoice = static_cast<const TRRInvoice&>(document);
+        return std::vector<Money>{invoice.GetNetValue(), invoice.GetTaxAmount(),
+                                  invoice.GetGrossValue(), invoice.GetFundAmount(),
+                                  invoice.GetPayableAmount()};
+    };
+    list.ProductsKey = "RRINVOICE_PRODUCTS";
+    return list;
+}
+
+// Receipts and margin invoices: one total, the sum of the lines' amounts.
+std::vector<Money> GrossTotal(const TBasicInvoice& document) {
+    return {document.GetGrossValue()};
+}
+
+TRegisterList ReceiptList() {
+    TRegisterList list;
+    list.StoreType = ObjectType::kReceipt;
+    list.NewDocument = [] { return std::make_unique<TReceipt>(); };
+    list.CustomerKey = "RECEIPT_PURCHASER";
+    list.Totals = {{513, ColumnType::kMoney, "RECEIPT_VALUE"}};
+    list.TotalsOf = GrossTotal;
+    list.CurrencyKey = "RECEIPT_CURRENCY";
+    list.ProductsKey = "RECEIPT_PRODUCTS";
+    return list;
+}
+
+TRegisterList MarginInvoiceList() {
+    TRegisterList list;
+    list.StoreType = ObjectType::kMarginInvoice;
+    list.NewDocument = [] { return std::make_unique<TMarginInvoice>(); };
+    list.CustomerKey = "MARGININVOICE_PURCHASER";
+    list.Totals = {{543, ColumnType::kMoney, "MARGININVOICE_VALUE"}};
+    list.TotalsOf = GrossTotal;
+    list.CurrencyKey = "MARGININVOICE_CURRENCY";
+    list.ProductsKey = "MARGININVOICE_PRODUCTS";
+    return list;
+}
+
+// --- The CSV line lists: one row per item line ---
+
+// Margin invoices add the date of sale, the statistical symbol and the tax
+// rate to the receipts' columns, and carry their own price and amount ids.
+std::vector<TColumn> LineListColumns(bool margin) {
+    std::vector<TColumn> columns = {
+        {93, ColumnType::kShortText, "BASICDOCUMENTDATA_SERIAL_NO"},
+        {94, ColumnType::kDate, "BASICDOCUMENTDATA_DATE_OF_ISSUE"},
+        {99, ColumnType::kDate, "BASICDOCUMENTDATA_DUPLICATE_DATE"},
+    };
+    if (margin)
+        columns.push_back({182, ColumnType::kDate, "SALEDOCUMENTDATA_DATE_OF_SALE"});
+    columns.insert(columns.end(),
+                   {
+                       {156, ColumnType::kCodedText, "BASICINVOICE_CURRENCY"},
+                       {104, ColumnType::kDouble, "BASICDOCUMENTDATA_EXCHANGE_RATE"},
+                       {96, ColumnType::kShortText, "BASICDOCUMENTDATA_AGREEMENT"},
+                       {123, ColumnType::kShortText, "BASICDOCUMENT_ISSUER_NAME"},
+                       {124, ColumnType::kLongText, "BASICDOCUMENT_ISSUER_ADDRESS"},
+                       {125, ColumnType::kShortText, "BASICDOCUMENT_ISSUER_NIP"},
+                       {126, ColumnType::kShortText, "BASICDOCUMENT_RECIPIENT_NAME"},
+                       {127, ColumnType::kLongText, "BASICDOCUMENT_RECIPIENT_ADDRESS"},
+                       {128, ColumnType::kShortText, "BASICDOCUMENT_RECIPIENT_NIP"},
+                       {213, ColumnType::kShortText, "REGINVOICERECORD_PRODUCT"},
+                       {214, ColumnType::kDouble, "REGINVOICERECORD_QUANTITY"},
+                       {464, ColumnType::kShortText, "PRODUCT_UNIT_TYPE"},
+                   });
+    if (margin)
+        columns.push_back({463, ColumnType::kShortText, "PRODUCT_SYMBOL"});
+    columns.push_back({465, ColumnType::kDouble, "PRODUCT_DISCOUNT"});
+    if (margin) {
+        columns.push_back({565, ColumnType::kMoney, "MARGININVOICERECORD_PRICE"});
+        columns.push_back({566, ColumnType::kMoney, "MARGININVOICERECORD_AMOUNT"});
+        columns.push_back({468, ColumnType::kShortText, "PRODUCT_TAX_RATE"});
+    } else {
+        columns.push_back({455, ColumnType::kMoney, "RECEIPTRECORD_PRICE"});
+        columns.push_back({456, ColumnType::kMoney, "RECEIPTRECORD_AMOUNT"});
+    }
+    columns.insert(columns.end(), {
+                                      {155, ColumnType::kMoney, "BASICINVOICE_GROSS_VALUE"},
+                                      {100, ColumnType::kLongText, "BASICDOCUMENTDATA_REMARKS"},
+                                      {165, ColumnType::kCodedText, "PAYMENTTERMS_MODE"},
+                                      {164, ColumnType::kDate, "PAYMENTTERMS_DATE"},
+                                  });
+    return columns;
+}
+
+void AppendParty(Values& values, const TCustomer* party) {
+    values.push_back(NameOf(party));
+    values.push_back(party != nullptr ? party->Address.GetUTF8Text() : std::string());
+    values.push_back(party != nullptr ? party->VatId.GetUTF8Text() : std::string());
+}
+
+void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& document,
+                   const TGrossPricedRecord& line) {
+    const TBasicDocumentData& data = *document.GetData();
+    values.push_back(data.Number.GetUTF8Text());
+    values.push_back(data.IssueDate.GetUTF8Text());
+    // A document that is no duplicate has no duplicate date to show, whatever
+    // the field holds.
+    values.push_back(data.Duplicate.GetValue() != 0 ? data.DuplicateDate.GetUTF8Text()
+                                                    : DateToISOText(kNullDate));
+    if (margin) {
+        const TSaleDocumentData* sale = document.GetSaleData();
+        values.push_back(DateToISOText(sale != nullptr ? sale->SaleDate.GetValue() : kNullDate));
+    }
+    values.push_back(CurrencyCell(data));
+    values.push_back(data.ExchangeRate.GetUTF8Text());
+    values.push_back(data.Agreement.GetUTF8Text());
+    AppendParty(values, document.GetIssuer());
+    AppendParty(values, document.GetRecipient());
+    const TProduct* product = line.GetProduct();
+    const TProductQuantity* quantity = line.GetQuantity();
+    values.push_back(product != nullptr ? product->Name.GetUTF8Text() : std::string());
+    values.push_back(quantity != nullptr ? quantity->Quantity.GetUTF8Text() : "0");
+    values.push_back(product != nullptr ? product->Unit.GetUTF8Text() : std::string());
+    if (margin)
+        values.push_back(product != nullptr ? product->StatSymbol.GetUTF8Text() : std::string());
+    values.push_back(FloatToCanonicalText(line.GetDiscount(), -1));
+    values.push_back(CurrencyToStorageText(
+        line.GetPrice(), product != nullptr ? product->PriceDecimals.GetValue() : 0));
+    values.push_back(AmountCellText(line.GetAmount()));
+    if (margin)
+        values.push_back(HundredthsToText(product != nullptr ? product->TaxRate.GetValue() : 0.0));
+    values.push_back(AmountCellText(document.GetGrossValue()));
+    values.push_back(data.Remarks.GetUTF8Text());
+    values.push_back(PaymentModeCell(document));
+    // The CSV file states the term itself, also for a document already paid.
+    values.push_back(DateToISOText(ComputeDueDate(document)));
+}
+
+void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
+    AddColumns(storage, request, LineListColumns(margin));
+    const TListParams params = ReadListParams(request);
+    TDocumentWalk walk;
+    walk.StoreType = margin ? ObjectType::kMarginInvoice : ObjectType::kReceipt;
+    walk.NewDocument = [margin]() -> std::unique_ptr<TBasicDataObject> {
+        if (margin)
+            return std::make_unique<TMarginInvoice>();
+        return std::make_unique<TReceipt>();
+    };
+    walk.HeadPasses = [&](const TBasicDataObject& head) {
+        return storage.InDateRange(head, params.From, params.To);
+    };
+    walk.AppendRows = [&](const TBasicDataObject& object) {
+        const auto& document = static_cast<const TGrossPricedDocument&>(object);
+        const TGrossPricedRecordsList* lines = document.GetLines();
+        if (lines == nullptr)
+            return;
+        // Without the flag only the first line stands for its document.
+        const int32_t rows = params.Flag ? lines->GetCount() : std::min(lines->GetCount(), 1);
+        for (int32_t i = 0; i < rows; ++i) {
+            if (const TGrossPricedRecord* line = lines->GetRecordIncludingDeleted(i))
+                AppendLineRow(request.ValueList, margin, document, *line);
+        }
+    };
+    WalkDocuments(storage, walk);
+}
+
+}  // namespace
+
+void RegisterInvoiceListQueries(TDBStorage& storage) {
+    const std::pair<int32_t, uint32_t> regularKinds[] = {
+        {QueryKind::kVatInvoices, kDocVat},
+        {QueryKind::kVatMpInvoices, kDocVatMp},
+        {QueryKind::kProFormaInvoices, kDocProForma},
+        {QueryKind::kInternalInvoices, kDocInternal},
+    };
+    for (const auto& [kind, documentKind] : regularKinds) {
+        storage.SetQueryKind(
+            kind, [list = RegularInvoiceList(documentKind)](TDBStorage& s, TQueryRequest& r) {
+                RunRegisterList(s, r, list);
+            });
+    }
+    storage.SetQueryKind(
+        QueryKind::kRRInvoices,
+        [list = RRInvoiceList()](TDBStorage& s, TQueryRequest& r) { RunRegisterList(s, r, list); });
+    storage.SetQueryKind(
+        QueryKind::kReceipts,
+        [list = ReceiptList()](TDBStorage& s, TQueryRequest& r) { RunRegisterList(s, r, list); });
+    storage.SetQueryKind(QueryKind::kMarginInvoices,
+                         [list = MarginInvoiceList()](TDBStorage& s, TQueryRequest& r) {
+                             RunRegisterList(s, r, list);
+                         });
+    storage.SetQueryKind(QueryKind::kReceiptLines,
+                         [](TDBStorage& s, TQueryRequest& r) { RunLineList(s, r, false); });
+    storage.SetQueryKind(QueryKind::kMarginInvoiceLines,
+                         [](TDBStorage& s, TQueryRequest& r) { RunLineList(s, r, true); });
+}
+
+}  // namespace Dbstorage

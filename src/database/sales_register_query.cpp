@@ -1,0 +1,208 @@
+#include "database/sales_register_query.h"
+
+#include <array>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "model/base_document.h"
+#include "model/sales_register.h"
+
+namespace Dbstorage {
+
+namespace {
+
+using namespace ColumnType;
+
+struct TRegisterColumn {
+    int32_t Field;  // a property of TSalesRegisterRecord
+    int32_t Type;
+    std::string_view CaptionKey;
+};
+
+constexpr std::array<TRegisterColumn, 13> kColumns = {{
+    {864, kShortText, "SALESREGISTERRECORD_SERIAL_NO"},
+    {865, kDate, "SALESREGISTERRECORD_DATE_OF_ISSUE"},
+    {866, kDate, "SALESREGISTERRECORD_DATE_OF_SALE"},
+    {867, kShortText, "SALESREGISTERRECORD_CUSTOMER_NAME"},
+    {868, kShortText, "SALESREGISTERRECORD_CUSTOMER_ADDRESS"},
+    {869, kShortText, "SALESREGISTERRECORD_CUSTOMER_NIP"},
+    {874, kMoney, "SALESREGISTERRECORD_TOTAL_NET"},
+    {875, kMoney, "SALESREGISTERRECORD_TOTAL_TAX"},
+    {876, kMoney, "SALESREGISTERRECORD_TOTAL_GROSS"},
+    {870, kCodedText, "SALESREGISTERRECORD_TAX_RATE"},
+    {871, kMoney, "SALESREGISTERRECORD_NET_VALUE"},
+    {872, kMoney, "SALESREGISTERRECORD_TAX_AMOUNT"},
+    {873, kMoney, "SALESREGISTERRECORD_GROSS_VALUE"},
+}};
+
+// The stores walked, each with the field that holds its documents' date of
+// sale: the sale data of a regular invoice, the reported day of a daily
+// report, the corrected invoice's date of sale in a correction invoice.
+struct TRegisterStore {
+    int32_t Type;
+    int32_t SaleDateField;
+};
+constexpr std::array<TRegisterStore, 3> kStores = {{
+    {ObjectType::kRegularInvoice, 182},
+    {ObjectType::kDailyReport, 622},
+    {ObjectType::kCrtInvoice, 644},
+}};
+
+constexpr uint32_t kHomeCurrency = 1;
+
+// The selection of the register's dialog.
+struct TRegisterSelection {
+    TDateTime From = kNullDate;
+    TDateTime To = kNullDate;
+    bool Kinds[5] = {};        // VAT, VAT MP, daily report, correction, internal
+    bool Territories[3] = {};  // domestic, intra-Community, export
+};
+
+bool Flag(const std::string& text) {
+    return SafeStrToInt(text) != 0;
+}
+
+// All ten are read by index, so a shorter list throws std::out_of_range.
+TRegisterSelection ReadSelection(const std::vector<std::string>& params) {
+    TRegisterSelection selection;
+    for (size_t i = 0; i < 5; ++i)
+        selection.Kinds[i] = Flag(params.at(2 + i));
+    for (size_t i = 0; i < 3; ++i)
+        selection.Territories[i] = Flag(params.at(7 + i));
+    selection.From = ISOTextToDate(params.at(0));
+    selection.To = ISOTextToDate(params.at(1));
+    return selection;
+}
+
+bool KindSelected(const TRegisterSelection& selection, uint32_t kind) {
+    constexpr std::array<uint32_t, 5> kKinds = {kDocVat, kDocVatMp, kDocDailyReport,
+                                                kDocCorrectionInvoice, kDocInternal};
+    for (size_t i = 0; i < kKinds.size(); ++i) {
+        if (kKinds[i] == kind)
+            return selection.Kinds[i];
+    }
+    return false;
+}
+
+TDateTime DateOnly(TDateTime value) {
+    TDateProperty::TruncateToDate(value);
+    return value;
+}
+
+// The value of the date field in the document or one of its parts (lists
+// aside); the null date when none has it.
+TDateTime FindDate(const TBasicDataObject& object, int32_t field) {
+    if (const auto* date = dynamic_cast<const TDateProperty*>(object.GetProperty(field)))
+        return date->GetValue();
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        const TBasicDataObject& child = *object.GetChildAt(i);
+        if (child.IsObjectList())
+            continue;
+        const TDateTime found = FindDate(child, field);
+        if (found != kNullDate)
+            return found;
+    }
+    return kNullDate;
+}
+
+// Whether the document enters the register at all.
+bool Enters(const TBasicInvoice& document, const TRegisterSelection& selection) {
+    const TBasicDocumentData* data = document.GetData();
+    const TBasicInvoiceData* invoiceData = document.GetInvoiceData();
+    if (data == nullptr || invoiceData == nullptr || data->Duplicate.GetValue())
+        return false;
+    const uint32_t currency = data->Currency.GetValue();
+    if (currency != kHomeCurrency &&
+        (data->RecalcCurrency.GetValue() != kHomeCurrency || !data->Recalculate.GetValue()))
+        return false;
+    if (!KindSelected(selection, data->Kind.GetValue()))
+        return false;
+    const uint32_t territory = invoiceData->Territoriality.GetValue();
+    if (territory >= std::size(selection.Territories) || !selection.Territories[territory])
+        return false;
+    const TDateTime vatDate = DateOnly(invoiceData->VatDate.GetValue());
+    return vatDate >= DateOnly(selection.From) && vatDate <= DateOnly(selection.To);
+}
+
+// One record per rate of the document, in the document's rate order.
+void AddRecords(const TBasicInvoice& document, int32_t saleDateField,
+                TSalesRegisterRecordsList& records) {
+    const TBasicDocumentData& data = *document.GetData();
+    const bool home = data.Currency.GetValue() == kHomeCurrency;
+    const TCustomer* customer = document.GetRecipient();
+    const int32_t rates = document.GetTaxRateCount();
+    for (int32_t i = 0; i < rates; ++i) {
+        const double rate = document.GetTaxRate(i);
+        auto made = std::make_unique<TSalesRegisterRecord>();
+        TSalesRegisterRecord& record = *made;
+        if (!records.AddItem(made.get()))
+            continue;
+        made.release();
+        record.DocumentKind = data.Kind.GetValue();
+        record.DocumentId = document.Id;
+        record.Number.SetUTF8Text(data.Number.GetUTF8Text());
+        record.IssueDate = data.IssueDate.GetValue();
+        record.SaleDate = FindDate(document, saleDateField);
+        if (customer != nullptr) {
+            // Through the varchar rule: one line, at most 255 bytes.
+            record.CustomerName = customer->Name.GetText();
+            record.CustomerAddress = customer->Address.GetText();
+            record.CustomerVatId = customer->VatId.GetText();
+        }
+        record.TaxRate = rate;
+        if (home) {
+            record.NetValue = document.GetNetValueAtRate(rate);
+            record.TaxAmount = document.GetTaxAmountAtRate(rate);
+            record.GrossValue = document.GetGrossValueAtRate(rate);
+            record.TotalNet = document.GetNetValue();
+            record.TotalTax = document.GetTaxAmount();
+            record.TotalGross = document.GetGrossValue();
+        } else {
+            record.NetValue = document.GetRecalcNetValueAtRate(rate);
+            record.TaxAmount = document.GetRecalcTaxAmountAtRate(rate);
+            record.GrossValue = document.GetRecalcGrossValueAtRate(rate);
+            record.TotalNet = document.GetRecalcNetValue();
+            record.TotalTax = document.GetRecalcTaxAmount();
+            record.TotalGross = document.GetRecalcGrossValue();
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterSalesRegisterQuery(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kSalesRegister, RunSalesRegisterQuery);
+}
+
+void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
+    for (const TRegisterColumn& column : kColumns)
+        storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
+    const TRegisterSelection selection = ReadSelection(request.Params);
+
+    const TSalesRegister salesRegister;
+    TSalesRegisterRecordsList& records = *salesRegister.GetRecords();
+    for (const TRegisterStore& store : kStores) {
+        TDocumentWalk walk;
+        walk.StoreType = store.Type;
+        walk.NewDocument = [type = store.Type] { return NewWholeObject(type); };
+        walk.Accepts = [&](const TBasicDataObject& document) {
+            const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
+            return invoice != nullptr && Enters(*invoice, selection);
+        };
+        walk.AppendRows = [&](const TBasicDataObject& document) {
+            AddRecords(static_cast<const TBasicInvoice&>(document), store.SaleDateField, records);
+        };
+        WalkDocuments(storage, walk);
+    }
+
+    for (int32_t i = 0; i < records.GetCount(); ++i) {
+        const TSalesRegisterRecord* record = records.GetRecordIncludingDeleted(i);
+        for (const TRegisterColumn& column : kColumns)
+            request.ValueList.push_back(record->GetProperty(column.Field)->GetUTF8Text());
+    }
+}
+
+}  // namespace Dbstorage

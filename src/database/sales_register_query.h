@@ -1,0 +1,38 @@
+#pragma once
+
+// The VAT sales register of a period (kind 30): one row per document and
+// VAT rate, in the home currency, built in a sales register object that
+// lives only while the query runs.
+//
+// Parameters, all ten read by index (fewer throw std::out_of_range):
+//   0, 1  the first and last VAT accounting date, "YYYY-MM-DD", both
+//         included; unlike the document lists, empty dates are not "every
+//         date" (an empty last date admits nothing);
+//   2..6  include VAT (kind 1), VAT MP (2), daily reports (10), correction
+//         invoices (5), internal invoices (8): on when not "0";
+//   7..9  include domestic, intra-Community and export transactions.
+// Duplicates, pro forma invoices and documents in a foreign currency that
+// are not recalculated into the home currency (id 1) never enter.
+//
+// Columns: number, issue date, date of sale, customer name, address and
+// tax id, the three document totals, the rate, the net, tax and gross
+// amounts at that rate. Rows come store by store (regular invoices, daily
+// reports, correction invoices), documents in store order, rates in the
+// document's order (highest first); the totals repeat on each rate row.
+
+#include <cstdint>
+
+#include "database/store_catalogue.h"
+#include "framework/network/query_request.h"
+
+namespace Dbstorage {
+
+namespace QueryKind {
+inline constexpr int32_t kSalesRegister = 30;
+}  // namespace QueryKind
+
+void RegisterSalesRegisterQuery(TDBStorage& storage);
+
+void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request);
+
+}  // namespace Dbstorage

@@ -1,0 +1,208 @@
+// The all-documents list (kind 21) and the document-data list (kind 22) over
+// documents of every class stored through the database client.
+
+#include <gtest/gtest.h>
+
+#include "database/document_queries.h"
+#include "document_fixture.h"
+
+namespace {
+
+using Dbstorage::QueryKind::kAllDocuments;
+using Dbstorage::QueryKind::kDocumentData;
+
+class DocumentQueriesTest : public DocumentFixture {
+  protected:
+    // Documents of five classes, stored in this order: a VAT invoice with a
+    // payment and a cash voucher, a receipt paid in cash, a daily report, a
+    // pro forma duplicate, a correction note, an RR invoice, a correction
+    // invoice that takes a line of 123.00 gross back to nothing (payment
+    // information kept); then a remittance form of its own.
+    void StoreSample() {
+        invoice = StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
+            i.GetData()->Currency = 1;
+            Terms(i, kPayTransfer, 14);
+            i.GetInvoiceData()->PaymentInfoKept = true;
+            AddPayment(i, "23", "2024-03-06");
+            AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
+            TPaymentReceipt* kp = i.AddKP();
+            kp->GetData()->Number = u"KP 1/2024";
+            kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
+        });
+        TReceipt r;
+        Head(r, u"PAR 1/2024", "2024-03-06");
+        Terms(r, kPaidInCash);
+        AddGrossLine<TReceiptRecord>(r.GetRecords(), {u"Kawa", 23, "12.30", 2});
+        receipt = Create(r);
+        TDailyReport d;
+        Head(d, u"RD 1/2024", "2024-03-07");
+        AddNetLine<TDailyRecord>(d.GetRecords(), {u"Pieczywo", 8, "50"});
+        daily = Create(d);
+        proForma = StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
+            i.GetData()->Kind = kDocProForma;
+            i.GetData()->Duplicate = true;
+        });
+        TCrtNote note;
+        Head(note, u"KOR 1/2024", "2024-03-02", u"Nabywca");
+        crtNote = Create(note);
+        TRRInvoice rr;
+        Head(rr, u"RR 1/2024", "2024-03-01", u"Rolnik");
+        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Jabłka", 7, "100"});
+        rrInvoice = Create(rr);
+        TRegularInvoice corrected;
+        AddNetLine<TRegInvoiceRecord>(corrected.GetRecords(), {u"Krzesło", 23, "100"});
+        corrected.GetInvoiceData()->PaymentInfoKept = true;
+        TCrtInvoice correction;
+        corrected.FillCorrectionInvoice(correction, true);
+        Head(correction, u"FK 1/2024", "2024-03-04", u"Odbiorca");
+        for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+            correction.GetRecords()->GetItem(i)->IsNew = true;
+        crtInvoice = Create(correction);
+        TRemittanceForm form;
+        Head(form, u"", "2024-03-08");
+        Create(form);
+    }
+
+    uint32_t invoice = 0, receipt = 0, daily = 0, proForma = 0, crtNote = 0, rrInvoice = 0,
+             crtInvoice = 0;
+};
+
+TEST_F(DocumentQueriesTest, AllDocumentsWithoutPaymentColumns) {
+    StoreSample();
+    const std::vector<Lines> expected = {
+        {"12:3", "151:3", "92:3", "93:6", "98:6", "94:8", "422:6", "153:5", "154:5", "155:5",
+         "326:12", "157:10"},
+        {"", "", "", "Sequential no", "Duplicate", "Issue date", "Customer", "Net total",
+         "VAT total", "Gross total", "Currency", "Products"},
+        {"15", "1", "1", "FV 1/2024", "0", "2024-03-05", "Odbiorca", "200", "31", "231", "PLN",
+         "Krzesło\r\nStół\r\n"},
+        {"15", "2", "6", "FP 1/2024", "1", "2024-02-28", "Odbiorca", "100", "23", "123", "",
+         "Krzesło\r\n"},
+        // A gross-priced receipt shows no tax: its net total is the gross.
+        {"19", "1", "7", "PAR 1/2024", "0", "2024-03-06", "", "24.6", "0", "24.6", "", "Kawa\r\n"},
+        {"25", "1", "10", "RD 1/2024", "0", "2024-03-07", "", "50", "4", "54", "", "Pieczywo\r\n"},
+        {"31", "1", "4", "KOR 1/2024", "0", "2024-03-02", "Nabywca", "0", "0", "0", "", ""},
+        {"32", "1", "3", "RR 1/2024", "0", "2024-03-01", "Rolnik", "100", "7", "107", "",
+         "Jabłka\r\n"},
+        {"45", "1", "5", "FK 1/2024", "0", "2024-03-04", "Odbiorca", "-100", "-23", "-123", "",
+         "Krzesło\r\n"},
+    };
+    EXPECT_EQ(Table(kAllDocuments), expected);
+    // Two entries: the dates need three, so none filters.
+    EXPECT_EQ(Table(kAllDocuments, {"", "2030-01-01"}), expected);
+}
+
+TEST_F(DocumentQueriesTest, AllDocumentsWithPaymentColumns) {
+    StoreSample();
+    const std::vector<Lines> expected = {
+        {"12:3", "151:3", "92:3", "93:6", "98:6", "94:8", "422:6", "166:12", "164:8", "153:5",
+         "154:5", "155:5", "159:5", "160:5", "139:1", "326:12", "157:10"},
+        {"", "", "", "Sequential no", "Duplicate", "Issue date", "Customer", "Payment",
+         "Payment maturity", "Net total", "VAT total", "Gross total", "Paid", "Remaining", "",
+         "Currency", "Products"},
+        {"15", "1", "1", "FV 1/2024", "0", "2024-03-05", "Odbiorca", "bank transfer", "2024-03-19",
+         "200", "31", "231", "23", "208", "1", "PLN", "Krzesło\r\nStół\r\n"},
+        {"15", "2", "6", "FP 1/2024", "1", "2024-02-28", "Odbiorca", "n/a", "1899-12-30", "100",
+         "23", "123", "0", "0", "0", "", "Krzesło\r\n"},
+        {"19", "1", "7", "PAR 1/2024", "0", "2024-03-06", "", "paid in cash", "1899-12-30", "24.6",
+         "0", "24.6", "0", "0", "0", "", "Kawa\r\n"},
+        {"25", "1", "10", "RD 1/2024", "0", "2024-03-07", "", "n/a", "1899-12-30", "50", "4", "54",
+         "0", "0", "0", "", "Pieczywo\r\n"},
+        {"31", "1", "4", "KOR 1/2024", "0", "2024-03-02", "Nabywca", "n/a", "1899-12-30", "0", "0",
+         "0", "0", "0", "0", "", ""},
+        {"32", "1", "3", "RR 1/2024", "0", "2024-03-01", "Rolnik", "n/a", "1899-12-30", "100", "7",
+         "107", "0", "0", "0", "", "Jabłka\r\n"},
+        // What remains of a correction invoice keeps its sign.
+        {"45", "1", "5", "FK 1/2024", "0", "2024-03-04", "Odbiorca", "n/a", "1899-12-30", "-100",
+         "-23", "-123", "0", "-123", "1", "", "Krzesło\r\n"},
+    };
+    EXPECT_EQ(Table(kAllDocuments, {"", "", "", "1"}), expected);
+}
+
+TEST_F(DocumentQueriesTest, AllDocumentsFilteredByKindsAndDates) {
+    StoreSample();
+    struct Case {
+        Lines params;
+        Lines rows;  // "type/id" of each row
+    };
+    const Case cases[] = {
+        {{"1;10"}, {"15/1", "25/1"}},
+        {{"4;5"}, {"31/1", "45/1"}},
+        {{" 7 ; 3 "}, {"19/1", "32/1"}},
+        {{"   "}, {"15/1", "15/2", "19/1", "25/1", "31/1", "32/1", "45/1"}},
+        {{"0;14;abc"}, {}},
+        {{"11;12;13"}, {}},
+        {{"", "2024-03-01", "2024-03-06"}, {"15/1", "19/1", "31/1", "32/1", "45/1"}},
+        {{"1;6;7", "2024-03-06", "2024-03-31"}, {"19/1"}},
+        {{"", "2024-03-09", "2024-03-31"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.params));
+        Lines rows;
+        const std::vector<Lines> table = Table(kAllDocuments, c.params);
+        ASSERT_EQ(table[0].size(), 12u);
+        for (size_t r = 2; r < table.size(); ++r)
+            rows.push_back(table[r][0] + "/" + table[r][1]);
+        EXPECT_EQ(rows, c.rows);
+    }
+}
+
+TEST_F(DocumentQueriesTest, AnEmptyDatabaseGivesTheColumnsAndNoRows) {
+    const std::vector<Lines> table = Table(kAllDocuments, {"", "", "", "0"});
+    ASSERT_EQ(table.size(), 2u);
+    EXPECT_EQ(table[0].size(), 12u);
+    EXPECT_TRUE(Values(kDocumentData, {}).empty());
+}
+
+TEST_F(DocumentQueriesTest, DocumentDataByParameterCount) {
+    StoreSample();
+    const Lines vat = {"15", std::to_string(DocumentDataOf(15, invoice)), "1", "FV 1/2024"};
+    ASSERT_EQ(vat[1], "1");
+    auto row = [this](int32_t type, uint32_t id, const char* kind, const char* number) {
+        return Lines{std::to_string(type), std::to_string(DocumentDataOf(type, id)), kind, number};
+    };
+    const Lines kp = {"39", std::to_string(DocumentDataOf(39, 1)), "11", "KP 1/2024"};
+    const Lines par = row(19, receipt, "7", "PAR 1/2024");
+    const Lines rd = row(25, daily, "10", "RD 1/2024");
+    const Lines note = row(31, crtNote, "4", "KOR 1/2024");
+    const Lines rr = row(32, rrInvoice, "3", "RR 1/2024");
+    const Lines fk = row(45, crtInvoice, "5", "FK 1/2024");
+    const Lines form = {"38", std::to_string(DocumentDataOf(38, 1)), "13", ""};
+    auto join = [](std::initializer_list<Lines> rows) {
+        Lines all;
+        for (const Lines& r : rows)
+            all.insert(all.end(), r.begin(), r.end());
+        return all;
+    };
+    struct Case {
+        Lines params;
+        Lines values;
+    };
+    const Case cases[] = {
+        {{}, join({vat, kp, par, rd, note, rr, fk, form})},
+        {{"7;11"}, join({kp, par})},
+        {{""}, {}},
+        {{"2024-03-05", "2024-03-06"}, join({vat, kp, par})},
+        {{"", "2024-03-06"}, join({vat, kp, par, rd, note, rr, fk, form})},
+        {{"3;13;5", "2024-03-01", "2024-03-31"}, join({rr, fk, form})},
+        {{"2024-03-02", "2024-03-04"}, join({note, fk})},
+        {{"", "2024-03-01", "2024-03-31"}, {}},
+        {{"1", "2024-03-01", "2024-03-31", "x"}, join({vat, kp, par, rd, note, rr, fk, form})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.params));
+        EXPECT_EQ(Values(kDocumentData, c.params), c.values);
+    }
+}
+
+TEST_F(DocumentQueriesTest, DocumentDataSkipsPartsOfNoKind) {
+    for (uint32_t kind : {0u, 14u, 1u}) {
+        TBasicDocumentData data(nullptr, 0, true);
+        data.Kind = kind;
+        data.Number = u"X";
+        storage->Insert(data);
+    }
+    EXPECT_EQ(Values(kDocumentData, {}), (Lines{"15", "3", "1", "X"}));
+}
+
+}  // namespace

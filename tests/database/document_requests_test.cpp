@@ -1,0 +1,142 @@
+// Sub-actions 5 to 11 of action 51 through the database client: numbers
+// borne by other documents and their deletion, the date ranges and counts of
+// sale and payment documents, and the invoice of a payment document.
+
+#include <gtest/gtest.h>
+
+#include "database/document_requests.h"
+#include "document_fixture.h"
+
+namespace {
+
+using namespace Network::ExAction;
+
+class DocumentRequestsTest : public DocumentFixture {
+  protected:
+    static std::string SeqNoCheck(int32_t exaction, uint32_t id, int32_t type,
+                                  const char16_t* number) {
+        return Service(exaction, {{"referentialdocumentid", UTF8ToUnicode_2(std::to_string(id))},
+                                  {"referentialobjecttype", UTF8ToUnicode_2(std::to_string(type))},
+                                  {"referentialseqno", number}});
+    }
+};
+
+TEST_F(DocumentRequestsTest, WhetherAnotherDocumentBearsTheNumber) {
+    const uint32_t invoice = StoreInvoice(u"FV 1/2024", "2024-03-05");
+    TReceipt receipt;
+    Head(receipt, u"PAR 1/2024", "2024-03-06");
+    Create(receipt);
+    StoreInvoice(u"FV 2/2024", "2024-03-05",
+                 [](TRegularInvoice& i) { i.GetData()->Duplicate = true; });
+    struct Case {
+        uint32_t id;
+        int32_t type;
+        const char16_t* number;
+        const char* reply;
+    };
+    const Case cases[] = {
+        {0, 15, u"FV 1/2024", "YES"},         // a new document
+        {invoice, 15, u"FV 1/2024", "NO"},    // its own number
+        {invoice, 15, u"PAR 1/2024", "YES"},  // numbers count across kinds
+        {0, 19, u"FV 1/2024", "YES"},
+        {0, 15, u"fv 1/2024", "NO"},  // letter case counts
+        {0, 15, u"FV 1/2024 ", "NO"},
+        {0, 15, u"FV 2/2024", "NO"},        // borne only by a duplicate
+        {99, 15, u"FV 1/2024", "YES"},      // an id the store lacks
+        {invoice, 2, u"FV 1/2024", "YES"},  // a type without a data part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " " << c.type << " " << UnicodeToUTF8_2(c.number));
+        EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number), c.reply);
+    }
+    EXPECT_EQ(Service(kIsSeqNoUsedElsewhere,
+                      {{"referentialseqno", u"FV 1/2024"}, {"referentialobjecttype", u"15"}}),
+              "FAIL 7");
+    EXPECT_EQ(Service(kDeleteOtherDocumentsWithSeqNo,
+                      {{"referentialdocumentid", u"0"}, {"referentialobjecttype", u"15"}}),
+              "FAIL 7");
+}
+
+TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPayments) {
+    const uint32_t first = StoreInvoice(
+        u"FV 7/2024", "2024-03-05", [](TRegularInvoice& i) { AddPayment(i, "10", "2024-03-06"); });
+    TReceipt receipt;
+    Head(receipt, u"FV 7/2024", "2024-03-06");
+    AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "12.30"});
+    Create(receipt);
+    const uint32_t kept = StoreInvoice(u"FV 7/2024", "2024-03-07");
+    const uint32_t other = StoreInvoice(u"FV 8/2024", "2024-03-07");
+    const int32_t dataParts = storage->Count(ObjectType::kBasicDocumentData);
+
+    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, kept, 15, u"FV 7/2024"), "OK");
+    EXPECT_FALSE(storage->Exists(15, first));
+    EXPECT_EQ(storage->Count(ObjectType::kReceipt), 0);
+    EXPECT_EQ(storage->Count(ObjectType::kReceiptRecord), 0);
+    EXPECT_EQ(storage->Count(ObjectType::kPayment), 0);
+    EXPECT_TRUE(storage->Exists(15, kept));
+    EXPECT_TRUE(storage->Exists(15, other));
+    EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 2);
+    EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), dataParts - 2);
+    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, kept, 15, u"FV 7/2024"), "NO");
+}
+
+TEST_F(DocumentRequestsTest, DateRangesAndCounts) {
+    EXPECT_EQ(Service(kSaleDocumentsDateRange), "1899-12-30\r\n1899-12-30");
+    EXPECT_EQ(Service(kPaymentDocumentsDateRange), "1899-12-30\r\n1899-12-30");
+    EXPECT_EQ(Service(kSaleDocumentCount), "0");
+    EXPECT_EQ(Service(kPaymentDocumentCount), "0");
+
+    // A date missing from the first, a middle and the last document.
+    StoreInvoice(u"A", "1899-12-30");
+    StoreInvoice(u"B", "2012-03-01");
+    StoreInvoice(u"C", "1899-12-30");
+    TReceipt receipt;
+    Head(receipt, u"D", "2011-12-31");
+    Create(receipt);
+    StoreInvoice(u"E", "1899-12-30");
+    for (uint32_t kind : {kDocKP, kDocKW}) {
+        TPaymentReceipt voucher;
+        voucher.GetData()->Kind = kind;
+        Head(voucher, u"K", kind == kDocKP ? "2013-05-05" : "2013-01-02");
+        Create(voucher);
+    }
+    TRemittanceForm form;
+    Head(form, u"", "2013-02-02");
+    Create(form);
+
+    EXPECT_EQ(Service(kSaleDocumentsDateRange), "2011-12-31\r\n2012-03-01");
+    EXPECT_EQ(Service(kSaleDocumentCount), "5");
+    EXPECT_EQ(Service(kPaymentDocumentsDateRange), "2013-01-02\r\n2013-05-05");
+    EXPECT_EQ(Service(kPaymentDocumentCount), "3");
+}
+
+TEST_F(DocumentRequestsTest, TheInvoiceOfAnInvoiceDataPart) {
+    const uint32_t invoice = StoreInvoice(u"FV 1/2024", "2024-03-05");
+    TReceipt receipt;
+    Head(receipt, u"PAR 1/2024", "2024-03-06");
+    const uint32_t receiptId = Create(receipt);
+    const uint32_t invoiceData = InvoiceDataOf(15, invoice);
+    const uint32_t receiptData = InvoiceDataOf(19, receiptId);
+
+    struct Case {
+        std::u16string id;
+        std::string reply;
+    };
+    const Case cases[] = {
+        {UTF8ToUnicode_2(std::to_string(invoiceData)), "15;" + std::to_string(invoice)},
+        {UTF8ToUnicode_2(std::to_string(receiptData)), "19;" + std::to_string(receiptId)},
+        {u"999", "0;0"},
+        {u"0", "0;0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Service(kParentOfPaymentDocument, {{"id", c.id}}), c.reply);
+    EXPECT_EQ(Service(kParentOfPaymentDocument), "FAIL 7");
+
+    EXPECT_EQ(Network::FindDocumentByData(*storage, DocumentDataOf(19, receiptId)).TypeId, 19);
+    const Network::TDBServer::TObjectCoordinates none = Network::FindDocumentByData(*storage, 999);
+    EXPECT_EQ(none.TypeId, 0);
+    EXPECT_EQ(none.Id, 0u);
+}
+
+}  // namespace

@@ -1,0 +1,216 @@
+// The VAT sales register (kind 30) over a fixture quarter stored through the
+// database client: which documents enter, one row per rate with the
+// document's totals repeated, the home-currency amounts, the varchar rule on
+// the number and the customer.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "database/sales_register_query.h"
+#include "document_query_fixture.h"
+#include "model/daily_report.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+using namespace Dbstorage;
+
+// Dates of the first quarter of 2024, then every flag on.
+const std::vector<std::string> kQuarter = {"2024-01-01", "2024-03-31", "1", "1", "1",
+                                           "1",          "1",          "1", "1", "1"};
+
+struct TInvoiceInput {
+    std::u16string Number;
+    uint32_t Kind = kDocVat;
+    std::string VatDate = "2024-02-10";
+    std::vector<TLineInput> Lines;
+    uint32_t Territory = 0;
+    bool Duplicate = false;
+};
+
+class SalesRegisterQueryTest : public DocumentQueryTest {
+  protected:
+    TRegularInvoice& StoreInvoice(const TInvoiceInput& input) {
+        auto& invoice = *invoices.emplace_back(std::make_unique<TRegularInvoice>());
+        Describe(invoice, input.Number, "2024-02-08");
+        invoice.GetData()->Kind = input.Kind;
+        invoice.GetData()->Duplicate = input.Duplicate;
+        invoice.GetSaleData()->SaleDate = ISOTextToDate("2024-02-07");
+        invoice.GetInvoiceData()->VatDate = ISOTextToDate(input.VatDate);
+        invoice.GetInvoiceData()->Territoriality = input.Territory;
+        for (const TLineInput& line : input.Lines)
+            AddStoredLine(invoice, line);
+        return invoice;
+    }
+    static void Create(TBasicDataObject& document) {
+        document.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+
+    // The quarter's documents, in store order.
+    void StoreQuarter() {
+        TRegularInvoice& vat = StoreInvoice({u"FV 1/2024",
+                                             kDocVat,
+                                             "2024-02-10",
+                                             {{8, "50.00", "54.00"}, {23, "100.00", "123.00"}}});
+        // Made one line of at most 255 bytes: CR LF becomes a space, the
+        // address is cut before a two-byte character that would cross 255.
+        vat.GetData()->GetRecipient()->Name = u"Kowalski\r\ni Syn";
+        vat.GetData()->GetRecipient()->Address = std::u16string(254, u'a') + u"ąb";
+        Create(vat);
+        // Outside the quarter by its VAT date, though issued inside it.
+        Create(StoreInvoice({u"FV 2/2024", kDocVat, "2024-04-01", {{23, "10.00", "12.30"}}}));
+        // In euro without recalculation: never enters.
+        TRegularInvoice& euro =
+            StoreInvoice({u"FV 3/2024", kDocVat, "2024-03-01", {{23, "10.00", "12.30"}}});
+        euro.GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+        Create(euro);
+        // In euro recalculated into zloty at 4.00: enters with zloty amounts.
+        TRegularInvoice& recalculated =
+            StoreInvoice({u"FV 4/2024", kDocVat, "2024-03-31", {{23, "10.00", "12.30"}}});
+        SetSecondCurrency(recalculated, static_cast<uint32_t>(CurrencyIdByCaption("EUR")), 1, 4.0,
+                          1, 1);
+        Create(recalculated);
+        Create(StoreInvoice({u"PRO 1/2024", kDocProForma, "2024-02-10", {{23, "10.00", "12.30"}}}));
+        Create(StoreInvoice({u"FV 1/2024",
+                             kDocVat,
+                             "2024-02-10",
+                             {{23, "10.00", "12.30"}},
+                             0,
+                             /*Duplicate=*/true}));
+        Create(StoreInvoice({u"WEW 1/2024", kDocInternal, "2024-01-01", {{8, "10.00", "10.80"}}}));
+        Create(StoreInvoice({u"MP 1/2024", kDocVatMp, "2024-01-15", {{5, "20.00", "21.00"}}, 1}));
+        Create(StoreInvoice({u"EX 1/2024", kDocVat, "2024-01-20", {{0, "30.00", "30.00"}}, 2}));
+
+        TDailyReport report;
+        Describe(report, u"RD 1/2024", "2024-03-02");
+        report.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-02");
+        report.GetReportData()->SaleDate = ISOTextToDate("2024-03-01");
+        AddStoredProductLine<TDailyRecord>(*report.GetRecords(),
+                                           {5, "4.00", "4.20", kBasisNet, 1.0, u"Chleb"});
+        Create(report);
+
+        // Cancels an invoice of 100.00 at 23 %: the corrected invoice's date
+        // of sale, negative amounts.
+        TRegularInvoice& corrected =
+            StoreInvoice({u"FV 9/2023", kDocVat, "2023-12-10", {{23, "100.00", "123.00"}}});
+        TCrtInvoice correction;
+        corrected.FillCorrectionInvoice(correction, true);
+        Describe(correction, u"KOR 1/2024", "2024-03-15");
+        correction.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-15");
+        for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+            correction.GetRecords()->GetItem(i)->IsNew = true;
+        Create(correction);
+    }
+
+    std::vector<std::unique_ptr<TRegularInvoice>> invoices;
+};
+
+TEST_F(SalesRegisterQueryTest, QuarterGivesOneRowPerDocumentAndRate) {
+    StoreQuarter();
+    const TQueryTable table = RunQueryTable(QueryKind::kSalesRegister, kQuarter);
+    EXPECT_EQ(table.Ids, (std::vector<std::string>{"864", "865", "866", "867", "868", "869", "874",
+                                                   "875", "876", "870", "871", "872", "873"}));
+    EXPECT_EQ(table.Types, (std::vector<std::string>{"6", "8", "8", "6", "6", "6", "5", "5", "5",
+                                                     "12", "5", "5", "5"}));
+    EXPECT_EQ(table.Captions,
+              (std::vector<std::string>{"Seq no", "Date of issue", "Date of sale", "Customer",
+                                        "Address", "VAT ID", "Total net", "Total VAT",
+                                        "Total gross", "VAT rate", "Net", "VAT", "Gross"}));
+    const std::string cut = std::string(254, 'a');
+    const std::string buyer = "Kowalski";
+    const std::string address = "ul. Leśna 2";
+    const std::string id = "7680002466";
+    const Rows expected = {
+        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", cut, id, "150", "27", "177",
+         "23", "100", "23", "123"},
+        {"FV 1/2024", "2024-02-08", "2024-02-07", "Kowalski i Syn", cut, id, "150", "27", "177",
+         "8", "50", "4", "54"},
+        {"FV 4/2024", "2024-02-08", "2024-02-07", buyer, address, id, "40", "9.2", "49.2", "23",
+         "40", "9.2", "49.2"},
+        {"WEW 1/2024", "2024-02-08", "2024-02-07", buyer, address, id, "10", "0.8", "10.8", "8",
+         "10", "0.8", "10.8"},
+        {"MP 1/2024", "2024-02-08", "2024-02-07", buyer, address, id, "20", "1", "21", "5", "20",
+         "1", "21"},
+        {"EX 1/2024", "2024-02-08", "2024-02-07", buyer, address, id, "30", "0", "30", "0", "30",
+         "0", "30"},
+        // No recipient; the reported day is the date of sale.
+        {"RD 1/2024", "2024-03-02", "2024-03-01", "", "", "", "4", "0.2", "4.2", "5", "4", "0.2",
+         "4.2"},
+        {"KOR 1/2024", "2024-03-15", "2024-02-07", buyer, address, id, "-100", "-23", "-123", "23",
+         "-100", "-23", "-123"},
+    };
+    EXPECT_EQ(table.Rows, expected);
+}
+
+TEST_F(SalesRegisterQueryTest, DialogFlagsChooseKindsAndTransactions) {
+    StoreQuarter();
+    struct Case {
+        int Flag;  // parameter index turned off
+        std::vector<std::string> Numbers;
+    };
+    const Case cases[] = {
+        {2, {"WEW 1/2024", "MP 1/2024", "RD 1/2024", "KOR 1/2024"}},  // no VAT invoices
+        {3,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+        {4,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "EX 1/2024",
+          "KOR 1/2024"}},
+        {5,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "EX 1/2024",
+          "RD 1/2024"}},
+        {6,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "MP 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+        {7, {"MP 1/2024", "EX 1/2024"}},  // no domestic transactions
+        {8,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "EX 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+        {9,
+         {"FV 1/2024", "FV 1/2024", "FV 4/2024", "WEW 1/2024", "MP 1/2024", "RD 1/2024",
+          "KOR 1/2024"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Flag);
+        std::vector<std::string> params = kQuarter;
+        params[static_cast<size_t>(c.Flag)] = "0";
+        std::vector<std::string> numbers;
+        for (const auto& row : RunQueryTable(QueryKind::kSalesRegister, params).Rows)
+            numbers.push_back(row[0]);
+        EXPECT_EQ(numbers, c.Numbers);
+    }
+}
+
+TEST_F(SalesRegisterQueryTest, PeriodNeedsItsLastDate) {
+    StoreQuarter();
+    struct Case {
+        std::string From;
+        std::string To;
+        size_t Rows;
+    };
+    const Case cases[] = {
+        {"2024-01-01", "", 0},  // an empty last date admits nothing
+        {"", "2024-01-15", 2},  // an empty first date admits all before
+        {"2024-03-31", "2024-03-31", 1},
+        {"2024-04-01", "2024-06-30", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.From + ".." + c.To);
+        std::vector<std::string> params = kQuarter;
+        params[0] = c.From;
+        params[1] = c.To;
+        EXPECT_EQ(RunQueryTable(QueryKind::kSalesRegister, params).Rows.size(), c.Rows);
+    }
+}
+
+TEST_F(SalesRegisterQueryTest, FewerThanTenParametersThrow) {
+    TQueryRequest request;
+    request.Kind = QueryKind::kSalesRegister;
+    request.Params.assign(kQuarter.begin(), kQuarter.end() - 1);
+    EXPECT_THROW(DBServer()->ExecuteQuery(request), std::out_of_range);
+}
+
+}  // namespace
