@@ -69,7 +69,7 @@ std::string FindTableName(std::string_view directory, char kind, TDate date) {
     const char wanted = LowerAscii(kind);
     // The newest table is listed last.
     for (auto line = lines.rbegin(); line != lines.rend(); ++line) {
-        TDate published;
+        TDate published{};
         const std::string name = TableName(*line, published);
         if (!name.empty() && name[0] == wanted && published <= date)
             return name;
