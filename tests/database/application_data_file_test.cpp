@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/resource.h>
+
 #include <bit>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -11,6 +16,7 @@
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "model/customer.h"
+#include "support/faulty_file_system.h"
 #include "support/scoped_class_registrations.h"
 #include "support/scratch_folder.h"
 
@@ -283,6 +289,76 @@ TEST_F(ApplicationDataFileTest, DamagedImagesLeaveTheApplicationsStoresAsTheyWer
         TMemoryStream stream(image);
         EXPECT_THROW(storage.LoadFromStream(stream), ECorruptedStorage) << image.size();
         EXPECT_EQ(ImageOf(storage), before);
+    }
+}
+
+// Holds every write beyond `bytes` from the start of a file back, as a quota
+// or a nearly full disk does (the kernel refuses with EFBIG), for a scope.
+class TFileSizeLimit {
+  public:
+    explicit TFileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &FOld);
+        FOldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = FOld;
+        limit.rlim_cur = bytes;
+        if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            throw std::runtime_error("cannot limit the file size");
+    }
+    ~TFileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &FOld);
+        signal(SIGXFSZ, FOldHandler);
+    }
+
+  private:
+    rlimit FOld{};
+    sighandler_t FOldHandler;
+};
+
+// A disk that fills up in the middle of writing the data file or a backup:
+// injected (ENOSPC from the third 64-byte piece on) and real (the kernel
+// stops the file at half the new image). The old file stays as it was and
+// loads, no half-written file is left behind, and the error that reaches
+// the caller names the file and the system's reason.
+TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
+    AddPhrase(storage, u"saved before the disk filled up");
+    for (int i = 0; i < 40; ++i)
+        AddPhrase(storage, u"a phrase that makes the image long enough to fill the disk");
+    for (bool backup : {false, true}) {
+        for (bool injected : {true, false}) {
+            const std::string what = std::string(backup ? "backup" : "save") +
+                                     (injected ? ", injected" : ", kernel limit");
+            const std::string file = Path(backup ? "backup.bck" : "zm.dat");
+            storage.SaveToFile(file, backup);
+            const std::string old = TScratchFolder::Content(file);
+            AddPhrase(storage, u"lost with the full disk");
+            const size_t newSize = ImageOf(storage, backup).size();
+            try {
+                if (injected) {
+                    TFaultyFileSystem full;
+                    full.FailAt = TFaultyFileSystem::TStep::Write;
+                    full.FailOnCall = 3;
+                    full.ChunkSize = 64;
+                    TScopedFileSystem installed(full);
+                    storage.SaveToFile(file, backup);
+                } else {
+                    TFileSizeLimit limit(newSize / 2);
+                    storage.SaveToFile(file, backup);
+                }
+                ADD_FAILURE() << what << ": the save went through";
+            } catch (const EFileError& e) {
+                const int error = injected ? ENOSPC : EFBIG;
+                EXPECT_EQ(e.Error(), error) << what;
+                EXPECT_NE(std::string(e.what()).find(std::strerror(error)), std::string::npos)
+                    << e.what();
+                EXPECT_NE(std::string(e.what()).find(file), std::string::npos) << e.what();
+            }
+            EXPECT_EQ(TScratchFolder::Content(file), old) << what;
+            EXPECT_EQ(scratch_.Files().size(), backup ? 2u : 1u) << what;
+            other.LoadFromFile(file);
+            std::vector<std::string> phrases = Phrases(other);
+            EXPECT_EQ(phrases.size(), Phrases(storage).size() - 1) << what;
+            EXPECT_EQ(phrases.front(), "saved before the disk filled up") << what;
+        }
     }
 }
 

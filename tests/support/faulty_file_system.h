@@ -4,6 +4,10 @@
 // FailAt throws EFileError (errno ENOSPC for writes, EIO otherwise) instead
 // of being carried out, and that writes can be cut into chunks with a pause
 // after each (to widen the moment in which a file is half written).
+// By default every call of that step fails; FailOnCall picks the n-th call
+// instead, and Persistent says whether the calls after it fail too (a full
+// disk) or go through again (a passing fault). Each chunk counts as a write,
+// so a write can fail with part of its bytes already in the file.
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +23,10 @@ class TFaultyFileSystem : public TFileSystem {
     enum class TStep { None, Read, Create, Write, Sync, Close, Rename, Remove, SyncFolder };
 
     TStep FailAt = TStep::None;
+    // The call of FailAt (counted from 1 over the file system's life) that
+    // fails first.
+    int FailOnCall = 1;
+    bool Persistent = true;
     // When not 0, writes go out in pieces of this many bytes.
     size_t ChunkSize = 0;
     std::chrono::microseconds PauseAfterChunk{0};
@@ -57,9 +65,11 @@ class TFaultyFileSystem : public TFileSystem {
             : FOwner(owner), FFile(std::move(file)), FPath(std::move(path)) {}
 
         void Write(std::string_view bytes) override {
-            FOwner.Check(TStep::Write, FPath);
             const size_t chunk = FOwner.ChunkSize == 0 ? bytes.size() : FOwner.ChunkSize;
+            if (bytes.empty())
+                FOwner.Check(TStep::Write, FPath);
             while (!bytes.empty()) {
+                FOwner.Check(TStep::Write, FPath);
                 const size_t n = std::min(chunk, bytes.size());
                 FFile->Write(bytes.substr(0, n));
                 bytes.remove_prefix(n);
@@ -82,8 +92,13 @@ class TFaultyFileSystem : public TFileSystem {
         std::string FPath;
     };
 
-    void Check(TStep step, const std::string& path) const {
-        if (step == FailAt)
+    void Check(TStep step, const std::string& path) {
+        if (step != FailAt)
+            return;
+        ++FCalls;
+        if (FCalls == FailOnCall || (Persistent && FCalls > FailOnCall))
             throw EFileError("Injected failure at", path, step == TStep::Write ? ENOSPC : EIO);
     }
+
+    int FCalls = 0;
 };

@@ -315,6 +315,90 @@ TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
 }
 
+// Fails the n-th write, sync or rename of a save for n = 1, 2, ... until a
+// save goes through, plain and packed. Writes go out in 16-byte chunks, so
+// the early failures leave a half-written temporary file behind them. Each
+// failure must reach the caller with the old file unchanged and loadable and
+// nothing else in the folder. Once the fault has passed, the next save goes
+// through; while it persists, every later save fails the same way.
+TEST_F(DataFileTest, AFailingWriteSyncOrRenameAtAnyCallKeepsTheOldFile) {
+    using TStep = TFaultyFileSystem::TStep;
+    struct Case {
+        TStep step;
+        int error;
+    };
+    const Case cases[] = {{TStep::Write, ENOSPC}, {TStep::Sync, EIO}, {TStep::Rename, EIO}};
+    for (bool compress : {false, true}) {
+        storage->SaveToFile(file_, compress);
+        const std::string old = Content(file_);
+        AddParty(*storage, u"only in memory");
+        // The archive's entry name and time come from the clock, so packed
+        // files are compared unpacked.
+        const std::string next = ImageOf(*storage);
+        const size_t fileSize = ImageOf(*storage, compress).size();
+        auto newImage = [&] {
+            TMemoryStream written(Content(file_));
+            if (compress)
+                UnzipStream(written);
+            return written.Bytes();
+        };
+        for (const Case& c : cases) {
+            for (bool persistent : {false, true}) {
+                const std::string what = "step " + std::to_string(static_cast<int>(c.step)) +
+                                         (persistent ? " persistent" : " one-off") +
+                                         (compress ? " packed" : " plain");
+                int failures = 0;
+                for (int n = 1;; ++n) {
+                    ASSERT_LT(n, 1000) << what << ": the save never went through";
+                    TFaultyFileSystem faulty;
+                    faulty.FailAt = c.step;
+                    faulty.FailOnCall = n;
+                    faulty.Persistent = persistent;
+                    faulty.ChunkSize = 16;
+                    TScopedFileSystem installed(faulty);
+                    TFixedNow now(kSaveTime);
+                    try {
+                        storage->SaveToFile(file_, compress);
+                    } catch (const EFileError& e) {
+                        ++failures;
+                        EXPECT_EQ(e.Error(), c.error) << what << " n=" << n;
+                        EXPECT_NE(std::string(e.what()).find(folder_.string()), std::string::npos)
+                            << e.what();
+                        EXPECT_EQ(Content(file_), old) << what << " n=" << n;
+                        EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << what;
+                        auto loaded = MakeImageStorage();
+                        EXPECT_NO_THROW(loaded->LoadFromFile(file_)) << what << " n=" << n;
+                        EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"}) << what;
+                        // A passing fault is over for the next save, a lasting
+                        // one fails it again.
+                        if (persistent) {
+                            EXPECT_THROW(storage->SaveToFile(file_, compress), EFileError) << what;
+                            EXPECT_EQ(Content(file_), old) << what << " n=" << n;
+                            continue;
+                        }
+                        EXPECT_NO_THROW(storage->SaveToFile(file_, compress)) << what;
+                        EXPECT_EQ(newImage(), next) << what << " n=" << n;
+                        SetFileSystem(nullptr);
+                        WriteFileAtomically(file_, old);
+                        continue;
+                    }
+                    EXPECT_EQ(newImage(), next) << what << " n=" << n;
+                    SetFileSystem(nullptr);
+                    WriteFileAtomically(file_, old);
+                    break;
+                }
+                // Each call of the step in a save failed once: every 16-byte
+                // chunk of the image, the one sync and the one rename.
+                const size_t calls = c.step == TStep::Write ? (fileSize + 15) / 16 : 1;
+                EXPECT_EQ(static_cast<size_t>(failures), calls) << what;
+                EXPECT_GT(calls, c.step == TStep::Write ? 4u : 0u) << what;
+            }
+        }
+        storage->Delete(ObjectType::kCustomer,
+                        storage->GetStore(ObjectType::kCustomer)->HighestId());
+    }
+}
+
 TEST_F(DataFileTest, EmptyCopiesCarryEverySettingAndAdoptingIsAllOrNothing) {
     TStoreList copies;
     storage->CreateEmptyStores(copies);

@@ -1,0 +1,231 @@
+// The data layer over a synthetic database of N documents (synthetic_database.h):
+// generating it, saving and loading the data file plain and ZIP-wrapped, the
+// document queries, the number check and the next number, saving one 50-line
+// invoice through the client and deleting 1,000 documents. Each N runs in a
+// child process of its own, so that its peak RSS is its own; each figure is
+// the median of several runs, in milliseconds.
+//
+//   bench_data_layer [N...]        (default 1000 10000 100000)
+//
+// The data files go to $TMPDIR (or /tmp) and are removed afterwards.
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "database/db_server.h"
+#include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
+#include "database/line_list_queries.h"
+#include "database/payment_queries.h"
+#include "database/query_catalogue.h"
+#include "database/sales_register_query.h"
+#include "framework/network/query_request.h"
+#include "model/regular_invoice.h"
+#include "synthetic_database.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Lines = std::vector<std::string>;
+
+double Milliseconds(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The median of `runs` timings; `prepare` runs untimed before each.
+double Median(int runs, const std::function<void()>& work,
+              const std::function<void()>& prepare = {}) {
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        if (prepare)
+            prepare();
+        times.push_back(Milliseconds(work));
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+struct TMeasure {
+    const char* Name;
+    const char* Target;  // at N = 100,000
+};
+
+const TMeasure kMeasures[] = {
+    {"generate (through the client)", ""},
+    {"save plain", "<= 500"},
+    {"save ZIP", ""},
+    {"load plain", "<= 1000"},
+    {"load ZIP", ""},
+    {"kind 21 all documents, payment state", "<= 500"},
+    {"kind 11 VAT invoices, the year", ""},
+    {"kind 17 receipts, the year", ""},
+    {"kind 30 sales register, a quarter", "<= 300"},
+    {"kind 47 payment documents", ""},
+    {"kind 32 VAT invoice lines", ""},
+    {"action 51/5 number check", "<= 10"},
+    {"kind 25 next number", "<= 10"},
+    {"save a 50-line invoice (client)", "<= 20"},
+    {"delete 1,000 documents", ""},
+    {"peak RSS, MB", "<= 1024"},
+};
+
+// Runs the catalogue kind through the server, as a list window does.
+void Query(int32_t kind, const Lines& params) {
+    TQueryRequest request;
+    request.Kind = kind;
+    request.Params = params;
+    DBServer()->ExecuteQuery(request);
+    if (request.ValueList.empty() && kind != Dbstorage::QueryKind::kNextSeqNo)
+        std::fprintf(stderr, "kind %d gave no rows\n", kind);
+}
+
+std::map<std::string, double> MeasureAt(int documents) {
+    std::map<std::string, double> figures;
+    Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    figures["generate (through the client)"] =
+        Milliseconds([&] { FillSyntheticDatabase(storage, documents); });
+
+    const int runs = documents >= 100'000 ? 3 : 5;
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    const std::string plain = folder + "/zelmora-bench-" + std::to_string(getpid()) + ".dat";
+    const std::string zipped = plain + ".bck";
+    figures["save plain"] = Median(runs, [&] { storage.SaveToFile(plain, false); });
+    figures["save ZIP"] = Median(runs, [&] { storage.SaveToFile(zipped, true); });
+    figures["load ZIP"] = Median(runs, [&] { storage.LoadFromFile(zipped); });
+    figures["load plain"] = Median(runs, [&] { storage.LoadFromFile(plain); });
+
+    using namespace Dbstorage::QueryKind;
+    const Lines year = {"2024-01-01", "2024-12-31", "1"};
+    const Lines quarter = {"2024-01-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"};
+    figures["kind 21 all documents, payment state"] = Median(runs, [] {
+        Query(kAllDocuments, {"", "", "", "1"});
+    });
+    figures["kind 11 VAT invoices, the year"] = Median(runs, [&] { Query(kVatInvoices, year); });
+    figures["kind 17 receipts, the year"] = Median(runs, [&] { Query(kReceipts, year); });
+    figures["kind 30 sales register, a quarter"] =
+        Median(runs, [&] { Query(kSalesRegister, quarter); });
+    figures["kind 47 payment documents"] = Median(runs, [] { Query(kPaymentDocuments, {}); });
+    figures["kind 32 VAT invoice lines"] = Median(runs, [] {
+        Query(kVatInvoiceLines, {"", "", "1"});
+    });
+
+    const Lines check = {"action=51", "exaction=5", "referentialdocumentid=1",
+                         "referentialobjecttype=15", "referentialseqno=FV 1/2024"};
+    figures["action 51/5 number check"] = Median(runs * 3, [&] {
+        std::string reply;
+        DBServer()->Process(check, reply);
+    });
+    figures["kind 25 next number"] = Median(runs * 3, [] {
+        Query(kNextSeqNo, {"1", "2024-06-30", "FV ", "/#YYYY#", "4"});
+    });
+
+    // What the two answer, for the record.
+    {
+        std::string reply;
+        DBServer()->Process(check, reply);
+        TQueryRequest next;
+        next.Kind = kNextSeqNo;
+        next.Params = {"1", "2024-06-30", "FV ", "/#YYYY#", "4"};
+        DBServer()->ExecuteQuery(next);
+        std::fprintf(stderr, "N = %d: number check %s, next number %s\n", documents,
+                     reply.substr(0, reply.find('\r')).c_str(),
+                     next.ValueList.empty() ? "-" : next.ValueList[0].c_str());
+    }
+
+    std::vector<uint32_t> created;
+    figures["save a 50-line invoice (client)"] = Median(runs * 3, [&] {
+        TRegularInvoice invoice;
+        BuildSyntheticInvoice(invoice, documents + static_cast<int>(created.size()) + 1, 50);
+        created.push_back(invoice.CreateWithChildren(std::nullopt, std::nullopt));
+    });
+
+    // The first 1,000 VAT invoices, each with its parts, lines and payments;
+    // the database is loaded afresh before each run.
+    std::vector<uint32_t> invoices;
+    for (const TBasicDataObject* invoice :
+         storage.GetStore(ObjectType::kRegularInvoice)->Objects()) {
+        if (invoices.size() < 1000)
+            invoices.push_back(invoice->Id);
+    }
+    figures["delete 1,000 documents"] = Median(
+        runs, [&] { TBasicDataObject::DeleteObjects(ObjectType::kRegularInvoice, invoices); },
+        [&] { storage.LoadFromFile(plain); });
+    std::filesystem::remove(plain);
+    std::filesystem::remove(zipped);
+
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    figures["peak RSS, MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes;
+    for (int i = 1; i < argc; ++i)
+        sizes.push_back(std::stoi(argv[i]));
+    if (sizes.empty())
+        sizes = {1'000, 10'000, 100'000};
+
+    std::vector<std::map<std::string, double>> columns;
+    for (int documents : sizes) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0)
+            return 1;
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            FILE* out = fdopen(pipeEnds[1], "w");
+            for (const auto& [name, value] : MeasureAt(documents))
+                std::fprintf(out, "%s\t%.3f\n", name.c_str(), value);
+            std::fclose(out);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        FILE* in = fdopen(pipeEnds[0], "r");
+        std::map<std::string, double> figures;
+        char line[512];
+        while (std::fgets(line, sizeof line, in) != nullptr) {
+            const std::string text(line);
+            const size_t tab = text.find('\t');
+            if (tab != std::string::npos)
+                figures[text.substr(0, tab)] = std::stod(text.substr(tab + 1));
+        }
+        std::fclose(in);
+        int status = 0;
+        waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            std::fprintf(stderr, "N = %d: the measuring process failed\n", documents);
+        columns.push_back(std::move(figures));
+    }
+
+    std::printf("%-40s", "ms (median), N documents =");
+    for (int documents : sizes)
+        std::printf(" %12d", documents);
+    std::printf("   target at 100,000\n");
+    for (const TMeasure& measure : kMeasures) {
+        std::printf("%-40s", measure.Name);
+        for (const auto& figures : columns) {
+            const auto found = figures.find(measure.Name);
+            if (found == figures.end())
+                std::printf(" %12s", "-");
+            else
+                std::printf(" %12.1f", found->second);
+        }
+        std::printf("   %s\n", measure.Target);
+    }
+    return 0;
+}

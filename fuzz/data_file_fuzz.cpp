@@ -1,0 +1,75 @@
+// The reader of data files and backups, as the program opens them: a ZIP
+// archive is unpacked first, then the header is checked and the image loaded
+// into the application's storage. A damaged file is refused with
+// ECorruptedStorage (or, for an earlier version's backup, the refusal to
+// convert it) and leaves the database as it was; a file that loads saves to
+// an image that loads back to the same database.
+
+#include "database/store_catalogue.h"
+#include "framework/core/my_application.h"
+#include "framework/core/storage_errors.h"
+#include "framework/core/zip_stream.h"
+#include "fuzz_support.h"
+#include "model/base_document.h"
+#include "model/correction_invoice.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "model/payment_document.h"
+#include "model/regular_invoice.h"
+#include "model/retail_documents.h"
+
+namespace {
+
+Dbstorage::TDBStorage& Storage() {
+    static Dbstorage::TDBStorage* storage = [] {
+        RegisterPartyClasses();
+        RegisterDocumentBaseClasses();
+        RegisterSaleDocumentClasses();
+        RegisterRetailDocumentClasses();
+        RegisterCorrectionClasses();
+        RegisterPaymentClasses();
+        RegisterCurrencyClasses();
+        Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+        // The ids start-up gives the storage: those this version writes.
+        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
+        storage->SetDataFileId(MyApp()->GetBackupId());
+        return storage;
+    }();
+    return *storage;
+}
+
+std::string Image(const Dbstorage::TDBStorage& storage) {
+    TMemoryStream image;
+    storage.SaveToStream(image, false);
+    // The save time differs from one image to the next.
+    return image.Bytes().substr(Dbstorage::kArchiveHeaderSize);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Dbstorage::TDBStorage& storage = Storage();
+    storage.ClearAll();
+    const std::string empty = Image(storage);
+    TMemoryStream stream(InputBytes(data, size));
+    try {
+        if (IsZipStream(stream))
+            UnzipStream(stream);
+        stream.Seek(0);
+        Dbstorage::TArchiveInformation information;
+        storage.ReadHeader(stream, information);
+        stream.Seek(0);
+        storage.LoadFromStream(stream);
+    } catch (const Dbstorage::ECorruptedStorage&) {
+        FUZZ_CHECK(Image(storage) == empty);
+        return 0;
+    }
+    const std::string loaded = Image(storage);
+    TMemoryStream saved;
+    storage.SaveToStream(saved, false);
+    storage.ClearAll();
+    saved.Seek(0);
+    storage.LoadFromStream(saved);
+    FUZZ_CHECK(Image(storage) == loaded);
+    return 0;
+}
