@@ -57,6 +57,15 @@ class EndToEndTest : public DocumentQueryTest {
         return rows;
     }
 
+    // Saves the edited object, then loads its stored copy into `again`,
+    // which must hold the same values.
+    static void SaveAndLoadBack(TBasicDataObject& edited, TBasicDataObject& again) {
+        edited.SaveWithChildren(false, std::nullopt);
+        again.Id = edited.Id;
+        again.Load(0);
+        EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(edited));
+    }
+
     // The number of stored objects of every store that holds any.
     std::map<TObjectTypeCode, int32_t> StoreCounts() const {
         std::map<TObjectTypeCode, int32_t> counts;
@@ -88,11 +97,8 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
 
     loaded.Phone = u"+48 22 123 45 67";
     loaded.ChangedColumns.Include(425);
-    loaded.SaveWithChildren(false, std::nullopt);
     TCustomer again;
-    again.Id = id;
-    again.Load(0);
-    EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(loaded));
+    SaveAndLoadBack(loaded, again);
     EXPECT_EQ(Rows(kCustomersKind), (std::vector<Lines>{{"1", "Przedsiębiorstwo \"Żuraw\" & Co"}}));
 
     // Refused as a duplicate of itself under another name: the VAT number.
@@ -173,11 +179,8 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
         *static_cast<TRegInvoiceRecord&>(*loaded.GetRecords()->GetItem(0)).GetQuantity();
     chairs.Quantity = 3.0;
     chairs.ChangedColumns.Include(233);
-    loaded.SaveWithChildren(false, std::nullopt);
     TRegularInvoice again;
-    again.Id = id;
-    again.Load(0);
-    EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(loaded));
+    SaveAndLoadBack(loaded, again);
     EXPECT_EQ(again.GetGrossValue(), Amount("380.34"));
 
     const Lines march = {"2024-03-01", "2024-03-31"};
