@@ -44,23 +44,9 @@ void AddColumns(TDBStorage& storage, TQueryRequest& request, const std::vector<T
         storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.Key));
 }
 
-// The period and the flag of parameter 2. A period needs both dates; a flag
-// is anything that reads as a non-zero number.
-struct TListParams {
-    TDateTime From = kNullDate;
-    TDateTime To = kNullDate;
-    bool Flag = false;
-};
-
-TListParams ReadListParams(const TQueryRequest& request) {
-    TListParams params;
-    if (request.Params.size() >= 2) {
-        params.From = ISOTextToDate(request.Params[0]);
-        params.To = ISOTextToDate(request.Params[1]);
-    }
-    if (request.Params.size() >= 3)
-        params.Flag = SafeStrToInt(request.Params[2]) != 0;
-    return params;
+// The flag of parameter 2: anything that reads as a non-zero number.
+bool FlagParam(const TQueryRequest& request) {
+    return request.Params.size() >= 3 && SafeStrToInt(request.Params[2]) != 0;
 }
 
 std::string NameOf(const TCustomer* party) {
@@ -186,15 +172,16 @@ void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentCo
 }
 
 void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegisterList& list) {
-    const TListParams params = ReadListParams(request);
-    AddRegisterColumns(storage, request, list, params.Flag);
+    const TPeriod period = PeriodParams(request.Params);
+    const bool paymentColumns = FlagParam(request);
+    AddRegisterColumns(storage, request, list, paymentColumns);
     TDocumentWalk walk;
     walk.StoreType = list.StoreType;
     walk.NewDocument = [&list]() -> std::unique_ptr<TBasicDataObject> {
         return list.NewDocument();
     };
     walk.HeadPasses = [&](const TBasicDataObject& head) {
-        return storage.InDateRange(head, params.From, params.To);
+        return storage.InDateRange(head, period.From, period.To);
     };
     if (list.DocumentKind != 0) {
         walk.Accepts = [&list](const TBasicDataObject& document) {
@@ -202,7 +189,7 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
         };
     }
     walk.AppendRows = [&](const TBasicDataObject& document) {
-        AppendRegisterRow(request.ValueList, list, params.Flag,
+        AppendRegisterRow(request.ValueList, list, paymentColumns,
                           static_cast<const TBasicInvoice&>(document));
     };
     WalkDocuments(storage, walk);
@@ -371,7 +358,8 @@ void AppendLineRow(Values& values, bool margin, const TGrossPricedDocument& docu
 
 void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
     AddColumns(storage, request, LineListColumns(margin));
-    const TListParams params = ReadListParams(request);
+    const TPeriod period = PeriodParams(request.Params);
+    const bool everyLine = FlagParam(request);
     TDocumentWalk walk;
     walk.StoreType = margin ? ObjectType::kMarginInvoice : ObjectType::kReceipt;
     walk.NewDocument = [margin]() -> std::unique_ptr<TBasicDataObject> {
@@ -380,7 +368,7 @@ void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
         return std::make_unique<TReceipt>();
     };
     walk.HeadPasses = [&](const TBasicDataObject& head) {
-        return storage.InDateRange(head, params.From, params.To);
+        return storage.InDateRange(head, period.From, period.To);
     };
     walk.AppendRows = [&](const TBasicDataObject& object) {
         const auto& document = static_cast<const TGrossPricedDocument&>(object);
@@ -388,7 +376,7 @@ void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
         if (lines == nullptr)
             return;
         // Without the flag only the first line stands for its document.
-        const int32_t rows = params.Flag ? lines->GetCount() : std::min(lines->GetCount(), 1);
+        const int32_t rows = everyLine ? lines->GetCount() : std::min(lines->GetCount(), 1);
         for (int32_t i = 0; i < rows; ++i) {
             if (const TGrossPricedRecord* line = lines->GetRecordIncludingDeleted(i))
                 AppendLineRow(request.ValueList, margin, document, *line);

@@ -80,6 +80,9 @@ class TDailyReport : public TBasicInvoice {
     uint32_t CheckBlanks() const override;
     // The seller: the issuer (link 109).
     TCustomer* GetSupplier() const override { return GetIssuer(); }
+    // Always the drawer's role, for any party: a report has no buyer's block,
+    // so whoever is printed on it is printed as its seller.
+    int PartyRoleOf(const TCustomer&) const override { return kDrawerRole; }
 
     // The list's totals, rates, names and per-rate values; 0, none and empty
     // without a list (a shallow head).

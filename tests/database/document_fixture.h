@@ -50,29 +50,9 @@ class DocumentFixture : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterCorrectionClasses();
         storage->LoadDefaultCurrencies();  // PLN is currency 1
-        // The currency codes come from the currencies kind; a small listing
-        // stands in for it where the catalogue does not hold it yet.
-        Dbstorage::TQueryKind previous = storage->SetQueryKind(kCurrenciesQuery, ListCurrencies);
-        if (previous)
-            storage->SetQueryKind(kCurrenciesQuery, std::move(previous));
-        else
-            currencyStandIn = true;
         ReleaseCurrencyDictionary();
     }
-    void TearDown() override {
-        ReleaseCurrencyDictionary();
-        if (currencyStandIn)
-            storage->SetQueryKind(kCurrenciesQuery, {});
-    }
-
-    static void ListCurrencies(Dbstorage::TDBStorage& s, TQueryRequest& request) {
-        s.AddColumn(request, 321, Dbstorage::ColumnType::kUnsigned, u"");
-        s.AddColumn(request, 326, Dbstorage::ColumnType::kShortText, u"");
-        for (const TBasicDataObject* currency : s.GetStore(ObjectType::kCurrency)->Objects()) {
-            request.ValueList.push_back(std::to_string(currency->Id));
-            request.ValueList.push_back(currency->GetProperty(326)->GetUTF8Text());
-        }
-    }
+    void TearDown() override { ReleaseCurrencyDictionary(); }
 
     // --- Building documents ---
 
@@ -212,6 +192,4 @@ class DocumentFixture : public AppServerTest {
         EXPECT_TRUE(request.IdList.empty());
         return request.ValueList;
     }
-
-    bool currencyStandIn = false;
 };

@@ -1,114 +1,38 @@
 // Business objects through DatabaseClient() and the real request server over
-// the real storage: a customer and an invoice with lines are created, loaded
-// back equal, changed, listed by a catalogue query and deleted.
-//
-// The invoice here is a small test class (type 15) with the real document
-// data part (with its issuer and recipient) and a list of lines (type 14)
-// that loads through the catalogue's kind 6.
+// the real storage: a customer and a VAT invoice with lines are created,
+// loaded back equal, changed, listed by a catalogue query and deleted.
 
 #include <gtest/gtest.h>
 
-#include "app_server_fixture.h"
+#include <map>
+
+#include "database/invoice_list_queries.h"
 #include "database/query_catalogue.h"
+#include "document_query_fixture.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/database_client.h"
 #include "framework/network/database_error.h"
-#include "framework/objects/object_list.h"
 #include "framework/objects/select_query.h"
-#include "framework/objects/typed_properties.h"
-#include "support/scoped_class_registrations.h"
+#include "object_tree_values.h"
 
 namespace {
 
 using Network::EDatabaseError;
+namespace Kind = Dbstorage::QueryKind;
 
-constexpr int32_t kLinesKind = 6;
-constexpr int32_t kInvoicesKind = 900;  // a test listing: number and line count
-constexpr int32_t kCustomersKind = 901;
-constexpr int32_t kOwnerColumn = 212;
+constexpr int32_t kCustomersKind = 901;  // a test listing: id and name
 
-class TTestLine : public TBasicDataObject {
-  public:
-    TTestLine() : TBasicDataObject(ObjectType::kRegInvoiceRecord) {}
-    TUnsignedIntegerProperty Owner{this, 0, kOwnerColumn};
-    TVarcharProperty Product{this, u"", 3932};
-    TDoubleProperty Quantity{this, 0.0, 3933};
-};
-
-class TTestInvoice : public TBasicDataObject {
-  public:
-    explicit TTestInvoice(bool noParts = false) : TBasicDataObject(ObjectType::kRegularInvoice) {
-        if (noParts)
-            return;
-        Data = new TBasicDocumentData(this, kDocumentDataLink);
-        Lines = new TBasicObjectList(ObjectType::kRegInvoiceRecord, this, kOwnerColumn);
-        Lines->GetSelectQuery()->SetQuery(kLinesKind);
-    }
-    TUnsignedIntegerProperty DataLink{this, 0, kDocumentDataLink};
-    TTextProperty Note{this, u"", 3941};
-    TBasicDocumentData* Data = nullptr;
-    TBasicObjectList* Lines = nullptr;
-
-    TTestLine& Line(int32_t i) const { return static_cast<TTestLine&>(*Lines->GetItem(i)); }
-};
-
-// Every property value of the object and of its parts, depth first.
-std::vector<std::pair<int32_t, WideString>> Values(const TBasicDataObject& object) {
-    std::vector<TBasicDataObject::TDBField> fields;
-    object.GetFieldValues(fields);
-    std::vector<std::pair<int32_t, WideString>> values;
-    for (const auto& field : fields)
-        values.emplace_back(field.Column, field.Value);
-    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
-        if (object.GetChildAt(i)->IsObjectList())
-            continue;
-        for (auto& value : Values(*object.GetChildAt(i)))
-            values.push_back(std::move(value));
-    }
-    return values;
-}
-
-class EndToEndTest : public AppServerTest {
+class EndToEndTest : public DocumentQueryTest {
   protected:
     void SetUp() override {
-        AppServerTest::SetUp();
-        classes.Register(ObjectType::kRegularInvoice,
-                         [](bool noParts) { return std::make_unique<TTestInvoice>(noParts); });
-        classes.Register(ObjectType::kRegInvoiceRecord,
-                         [](bool) { return std::make_unique<TTestLine>(); });
-        kinds.emplace_back(kInvoicesKind, storage->SetQueryKind(kInvoicesKind, ListInvoices));
-        kinds.emplace_back(kCustomersKind, storage->SetQueryKind(kCustomersKind, ListCustomers));
+        DocumentQueryTest::SetUp();
+        previousKind = storage->SetQueryKind(kCustomersKind, ListCustomers);
     }
     void TearDown() override {
-        for (auto& [kind, previous] : kinds)
-            storage->SetQueryKind(kind, std::move(previous));
+        storage->SetQueryKind(kCustomersKind, std::move(previousKind));
+        DocumentQueryTest::TearDown();
     }
 
-    // Invoices through the shared document walk; those without lines are
-    // left out, and parameter 0 names a number to skip before loading.
-    static void ListInvoices(Dbstorage::TDBStorage& s, TQueryRequest& request) {
-        s.AddColumn(request, 151, Dbstorage::ColumnType::kUnsigned, u"");
-        s.AddColumn(request, 93, Dbstorage::ColumnType::kShortText,
-                    Dbstorage::ColumnCaption("BASICDOCUMENTDATA_SERIAL_NO"));
-        s.AddColumn(request, 3940, Dbstorage::ColumnType::kInteger, u"Lines");
-        const std::string skipped = request.Params.empty() ? "" : request.Params[0];
-        Dbstorage::TDocumentWalk walk;
-        walk.StoreType = ObjectType::kRegularInvoice;
-        walk.NewDocument = [] { return std::make_unique<TTestInvoice>(); };
-        walk.HeadPasses = [&](const TBasicDataObject& head) {
-            return head.GetProperty(3941)->GetUTF8Text() != skipped;
-        };
-        walk.Accepts = [](const TBasicDataObject& document) {
-            return static_cast<const TTestInvoice&>(document).Lines->GetCount() > 0;
-        };
-        walk.AppendRows = [&](const TBasicDataObject& document) {
-            const auto& invoice = static_cast<const TTestInvoice&>(document);
-            request.ValueList.push_back(std::to_string(invoice.Id));
-            request.ValueList.push_back(invoice.Data->Number.GetUTF8Text());
-            request.ValueList.push_back(std::to_string(invoice.Lines->GetCount()));
-        };
-        Dbstorage::WalkDocuments(s, walk);
-    }
     static void ListCustomers(Dbstorage::TDBStorage& s, TQueryRequest& request) {
         s.AddColumn(request, 421, Dbstorage::ColumnType::kUnsigned, u"");
         s.AddColumn(request, 422, Dbstorage::ColumnType::kLongText,
@@ -133,8 +57,27 @@ class EndToEndTest : public AppServerTest {
         return rows;
     }
 
-    TScopedClassRegistrations classes;
-    std::vector<std::pair<int32_t, Dbstorage::TQueryKind>> kinds;
+    // Saves the edited object, then loads its stored copy into `again`,
+    // which must hold the same values.
+    static void SaveAndLoadBack(TBasicDataObject& edited, TBasicDataObject& again) {
+        edited.SaveWithChildren(false, std::nullopt);
+        again.Id = edited.Id;
+        again.Load(0);
+        EXPECT_EQ(ObjectTreeValues(again), ObjectTreeValues(edited));
+    }
+
+    // The number of stored objects of every store that holds any.
+    std::map<TObjectTypeCode, int32_t> StoreCounts() const {
+        std::map<TObjectTypeCode, int32_t> counts;
+        for (TObjectTypeCode code = ObjectType::kFirst; code <= ObjectType::kLast; ++code) {
+            const Dbstorage::TGlobalContainer* store = storage->GetStore(code);
+            if (store != nullptr && store->Count() > 0)
+                counts[code] = store->Count();
+        }
+        return counts;
+    }
+
+    Dbstorage::TQueryKind previousKind;
 };
 
 TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
@@ -150,15 +93,12 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
     TCustomer loaded;
     loaded.Id = id;
     loaded.Load(0);
-    EXPECT_EQ(Values(loaded), Values(customer));
+    EXPECT_EQ(ObjectTreeValues(loaded), ObjectTreeValues(customer));
 
     loaded.Phone = u"+48 22 123 45 67";
     loaded.ChangedColumns.Include(425);
-    loaded.SaveWithChildren(false, std::nullopt);
     TCustomer again;
-    again.Id = id;
-    again.Load(0);
-    EXPECT_EQ(Values(again), Values(loaded));
+    SaveAndLoadBack(loaded, again);
     EXPECT_EQ(Rows(kCustomersKind), (std::vector<Lines>{{"1", "Przedsiębiorstwo \"Żuraw\" & Co"}}));
 
     // Refused as a duplicate of itself under another name: the VAT number.
@@ -178,48 +118,88 @@ TEST_F(EndToEndTest, ACustomerIsCreatedLoadedSavedListedAndDeleted) {
     }
 }
 
-TEST_F(EndToEndTest, AnInvoiceWithLinesIsCreatedLoadedListedAndDeletedWithItsParts) {
-    TTestInvoice invoice;
-    invoice.Note = u"first";
-    invoice.Data->Number = u"FV 7/2024";
-    invoice.Data->GetRecipient()->Name = u"Odbiorca";
-    for (const char16_t* product : {u"krzesło", u"stół"}) {
-        auto& line = static_cast<TTestLine&>(*invoice.Lines->AddNew());
-        line.IsNew = true;
-        line.Product = product;
-        line.Quantity = 2.5;
-    }
-    const uint32_t id = invoice.CreateWithChildren(std::nullopt, std::nullopt);
-    EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), 1);
-    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 2);  // issuer and recipient
-    EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 2);
+TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWithItsParts) {
+    // Around it: a pro forma invoice (another kind) and a VAT invoice of
+    // another month, which the VAT list of March leaves out.
+    TRegularInvoice proForma;
+    Describe(proForma, u"PF 1/2024", "2024-03-04");
+    proForma.GetData()->Kind = kDocProForma;
+    AddStoredLine(proForma, {.Rate = 23, .Net = "1", .Gross = "1.23", .Name = u"Próbka"});
+    proForma.CreateWithChildren(std::nullopt, std::nullopt);
+    TRegularInvoice may;
+    Describe(may, u"FV 9/2024", "2024-05-02");
+    may.CreateWithChildren(std::nullopt, std::nullopt);
+    const std::map<TObjectTypeCode, int32_t> before = StoreCounts();
 
-    TTestInvoice loaded;
+    TRegularInvoice invoice;
+    Describe(invoice, u"FV 7/2024", "2024-03-05");
+    AddStoredLine(
+        invoice,
+        {.Rate = 23, .Net = "100", .Gross = "123", .Quantity = 2, .Name = u"Krzesło \"Żuraw\""});
+    AddStoredLine(invoice,
+                  {.Rate = 8, .Net = "10.5", .Gross = "11.34", .Name = u"Stół", .Unit = u"kpl."});
+    const uint32_t id = invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    using namespace ObjectType;
+    std::map<TObjectTypeCode, int32_t> added = StoreCounts();
+    for (const auto& [code, count] : before)
+        added[code] -= count;
+    std::erase_if(added, [](const auto& entry) { return entry.second == 0; });
+    // The head, its document data with both parties, its invoice data,
+    // terms, sale data and line part; per line the line, its product
+    // snapshot and quantity.
+    EXPECT_EQ(added, (std::map<TObjectTypeCode, int32_t>{{kCustomer, 2},
+                                                         {kProduct, 2},
+                                                         {kBasicDocumentData, 1},
+                                                         {kBasicInvoiceData, 1},
+                                                         {kPaymentTerms, 1},
+                                                         {kSaleDocumentData, 1},
+                                                         {kRegInvoiceRecord, 2},
+                                                         {kRegularInvoice, 1},
+                                                         {kRegularInvoiceData, 1},
+                                                         {kProductQuantity, 2}}));
+
+    TRegularInvoice loaded;
     loaded.Id = id;
     loaded.Load(0);
-    EXPECT_EQ(Values(loaded), Values(invoice));
-    ASSERT_EQ(loaded.Lines->GetCount(), 2);
-    EXPECT_EQ(loaded.Line(1).Product.GetText(), u"stół");
-    EXPECT_EQ(loaded.Line(1).Quantity.GetValue(), 2.5);
-    EXPECT_EQ(loaded.Line(1).Owner.GetValue(), id);
+    EXPECT_EQ(ObjectTreeValues(loaded), ObjectTreeValues(invoice));
+    ASSERT_EQ(loaded.GetRecords()->GetCount(), 2);
+    const auto& table = static_cast<const TRegInvoiceRecord&>(*loaded.GetRecords()->GetItem(1));
+    EXPECT_EQ(table.GetProduct()->Name.GetText(), u"Stół");
+    EXPECT_EQ(table.GetProduct()->Unit.GetText(), u"kpl.");
+    EXPECT_EQ(table.Owner.GetValue(), loaded.GetRegularData()->Id);
+    // 2 x 100.00 at 23 % and 10.50 at 8 %.
+    EXPECT_EQ(loaded.GetNetValue(), Amount("210.5"));
+    EXPECT_EQ(loaded.GetTaxAmount(), Amount("46.84"));
+    EXPECT_EQ(loaded.GetGrossValue(), Amount("257.34"));
 
-    // A second invoice without lines, and one skipped before it is loaded.
-    TTestInvoice empty;
-    empty.Data->Number = u"FV 8/2024";
-    empty.CreateWithChildren(std::nullopt, std::nullopt);
-    TTestInvoice skipped;
-    skipped.Note = u"skip";
-    skipped.Data->Number = u"FV 9/2024";
-    skipped.Lines->AddNew()->IsNew = true;
-    skipped.CreateWithChildren(std::nullopt, std::nullopt);
-    EXPECT_EQ(Rows(kInvoicesKind, {"skip"}), (std::vector<Lines>{{"1", "FV 7/2024", "2"}}));
+    // A new number and three chairs, saved and loaded again.
+    loaded.GetData()->Number = u"FV 8/2024";
+    loaded.GetData()->ChangedColumns.Include(93);
+    TProductQuantity& chairs =
+        *static_cast<TRegInvoiceRecord&>(*loaded.GetRecords()->GetItem(0)).GetQuantity();
+    chairs.Quantity = 3.0;
+    chairs.ChangedColumns.Include(233);
+    TRegularInvoice again;
+    SaveAndLoadBack(loaded, again);
+    EXPECT_EQ(again.GetGrossValue(), Amount("380.34"));
 
-    loaded.Delete();
-    EXPECT_FALSE(storage->Exists(ObjectType::kRegularInvoice, id));
-    EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), 2);
-    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 4);
-    EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 1);
-    EXPECT_EQ(Rows(kInvoicesKind), (std::vector<Lines>{{"3", "FV 9/2024", "1"}}));
+    const Lines march = {"2024-03-01", "2024-03-31"};
+    EXPECT_EQ(
+        Rows(Kind::kVatInvoices, march),
+        (std::vector<Lines>{{"15", std::to_string(id), "FV 8/2024", "0", "2024-03-05", "Kowalski",
+                             "310.5", "69.84", "380.34", "PLN", "Krzesło \"Żuraw\"\r\nStół\r\n"}}));
+
+    again.Delete();
+    EXPECT_FALSE(storage->Exists(kRegularInvoice, id));
+    EXPECT_EQ(StoreCounts(), before);
+    EXPECT_TRUE(Rows(Kind::kVatInvoices, march).empty());
+    EXPECT_EQ(Rows(Kind::kVatInvoices).size(), 1u);  // the May invoice
+    try {
+        again.Load(0);
+        ADD_FAILURE() << "a deleted invoice loaded";
+    } catch (const EDatabaseError& error) {
+        EXPECT_STREQ(error.what(), "Object does not exist.");
+    }
 }
 
 TEST_F(EndToEndTest, KindsRunInsideOtherKindsAndUnknownKindsFail) {

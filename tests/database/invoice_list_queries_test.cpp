@@ -27,7 +27,6 @@
 
 namespace {
 
-using Dbstorage::TDBStorage;
 namespace Kind = Dbstorage::QueryKind;
 
 constexpr uint32_t kPln = 1;
@@ -108,29 +107,9 @@ class InvoiceListQueriesTest : public AppServerTest {
         RegisterRetailDocumentClasses();
         RegisterPaymentClasses();
         storage->LoadDefaultCurrencies();
-        // The currency codes come from the dictionary the currencies kind
-        // fills; until that kind is in the catalogue the test lends one.
-        Dbstorage::TQueryKind real = storage->SetQueryKind(kCurrenciesQuery, CurrencyCodes);
-        if (real)
-            storage->SetQueryKind(kCurrenciesQuery, std::move(real));
-        else
-            lentCurrencies = true;
         ReleaseCurrencyDictionary();
     }
-    void TearDown() override {
-        ReleaseCurrencyDictionary();
-        if (lentCurrencies)
-            storage->SetQueryKind(kCurrenciesQuery, {});
-    }
-
-    static void CurrencyCodes(TDBStorage& s, TQueryRequest& request) {
-        s.AddColumn(request, kCurrencyIdColumn, Dbstorage::ColumnType::kUnsigned, u"");
-        s.AddColumn(request, 326, Dbstorage::ColumnType::kCodedText, u"");
-        for (const TBasicDataObject* currency : s.GetStore(ObjectType::kCurrency)->Objects()) {
-            request.ValueList.push_back(std::to_string(currency->Id));
-            request.ValueList.push_back(currency->GetProperty(326)->GetUTF8Text());
-        }
-    }
+    void TearDown() override { ReleaseCurrencyDictionary(); }
 
     // The raw lists of the server's direct query path, the path every list
     // takes; TSelectResult would turn a lone LF into CR LF, so the exact
@@ -161,8 +140,6 @@ class InvoiceListQueriesTest : public AppServerTest {
             cells.push_back(row.at(position));
         return cells;
     }
-
-    bool lentCurrencies = false;
 };
 
 // --- Regular invoices (kinds 11 to 14) ---

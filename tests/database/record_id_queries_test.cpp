@@ -1,10 +1,13 @@
 // The record-id kinds against the real server: a regular invoice's lines
 // saved through the client and listed (and loaded back by its line list)
-// through kind 6, and every record-id kind over records of small test
-// classes filed in the real stores and indexes.
+// through kind 6; the lines of receipts, margin invoices, daily reports and
+// RR invoices and the payments, cash vouchers and remittance forms of an
+// invoice stored and loaded back through their kinds; and every record-id
+// kind over records of small test classes, which can change owner.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -13,10 +16,18 @@
 
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
+#include "document_query_fixture.h"
+#include "framework/objects/object_factory.h"
 #include "framework/objects/typed_properties.h"
 #include "model/correction_invoice.h"
+#include "model/daily_report.h"
 #include "model/invoice_builder.h"
+#include "model/margin_invoice.h"
+#include "model/payment.h"
+#include "model/receipt.h"
 #include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "object_tree_values.h"
 #include "query_table.h"
 #include "support/scoped_class_registrations.h"
 
@@ -171,6 +182,137 @@ TEST_F(RecordIdQueriesTest, KindThirtyOneListsACorrectionsLinesAndLoadsThemBackI
     EXPECT_EQ(storage->Count(ObjectType::kCrtInvoiceRecord), 4);
 }
 
+// --- The record kinds over the real document classes ---
+
+struct TRealRecordCase {
+    int32_t Kind;
+    const char* IdField;
+    TObjectTypeCode Document;
+    // Adds the document's record number `n`, stored by its next create or save.
+    std::function<void(TBasicDataObject& document, int32_t n)> AddRecord;
+    // The document's list of those records.
+    std::function<TBasicObjectList*(const TBasicDataObject& document)> Records;
+};
+
+class RealRecordIdQueriesTest : public DocumentQueryTest {
+  protected:
+    // A new document of the type with `count` records, stored through the client.
+    static std::unique_ptr<TBasicDataObject> Store(const TRealRecordCase& c, int32_t count) {
+        std::unique_ptr<TBasicDataObject> document = CreateDataObject(c.Document, false);
+        Describe(static_cast<TBasicDocument&>(*document), u"D/" + Digit(count), "2024-03-05");
+        for (int32_t n = 1; n <= count; ++n)
+            c.AddRecord(*document, n);
+        document->CreateWithChildren(std::nullopt, std::nullopt);
+        return document;
+    }
+    // The document of the type stored under `id`, loaded whole.
+    static std::unique_ptr<TBasicDataObject> LoadWhole(const TRealRecordCase& c, uint32_t id) {
+        std::unique_ptr<TBasicDataObject> document = CreateDataObject(c.Document, false);
+        document->Id = id;
+        document->Load(0);
+        return document;
+    }
+    // The id of the part that owns the document's records.
+    static std::string Owner(const TRealRecordCase& c, const TBasicDataObject& document) {
+        return std::to_string(c.Records(document)->GetParent()->Id);
+    }
+    static std::vector<Lines> RecordIds(const TRealRecordCase& c,
+                                        const TBasicDataObject& document) {
+        std::vector<Lines> ids;
+        const TBasicObjectList& records = *c.Records(document);
+        for (int32_t i = 0; i < records.GetCount(); ++i)
+            ids.push_back({std::to_string(records.GetItem(i)->Id)});
+        return ids;
+    }
+    static std::u16string Digit(int32_t n) {
+        return std::u16string(1, static_cast<char16_t>(u'0' + n));
+    }
+
+    // A product line of the list class, its name numbered.
+    template <class TDocument, class TLine>
+    static TRealRecordCase LineCase(int32_t kind, const char* idField, TObjectTypeCode document) {
+        return {kind, idField, document,
+                [](TBasicDataObject& head, int32_t n) {
+                    auto& lines = *static_cast<TDocument&>(head).GetRecords();
+                    AddStoredProductLine<TLine>(lines, {.Rate = 23,
+                                                        .Net = "10",
+                                                        .Gross = "12.3",
+                                                        .Quantity = static_cast<double>(n),
+                                                        .Name = u"Towar " + Digit(n)});
+                },
+                [](const TBasicDataObject& head) -> TBasicObjectList* {
+                    return static_cast<const TDocument&>(head).GetRecords();
+                }};
+    }
+};
+
+TEST_F(RealRecordIdQueriesTest, EachKindListsTheStoredRecordsOfItsOwnerAndTheDocumentLoadsWhole) {
+    using namespace ObjectType;
+    const auto invoice = [](const TBasicDataObject& head) -> const TRegularInvoice& {
+        return static_cast<const TRegularInvoice&>(head);
+    };
+    const TRealRecordCase cases[] = {
+        LineCase<TReceipt, TReceiptRecord>(Kind::kReceiptLineIds, "451", kReceipt),
+        LineCase<TMarginInvoice, TMarginInvoiceRecord>(Kind::kMarginInvoiceLineIds, "561",
+                                                       kMarginInvoice),
+        LineCase<TDailyReport, TDailyRecord>(Kind::kDailyReportLineIds, "581", kDailyReport),
+        LineCase<TRRInvoice, TRRInvoiceRecord>(Kind::kRRInvoiceLineIds, "751", kRRInvoice),
+        {Kind::kPaymentIds, "1191", kRegularInvoice,
+         [&](TBasicDataObject& head, int32_t n) {
+             TPayment& payment = *static_cast<TRegularInvoice&>(head).GetPayments()->TypedAddNew();
+             payment.IsNew = true;
+             payment.Amount = Amount("10") * n;
+             payment.Date = ISOTextToDate("2024-03-0" + std::to_string(n));
+         },
+         [&](const TBasicDataObject& head) -> TBasicObjectList* {
+             return invoice(head).GetPayments();
+         }},
+        {Kind::kPaymentReceiptIds, "841", kRegularInvoice,
+         [&](TBasicDataObject& head, int32_t n) {
+             Describe(*static_cast<TRegularInvoice&>(head).AddKP(), u"KP " + Digit(n),
+                      "2024-03-06");
+         },
+         [&](const TBasicDataObject& head) -> TBasicObjectList* {
+             return invoice(head).GetPaymentReceipts();
+         }},
+        {Kind::kRemittanceFormIds, "821", kRegularInvoice,
+         [&](TBasicDataObject& head, int32_t n) {
+             TPaymentDocumentData& payment =
+                 *static_cast<TRegularInvoice&>(head).AddRemittanceForm()->GetPaymentData();
+             payment.AmountFromInvoice = false;
+             payment.Amount = Amount("5") * n;
+         },
+         [&](const TBasicDataObject& head) -> TBasicObjectList* {
+             return invoice(head).GetRemittanceForms();
+         }},
+    };
+    for (const TRealRecordCase& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.Kind));
+        const auto first = Store(c, 3);
+        const auto second = Store(c, 2);
+        const std::string owner = Owner(c, *first);
+        ASSERT_NE(owner, Owner(c, *second));
+        EXPECT_EQ(RunQueryTable(c.Kind, {owner}),
+                  (TQueryTable{{c.IdField}, {""}, {"3"}, {{"1"}, {"2"}, {"3"}}}));
+        EXPECT_EQ(RunQueryTable(c.Kind, {Owner(c, *second)}).Rows,
+                  (std::vector<Lines>{{"4"}, {"5"}}));
+
+        const auto loaded = LoadWhole(c, first->Id);
+        EXPECT_EQ(RecordIds(c, *loaded), (std::vector<Lines>{{"1"}, {"2"}, {"3"}}));
+        EXPECT_EQ(ObjectTreeValues(*loaded), ObjectTreeValues(*first));
+
+        // A record added after the second document's is filed after the
+        // owner's others, and the document loads with it.
+        c.AddRecord(*loaded, 4);
+        loaded->SaveWithChildren(false, std::nullopt);
+        const std::vector<Lines> edited = {{"1"}, {"2"}, {"3"}, {"6"}};
+        EXPECT_EQ(RunQueryTable(c.Kind, {owner}).Rows, edited);
+        const auto again = LoadWhole(c, first->Id);
+        EXPECT_EQ(RecordIds(c, *again), edited);
+        EXPECT_EQ(ObjectTreeValues(*again), ObjectTreeValues(*loaded));
+    }
+}
+
 // A record of any record store: the owner link and a second id-like field
 // that no index covers.
 class TTestRecord : public TBasicDataObject {
@@ -193,8 +335,8 @@ struct TRecordKindCase {
 
 TEST_F(RecordIdQueriesTest, EveryRecordKindAnswersFromTheOwnerIndexInItsOrder) {
     using namespace ObjectType;
-    // The classes of most of these records live elsewhere; test records
-    // stand in for them. The correction line's product name (1122) holds an
+    // Test records, because they can move from one owner to another, which
+    // no real record does. The correction line's product name (1122) holds an
     // owner-like text to show that only the owner link is looked at.
     const std::vector<TRecordKindCase> cases = {
         {Kind::kRegularInvoiceLineIds, kRegInvoiceRecord, "211", 212, 213},

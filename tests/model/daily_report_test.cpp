@@ -57,6 +57,23 @@ TEST(DailyReport, ANewReport) {
     EXPECT_EQ(shallow.GetTaxRateCount(), 0);
 }
 
+TEST(DailyReport, EveryPartyHasTheDrawersRole) {
+    // The seller, the data part's unused recipient snapshot, a customer of no
+    // document and the parties of another report: none is a buyer here.
+    TDailyReport report;
+    TDailyReport other;
+    TCustomer stranger;
+    const TDailyReport shallow(nullptr, 0, true);
+    const TCustomer* parties[] = {report.GetIssuer(), report.GetData()->GetRecipient(), &stranger,
+                                  other.GetIssuer()};
+    for (const TCustomer* party : parties) {
+        ASSERT_NE(party, nullptr);
+        EXPECT_EQ(party->GetPartyRole(&report), kDrawerRole);
+        EXPECT_EQ(party->GetPartyRole(&shallow), kDrawerRole);
+    }
+    EXPECT_EQ(stranger.GetPartyRole(nullptr), kNotAParty);
+}
+
 TEST(DailyReport, CheckBlanksLooksAtTheSellerAndTheLinesOnly) {
     TDailyReport report;
     EXPECT_EQ(report.CheckBlanks(), kBlankOwnNumber | kBlankSupplier);

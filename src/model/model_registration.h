@@ -1,0 +1,12 @@
+#pragma once
+
+// Start-up wiring of the business classes: one call that makes the object
+// factory build every concrete class of the data file, so that the storage,
+// the object lists and Clone can make any stored object by its type code.
+
+// Registers the parties, the document bases, the sale, retail, correction
+// and payment documents with their parts and lines, the currencies and the
+// memo dictionary items (every concrete type code from 2 to 46), and wires
+// the database client's dictionary and list invalidation. Calling it again
+// registers the same classes anew.
+void RegisterModelClasses();
