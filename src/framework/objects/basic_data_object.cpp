@@ -69,9 +69,12 @@ TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
 }
 
 int32_t TBasicDataObject::IndexOf(int32_t column) const {
-    for (int32_t i = 0; i < GetPropertyCount(); ++i) {
-        if (GetPropertyAt(i)->GetFieldId() == column)
-            return i;
+    // Straight over the list: this runs for every link of every document a
+    // query loads.
+    const std::vector<TObjectProperty*>& properties = Properties.Items;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i]->GetFieldId() == column)
+            return static_cast<int32_t>(i);
     }
     return -1;
 }
