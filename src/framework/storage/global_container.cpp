@@ -254,6 +254,10 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
     information.Count = count;
     information.HighestId = highestId;
     FIdIndex.Resize(highestId + 1);
+    // The count is bounded by the bytes that follow (checked above), so the
+    // list can take its size at once instead of doubling through the block.
+    FObjects.reserve(count);
+    FPositions.resize(static_cast<size_t>(highestId) + 1);
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
