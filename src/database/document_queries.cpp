@@ -223,6 +223,9 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
     const TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
     if (store == nullptr)
         return;
+    // Four values a document: sized once, not grown (and moved) a dozen
+    // times over a year's documents; the number check runs this list.
+    request.ValueList.reserve(request.ValueList.size() + 4 * static_cast<size_t>(store->Count()));
     for (const TBasicDataObject* object : store->Objects()) {
         const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
         if (data == nullptr)

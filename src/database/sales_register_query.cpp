@@ -1,6 +1,7 @@
 #include "database/sales_register_query.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -108,6 +109,12 @@ TDateTime FindDate(const TBasicDataObject& object, int32_t field) {
     return kNullDate;
 }
 
+// Whether the VAT date of the document's invoice data lies in the period.
+bool VatDateSelected(const TBasicInvoiceData& invoiceData, const TRegisterSelection& selection) {
+    const TDateTime vatDate = DateOnly(invoiceData.VatDate.GetValue());
+    return vatDate >= DateOnly(selection.From) && vatDate <= DateOnly(selection.To);
+}
+
 // Whether the document enters the register at all.
 bool Enters(const TBasicInvoice& document, const TRegisterSelection& selection) {
     const TBasicDocumentData* data = document.GetData();
@@ -123,8 +130,33 @@ bool Enters(const TBasicInvoice& document, const TRegisterSelection& selection) 
     const uint32_t territory = invoiceData->Territoriality.GetValue();
     if (territory >= std::size(selection.Territories) || !selection.Territories[territory])
         return false;
-    const TDateTime vatDate = DateOnly(invoiceData->VatDate.GetValue());
-    return vatDate >= DateOnly(selection.From) && vatDate <= DateOnly(selection.To);
+    return VatDateSelected(*invoiceData, selection);
+}
+
+// A test on the stored head that passes every document whose stored invoice
+// data has its VAT date in the period, and those it cannot tell about: a
+// register covers a month or a quarter of a year's documents, and loading
+// only those whole saves loading the rest. Empty when the store's documents
+// keep no invoice data of their own.
+std::function<bool(const TBasicDataObject&)> VatDatePrefilter(TDBStorage& storage, int32_t type,
+                                                              const TRegisterSelection& selection) {
+    const std::unique_ptr<TBasicDataObject> probe = NewWholeObject(type);
+    const auto* invoice = dynamic_cast<const TBasicInvoice*>(probe.get());
+    const TBasicInvoiceData* probeData = invoice != nullptr ? invoice->GetInvoiceData() : nullptr;
+    if (probeData == nullptr)
+        return {};
+    const TGlobalContainer* dataStore = storage.GetStore(probeData->TypeId);
+    const int32_t link = probeData->LinkColumn;
+    if (dataStore == nullptr)
+        return {};
+    return [dataStore, link, &selection](const TBasicDataObject& head) {
+        const TObjectProperty* property = head.GetProperty(link);
+        if (property == nullptr)
+            return true;
+        const auto* data =
+            dynamic_cast<const TBasicInvoiceData*>(dataStore->Get(PropertyIdValue(*property)));
+        return data == nullptr || VatDateSelected(*data, selection);
+    };
 }
 
 // One record per rate of the document, in the document's rate order.
@@ -188,6 +220,7 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
         TDocumentWalk walk;
         walk.StoreType = store.Type;
         walk.NewDocument = [type = store.Type] { return NewWholeObject(type); };
+        walk.HeadPasses = VatDatePrefilter(storage, store.Type, selection);
         walk.Accepts = [&](const TBasicDataObject& document) {
             const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
             return invoice != nullptr && Enters(*invoice, selection);

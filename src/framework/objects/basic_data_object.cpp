@@ -1,6 +1,8 @@
 #include "framework/objects/basic_data_object.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -25,7 +27,30 @@ TBasicDataObject::~TBasicDataObject() = default;
 
 // --- Properties ---
 
+namespace {
+
+// How many properties the last object built of each type code registered.
+// Every object of a type builds the same list, so the first registration can
+// size the list once instead of growing it a pointer at a time: a store holds
+// hundreds of thousands of objects, and the doubling left both a dozen
+// allocations per object and up to half of each list unused.
+std::array<std::atomic<uint16_t>, ObjectType::kLast + 1>& PropertyCountHints() {
+    static std::array<std::atomic<uint16_t>, ObjectType::kLast + 1> hints{};
+    return hints;
+}
+
+}  // namespace
+
+void NotePropertyCount(const TBasicDataObject& object) {
+    if (object.TypeId <= ObjectType::kLast)
+        PropertyCountHints()[object.TypeId].store(
+            static_cast<uint16_t>(std::min<int32_t>(object.GetPropertyCount(), UINT16_MAX)),
+            std::memory_order_relaxed);
+}
+
 int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
+    if (Properties.Items.empty() && TypeId <= ObjectType::kLast)
+        Properties.Items.reserve(PropertyCountHints()[TypeId].load(std::memory_order_relaxed));
     const int32_t index = Properties.IndexOf(property);
     return index >= 0 ? index : Properties.Add(property);
 }
@@ -44,9 +69,12 @@ TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
 }
 
 int32_t TBasicDataObject::IndexOf(int32_t column) const {
-    for (int32_t i = 0; i < GetPropertyCount(); ++i) {
-        if (GetPropertyAt(i)->GetFieldId() == column)
-            return i;
+    // Straight over the list: this runs for every link of every document a
+    // query loads.
+    const std::vector<TObjectProperty*>& properties = Properties.Items;
+    for (size_t i = 0; i < properties.size(); ++i) {
+        if (properties[i]->GetFieldId() == column)
+            return static_cast<int32_t>(i);
     }
     return -1;
 }

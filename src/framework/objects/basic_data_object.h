@@ -248,6 +248,11 @@ class TBasicDataObject : public TPropertyOwner {
     TBasicDataObject* FParent;
 };
 
+// Remembers how many properties an object of its type code has, so that the
+// next object of that type sizes its property list once (the object factory
+// calls it for every object it builds).
+void NotePropertyCount(const TBasicDataObject& object);
+
 // The text of an object id in requests and link columns: the signed value of
 // its 32 bits, as the canonical readers (SafeStrToInt) read it back.
 std::string ObjectIdText(uint32_t id);

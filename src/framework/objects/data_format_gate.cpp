@@ -8,6 +8,11 @@ unsigned DataFormatOrdinal(std::string_view id) {
 }
 
 bool IsFieldInFormat(std::string_view sinceId, std::string_view recordFormatId) {
+    // Most fields are as old as the format (no since id, ordinal 0, held by
+    // every record): answered without ranking both ids for every property of
+    // every record read.
+    if (sinceId.empty())
+        return true;
     if (sinceId == kNeverStoredSinceId)
         return false;
     return DataFormatOrdinal(sinceId) <= DataFormatOrdinal(recordFormatId);

@@ -3,18 +3,6 @@
 
 #include "framework/objects/typed_properties.h"
 
-namespace {
-
-// Runs the handler on a copy of the new value and answers what it leaves.
-template <typename T>
-T Filtered(const TChangeHandler<T>& handler, T value) {
-    if (handler)
-        handler(&value);
-    return value;
-}
-
-}  // namespace
-
 WideString TAsciiTextProperty::GetText() const {
     return AsciiToWide(GetUTF8Text());
 }
@@ -34,7 +22,7 @@ TBooleanProperty::TBooleanProperty(TPropertyOwner* owner, bool initial, TFieldId
 }
 
 TBooleanProperty& TBooleanProperty::operator=(bool value) {
-    FValue = Filtered(FOnChange, value) ? 1 : 0;
+    FValue = FOnChange.Filter(value) ? 1 : 0;
     return *this;
 }
 
@@ -71,7 +59,7 @@ TUnsignedIntegerProperty::TUnsignedIntegerProperty(TPropertyOwner* owner, uint32
 }
 
 TUnsignedIntegerProperty& TUnsignedIntegerProperty::operator=(uint32_t value) {
-    FValue = Filtered(FOnChange, value);
+    FValue = FOnChange.Filter(value);
     return *this;
 }
 
@@ -95,7 +83,7 @@ TDoubleProperty::TDoubleProperty(TFreeStanding, const TDoubleProperty& source, d
     : TFixedWidthProperty(source.GetFieldId(), source.GetTypeCode(), "", value) {}
 
 TDoubleProperty& TDoubleProperty::operator=(double value) {
-    FValue = Filtered(FOnChange, value);
+    FValue = FOnChange.Filter(value);
     return *this;
 }
 
@@ -148,7 +136,7 @@ int64_t CheckedDifference(int64_t a, int64_t b) {
 }  // namespace
 
 TCurrencyProperty& TCurrencyProperty::operator=(int64_t count) {
-    FValue = Filtered(FOnChange, count);
+    FValue = FOnChange.Filter(count);
     return *this;
 }
 

@@ -19,7 +19,12 @@ std::unique_ptr<TBasicDataObject> CreateDataObject(uint32_t typeCode, bool noPar
     if (!ObjectType::IsConcrete(typeCode))
         return nullptr;
     const TDataObjectCreator& creator = Creators()[typeCode];
-    return creator ? creator(noParts) : nullptr;
+    if (!creator)
+        return nullptr;
+    std::unique_ptr<TBasicDataObject> object = creator(noParts);
+    if (object != nullptr)
+        NotePropertyCount(*object);
+    return object;
 }
 
 TDataObjectCreator RegisterDataObjectClass(uint32_t typeCode, TDataObjectCreator creator) {

@@ -4,15 +4,16 @@
 #include "framework/objects/data_format_gate.h"
 
 TObjectProperty::TObjectProperty(TFieldId fieldId, int32_t typeCode, const std::string& sinceId)
-    : FFieldId(fieldId),
-      FMeta(&TObjectPropertiesIndex::Instance().Register(fieldId, typeCode, sinceId)) {}
+    : FFieldId(fieldId) {
+    TObjectPropertiesIndex::Instance().Register(fieldId, typeCode, sinceId);
+}
 
 int32_t TObjectProperty::GetTypeCode() const {
-    return FMeta->TypeCode;
+    return TObjectPropertiesIndex::Instance().Entry(FFieldId)->TypeCode;
 }
 
 const std::string& TObjectProperty::GetSinceId() const {
-    return FMeta->SinceId;
+    return TObjectPropertiesIndex::Instance().Entry(FFieldId)->SinceId;
 }
 
 std::string TObjectProperty::GetUTF8Text() const {

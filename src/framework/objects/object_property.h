@@ -80,6 +80,8 @@ class TObjectProperty {
     bool IsStoredIn(const std::string& recordFormatId) const;
 
   private:
+    // The kind and since id live in the properties index only: the index
+    // finds them by field id directly, and a pointer per property would cost
+    // millions of them in a large database.
     TFieldId FFieldId;
-    const TObjectMetaProperty* FMeta;  // the index entry; entries never change
 };

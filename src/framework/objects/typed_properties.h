@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <typeinfo>
 
@@ -23,6 +24,26 @@
 
 template <typename T>
 using TChangeHandler = std::function<void(T* newValue)>;
+
+// Where a property keeps its change handler: most properties never get one,
+// and a stored database holds millions of properties, so an absent handler
+// costs one pointer instead of a whole empty std::function.
+template <typename T>
+class THandlerSlot {
+  public:
+    void Set(TChangeHandler<T> handler) {
+        FHandler = handler ? std::make_unique<TChangeHandler<T>>(std::move(handler)) : nullptr;
+    }
+    // Runs the handler on a copy of the new value and answers what it leaves.
+    T Filter(T value) const {
+        if (FHandler != nullptr)
+            (*FHandler)(&value);
+        return value;
+    }
+
+  private:
+    std::unique_ptr<TChangeHandler<T>> FHandler;
+};
 
 // Kinds whose text is plain ASCII (numbers and dates): the wide text forms
 // are the UTF-8 ones widened.
@@ -72,7 +93,7 @@ class TBooleanProperty : public TFixedWidthProperty<uint8_t> {
 
     // GetValue: 0 or 1 (a byte read from a record is kept as it was).
     TBooleanProperty& operator=(bool value);  // through the change handler
-    void SetOnChange(TChangeHandler<bool> handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler<bool> handler) { FOnChange.Set(std::move(handler)); }
 
     // "1" when the byte is not 0, else "0".
     std::string GetUTF8Text() const override;
@@ -80,7 +101,7 @@ class TBooleanProperty : public TFixedWidthProperty<uint8_t> {
     void SetUTF8Text(const std::string& text) override;
 
   private:
-    TChangeHandler<bool> FOnChange;
+    THandlerSlot<bool> FOnChange;
 };
 
 class TIntegerProperty : public TFixedWidthProperty<int32_t> {
@@ -108,7 +129,7 @@ class TUnsignedIntegerProperty : public TFixedWidthProperty<uint32_t> {
 
     TUnsignedIntegerProperty& operator=(uint32_t value);  // through the change handler
     bool operator==(uint32_t value) const { return FValue == value; }
-    void SetOnChange(TChangeHandler<uint32_t> handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler<uint32_t> handler) { FOnChange.Set(std::move(handler)); }
 
     // The 32 bits written as a signed number: 4294967295 is "-1", and "-1"
     // reads back as 4294967295.
@@ -116,7 +137,7 @@ class TUnsignedIntegerProperty : public TFixedWidthProperty<uint32_t> {
     void SetUTF8Text(const std::string& text) override;
 
   private:
-    TChangeHandler<uint32_t> FOnChange;
+    THandlerSlot<uint32_t> FOnChange;
 };
 
 // Rates, quantities, percentages.
@@ -126,7 +147,7 @@ class TDoubleProperty : public TFixedWidthProperty<double> {
                     const std::string& sinceId = "");
 
     TDoubleProperty& operator=(double value);  // through the change handler
-    void SetOnChange(TChangeHandler<double> handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler<double> handler) { FOnChange.Set(std::move(handler)); }
     // In place, without the change handler.
     TDoubleProperty& operator-=(double value);
     TDoubleProperty& operator*=(double value);
@@ -145,7 +166,7 @@ class TDoubleProperty : public TFixedWidthProperty<double> {
     struct TFreeStanding {};
     TDoubleProperty(TFreeStanding, const TDoubleProperty& source, double value);
 
-    TChangeHandler<double> FOnChange;
+    THandlerSlot<double> FOnChange;
 };
 
 // Money: a signed 64-bit count of ten-thousandths.
@@ -155,7 +176,7 @@ class TCurrencyProperty : public TFixedWidthProperty<int64_t> {
                       const std::string& sinceId = "");
 
     TCurrencyProperty& operator=(int64_t count);  // through the change handler
-    void SetOnChange(TChangeHandler<int64_t> handler) { FOnChange = std::move(handler); }
+    void SetOnChange(TChangeHandler<int64_t> handler) { FOnChange.Set(std::move(handler)); }
     // In place, without the change handler; throws std::overflow_error when
     // the count leaves the 64-bit range.
     TCurrencyProperty& operator-=(int64_t count);
@@ -175,7 +196,7 @@ class TCurrencyProperty : public TFixedWidthProperty<int64_t> {
     struct TFreeStanding {};
     TCurrencyProperty(TFreeStanding, const TCurrencyProperty& source, int64_t value);
 
-    TChangeHandler<int64_t> FOnChange;
+    THandlerSlot<int64_t> FOnChange;
 };
 
 class TByteProperty : public TFixedWidthProperty<uint8_t> {

@@ -42,24 +42,41 @@ TBasicDataObject* TGlobalContainer::Get(uint32_t id) const {
 
 TBasicDataObject* TGlobalContainer::GetItem(int32_t position) const {
     Compact();
-    return FObjects[static_cast<size_t>(position)].get();
+    return FObjects[static_cast<size_t>(position)].Object.get();
 }
 
 std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
     Compact();
     std::vector<TBasicDataObject*> objects;
     objects.reserve(FObjects.size());
-    for (const auto& object : FObjects)
-        objects.push_back(object.get());
+    for (const TSlot& slot : FObjects)
+        objects.push_back(slot.Object.get());
     return objects;
 }
 
 void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     TBasicDataObject* raw = object.get();
-    FSlots[raw].Position = FObjects.size();
-    FObjects.push_back(std::move(object));
+    if (raw->Id >= FPositions.size())
+        FPositions.resize(std::max(FIdIndex.Size(), GrownIndexSize(FPositions.size(), raw->Id)));
+    FPositions[raw->Id] = static_cast<uint32_t>(FObjects.size());
+    FObjects.push_back(TSlot{std::move(object), {}});
     FIdIndex.Set(raw->Id, raw);
     IndexObject(raw);
+}
+
+size_t TGlobalContainer::PositionOf(const TBasicDataObject* object) const {
+    if (object == nullptr)
+        return std::string::npos;
+    if (object->Id < FPositions.size()) {
+        const size_t position = FPositions[object->Id];
+        if (position < FObjects.size() && FObjects[position].Object.get() == object)
+            return position;
+    }
+    for (size_t position = 0; position < FObjects.size(); ++position) {
+        if (FObjects[position].Object.get() == object)
+            return position;
+    }
+    return std::string::npos;
 }
 
 TBasicDataObject* TGlobalContainer::Insert(std::unique_ptr<TBasicDataObject> object) {
@@ -75,17 +92,15 @@ TBasicDataObject* TGlobalContainer::Insert(std::unique_ptr<TBasicDataObject> obj
 }
 
 void TGlobalContainer::Delete(TBasicDataObject* object) {
-    const auto slot = FSlots.find(object);
-    if (slot == FSlots.end())
+    const size_t position = PositionOf(object);
+    if (position == std::string::npos)
         return;
     // Two records of one id may both have been read; the id index then holds
     // the later one, which must stay findable.
     if (FIdIndex.Get(object->Id) == object)
         FIdIndex.Remove(object->Id);
     UnindexObject(object);
-    const size_t position = slot->second.Position;
-    FSlots.erase(slot);
-    FObjects[position].reset();
+    FObjects[position] = TSlot{};
     ++FHoles;
 }
 
@@ -95,7 +110,9 @@ void TGlobalContainer::DeleteAt(int32_t position) {
 
 void TGlobalContainer::Clear() {
     FObjects.clear();
-    FSlots.clear();
+    FObjects.shrink_to_fit();
+    FPositions.clear();
+    FPositions.shrink_to_fit();
     FHoles = 0;
     FHighestId = 0;
     FIdIndex.Clear();
@@ -107,11 +124,14 @@ void TGlobalContainer::Compact() const {
     if (FHoles == 0)
         return;
     size_t kept = 0;
-    for (auto& object : FObjects) {
-        if (object == nullptr)
+    for (TSlot& slot : FObjects) {
+        if (slot.Object == nullptr)
             continue;
-        FSlots[object.get()].Position = kept;
-        FObjects[kept++] = std::move(object);
+        const uint32_t id = slot.Object->Id;
+        if (id < FPositions.size() && FPositions[id] < FObjects.size() &&
+            FObjects[FPositions[id]].Object == slot.Object)
+            FPositions[id] = static_cast<uint32_t>(kept);
+        FObjects[kept++] = std::move(slot);
     }
     FObjects.resize(kept);
     FHoles = 0;
@@ -158,22 +178,26 @@ void TGlobalContainer::IndexObject(TBasicDataObject* object) {
     const auto values = IndexedValues(*object);
     for (const auto& [index, value] : values)
         FIndexes[static_cast<size_t>(index)]->Add(value, object);
-    auto& filed = FSlots[object].FiledUnder;
+    const size_t position = PositionOf(object);
+    if (position == std::string::npos)
+        return;
+    auto& filed = FObjects[position].FiledUnder;
     filed.insert(filed.end(), values.begin(), values.end());
 }
 
 void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
-    const auto slot = FSlots.find(object);
-    if (slot == FSlots.end())
+    const size_t position = PositionOf(object);
+    if (position == std::string::npos)
         return;
-    for (const auto& [index, value] : slot->second.FiledUnder)
+    auto& filed = FObjects[position].FiledUnder;
+    for (const auto& [index, value] : filed)
         FIndexes[static_cast<size_t>(index)]->Remove(value, object);
-    slot->second.FiledUnder.clear();
+    filed.clear();
 }
 
 void TGlobalContainer::RefileObject(TBasicDataObject* object) {
-    const auto slot = FSlots.find(object);
-    if (slot == FSlots.end() || slot->second.FiledUnder == IndexedValues(*object))
+    const size_t position = PositionOf(object);
+    if (position == std::string::npos || FObjects[position].FiledUnder == IndexedValues(*object))
         return;
     UnindexObject(object);
     IndexObject(object);
@@ -195,8 +219,8 @@ void TGlobalContainer::WriteBlockHeader(TStream& stream) const {
 
 void TGlobalContainer::WriteObjects(TStream& stream) const {
     Compact();
-    for (const auto& object : FObjects)
-        object->WriteRecord(stream);
+    for (const TSlot& slot : FObjects)
+        slot.Object->WriteRecord(stream);
 }
 
 void TGlobalContainer::WriteBlock(TStream& stream) const {
@@ -230,6 +254,10 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
     information.Count = count;
     information.HighestId = highestId;
     FIdIndex.Resize(highestId + 1);
+    // The count is bounded by the bytes that follow (checked above), so the
+    // list can take its size at once instead of doubling through the block.
+    FObjects.reserve(count);
+    FPositions.resize(static_cast<size_t>(highestId) + 1);
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,

@@ -17,7 +17,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -167,7 +166,7 @@ class TGlobalContainer {
 
   private:
     struct TSlot {
-        size_t Position = 0;
+        std::unique_ptr<TBasicDataObject> Object;  // null: a hole left by a deletion
         // (index position, value) of every list the object is filed in.
         std::vector<std::pair<int32_t, uint32_t>> FiledUnder;
     };
@@ -178,6 +177,8 @@ class TGlobalContainer {
     void Append(std::unique_ptr<TBasicDataObject> object);
     // Closes the holes left by deletions.
     void Compact() const;
+    // The list position of an object the store holds; npos for any other.
+    size_t PositionOf(const TBasicDataObject* object) const;
 
     TDBStorageCore* FOwner;
     int32_t FType;
@@ -188,10 +189,14 @@ class TGlobalContainer {
     int32_t FDirectoryStore = 0;
     TColsRange FKeyFields;
 
-    // List order with null holes where objects were deleted.
-    mutable std::vector<std::unique_ptr<TBasicDataObject>> FObjects;
+    // List order with holes where objects were deleted.
+    mutable std::vector<TSlot> FObjects;
     mutable size_t FHoles = 0;
-    mutable std::unordered_map<const TBasicDataObject*, TSlot> FSlots;
+    // Id -> list position of the object filed under the id in the id index.
+    // Ids are dense, so this finds an object's slot in constant time without
+    // a map keyed by object; a record whose id a later record of the file
+    // took over is found by a scan (only damaged files hold such pairs).
+    mutable std::vector<uint32_t> FPositions;
     std::vector<std::unique_ptr<TObjectIndex>> FIndexes;
     TSimpleIndex<TBasicDataObject> FIdIndex;
 };

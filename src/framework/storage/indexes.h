@@ -14,7 +14,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -144,7 +143,9 @@ class TMultiIndex final {
     size_t Size() const { return table_.size(); }
 
   private:
-    using List = std::deque<T*>;
+    // A vector, not a deque: most lists hold a handful of objects (the lines
+    // of one document), and an empty deque alone takes over 500 bytes.
+    using List = std::vector<T*>;
 
     List* ListOf(uint32_t value) const {
         return value < table_.size() ? table_[value].get() : nullptr;

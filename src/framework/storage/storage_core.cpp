@@ -150,8 +150,7 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
         TBasicDataObject& child = *object.GetChildAt(i);
         if (!child.IsObjectList()) {
             const TObjectProperty* link = object.GetProperty(child.LinkColumn);
-            child.Id =
-                link != nullptr ? static_cast<uint32_t>(SafeStrToInt(link->GetUTF8Text())) : 0;
+            child.Id = link != nullptr ? PropertyIdValue(*link) : 0;
             LoadTree(child);
             continue;
         }

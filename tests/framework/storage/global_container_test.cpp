@@ -86,6 +86,34 @@ TEST_F(StoreTest, DeletionsKeepTheOrderOfTheRestAndTheirPositions) {
     EXPECT_EQ(entries.Get(6)->Id, 6u);
 }
 
+TEST_F(StoreTest, DeletingAfterTheListClosedUpStillFindsEachObjectAndItsIndexEntries) {
+    std::vector<TBasicDataObject*> stored;
+    for (uint32_t owner : {5u, 5u, 7u, 5u, 7u}) {
+        auto line = std::make_unique<TLine>();
+        line->Owner = owner;
+        stored.push_back(lines.Insert(std::move(line)));
+    }
+    lines.Delete(stored[0]);
+    lines.Delete(stored[2]);
+    ASSERT_EQ(lines.GetItem(0), stored[1]);  // the list closes up here
+    // A stranger carrying a stored id is not the stored object.
+    TLine stranger;
+    stranger.Id = stored[3]->Id;
+    lines.Delete(&stranger);
+    EXPECT_EQ(lines.Count(), 3);
+
+    lines.Delete(stored[3]);
+    lines.Delete(stored[1]);
+    EXPECT_EQ(Ids(lines), (std::vector<uint32_t>{5}));
+    const Dbstorage::TObjectIndex& index = *lines.FindIndex(kLineOwner);
+    EXPECT_EQ(index.Count(5), 0u);
+    ASSERT_EQ(index.Count(7), 1u);
+    EXPECT_EQ(index.Get(7, 0), stored[4]);
+    lines.Delete(stored[4]);
+    EXPECT_EQ(lines.Count(), 0);
+    EXPECT_EQ(index.Count(7), 0u);
+}
+
 TEST_F(StoreTest, SecondaryIndexListsObjectsUnderTheirOwnerInFilingOrder) {
     lines.AddIndex(kLineOwner);  // a second index on one field is not added
     EXPECT_EQ(lines.IndexCount(), 1);
@@ -241,6 +269,18 @@ TEST_F(StoreTest, TwoRecordsOfOneIdBothStayAndDeletingTheEarlierKeepsTheLater) {
     entries.Delete(earlier);
     ASSERT_NE(entries.Get(2), nullptr);
     EXPECT_EQ(static_cast<TPartyEntry*>(entries.Get(2))->Party.GetValue(), 20u);
+}
+
+TEST_F(StoreTest, TwoRecordsOfOneIdDeletedLaterFirstLeaveAnEmptyStore) {
+    TMemoryStream stream(EntryBlock("FV192VRK11", 3, 3, {{2, 10}, {2, 20}, {3, 30}}));
+    entries.ReadBlock(stream, "FV191VRK11_BCK");
+    ASSERT_EQ(entries.Count(), 3);
+    TBasicDataObject* earlier = entries.GetItem(0);
+    entries.Delete(entries.Get(2));
+    EXPECT_EQ(entries.Get(2), nullptr);
+    EXPECT_EQ(entries.Count(), 2);
+    entries.Delete(earlier);
+    EXPECT_EQ(Ids(entries), (std::vector<uint32_t>{3}));
 }
 
 // --- Default rows ---
