@@ -142,9 +142,11 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
     values.push_back(recipient != nullptr ? recipient->Name.GetUTF8Text() : std::string());
     if (payments)
         AppendPaymentTerms(document, values);
-    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetNetValue() : 0));
-    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetTaxAmount() : 0));
-    values.push_back(AmountCellText(invoice != nullptr ? invoice->GetGrossValue() : 0));
+    const TBasicInvoice::TTotals totals =
+        invoice != nullptr ? invoice->GetTotals() : TBasicInvoice::TTotals{};
+    values.push_back(AmountCellText(totals.Net));
+    values.push_back(AmountCellText(totals.Tax));
+    values.push_back(AmountCellText(totals.Gross));
     if (payments)
         AppendPaymentState(invoice, values);
     values.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue())));

@@ -192,6 +192,14 @@ class TBasicInvoice : public TBasicDocument {
     virtual Money GetRecalcNetValue() const { return 0; }
     virtual Money GetRecalcTaxAmount() const { return 0; }
     virtual Money GetRecalcGrossValue() const { return 0; }
+    // Net, tax and gross together, for a list that shows all three: a
+    // document that works them out in one walk over its lines overrides it.
+    struct TTotals {
+        Money Net = 0;
+        Money Tax = 0;
+        Money Gross = 0;
+    };
+    virtual TTotals GetTotals() const { return {GetNetValue(), GetTaxAmount(), GetGrossValue()}; }
     // Who pays and who is paid: the recipient and the issuer here; null
     // where a document moves no money.
     virtual TCustomer* GetPayer() const { return GetRecipient(); }

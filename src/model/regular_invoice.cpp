@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
 #include "model/correction_invoice.h"
@@ -93,6 +94,21 @@ Money TRegularInvoiceBase::GetTaxAmount() const {
 
 Money TRegularInvoiceBase::GetGrossValue() const {
     return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetGrossValue);
+}
+
+TBasicInvoice::TTotals TRegularInvoiceBase::GetTotals() const {
+    const TRegularInvoiceRecordsListBase* lines = GetRecordsList();
+    if (lines == nullptr)
+        return {};
+    // One pass over the lines for all three sums, not one per total.
+    const std::vector<TRateTotals> rates = lines->ComputeRateTotals(false);
+    TTotals totals;
+    for (const TRateTotals& rate : rates) {
+        totals.Net = MoneySum(totals.Net, rate.Net);
+        totals.Tax = MoneySum(totals.Tax, rate.Tax);
+        totals.Gross = MoneySum(totals.Gross, rate.Gross);
+    }
+    return totals;
 }
 
 Money TRegularInvoiceBase::GetRecalcNetValue() const {

@@ -35,6 +35,7 @@ class TRegularInvoiceBase : public TSaleDocument {
     Money GetNetValue() const override;
     Money GetTaxAmount() const override;
     Money GetGrossValue() const override;
+    TTotals GetTotals() const override;
     Money GetRecalcNetValue() const override;
     Money GetRecalcTaxAmount() const override;
     Money GetRecalcGrossValue() const override;
