@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/document_cells.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -49,29 +50,10 @@ bool FlagParam(const TQueryRequest& request) {
     return request.Params.size() >= 3 && SafeStrToInt(request.Params[2]) != 0;
 }
 
-std::string NameOf(const TCustomer* party) {
-    return party != nullptr ? party->Name.GetUTF8Text() : std::string();
-}
-
 std::string PaymentModeCell(const TBasicDocument& document) {
     const TPaymentTerms* terms = document.GetPaymentTerms();
     return terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
                             : std::string();
-}
-
-std::string CurrencyCell(const TBasicDocumentData& data) {
-    return CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue()));
-}
-
-// Every line's product name in line order, repeats kept, each ended by
-// CR LF; empty for a document without lines.
-std::string ProductsCell(const TBasicInvoice& document) {
-    std::vector<WideString> names;
-    document.GetProductNames(names, false);
-    std::string text;
-    for (const WideString& name : names)
-        text += UnicodeToUTF8_2(name) + "\r\n";
-    return text;
 }
 
 // Paid, remaining and field 139. A document that keeps no payment

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/document_cells.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -139,30 +140,11 @@ void AppendNumberAndDates(Values& values, const TBasicDocumentData& data) {
     values.push_back(DuplicateDateCell(data));
 }
 
-std::string NameOf(const TCustomer* party) {
-    return party != nullptr ? party->Name.GetUTF8Text() : std::string();
-}
-
 // Name, address and tax id; three empty cells without the party.
 void AppendParty(Values& values, const TCustomer* party) {
     values.push_back(NameOf(party));
     values.push_back(party != nullptr ? party->Address.GetUTF8Text() : std::string());
     values.push_back(party != nullptr ? party->VatId.GetUTF8Text() : std::string());
-}
-
-std::string CurrencyCell(const TBasicDocumentData& data) {
-    return CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue()));
-}
-
-// Every line's name in line order, repeats kept, each ended by CR LF; empty
-// for a document without lines.
-std::string ProductsCell(const TBasicInvoice& document) {
-    std::vector<WideString> names;
-    document.GetProductNames(names, false);
-    std::string text;
-    for (const WideString& name : names)
-        text += UnicodeToUTF8_2(name) + "\r\n";
-    return text;
 }
 
 void AppendTotals(Values& values, const TBasicInvoice& document) {
