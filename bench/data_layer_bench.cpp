@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "database/db_server.h"
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
@@ -137,16 +138,6 @@ std::vector<std::string> ImportRequest(int32_t type, const std::string& columns,
     return {"action=15",           "objecttype=" + std::to_string(type),
             "columns=" + columns,  "csvfieldseparator=;",
             "csvincludesheaders=", "csvdata=" + Network::EncodeRequestValue(csv)};
-}
-
-std::string CustomersCsv(int rows) {
-    std::string text = "Nazwa;NIP;Adres;Uwagi\r\n";
-    for (int i = 0; i < rows; ++i) {
-        const std::string n = std::to_string(i);
-        text += "\"Firma " + n + " Sp. z o.o.\";" + std::to_string(1000000000 + i) +
-                ";\"ul. Długa " + n + "\r\n00-001 Warszawa\";\"stały klient; " + n + "\"\r\n";
-    }
-    return text;
 }
 
 std::string ProductsCsv(int rows) {
