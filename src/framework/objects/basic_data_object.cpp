@@ -42,6 +42,103 @@ std::array<std::atomic<uint16_t>, ObjectType::kLast + 1>& PropertyCountHints() {
 
 }  // namespace
 
+struct TBasicDataObject::TPropertyLayout {
+    std::vector<int32_t> Offsets;
+};
+
+namespace {
+
+// The first layout shared for each type code. Layouts live as long as the
+// program: there is at most one per type code.
+std::array<std::atomic<const void*>, ObjectType::kLast + 1>& SharedLayouts() {
+    static std::array<std::atomic<const void*>, ObjectType::kLast + 1> layouts{};
+    return layouts;
+}
+
+}  // namespace
+
+inline size_t TBasicDataObject::PropertyTotal() const {
+    return FSharedLayout != nullptr ? FSharedCount : Properties.Items.size();
+}
+
+inline TObjectProperty* TBasicDataObject::PropertyAtPosition(size_t position) const {
+    if (FSharedLayout == nullptr)
+        return Properties.Items[position];
+    const char* start = reinterpret_cast<const char*>(this);
+    // The pointer the object registered, at its recorded distance.
+    return reinterpret_cast<TObjectProperty*>(
+        const_cast<char*>(start + FSharedLayout->Offsets[position]));
+}
+
+void TBasicDataObject::ShareClassLayout() {
+    if (FSharedLayout != nullptr || TypeId > ObjectType::kLast || Properties.Items.empty() ||
+        Properties.Items.size() > UINT16_MAX)
+        return;
+    const std::vector<TObjectProperty*>& own = Properties.Items;
+    const char* start = reinterpret_cast<const char*>(this);
+    auto offsetOf = [start](const TObjectProperty* property) {
+        return reinterpret_cast<const char*>(property) - start;
+    };
+    std::atomic<const void*>& slot = SharedLayouts()[TypeId];
+    auto* layout = static_cast<const TPropertyLayout*>(slot.load(std::memory_order_acquire));
+    if (layout == nullptr) {
+        auto made = std::make_unique<TPropertyLayout>();
+        for (const TObjectProperty* property : own) {
+            const std::ptrdiff_t offset = offsetOf(property);
+            if (offset < INT32_MIN || offset > INT32_MAX)
+                return;
+            made->Offsets.push_back(static_cast<int32_t>(offset));
+        }
+        const void* expected = nullptr;
+        if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
+            layout = made.release();
+        else
+            layout = static_cast<const TPropertyLayout*>(expected);
+    }
+    // Shared only when every registered pointer is exactly where the layout
+    // puts it, so the layout gives back the very same pointers.
+    if (layout->Offsets.size() < own.size())
+        return;
+    for (size_t i = 0; i < own.size(); ++i) {
+        if (offsetOf(own[i]) != layout->Offsets[i])
+            return;
+    }
+    FSharedLayout = layout;
+    FSharedCount = static_cast<uint16_t>(own.size());
+    std::vector<TObjectProperty*>().swap(Properties.Items);
+}
+
+void TBasicDataObject::UnshareClassLayout() {
+    const size_t count = FSharedCount;
+    std::vector<TObjectProperty*> own;
+    own.reserve(count + 1);
+    for (size_t i = 0; i < count; ++i)
+        own.push_back(PropertyAtPosition(i));
+    FSharedLayout = nullptr;
+    FSharedCount = 0;
+    Properties.Items = std::move(own);
+}
+
+bool TBasicDataObject::FollowClassLayout(const TObjectProperty* property) {
+    const TPropertyLayout* layout = FSharedLayout;
+    if (layout == nullptr) {
+        if (!Properties.Items.empty() || TypeId > ObjectType::kLast)
+            return false;
+        layout = static_cast<const TPropertyLayout*>(
+            SharedLayouts()[TypeId].load(std::memory_order_acquire));
+        if (layout == nullptr)
+            return false;
+    }
+    const size_t next = FSharedLayout != nullptr ? FSharedCount : 0;
+    if (next >= layout->Offsets.size() ||
+        reinterpret_cast<const char*>(property) - reinterpret_cast<const char*>(this) !=
+            layout->Offsets[next])
+        return false;
+    FSharedLayout = layout;
+    FSharedCount = static_cast<uint16_t>(next + 1);
+    return true;
+}
+
 void NotePropertyCount(const TBasicDataObject& object) {
     if (object.TypeId <= ObjectType::kLast)
         PropertyCountHints()[object.TypeId].store(
@@ -50,6 +147,12 @@ void NotePropertyCount(const TBasicDataObject& object) {
 }
 
 int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
+    // A layout never holds a pointer twice, so a property at the layout's
+    // next place is not registered yet.
+    if (FollowClassLayout(property))
+        return FSharedCount - 1;
+    if (FSharedLayout != nullptr)
+        UnshareClassLayout();
     if (Properties.Items.empty() && TypeId <= ObjectType::kLast)
         Properties.Items.reserve(PropertyCountHints()[TypeId].load(std::memory_order_relaxed));
     // The check against registering one property twice would look through
@@ -67,11 +170,11 @@ int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
 }
 
 int32_t TBasicDataObject::GetPropertyCount() const {
-    return Properties.Count();
+    return static_cast<int32_t>(PropertyTotal());
 }
 
 TObjectProperty* TBasicDataObject::GetPropertyAt(int32_t index) const {
-    return Properties.Items[static_cast<size_t>(index)];
+    return PropertyAtPosition(static_cast<size_t>(index));
 }
 
 TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
@@ -82,21 +185,24 @@ TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
 int32_t TBasicDataObject::IndexOf(int32_t column) const {
     // Straight over the list: this runs for every link of every document a
     // query loads.
-    const std::vector<TObjectProperty*>& properties = Properties.Items;
-    for (size_t i = 0; i < properties.size(); ++i) {
-        if (properties[i]->GetFieldId() == column)
+    const size_t count = PropertyTotal();
+    for (size_t i = 0; i < count; ++i) {
+        if (PropertyAtPosition(i)->GetFieldId() == column)
             return static_cast<int32_t>(i);
     }
     return -1;
 }
 
 void TBasicDataObject::GetFieldValues(std::vector<TDBField>& fields) const {
-    for (const TObjectProperty* property : Properties.Items)
+    for (size_t i = 0; i < PropertyTotal(); ++i) {
+        const TObjectProperty* property = PropertyAtPosition(i);
         fields.push_back({property->GetFieldId(), property->GetText()});
+    }
 }
 
 void TBasicDataObject::SetFieldValues(const std::vector<TDBField>& fields) {
-    for (TObjectProperty* property : Properties.Items) {
+    for (size_t i = 0; i < PropertyTotal(); ++i) {
+        TObjectProperty* property = PropertyAtPosition(i);
         const auto pair = std::find_if(fields.begin(), fields.end(), [&](const TDBField& f) {
             return f.Column == property->GetFieldId();
         });
@@ -206,8 +312,8 @@ void TBasicDataObject::CollectRetrieveColumns(std::vector<uint32_t>& columns,
     if (std::find(types.begin(), types.end(), TypeId) != types.end())
         return;
     types.push_back(TypeId);
-    for (const TObjectProperty* property : Properties.Items) {
-        const uint32_t column = property->GetFieldId();
+    for (size_t i = 0; i < PropertyTotal(); ++i) {
+        const uint32_t column = PropertyAtPosition(i)->GetFieldId();
         if ((RetrieveColumns.IsEmpty() || RetrieveColumns.Contains(column)) &&
             (SkipColumns.IsEmpty() || !SkipColumns.Contains(column)))
             columns.push_back(column);
@@ -334,13 +440,15 @@ void TBasicDataObject::ReadRecord(TStream& stream, const std::string& formatId) 
 }
 
 void TBasicDataObject::WriteProperties(TStream& stream) const {
-    for (const TObjectProperty* property : Properties.Items)
-        property->WriteValue(stream);
+    const size_t count = PropertyTotal();
+    for (size_t i = 0; i < count; ++i)
+        PropertyAtPosition(i)->WriteValue(stream);
 }
 
 void TBasicDataObject::ReadProperties(TStream& stream, const std::string& formatId) {
-    for (TObjectProperty* property : Properties.Items)
-        property->ReadValue(stream, formatId);
+    const size_t count = PropertyTotal();
+    for (size_t i = 0; i < count; ++i)
+        PropertyAtPosition(i)->ReadValue(stream, formatId);
 }
 
 void TBasicDataObject::PrefetchRecord(int step) const {
@@ -353,6 +461,8 @@ void TBasicDataObject::PrefetchRecord(int step) const {
             __builtin_prefetch(&properties);
             break;
         case 1: {
+            if (FSharedLayout != nullptr)
+                break;  // the offsets are shared, and so stay in the cache
             const char* list = reinterpret_cast<const char*>(properties.data());
             const size_t bytes = properties.size() * sizeof(TObjectProperty*);
             for (size_t offset = 0; offset < bytes; offset += kCacheLine)
@@ -360,8 +470,8 @@ void TBasicDataObject::PrefetchRecord(int step) const {
             break;
         }
         default:
-            for (const TObjectProperty* property : properties)
-                __builtin_prefetch(property);
+            for (size_t i = 0; i < PropertyTotal(); ++i)
+                __builtin_prefetch(PropertyAtPosition(i));
             break;
     }
 }

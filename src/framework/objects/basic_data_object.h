@@ -202,6 +202,20 @@ class TBasicDataObject : public TPropertyOwner {
     // list). Changes nothing; any step on any object is harmless.
     void PrefetchRecord(int step) const;
 
+    // Gives up the object's own list of property pointers when its properties
+    // lie at the same places in it as those of the first object of its type
+    // code that did so: the object then finds them through that object's
+    // offsets, shared by all. A database holds millions of stored objects,
+    // and the list cost a pointer per property and an allocation per object.
+    // An object whose properties lie elsewhere keeps its list. Objects built
+    // after that follow the layout from their first property on, without a
+    // list of their own, for as long as their properties lie where it says;
+    // at the first that does not, they take their own list. Nothing else
+    // changes: the properties, their order and values stay.
+    void ShareClassLayout();
+    // True while the object uses a shared layout.
+    bool SharesClassLayout() const { return FSharedLayout != nullptr; }
+
     // --- Undo (undo.h; inert while no project stands above the object) ---
 
     // The first ancestor that is a project; null when there is none, which is
@@ -240,6 +254,25 @@ class TBasicDataObject : public TPropertyOwner {
     // members of a class register in the order they lie in the object: a
     // property above the last one then cannot be in the list yet.
     bool FPropertiesAscending = true;
+
+    // The properties' offsets from the object's start, shared by every object
+    // of a type code whose properties lie at the same places.
+    struct TPropertyLayout;
+    const TPropertyLayout* FSharedLayout = nullptr;
+    // How many of the layout's properties the object registered: an object
+    // being built takes its type code's layout from its first property on,
+    // as long as each property lies where the layout puts the next one.
+    uint16_t FSharedCount = 0;
+
+    // The property at the position, from the shared layout or the own list.
+    TObjectProperty* PropertyAtPosition(size_t position) const;
+    size_t PropertyTotal() const;
+    // Rebuilds the own list from the shared layout and leaves the layout.
+    void UnshareClassLayout();
+    // Registers the property through the layout when it lies at the layout's
+    // next place (taking its type code's layout for the first property);
+    // false, changing nothing, when it does not.
+    bool FollowClassLayout(const TObjectProperty* property);
 
   protected:
     // The objects the column-set setters pass a set on to: the children.

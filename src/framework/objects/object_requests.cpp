@@ -72,7 +72,8 @@ void TBasicDataObject::BuildCreateRequest(const std::optional<TDuplicateCheck>& 
         AddDuplicateCheck(request, *duplicates);
         const bool all = ChangedColumns.Contains(0);
         std::vector<uint32_t> columns;
-        for (const TObjectProperty* property : Properties.Items) {
+        for (int32_t i = 0; i < GetPropertyCount(); ++i) {
+            const TObjectProperty* property = GetPropertyAt(i);
             if (all || ChangedColumns.Contains(property->GetFieldId()))
                 columns.push_back(property->GetFieldId());
         }

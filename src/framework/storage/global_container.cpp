@@ -56,6 +56,9 @@ std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
 
 void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     TBasicDataObject* raw = object.get();
+    // Stored copies are many and never get new properties: each gives up its
+    // own list of property pointers where its class's layout serves.
+    raw->ShareClassLayout();
     if (raw->Id >= FPositions.size())
         FPositions.resize(std::max(FIdIndex.Size(), GrownIndexSize(FPositions.size(), raw->Id)));
     FPositions[raw->Id] = static_cast<uint32_t>(FObjects.size());
