@@ -122,8 +122,10 @@ std::string ProductNamesText(const TBasicInvoice* invoice) {
     std::vector<WideString> names;
     invoice->GetProductNames(names, false);
     WideString text;
-    for (const WideString& name : names)
-        text += name + u"\r\n";
+    for (const WideString& name : names) {
+        text += name;
+        text += u"\r\n";
+    }
     return UnicodeToUTF8_2(text);
 }
 
