@@ -1,7 +1,11 @@
 #include "database/document_queries.h"
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "database/query_catalogue.h"
@@ -91,17 +95,48 @@ void AddAllDocumentsColumns(TDBStorage& storage, TQueryRequest& request, bool pa
     }
 }
 
+// The texts of codes that many rows share (payment modes, currencies),
+// looked up once a run rather than once a row: nothing a run does changes
+// the language or the currency dictionary.
+class TCodeTexts {
+  public:
+    const std::string& PaymentMode(uint32_t mode) {
+        return Cached(FModes, mode, [mode] { return UnicodeToUTF8_2(PaymentModeText(mode)); });
+    }
+    const std::string& Currency(int32_t id) {
+        return Cached(FCurrencies, id, [id] { return CurrencyCaptionById(id); });
+    }
+    const std::string& NotApplicable() {
+        if (!FNotApplicable)
+            FNotApplicable = GLS_LngStr("PAYMENTS", "NotApplicable");
+        return *FNotApplicable;
+    }
+
+  private:
+    template <class Key, class Lookup>
+    static const std::string& Cached(std::map<Key, std::string>& texts, Key key, Lookup lookup) {
+        const auto found = texts.find(key);
+        if (found != texts.end())
+            return found->second;
+        return texts.emplace(key, lookup()).first->second;
+    }
+
+    std::map<uint32_t, std::string> FModes;
+    std::map<int32_t, std::string> FCurrencies;
+    std::optional<std::string> FNotApplicable;
+};
+
 // The payment mode and the due date of a sale document; "not applicable" and
 // the null date for the documents that carry no payment terms.
-void AppendPaymentTerms(const TBasicDocument& document, std::vector<std::string>& values) {
+void AppendPaymentTerms(const TBasicDocument& document, TCodeTexts& texts,
+                        std::vector<std::string>& values) {
     if (dynamic_cast<const TSaleDocument*>(&document) == nullptr) {
-        values.push_back(GLS_LngStr("PAYMENTS", "NotApplicable"));
+        values.push_back(texts.NotApplicable());
         values.push_back(DateToISOText(kNullDate));
         return;
     }
     const TPaymentTerms* terms = document.GetPaymentTerms();
-    values.push_back(terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
-                                      : std::string());
+    values.push_back(terms != nullptr ? texts.PaymentMode(terms->Mode.GetValue()) : std::string());
     values.push_back(DateToISOText(GetDocumentDueDate(&document)));
 }
 
@@ -129,7 +164,7 @@ std::string ProductNamesText(const TBasicInvoice* invoice) {
     return UnicodeToUTF8_2(text);
 }
 
-void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
+void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments, TCodeTexts& texts,
                            std::vector<std::string>& values) {
     const auto& document = static_cast<const TBasicDocument&>(object);
     const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
@@ -143,7 +178,7 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
     const TCustomer* recipient = document.GetRecipient();
     values.push_back(recipient != nullptr ? recipient->Name.GetUTF8Text() : std::string());
     if (payments)
-        AppendPaymentTerms(document, values);
+        AppendPaymentTerms(document, texts, values);
     const TBasicInvoice::TTotals totals =
         invoice != nullptr ? invoice->GetTotals() : TBasicInvoice::TTotals{};
     values.push_back(AmountCellText(totals.Net));
@@ -151,7 +186,7 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
     values.push_back(AmountCellText(totals.Gross));
     if (payments)
         AppendPaymentState(invoice, values);
-    values.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue())));
+    values.push_back(texts.Currency(static_cast<int32_t>(data.Currency.GetValue())));
     values.push_back(ProductNamesText(invoice));
 }
 
@@ -177,6 +212,7 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
         to = ISOTextToDate(params[2]);
     }
 
+    TCodeTexts texts;
     for (int32_t type : kAllDocumentStores) {
         TDocumentWalk walk;
         walk.StoreType = type;
@@ -195,7 +231,7 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
                    kinds.Contains(loaded->GetKind());
         };
         walk.AppendRows = [&](const TBasicDataObject& document) {
-            AppendAllDocumentsRow(document, payments, request.ValueList);
+            AppendAllDocumentsRow(document, payments, texts, request.ValueList);
         };
         WalkDocuments(storage, walk);
     }
