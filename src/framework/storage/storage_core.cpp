@@ -281,23 +281,30 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
             ReloadTree(child, model);
             continue;
         }
-        TBasicObjectList& items = ListItems(child);
+        // Most lists of a document are empty and stay so (its elements are
+        // the list's children): such a list is not even looked at.
+        TBasicObjectList* items = nullptr;
+        TBasicDataObject* elementModel = nullptr;
         int32_t used = 0;
         if (const TGlobalContainer* elements = GetStore(child.TypeId)) {
-            TBasicDataObject* elementModel = nullptr;
             ForEachElementId(*elements, child, object.Id, [&](uint32_t id) {
+                if (items == nullptr) {
+                    items = &ListItems(child);
+                    elementModel = &ElementModel(ListItems(model));
+                }
                 TBasicDataObject* element =
-                    used < items.GetCount() ? items.GetItem(used) : items.AddNew();
+                    used < items->GetCount() ? items->GetItem(used) : items->AddNew();
                 if (element == nullptr)
                     throw ECodedError(DbError::kUnknownObjectType);
                 ++used;
                 element->Id = id;
-                if (elementModel == nullptr)
-                    elementModel = &ElementModel(ListItems(model));
                 ReloadTree(*element, *elementModel);
             });
         }
-        DropItemsFrom(items, used);
+        if (items == nullptr && child.GetChildCount() != 0)
+            items = &ListItems(child);
+        if (items != nullptr)
+            DropItemsFrom(*items, used);
     }
 }
 
