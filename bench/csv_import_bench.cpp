@@ -7,22 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
 #include "framework/network/request.h"
 #include "model/customer.h"
 
 namespace {
-
-std::string CustomersCsv(int count) {
-    std::string text = "Nazwa;NIP;Adres;Uwagi\r\n";
-    for (int i = 0; i < count; ++i) {
-        const std::string n = std::to_string(i);
-        text += "\"Firma " + n + " Sp. z o.o.\";" + std::to_string(1000000000 + i) +
-                ";\"ul. Długa " + n + "\r\n00-001 Warszawa\";\"stały klient; " + n + "\"\r\n";
-    }
-    return text;
-}
 
 std::vector<std::string> ImportRequest(const std::string& csv) {
     return {"action=15",

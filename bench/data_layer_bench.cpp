@@ -1,9 +1,11 @@
 // The data layer over a synthetic database of N documents (synthetic_database.h):
 // generating it, saving and loading the data file plain and ZIP-wrapped, the
 // document queries, the number check and the next number, saving one 50-line
-// invoice through the client and deleting 1,000 documents. Each N runs in a
-// child process of its own, so that its peak RSS is its own; each figure is
-// the median of several runs, in milliseconds.
+// invoice through the client, CSV imports of 10,000 customers and products,
+// deleting 1,000 documents, and loading the file into a fresh process (the
+// program's start). Each N runs in a child process of its own, so that its
+// peak RSS is its own; each figure is the median of several runs, in
+// milliseconds.
 //
 //   bench_data_layer [N...]        (default 1000 10000 100000)
 //
@@ -22,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "csv_rows.h"
 #include "database/db_server.h"
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
@@ -30,6 +33,7 @@
 #include "database/query_catalogue.h"
 #include "database/sales_register_query.h"
 #include "framework/network/query_request.h"
+#include "framework/network/request.h"
 #include "model/regular_invoice.h"
 #include "synthetic_database.h"
 
@@ -77,9 +81,84 @@ const TMeasure kMeasures[] = {
     {"action 51/5 number check", "<= 10"},
     {"kind 25 next number", "<= 10"},
     {"save a 50-line invoice (client)", "<= 20"},
+    {"CSV import 10,000 customers", "<= 1000"},
+    {"CSV import 10,000 products", ""},
     {"delete 1,000 documents", ""},
-    {"peak RSS, MB", "<= 1024"},
+    {"load plain into a fresh process", "<= 1000"},
+    {"peak RSS of that process, MB", "<= 1024"},
+    {"peak RSS of the whole run, MB", ""},
 };
+
+// The peak RSS in MB of this process so far.
+double PeakRssMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// What opening the program costs: the data file loaded into an empty
+// database by a process of its own, so that its peak RSS is the loaded
+// database's and not the generator's. Prints the load time and the peak.
+int LoadAlone(const std::string& fileName) {
+    Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    const double took = Milliseconds([&] { storage.LoadFromFile(fileName); });
+    std::printf("%.3f %.3f\n", took, PeakRssMegabytes());
+    return 0;
+}
+
+// Runs LoadAlone in a new process (this program started again) `runs` times;
+// the median load time and the largest peak.
+std::pair<double, double> LoadInFreshProcess(const std::string& fileName, int runs) {
+    char self[4096];
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length <= 0)
+        return {-1, -1};
+    self[length] = '\0';
+    std::vector<double> times;
+    double peak = 0;
+    for (int i = 0; i < runs; ++i) {
+        const std::string command = std::string("'") + self + "' --load-alone '" + fileName + "'";
+        FILE* child = popen(command.c_str(), "r");
+        double took = -1;
+        double rss = -1;
+        if (child == nullptr || std::fscanf(child, "%lf %lf", &took, &rss) != 2)
+            std::fprintf(stderr, "the fresh load failed\n");
+        if (child != nullptr)
+            pclose(child);
+        times.push_back(took);
+        peak = std::max(peak, rss);
+    }
+    std::sort(times.begin(), times.end());
+    return {times[times.size() / 2], peak};
+}
+
+// A CSV import request of `rows` rows into the store's directory.
+std::vector<std::string> ImportRequest(int32_t type, const std::string& columns,
+                                       const std::string& csv) {
+    return {"action=15",           "objecttype=" + std::to_string(type),
+            "columns=" + columns,  "csvfieldseparator=;",
+            "csvincludesheaders=", "csvdata=" + Network::EncodeRequestValue(csv)};
+}
+
+std::string ProductsCsv(int rows) {
+    std::string text = "Nazwa;Jm;VAT;Cena netto\r\n";
+    const char* rates[] = {"23", "8", "5", "0"};
+    for (int i = 0; i < rows; ++i) {
+        const std::string n = std::to_string(i);
+        text += "\"Towar " + n + "\";szt.;" + rates[i % 4] + ";" + std::to_string(1 + i % 997) +
+                "." + std::to_string(10 + i % 90) + "\r\n";
+    }
+    return text;
+}
+
+// Imports the rows through the request server; they replace the store's
+// directory. Reports a reply that does not count every row.
+void Import(const std::vector<std::string>& request, int rows) {
+    std::string reply;
+    DBServer()->Process(request, reply);
+    if (reply.rfind(std::to_string(rows) + "\r\n", 0) != 0)
+        std::fprintf(stderr, "the import did not add every row: %s\n", reply.substr(0, 80).c_str());
+}
 
 // Runs the catalogue kind through the server, as a list window does.
 void Query(int32_t kind, const Lines& params) {
@@ -151,6 +230,13 @@ std::map<std::string, double> MeasureAt(int documents) {
         created.push_back(invoice.CreateWithChildren(std::nullopt, std::nullopt));
     });
 
+    const std::vector<std::string> customers =
+        ImportRequest(ObjectType::kCustomer, "422;423;424;438", CustomersCsv(10'000));
+    figures["CSV import 10,000 customers"] = Median(runs, [&] { Import(customers, 10'000); });
+    const std::vector<std::string> products =
+        ImportRequest(ObjectType::kProduct, "462;464;468;466", ProductsCsv(10'000));
+    figures["CSV import 10,000 products"] = Median(runs, [&] { Import(products, 10'000); });
+
     // The first 1,000 VAT invoices, each with its parts, lines and payments;
     // the database is loaded afresh before each run.
     std::vector<uint32_t> invoices;
@@ -162,18 +248,20 @@ std::map<std::string, double> MeasureAt(int documents) {
     figures["delete 1,000 documents"] = Median(
         runs, [&] { TBasicDataObject::DeleteObjects(ObjectType::kRegularInvoice, invoices); },
         [&] { storage.LoadFromFile(plain); });
+    figures["peak RSS of the whole run, MB"] = PeakRssMegabytes();
+    const auto [freshLoad, freshPeak] = LoadInFreshProcess(plain, runs);
+    figures["load plain into a fresh process"] = freshLoad;
+    figures["peak RSS of that process, MB"] = freshPeak;
     std::filesystem::remove(plain);
     std::filesystem::remove(zipped);
-
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    figures["peak RSS, MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
     return figures;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--load-alone")
+        return LoadAlone(argv[2]);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::stoi(argv[i]));

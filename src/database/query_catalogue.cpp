@@ -62,28 +62,7 @@ WideString ColumnCaption(std::string_view key) {
 }
 
 std::string AmountCellText(Money value) {
-    // Below 10^15 units the value has at most 15 digits, which the float
-    // text rounds back exactly: its digits with the point put in and the
-    // trailing zeros dropped, written here without the float formatting that
-    // cost a list more than its totals did.
-    constexpr Money kExactLimit = 1'000'000'000'000'000;
-    if (value <= -kExactLimit || value >= kExactLimit)
-        return FloatToCanonicalText(static_cast<double>(value) * 0.0001, -1);
-    const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
-    std::string text = value < 0 ? "-" : "";
-    text += std::to_string(magnitude / 10000);
-    uint64_t fraction = magnitude % 10000;
-    if (fraction != 0) {
-        char digits[5] = {'0', '0', '0', '0', '\0'};
-        for (int i = 3; i >= 0; --i, fraction /= 10)
-            digits[i] = static_cast<char>('0' + fraction % 10);
-        int length = 4;
-        while (digits[length - 1] == '0')
-            --length;
-        text += '.';
-        text.append(digits, static_cast<size_t>(length));
-    }
-    return text;
+    return MoneyToCanonicalText(value);
 }
 
 void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request) {

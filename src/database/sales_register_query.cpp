@@ -165,9 +165,19 @@ void AddRecords(const TBasicInvoice& document, int32_t saleDateField,
     const TBasicDocumentData& data = *document.GetData();
     const bool home = data.Currency.GetValue() == kHomeCurrency;
     const TCustomer* customer = document.GetRecipient();
-    const int32_t rates = document.GetTaxRateCount();
-    for (int32_t i = 0; i < rates; ++i) {
-        const double rate = document.GetTaxRate(i);
+    // Every rate's values and the totals, each worked out once per document.
+    const std::vector<TBasicInvoice::TRateValues> rates = document.GetRateValues(!home);
+    TBasicInvoice::TTotals totals;
+    if (!rates.empty()) {
+        if (home)
+            totals = document.GetTotals();
+        else
+            totals = {document.GetRecalcNetValue(), document.GetRecalcTaxAmount(),
+                      document.GetRecalcGrossValue()};
+    }
+    const std::string number = data.Number.GetUTF8Text();
+    const TDateTime saleDate = FindDate(document, saleDateField);
+    for (const TBasicInvoice::TRateValues& rate : rates) {
         auto made = std::make_unique<TSalesRegisterRecord>();
         TSalesRegisterRecord& record = *made;
         if (!records.AddItem(made.get()))
@@ -175,31 +185,22 @@ void AddRecords(const TBasicInvoice& document, int32_t saleDateField,
         made.release();
         record.DocumentKind = data.Kind.GetValue();
         record.DocumentId = document.Id;
-        record.Number.SetUTF8Text(data.Number.GetUTF8Text());
+        record.Number.SetUTF8Text(number);
         record.IssueDate = data.IssueDate.GetValue();
-        record.SaleDate = FindDate(document, saleDateField);
+        record.SaleDate = saleDate;
         if (customer != nullptr) {
             // Through the varchar rule: one line, at most 255 bytes.
             record.CustomerName = customer->Name.GetText();
             record.CustomerAddress = customer->Address.GetText();
             record.CustomerVatId = customer->VatId.GetText();
         }
-        record.TaxRate = rate;
-        if (home) {
-            record.NetValue = document.GetNetValueAtRate(rate);
-            record.TaxAmount = document.GetTaxAmountAtRate(rate);
-            record.GrossValue = document.GetGrossValueAtRate(rate);
-            record.TotalNet = document.GetNetValue();
-            record.TotalTax = document.GetTaxAmount();
-            record.TotalGross = document.GetGrossValue();
-        } else {
-            record.NetValue = document.GetRecalcNetValueAtRate(rate);
-            record.TaxAmount = document.GetRecalcTaxAmountAtRate(rate);
-            record.GrossValue = document.GetRecalcGrossValueAtRate(rate);
-            record.TotalNet = document.GetRecalcNetValue();
-            record.TotalTax = document.GetRecalcTaxAmount();
-            record.TotalGross = document.GetRecalcGrossValue();
-        }
+        record.TaxRate = rate.Rate;
+        record.NetValue = rate.Net;
+        record.TaxAmount = rate.Tax;
+        record.GrossValue = rate.Gross;
+        record.TotalNet = totals.Net;
+        record.TotalTax = totals.Tax;
+        record.TotalGross = totals.Gross;
     }
 }
 

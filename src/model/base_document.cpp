@@ -264,3 +264,23 @@ void TBasicInvoice::RemovePaymentDocument(TPaymentDocument& document) {
             break;
     }
 }
+
+std::vector<TBasicInvoice::TRateValues> TBasicInvoice::GetRateValues(bool recalculated) const {
+    std::vector<TRateValues> values;
+    const int32_t count = GetTaxRateCount();
+    values.reserve(static_cast<size_t>(count > 0 ? count : 0));
+    for (int32_t i = 0; i < count; ++i) {
+        TRateValues& value = values.emplace_back();
+        value.Rate = GetTaxRate(i);
+        if (recalculated) {
+            value.Net = GetRecalcNetValueAtRate(value.Rate);
+            value.Tax = GetRecalcTaxAmountAtRate(value.Rate);
+            value.Gross = GetRecalcGrossValueAtRate(value.Rate);
+        } else {
+            value.Net = GetNetValueAtRate(value.Rate);
+            value.Tax = GetTaxAmountAtRate(value.Rate);
+            value.Gross = GetGrossValueAtRate(value.Rate);
+        }
+    }
+    return values;
+}

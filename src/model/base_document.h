@@ -206,6 +206,18 @@ class TBasicInvoice : public TBasicDocument {
         Money Gross = 0;
     };
     virtual TTotals GetTotals() const { return {GetNetValue(), GetTaxAmount(), GetGrossValue()}; }
+    // One VAT rate's net, tax and gross: in the document currency, or in the
+    // second currency when asked for the recalculated values.
+    struct TRateValues {
+        double Rate = 0.0;
+        Money Net = 0;
+        Money Tax = 0;
+        Money Gross = 0;
+    };
+    // Every rate of GetTaxRate with its values (the AtRate getters), highest
+    // rate first, for a list that shows them all: a document that works them
+    // out in one walk over its lines overrides it.
+    virtual std::vector<TRateValues> GetRateValues(bool recalculated) const;
     // Who pays and who is paid: the recipient and the issuer here; null
     // where a document moves no money.
     virtual TCustomer* GetPayer() const { return GetRecipient(); }

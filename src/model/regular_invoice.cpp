@@ -111,6 +111,23 @@ TBasicInvoice::TTotals TRegularInvoiceBase::GetTotals() const {
     return totals;
 }
 
+std::vector<TBasicInvoice::TRateValues> TRegularInvoiceBase::GetRateValues(
+    bool recalculated) const {
+    std::vector<TRateValues> values;
+    const TRegularInvoiceRecordsListBase* lines = GetRecordsList();
+    if (lines == nullptr)
+        return values;
+    // The same groups, in the same order, as the rates and the AtRate
+    // getters give one at a time, from a single walk over the lines.
+    for (const TRateTotals& rate : lines->ComputeRateTotals(recalculated)) {
+        if (recalculated)
+            values.push_back({rate.Rate, rate.RecalcNet, rate.RecalcTax, rate.RecalcGross});
+        else
+            values.push_back({rate.Rate, rate.Net, rate.Tax, rate.Gross});
+    }
+    return values;
+}
+
 Money TRegularInvoiceBase::GetRecalcNetValue() const {
     return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetRecalcNetValue);
 }

@@ -36,6 +36,7 @@ class TRegularInvoiceBase : public TSaleDocument {
     Money GetTaxAmount() const override;
     Money GetGrossValue() const override;
     TTotals GetTotals() const override;
+    std::vector<TRateValues> GetRateValues(bool recalculated) const override;
     Money GetRecalcNetValue() const override;
     Money GetRecalcTaxAmount() const override;
     Money GetRecalcGrossValue() const override;

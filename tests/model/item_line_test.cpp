@@ -194,6 +194,20 @@ TEST_P(InvoiceModes, PerRateValuesAndTotalsInBothCurrencies) {
         EXPECT_EQ(rows[i].Tax, Amount(c.Rates[i].Tax));
         EXPECT_EQ(rows[i].RecalcGross, Amount(c.Rates[i].RecalcGross));
     }
+
+    // And so does the document's rate table, in each currency.
+    for (const bool recalculated : {false, true}) {
+        SCOPED_TRACE(recalculated);
+        const std::vector<TBasicInvoice::TRateValues> values = invoice.GetRateValues(recalculated);
+        ASSERT_EQ(values.size(), c.Rates.size());
+        for (std::size_t i = 0; i < values.size(); ++i) {
+            const TRateRow& row = c.Rates[i];
+            EXPECT_EQ(values[i].Rate, row.Rate);
+            EXPECT_EQ(values[i].Net, Amount(recalculated ? row.RecalcNet : row.Net));
+            EXPECT_EQ(values[i].Tax, Amount(recalculated ? row.RecalcTax : row.Tax));
+            EXPECT_EQ(values[i].Gross, Amount(recalculated ? row.RecalcGross : row.Gross));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModesAndCurrencies, InvoiceModes, ::testing::ValuesIn(kModeCases));

@@ -72,6 +72,11 @@ class TPosixFileSystem final : public TFileSystem {
         if (fd < 0)
             throw EFileError("Cannot open", path, errno);
         std::string bytes;
+        // Room for the whole file at once: appending chunk by chunk would copy
+        // a data file of many megabytes again at every doubling.
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && status.st_size > 0)
+            bytes.reserve(static_cast<size_t>(status.st_size));
         char buffer[1 << 16];
         for (;;) {
             const ssize_t got = ::read(fd, buffer, sizeof buffer);

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "framework/core/canonical_text.h"
+
 namespace {
 
 // 0.0001 as a double, widened: the factor every stored amount is read with.
@@ -45,4 +47,39 @@ Money MoneyDifference(Money a, Money b) {
     if (__builtin_sub_overflow(a, b, &result))
         throw EMathError("overflow: difference of amounts out of range");
     return result;
+}
+
+std::string MoneyToCanonicalText(Money value) {
+    // Below 10^15 units the value has at most 15 digits, which the float text
+    // rounds back exactly: its digits with the point put in and the trailing
+    // zeros dropped. Lists and requests write millions of amounts, and the
+    // float formatting cost more than everything else they do.
+    constexpr Money kExactLimit = 1'000'000'000'000'000;
+    if (value <= -kExactLimit || value >= kExactLimit)
+        return FloatToCanonicalText(static_cast<double>(value) * kTenThousandth, -1);
+    const uint64_t magnitude = static_cast<uint64_t>(value < 0 ? -value : value);
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    uint64_t fraction = magnitude % 10000;
+    if (fraction != 0) {
+        char digits[4];
+        for (int i = 3; i >= 0; --i, fraction /= 10)
+            digits[i] = static_cast<char>('0' + fraction % 10);
+        int length = 4;
+        while (digits[length - 1] == '0')
+            --length;
+        p -= length;
+        for (int i = 0; i < length; ++i)
+            p[i] = digits[i];
+        *--p = '.';
+    }
+    uint64_t whole = magnitude / 10000;
+    do {
+        *--p = static_cast<char>('0' + whole % 10);
+        whole /= 10;
+    } while (whole != 0);
+    if (value < 0)
+        *--p = '-';
+    return std::string(p, static_cast<size_t>(end - p));
 }

@@ -29,6 +29,12 @@ long double MoneyToFloat(Money value);
 // number, infinite, or whose count does not fit in Money.
 Money RoundToMoney(long double value);
 
+// The canonical text of the amount in currency units: the same text as
+// FloatToCanonicalText(value * 0.0001), written from the count's digits: the
+// number with at most four decimals, trailing zeros and a bare point dropped
+// ("12.5", "-0.0001", "123").
+std::string MoneyToCanonicalText(Money value);
+
 // a + b and a - b; throw EMathError instead of wrapping around.
 Money MoneySum(Money a, Money b);
 Money MoneyDifference(Money a, Money b);

@@ -8,6 +8,10 @@ void TMemoryStream::SetSize(uint64_t size) {
     position_ = std::min(position_, size);
 }
 
+void TMemoryStream::Reserve(uint64_t capacity) {
+    bytes_.reserve(capacity);
+}
+
 size_t TMemoryStream::Read(void* buffer, size_t count) {
     if (position_ >= bytes_.size())
         return 0;
@@ -20,6 +24,14 @@ size_t TMemoryStream::Read(void* buffer, size_t count) {
 void TMemoryStream::Write(const void* data, size_t count) {
     if (count == 0)
         return;
+    // Appending is how an image is built, a few bytes at a time: append grows
+    // the capacity by doubling and copies once, where resizing first would
+    // also fill the new bytes with zeros.
+    if (position_ == bytes_.size()) {
+        bytes_.append(static_cast<const char*>(data), count);
+        position_ += count;
+        return;
+    }
     if (position_ + count > bytes_.size())
         bytes_.resize(position_ + count);
     std::memcpy(bytes_.data() + position_, data, count);

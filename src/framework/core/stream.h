@@ -38,6 +38,10 @@ class TMemoryStream : public TStream {
     size_t Read(void* buffer, size_t count) override;
     void Write(const void* data, size_t count) override;
 
+    // Makes room for `capacity` bytes at once, so that writing up to that
+    // size moves no byte again; the content stays as it is.
+    void Reserve(uint64_t capacity);
+
     // The whole content, whatever the position.
     const std::string& Bytes() const { return bytes_; }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -51,8 +52,18 @@ void NotePropertyCount(const TBasicDataObject& object) {
 int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
     if (Properties.Items.empty() && TypeId <= ObjectType::kLast)
         Properties.Items.reserve(PropertyCountHints()[TypeId].load(std::memory_order_relaxed));
+    // The check against registering one property twice would look through
+    // the whole list for every property, which makes building an object
+    // quadratic in its properties; members register in address order, so the
+    // search is needed only when a property comes below the last one.
+    std::vector<TObjectProperty*>& properties = Properties.Items;
+    if (properties.empty() || (FPropertiesAscending && std::less<>()(properties.back(), property)))
+        return Properties.Add(property);
     const int32_t index = Properties.IndexOf(property);
-    return index >= 0 ? index : Properties.Add(property);
+    if (index >= 0)
+        return index;
+    FPropertiesAscending = false;
+    return Properties.Add(property);
 }
 
 int32_t TBasicDataObject::GetPropertyCount() const {
@@ -330,6 +341,29 @@ void TBasicDataObject::WriteProperties(TStream& stream) const {
 void TBasicDataObject::ReadProperties(TStream& stream, const std::string& formatId) {
     for (TObjectProperty* property : Properties.Items)
         property->ReadValue(stream, formatId);
+}
+
+void TBasicDataObject::PrefetchRecord(int step) const {
+    constexpr size_t kCacheLine = 64;
+    const std::vector<TObjectProperty*>& properties = Properties.Items;
+    switch (step) {
+        case 0:
+            // The vtable pointer and the id, and the list's pointers.
+            __builtin_prefetch(this);
+            __builtin_prefetch(&properties);
+            break;
+        case 1: {
+            const char* list = reinterpret_cast<const char*>(properties.data());
+            const size_t bytes = properties.size() * sizeof(TObjectProperty*);
+            for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+                __builtin_prefetch(list + offset);
+            break;
+        }
+        default:
+            for (const TObjectProperty* property : properties)
+                __builtin_prefetch(property);
+            break;
+    }
 }
 
 TObjectProperty& TBasicDataObject::LinkProperty(const TBasicDataObject& child) const {

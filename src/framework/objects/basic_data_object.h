@@ -194,6 +194,13 @@ class TBasicDataObject : public TPropertyOwner {
     virtual void ReadRecord(TStream& stream, const std::string& formatId);
     virtual void WriteProperties(TStream& stream) const;
     virtual void ReadProperties(TStream& stream, const std::string& formatId);
+    // A hint for a walk that writes the records of many objects: starts
+    // fetching into the processor's cache, step by step, what WriteRecord
+    // reads, so that the fetches of the next objects overlap the writing of
+    // this one. Step 0 the object's head (reads nothing of the object), step 1
+    // the property list (reads the head), step 2 the properties (reads the
+    // list). Changes nothing; any step on any object is harmless.
+    void PrefetchRecord(int step) const;
 
     // --- Undo (undo.h; inert while no project stands above the object) ---
 
@@ -227,6 +234,12 @@ class TBasicDataObject : public TPropertyOwner {
     bool IsModified = true;   // never cleared: every item counts as modified
     uint16_t LinkColumn = 0;  // the parent's column holding this child's id
     bool Transient;           // the persistence operations pass it over
+
+  private:
+    // True while the property list is in ascending address order, as the
+    // members of a class register in the order they lie in the object: a
+    // property above the last one then cannot be in the list yet.
+    bool FPropertiesAscending = true;
 
   protected:
     // The objects the column-set setters pass a set on to: the children.

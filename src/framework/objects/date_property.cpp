@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "framework/objects/typed_properties.h"
 
 TDateProperty::TDateProperty(TPropertyOwner* owner, TDateTime initial, TFieldId fieldId,
@@ -7,11 +9,23 @@ TDateProperty::TDateProperty(TPropertyOwner* owner, TDateTime initial, TFieldId 
     AttachTo(owner);
 }
 
+namespace {
+
+// The day numbers of 0001-01-01 and 9999-12-31.
+constexpr double kFirstDay = -693593.0;
+constexpr double kLastDay = 2958465.0;
+
+}  // namespace
+
 void TDateProperty::TruncateToDate(TDateTime& value) {
-    int year = 0, month = 0, day = 0;
-    DecodeDate(value, year, month, day);  // a value outside the calendar gives day 0
-    if (!TryEncodeDate(year, month, day, value))
-        value = kNullDate;
+    // Every whole day from the first to the last day of the calendar is a
+    // date, so decoding it and encoding it again gives it back unchanged; a
+    // load truncates every date it reads, so the day is taken directly. The
+    // + 0.0 turns the -0.0 of a time before midnight of day 0 into the 0.0
+    // that encoding gives.
+    const double whole = std::trunc(value);
+    value =
+        std::isfinite(whole) && whole >= kFirstDay && whole <= kLastDay ? whole + 0.0 : kNullDate;
 }
 
 TDateProperty& TDateProperty::operator=(TDateTime value) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/core/money.h"
 #include "framework/objects/typed_properties.h"
 
 WideString TAsciiTextProperty::GetText() const {
@@ -150,7 +151,7 @@ TCurrencyProperty TCurrencyProperty::operator-(int64_t count) const {
 }
 
 std::string TCurrencyProperty::GetUTF8Text() const {
-    return FloatToCanonicalText(static_cast<double>(FValue) * 0.0001);
+    return MoneyToCanonicalText(FValue);
 }
 
 void TCurrencyProperty::SetUTF8Text(const std::string& text) {

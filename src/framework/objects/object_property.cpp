@@ -34,5 +34,8 @@ void TObjectProperty::AttachTo(TPropertyOwner* owner) {
 }
 
 bool TObjectProperty::IsStoredIn(const std::string& recordFormatId) const {
-    return IsFieldInFormat(GetSinceId(), recordFormatId);
+    // Asked for every field of every record read: the entry directly, and
+    // most fields are as old as the format (no since id).
+    const std::string& sinceId = TObjectPropertiesIndex::Instance().Entry(FFieldId)->SinceId;
+    return sinceId.empty() || IsFieldInFormat(sinceId, recordFormatId);
 }

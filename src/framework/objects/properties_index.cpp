@@ -2,23 +2,12 @@
 
 #include <stdexcept>
 
-TObjectPropertiesIndex& TObjectPropertiesIndex::Instance() {
-    static TObjectPropertiesIndex index;
-    return index;
-}
-
-const TObjectMetaProperty& TObjectPropertiesIndex::Register(TFieldId fieldId, int32_t typeCode,
-                                                            const std::string& sinceId) {
+const TObjectMetaProperty& TObjectPropertiesIndex::RegisterFirst(TFieldId fieldId, int32_t typeCode,
+                                                                 const std::string& sinceId) {
     if (fieldId > kMaxFieldId)
         throw std::out_of_range("field id above 4096: " + std::to_string(fieldId));
     auto& slot = FSlots[fieldId];
     if (!slot)
         slot = std::make_unique<TObjectMetaProperty>(TObjectMetaProperty{typeCode, sinceId});
     return *slot;
-}
-
-const TObjectMetaProperty* TObjectPropertiesIndex::Entry(TFieldId fieldId) const {
-    if (fieldId > kMaxFieldId)
-        return nullptr;
-    return FSlots[fieldId].get();
 }

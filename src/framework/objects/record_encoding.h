@@ -37,6 +37,10 @@ struct UnsignedOfSize<8> {
 // stream ends first (the position is then at the end of the stream).
 void ReadRecordBytes(TStream& stream, void* buffer, size_t count);
 
+// Throws the ECorruptedStorage of ReadRecordBytes for a read that got `got`
+// of `count` bytes.
+[[noreturn]] void ThrowRecordCutShort(TStream& stream, size_t count, size_t got);
+
 // Appends the value's bytes, least significant first.
 template <typename T>
 void WriteLittleEndian(TStream& stream, T value) {
@@ -57,7 +61,10 @@ T ReadLittleEndian(TStream& stream) {
     static_assert(std::is_arithmetic_v<T>);
     using U = typename record_encoding_detail::UnsignedOfSize<sizeof(T)>::type;
     uint8_t bytes[sizeof(T)];
-    ReadRecordBytes(stream, bytes, sizeof bytes);
+    // Read directly: this runs for every number of every record loaded.
+    const size_t got = stream.Read(bytes, sizeof bytes);
+    if (got != sizeof bytes)
+        ThrowRecordCutShort(stream, sizeof bytes, got);
     U bits = 0;
     for (size_t i = 0; i < sizeof(T); ++i)
         bits = static_cast<U>(bits | static_cast<U>(static_cast<U>(bytes[i]) << (8 * i)));

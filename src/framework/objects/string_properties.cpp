@@ -1,3 +1,4 @@
+#include <string_view>
 #include <typeinfo>
 
 #include "framework/core/text_conversion.h"
@@ -56,8 +57,16 @@ bool TStringProperty::IsBlank() const {
 }
 
 void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
-    std::string bytes = FValue;
-    TruncateText(bytes, limit);
+    // Only a text over the limit (taken in through Assign) needs a cut copy;
+    // copying every text of every record would cost a save an allocation per
+    // long text.
+    std::string_view bytes = FValue;
+    std::string cut;
+    if (bytes.size() > limit) {
+        cut = FValue;
+        TruncateText(cut, limit);
+        bytes = cut;
+    }
     if (limit <= 0xFF)
         WriteLittleEndian(stream, static_cast<uint8_t>(bytes.size()));
     else

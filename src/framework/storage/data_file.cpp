@@ -64,7 +64,12 @@ void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
 
 void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) const {
     TMemoryStream image;
+    // An image grown by doubling is copied again and again, and every copy
+    // touches fresh memory; a database rarely changes much between saves.
+    image.Reserve(FImageSizeHint + FImageSizeHint / 8);
     SaveToStream(image, compress);
+    if (!compress)
+        FImageSizeHint = image.Size();
     WriteFileAtomically(fileName, image.Bytes());
 }
 
@@ -113,6 +118,7 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
 void TDBStorageCore::LoadFromFile(const std::string& fileName) {
     TMemoryStream image = ReadImageFile(fileName);
     LoadFromStream(image);
+    FImageSizeHint = image.Size();
 }
 
 void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {

@@ -160,29 +160,44 @@ int32_t TGlobalContainer::IndexCount() const {
     return static_cast<int32_t>(FIndexes.size());
 }
 
-std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
-    const TBasicDataObject& object) const {
-    std::vector<std::pair<int32_t, uint32_t>> values;
-    for (size_t i = 0; i < FIndexes.size(); ++i) {
-        const uint32_t field = FIndexes[i]->FieldId();
+namespace {
+
+using TFiledValues = std::vector<std::pair<int32_t, uint32_t>>;
+
+// Appends (index position, value) for every property of an indexed field.
+void AppendIndexedValues(const std::vector<std::unique_ptr<TObjectIndex>>& indexes,
+                         const TBasicDataObject& object, TFiledValues& values) {
+    for (size_t i = 0; i < indexes.size(); ++i) {
+        const uint32_t field = indexes[i]->FieldId();
         for (int32_t p = 0; p < object.GetPropertyCount(); ++p) {
             const TObjectProperty& property = *object.GetPropertyAt(p);
             if (static_cast<uint32_t>(property.GetFieldId()) == field)
                 values.emplace_back(static_cast<int32_t>(i), PropertyIdValue(property));
         }
     }
+}
+
+}  // namespace
+
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
+    const TBasicDataObject& object) const {
+    TFiledValues values;
+    AppendIndexedValues(FIndexes, object, values);
     return values;
 }
 
 void TGlobalContainer::IndexObject(TBasicDataObject* object) {
-    const auto values = IndexedValues(*object);
-    for (const auto& [index, value] : values)
-        FIndexes[static_cast<size_t>(index)]->Add(value, object);
-    const size_t position = PositionOf(object);
-    if (position == std::string::npos)
+    // Most stores index no field, and a load files every object it reads:
+    // the values go straight into the object's slot, with no list in between.
+    if (FIndexes.empty())
         return;
-    auto& filed = FObjects[position].FiledUnder;
-    filed.insert(filed.end(), values.begin(), values.end());
+    const size_t position = PositionOf(object);
+    TFiledValues unplaced;
+    TFiledValues& values = position == std::string::npos ? unplaced : FObjects[position].FiledUnder;
+    const size_t first = values.size();
+    AppendIndexedValues(FIndexes, *object, values);
+    for (size_t k = first; k < values.size(); ++k)
+        FIndexes[static_cast<size_t>(values[k].first)]->Add(values[k].second, object);
 }
 
 void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
@@ -219,8 +234,20 @@ void TGlobalContainer::WriteBlockHeader(TStream& stream) const {
 
 void TGlobalContainer::WriteObjects(TStream& stream) const {
     Compact();
-    for (const TSlot& slot : FObjects)
-        slot.Object->WriteRecord(stream);
+    // The objects lie wherever the heap put them, and writing a record waits
+    // on memory for its object, its property list and its properties in turn:
+    // fetching those of the objects a few places ahead, one step per
+    // distance, overlaps the waits instead of paying them one after another.
+    constexpr size_t kAhead = 4;
+    const size_t count = FObjects.size();
+    for (size_t i = 0; i < count; ++i) {
+        for (int step = 0; step < 3; ++step) {
+            const size_t ahead = i + kAhead * static_cast<size_t>(3 - step);
+            if (ahead < count)
+                FObjects[ahead].Object->PrefetchRecord(step);
+        }
+        FObjects[i].Object->WriteRecord(stream);
+    }
 }
 
 void TGlobalContainer::WriteBlock(TStream& stream) const {

@@ -232,6 +232,9 @@ class TDBStorageCore {
     std::string FDataFileId;
     std::vector<std::unique_ptr<TGlobalContainer>> FStores;
     TSimpleIndex<TGlobalContainer> FStoreIndex;
+    // The size of the last unpacked image this storage wrote or read: the
+    // next save makes room for about as much at once.
+    mutable uint64_t FImageSizeHint = 0;
 };
 
 }  // namespace Dbstorage

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <ctime>
 
@@ -41,9 +42,14 @@ TEST(Clock, FixedDayHoldsForItsScopeAndNests) {
 }
 
 TEST(Clock, SystemNowIsTheLocalMomentWithTheTimeOfDayAsFraction) {
-    const std::time_t before = std::time(nullptr);
+    // The same clock as Now(): time() reads a coarse clock that can lag
+    // behind it by a tick, which put `after` in the second before Now().
+    const auto wholeSeconds = [] {
+        return std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
+    };
+    const std::time_t before = wholeSeconds();
     const TDateTime now = Now();
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after = wholeSeconds();
     std::tm local{};
     localtime_r(&before, &local);
     const TDateTime day = LocalDate();

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "test_objects.h"
 
 namespace {
@@ -112,6 +117,37 @@ TEST(ObjectProperties, RegistrationAndLookupByColumn) {
     EXPECT_EQ(object.IndexOf(3651), 0);
     EXPECT_EQ(object.GetProperty(3652), nullptr);
     EXPECT_EQ(object.IndexOf(3652), -1);
+}
+
+// Registration skips the search for a property above the last one while the
+// list is in address order; any other order must still find every property
+// already registered and keep the registration order.
+TEST(ObjectProperties, RegisteringTwiceInAnyAddressOrderAddsOnce) {
+    std::vector<std::unique_ptr<TIntegerProperty>> owned;
+    for (int i = 0; i < 5; ++i)
+        owned.push_back(std::make_unique<TIntegerProperty>(nullptr, i, 3651));
+    std::vector<TIntegerProperty*> ascending;
+    for (const auto& property : owned)
+        ascending.push_back(property.get());
+    std::sort(ascending.begin(), ascending.end(), std::less<>());
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 2, 3, 4}, {4, 3, 2, 1, 0}, {0, 2, 1, 3, 4}, {1, 2, 3, 4, 0}, {3, 4, 0, 1, 2}};
+    for (const auto& order : orders) {
+        TNode object(2);
+        for (size_t k = 0; k < order.size(); ++k) {
+            TIntegerProperty* property = ascending[static_cast<size_t>(order[k])];
+            EXPECT_EQ(object.AddProperty(property), static_cast<int32_t>(k));
+            // The one just added, and every one before it, comes back with its
+            // index.
+            for (size_t j = 0; j <= k; ++j)
+                EXPECT_EQ(object.AddProperty(ascending[static_cast<size_t>(order[j])]),
+                          static_cast<int32_t>(j));
+        }
+        ASSERT_EQ(object.GetPropertyCount(), 5);
+        for (size_t k = 0; k < order.size(); ++k)
+            EXPECT_EQ(object.GetPropertyAt(static_cast<int32_t>(k)),
+                      ascending[static_cast<size_t>(order[k])]);
+    }
 }
 
 TEST(ObjectProperties, FieldValuesInPropertyOrderAndFirstPairWins) {

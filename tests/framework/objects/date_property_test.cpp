@@ -65,6 +65,46 @@ TEST(DateProperty, ReadCutsTheTimeOfDay) {
     EXPECT_EQ(date.GetUTF8Text(), "2020-05-05");
 }
 
+// The day taken directly must be the day that decoding the value and encoding
+// it again gives, bit for bit (a -0.0 would change the stored bytes).
+TEST(DateProperty, TruncationMatchesDecodingAndEncoding) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double cases[] = {0.0,
+                            -0.0,
+                            0.25,
+                            -0.25,
+                            -0.999,
+                            -1.0,
+                            -1.5,
+                            40954.75,
+                            40954.999999999,
+                            -693593.0,
+                            -693593.9,
+                            -693594.0,
+                            -693594.5,
+                            2958465.0,
+                            2958465.99,
+                            2958466.0,
+                            1e300,
+                            -1e300,
+                            inf,
+                            -inf,
+                            std::numeric_limits<double>::quiet_NaN(),
+                            std::numeric_limits<double>::denorm_min(),
+                            -std::numeric_limits<double>::denorm_min()};
+    for (const double value : cases) {
+        int year = 0, month = 0, day = 0;
+        DecodeDate(value, year, month, day);
+        TDateTime expected = kNullDate;
+        if (!TryEncodeDate(year, month, day, expected))
+            expected = kNullDate;
+        TDateTime got = value;
+        TDateProperty::TruncateToDate(got);
+        EXPECT_EQ(std::signbit(got), std::signbit(expected)) << value;
+        EXPECT_EQ(got, expected) << value;
+    }
+}
+
 TEST(DateProperty, ComparisonsUseTheArgumentsDate) {
     TDateProperty date(nullptr, Day(2012, 2, 15), kDate);
     const TDateTime sameDayLater = Day(2012, 2, 15) + 0.75;

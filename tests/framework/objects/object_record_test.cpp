@@ -105,6 +105,18 @@ TEST(ObjectRecord, ATruncatedRecordIsCorrupted) {
         TTestHead head(true);
         EXPECT_THROW(head.ReadRecord(stream, "FV192VRK11"), Dbstorage::ECorruptedStorage) << length;
     }
+    // The message names the field's offset: the link to part A starts at 10,
+    // and 2 of its 4 bytes are there.
+    TMemoryStream stream(record.substr(0, 12));
+    TTestHead head(true);
+    try {
+        head.ReadRecord(stream, "FV192VRK11");
+        ADD_FAILURE() << "no error";
+    } catch (const Dbstorage::ECorruptedStorage& error) {
+        EXPECT_NE(std::string(error.what()).find("4 bytes wanted at offset 10, 2 left"),
+                  std::string::npos)
+            << error.what();
+    }
 }
 
 }  // namespace
