@@ -104,7 +104,7 @@ void ResetToPristine(TBasicDataObject& object, const TBasicDataObject& pristine)
     }
 }
 
-// The list's element from position `count` on, destroyed.
+// The list's elements from position `count` on, destroyed.
 void DropItemsFrom(TBasicObjectList& items, int32_t count) {
     if (items.GetCount() <= count)
         return;
@@ -281,8 +281,9 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
             ReloadTree(child, model);
             continue;
         }
-        // Most lists of a document are empty and stay so (its elements are
-        // the list's children): such a list is not even looked at.
+        // A list with no stored elements that holds none (its elements are
+        // its children) is passed over without the cast: most lists of a
+        // document are such.
         TBasicObjectList* items = nullptr;
         TBasicDataObject* elementModel = nullptr;
         int32_t used = 0;
