@@ -1,7 +1,12 @@
 #include "database/document_queries.h"
 
 #include <array>
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "database/query_catalogue.h"
@@ -91,17 +96,73 @@ void AddAllDocumentsColumns(TDBStorage& storage, TQueryRequest& request, bool pa
     }
 }
 
+// The texts of codes that many rows share (payment modes, currencies),
+// looked up once a run rather than once a row: nothing a run does changes
+// the language or the currency dictionary.
+class TCodeTexts {
+  public:
+    const std::string& PaymentMode(uint32_t mode) {
+        return Cached(FModes, mode, [mode] { return UnicodeToUTF8_2(PaymentModeText(mode)); });
+    }
+    const std::string& Currency(int32_t id) {
+        return Cached(FCurrencies, id, [id] { return CurrencyCaptionById(id); });
+    }
+    const std::string& NotApplicable() {
+        if (!FNotApplicable)
+            FNotApplicable = GLS_LngStr("PAYMENTS", "NotApplicable");
+        return *FNotApplicable;
+    }
+
+  private:
+    template <class Key, class Lookup>
+    static const std::string& Cached(std::map<Key, std::string>& texts, Key key, Lookup lookup) {
+        const auto found = texts.find(key);
+        if (found != texts.end())
+            return found->second;
+        return texts.emplace(key, lookup()).first->second;
+    }
+
+    std::map<uint32_t, std::string> FModes;
+    std::map<int32_t, std::string> FCurrencies;
+    std::optional<std::string> FNotApplicable;
+};
+
+// What a run keeps from row to row: the texts it looked up, what the class
+// of the documents is (the same for every row of a store, so it is told once
+// a store instead of by casts in every row) and the buffers of the product
+// names.
+struct TRunState {
+    bool Payments = false;
+    TCodeTexts Texts;
+    const std::type_info* Class = nullptr;  // the class the flags below are of
+    bool Document = false;                  // a TBasicDocument
+    bool Invoice = false;                   // a TBasicInvoice
+    bool Sale = false;                      // a TSaleDocument
+    std::vector<WideString> Names;
+    WideString NamesText;
+
+    void NoteClassOf(const TBasicDataObject& object) {
+        if (Class != nullptr && *Class == typeid(object))
+            return;
+        Class = &typeid(object);
+        Document = dynamic_cast<const TBasicDocument*>(&object) != nullptr;
+        Invoice = dynamic_cast<const TBasicInvoice*>(&object) != nullptr;
+        Sale = dynamic_cast<const TSaleDocument*>(&object) != nullptr;
+    }
+};
+
 // The payment mode and the due date of a sale document; "not applicable" and
 // the null date for the documents that carry no payment terms.
-void AppendPaymentTerms(const TBasicDocument& document, std::vector<std::string>& values) {
-    if (dynamic_cast<const TSaleDocument*>(&document) == nullptr) {
-        values.push_back(GLS_LngStr("PAYMENTS", "NotApplicable"));
+void AppendPaymentTerms(const TBasicDocument& document, TRunState& state,
+                        std::vector<std::string>& values) {
+    TCodeTexts& texts = state.Texts;
+    if (!state.Sale) {
+        values.push_back(texts.NotApplicable());
         values.push_back(DateToISOText(kNullDate));
         return;
     }
     const TPaymentTerms* terms = document.GetPaymentTerms();
-    values.push_back(terms != nullptr ? UnicodeToUTF8_2(PaymentModeText(terms->Mode.GetValue()))
-                                      : std::string());
+    values.push_back(terms != nullptr ? texts.PaymentMode(terms->Mode.GetValue()) : std::string());
     values.push_back(DateToISOText(GetDocumentDueDate(&document)));
 }
 
@@ -116,21 +177,27 @@ void AppendPaymentState(const TBasicInvoice* invoice, std::vector<std::string>& 
     values.push_back(kept ? "1" : "0");
 }
 
-std::string ProductNamesText(const TBasicInvoice* invoice) {
+std::string ProductNamesText(const TBasicInvoice* invoice, TRunState& state) {
     if (invoice == nullptr)
         return {};
-    std::vector<WideString> names;
+    std::vector<WideString>& names = state.Names;
+    names.clear();
     invoice->GetProductNames(names, false);
-    WideString text;
-    for (const WideString& name : names)
-        text += name + u"\r\n";
+    WideString& text = state.NamesText;
+    text.clear();
+    for (const WideString& name : names) {
+        text += name;
+        text += u"\r\n";
+    }
     return UnicodeToUTF8_2(text);
 }
 
-void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
+void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
                            std::vector<std::string>& values) {
+    state.NoteClassOf(object);
+    const bool payments = state.Payments;
     const auto& document = static_cast<const TBasicDocument&>(object);
-    const auto* invoice = dynamic_cast<const TBasicInvoice*>(&document);
+    const auto* invoice = state.Invoice ? static_cast<const TBasicInvoice*>(&document) : nullptr;
     const TBasicDocumentData& data = *document.GetData();
     values.push_back(std::to_string(document.TypeId));
     values.push_back(std::to_string(document.Id));
@@ -141,7 +208,7 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
     const TCustomer* recipient = document.GetRecipient();
     values.push_back(recipient != nullptr ? recipient->Name.GetUTF8Text() : std::string());
     if (payments)
-        AppendPaymentTerms(document, values);
+        AppendPaymentTerms(document, state, values);
     const TBasicInvoice::TTotals totals =
         invoice != nullptr ? invoice->GetTotals() : TBasicInvoice::TTotals{};
     values.push_back(AmountCellText(totals.Net));
@@ -149,8 +216,8 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, bool payments,
     values.push_back(AmountCellText(totals.Gross));
     if (payments)
         AppendPaymentState(invoice, values);
-    values.push_back(CurrencyCaptionById(static_cast<int32_t>(data.Currency.GetValue())));
-    values.push_back(ProductNamesText(invoice));
+    values.push_back(state.Texts.Currency(static_cast<int32_t>(data.Currency.GetValue())));
+    values.push_back(ProductNamesText(invoice, state));
 }
 
 }  // namespace
@@ -175,6 +242,8 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
         to = ISOTextToDate(params[2]);
     }
 
+    TRunState state;
+    state.Payments = payments;
     for (int32_t type : kAllDocumentStores) {
         TDocumentWalk walk;
         walk.StoreType = type;
@@ -188,12 +257,14 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
             return storage.InDateRange(head, from, to);
         };
         walk.Accepts = [&](const TBasicDataObject& document) {
-            const auto* loaded = dynamic_cast<const TBasicDocument*>(&document);
+            state.NoteClassOf(document);
+            const auto* loaded =
+                state.Document ? static_cast<const TBasicDocument*>(&document) : nullptr;
             return loaded != nullptr && loaded->GetData() != nullptr &&
                    kinds.Contains(loaded->GetKind());
         };
         walk.AppendRows = [&](const TBasicDataObject& document) {
-            AppendAllDocumentsRow(document, payments, request.ValueList);
+            AppendAllDocumentsRow(document, state, request.ValueList);
         };
         WalkDocuments(storage, walk);
     }

@@ -102,19 +102,31 @@ void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
     const TGlobalContainer* store = storage.GetStore(walk.StoreType);
     if (store == nullptr)
         return;
+    // Rows that only read their document share one tree, loaded anew for
+    // each head: building and freeing a whole document with its lines per
+    // row cost a list of all documents more than its rows did.
+    std::unique_ptr<TBasicDataObject> reused;
+    std::unique_ptr<TBasicDataObject> pristine;
     for (int32_t i = 0; i < store->Count(); ++i) {
         const TBasicDataObject& head = *store->GetItem(i);
         if (walk.HeadPasses && !walk.HeadPasses(head))
             continue;
-        std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
-        document->Id = head.Id;
-        storage.LoadTree(*document);
-        if (walk.Accepts && !walk.Accepts(*document))
+        if (walk.AdoptRows) {
+            std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
+            document->Id = head.Id;
+            storage.LoadTree(*document);
+            if (!walk.Accepts || walk.Accepts(*document))
+                walk.AdoptRows(std::move(document));
             continue;
-        if (walk.AdoptRows)
-            walk.AdoptRows(std::move(document));
-        else
-            walk.AppendRows(*document);
+        }
+        if (reused == nullptr) {
+            reused = walk.NewDocument();
+            pristine = walk.NewDocument();
+        }
+        reused->Id = head.Id;
+        storage.ReloadTree(*reused, *pristine);
+        if (!walk.Accepts || walk.Accepts(*reused))
+            walk.AppendRows(*reused);
     }
 }
 

@@ -115,9 +115,13 @@ struct TDocumentWalk {
 };
 
 // Walks the store by position from 0 to its count - 1; each head that
-// passes is loaded whole (parts and lines) into a fresh document, filtered
-// and handed to AppendRows (or given to AdoptRows), then freed before the
-// next, also when an exception leaves the walk. A store that is not registered gives no rows.
+// passes is loaded whole (parts and lines), filtered and handed to
+// AppendRows (or given to AdoptRows). For AppendRows one document serves the
+// whole walk, reloaded for each head (TDBStorageCore::ReloadTree): it holds
+// exactly what a fresh document would, provided that Accepts and AppendRows
+// only read it and keep no pointer into it. AdoptRows gets a fresh document
+// for each head. Everything is freed when the walk ends, also by an
+// exception. A store that is not registered gives no rows.
 void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk);
 
 }  // namespace Dbstorage

@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -72,8 +73,13 @@ template <typename T>
 T* FindPart(const TBasicDataObject& owner, int32_t column) {
     for (int32_t i = 0; i < owner.GetChildCount(); ++i) {
         TBasicDataObject* child = owner.GetChildAt(i);
-        if (child->LinkColumn == column && !child->IsObjectList())
-            return dynamic_cast<T*>(child);
+        if (child->LinkColumn != column || child->IsObjectList())
+            continue;
+        // A part is mostly exactly a T, which is cheaper to tell than the
+        // cast, and lists ask for parts in every line of every document.
+        if (typeid(*child) == typeid(T))
+            return static_cast<T*>(child);
+        return dynamic_cast<T*>(child);
     }
     return nullptr;
 }

@@ -229,6 +229,11 @@ Money TGrossPricedDocument::GetGrossValue() const {
     return GetNetValue();
 }
 
+TBasicInvoice::TTotals TGrossPricedDocument::GetTotals() const {
+    const Money total = GetNetValue();
+    return {total, GetTaxAmount(), total};
+}
+
 Money TGrossPricedDocument::GetRecalcTotal() const {
     const TGrossPricedRecordsList* lines = GetLines();
     return lines != nullptr ? lines->GetRecalcTotal() : 0;

@@ -129,6 +129,8 @@ class TGrossPricedDocument : public TSaleDocument {
     Money GetNetValue() const override;
     Money GetGrossValue() const override;
     Money GetTaxAmount() const override { return 0; }
+    // The list's total once for both.
+    TTotals GetTotals() const override;
     // The total in the second currency. The recalculated totals of the
     // invoice base stay 0: the printouts of these documents read this one.
     Money GetRecalcTotal() const;

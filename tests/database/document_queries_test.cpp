@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
+#include "database/line_list_queries.h"
 #include "document_fixture.h"
 
 namespace {
@@ -145,6 +147,91 @@ TEST_F(DocumentQueriesTest, AllDocumentsFilteredByKindsAndDates) {
             rows.push_back(table[r][0] + "/" + table[r][1]);
         EXPECT_EQ(rows, c.rows);
     }
+}
+
+// The lists load one document after another into the same tree: a
+// document of another shape after a larger one (fewer lines, no payments, a
+// part that is not stored, no lines at all) must show only what is its own,
+// exactly as when it is listed alone.
+TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
+    StoreInvoice(u"FV 1/2024", "2024-04-01", [](TRegularInvoice& i) {
+        i.GetData()->Currency = 1;
+        Terms(i, kPayTransfer, 14);
+        i.GetInvoiceData()->PaymentInfoKept = true;
+        AddPayment(i, "23", "2024-04-02");
+        AddPayment(i, "100", "2024-04-03");
+        AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół", 8, "50", 2});
+        AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Lampa", 5, "10.5", 3});
+        i.AddKP()->GetData()->Number = u"KP 1/2024";
+    });
+    StoreInvoice(u"FV 2/2024", "2024-04-02",
+                 [](TRegularInvoice& i) { i.GetData()->GetRecipient()->Name = u""; });
+    const uint32_t third = StoreInvoice(u"FV 3/2024", "2024-04-03", [](TRegularInvoice& i) {
+        i.GetData()->GetRecipient()->Name = u"Gone";
+        i.GetInvoiceData()->PaymentInfoKept = true;
+    });
+    TRegularInvoice empty;
+    Head(empty, u"FV 4/2024", "2024-04-04");
+    Create(empty);
+    StoreInvoice(u"FV 5/2024", "2024-04-05", [](TRegularInvoice& i) {
+        i.GetInvoiceData()->CalcMode = kCalcGross;
+        i.GetInvoiceData()->PaymentInfoKept = true;
+        AddPayment(i, "7", "2024-04-05");
+    });
+    // The recipient of the third is no longer stored.
+    const TBasicDataObject* data =
+        storage->GetStore(ObjectType::kBasicDocumentData)->Get(DocumentDataOf(15, third));
+    storage->Delete(
+        TCustomer().TypeId,
+        static_cast<uint32_t>(SafeStrToInt(data->GetProperty(kRecipientLink)->GetUTF8Text())));
+
+    struct Case {
+        int32_t Kind;
+        std::function<Lines(const std::string& from, const std::string& to)> Params;
+    };
+    const Case cases[] = {
+        {kAllDocuments,
+         [](auto& from, auto& to) {
+             return Lines{"", from, to, "1"};
+         }},
+        {Dbstorage::QueryKind::kVatInvoices,
+         [](auto& from, auto& to) {
+             return Lines{from, to, "1"};
+         }},
+        {Dbstorage::QueryKind::kVatInvoiceLines,
+         [](auto& from, auto& to) {
+             return Lines{from, to, "1"};
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        std::vector<Lines> alone;
+        for (const char* day :
+             {"2024-04-01", "2024-04-02", "2024-04-03", "2024-04-04", "2024-04-05"}) {
+            const std::vector<Lines> table = Table(c.Kind, c.Params(day, day));
+            alone.insert(alone.end(), table.begin() + 2, table.end());
+        }
+        std::vector<Lines> all = Table(c.Kind, c.Params("2024-04-01", "2024-04-05"));
+        all.erase(all.begin(), all.begin() + 2);
+        EXPECT_EQ(all, alone);
+    }
+    // And what the rows hold: the later documents show none of the first
+    // one's lines, payments, terms or recipient.
+    const std::vector<Lines> expected = {
+        {"15", "1", "1", "FV 1/2024", "0", "2024-04-01", "Odbiorca", "bank transfer", "2024-04-15",
+         "231.5", "32.58", "264.08", "123", "141.08", "1", "PLN", "Krzesło\r\nStół\r\nLampa\r\n"},
+        {"15", "2", "1", "FV 2/2024", "0", "2024-04-02", "", "n/a", "1899-12-30", "100", "23",
+         "123", "0", "0", "0", "", "Krzesło\r\n"},
+        {"15", "3", "1", "FV 3/2024", "0", "2024-04-03", "", "n/a", "1899-12-30", "100", "23",
+         "123", "0", "123", "1", "", "Krzesło\r\n"},
+        {"15", "4", "1", "FV 4/2024", "0", "2024-04-04", "", "n/a", "1899-12-30", "0", "0", "0",
+         "0", "0", "0", "", ""},
+        {"15", "5", "1", "FV 5/2024", "0", "2024-04-05", "Odbiorca", "n/a", "1899-12-30", "100",
+         "23", "123", "7", "116", "1", "", "Krzesło\r\n"},
+    };
+    std::vector<Lines> all = Table(kAllDocuments, {"1", "", "", "1"});
+    all.erase(all.begin(), all.begin() + 2);
+    EXPECT_EQ(all, expected);
 }
 
 TEST_F(DocumentQueriesTest, AnEmptyDatabaseGivesTheColumnsAndNoRows) {

@@ -41,6 +41,11 @@ TEST(Receipt, TotalsAreTheSumOfTheGrossAmountsWithoutTax) {
         SetCalcMode(receipt, mode);
         EXPECT_EQ(receipt.GetGrossValue(), Amount("25.50")) << "mode " << mode;
     }
+    // All three at once, as the lists ask.
+    const TBasicInvoice::TTotals totals = receipt.GetTotals();
+    EXPECT_EQ(totals.Net, Amount("25.50"));
+    EXPECT_EQ(totals.Tax, 0);
+    EXPECT_EQ(totals.Gross, Amount("25.50"));
 }
 
 TEST(Receipt, TheDiscountTypeChoosesTheDiscount) {
@@ -247,6 +252,8 @@ TEST(MarginInvoice, TotalsAndTheZeroRateTotal) {
     EXPECT_EQ(invoice.GetNetValue(), Amount("1250.00"));
     EXPECT_EQ(invoice.GetGrossValue(), Amount("1250.00"));
     EXPECT_EQ(invoice.GetTaxAmount(), 0);
+    EXPECT_EQ(invoice.GetTotals().Net, Amount("1250.00"));
+    EXPECT_EQ(invoice.GetTotals().Gross, Amount("1250.00"));
     EXPECT_EQ(invoice.GetRecords()->GetZeroRateTotal(), Amount("200.00"));
     EXPECT_FALSE(invoice.GetMarginFlag());
     invoice.GetMarginData()->ZeroRateSummary = true;

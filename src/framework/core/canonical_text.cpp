@@ -371,6 +371,18 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
 std::string DateToISOText(TDateTime value) {
     int y = 0, m = 0, d = 0;
     DecodeDate(value, y, m, d);
+    // The digits directly where they fit the widths (every calendar date):
+    // lists write two dates a row, and the formatting cost more than that.
+    if (y >= 0 && y <= 9999 && m >= 0 && m <= 99 && d >= 0 && d <= 99) {
+        std::string text(10, '-');
+        for (int i = 3; i >= 0; --i, y /= 10)
+            text[static_cast<size_t>(i)] = static_cast<char>('0' + y % 10);
+        text[5] = static_cast<char>('0' + m / 10);
+        text[6] = static_cast<char>('0' + m % 10);
+        text[8] = static_cast<char>('0' + d / 10);
+        text[9] = static_cast<char>('0' + d % 10);
+        return text;
+    }
     char buf[16];
     std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", y, m, d);
     return buf;

@@ -1,4 +1,5 @@
 #include <string_view>
+#include <typeinfo>
 
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
@@ -25,7 +26,11 @@ std::string TStringProperty::GetUTF8Text() const {
 }
 
 void TStringProperty::Assign(const TObjectProperty& other) {
-    if (const auto* text = dynamic_cast<const TStringProperty*>(&other))
+    // The same class first: a load copies millions of texts between equal
+    // properties, and that test costs far less than the cast.
+    if (typeid(other) == typeid(*this))
+        FValue = static_cast<const TStringProperty&>(other).FValue;
+    else if (const auto* text = dynamic_cast<const TStringProperty*>(&other))
         FValue = text->FValue;
     else
         TObjectProperty::Assign(other);

@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <typeinfo>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_list.h"
+#include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 
 namespace Dbstorage {
@@ -31,6 +33,94 @@ std::unique_ptr<TBasicDataObject> BuildObject(int32_t type, bool noParts) {
     if (object == nullptr)
         throw ECodedError(DbError::kUnknownObjectType);
     return object;
+}
+
+// The stored values of the object's type, by position.
+void AssignStoredValues(TBasicDataObject& object, const TBasicDataObject& stored) {
+    const int32_t count = std::min(object.GetPropertyCount(), stored.GetPropertyCount());
+    for (int32_t i = 0; i < count; ++i)
+        object.GetPropertyAt(i)->Assign(*stored.GetPropertyAt(i));
+}
+
+// The id a part's link column in its parent holds; 0 without that column.
+uint32_t PartId(const TBasicDataObject& parent, const TBasicDataObject& part) {
+    const TObjectProperty* link = parent.GetProperty(part.LinkColumn);
+    if (link == nullptr)
+        return 0;
+    // Links are unsigned integers: read them without the cast that any kind
+    // of property needs.
+    if (typeid(*link) == typeid(TUnsignedIntegerProperty))
+        return static_cast<const TUnsignedIntegerProperty&>(*link).GetValue();
+    return PropertyIdValue(*link);
+}
+
+// Calls `each` with the id of every stored element of `list` that belongs
+// to `ownerId`: through the element store's index on the link column in
+// filing order, else by a scan of the store in list order.
+template <class F>
+void ForEachElementId(const TGlobalContainer& elements, const TBasicDataObject& list,
+                      uint32_t ownerId, F each) {
+    if (const TObjectIndex* index = elements.FindIndex(list.LinkColumn)) {
+        for (uint32_t k = 0; k < index->Count(ownerId); ++k)
+            each(index->Get(ownerId, k)->Id);
+        return;
+    }
+    const std::unique_ptr<TBasicDataObject> probe =
+        CreateDataObject(static_cast<uint32_t>(list.TypeId), true);
+    const int32_t position = probe != nullptr ? probe->IndexOf(list.LinkColumn) : -1;
+    if (position < 0)
+        return;
+    for (const TBasicDataObject* element : elements.Objects()) {
+        if (PropertyIdValue(*element->GetPropertyAt(position)) == ownerId)
+            each(element->Id);
+    }
+}
+
+// Both trees built by the same class: the same type and children, and with
+// `properties` the same properties too.
+void RequireSameShape(const TBasicDataObject& object, const TBasicDataObject& pristine,
+                      bool properties) {
+    if (object.TypeId != pristine.TypeId || object.GetChildCount() != pristine.GetChildCount() ||
+        (properties && object.GetPropertyCount() != pristine.GetPropertyCount()))
+        throw std::logic_error("object of type " + std::to_string(object.TypeId) +
+                               " is not shaped as its unloaded model");
+}
+
+// What a fresh tree holds before any load: the model's values, its parts'
+// ids (never set before a load) and empty lists.
+void ResetToPristine(TBasicDataObject& object, const TBasicDataObject& pristine) {
+    RequireSameShape(object, pristine, true);
+    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
+        object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        TBasicDataObject& child = *object.GetChildAt(i);
+        if (child.IsObjectList()) {
+            ListItems(child).ClearItems();
+            continue;
+        }
+        const TBasicDataObject& model = *pristine.GetChildAt(i);
+        child.Id = model.Id;
+        ResetToPristine(child, model);
+    }
+}
+
+// The list's elements from position `count` on, destroyed.
+void DropItemsFrom(TBasicObjectList& items, int32_t count) {
+    if (items.GetCount() <= count)
+        return;
+    const bool owned = items.ItemsOwned();
+    items.SetItemsOwned(true);
+    while (items.GetCount() > count)
+        items.DeleteItem(items.GetItem(items.GetCount() - 1));
+    items.SetItemsOwned(owned);
+}
+
+// The unloaded element that reused elements of the list are reset from: the
+// model list's first element, added the first time it is asked for.
+TBasicDataObject& ElementModel(TBasicObjectList& models) {
+    if (models.GetCount() == 0 && models.AddNew() == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    return *models.GetItem(0);
 }
 
 }  // namespace
@@ -142,15 +232,12 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
     const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
     if (stored == nullptr)
         return;
-    const int32_t count = std::min(object.GetPropertyCount(), stored->GetPropertyCount());
-    for (int32_t i = 0; i < count; ++i)
-        object.GetPropertyAt(i)->Assign(*stored->GetPropertyAt(i));
+    AssignStoredValues(object, *stored);
 
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
         if (!child.IsObjectList()) {
-            const TObjectProperty* link = object.GetProperty(child.LinkColumn);
-            child.Id = link != nullptr ? PropertyIdValue(*link) : 0;
+            child.Id = PartId(object, child);
             LoadTree(child);
             continue;
         }
@@ -159,27 +246,66 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
         const TGlobalContainer* elements = GetStore(child.TypeId);
         if (elements == nullptr)
             continue;
-        auto addElement = [&](uint32_t id) {
+        ForEachElementId(*elements, child, object.Id, [&](uint32_t id) {
             TBasicDataObject* element = items.AddNew();
             if (element == nullptr)
                 throw ECodedError(DbError::kUnknownObjectType);
             element->Id = id;
             LoadTree(*element);
-        };
-        if (const TObjectIndex* index = elements->FindIndex(child.LinkColumn)) {
-            for (uint32_t k = 0; k < index->Count(object.Id); ++k)
-                addElement(index->Get(object.Id, k)->Id);
+        });
+    }
+}
+
+void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pristine) {
+    RequireSameShape(object, pristine, false);
+    const TGlobalContainer* store = GetStore(object.TypeId);
+    const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
+    if (stored == nullptr) {
+        ResetToPristine(object, pristine);
+        return;
+    }
+    AssignStoredValues(object, *stored);
+    // Properties a shorter stored copy lacks keep, as in a fresh tree, the
+    // value they are built with.
+    if (stored->GetPropertyCount() < object.GetPropertyCount()) {
+        RequireSameShape(object, pristine, true);
+        for (int32_t i = stored->GetPropertyCount(); i < object.GetPropertyCount(); ++i)
+            object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+    }
+
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        TBasicDataObject& child = *object.GetChildAt(i);
+        TBasicDataObject& model = *pristine.GetChildAt(i);
+        if (!child.IsObjectList()) {
+            child.Id = PartId(object, child);
+            ReloadTree(child, model);
             continue;
         }
-        const std::unique_ptr<TBasicDataObject> probe =
-            CreateDataObject(static_cast<uint32_t>(child.TypeId), true);
-        const int32_t position = probe != nullptr ? probe->IndexOf(child.LinkColumn) : -1;
-        if (position < 0)
-            continue;
-        for (const TBasicDataObject* element : elements->Objects()) {
-            if (PropertyIdValue(*element->GetPropertyAt(position)) == object.Id)
-                addElement(element->Id);
+        // A list with no stored elements that holds none (its elements are
+        // its children) is passed over without the cast: most lists of a
+        // document are such.
+        TBasicObjectList* items = nullptr;
+        TBasicDataObject* elementModel = nullptr;
+        int32_t used = 0;
+        if (const TGlobalContainer* elements = GetStore(child.TypeId)) {
+            ForEachElementId(*elements, child, object.Id, [&](uint32_t id) {
+                if (items == nullptr) {
+                    items = &ListItems(child);
+                    elementModel = &ElementModel(ListItems(model));
+                }
+                TBasicDataObject* element =
+                    used < items->GetCount() ? items->GetItem(used) : items->AddNew();
+                if (element == nullptr)
+                    throw ECodedError(DbError::kUnknownObjectType);
+                ++used;
+                element->Id = id;
+                ReloadTree(*element, *elementModel);
+            });
         }
+        if (items == nullptr && child.GetChildCount() != 0)
+            items = &ListItems(child);
+        if (items != nullptr)
+            DropItemsFrom(*items, used);
     }
 }
 

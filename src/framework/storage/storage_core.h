@@ -106,6 +106,15 @@ class TDBStorageCore {
     // or by a scan of that store in list order), recursively. An object that
     // is not stored is left unchanged.
     virtual void LoadTree(TBasicDataObject& object);
+    // LoadTree into a tree that an earlier load filled, reusing its objects
+    // and list elements instead of building new ones: the tree ends as
+    // LoadTree leaves a fresh tree of its class. `pristine` is such a fresh,
+    // unloaded tree; what is not stored takes its values, and each of its
+    // lists may be given one element, the model of the elements. Between
+    // the loads the tree must only be read (flags, sets and the tree itself
+    // are not reset). Throws std::logic_error when the two trees differ in
+    // shape.
+    void ReloadTree(TBasicDataObject& object, TBasicDataObject& pristine);
 
     virtual void ClearStore(int32_t type);
     // Clears every store in registration order.

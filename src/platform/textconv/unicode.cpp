@@ -8,39 +8,47 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-void AppendUtf16(std::u16string& out, char32_t cp) {
+// The writers put the units through a pointer into a text sized for the
+// longest result and cut to length at the end: appending unit by unit cost
+// more than the decoding did.
+char16_t* PutUtf16(char16_t* out, char32_t cp) {
     if (cp < 0x10000) {
-        out += static_cast<char16_t>(cp);
+        *out++ = static_cast<char16_t>(cp);
     } else {
         cp -= 0x10000;
-        out += static_cast<char16_t>(0xD800 + (cp >> 10));
-        out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        *out++ = static_cast<char16_t>(0xD800 + (cp >> 10));
+        *out++ = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
     }
+    return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
+char* PutUtf8(char* out, char32_t cp) {
     if (cp < 0x80) {
-        out += static_cast<char>(cp);
+        *out++ = static_cast<char>(cp);
     } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xC0 | (cp >> 6));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xE0 | (cp >> 12));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
+        *out++ = static_cast<char>(0xF0 | (cp >> 18));
+        *out++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        *out++ = static_cast<char>(0x80 | (cp & 0x3F));
     }
+    return out;
 }
 
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
-    std::u16string out;
-    out.reserve(utf8.size());
+    // Never more units than bytes: a sequence or a replaced byte run gives
+    // at most one unit per byte.
+    std::u16string out(utf8.size(), u'\0');
+    char16_t* const first = out.data();
+    char16_t* next = first;
     const size_t n = utf8.size();
     size_t i = 0;
     while (i < n) {
@@ -48,7 +56,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         if (b0 == 0)
             break;
         if (b0 < 0x80) {
-            out += static_cast<char16_t>(b0);
+            *next++ = static_cast<char16_t>(b0);
             ++i;
             continue;
         }
@@ -68,7 +76,7 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
             cp = b0 & 0x07;
             min = 0x10000;
         } else {
-            out += static_cast<char16_t>(kReplacement);
+            *next++ = static_cast<char16_t>(kReplacement);
             ++i;
             continue;
         }
@@ -83,22 +91,25 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         }
         if (k < len) {
             // Truncated sequence: one replacement for the bytes consumed.
-            out += static_cast<char16_t>(kReplacement);
+            *next++ = static_cast<char16_t>(kReplacement);
             i += static_cast<size_t>(k);
             continue;
         }
         if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
             cp = kReplacement;
         }
-        AppendUtf16(out, cp);
+        next = PutUtf16(next, cp);
         i += static_cast<size_t>(len);
     }
+    out.resize(static_cast<size_t>(next - first));
     return out;
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() * 3);
+    // At most three bytes a unit: a pair of units makes four.
+    std::string out(utf16.size() * 3, '\0');
+    char* const first = out.data();
+    char* next = first;
     const size_t n = utf16.size();
     for (size_t i = 0; i < n; ++i) {
         char32_t c = utf16[i];
@@ -114,8 +125,9 @@ std::string Utf16ToUtf8(std::u16string_view utf16) {
         } else if (c >= 0xDC00 && c <= 0xDFFF) {
             c = kReplacement;
         }
-        AppendUtf8(out, c);
+        next = PutUtf8(next, c);
     }
+    out.resize(static_cast<size_t>(next - first));
     return out;
 }
 

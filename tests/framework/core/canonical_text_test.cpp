@@ -4,6 +4,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 namespace {
@@ -177,6 +178,22 @@ TEST(Dates, WriteAndReadTheIsoForm) {
     ASSERT_TRUE(TryEncodeDate(9999, 12, 31, late));
     EXPECT_EQ(DateToISOText(late), "9999-12-31");
     EXPECT_EQ(ISOTextToDate("9999-12-31"), late);
+}
+
+// The digits written directly are the zero-padded fields as printf gives
+// them, for every few days of the calendar and for values outside it.
+TEST(Dates, TheIsoFormIsThePaddedFields) {
+    const auto printed = [](TDateTime value) {
+        int y = 0, m = 0, d = 0;
+        DecodeDate(value, y, m, d);
+        char text[64];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
+        return std::string(text);
+    };
+    for (double day = -693593; day <= 2958465; day += 7.25)
+        ASSERT_EQ(DateToISOText(day), printed(day)) << day;
+    for (double value : {-1e9, -693594.0, 2958466.0, 1e9, std::nan("")})
+        EXPECT_EQ(DateToISOText(value), printed(value)) << value;
 }
 
 TEST(Dates, ReadTimesAndDateTimes) {

@@ -154,6 +154,69 @@ TEST_F(StorageCoreTest, LoadTreeOfAnUnstoredObjectLeavesItAsItWas) {
     }
 }
 
+// The whole tree as text: each object's type, id and values, its parts and
+// each list's elements, depth first.
+std::string TreeText(const TBasicDataObject& object) {
+    std::string text = std::to_string(object.TypeId) + "#" + std::to_string(object.Id) + "(";
+    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
+        text += object.GetPropertyAt(i)->GetUTF8Text() + ",";
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        const TBasicDataObject& child = *object.GetChildAt(i);
+        if (!child.IsObjectList()) {
+            text += TreeText(child);
+            continue;
+        }
+        const auto& list = static_cast<const TTestList&>(child);
+        text += "[";
+        for (int32_t k = 0; k < list.GetCount(); ++k)
+            text += TreeText(*list.GetItem(k));
+        text += "]";
+    }
+    return text + ")";
+}
+
+TEST_F(StorageCoreTest, ReloadTreeLeavesNothingOfTheDocumentLoadedBefore) {
+    StoreHead(u"A", {u"bread", u"milk", u"eggs"}, {u"first", u"second"});
+    StoreHead(u"B", {u"tea"});
+    // C points to a data part that is not stored: its data and terms stay as
+    // built, not as A or B left them.
+    THead c(true);
+    c.Number = u"C";
+    c.DataLink = 99;
+    c.Rate = 4.5;
+    storage->Insert(c);
+    StoreHead(u"D", {u"one", u"two", u"three", u"four"}, {u"n"});
+
+    THead reused;
+    THead pristine;
+    for (uint32_t id : {1u, 2u, 3u, 4u, 2u, 1u, 3u, 9u}) {
+        SCOPED_TRACE(id);
+        reused.Id = id;
+        storage->ReloadTree(reused, pristine);
+        std::string expected = TreeText(*LoadHead(id));
+        if (id == 9) {
+            // Not stored: LoadTree leaves a fresh tree as it was built.
+            THead fresh;
+            fresh.Id = 9;
+            expected = TreeText(fresh);
+        }
+        EXPECT_EQ(TreeText(reused), expected);
+    }
+    EXPECT_EQ(reused.Lines->GetCount(), 0);
+    // The lines and notes of A came back into the reused elements, never
+    // into the model tree's own.
+    EXPECT_LE(pristine.Lines->GetCount(), 1);
+    EXPECT_EQ(Products(*pristine.Lines), std::vector<std::string>(pristine.Lines->GetCount(), ""));
+}
+
+TEST_F(StorageCoreTest, ReloadTreeRefusesAModelOfAnotherShape) {
+    StoreHead(u"A", {u"bread"});
+    THead reused;
+    reused.Id = 1;
+    THead shallow(true);
+    EXPECT_THROW(storage->ReloadTree(reused, shallow), std::logic_error);
+}
+
 TEST_F(StorageCoreTest, DeleteRemovesTheObjectWithItsPartsAndListsOnly) {
     StoreHead(u"A", {u"a1", u"a2"}, {u"an"});
     StoreHead(u"B", {u"b1"}, {u"bn"});
