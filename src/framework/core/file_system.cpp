@@ -167,6 +167,11 @@ TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); });
+}
+
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce) {
     TFileSystem& files = FileSystem();
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
@@ -174,7 +179,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::string temporary;
     std::unique_ptr<TWritableFile> file = files.CreateUniqueFile(path + ".tmp-", temporary);
     try {
-        file->Write(bytes);
+        produce(*file);
         file->Sync();
         file->Close();
         files.Rename(temporary, path);

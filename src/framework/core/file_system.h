@@ -5,6 +5,7 @@
 // test can put one in its place that fails a chosen step or counts calls.
 // WriteFileAtomically builds the atomic replacement of a file on top of it.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -89,3 +90,8 @@ class TScopedFileSystem {
 // and the EFileError is passed on. A failing folder sync is passed on too,
 // although the target then already holds the new bytes.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same with the bytes written by `produce` onto the new file, in as many
+// pieces as it likes: a file too large to build in memory first. Anything
+// `produce` throws counts as a failed step before the rename.
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce);
