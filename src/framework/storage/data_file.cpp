@@ -170,9 +170,21 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
 }
 
 void TDBStorageCore::LoadFromFile(const std::string& fileName) {
-    TMemoryStream image = ReadImageFile(fileName);
-    LoadFromStream(image);
-    FImageSizeHint = image.Size();
+    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    TFileInputStream stream(*file);
+    if (IsZipStream(stream)) {
+        TMemoryStream image(ReadWholeStream(stream));
+        UnzipStream(image);
+        image.Seek(0);
+        LoadFromStream(image);
+        FImageSizeHint = image.Size();
+        return;
+    }
+    // A plain image is read from the file as the stores take it: a copy of
+    // the whole file in memory would stand beside the database being built.
+    stream.Seek(0);
+    LoadFromStream(stream);
+    FImageSizeHint = stream.Size();
 }
 
 void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {

@@ -299,6 +299,14 @@ TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage);
     EXPECT_EQ(information.DataFileId, "");
     EXPECT_EQ(ImageOf(*storage), before);
+
+    // A plain file cut anywhere, read from the file as the stores take it.
+    const std::string plain = ImageOf(*storage);
+    for (size_t length : {size_t{3}, size_t{21}, size_t{40}, plain.size() - 1}) {
+        Put(file_, plain.substr(0, length));
+        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << length;
+        EXPECT_EQ(ImageOf(*storage), before) << length;
+    }
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
@@ -500,6 +508,11 @@ TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
         large->SaveToFile(file_, false);
     }
     EXPECT_EQ(Content(file_), ImageOf(*large));
+
+    // Read back a window at a time, the file gives the same database.
+    auto loaded = MakeImageStorage();
+    loaded->LoadFromFile(file_);
+    EXPECT_EQ(ImageOf(*loaded), ImageOf(*large));
 }
 
 TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
