@@ -22,6 +22,7 @@
 #include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/objects/compact_text.h"
 #include "framework/objects/object_property.h"
 #include "framework/objects/record_encoding.h"
 
@@ -334,7 +335,8 @@ class TDateProperty : public TFixedWidthProperty<TDateTime> {
     void ReadValue(TStream& stream, const std::string& recordFormatId) override;
 };
 
-// The text kinds' common base: the text held as UTF-8 bytes.
+// The text kinds' common base: the text held as UTF-8 bytes (in one word: an
+// empty or short text takes no heap block).
 class TStringProperty : public TObjectProperty {
   public:
     WideString GetValue() const { return GetText(); }
@@ -352,10 +354,10 @@ class TStringProperty : public TObjectProperty {
     WideString UpperText() const;
     // Without leading and trailing characters of code 32 or below.
     WideString TrimmedText() const;
-    bool IsEmpty() const { return FValue.empty(); }
+    bool IsEmpty() const { return FValue.Empty(); }
     // True when only bytes of value 32 or below are held.
     bool IsBlank() const;
-    void Clear() { FValue.clear(); }
+    void Clear() { FValue.Clear(); }
 
   protected:
     TStringProperty(const WideString& initial, TFieldId fieldId, int32_t typeCode,
@@ -368,7 +370,7 @@ class TStringProperty : public TObjectProperty {
     // replaced only when all of them are there.
     void ReadCounted(TStream& stream, unsigned lengthBytes);
 
-    std::string FValue;
+    TCompactText FValue;
 };
 
 // Short text: at most 255 bytes through the setters, CR LF made one space.
