@@ -462,25 +462,30 @@ void TBasicDataObject::ReadProperties(TStream& stream, const std::string& format
 
 void TBasicDataObject::PrefetchRecord(int step) const {
     constexpr size_t kCacheLine = 64;
-    const std::vector<TObjectProperty*>& properties = Properties.Items();
+    // Each step reads only what the step before fetched: a step that read
+    // memory not yet in the cache would wait for it, and the waits would
+    // come one after another again.
     switch (step) {
         case 0:
-            // The vtable pointer and the id, and the list's pointers.
             __builtin_prefetch(this);
-            __builtin_prefetch(&properties);
             break;
-        case 1: {
-            if (FSharedLayout != nullptr)
-                break;  // the offsets are shared, and so stay in the cache
-            const char* list = reinterpret_cast<const char*>(properties.data());
-            const size_t bytes = properties.size() * sizeof(TObjectProperty*);
-            for (size_t offset = 0; offset < bytes; offset += kCacheLine)
-                __builtin_prefetch(list + offset);
+        case 1:
+            if (FSharedLayout != nullptr) {
+                // The properties lie at the shared offsets: fetch them now.
+                for (size_t i = 0; i < FSharedCount; ++i)
+                    __builtin_prefetch(PropertyAtPosition(i));
+            } else if (const void* list = Properties.Block()) {
+                __builtin_prefetch(list);  // the list's own head
+            }
             break;
-        }
         default:
-            for (size_t i = 0; i < PropertyTotal(); ++i)
-                __builtin_prefetch(PropertyAtPosition(i));
+            if (FSharedLayout == nullptr && !Properties.Empty()) {
+                const std::vector<TObjectProperty*>& properties = Properties.Items();
+                const char* pointers = reinterpret_cast<const char*>(properties.data());
+                const size_t bytes = properties.size() * sizeof(TObjectProperty*);
+                for (size_t offset = 0; offset < bytes; offset += kCacheLine)
+                    __builtin_prefetch(pointers + offset);
+            }
             break;
     }
 }

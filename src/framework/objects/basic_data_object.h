@@ -198,8 +198,10 @@ class TBasicDataObject : public TPropertyOwner {
     // fetching into the processor's cache, step by step, what WriteRecord
     // reads, so that the fetches of the next objects overlap the writing of
     // this one. Step 0 the object's head (reads nothing of the object), step 1
-    // the property list (reads the head), step 2 the properties (reads the
-    // list). Changes nothing; any step on any object is harmless.
+    // the properties at their shared places, or the head of an own property
+    // list (reads the object's head), step 2 the pointers of an own list
+    // (reads the list's head). Changes nothing; any step on any object is
+    // harmless.
     void PrefetchRecord(int step) const;
 
     // Gives up the object's own list of property pointers when its properties
@@ -304,6 +306,8 @@ class TBasicDataObject : public TPropertyOwner {
         bool Empty() const { return !FItems || FItems->empty(); }
         // Drops the list (not the items).
         void Release() { FItems.reset(); }
+        // Where the list's head lies; null when there is none.
+        const void* Block() const { return FItems.get(); }
 
       private:
         static const std::vector<T*>& EmptyItems() {
