@@ -232,6 +232,12 @@ void TFileInputStream::Write(const void*, size_t) {
 }
 
 size_t TFileInputStream::Read(void* buffer, size_t count) {
+    // Most reads are a few bytes inside the window.
+    if (FPosition >= FWindowStart && FPosition - FWindowStart + count <= FWindow.size()) {
+        std::memcpy(buffer, FWindow.data() + (FPosition - FWindowStart), count);
+        FPosition += count;
+        return count;
+    }
     if (FPosition >= FSize || count == 0)
         return 0;
     count = static_cast<size_t>(std::min<uint64_t>(count, FSize - FPosition));

@@ -163,19 +163,56 @@ int32_t TGlobalContainer::IndexCount() const {
     return static_cast<int32_t>(FIndexes.size());
 }
 
+TGlobalContainer::TFiledList& TGlobalContainer::TFiledList::operator=(TFiledList&& other) noexcept {
+    if (this != &other) {
+        Clear();
+        FWord = other.FWord;
+        other.FWord = 0;
+    }
+    return *this;
+}
+
+void TGlobalContainer::TFiledList::Append(int32_t index, uint32_t value) {
+    if (FWord == 0 && index >= 0) {
+        FWord = (uint64_t{value} << 32) | (static_cast<uint64_t>(index) << 1) | 1;
+        return;
+    }
+    if ((FWord & 1) != 0 || FWord == 0) {
+        auto list = std::make_unique<TList>(Pairs());
+        list->emplace_back(index, value);
+        FWord = reinterpret_cast<uintptr_t>(list.release());
+        return;
+    }
+    reinterpret_cast<TList*>(FWord)->emplace_back(index, value);
+}
+
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::TFiledList::Pairs() const {
+    if (FWord == 0)
+        return {};
+    if ((FWord & 1) != 0)
+        return {
+            {static_cast<int32_t>((FWord >> 1) & 0x7FFFFFFF), static_cast<uint32_t>(FWord >> 32)}};
+    return *reinterpret_cast<const TList*>(FWord);
+}
+
+void TGlobalContainer::TFiledList::Clear() {
+    if (FWord != 0 && (FWord & 1) == 0)
+        delete reinterpret_cast<TList*>(FWord);
+    FWord = 0;
+}
+
 namespace {
 
-using TFiledValues = std::vector<std::pair<int32_t, uint32_t>>;
-
-// Appends (index position, value) for every property of an indexed field.
-void AppendIndexedValues(const std::vector<std::unique_ptr<TObjectIndex>>& indexes,
-                         const TBasicDataObject& object, TFiledValues& values) {
+// Calls file(index position, value) for every property of an indexed field.
+template <class F>
+void ForEachIndexedValue(const std::vector<std::unique_ptr<TObjectIndex>>& indexes,
+                         const TBasicDataObject& object, F file) {
     for (size_t i = 0; i < indexes.size(); ++i) {
         const uint32_t field = indexes[i]->FieldId();
         for (int32_t p = 0; p < object.GetPropertyCount(); ++p) {
             const TObjectProperty& property = *object.GetPropertyAt(p);
             if (static_cast<uint32_t>(property.GetFieldId()) == field)
-                values.emplace_back(static_cast<int32_t>(i), PropertyIdValue(property));
+                file(static_cast<int32_t>(i), PropertyIdValue(property));
         }
     }
 }
@@ -184,8 +221,9 @@ void AppendIndexedValues(const std::vector<std::unique_ptr<TObjectIndex>>& index
 
 std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
     const TBasicDataObject& object) const {
-    TFiledValues values;
-    AppendIndexedValues(FIndexes, object, values);
+    std::vector<std::pair<int32_t, uint32_t>> values;
+    ForEachIndexedValue(FIndexes, object,
+                        [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
     return values;
 }
 
@@ -195,27 +233,28 @@ void TGlobalContainer::IndexObject(TBasicDataObject* object) {
     if (FIndexes.empty())
         return;
     const size_t position = PositionOf(object);
-    TFiledValues unplaced;
-    TFiledValues& values = position == std::string::npos ? unplaced : FObjects[position].FiledUnder;
-    const size_t first = values.size();
-    AppendIndexedValues(FIndexes, *object, values);
-    for (size_t k = first; k < values.size(); ++k)
-        FIndexes[static_cast<size_t>(values[k].first)]->Add(values[k].second, object);
+    TFiledList* filed = position == std::string::npos ? nullptr : &FObjects[position].FiledUnder;
+    ForEachIndexedValue(FIndexes, *object, [&](int32_t index, uint32_t value) {
+        if (filed != nullptr)
+            filed->Append(index, value);
+        FIndexes[static_cast<size_t>(index)]->Add(value, object);
+    });
 }
 
 void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
     const size_t position = PositionOf(object);
     if (position == std::string::npos)
         return;
-    auto& filed = FObjects[position].FiledUnder;
-    for (const auto& [index, value] : filed)
+    TFiledList& filed = FObjects[position].FiledUnder;
+    for (const auto& [index, value] : filed.Pairs())
         FIndexes[static_cast<size_t>(index)]->Remove(value, object);
-    filed.clear();
+    filed.Clear();
 }
 
 void TGlobalContainer::RefileObject(TBasicDataObject* object) {
     const size_t position = PositionOf(object);
-    if (position == std::string::npos || FObjects[position].FiledUnder == IndexedValues(*object))
+    if (position == std::string::npos ||
+        FObjects[position].FiledUnder.Pairs() == IndexedValues(*object))
         return;
     UnindexObject(object);
     IndexObject(object);

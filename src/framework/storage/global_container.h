@@ -165,10 +165,33 @@ class TGlobalContainer {
     virtual void LoadDefaults(std::optional<std::string_view> rows, bool freshIds);
 
   private:
+    // The (index position, value) pairs an object is filed under, in one
+    // word: none, one pair kept in the word itself (almost every indexed
+    // store files its objects under one value), or a list on the heap.
+    class TFiledList {
+      public:
+        TFiledList() = default;
+        ~TFiledList() { Clear(); }
+        TFiledList(TFiledList&& other) noexcept : FWord(other.FWord) { other.FWord = 0; }
+        TFiledList& operator=(TFiledList&& other) noexcept;
+        TFiledList(const TFiledList&) = delete;
+        TFiledList& operator=(const TFiledList&) = delete;
+
+        void Append(int32_t index, uint32_t value);
+        // Every pair in the order appended.
+        std::vector<std::pair<int32_t, uint32_t>> Pairs() const;
+        void Clear();
+
+      private:
+        using TList = std::vector<std::pair<int32_t, uint32_t>>;
+        // 0: none; low bit 1: the index in bits 1..31 and the value in bits
+        // 32..63; else a pointer to the heap list.
+        uint64_t FWord = 0;
+    };
+
     struct TSlot {
         std::unique_ptr<TBasicDataObject> Object;  // null: a hole left by a deletion
-        // (index position, value) of every list the object is filed in.
-        std::vector<std::pair<int32_t, uint32_t>> FiledUnder;
+        TFiledList FiledUnder;                     // every list the object is filed in
     };
 
     // The values the object would be filed under now.

@@ -162,6 +162,42 @@ TEST_F(StoreTest, RefilingMovesAnObjectOnlyWhenItsIndexedValueChanged) {
     EXPECT_EQ(index.Count(3), 0u);
 }
 
+// An object filed under two indexes keeps both pairs, also when the list
+// closes up around deleted objects, and leaves both when it goes.
+TEST_F(StoreTest, AnObjectFiledUnderTwoIndexesLeavesBothWhereverItMoved) {
+    constexpr uint32_t kProductField = 3722;  // a text read as a number
+    lines.AddIndex(kProductField);
+    std::vector<TLine*> stored;
+    for (int i = 0; i < 4; ++i) {
+        auto line = std::make_unique<TLine>();
+        line->Owner = 5;
+        line->Product = i % 2 == 0 ? u"70" : u"71";
+        stored.push_back(static_cast<TLine*>(lines.Insert(std::move(line))));
+    }
+    const Dbstorage::TObjectIndex& owners = *lines.FindIndex(kLineOwner);
+    const Dbstorage::TObjectIndex& products = *lines.FindIndex(kProductField);
+    EXPECT_EQ(owners.Count(5), 4u);
+    EXPECT_EQ(products.Count(70), 2u);
+
+    lines.Delete(stored[0]);  // a hole before the others
+    stored[2]->Product = u"72";
+    lines.RefileObject(stored[2]);
+    EXPECT_EQ(products.Count(70), 0u);
+    ASSERT_EQ(products.Count(72), 1u);
+    EXPECT_EQ(products.Get(72, 0), stored[2]);
+    EXPECT_EQ(lines.GetItem(1), stored[2]);  // the list closed up
+
+    lines.Delete(stored[2]);
+    lines.Delete(stored[3]);
+    EXPECT_EQ(owners.Count(5), 1u);
+    EXPECT_EQ(owners.Get(5, 0), stored[1]);
+    EXPECT_EQ(products.Count(72), 0u);
+    EXPECT_EQ(products.Count(71), 1u);
+    lines.Delete(stored[1]);
+    EXPECT_EQ(owners.Count(5), 0u);
+    EXPECT_EQ(products.Count(71), 0u);
+}
+
 TEST_F(StoreTest, BlockLayoutIsVersionIdCountHighestIdThenRecords) {
     entries.Insert(Entry(7));
     entries.Insert(Entry(8));
