@@ -2,13 +2,11 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 
 #include "framework/core/canonical_text.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -422,14 +420,8 @@ Money TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate(double rate) const {
     return RateTotals(rate, true).RecalcGross;
 }
 
-void TCrtInvoiceRecordsList::GetProductNames(std::vector<WideString>& names, bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
-    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        WideString name = line.Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
-    });
+void TCrtInvoiceRecordsList::ForEachProductName(const TProductNameVisit& visit) const {
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) { visit(line.Name); });
 }
 
 // --- The data part and the head ---
@@ -506,10 +498,9 @@ double TCrtInvoice::GetTaxRate(int32_t index) const {
     return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxRate, index);
 }
 
-void TCrtInvoice::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
-    names.clear();
+void TCrtInvoice::ForEachProductName(const TProductNameVisit& visit) const {
     if (const TCrtInvoiceRecordsList* lines = GetRecords())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 Money TCrtInvoice::GetNetValueAtRate(double rate) const {

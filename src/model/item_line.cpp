@@ -5,14 +5,12 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <unordered_set>
 
 #include "framework/core/display_numbers.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -587,17 +585,10 @@ Money TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate(double rate) con
     return RateTotals(rate, true).RecalcGross;
 }
 
-void TRegularInvoiceRecordsListBase::GetProductNames(std::vector<WideString>& names,
-                                                     bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
+void TRegularInvoiceRecordsListBase::ForEachProductName(const TProductNameVisit& visit) const {
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
-        const TProduct* product = line.GetProduct();
-        if (product == nullptr)
-            return;
-        WideString name = product->Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
+        if (const TProduct* product = line.GetProduct())
+            visit(product->Name);
     });
 }
 

@@ -1,11 +1,8 @@
 #include "model/receipt.h"
 
-#include <unordered_set>
-
 #include "model/base_document.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -191,18 +188,13 @@ bool TGrossPricedRecordsList::AreRecordsComplete() const {
     return true;
 }
 
-void TGrossPricedRecordsList::GetProductNames(std::vector<WideString>& names, bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
+void TGrossPricedRecordsList::ForEachProductName(const TProductNameVisit& visit) const {
     for (int32_t i = 0; i < GetCount(); ++i) {
         const TGrossPricedRecord* line = GetRecordIncludingDeleted(i);
         const TProduct* product =
             line != nullptr && !line->IsDeleted ? line->GetProduct() : nullptr;
-        if (product == nullptr)
-            continue;
-        WideString name = product->Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
+        if (product != nullptr)
+            visit(product->Name);
     }
 }
 
@@ -239,11 +231,9 @@ Money TGrossPricedDocument::GetRecalcTotal() const {
     return lines != nullptr ? lines->GetRecalcTotal() : 0;
 }
 
-void TGrossPricedDocument::GetProductNames(std::vector<WideString>& names,
-                                           bool withoutRepeats) const {
-    names.clear();
+void TGrossPricedDocument::ForEachProductName(const TProductNameVisit& visit) const {
     if (const TGrossPricedRecordsList* lines = GetLines())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 void TGrossPricedDocument::MakeDuplicateOf(const TBasicInvoice& source) {

@@ -148,11 +148,9 @@ double TRegularInvoiceBase::GetTaxRate(int32_t index) const {
     return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRate, index);
 }
 
-void TRegularInvoiceBase::GetProductNames(std::vector<WideString>& names,
-                                          bool withoutRepeats) const {
-    names.clear();
+void TRegularInvoiceBase::ForEachProductName(const TProductNameVisit& visit) const {
     if (const auto* lines = GetRecordsList())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 Money TRegularInvoiceBase::GetNetValueAtRate(double rate) const {
