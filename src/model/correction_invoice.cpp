@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/class_cast.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
@@ -286,15 +287,15 @@ TCrtInvoiceRecordsList::TCrtInvoiceRecordsList(TBasicDataObject* parent, int32_t
 
 TCrtInvoice* TCrtInvoiceRecordsList::GetDocument() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TCrtInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TCrtInvoice>(data->GetParent()) : nullptr;
 }
 
 TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TCrtInvoiceRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TCrtInvoiceRecord>(GetActiveItem(index));
 }
 
 TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TCrtInvoiceRecord*>(GetItem(index));
+    return RepeatedClassCast<TCrtInvoiceRecord>(GetItem(index));
 }
 
 bool TCrtInvoiceRecordsList::AreRecordsComplete() const {
@@ -436,7 +437,7 @@ TCrtInvoiceRecordsList* TCrtInvoiceData::GetRecords() const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TBasicDataObject* child = GetChildAt(i);
         if (child->IsObjectList() && child->LinkColumn == kCorrectionLineOwnerField)
-            return dynamic_cast<TCrtInvoiceRecordsList*>(child);
+            return RepeatedClassCast<TCrtInvoiceRecordsList>(child);
     }
     return nullptr;
 }

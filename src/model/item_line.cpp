@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 
+#include "framework/core/class_cast.h"
 #include "framework/core/display_numbers.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -212,7 +213,7 @@ TProductQuantity* TRegInvoiceRecordBase::GetQuantity() const {
 TBasicInvoice* TRegInvoiceRecordBase::GetInvoice() const {
     const TBasicDataObject* list = GetParent();
     const TBasicDataObject* data = list != nullptr ? list->GetParent() : nullptr;
-    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TBasicInvoice>(data->GetParent()) : nullptr;
 }
 
 TLineCalcContext TRegInvoiceRecordBase::Context() const {
@@ -470,16 +471,16 @@ TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode e
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecordIncludingDeleted(
     int32_t index) const {
-    return dynamic_cast<TRegInvoiceRecordBase*>(GetItem(index));
+    return RepeatedClassCast<TRegInvoiceRecordBase>(GetItem(index));
 }
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecord(int32_t index) const {
-    return dynamic_cast<TRegInvoiceRecordBase*>(GetActiveItem(index));
+    return RepeatedClassCast<TRegInvoiceRecordBase>(GetActiveItem(index));
 }
 
 TBasicInvoice* TRegularInvoiceRecordsListBase::GetInvoice() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TBasicInvoice>(data->GetParent()) : nullptr;
 }
 
 std::vector<TRateTotals> TRegularInvoiceRecordsListBase::ComputeRateTotals(bool withRecalc) const {

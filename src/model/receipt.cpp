@@ -1,5 +1,6 @@
 #include "model/receipt.h"
 
+#include "framework/core/class_cast.h"
 #include "model/base_document.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
@@ -40,7 +41,7 @@ TProductQuantity* TGrossPricedRecord::GetQuantity() const {
 TSaleDocument* TGrossPricedRecord::GetSaleDocument() const {
     const TBasicDataObject* list = GetParent();
     const TBasicDataObject* data = list != nullptr ? list->GetParent() : nullptr;
-    return data != nullptr ? dynamic_cast<TSaleDocument*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TSaleDocument>(data->GetParent()) : nullptr;
 }
 
 TLineCalcContext TGrossPricedRecord::Context() const {
@@ -145,16 +146,16 @@ TGrossPricedRecordsList::TGrossPricedRecordsList(TObjectTypeCode elementType,
 }
 
 TGrossPricedRecord* TGrossPricedRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TGrossPricedRecord*>(GetItem(index));
+    return RepeatedClassCast<TGrossPricedRecord>(GetItem(index));
 }
 
 TGrossPricedRecord* TGrossPricedRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TGrossPricedRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TGrossPricedRecord>(GetActiveItem(index));
 }
 
 TSaleDocument* TGrossPricedRecordsList::GetSaleDocument() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TSaleDocument*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TSaleDocument>(data->GetParent()) : nullptr;
 }
 
 Money TGrossPricedRecordsList::SumAmounts(
@@ -269,11 +270,11 @@ TReceiptRecordsList::TReceiptRecordsList(TBasicDataObject* parent, int32_t linkC
     : TGrossPricedRecordsList(ObjectType::kReceiptRecord, parent, linkColumn, kReceiptQueryKind) {}
 
 TReceiptRecord* TReceiptRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TReceiptRecord*>(GetItem(index));
+    return RepeatedClassCast<TReceiptRecord>(GetItem(index));
 }
 
 TReceiptRecord* TReceiptRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TReceiptRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TReceiptRecord>(GetActiveItem(index));
 }
 
 TReceipt* TReceiptRecordsList::GetDocument() const {

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/class_cast.h"
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
@@ -277,7 +278,7 @@ TRegularInvoiceRecordsList* TRegularInvoiceData::GetRecords() const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TBasicDataObject* child = GetChildAt(i);
         if (child->IsObjectList() && child->LinkColumn == kRegularInvoiceLinesLink)
-            return dynamic_cast<TRegularInvoiceRecordsList*>(child);
+            return RepeatedClassCast<TRegularInvoiceRecordsList>(child);
     }
     return nullptr;
 }

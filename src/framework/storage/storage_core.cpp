@@ -1,4 +1,5 @@
 #include "framework/storage/storage_core.h"
+#include "framework/core/class_cast.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,6 +7,7 @@
 #include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/class_cast.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
@@ -19,7 +21,7 @@ namespace {
 
 // A child that calls itself an object list.
 TBasicObjectList& ListItems(TBasicDataObject& list) {
-    auto* items = dynamic_cast<TBasicObjectList*>(&list);
+    auto* items = RepeatedClassCast<TBasicObjectList>(&list);
     if (items == nullptr)
         throw std::logic_error("object list of type " + std::to_string(list.TypeId) +
                                " is no TBasicObjectList");
