@@ -37,13 +37,6 @@ std::unique_ptr<TBasicDataObject> BuildObject(int32_t type, bool noParts) {
     return object;
 }
 
-// The stored values of the object's type, by position.
-void AssignStoredValues(TBasicDataObject& object, const TBasicDataObject& stored) {
-    const int32_t count = std::min(object.GetPropertyCount(), stored.GetPropertyCount());
-    for (int32_t i = 0; i < count; ++i)
-        object.GetPropertyAt(i)->Assign(*stored.GetPropertyAt(i));
-}
-
 // The id a part's link column in its parent holds; 0 without that column.
 uint32_t PartId(const TBasicDataObject& parent, const TBasicDataObject& part) {
     const TObjectProperty* link = parent.GetProperty(part.LinkColumn);
@@ -92,8 +85,7 @@ void RequireSameShape(const TBasicDataObject& object, const TBasicDataObject& pr
 // ids (never set before a load) and empty lists.
 void ResetToPristine(TBasicDataObject& object, const TBasicDataObject& pristine) {
     RequireSameShape(object, pristine, true);
-    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
-        object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+    object.AssignValuesByPosition(pristine);
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
         if (child.IsObjectList()) {
@@ -234,7 +226,7 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
     const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
     if (stored == nullptr)
         return;
-    AssignStoredValues(object, *stored);
+    object.AssignValuesByPosition(*stored);
 
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
@@ -266,7 +258,7 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
         ResetToPristine(object, pristine);
         return;
     }
-    AssignStoredValues(object, *stored);
+    object.AssignValuesByPosition(*stored);
     // Properties a shorter stored copy lacks keep, as in a fresh tree, the
     // value they are built with.
     if (stored->GetPropertyCount() < object.GetPropertyCount()) {
