@@ -216,13 +216,26 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
     AddAllDocumentsColumns(storage, request, payments);
 
     TDocumentTypes kinds = TDocumentTypes::AllKinds();
-    if (!params.empty() && !TrimAsciiBlanks(params[0]).empty())
+    const bool allKinds = params.empty() || TrimAsciiBlanks(params[0]).empty();
+    if (!allKinds)
         kinds.AssignList(params[0]);
     TDateTime from = kNullDate;
     TDateTime to = kNullDate;
     if (params.size() >= 3) {
         from = ISOTextToDate(params[1]);
         to = ISOTextToDate(params[2]);
+    }
+
+    // Unfiltered, nearly every head gives a row: the values are sized once
+    // rather than grown (and every cell moved) a dozen times over the years'
+    // documents. A filtered list may keep few, so it grows as it goes.
+    if (allKinds && from == kNullDate && to == kNullDate) {
+        size_t heads = 0;
+        for (int32_t type : kAllDocumentStores) {
+            if (const TGlobalContainer* store = storage.GetStore(type))
+                heads += static_cast<size_t>(store->Count());
+        }
+        request.ValueList.reserve(request.ValueList.size() + heads * request.IdList.size());
     }
 
     TRunState state;
