@@ -115,7 +115,7 @@ void AppendWellFormedUtf8(std::string& out, std::string_view utf8) {
     const size_t n = utf8.size();
     size_t i = 0;
     while (i < n && utf8[i] != '\0') {
-        // The ASCII runs (most of a name) in one piece.
+        // The ASCII runs (most of a name) appended whole.
         size_t ascii = i;
         while (ascii < n && utf8[ascii] != '\0' && static_cast<unsigned char>(utf8[ascii]) < 0x80)
             ++ascii;

@@ -8,7 +8,7 @@ struct Base {
     virtual ~Base() = default;
 };
 struct Line : Base {};
-struct SpecialLine : Line {};
+struct DerivedLine : Line {};
 struct Other : Base {};
 // A second base first, so that the Line part sits away from the start.
 struct Padding {
@@ -21,10 +21,10 @@ struct OffsetLine : Padding, Line {};
 // object itself for a Line of any class, null for anything else.
 TEST(RepeatedClassCast, AnswersAsTheFullCastWhateverCameBefore) {
     Line line;
-    SpecialLine special;
+    DerivedLine derived;
     Other other;
     OffsetLine offset;
-    Base* const objects[] = {&line,   &line,   &other, &special, &special, &other,
+    Base* const objects[] = {&line,   &line,   &other, &derived, &derived, &other,
                              &offset, &offset, &line,  nullptr,  &other,   &line};
     for (Base* object : objects) {
         EXPECT_EQ(RepeatedClassCast<Line>(object), dynamic_cast<Line*>(object));
