@@ -68,10 +68,11 @@ struct TMeasure {
 
 const TMeasure kMeasures[] = {
     {"generate (through the client)", ""},
-    {"save plain", "<= 500"},
+    {"save plain, after generating", "<= 500"},
     {"save ZIP", ""},
     {"load plain", "<= 1000"},
     {"load ZIP", ""},
+    {"save plain, after a load", "<= 500"},
     {"kind 21 all documents, payment state", "<= 500"},
     {"kind 11 VAT invoices, the year", ""},
     {"kind 17 receipts, the year", ""},
@@ -180,10 +181,15 @@ std::map<std::string, double> MeasureAt(int documents) {
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string plain = folder + "/zelmora-bench-" + std::to_string(getpid()) + ".dat";
     const std::string zipped = plain + ".bck";
-    figures["save plain"] = Median(runs, [&] { storage.SaveToFile(plain, false); });
+    figures["save plain, after generating"] =
+        Median(runs, [&] { storage.SaveToFile(plain, false); });
     figures["save ZIP"] = Median(runs, [&] { storage.SaveToFile(zipped, true); });
     figures["load ZIP"] = Median(runs, [&] { storage.LoadFromFile(zipped); });
     figures["load plain"] = Median(runs, [&] { storage.LoadFromFile(plain); });
+    // The usual case: the objects of each store lie together as a load
+    // built them, not spread between the other stores' as generating left
+    // them.
+    figures["save plain, after a load"] = Median(runs, [&] { storage.SaveToFile(plain, false); });
 
     using namespace Dbstorage::QueryKind;
     const Lines year = {"2024-01-01", "2024-12-31", "1"};

@@ -282,7 +282,7 @@ void TCrtInvoiceRecord::SetCalcBasis(uint32_t basis) {
 
 TCrtInvoiceRecordsList::TCrtInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
     : TBasicObjectList(ObjectType::kCrtInvoiceRecord, parent, linkColumn) {
-    GetSelectQuery()->SetQuery(31);
+    SetSelectQueryId(31);
 }
 
 TCrtInvoice* TCrtInvoiceRecordsList::GetDocument() const {

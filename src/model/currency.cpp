@@ -7,7 +7,7 @@
 TCurrency::TCurrency() : TBasicDataObject(ObjectType::kCurrency) {}
 
 TCurrenciesList::TCurrenciesList() : TBasicObjectList(ObjectType::kCurrency, nullptr, 0) {
-    GetSelectQuery()->SetQuery(kCurrenciesQuery);
+    SetSelectQueryId(kCurrenciesQuery);
 }
 
 TCurrency* TCurrenciesList::GetCurrency(int32_t position) const {

@@ -33,7 +33,7 @@ TDailyReport* TDailyRecord::GetDocument() const {
 
 TDailyRecordsList::TDailyRecordsList(TBasicDataObject* parent, int32_t linkColumn)
     : TRegularInvoiceRecordsListBase(ObjectType::kDailyRecord, parent, linkColumn) {
-    GetSelectQuery()->SetQuery(kDailyQueryKind);
+    SetSelectQueryId(kDailyQueryKind);
 }
 
 TDailyReport* TDailyRecordsList::GetDocument() const {

@@ -599,7 +599,7 @@ void TRegularInvoiceRecordsListBase::SetCalcBasis(uint32_t basis) {
 
 TRegularInvoiceRecordsList::TRegularInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
     : TRegularInvoiceRecordsListBase(ObjectType::kRegInvoiceRecord, parent, linkColumn) {
-    GetSelectQuery()->SetQuery(6);
+    SetSelectQueryId(6);
 }
 
 TRegularInvoice* TRegularInvoiceRecordsList::GetDocument() const {

@@ -142,7 +142,7 @@ TGrossPricedRecordsList::TGrossPricedRecordsList(TObjectTypeCode elementType,
                                                  TBasicDataObject* parent, int32_t linkColumn,
                                                  int32_t queryKind)
     : TBasicObjectList(elementType, parent, linkColumn) {
-    GetSelectQuery()->SetQuery(queryKind);
+    SetSelectQueryId(queryKind);
 }
 
 TGrossPricedRecord* TGrossPricedRecordsList::GetRecordIncludingDeleted(int32_t index) const {

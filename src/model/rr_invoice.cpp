@@ -61,7 +61,7 @@ TRRInvoice* TRRInvoiceRecord::GetDocument() const {
 
 TRRInvoiceRecordsList::TRRInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
     : TRegularInvoiceRecordsListBase(ObjectType::kRRInvoiceRecord, parent, linkColumn) {
-    GetSelectQuery()->SetQuery(kRRQueryKind);
+    SetSelectQueryId(kRRQueryKind);
 }
 
 TRRInvoice* TRRInvoiceRecordsList::GetDocument() const {

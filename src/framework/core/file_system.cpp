@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -65,8 +66,74 @@ class TPosixWritableFile final : public TWritableFile {
     std::string FPath;
 };
 
+class TPosixReadableFile final : public TReadableFile {
+  public:
+    TPosixReadableFile(int fd, uint64_t size, std::string path)
+        : FFd(fd), FSize(size), FPath(std::move(path)) {}
+    ~TPosixReadableFile() override { ::close(FFd); }
+    TPosixReadableFile(const TPosixReadableFile&) = delete;
+    TPosixReadableFile& operator=(const TPosixReadableFile&) = delete;
+
+    uint64_t Size() const override { return FSize; }
+
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        auto* bytes = static_cast<char*>(buffer);
+        size_t done = 0;
+        while (done < count) {
+            const ssize_t got =
+                ::pread(FFd, bytes + done, count - done, static_cast<off_t>(offset + done));
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                throw EFileError("Cannot read", FPath, errno);
+            }
+            if (got == 0)
+                break;
+            done += static_cast<size_t>(got);
+        }
+        return done;
+    }
+
+  private:
+    int FFd;
+    uint64_t FSize;
+    std::string FPath;
+};
+
+// A whole file held in memory.
+class TMemoryReadableFile final : public TReadableFile {
+  public:
+    explicit TMemoryReadableFile(std::string bytes) : FBytes(std::move(bytes)) {}
+
+    uint64_t Size() const override { return FBytes.size(); }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        if (offset >= FBytes.size())
+            return 0;
+        const size_t n = std::min<uint64_t>(count, FBytes.size() - offset);
+        std::memcpy(buffer, FBytes.data() + offset, n);
+        return n;
+    }
+
+  private:
+    std::string FBytes;
+};
+
 class TPosixFileSystem final : public TFileSystem {
   public:
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            throw EFileError("Cannot open", path, errno);
+        struct stat status {};
+        if (::fstat(fd, &status) != 0) {
+            const int error = errno;
+            ::close(fd);
+            throw EFileError("Cannot read", path, error);
+        }
+        return std::make_unique<TPosixReadableFile>(fd, static_cast<uint64_t>(status.st_size),
+                                                    path);
+    }
+
     std::string ReadFile(const std::string& path) override {
         const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0)
@@ -150,6 +217,50 @@ TFileSystem*& Installed() {
 
 }  // namespace
 
+std::unique_ptr<TReadableFile> TFileSystem::OpenForReading(const std::string& path) {
+    return std::make_unique<TMemoryReadableFile>(ReadFile(path));
+}
+
+TFileInputStream::TFileInputStream(TReadableFile& file) : FFile(file), FSize(file.Size()) {}
+
+void TFileInputStream::SetSize(uint64_t) {
+    throw std::logic_error("a file input stream cannot change the file");
+}
+
+void TFileInputStream::Write(const void*, size_t) {
+    throw std::logic_error("a file input stream cannot change the file");
+}
+
+size_t TFileInputStream::Read(void* buffer, size_t count) {
+    if (FPosition >= FSize || count == 0)
+        return 0;
+    count = static_cast<size_t>(std::min<uint64_t>(count, FSize - FPosition));
+    auto* out = static_cast<char*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        const uint64_t at = FPosition + done;
+        if (at < FWindowStart || at >= FWindowStart + FWindow.size()) {
+            if (count - done >= kWindow) {
+                // A large read goes straight to the caller's buffer.
+                const size_t got = FFile.ReadAt(at, out + done, count - done);
+                done += got;
+                break;
+            }
+            FWindow.resize(kWindow);
+            FWindow.resize(FFile.ReadAt(at, FWindow.data(), kWindow));
+            FWindowStart = at;
+            if (FWindow.empty())
+                break;  // the file ended early: it shrank after it was opened
+        }
+        const size_t offset = static_cast<size_t>(at - FWindowStart);
+        const size_t n = std::min(count - done, FWindow.size() - offset);
+        std::memcpy(out + done, FWindow.data() + offset, n);
+        done += n;
+    }
+    FPosition += done;
+    return done;
+}
+
 TFileSystem& RealFileSystem() {
     static TPosixFileSystem real;
     return real;
@@ -167,6 +278,11 @@ TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
 }
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes) {
+    WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); });
+}
+
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce) {
     TFileSystem& files = FileSystem();
     std::string folder = std::filesystem::path(path).parent_path().string();
     if (folder.empty())
@@ -174,7 +290,7 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     std::string temporary;
     std::unique_ptr<TWritableFile> file = files.CreateUniqueFile(path + ".tmp-", temporary);
     try {
-        file->Write(bytes);
+        produce(*file);
         file->Sync();
         file->Close();
         files.Rename(temporary, path);

@@ -5,10 +5,13 @@
 // test can put one in its place that fails a chosen step or counts calls.
 // WriteFileAtomically builds the atomic replacement of a file on top of it.
 
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+
+#include "framework/core/stream.h"
 
 // A file operation failed: the message names the operation, the file and the
 // system's reason; Error() is the errno value (0 when there is none).
@@ -37,12 +40,27 @@ class TWritableFile {
     virtual void Close() = 0;
 };
 
+// A file open for reading at any place.
+class TReadableFile {
+  public:
+    virtual ~TReadableFile() = default;
+    // The size the file had when it was opened.
+    virtual uint64_t Size() const = 0;
+    // Reads up to `count` bytes from `offset` on; how many were read (fewer
+    // only at the end of the file). Throws EFileError.
+    virtual size_t ReadAt(uint64_t offset, void* buffer, size_t count) = 0;
+};
+
 class TFileSystem {
   public:
     virtual ~TFileSystem() = default;
     // The whole content of the file; throws EFileError when it cannot be
     // opened or read.
     virtual std::string ReadFile(const std::string& path) = 0;
+    // Opens the file for reading a piece at a time; throws EFileError when
+    // it cannot be opened. Here the whole file is read (ReadFile) and served
+    // from memory; the real file system reads from the file itself.
+    virtual std::unique_ptr<TReadableFile> OpenForReading(const std::string& path);
     // Creates a new, empty file whose name is `prefix` followed by a unique
     // suffix (so it lies in the folder the prefix names), never replacing an
     // existing file; `createdPath` receives its name. Throws EFileError.
@@ -80,6 +98,31 @@ class TScopedFileSystem {
     TFileSystem* FPrevious;
 };
 
+// A read-only stream over a readable file that holds about a megabyte of it
+// at a time: a data file is read without a copy of it in memory. Writing and
+// changing the size throw std::logic_error; EFileError from the file passes
+// through.
+class TFileInputStream : public TStream {
+  public:
+    explicit TFileInputStream(TReadableFile& file);
+
+    uint64_t Size() const override { return FSize; }
+    void SetSize(uint64_t size) override;
+    uint64_t Position() const override { return FPosition; }
+    void Seek(uint64_t position) override { FPosition = position; }
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* data, size_t count) override;
+
+  private:
+    static constexpr size_t kWindow = size_t{1} << 20;
+    TReadableFile& FFile;
+    uint64_t FSize;
+    uint64_t FPosition = 0;
+    // The bytes of the file from FWindowStart on.
+    std::string FWindow;
+    uint64_t FWindowStart = 0;
+};
+
 // Replaces the file at `path` by `bytes` so that the path always names
 // either the old file whole or the new one whole, also across a crash or a
 // power loss: the bytes go to a new file beside the target (same folder, the
@@ -89,3 +132,8 @@ class TScopedFileSystem {
 // and the EFileError is passed on. A failing folder sync is passed on too,
 // although the target then already holds the new bytes.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// The same with the bytes written by `produce` onto the new file, in as many
+// pieces as it likes: a file too large to build in memory first. Anything
+// `produce` throws counts as a failed step before the rename.
+void WriteFileAtomically(const std::string& path,
+                         const std::function<void(TWritableFile& file)>& produce);

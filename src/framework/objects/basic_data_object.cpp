@@ -17,14 +17,16 @@ std::string ObjectIdText(uint32_t id) {
 TBasicDataObject::TBasicDataObject(TObjectTypeCode typeId, TBasicDataObject* parent,
                                    int32_t linkColumn, bool transient)
     : TypeId(typeId), Transient(transient), FParent(parent) {
-    Properties.SetOwnsItems(false);
     if (parent != nullptr && linkColumn != 0) {
         parent->AddChild(this);
         LinkColumn = static_cast<uint16_t>(linkColumn);
     }
 }
 
-TBasicDataObject::~TBasicDataObject() = default;
+TBasicDataObject::~TBasicDataObject() {
+    for (TBasicDataObject* child : Children.Items())
+        delete child;
+}
 
 // --- Properties ---
 
@@ -58,12 +60,12 @@ std::array<std::atomic<const void*>, ObjectType::kLast + 1>& SharedLayouts() {
 }  // namespace
 
 inline size_t TBasicDataObject::PropertyTotal() const {
-    return FSharedLayout != nullptr ? FSharedCount : Properties.Items.size();
+    return FSharedLayout != nullptr ? FSharedCount : Properties.Items().size();
 }
 
 inline TObjectProperty* TBasicDataObject::PropertyAtPosition(size_t position) const {
     if (FSharedLayout == nullptr)
-        return Properties.Items[position];
+        return Properties.Items()[position];
     const char* start = reinterpret_cast<const char*>(this);
     // The pointer the object registered, at its recorded distance.
     return reinterpret_cast<TObjectProperty*>(
@@ -71,10 +73,10 @@ inline TObjectProperty* TBasicDataObject::PropertyAtPosition(size_t position) co
 }
 
 void TBasicDataObject::ShareClassLayout() {
-    if (FSharedLayout != nullptr || TypeId > ObjectType::kLast || Properties.Items.empty() ||
-        Properties.Items.size() > UINT16_MAX)
+    if (FSharedLayout != nullptr || TypeId > ObjectType::kLast || Properties.Empty() ||
+        Properties.Items().size() > UINT16_MAX)
         return;
-    const std::vector<TObjectProperty*>& own = Properties.Items;
+    const std::vector<TObjectProperty*>& own = Properties.Items();
     const char* start = reinterpret_cast<const char*>(this);
     auto offsetOf = [start](const TObjectProperty* property) {
         return reinterpret_cast<const char*>(property) - start;
@@ -105,7 +107,7 @@ void TBasicDataObject::ShareClassLayout() {
     }
     FSharedLayout = layout;
     FSharedCount = static_cast<uint16_t>(own.size());
-    std::vector<TObjectProperty*>().swap(Properties.Items);
+    Properties.Release();
 }
 
 void TBasicDataObject::UnshareClassLayout() {
@@ -116,13 +118,13 @@ void TBasicDataObject::UnshareClassLayout() {
         own.push_back(PropertyAtPosition(i));
     FSharedLayout = nullptr;
     FSharedCount = 0;
-    Properties.Items = std::move(own);
+    Properties.Mutable() = std::move(own);
 }
 
 bool TBasicDataObject::FollowClassLayout(const TObjectProperty* property) {
     const TPropertyLayout* layout = FSharedLayout;
     if (layout == nullptr) {
-        if (!Properties.Items.empty() || TypeId > ObjectType::kLast)
+        if (!Properties.Empty() || TypeId > ObjectType::kLast)
             return false;
         layout = static_cast<const TPropertyLayout*>(
             SharedLayouts()[TypeId].load(std::memory_order_acquire));
@@ -153,20 +155,22 @@ int32_t TBasicDataObject::AddProperty(TObjectProperty* property) {
         return FSharedCount - 1;
     if (FSharedLayout != nullptr)
         UnshareClassLayout();
-    if (Properties.Items.empty() && TypeId <= ObjectType::kLast)
-        Properties.Items.reserve(PropertyCountHints()[TypeId].load(std::memory_order_relaxed));
+    std::vector<TObjectProperty*>& properties = Properties.Mutable();
+    if (properties.empty() && TypeId <= ObjectType::kLast)
+        properties.reserve(PropertyCountHints()[TypeId].load(std::memory_order_relaxed));
     // The check against registering one property twice would look through
     // the whole list for every property, which makes building an object
     // quadratic in its properties; members register in address order, so the
     // search is needed only when a property comes below the last one.
-    std::vector<TObjectProperty*>& properties = Properties.Items;
-    if (properties.empty() || (FPropertiesAscending && std::less<>()(properties.back(), property)))
-        return Properties.Add(property);
-    const int32_t index = Properties.IndexOf(property);
-    if (index >= 0)
-        return index;
-    FPropertiesAscending = false;
-    return Properties.Add(property);
+    if (!properties.empty() &&
+        !(FPropertiesAscending && std::less<>()(properties.back(), property))) {
+        const auto found = std::find(properties.begin(), properties.end(), property);
+        if (found != properties.end())
+            return static_cast<int32_t>(found - properties.begin());
+        FPropertiesAscending = false;
+    }
+    properties.push_back(property);
+    return static_cast<int32_t>(properties.size()) - 1;
 }
 
 int32_t TBasicDataObject::GetPropertyCount() const {
@@ -232,11 +236,16 @@ void TBasicDataObject::SetParent(TBasicDataObject* p) {
 }
 
 void TBasicDataObject::AddChild(TBasicDataObject* child) {
-    Children.Add(child);
+    Children.Mutable().push_back(child);
 }
 
 void TBasicDataObject::RemoveChild(TBasicDataObject* child) {
-    Children.Remove(child);
+    if (Children.Empty())
+        return;
+    std::vector<TBasicDataObject*>& children = Children.Mutable();
+    const auto found = std::find(children.begin(), children.end(), child);
+    if (found != children.end())
+        children.erase(found);
 }
 
 int32_t TBasicDataObject::GetChildCount() const {
@@ -244,7 +253,7 @@ int32_t TBasicDataObject::GetChildCount() const {
 }
 
 TBasicDataObject* TBasicDataObject::GetChildAt(int32_t index) const {
-    return Children.Items[static_cast<size_t>(index)];
+    return Children.Items()[static_cast<size_t>(index)];
 }
 
 bool TBasicDataObject::HasChildren() const {
@@ -252,7 +261,7 @@ bool TBasicDataObject::HasChildren() const {
 }
 
 bool TBasicDataObject::HasChildLinkedBy(int32_t column) const {
-    for (const TBasicDataObject* child : Children.Items) {
+    for (const TBasicDataObject* child : Children.Items()) {
         if (!child->IsObjectList() && child->LinkColumn == column)
             return true;
     }
@@ -262,7 +271,7 @@ bool TBasicDataObject::HasChildLinkedBy(int32_t column) const {
 TBasicDataObject* TBasicDataObject::FindChild(TObjectTypeCode typeCode, int32_t n,
                                               bool deep) const {
     int32_t matches = 0;
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (child->TypeId == typeCode) {
             if (matches == n)
                 return child;
@@ -303,12 +312,12 @@ void TBasicDataObject::SetSkipColumns(TSmartColsRange columns) {
 }
 
 const std::vector<TBasicDataObject*>& TBasicDataObject::ColumnSetHeirs() const {
-    return Children.Items;
+    return Children.Items();
 }
 
 TSmartColsRange TBasicDataObject::GetChangedColumns() const {
     TSmartColsRange all(ChangedColumns);
-    for (const TBasicDataObject* child : Children.Items) {
+    for (const TBasicDataObject* child : Children.Items()) {
         if (!child->IsObjectList())
             all.Union(child->GetChangedColumns());
     }
@@ -326,7 +335,7 @@ void TBasicDataObject::CollectRetrieveColumns(std::vector<uint32_t>& columns,
             (SkipColumns.IsEmpty() || !SkipColumns.Contains(column)))
             columns.push_back(column);
     }
-    for (const TBasicDataObject* child : Children.Items)
+    for (const TBasicDataObject* child : Children.Items())
         child->CollectRetrieveColumns(columns, types);
 }
 
@@ -461,7 +470,7 @@ void TBasicDataObject::ReadProperties(TStream& stream, const std::string& format
 
 void TBasicDataObject::PrefetchRecord(int step) const {
     constexpr size_t kCacheLine = 64;
-    const std::vector<TObjectProperty*>& properties = Properties.Items;
+    const std::vector<TObjectProperty*>& properties = Properties.Items();
     switch (step) {
         case 0:
             // The vtable pointer and the id, and the list's pointers.

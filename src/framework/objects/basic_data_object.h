@@ -242,7 +242,6 @@ class TBasicDataObject : public TPropertyOwner {
 
     uint32_t Id = 0;                 // 0 until stored
     TObjectTypeCode TypeId;          // what the factory builds and the store keeps
-    bool ReadOnly = false;           // editors neither save nor discard such an object
     TSmartColsRange ChangedColumns;  // column 0 stands for every column
     TSmartColsRange ExcludedColumns;
     TRetrieveColsRange RetrieveColumns;
@@ -252,6 +251,7 @@ class TBasicDataObject : public TPropertyOwner {
     bool IsModified = true;   // never cleared: every item counts as modified
     uint16_t LinkColumn = 0;  // the parent's column holding this child's id
     bool Transient;           // the persistence operations pass it over
+    bool ReadOnly = false;    // editors neither save nor discard such an object
 
   private:
     // True while the property list is in ascending address order, as the
@@ -262,11 +262,11 @@ class TBasicDataObject : public TPropertyOwner {
     // The properties' offsets from the object's start, shared by every object
     // of a type code whose properties lie at the same places.
     struct TPropertyLayout;
-    const TPropertyLayout* FSharedLayout = nullptr;
     // How many of the layout's properties the object registered: an object
     // being built takes its type code's layout from its first property on,
     // as long as each property lies where the layout puts the next one.
     uint16_t FSharedCount = 0;
+    const TPropertyLayout* FSharedLayout = nullptr;
 
     // The property at the position, from the shared layout or the own list.
     TObjectProperty* PropertyAtPosition(size_t position) const;
@@ -291,8 +291,34 @@ class TBasicDataObject : public TPropertyOwner {
     // this object has none (a class that breaks the link invariant).
     TObjectProperty& LinkProperty(const TBasicDataObject& child) const;
 
-    CommonContainer<TObjectProperty> Properties;  // not owning
-    CommonContainer<TBasicDataObject> Children;   // owning
+    // A list of pointers that costs one pointer while it is empty: most
+    // stored objects have no children, and those that share their class's
+    // layout keep no property list.
+    template <typename T>
+    class TPointerList {
+      public:
+        const std::vector<T*>& Items() const { return FItems ? *FItems : EmptyItems(); }
+        // The list to change, made on first use.
+        std::vector<T*>& Mutable() {
+            if (!FItems)
+                FItems = std::make_unique<std::vector<T*>>();
+            return *FItems;
+        }
+        int32_t Count() const { return FItems ? static_cast<int32_t>(FItems->size()) : 0; }
+        bool Empty() const { return !FItems || FItems->empty(); }
+        // Drops the list (not the items).
+        void Release() { FItems.reset(); }
+
+      private:
+        static const std::vector<T*>& EmptyItems() {
+            static const std::vector<T*> empty;
+            return empty;
+        }
+        std::unique_ptr<std::vector<T*>> FItems;
+    };
+
+    TPointerList<TObjectProperty> Properties;  // not owning
+    TPointerList<TBasicDataObject> Children;   // owning: the destructor frees them
 
   private:
     TBasicDataObject* FParent;

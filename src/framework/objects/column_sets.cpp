@@ -22,20 +22,39 @@ TSmartColsRange::TSmartColsRange(const TColsRange& raw) {
     AssignRaw(raw);
 }
 
+TSmartColsRange::~TSmartColsRange() {
+    Free();
+}
+
+TColsRange* TSmartColsRange::Bits() const {
+    auto* block = reinterpret_cast<TBlock*>(FWord & ~kRetrieveTag);
+    return block ? &block->Raw : nullptr;
+}
+
+void TSmartColsRange::Free() {
+    delete reinterpret_cast<TBlock*>(FWord & ~kRetrieveTag);
+    FWord &= kRetrieveTag;
+}
+
 void TSmartColsRange::Allocate() {
-    FBits = std::make_unique<TColsRange>();
+    auto* block = new TBlock{};
+    if (FWord & kRetrieveTag)
+        block->Raw.Bits[0] = 1;  // column 0
+    Free();
+    FWord = reinterpret_cast<uintptr_t>(block) | (FWord & kRetrieveTag);
 }
 
 void TSmartColsRange::Assign(const TSmartColsRange& other) {
     if (&other == this)
         return;
-    if (!other.FBits) {
-        FBits.reset();
+    const TColsRange* source = other.Bits();
+    if (!source) {
+        Free();
         return;
     }
-    if (!FBits)
+    if (!IsAllocated())
         Allocate();
-    *FBits = *other.FBits;
+    *Bits() = *source;
 }
 
 TSmartColsRange& TSmartColsRange::operator=(const TSmartColsRange& other) {
@@ -44,9 +63,9 @@ TSmartColsRange& TSmartColsRange::operator=(const TSmartColsRange& other) {
 }
 
 void TSmartColsRange::AssignRaw(const TColsRange& raw) {
-    if (!FBits)
+    if (!IsAllocated())
         Allocate();
-    *FBits = raw;
+    *Bits() = raw;
 }
 
 TSmartColsRange& TSmartColsRange::operator=(const TColsRange& raw) {
@@ -55,13 +74,14 @@ TSmartColsRange& TSmartColsRange::operator=(const TColsRange& raw) {
 }
 
 void TSmartColsRange::Clear() {
-    FBits.reset();
+    Free();
 }
 
 bool TSmartColsRange::Contains(uint32_t column) const {
-    if (!FBits || column > kMaxColumn)
+    const TColsRange* bits = Bits();
+    if (!bits || column > kMaxColumn)
         return false;
-    return (FBits->Bits[ByteOf(column)] & BitOf(column)) != 0;
+    return (bits->Bits[ByteOf(column)] & BitOf(column)) != 0;
 }
 
 void TSmartColsRange::GetColumns(std::vector<uint32_t>& columns) const {
@@ -73,9 +93,10 @@ void TSmartColsRange::GetColumns(std::vector<uint32_t>& columns) const {
 }
 
 bool TSmartColsRange::IsEmpty() const {
-    if (!FBits)
+    const TColsRange* bits = Bits();
+    if (!bits)
         return true;
-    for (uint8_t byte : FBits->Bits) {
+    for (uint8_t byte : bits->Bits) {
         if (byte != 0)
             return false;
     }
@@ -83,35 +104,37 @@ bool TSmartColsRange::IsEmpty() const {
 }
 
 void TSmartColsRange::Reset() {
-    if (!FBits)
+    if (!IsAllocated())
         return;
-    FBits.reset();
+    Free();
     Allocate();
 }
 
 TSmartColsRange& TSmartColsRange::Include(uint32_t column) {
-    if (!FBits)
+    if (!IsAllocated())
         Allocate();
     if (column <= kMaxColumn)
-        FBits->Bits[ByteOf(column)] |= BitOf(column);
+        Bits()->Bits[ByteOf(column)] |= BitOf(column);
     return *this;
 }
 
 TSmartColsRange& TSmartColsRange::Exclude(uint32_t column) {
-    if (!FBits)
+    if (!IsAllocated())
         Allocate();
     if (column <= kMaxColumn)
-        FBits->Bits[ByteOf(column)] &= static_cast<uint8_t>(~BitOf(column));
+        Bits()->Bits[ByteOf(column)] &= static_cast<uint8_t>(~BitOf(column));
     return *this;
 }
 
 TSmartColsRange& TSmartColsRange::Union(const TSmartColsRange& other) {
-    if (!other.FBits)
+    const TColsRange* source = other.Bits();
+    if (!source)
         return *this;
-    if (!FBits)
+    if (!IsAllocated())
         Allocate();
-    for (size_t i = 0; i < FBits->Bits.size(); ++i)
-        FBits->Bits[i] |= other.FBits->Bits[i];
+    TColsRange& bits = *Bits();
+    for (size_t i = 0; i < bits.Bits.size(); ++i)
+        bits.Bits[i] |= source->Bits[i];
     return *this;
 }
 
@@ -128,11 +151,6 @@ TRetrieveColsRange& TRetrieveColsRange::operator=(const TRetrieveColsRange& othe
 TRetrieveColsRange& TRetrieveColsRange::operator=(const TColsRange& raw) {
     AssignRaw(raw);
     return *this;
-}
-
-void TRetrieveColsRange::Allocate() {
-    TSmartColsRange::Allocate();
-    FBits->Bits[0] = 1;  // column 0
 }
 
 WideString ColumnsToRequestText(const TSmartColsRange& set) {

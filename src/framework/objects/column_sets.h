@@ -7,7 +7,6 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include "framework/core/wide_string.h"
@@ -22,6 +21,12 @@ struct TColsRange {
 
 // A set that holds its bitmap on the heap and allocates it on the first write,
 // so a set that is never written costs one pointer. Unallocated means empty.
+//
+// Every object carries four of these, so a set is a single word: the bitmap
+// pointer with the kind of the set (plain or retrieve) in its low bit. The
+// kind is fixed by the constructor of the most derived class and never moves
+// with the bits: assignment copies bits only, a copy constructor gives its own
+// kind. There are no move operations: a move copies and leaves the source.
 class TSmartColsRange {
   public:
     TSmartColsRange() = default;
@@ -29,10 +34,11 @@ class TSmartColsRange {
     TSmartColsRange(const TSmartColsRange& other);
     // Always allocated, even from an all-zero set.
     explicit TSmartColsRange(const TColsRange& raw);
-    virtual ~TSmartColsRange() = default;
+    ~TSmartColsRange();
 
-    // Gives the set a fresh bitmap: all zero here.
-    virtual void Allocate();
+    // Gives the set a fresh bitmap: all zero for a plain set, column 0 alone
+    // for a retrieve set.
+    void Allocate();
     // Copies an allocated set byte for byte; from an unallocated set, frees
     // the own bitmap so the set becomes unallocated too.
     void Assign(const TSmartColsRange& other);
@@ -60,27 +66,52 @@ class TSmartColsRange {
     // unallocated other set changes nothing.
     TSmartColsRange& Union(const TSmartColsRange& other);
 
-    bool IsAllocated() const { return FBits != nullptr; }
+    bool IsAllocated() const { return (FWord & ~kRetrieveTag) != 0; }
 
   protected:
-    std::unique_ptr<TColsRange> FBits;
+    static constexpr uintptr_t kRetrieveTag = 1;
+
+    // An unallocated set of the given kind (kRetrieveTag or 0).
+    explicit TSmartColsRange(uintptr_t kind) : FWord(kind) {}
+
+  private:
+    // The heap block of a bitmap: aligned so the low bit of its address is
+    // free for the kind.
+    struct alignas(2) TBlock {
+        TColsRange Raw;
+    };
+    static_assert(alignof(TBlock) > kRetrieveTag);
+
+    TColsRange* Bits() const;
+    void Free();
+
+    uintptr_t FWord = 0;  // TBlock* | kind
 };
+
+static_assert(sizeof(TSmartColsRange) == sizeof(void*));
 
 // A retrieve set: a fresh bitmap already holds column 0, so a set that was
 // written to is never empty, while an unallocated one means "fetch every
-// column".
+// column". It adds no data, only the kind, so a retrieve set reached through
+// a TSmartColsRange reference still behaves as one.
 class TRetrieveColsRange : public TSmartColsRange {
   public:
-    TRetrieveColsRange() = default;
-    TRetrieveColsRange(const TRetrieveColsRange& other) : TSmartColsRange(other) {}
-    explicit TRetrieveColsRange(const TSmartColsRange& other) : TSmartColsRange(other) {}
-    explicit TRetrieveColsRange(const TColsRange& raw) : TSmartColsRange(raw) {}
+    TRetrieveColsRange() : TSmartColsRange(kRetrieveTag) {}
+    TRetrieveColsRange(const TRetrieveColsRange& other) : TSmartColsRange(kRetrieveTag) {
+        Assign(other);
+    }
+    explicit TRetrieveColsRange(const TSmartColsRange& other) : TSmartColsRange(kRetrieveTag) {
+        Assign(other);
+    }
+    explicit TRetrieveColsRange(const TColsRange& raw) : TSmartColsRange(kRetrieveTag) {
+        AssignRaw(raw);
+    }
     TRetrieveColsRange& operator=(const TSmartColsRange& other);
     TRetrieveColsRange& operator=(const TRetrieveColsRange& other);
     TRetrieveColsRange& operator=(const TColsRange& raw);
-
-    void Allocate() override;
 };
+
+static_assert(sizeof(TRetrieveColsRange) == sizeof(TSmartColsRange));
 
 // The columns 1..4096 of the set as request text: decimal numbers joined by
 // ";" with nothing at the ends ("3;4096"); an empty list gives "".

@@ -23,7 +23,7 @@ class TItemsListBase : public TBasicObjectList {
 
     TItemsListBase(TBasicDataObject* owner, int32_t linkColumn)
         : TBasicObjectList(ElementType, owner, linkColumn) {
-        GetSelectQuery()->SetQuery(QueryKind);
+        SetSelectQueryId(QueryKind);
     }
 
     virtual T* TypedItem(int32_t position) const { return As(GetItem(position)); }

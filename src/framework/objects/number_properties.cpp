@@ -1,8 +1,38 @@
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <stdexcept>
 
 #include "framework/core/money.h"
 #include "framework/objects/typed_properties.h"
+
+namespace handler_slot {
+
+namespace {
+
+constexpr size_t kNumbers = 1 << 15;
+
+std::array<std::atomic<const void*>, kNumbers>& Invokers() {
+    static std::array<std::atomic<const void*>, kNumbers> invokers{};
+    return invokers;
+}
+
+}  // namespace
+
+uint16_t NumberInvoker(const void* invoker) {
+    static std::atomic<uint32_t> next{1};
+    const uint32_t number = next.fetch_add(1, std::memory_order_relaxed);
+    if (number >= kNumbers)
+        return 0;
+    Invokers()[number].store(invoker, std::memory_order_release);
+    return static_cast<uint16_t>(number);
+}
+
+const void* InvokerOf(uint16_t number) {
+    return Invokers()[number].load(std::memory_order_acquire);
+}
+
+}  // namespace handler_slot
 
 WideString TAsciiTextProperty::GetText() const {
     return AsciiToWide(GetUTF8Text());

@@ -9,8 +9,7 @@
 
 TBasicObjectList::TBasicObjectList(TObjectTypeCode elementType, TBasicDataObject* owner,
                                    int32_t linkColumn)
-    : TBasicDataObject(elementType, owner, linkColumn, false),
-      FSelectQuery(std::make_unique<TSelectQuery>()) {
+    : TBasicDataObject(elementType, owner, linkColumn, false) {
     Items.SetOwnsItems(false);
 }
 
@@ -134,11 +133,11 @@ void TBasicObjectList::Load(int32_t mode) {
     if (const TBasicDataObject* owner = GetParent()) {
         const std::vector<std::string> conditions = {ObjectIdText(owner->Id),
                                                      IntToAnsiText(owner->TypeId)};
-        FSelectQuery->SetConditions(&conditions);
+        GetSelectQuery()->SetConditions(&conditions);
     }
-    FSelectQuery->Run();
+    GetSelectQuery()->Run();
     ClearItems();
-    const TSelectResult& result = *FSelectQuery->Result;
+    const TSelectResult& result = *GetSelectQuery()->Result;
     for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
         TBasicDataObject* element = AddNew();
         if (element == nullptr)
@@ -264,7 +263,19 @@ int32_t TBasicObjectList::GetActiveCount() const {
 }
 
 TSelectQuery* TBasicObjectList::GetSelectQuery() const {
+    if (!FSelectQuery) {
+        FSelectQuery = std::make_unique<TSelectQuery>();
+        if (FQueryId)
+            FSelectQuery->SetQuery(*FQueryId);
+    }
     return FSelectQuery.get();
+}
+
+void TBasicObjectList::SetSelectQueryId(int32_t queryId) {
+    if (FSelectQuery)
+        FSelectQuery->SetQuery(queryId);
+    else
+        FQueryId = queryId;
 }
 
 TBasicDataObject* TBasicObjectList::GetItem(int32_t position) const {

@@ -88,6 +88,8 @@ class TBasicObjectList : public TBasicDataObject {
     // Elements not flagged deleted.
     virtual int32_t GetActiveCount() const;
     virtual TSelectQuery* GetSelectQuery() const;
+    // Sets the select query's query id, also before the query was made.
+    void SetSelectQueryId(int32_t queryId);
     // The element at the position in Items; null outside 0..GetCount()-1.
     virtual TBasicDataObject* GetItem(int32_t position) const;
     // The n-th element (from 0) not flagged deleted; null when there are
@@ -158,6 +160,9 @@ class TBasicObjectList : public TBasicDataObject {
     template <class F>
     auto Grouped(int32_t groupId, F step) -> decltype(step());
 
-    std::unique_ptr<TSelectQuery> FSelectQuery;
+    // Made on first use: a stored invoice part keeps three lists that are
+    // never queried, and a database holds hundreds of thousands of them.
+    mutable std::unique_ptr<TSelectQuery> FSelectQuery;
+    std::optional<int32_t> FQueryId;  // the query id given before it was made
     bool FItemsOwned = false;
 };

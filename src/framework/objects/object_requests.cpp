@@ -109,7 +109,7 @@ void TBasicDataObject::BuildSaveRequest(bool dismiss,
 
 uint32_t TBasicDataObject::CreateWithChildren(const std::optional<TDuplicateCheck>& duplicates,
                                               const std::optional<int32_t>& dictionaryParam) {
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList() || child->Transient)
             continue;
         const uint32_t childId = child->CreateWithChildren(std::nullopt, std::nullopt);
@@ -119,7 +119,7 @@ uint32_t TBasicDataObject::CreateWithChildren(const std::optional<TDuplicateChec
     std::vector<std::string> answer;
     DatabaseClient()->PostToStrings(answer);
     Id = ReadCreatedId(answer);
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList())
             child->CreateWithChildren(std::nullopt, std::nullopt);
     }
@@ -132,13 +132,13 @@ void TBasicDataObject::SaveWithChildren(bool dismiss,
         return;
     BuildSaveRequest(dismiss, duplicates);
     DatabaseClient()->PostText();
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList() || child->Transient)
             continue;
         child->Id = static_cast<uint32_t>(SafeStrToInt(LinkProperty(*child).GetUTF8Text()));
         child->SaveWithChildren(true, std::nullopt);
     }
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (child->IsObjectList())
             child->SaveWithChildren(true, std::nullopt);
     }
@@ -149,7 +149,7 @@ void TBasicDataObject::Load(int32_t mode) {
     if (server == nullptr)
         throw std::logic_error("no request server is installed");
     server->LoadObject(this);
-    for (TBasicDataObject* child : Children.Items) {
+    for (TBasicDataObject* child : Children.Items()) {
         if (!child->IsObjectList())
             child->Id = static_cast<uint32_t>(SafeStrToInt(LinkProperty(*child).GetUTF8Text()));
         child->Load(mode);
@@ -161,7 +161,7 @@ void TBasicDataObject::Discard() {
         return;
     StartRequest(kActionDiscard, TypeId).Add(Keys::kId, IdValue(Id));
     DatabaseClient()->PostText();
-    for (TBasicDataObject* child : Children.Items)
+    for (TBasicDataObject* child : Children.Items())
         child->Discard();
 }
 

@@ -6,6 +6,7 @@
 #include "framework/objects/record_encoding.h"
 #include "framework/objects/typed_properties.h"
 #include "platform/textconv/case_mapping.h"
+#include "platform/textconv/unicode.h"
 
 // ---- common base
 
@@ -18,11 +19,11 @@ bool TStringProperty::operator==(const WideString& text) const {
 }
 
 WideString TStringProperty::GetText() const {
-    return UTF8ToUnicode_2(FValue);
+    return textconv::Utf8ToUtf16(FValue.View());
 }
 
 std::string TStringProperty::GetUTF8Text() const {
-    return FValue;
+    return FValue.Str();
 }
 
 void TStringProperty::Assign(const TObjectProperty& other) {
@@ -49,7 +50,7 @@ WideString TStringProperty::TrimmedText() const {
 }
 
 bool TStringProperty::IsBlank() const {
-    for (char c : FValue) {
+    for (char c : FValue.View()) {
         if (static_cast<unsigned char>(c) > 32)
             return false;
     }
@@ -60,10 +61,10 @@ void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
     // Only a text over the limit (taken in through Assign) needs a cut copy;
     // copying every text of every record would cost a save an allocation per
     // long text.
-    std::string_view bytes = FValue;
+    std::string_view bytes = FValue.View();
     std::string cut;
     if (bytes.size() > limit) {
-        cut = FValue;
+        cut = bytes;
         TruncateText(cut, limit);
         bytes = cut;
     }
@@ -77,8 +78,8 @@ void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
 void TStringProperty::ReadCounted(TStream& stream, unsigned lengthBytes) {
     const size_t length =
         lengthBytes == 1 ? ReadLittleEndian<uint8_t>(stream) : ReadLittleEndian<uint16_t>(stream);
-    std::string bytes(length, '\0');
-    ReadRecordBytes(stream, bytes.data(), length);
+    TCompactText bytes;
+    ReadRecordBytes(stream, bytes.AssignZeros(length), length);
     FValue = std::move(bytes);
 }
 
@@ -103,11 +104,11 @@ TVarcharProperty::TVarcharProperty(TPropertyOwner* owner, const WideString& init
 void TVarcharProperty::SetText(const WideString& text) {
     // The text stays UTF-8 end to end: no 8-bit code page in between, so no
     // character is lost to "?".
-    FValue = ShortText(UnicodeToUTF8_2(text));
+    FValue.Assign(ShortText(UnicodeToUTF8_2(text)));
 }
 
 void TVarcharProperty::SetUTF8Text(const std::string& text) {
-    FValue = ShortText(text);
+    FValue.Assign(ShortText(text));
 }
 
 void TVarcharProperty::WriteValue(TStream& stream) const {
@@ -132,8 +133,13 @@ void TTextProperty::SetText(const WideString& text) {
 }
 
 void TTextProperty::SetUTF8Text(const std::string& text) {
-    FValue = text;
-    TruncateText(FValue, kMaxBytes);
+    if (text.size() <= kMaxBytes) {
+        FValue.Assign(text);
+        return;
+    }
+    std::string cut = text;
+    TruncateText(cut, kMaxBytes);
+    FValue.Assign(cut);
 }
 
 void TTextProperty::WriteValue(TStream& stream) const {

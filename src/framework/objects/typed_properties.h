@@ -13,36 +13,120 @@
 // in-place arithmetic never call it.
 
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/objects/compact_text.h"
 #include "framework/objects/object_property.h"
 #include "framework/objects/record_encoding.h"
 
 template <typename T>
 using TChangeHandler = std::function<void(T* newValue)>;
 
-// Where a property keeps its change handler: most properties never get one,
-// and a stored database holds millions of properties, so an absent handler
-// costs one pointer instead of a whole empty std::function.
+// Where a property keeps its change handler, in one word: most properties
+// never get one, and a stored database holds millions of properties and
+// millions of handlers (a product sets four). A handler that is a small
+// plain value (a lambda capturing nothing or one pointer, as the model's
+// handlers do) is kept in the word itself beside a number that names its
+// type; any other is kept in a std::function on the heap.
+//
+// The word: 0 for no handler; a heap pointer (low bit 0) to the boxed
+// std::function; or, with the low bit 1, the handler type's number in bits
+// 1 to 15 and the handler's bytes in bits 16 to 63.
+namespace handler_slot {
+
+// Calls a handler kept in the word with its bytes.
+template <typename T>
+using TInvoker = void (*)(uint64_t bytes, T* value);
+
+// Numbers 1 to 32767 for the invokers of the handler types kept in words; 0
+// when every number is taken.
+uint16_t NumberInvoker(const void* invoker);
+const void* InvokerOf(uint16_t number);
+
+}  // namespace handler_slot
+
 template <typename T>
 class THandlerSlot {
   public:
-    void Set(TChangeHandler<T> handler) {
-        FHandler = handler ? std::make_unique<TChangeHandler<T>>(std::move(handler)) : nullptr;
+    THandlerSlot() = default;
+    ~THandlerSlot() { Reset(); }
+    THandlerSlot(const THandlerSlot&) = delete;
+    THandlerSlot& operator=(const THandlerSlot&) = delete;
+
+    // Replaces the handler; an empty std::function or null removes it.
+    template <class F>
+    void Set(F&& handler) {
+        using TFunctor = std::decay_t<F>;
+        Reset();
+        if constexpr (std::is_same_v<TFunctor, std::nullptr_t>) {
+            return;
+        } else {
+            if constexpr (std::is_constructible_v<bool, const TFunctor&>) {
+                if (!static_cast<bool>(handler))
+                    return;
+            }
+            if constexpr (sizeof(TFunctor) <= sizeof(uint64_t) &&
+                          std::is_trivially_copyable_v<TFunctor> &&
+                          std::is_trivially_destructible_v<TFunctor>) {
+                // Kept in the word when its bytes leave the top 16 bits
+                // clear, as a captured pointer of a user-space address does.
+                uint64_t bytes = 0;
+                std::memcpy(&bytes, &handler, sizeof(TFunctor));
+                const uint16_t number = Number<TFunctor>();
+                if (number != 0 && (bytes >> 48) == 0) {
+                    FWord = (bytes << 16) | (uint64_t{number} << 1) | 1;
+                    return;
+                }
+            }
+            FWord = reinterpret_cast<uintptr_t>(new TChangeHandler<T>(std::forward<F>(handler)));
+        }
     }
+
     // Runs the handler on a copy of the new value and answers what it leaves.
     T Filter(T value) const {
-        if (FHandler != nullptr)
-            (*FHandler)(&value);
+        if (FWord == 0)
+            return value;
+        if ((FWord & 1) == 0) {
+            (*reinterpret_cast<TChangeHandler<T>*>(FWord))(&value);
+        } else {
+            const auto number = static_cast<uint16_t>((FWord >> 1) & 0x7FFF);
+            const auto invoke =
+                reinterpret_cast<handler_slot::TInvoker<T>>(handler_slot::InvokerOf(number));
+            invoke(FWord >> 16, &value);
+        }
         return value;
     }
 
   private:
-    std::unique_ptr<TChangeHandler<T>> FHandler;
+    void Reset() {
+        if (FWord != 0 && (FWord & 1) == 0)
+            delete reinterpret_cast<TChangeHandler<T>*>(FWord);
+        FWord = 0;
+    }
+
+    template <class TFunctor>
+    static void Invoke(uint64_t bytes, T* value) {
+        alignas(TFunctor) unsigned char storage[sizeof(TFunctor)];
+        std::memcpy(storage, &bytes, sizeof(TFunctor));
+        (*std::launder(reinterpret_cast<TFunctor*>(storage)))(value);
+    }
+
+    template <class TFunctor>
+    static uint16_t Number() {
+        static const uint16_t number = handler_slot::NumberInvoker(
+            reinterpret_cast<const void*>(&THandlerSlot::Invoke<TFunctor>));
+        return number;
+    }
+
+    uintptr_t FWord = 0;
 };
 
 // Kinds whose text is plain ASCII (numbers and dates): the wide text forms
@@ -93,7 +177,10 @@ class TBooleanProperty : public TFixedWidthProperty<uint8_t> {
 
     // GetValue: 0 or 1 (a byte read from a record is kept as it was).
     TBooleanProperty& operator=(bool value);  // through the change handler
-    void SetOnChange(TChangeHandler<bool> handler) { FOnChange.Set(std::move(handler)); }
+    template <class F>
+    void SetOnChange(F&& handler) {
+        FOnChange.Set(std::forward<F>(handler));
+    }
 
     // "1" when the byte is not 0, else "0".
     std::string GetUTF8Text() const override;
@@ -129,7 +216,10 @@ class TUnsignedIntegerProperty : public TFixedWidthProperty<uint32_t> {
 
     TUnsignedIntegerProperty& operator=(uint32_t value);  // through the change handler
     bool operator==(uint32_t value) const { return FValue == value; }
-    void SetOnChange(TChangeHandler<uint32_t> handler) { FOnChange.Set(std::move(handler)); }
+    template <class F>
+    void SetOnChange(F&& handler) {
+        FOnChange.Set(std::forward<F>(handler));
+    }
 
     // The 32 bits written as a signed number: 4294967295 is "-1", and "-1"
     // reads back as 4294967295.
@@ -147,7 +237,10 @@ class TDoubleProperty : public TFixedWidthProperty<double> {
                     const std::string& sinceId = "");
 
     TDoubleProperty& operator=(double value);  // through the change handler
-    void SetOnChange(TChangeHandler<double> handler) { FOnChange.Set(std::move(handler)); }
+    template <class F>
+    void SetOnChange(F&& handler) {
+        FOnChange.Set(std::forward<F>(handler));
+    }
     // In place, without the change handler.
     TDoubleProperty& operator-=(double value);
     TDoubleProperty& operator*=(double value);
@@ -176,7 +269,10 @@ class TCurrencyProperty : public TFixedWidthProperty<int64_t> {
                       const std::string& sinceId = "");
 
     TCurrencyProperty& operator=(int64_t count);  // through the change handler
-    void SetOnChange(TChangeHandler<int64_t> handler) { FOnChange.Set(std::move(handler)); }
+    template <class F>
+    void SetOnChange(F&& handler) {
+        FOnChange.Set(std::forward<F>(handler));
+    }
     // In place, without the change handler; throws std::overflow_error when
     // the count leaves the 64-bit range.
     TCurrencyProperty& operator-=(int64_t count);
@@ -240,7 +336,8 @@ class TDateProperty : public TFixedWidthProperty<TDateTime> {
     void ReadValue(TStream& stream, const std::string& recordFormatId) override;
 };
 
-// The text kinds' common base: the text held as UTF-8 bytes.
+// The text kinds' common base: the text held as UTF-8 bytes (in one word: an
+// empty or short text takes no heap block).
 class TStringProperty : public TObjectProperty {
   public:
     WideString GetValue() const { return GetText(); }
@@ -248,9 +345,9 @@ class TStringProperty : public TObjectProperty {
     bool operator==(const WideString& text) const;
     bool operator!=(const WideString& text) const { return !(*this == text); }
 
-    WideString GetText() const override;                     // the bytes read as UTF-8
-    std::string GetUTF8Text() const override;                // the bytes as they are
-    const std::string& UTF8Bytes() const { return FValue; }  // the same, not copied
+    WideString GetText() const override;                          // the bytes read as UTF-8
+    std::string GetUTF8Text() const override;                     // the bytes as they are
+    std::string_view UTF8Bytes() const { return FValue.View(); }  // the same, not copied
     // From any string kind the bytes are copied unchanged (no line-break
     // replacement, no cut); from another kind its text is parsed by SetText.
     void Assign(const TObjectProperty& other) override;
@@ -259,10 +356,10 @@ class TStringProperty : public TObjectProperty {
     WideString UpperText() const;
     // Without leading and trailing characters of code 32 or below.
     WideString TrimmedText() const;
-    bool IsEmpty() const { return FValue.empty(); }
+    bool IsEmpty() const { return FValue.Empty(); }
     // True when only bytes of value 32 or below are held.
     bool IsBlank() const;
-    void Clear() { FValue.clear(); }
+    void Clear() { FValue.Clear(); }
 
   protected:
     TStringProperty(const WideString& initial, TFieldId fieldId, int32_t typeCode,
@@ -275,7 +372,7 @@ class TStringProperty : public TObjectProperty {
     // replaced only when all of them are there.
     void ReadCounted(TStream& stream, unsigned lengthBytes);
 
-    std::string FValue;
+    TCompactText FValue;
 };
 
 // Short text: at most 255 bytes through the setters, CR LF made one space.

@@ -37,6 +37,51 @@ uint32_t PeekHighestId(TStream& stream) {
     return highestId;
 }
 
+// A stream that passes what is written to it on to a file in pieces of about
+// a megabyte. Only what writing an image does is allowed: appending at the
+// end, and emptying the stream before anything went out. Anything else is a
+// caller's error and throws std::logic_error.
+class TFileOutputStream : public TStream {
+  public:
+    explicit TFileOutputStream(TWritableFile& file) : FFile(file) { FBuffer.reserve(kPiece); }
+
+    uint64_t Size() const override { return FSent + FBuffer.size(); }
+    uint64_t Position() const override { return Size(); }
+    void SetSize(uint64_t size) override {
+        if (size == Size())
+            return;
+        if (size != 0 || FSent != 0)
+            throw std::logic_error("a file output stream only grows");
+        FBuffer.clear();
+    }
+    void Seek(uint64_t position) override {
+        if (position != Size())
+            throw std::logic_error("a file output stream is written in order");
+    }
+    size_t Read(void*, size_t) override {
+        throw std::logic_error("a file output stream cannot be read");
+    }
+    void Write(const void* data, size_t count) override {
+        FBuffer.append(static_cast<const char*>(data), count);
+        if (FBuffer.size() >= kPiece)
+            Flush();
+    }
+    // Passes on what is still held.
+    void Flush() {
+        if (FBuffer.empty())
+            return;
+        FFile.Write(FBuffer);
+        FSent += FBuffer.size();
+        FBuffer.clear();
+    }
+
+  private:
+    static constexpr size_t kPiece = size_t{1} << 20;
+    TWritableFile& FFile;
+    std::string FBuffer;
+    uint64_t FSent = 0;
+};
+
 }  // namespace
 
 void TDBStorageCore::WriteHeader(TStream& stream) const {
@@ -63,13 +108,22 @@ void TDBStorageCore::SaveToStream(TStream& stream, bool compress) const {
 }
 
 void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) const {
+    if (!compress) {
+        // Straight to the file: an image of a large database is a hundred
+        // megabytes that would otherwise be built in fresh memory first.
+        WriteFileAtomically(fileName, [this](TWritableFile& file) {
+            TFileOutputStream image(file);
+            SaveToStream(image, false);
+            image.Flush();
+            FImageSizeHint = image.Size();
+        });
+        return;
+    }
     TMemoryStream image;
     // An image grown by doubling is copied again and again, and every copy
     // touches fresh memory; a database rarely changes much between saves.
     image.Reserve(FImageSizeHint + FImageSizeHint / 8);
     SaveToStream(image, compress);
-    if (!compress)
-        FImageSizeHint = image.Size();
     WriteFileAtomically(fileName, image.Bytes());
 }
 
@@ -116,9 +170,21 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
 }
 
 void TDBStorageCore::LoadFromFile(const std::string& fileName) {
-    TMemoryStream image = ReadImageFile(fileName);
-    LoadFromStream(image);
-    FImageSizeHint = image.Size();
+    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    TFileInputStream stream(*file);
+    if (IsZipStream(stream)) {
+        TMemoryStream image(ReadWholeStream(stream));
+        UnzipStream(image);
+        image.Seek(0);
+        LoadFromStream(image);
+        FImageSizeHint = image.Size();
+        return;
+    }
+    // A plain image is read from the file as the stores take it: a copy of
+    // the whole file in memory would stand beside the database being built.
+    stream.Seek(0);
+    LoadFromStream(stream);
+    FImageSizeHint = stream.Size();
 }
 
 void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {

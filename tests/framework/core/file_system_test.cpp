@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <random>
+#include <stdexcept>
 #include <vector>
 
 #include "support/faulty_file_system.h"
@@ -107,6 +109,62 @@ TEST_F(FileSystemTest, RealFileSystemReportsMissingFilesAndFolders) {
     EXPECT_THROW(WriteFileAtomically((folder_ / "no" / "zm.dat").string(), "x"), EFileError);
     EXPECT_THROW(real.SyncFolder((folder_ / "no").string()), EFileError);
     EXPECT_TRUE(Files().empty());
+}
+
+// A file input stream must read exactly what a memory stream over the same
+// bytes reads, whatever the order of seeks and reads: across its window,
+// reads larger than the window, at and beyond the end.
+TEST_F(FileSystemTest, AFileInputStreamReadsAsAMemoryStreamDoes) {
+    std::string bytes(3 * (1 << 20) + 123, '\0');
+    std::mt19937 random(7);
+    for (char& byte : bytes)
+        byte = static_cast<char>(random());
+    Put(target_, bytes);
+
+    struct TStep {
+        uint64_t Seek;
+        size_t Count;
+    };
+    const TStep steps[] = {
+        {0, 4},                   // the head, as the ZIP test reads it
+        {0, 22},                  // then the header
+        {(1 << 20) - 3, 10},      // across the first window's end
+        {5, (1 << 20) + 17},      // larger than the window
+        {2 * (1 << 20) + 1, 1},   // far ahead
+        {14, 4},                  // and back, as a peek does
+        {bytes.size() - 5, 10},   // across the end
+        {bytes.size(), 3},        // at the end
+        {bytes.size() + 100, 3},  // beyond it
+    };
+    for (TFileSystem* files : {&RealFileSystem(), static_cast<TFileSystem*>(nullptr)}) {
+        TFaultyFileSystem wrapped;  // reads through the whole-file default
+        TFileSystem& system = files != nullptr ? *files : wrapped;
+        const std::unique_ptr<TReadableFile> file = system.OpenForReading(target_);
+        TFileInputStream stream(*file);
+        TMemoryStream memory(bytes);
+        EXPECT_EQ(stream.Size(), bytes.size());
+        for (const TStep& step : steps) {
+            stream.Seek(step.Seek);
+            memory.Seek(step.Seek);
+            std::string got(step.Count, '\0');
+            std::string expected(step.Count, '\0');
+            const size_t n = stream.Read(got.data(), got.size());
+            ASSERT_EQ(n, memory.Read(expected.data(), expected.size())) << step.Seek;
+            EXPECT_EQ(got.substr(0, n), expected.substr(0, n)) << step.Seek;
+            EXPECT_EQ(stream.Position(), memory.Position()) << step.Seek;
+        }
+        // Read in small pieces from the start, the way records are read.
+        stream.Seek(0);
+        std::string whole;
+        char piece[7];
+        for (size_t n; (n = stream.Read(piece, sizeof piece)) > 0;)
+            whole.append(piece, n);
+        EXPECT_EQ(whole, bytes);
+        EXPECT_THROW(stream.Write("x", 1), std::logic_error);
+        EXPECT_THROW(stream.SetSize(0), std::logic_error);
+    }
+    EXPECT_EQ(Content(target_), bytes);
+    EXPECT_THROW(RealFileSystem().OpenForReading((folder_ / "missing.dat").string()), EFileError);
 }
 
 TEST_F(FileSystemTest, UniqueFilesNeverReplaceEachOther) {

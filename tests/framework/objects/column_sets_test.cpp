@@ -159,4 +159,76 @@ TEST(ColumnSets, ChangedColumnsOfATreePlusColumnZeroInOneExpression) {
     EXPECT_FALSE(head.Contains(0));
 }
 
+// The kind of a set (plain or retrieve) belongs to the set itself: it decides
+// what a fresh bitmap holds, and assignment between kinds copies bits only.
+bool FreshBitmapHoldsColumnZero(TSmartColsRange& set) {
+    set.Clear();
+    set.Include(5);
+    return set.Contains(0);
+}
+
+TEST(ColumnSets, AssignmentKeepsTheKindOfTheTarget) {
+    TSmartColsRange smart;
+    smart.Include(3);
+    TRetrieveColsRange retrieve;
+    retrieve.Include(4);
+
+    TRetrieveColsRange retrieveTarget;
+    retrieveTarget = smart;  // bits only: no column 0 comes with them
+    EXPECT_EQ(Columns(retrieveTarget), (std::vector<uint32_t>{3}));
+    EXPECT_FALSE(retrieveTarget.Contains(0));
+    retrieveTarget.Reset();
+    EXPECT_TRUE(retrieveTarget.Contains(0));
+    EXPECT_FALSE(retrieveTarget.Contains(3));
+
+    TSmartColsRange smartTarget;
+    smartTarget = retrieve;
+    EXPECT_TRUE(smartTarget.Contains(0));
+    smartTarget.Reset();
+    EXPECT_TRUE(smartTarget.IsAllocated());
+    EXPECT_TRUE(smartTarget.IsEmpty());
+
+    // From an unallocated set of the other kind: unallocated, kind kept.
+    retrieveTarget = TSmartColsRange();
+    EXPECT_FALSE(retrieveTarget.IsAllocated());
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(retrieveTarget));
+    smartTarget = TRetrieveColsRange();
+    EXPECT_FALSE(smartTarget.IsAllocated());
+    EXPECT_FALSE(FreshBitmapHoldsColumnZero(smartTarget));
+
+    // Self-assignment leaves bits and kind alone.
+    retrieve = static_cast<const TSmartColsRange&>(retrieve);
+    EXPECT_EQ(Columns(retrieve), (std::vector<uint32_t>{4}));
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(retrieve));
+}
+
+TEST(ColumnSets, CopiesAndMovesTakeTheKindOfTheNewSet) {
+    TRetrieveColsRange retrieve;
+    retrieve.Include(8);
+    TSmartColsRange smart;
+    smart.Include(9);
+
+    TSmartColsRange plainCopy(retrieve);  // sliced: a plain set
+    EXPECT_FALSE(FreshBitmapHoldsColumnZero(plainCopy));
+    TRetrieveColsRange retrieveCopy(smart);
+    EXPECT_EQ(Columns(retrieveCopy), (std::vector<uint32_t>{9}));
+    EXPECT_FALSE(retrieveCopy.Contains(0));
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(retrieveCopy));
+    TRetrieveColsRange fromRaw{TColsRange{}};
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(fromRaw));
+
+    TRetrieveColsRange moved(std::move(retrieve));
+    EXPECT_EQ(Columns(moved), (std::vector<uint32_t>{8}));
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(moved));
+    TSmartColsRange movedInto;
+    movedInto = std::move(moved);
+    EXPECT_TRUE(movedInto.Contains(0));
+    EXPECT_FALSE(FreshBitmapHoldsColumnZero(movedInto));
+
+    // Sets kept in a vector keep their kind when it grows.
+    std::vector<TRetrieveColsRange> sets(1);
+    sets.resize(64);
+    EXPECT_TRUE(FreshBitmapHoldsColumnZero(sets.front()));
+}
+
 }  // namespace

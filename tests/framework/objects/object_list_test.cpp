@@ -361,3 +361,22 @@ TEST_F(ObjectListTest, RemoveAllDropsNewElementsAndFlagsTheOthers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The select query is made on first use; a query id given before that is
+// the made query's, and one given after goes to it directly.
+TEST(ObjectListQuery, TheQueryIdHoldsWhetherGivenBeforeOrAfterTheQueryIsMade) {
+    TBasicObjectList early(ObjectType::kRegInvoiceRecord, nullptr, 0);
+    early.SetSelectQueryId(6);
+    TSelectQuery* query = early.GetSelectQuery();
+    EXPECT_EQ(query->GetQuery(), 6);
+    EXPECT_EQ(early.GetSelectQuery(), query);
+    early.SetSelectQueryId(31);
+    EXPECT_EQ(query->GetQuery(), 31);
+
+    TBasicObjectList unset(ObjectType::kRegInvoiceRecord, nullptr, 0);
+    EXPECT_EQ(unset.GetSelectQuery()->GetQuery(), TSelectQuery().GetQuery());
+}
+
+}  // namespace

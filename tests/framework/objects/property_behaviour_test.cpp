@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,58 @@ TEST(ChangeHandlers, SeeTheOldValueAndMayReplaceTheNew) {
     amount.SetUTF8Text("1.5");  // the text setter goes through the handler too
     EXPECT_EQ(amount.GetValue(), 15000);
     EXPECT_EQ(seen.size(), 6u);
+}
+
+// Handlers are kept in a word when they are small plain values and boxed
+// otherwise: every form must run, be replaced and be removed alike.
+struct THalver {
+    void Halve(int64_t* value) const { *value /= 2; }
+};
+
+TEST(ChangeHandlers, EveryFormOfHandlerRunsIsReplacedAndRemoved) {
+    TCurrencyProperty amount(nullptr, 0, kAmount);
+    const THalver halver;
+    const THalver* owner = &halver;
+    int64_t step = 7;
+    const uint64_t highBits = 0xFFFF000000000003ULL;  // cannot share a word with a number
+
+    struct TCase {
+        const char* Form;
+        std::function<void()> Install;
+        int64_t Expected;  // after assigning 100
+    };
+    const TCase cases[] = {
+        {"no capture", [&] { amount.SetOnChange([](int64_t* v) { *v += 1; }); }, 101},
+        {"one pointer", [&] { amount.SetOnChange([owner](int64_t* v) { owner->Halve(v); }); }, 50},
+        {"a number", [&] { amount.SetOnChange([step](int64_t* v) { *v += step; }); }, 107},
+        {"bytes in the top bits",
+         [&] {
+             amount.SetOnChange(
+                 [highBits](int64_t* v) { *v += static_cast<int64_t>(highBits & 7); });
+         },
+         103},
+        {"two captures",
+         [&] {
+             amount.SetOnChange([owner, step](int64_t* v) {
+                 owner->Halve(v);
+                 *v += step;
+             });
+         },
+         57},
+        {"a std::function",
+         [&] { amount.SetOnChange(TChangeHandler<int64_t>([](int64_t* v) { *v = -*v; })); }, -100},
+        {"an empty std::function", [&] { amount.SetOnChange(TChangeHandler<int64_t>()); }, 100},
+        {"null", [&] { amount.SetOnChange(nullptr); }, 100},
+    };
+    // Each form over each other one, so that every kind replaces every kind.
+    for (const TCase& before : cases) {
+        for (const TCase& now : cases) {
+            before.Install();
+            now.Install();
+            amount = 100;
+            EXPECT_EQ(amount.GetValue(), now.Expected) << before.Form << " then " << now.Form;
+        }
+    }
 }
 
 TEST(ChangeHandlers, RunForEachHandledKindAndItsTextSetters) {

@@ -209,6 +209,9 @@ TEST_F(DataFileTest, CompressedAndPlainFilesLoadToTheSameDatabase) {
         }
         TMemoryStream written(Content(file_));
         EXPECT_EQ(IsZipStream(written), compress);
+        if (!compress) {
+            EXPECT_EQ(written.Bytes(), plain);
+        }
         auto loaded = MakeImageStorage();
         loaded->LoadFromFile(file_);
         EXPECT_EQ(ImageOf(*loaded), plain) << compress;
@@ -296,6 +299,14 @@ TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
     EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage);
     EXPECT_EQ(information.DataFileId, "");
     EXPECT_EQ(ImageOf(*storage), before);
+
+    // A plain file cut anywhere, read from the file as the stores take it.
+    const std::string plain = ImageOf(*storage);
+    for (size_t length : {size_t{3}, size_t{21}, size_t{40}, plain.size() - 1}) {
+        Put(file_, plain.substr(0, length));
+        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << length;
+        EXPECT_EQ(ImageOf(*storage), before) << length;
+    }
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
@@ -466,6 +477,42 @@ uint32_t GenerationOnDisk(const std::string& file, int parties) {
         static_cast<TParty*>(loaded->GetStore(ObjectType::kCustomer)->Get(1))->City.GetUTF8Text(),
         "generation " + std::to_string(generation));
     return generation;
+}
+
+// A plain save goes to the file in pieces as the image is written: the file
+// must hold exactly the image, and a write failing after the first pieces
+// went out must leave the old file whole.
+TEST_F(DataFileTest, AStreamedSaveWritesTheImageAndFailsWholeBetweenPieces) {
+    auto large = MakeLargeDatabase(20000);  // an image of about 2.6 MB: three pieces
+    SetGeneration(*large, 1);
+    {
+        TFixedNow now(kSaveTime);
+        large->SaveToFile(file_, false);
+    }
+    const std::string first = Content(file_);
+    EXPECT_EQ(first, ImageOf(*large));
+    ASSERT_GT(first.size(), size_t{2} << 20);
+
+    SetGeneration(*large, 2);
+    for (const int failing : {1, 2, 3}) {
+        TFaultyFileSystem faulty;
+        faulty.FailAt = TFaultyFileSystem::TStep::Write;
+        faulty.FailOnCall = failing;
+        TScopedFileSystem installed(faulty);
+        EXPECT_THROW(large->SaveToFile(file_, false), EFileError) << failing;
+        EXPECT_EQ(Content(file_), first) << failing;
+        EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+    }
+    {
+        TFixedNow now(kSaveTime);
+        large->SaveToFile(file_, false);
+    }
+    EXPECT_EQ(Content(file_), ImageOf(*large));
+
+    // Read back a window at a time, the file gives the same database.
+    auto loaded = MakeImageStorage();
+    loaded->LoadFromFile(file_);
+    EXPECT_EQ(ImageOf(*loaded), ImageOf(*large));
 }
 
 TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
