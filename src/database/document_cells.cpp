@@ -1,11 +1,10 @@
 #include "database/document_cells.h"
 
-#include <vector>
-
 #include "framework/core/text_conversion.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "platform/textconv/unicode.h"
 
 namespace Dbstorage {
 
@@ -18,11 +17,13 @@ std::string CurrencyCell(const TBasicDocumentData& data) {
 }
 
 std::string ProductsCell(const TBasicInvoice& document) {
-    std::vector<WideString> names;
-    document.GetProductNames(names, false);
+    // Straight from the stored bytes: the same text as reading each name
+    // into UTF-16 and writing it back, without either conversion.
     std::string text;
-    for (const WideString& name : names)
-        text += UnicodeToUTF8_2(name) + "\r\n";
+    document.ForEachProductName([&text](const TStringProperty& name) {
+        textconv::AppendWellFormedUtf8(text, name.UTF8Bytes());
+        text += "\r\n";
+    });
     return text;
 }
 

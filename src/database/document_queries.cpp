@@ -9,6 +9,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "database/document_cells.h"
 #include "database/query_catalogue.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
@@ -129,8 +130,7 @@ class TCodeTexts {
 
 // What a run keeps from row to row: the texts it looked up, what the class
 // of the documents is (the same for every row of a store, so it is told once
-// a store instead of by casts in every row) and the buffers of the product
-// names.
+// a store instead of by casts in every row).
 struct TRunState {
     bool Payments = false;
     TCodeTexts Texts;
@@ -138,8 +138,6 @@ struct TRunState {
     bool Document = false;                  // a TBasicDocument
     bool Invoice = false;                   // a TBasicInvoice
     bool Sale = false;                      // a TSaleDocument
-    std::vector<WideString> Names;
-    WideString NamesText;
 
     void NoteClassOf(const TBasicDataObject& object) {
         if (Class != nullptr && *Class == typeid(object))
@@ -177,21 +175,6 @@ void AppendPaymentState(const TBasicInvoice* invoice, std::vector<std::string>& 
     values.push_back(kept ? "1" : "0");
 }
 
-std::string ProductNamesText(const TBasicInvoice* invoice, TRunState& state) {
-    if (invoice == nullptr)
-        return {};
-    std::vector<WideString>& names = state.Names;
-    names.clear();
-    invoice->GetProductNames(names, false);
-    WideString& text = state.NamesText;
-    text.clear();
-    for (const WideString& name : names) {
-        text += name;
-        text += u"\r\n";
-    }
-    return UnicodeToUTF8_2(text);
-}
-
 void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
                            std::vector<std::string>& values) {
     state.NoteClassOf(object);
@@ -217,7 +200,7 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
     if (payments)
         AppendPaymentState(invoice, values);
     values.push_back(state.Texts.Currency(static_cast<int32_t>(data.Currency.GetValue())));
-    values.push_back(ProductNamesText(invoice, state));
+    values.push_back(invoice != nullptr ? ProductsCell(*invoice) : std::string());
 }
 
 }  // namespace
@@ -233,13 +216,26 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
     AddAllDocumentsColumns(storage, request, payments);
 
     TDocumentTypes kinds = TDocumentTypes::AllKinds();
-    if (!params.empty() && !TrimAsciiBlanks(params[0]).empty())
+    const bool allKinds = params.empty() || TrimAsciiBlanks(params[0]).empty();
+    if (!allKinds)
         kinds.AssignList(params[0]);
     TDateTime from = kNullDate;
     TDateTime to = kNullDate;
     if (params.size() >= 3) {
         from = ISOTextToDate(params[1]);
         to = ISOTextToDate(params[2]);
+    }
+
+    // Unfiltered, nearly every head gives a row: the values are sized once
+    // rather than grown (and every cell moved) a dozen times over the years'
+    // documents. A filtered list may keep few, so it grows as it goes.
+    if (allKinds && from == kNullDate && to == kNullDate) {
+        size_t heads = 0;
+        for (int32_t type : kAllDocumentStores) {
+            if (const TGlobalContainer* store = storage.GetStore(type))
+                heads += static_cast<size_t>(store->Count());
+        }
+        request.ValueList.reserve(request.ValueList.size() + heads * request.IdList.size());
     }
 
     TRunState state;

@@ -141,7 +141,12 @@ void TBasicInvoice::MakeDuplicateOf(const TBasicInvoice& source) {
 
 void TBasicInvoice::DuplicateItemLinesOf(const TBasicInvoice&) {}
 
-void TBasicInvoice::GetProductNames(std::vector<WideString>&, bool) const {}
+void TBasicInvoice::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
+    CollectProductNames(names, withoutRepeats,
+                        [this](const TProductNameVisit& visit) { ForEachProductName(visit); });
+}
+
+void TBasicInvoice::ForEachProductName(const TProductNameVisit&) const {}
 
 void TBasicInvoice::FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const {
     const TBasicDocumentData* data = GetData();

@@ -23,6 +23,7 @@
 #include "framework/objects/items_list.h"
 #include "framework/objects/typed_properties.h"
 #include "model/customer.h"
+#include "model/product.h"
 
 class TPaymentTerms;
 class TPaymentDocument;
@@ -240,9 +241,12 @@ class TBasicInvoice : public TBasicDocument {
     // Today(), field 139 false; its payments emptied (stored ones flagged
     // deleted, unsaved ones dropped), then DuplicateItemLinesOf.
     virtual void MakeDuplicateOf(const TBasicInvoice& source);
-    // Appends the names of the item lines (without repeats when asked);
-    // nothing here.
-    virtual void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const;
+    // Clears `names`, then appends the product names of the item lines
+    // (without repeats, ignoring case, when asked).
+    void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const;
+    // Visits the product name of each item line not flagged deleted, in
+    // order, as stored; none here.
+    virtual void ForEachProductName(const TProductNameVisit& visit) const;
     // Writes this document's number and date of issue into the corrected-
     // document part (fields 642, 643) of `correction`, and a copy of this
     // document's recipient (`sameRecipient`) or issuer into the correction's

@@ -2,13 +2,12 @@
 
 #include <cstdint>
 #include <limits>
-#include <unordered_set>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/class_cast.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -288,15 +287,15 @@ TCrtInvoiceRecordsList::TCrtInvoiceRecordsList(TBasicDataObject* parent, int32_t
 
 TCrtInvoice* TCrtInvoiceRecordsList::GetDocument() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TCrtInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TCrtInvoice>(data->GetParent()) : nullptr;
 }
 
 TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TCrtInvoiceRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TCrtInvoiceRecord>(GetActiveItem(index));
 }
 
 TCrtInvoiceRecord* TCrtInvoiceRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TCrtInvoiceRecord*>(GetItem(index));
+    return RepeatedClassCast<TCrtInvoiceRecord>(GetItem(index));
 }
 
 bool TCrtInvoiceRecordsList::AreRecordsComplete() const {
@@ -422,14 +421,8 @@ Money TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate(double rate) const {
     return RateTotals(rate, true).RecalcGross;
 }
 
-void TCrtInvoiceRecordsList::GetProductNames(std::vector<WideString>& names, bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
-    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        WideString name = line.Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
-    });
+void TCrtInvoiceRecordsList::ForEachProductName(const TProductNameVisit& visit) const {
+    ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) { visit(line.Name); });
 }
 
 // --- The data part and the head ---
@@ -444,7 +437,7 @@ TCrtInvoiceRecordsList* TCrtInvoiceData::GetRecords() const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TBasicDataObject* child = GetChildAt(i);
         if (child->IsObjectList() && child->LinkColumn == kCorrectionLineOwnerField)
-            return dynamic_cast<TCrtInvoiceRecordsList*>(child);
+            return RepeatedClassCast<TCrtInvoiceRecordsList>(child);
     }
     return nullptr;
 }
@@ -506,10 +499,9 @@ double TCrtInvoice::GetTaxRate(int32_t index) const {
     return AskLines(GetRecords(), &TCrtInvoiceRecordsList::GetTaxRate, index);
 }
 
-void TCrtInvoice::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
-    names.clear();
+void TCrtInvoice::ForEachProductName(const TProductNameVisit& visit) const {
     if (const TCrtInvoiceRecordsList* lines = GetRecords())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 Money TCrtInvoice::GetNetValueAtRate(double rate) const {

@@ -195,9 +195,8 @@ class TCrtInvoiceRecordsList : public TBasicObjectList {
     virtual Money GetRecalcTaxAmountAtRate(double rate) const;
     virtual Money GetRecalcGrossValueAtRate(double rate) const;
 
-    // Clears `names`, then appends each line's name in order; with
-    // `distinct`, a name already there (ignoring case) is skipped.
-    void GetProductNames(std::vector<WideString>& names, bool distinct) const;
+    // Visits the name of each line not flagged deleted, in order.
+    void ForEachProductName(const TProductNameVisit& visit) const;
     // Every rate with its values in both currencies, highest rate first,
     // from one walk over the lines.
     std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const;
@@ -244,8 +243,8 @@ class TCrtInvoice : public TCrtDocument {
     Money GetBalanceAmount() const override { return GetGrossValue(); }
     int32_t GetTaxRateCount() const override;
     double GetTaxRate(int32_t index) const override;
-    // Clears `names` first (the lines' names).
-    void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const override;
+    // The lines' names.
+    void ForEachProductName(const TProductNameVisit& visit) const override;
     Money GetNetValueAtRate(double rate) const override;
     Money GetTaxAmountAtRate(double rate) const override;
     Money GetGrossValueAtRate(double rate) const override;

@@ -104,10 +104,9 @@ double TDailyReport::GetTaxRate(int32_t index) const {
     return Ask(GetRecords(), &TList::GetTaxRate, index);
 }
 
-void TDailyReport::GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const {
-    names.clear();
+void TDailyReport::ForEachProductName(const TProductNameVisit& visit) const {
     if (const TDailyRecordsList* lines = GetRecords())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 Money TDailyReport::GetNetValueAtRate(double rate) const {

@@ -95,7 +95,7 @@ class TDailyReport : public TBasicInvoice {
     int32_t GetTaxRateCount() const override;
     double GetTaxRate(int32_t index) const override;
     // Clears `names` first.
-    void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const override;
+    void ForEachProductName(const TProductNameVisit& visit) const override;
     Money GetNetValueAtRate(double rate) const override;
     Money GetTaxAmountAtRate(double rate) const override;
     Money GetGrossValueAtRate(double rate) const override;

@@ -5,14 +5,13 @@
 #include <cstdio>
 #include <functional>
 #include <map>
-#include <unordered_set>
 
+#include "framework/core/class_cast.h"
 #include "framework/core/display_numbers.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -214,7 +213,7 @@ TProductQuantity* TRegInvoiceRecordBase::GetQuantity() const {
 TBasicInvoice* TRegInvoiceRecordBase::GetInvoice() const {
     const TBasicDataObject* list = GetParent();
     const TBasicDataObject* data = list != nullptr ? list->GetParent() : nullptr;
-    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TBasicInvoice>(data->GetParent()) : nullptr;
 }
 
 TLineCalcContext TRegInvoiceRecordBase::Context() const {
@@ -472,16 +471,16 @@ TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode e
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecordIncludingDeleted(
     int32_t index) const {
-    return dynamic_cast<TRegInvoiceRecordBase*>(GetItem(index));
+    return RepeatedClassCast<TRegInvoiceRecordBase>(GetItem(index));
 }
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecord(int32_t index) const {
-    return dynamic_cast<TRegInvoiceRecordBase*>(GetActiveItem(index));
+    return RepeatedClassCast<TRegInvoiceRecordBase>(GetActiveItem(index));
 }
 
 TBasicInvoice* TRegularInvoiceRecordsListBase::GetInvoice() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TBasicInvoice*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TBasicInvoice>(data->GetParent()) : nullptr;
 }
 
 std::vector<TRateTotals> TRegularInvoiceRecordsListBase::ComputeRateTotals(bool withRecalc) const {
@@ -587,17 +586,10 @@ Money TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate(double rate) con
     return RateTotals(rate, true).RecalcGross;
 }
 
-void TRegularInvoiceRecordsListBase::GetProductNames(std::vector<WideString>& names,
-                                                     bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
+void TRegularInvoiceRecordsListBase::ForEachProductName(const TProductNameVisit& visit) const {
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
-        const TProduct* product = line.GetProduct();
-        if (product == nullptr)
-            return;
-        WideString name = product->Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
+        if (const TProduct* product = line.GetProduct())
+            visit(product->Name);
     });
 }
 

@@ -264,9 +264,8 @@ class TRegularInvoiceRecordsListBase : public TBasicObjectList {
     virtual Money GetRecalcNetValueAtRate(double rate) const;
     virtual Money GetRecalcTaxAmountAtRate(double rate) const;
     virtual Money GetRecalcGrossValueAtRate(double rate) const;
-    // Clears `names`, then appends each line's product name in order; with
-    // `distinct`, a name already there (ignoring case) is skipped.
-    virtual void GetProductNames(std::vector<WideString>& names, bool distinct) const;
+    // Visits the product name of each line not flagged deleted, in order.
+    void ForEachProductName(const TProductNameVisit& visit) const;
     // SetCalcBasis of every line not flagged deleted.
     virtual void SetCalcBasis(uint32_t basis);
 

@@ -1,7 +1,10 @@
 #include "model/product.h"
 
+#include <unordered_set>
+
 #include "framework/core/text_conversion.h"
 #include "model/money_arithmetic.h"
+#include "platform/textconv/case_mapping.h"
 
 TProduct::TProduct(TBasicDataObject* parent, int32_t linkColumn)
     : TBasicDataObject(ObjectType::kProduct, parent, linkColumn) {
@@ -59,3 +62,14 @@ bool TProduct::HasName() const {
 }
 
 TProductsDirItem::TProductsDirItem() : TBasicDataObject(ObjectType::kProductsDirItem) {}
+
+void CollectProductNames(std::vector<WideString>& names, bool distinct,
+                         const std::function<void(const TProductNameVisit&)>& forEachName) {
+    names.clear();
+    std::unordered_set<WideString> seen;
+    forEachName([&](const TStringProperty& property) {
+        WideString name = property.GetText();
+        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
+            names.push_back(std::move(name));
+    });
+}

@@ -5,7 +5,10 @@
 // rate and the basis it computes the other price.
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+#include "framework/core/wide_string.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/typed_properties.h"
 
@@ -62,3 +65,11 @@ class TProductsDirItem : public TBasicDataObject {
 
     TUnsignedIntegerProperty ProductId{this, 0, 482};
 };
+
+// Called with the product name of each item line of a document, in order.
+using TProductNameVisit = std::function<void(const TStringProperty& name)>;
+
+// Clears `names`, then appends the text of each name that `forEachName`
+// visits; with `distinct`, a name already there (ignoring case) is skipped.
+void CollectProductNames(std::vector<WideString>& names, bool distinct,
+                         const std::function<void(const TProductNameVisit&)>& forEachName);

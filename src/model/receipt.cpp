@@ -1,11 +1,9 @@
 #include "model/receipt.h"
 
-#include <unordered_set>
-
+#include "framework/core/class_cast.h"
 #include "model/base_document.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
-#include "platform/textconv/case_mapping.h"
 
 namespace {
 
@@ -43,7 +41,7 @@ TProductQuantity* TGrossPricedRecord::GetQuantity() const {
 TSaleDocument* TGrossPricedRecord::GetSaleDocument() const {
     const TBasicDataObject* list = GetParent();
     const TBasicDataObject* data = list != nullptr ? list->GetParent() : nullptr;
-    return data != nullptr ? dynamic_cast<TSaleDocument*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TSaleDocument>(data->GetParent()) : nullptr;
 }
 
 TLineCalcContext TGrossPricedRecord::Context() const {
@@ -148,16 +146,16 @@ TGrossPricedRecordsList::TGrossPricedRecordsList(TObjectTypeCode elementType,
 }
 
 TGrossPricedRecord* TGrossPricedRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TGrossPricedRecord*>(GetItem(index));
+    return RepeatedClassCast<TGrossPricedRecord>(GetItem(index));
 }
 
 TGrossPricedRecord* TGrossPricedRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TGrossPricedRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TGrossPricedRecord>(GetActiveItem(index));
 }
 
 TSaleDocument* TGrossPricedRecordsList::GetSaleDocument() const {
     const TBasicDataObject* data = GetParent();
-    return data != nullptr ? dynamic_cast<TSaleDocument*>(data->GetParent()) : nullptr;
+    return data != nullptr ? RepeatedClassCast<TSaleDocument>(data->GetParent()) : nullptr;
 }
 
 Money TGrossPricedRecordsList::SumAmounts(
@@ -191,18 +189,13 @@ bool TGrossPricedRecordsList::AreRecordsComplete() const {
     return true;
 }
 
-void TGrossPricedRecordsList::GetProductNames(std::vector<WideString>& names, bool distinct) const {
-    names.clear();
-    std::unordered_set<WideString> seen;
+void TGrossPricedRecordsList::ForEachProductName(const TProductNameVisit& visit) const {
     for (int32_t i = 0; i < GetCount(); ++i) {
         const TGrossPricedRecord* line = GetRecordIncludingDeleted(i);
         const TProduct* product =
             line != nullptr && !line->IsDeleted ? line->GetProduct() : nullptr;
-        if (product == nullptr)
-            continue;
-        WideString name = product->Name.GetText();
-        if (!distinct || seen.insert(textconv::LowerCaseUtf16(name)).second)
-            names.push_back(std::move(name));
+        if (product != nullptr)
+            visit(product->Name);
     }
 }
 
@@ -239,11 +232,9 @@ Money TGrossPricedDocument::GetRecalcTotal() const {
     return lines != nullptr ? lines->GetRecalcTotal() : 0;
 }
 
-void TGrossPricedDocument::GetProductNames(std::vector<WideString>& names,
-                                           bool withoutRepeats) const {
-    names.clear();
+void TGrossPricedDocument::ForEachProductName(const TProductNameVisit& visit) const {
     if (const TGrossPricedRecordsList* lines = GetLines())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 void TGrossPricedDocument::MakeDuplicateOf(const TBasicInvoice& source) {
@@ -279,11 +270,11 @@ TReceiptRecordsList::TReceiptRecordsList(TBasicDataObject* parent, int32_t linkC
     : TGrossPricedRecordsList(ObjectType::kReceiptRecord, parent, linkColumn, kReceiptQueryKind) {}
 
 TReceiptRecord* TReceiptRecordsList::GetRecordIncludingDeleted(int32_t index) const {
-    return dynamic_cast<TReceiptRecord*>(GetItem(index));
+    return RepeatedClassCast<TReceiptRecord>(GetItem(index));
 }
 
 TReceiptRecord* TReceiptRecordsList::GetRecord(int32_t index) const {
-    return dynamic_cast<TReceiptRecord*>(GetActiveItem(index));
+    return RepeatedClassCast<TReceiptRecord>(GetActiveItem(index));
 }
 
 TReceipt* TReceiptRecordsList::GetDocument() const {

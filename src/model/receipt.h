@@ -102,9 +102,8 @@ class TGrossPricedRecordsList : public TBasicObjectList {
     virtual Money GetRecalcTotal() const;
     // Every line is complete (true for none).
     virtual bool AreRecordsComplete() const;
-    // Clears `names`, then appends each line's product name in order; with
-    // `distinct`, a name already there (ignoring case) is skipped.
-    virtual void GetProductNames(std::vector<WideString>& names, bool distinct) const;
+    // Visits the product name of each line not flagged deleted, in order.
+    void ForEachProductName(const TProductNameVisit& visit) const;
 
   protected:
     TGrossPricedRecordsList(TObjectTypeCode elementType, TBasicDataObject* parent,
@@ -135,7 +134,7 @@ class TGrossPricedDocument : public TSaleDocument {
     // invoice base stay 0: the printouts of these documents read this one.
     Money GetRecalcTotal() const;
     // Clears `names` first (the list's product names).
-    void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const override;
+    void ForEachProductName(const TProductNameVisit& visit) const override;
     // The base's duplicate, then this document's lines replaced by new
     // copies of the source's lines not flagged deleted. Nothing for another
     // type code.

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "framework/core/class_cast.h"
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
@@ -148,11 +149,9 @@ double TRegularInvoiceBase::GetTaxRate(int32_t index) const {
     return AskLines(GetRecordsList(), &TRegularInvoiceRecordsListBase::GetTaxRate, index);
 }
 
-void TRegularInvoiceBase::GetProductNames(std::vector<WideString>& names,
-                                          bool withoutRepeats) const {
-    names.clear();
+void TRegularInvoiceBase::ForEachProductName(const TProductNameVisit& visit) const {
     if (const auto* lines = GetRecordsList())
-        lines->GetProductNames(names, withoutRepeats);
+        lines->ForEachProductName(visit);
 }
 
 Money TRegularInvoiceBase::GetNetValueAtRate(double rate) const {
@@ -279,7 +278,7 @@ TRegularInvoiceRecordsList* TRegularInvoiceData::GetRecords() const {
     for (int32_t i = 0; i < GetChildCount(); ++i) {
         TBasicDataObject* child = GetChildAt(i);
         if (child->IsObjectList() && child->LinkColumn == kRegularInvoiceLinesLink)
-            return dynamic_cast<TRegularInvoiceRecordsList*>(child);
+            return RepeatedClassCast<TRegularInvoiceRecordsList>(child);
     }
     return nullptr;
 }

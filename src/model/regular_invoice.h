@@ -43,7 +43,7 @@ class TRegularInvoiceBase : public TSaleDocument {
     int32_t GetTaxRateCount() const override;
     double GetTaxRate(int32_t index) const override;
     // Clears `names` first (the list's product names).
-    void GetProductNames(std::vector<WideString>& names, bool withoutRepeats) const override;
+    void ForEachProductName(const TProductNameVisit& visit) const override;
     Money GetNetValueAtRate(double rate) const override;
     Money GetTaxAmountAtRate(double rate) const override;
     Money GetGrossValueAtRate(double rate) const override;

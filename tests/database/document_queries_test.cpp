@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
 #include "database/line_list_queries.h"
@@ -232,6 +234,41 @@ TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
     std::vector<Lines> all = Table(kAllDocuments, {"1", "", "", "1"});
     all.erase(all.begin(), all.begin() + 2);
     EXPECT_EQ(all, expected);
+}
+
+// The products cell is written from the stored bytes: it must read as the
+// text the names give through UTF-16, every line kept in order (an empty
+// name, repeats in other case), a malformed byte replaced.
+TEST_F(DocumentQueriesTest, ProductsCellKeepsEveryNameAsTextReadsIt) {
+    StoreInvoice(u"FV 1/2024", "2024-05-06", [](TRegularInvoice& i) {
+        for (const char16_t* name : {u"", u"Stół", u"STÓŁ", u"stół", u"x"})
+            AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {name, 23, "1"});
+        auto* last = dynamic_cast<TRegInvoiceRecord*>(
+            i.GetRecords()->GetItem(i.GetRecords()->GetCount() - 1));
+        ASSERT_NE(last, nullptr);
+        last->GetProduct()->Name.SetUTF8Text(
+            "bad\xC5"
+            "A \xF0\x9F\x98\x80");
+    });
+    const std::string expected =
+        "Krzesło\r\n\r\nStół\r\nSTÓŁ\r\nstół\r\nbad\xEF\xBF\xBD"
+        "A \xF0\x9F\x98\x80\r\n";
+    const struct {
+        int32_t Kind;
+        Lines Params;
+    } cases[] = {
+        {kAllDocuments, {"", "", "", "1"}},
+        {kAllDocuments, {}},
+        {Dbstorage::QueryKind::kVatInvoices, {"2024-05-01", "2024-05-31", "1"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Kind);
+        const std::vector<Lines> table = Table(c.Kind, c.Params);
+        ASSERT_EQ(table.size(), 3u);
+        const auto column = std::find(table[1].begin(), table[1].end(), "Products");
+        ASSERT_NE(column, table[1].end());
+        EXPECT_EQ(table[2][static_cast<size_t>(column - table[1].begin())], expected);
+    }
 }
 
 TEST_F(DocumentQueriesTest, AnEmptyDatabaseGivesTheColumnsAndNoRows) {

@@ -186,6 +186,14 @@ TObjectProperty* TBasicDataObject::GetProperty(int32_t column) const {
     return index < 0 ? nullptr : GetPropertyAt(index);
 }
 
+void TBasicDataObject::AssignValuesByPosition(const TBasicDataObject& source) {
+    // Through the positions, not the virtual accessors: a reload runs this
+    // for every part of every document a list reads.
+    const size_t count = std::min(PropertyTotal(), source.PropertyTotal());
+    for (size_t i = 0; i < count; ++i)
+        PropertyAtPosition(i)->Assign(*source.PropertyAtPosition(i));
+}
+
 int32_t TBasicDataObject::IndexOf(int32_t column) const {
     // Straight over the list: this runs for every link of every document a
     // query loads.

@@ -72,6 +72,10 @@ class TBasicDataObject : public TPropertyOwner {
     // The first property of the column; null / -1 when none has it.
     virtual TObjectProperty* GetProperty(int32_t column) const;
     virtual int32_t IndexOf(int32_t column) const;
+    // Assigns each property the value of the one at the same position of
+    // `source`, as far as both have properties (no links or children
+    // skipped, no column sets consulted).
+    void AssignValuesByPosition(const TBasicDataObject& source);
 
     // Appends {column, text} per property, in property order.
     virtual void GetFieldValues(std::vector<TDBField>& fields) const;

@@ -18,6 +18,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <typeinfo>
 
@@ -344,8 +345,9 @@ class TStringProperty : public TObjectProperty {
     bool operator==(const WideString& text) const;
     bool operator!=(const WideString& text) const { return !(*this == text); }
 
-    WideString GetText() const override;       // the bytes read as UTF-8
-    std::string GetUTF8Text() const override;  // the bytes as they are
+    WideString GetText() const override;                          // the bytes read as UTF-8
+    std::string GetUTF8Text() const override;                     // the bytes as they are
+    std::string_view UTF8Bytes() const { return FValue.View(); }  // the same, not copied
     // From any string kind the bytes are copied unchanged (no line-break
     // replacement, no cut); from another kind its text is parsed by SetText.
     void Assign(const TObjectProperty& other) override;

@@ -1,4 +1,5 @@
 #include "framework/storage/storage_core.h"
+#include "framework/core/class_cast.h"
 
 #include <algorithm>
 #include <limits>
@@ -6,6 +7,7 @@
 #include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/class_cast.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_request.h"
 #include "framework/objects/object_factory.h"
@@ -19,7 +21,7 @@ namespace {
 
 // A child that calls itself an object list.
 TBasicObjectList& ListItems(TBasicDataObject& list) {
-    auto* items = dynamic_cast<TBasicObjectList*>(&list);
+    auto* items = RepeatedClassCast<TBasicObjectList>(&list);
     if (items == nullptr)
         throw std::logic_error("object list of type " + std::to_string(list.TypeId) +
                                " is no TBasicObjectList");
@@ -33,13 +35,6 @@ std::unique_ptr<TBasicDataObject> BuildObject(int32_t type, bool noParts) {
     if (object == nullptr)
         throw ECodedError(DbError::kUnknownObjectType);
     return object;
-}
-
-// The stored values of the object's type, by position.
-void AssignStoredValues(TBasicDataObject& object, const TBasicDataObject& stored) {
-    const int32_t count = std::min(object.GetPropertyCount(), stored.GetPropertyCount());
-    for (int32_t i = 0; i < count; ++i)
-        object.GetPropertyAt(i)->Assign(*stored.GetPropertyAt(i));
 }
 
 // The id a part's link column in its parent holds; 0 without that column.
@@ -90,8 +85,7 @@ void RequireSameShape(const TBasicDataObject& object, const TBasicDataObject& pr
 // ids (never set before a load) and empty lists.
 void ResetToPristine(TBasicDataObject& object, const TBasicDataObject& pristine) {
     RequireSameShape(object, pristine, true);
-    for (int32_t i = 0; i < object.GetPropertyCount(); ++i)
-        object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+    object.AssignValuesByPosition(pristine);
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
         if (child.IsObjectList()) {
@@ -232,7 +226,7 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
     const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
     if (stored == nullptr)
         return;
-    AssignStoredValues(object, *stored);
+    object.AssignValuesByPosition(*stored);
 
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
@@ -264,7 +258,7 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
         ResetToPristine(object, pristine);
         return;
     }
-    AssignStoredValues(object, *stored);
+    object.AssignValuesByPosition(*stored);
     // Properties a shorter stored copy lacks keep, as in a fresh tree, the
     // value they are built with.
     if (stored->GetPropertyCount() < object.GetPropertyCount()) {

@@ -43,6 +43,57 @@ char* PutUtf8(char* out, char32_t cp) {
 
 }  // namespace
 
+namespace {
+
+// One step of the UTF-8 decoding: the code point at `i` (U+FFFD for an
+// invalid sequence) and how many bytes it takes.
+struct TDecoded {
+    char32_t CodePoint;
+    size_t Length;
+};
+
+inline TDecoded DecodeAt(std::string_view utf8, size_t i) {
+    const size_t n = utf8.size();
+    const auto b0 = static_cast<unsigned char>(utf8[i]);
+    if (b0 < 0x80)
+        return {b0, 1};
+    int len = 0;
+    char32_t cp = 0;
+    char32_t min = 0;
+    if ((b0 & 0xE0) == 0xC0) {
+        len = 2;
+        cp = b0 & 0x1F;
+        min = 0x80;
+    } else if ((b0 & 0xF0) == 0xE0) {
+        len = 3;
+        cp = b0 & 0x0F;
+        min = 0x800;
+    } else if ((b0 & 0xF8) == 0xF0) {
+        len = 4;
+        cp = b0 & 0x07;
+        min = 0x10000;
+    } else {
+        return {kReplacement, 1};
+    }
+    int k = 1;
+    for (; k < len; ++k) {
+        if (i + static_cast<size_t>(k) >= n)
+            break;
+        const auto b = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
+        if ((b & 0xC0) != 0x80)
+            break;
+        cp = (cp << 6) | (b & 0x3F);
+    }
+    // A truncated sequence: one replacement for the bytes consumed.
+    if (k < len)
+        return {kReplacement, static_cast<size_t>(k)};
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
+        cp = kReplacement;
+    return {cp, static_cast<size_t>(len)};
+}
+
+}  // namespace
+
 std::u16string Utf8ToUtf16(std::string_view utf8) {
     // Never more units than bytes: a sequence or a replaced byte run gives
     // at most one unit per byte.
@@ -51,58 +102,38 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     char16_t* next = first;
     const size_t n = utf8.size();
     size_t i = 0;
-    while (i < n) {
-        const auto b0 = static_cast<unsigned char>(utf8[i]);
-        if (b0 == 0)
-            break;
-        if (b0 < 0x80) {
-            *next++ = static_cast<char16_t>(b0);
-            ++i;
-            continue;
-        }
-        int len = 0;
-        char32_t cp = 0;
-        char32_t min = 0;
-        if ((b0 & 0xE0) == 0xC0) {
-            len = 2;
-            cp = b0 & 0x1F;
-            min = 0x80;
-        } else if ((b0 & 0xF0) == 0xE0) {
-            len = 3;
-            cp = b0 & 0x0F;
-            min = 0x800;
-        } else if ((b0 & 0xF8) == 0xF0) {
-            len = 4;
-            cp = b0 & 0x07;
-            min = 0x10000;
-        } else {
-            *next++ = static_cast<char16_t>(kReplacement);
-            ++i;
-            continue;
-        }
-        int k = 1;
-        for (; k < len; ++k) {
-            if (i + static_cast<size_t>(k) >= n)
-                break;
-            const auto b = static_cast<unsigned char>(utf8[i + static_cast<size_t>(k)]);
-            if ((b & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (b & 0x3F);
-        }
-        if (k < len) {
-            // Truncated sequence: one replacement for the bytes consumed.
-            *next++ = static_cast<char16_t>(kReplacement);
-            i += static_cast<size_t>(k);
-            continue;
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-            cp = kReplacement;
-        }
-        next = PutUtf16(next, cp);
-        i += static_cast<size_t>(len);
+    while (i < n && utf8[i] != '\0') {
+        const TDecoded decoded = DecodeAt(utf8, i);
+        next = PutUtf16(next, decoded.CodePoint);
+        i += decoded.Length;
     }
     out.resize(static_cast<size_t>(next - first));
     return out;
+}
+
+void AppendWellFormedUtf8(std::string& out, std::string_view utf8) {
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n && utf8[i] != '\0') {
+        // The ASCII runs (most of a name) appended whole.
+        size_t ascii = i;
+        while (ascii < n && utf8[ascii] != '\0' && static_cast<unsigned char>(utf8[ascii]) < 0x80)
+            ++ascii;
+        out.append(utf8.data() + i, ascii - i);
+        i = ascii;
+        if (i >= n || utf8[i] == '\0')
+            break;
+        const TDecoded decoded = DecodeAt(utf8, i);
+        // A valid sequence decodes to the same bytes it was read from; a
+        // replaced one (which a valid U+FFFD also reads as) is written anew.
+        if (decoded.CodePoint == kReplacement) {
+            char bytes[4];
+            out.append(bytes, static_cast<size_t>(PutUtf8(bytes, kReplacement) - bytes));
+        } else {
+            out.append(utf8.data() + i, decoded.Length);
+        }
+        i += decoded.Length;
+    }
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {

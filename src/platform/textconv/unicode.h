@@ -12,5 +12,9 @@ namespace textconv {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
 std::string Utf16ToUtf8(std::u16string_view utf16);
+// Appends to `out` what Utf16ToUtf8(Utf8ToUtf16(utf8)) gives, without the
+// UTF-16 text in between: the well-formed sequences as they are, U+FFFD for
+// each invalid one, up to the first NUL.
+void AppendWellFormedUtf8(std::string& out, std::string_view utf8);
 
 }  // namespace textconv

@@ -50,4 +50,54 @@ TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
     EXPECT_EQ(textconv::Utf16ToUtf8(u"\xDC00x"), "\xEF\xBF\xBDx");
 }
 
+// The direct path must give exactly the bytes of the trip through UTF-16:
+// a table of the awkward cases, then every short sequence of bytes drawn
+// from the values where the decoding changes its mind.
+TEST(Unicode, WellFormedUtf8MatchesTheTripThroughUtf16) {
+    const auto roundTrip = [](const std::string& in) {
+        return textconv::Utf16ToUtf8(textconv::Utf8ToUtf16(in));
+    };
+    const auto direct = [](const std::string& in) {
+        std::string out = "prefix";
+        textconv::AppendWellFormedUtf8(out, in);
+        return out.substr(6);
+    };
+    const std::string cases[] = {
+        "",
+        "Plain ASCII name",
+        "Zażółć gęślą jaźń ĄĘŁŃÓŚŹŻ",
+        "\xF0\x9F\x98\x80 astral",
+        "\xEF\xBF\xBD already a replacement",
+        std::string("cut\0here", 8),
+        "\xFF\xFE",
+        "a\xC5",
+        "\xC5x",
+        "\xC0\xAF",
+        "\xE0\x80\x80",
+        "\xED\xA0\x80",
+        "\xF4\x90\x80\x80",
+        "\xF8\x88\x80\x80\x80",
+        "\x80z",
+        "\xE2\x82",
+        "\xF0\x9F\x98",
+    };
+    for (const std::string& c : cases)
+        EXPECT_EQ(direct(c), roundTrip(c)) << testing::PrintToString(c);
+
+    const unsigned char bytes[] = {0x00, 0x41, 0x7F, 0x80, 0x9F, 0xA0, 0xBF, 0xC0, 0xC2,
+                                   0xDF, 0xE0, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xF8, 0xFF};
+    const size_t count = sizeof bytes;
+    for (size_t a = 0; a < count; ++a) {
+        for (size_t b = 0; b < count; ++b) {
+            for (size_t c = 0; c < count; ++c) {
+                for (size_t d = 0; d < count; d += 3) {
+                    const std::string in{static_cast<char>(bytes[a]), static_cast<char>(bytes[b]),
+                                         static_cast<char>(bytes[c]), static_cast<char>(bytes[d])};
+                    ASSERT_EQ(direct(in), roundTrip(in)) << testing::PrintToString(in);
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
