@@ -1,5 +1,8 @@
 #include "framework/objects/compact_text.h"
 
+#include <malloc.h>
+
+#include <cstdlib>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -17,7 +20,10 @@ uintptr_t TCompactText::MakeWord(const char* source, size_t length) {
     }
     if (length > std::numeric_limits<TLength>::max())
         throw std::length_error("TCompactText: text too long");
-    char* block = static_cast<char*>(::operator new(sizeof(TLength) + length));
+    // malloc, not new: Assign asks the block's usable size.
+    char* block = static_cast<char*>(std::malloc(sizeof(TLength) + length));
+    if (block == nullptr)
+        throw std::bad_alloc();
     const TLength stored = static_cast<TLength>(length);
     std::memcpy(block, &stored, sizeof stored);
     if (source != nullptr)
@@ -28,6 +34,18 @@ uintptr_t TCompactText::MakeWord(const char* source, size_t length) {
 }
 
 void TCompactText::Assign(std::string_view bytes) {
+    // A long text that fits in the block already held goes into it: a list
+    // reloads the same objects row after row, and would otherwise free and
+    // allocate a block for every text of every row.
+    if (bytes.size() > kInlineBytes && FWord != 0 && !IsInline()) {
+        char* block = reinterpret_cast<char*>(FWord);
+        if (malloc_usable_size(block) >= sizeof(TLength) + bytes.size()) {
+            std::memmove(block + sizeof(TLength), bytes.data(), bytes.size());
+            const TLength stored = static_cast<TLength>(bytes.size());
+            std::memcpy(block, &stored, sizeof stored);
+            return;
+        }
+    }
     // The new word is made before the old one goes: `bytes` may be a view of
     // this text.
     const uintptr_t word = bytes.empty() ? 0 : MakeWord(bytes.data(), bytes.size());
@@ -50,5 +68,5 @@ char* TCompactText::AssignZeros(size_t length) {
 
 void TCompactText::Release() noexcept {
     if (FWord != 0 && !IsInline())
-        ::operator delete(reinterpret_cast<void*>(FWord));
+        std::free(reinterpret_cast<void*>(FWord));
 }

@@ -117,6 +117,24 @@ TEST(CompactText, AssignOverEveryOtherText) {
     }
 }
 
+// A long text that fits in the block held goes into it; a longer one gets a
+// new block; a short one goes into the word.
+TEST(CompactText, ALongTextReusesTheBlockItFitsIn) {
+    TCompactText text(std::string(40, 'a'));
+    const char* block = text.View().data();
+    text.Assign(std::string(20, 'b'));
+    EXPECT_EQ(text.View(), std::string(20, 'b'));
+    EXPECT_EQ(text.View().data(), block);
+    text.Assign(std::string(40, 'c'));
+    EXPECT_EQ(text.View(), std::string(40, 'c'));
+    EXPECT_EQ(text.View().data(), block);
+    text.Assign(std::string(1000, 'd'));
+    EXPECT_EQ(text.View(), std::string(1000, 'd'));
+    text.Assign("short");
+    EXPECT_EQ(text.View(), "short");
+    EXPECT_EQ(TCompactText(text), text);
+}
+
 TEST(CompactText, AssignZerosGivesBytesToFill) {
     for (size_t length : {0u, 1u, 7u, 8u, 300u}) {
         TCompactText text("previous");
