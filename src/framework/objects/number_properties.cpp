@@ -12,14 +12,14 @@ namespace {
 
 constexpr size_t kNumbers = 1 << 15;
 
-std::array<std::atomic<const void*>, kNumbers>& Invokers() {
-    static std::array<std::atomic<const void*>, kNumbers> invokers{};
+std::array<std::atomic<TAnyInvoker>, kNumbers>& Invokers() {
+    static std::array<std::atomic<TAnyInvoker>, kNumbers> invokers{};
     return invokers;
 }
 
 }  // namespace
 
-uint16_t NumberInvoker(const void* invoker) {
+uint16_t NumberInvoker(TAnyInvoker invoker) {
     static std::atomic<uint32_t> next{1};
     const uint32_t number = next.fetch_add(1, std::memory_order_relaxed);
     if (number >= kNumbers)
@@ -28,7 +28,7 @@ uint16_t NumberInvoker(const void* invoker) {
     return static_cast<uint16_t>(number);
 }
 
-const void* InvokerOf(uint16_t number) {
+TAnyInvoker InvokerOf(uint16_t number) {
     return Invokers()[number].load(std::memory_order_acquire);
 }
 

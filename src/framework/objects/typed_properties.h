@@ -48,8 +48,11 @@ using TInvoker = void (*)(uint64_t bytes, T* value);
 
 // Numbers 1 to 32767 for the invokers of the handler types kept in words; 0
 // when every number is taken.
-uint16_t NumberInvoker(const void* invoker);
-const void* InvokerOf(uint16_t number);
+// Invokers are kept as this plain function type and cast back to their own
+// type when called (a round trip between function pointer types).
+using TAnyInvoker = void (*)();
+uint16_t NumberInvoker(TAnyInvoker invoker);
+TAnyInvoker InvokerOf(uint16_t number);
 
 }  // namespace handler_slot
 
@@ -122,7 +125,7 @@ class THandlerSlot {
     template <class TFunctor>
     static uint16_t Number() {
         static const uint16_t number = handler_slot::NumberInvoker(
-            reinterpret_cast<const void*>(&THandlerSlot::Invoke<TFunctor>));
+            reinterpret_cast<handler_slot::TAnyInvoker>(&THandlerSlot::Invoke<TFunctor>));
         return number;
     }
 
