@@ -12,9 +12,12 @@
 // given: a caller that takes a size from a file checks it against what the
 // file can hold first. Running out of memory throws std::bad_alloc.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace Dbstorage {
@@ -95,8 +98,17 @@ class TMultiIndex final {
     // Appends the object to the value's list, growing the table first when
     // needed. Filing one object twice lists it twice.
     void Add(uint32_t value, T* item) {
-        if (value >= table_.size())
-            table_.resize(GrownIndexSize(table_.size(), value));
+        ++filed_;
+        if (value >= table_.size()) {
+            // The table grows only as far as the objects filed can justify:
+            // a damaged file can put any number in a link field, and a table
+            // up to it would take gigabytes. Values beyond live in a map.
+            if (value >= std::max<uint64_t>(kDenseAlways, uint64_t{4} * filed_)) {
+                sparse_[value].push_back(item);
+                return;
+            }
+            Grow(GrownIndexSize(table_.size(), value));
+        }
         if (table_[value] == nullptr)
             table_[value] = std::make_unique<List>();
         table_[value]->push_back(item);
@@ -106,6 +118,8 @@ class TMultiIndex final {
     void Drop(uint32_t value) {
         if (value < table_.size())
             table_[value].reset();
+        else
+            sparse_.erase(value);
     }
 
     // Takes out the entry at the position of the value's list, when it exists.
@@ -134,12 +148,20 @@ class TMultiIndex final {
     void Clear() {
         table_.clear();
         table_.shrink_to_fit();
+        sparse_.clear();
+        filed_ = 0;
     }
 
     // New slots are empty; slots at and beyond the new size are dropped with
     // their lists.
-    void Resize(uint32_t size) { table_.resize(size); }
+    void Resize(uint32_t size) {
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            it = it->first >= size ? sparse_.erase(it) : std::next(it);
+        }
+        Grow(size);
+    }
 
+    // Slots of the table (values beyond it are kept apart).
     size_t Size() const { return table_.size(); }
 
   private:
@@ -147,12 +169,36 @@ class TMultiIndex final {
     // of one document), and an empty deque alone takes over 500 bytes.
     using List = std::vector<T*>;
 
+    // Values below this always have a slot of the table (8 MB at most).
+    static constexpr uint64_t kDenseAlways = uint64_t{1} << 20;
+
     List* ListOf(uint32_t value) const {
-        return value < table_.size() ? table_[value].get() : nullptr;
+        if (value < table_.size())
+            return table_[value].get();
+        if (sparse_.empty())
+            return nullptr;
+        const auto found = sparse_.find(value);
+        return found != sparse_.end() ? const_cast<List*>(&found->second) : nullptr;
+    }
+
+    // Sets the table's size; the values of the map that now have a slot move
+    // into it, so that every value of the map lies beyond the table.
+    void Grow(size_t size) {
+        table_.resize(size);
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            if (it->first < size) {
+                table_[it->first] = std::make_unique<List>(std::move(it->second));
+                it = sparse_.erase(it);
+            } else {
+                ++it;
+            }
+        }
     }
 
     uint32_t fieldId_;
     std::vector<std::unique_ptr<List>> table_;
+    std::unordered_map<uint32_t, List> sparse_;
+    uint64_t filed_ = 0;  // objects filed since the last Clear
 };
 
 }  // namespace Dbstorage

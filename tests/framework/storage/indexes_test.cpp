@@ -158,3 +158,47 @@ TEST(MultiIndex, DropResizeAndClearOnlyTouchWhatExists) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged file can put any number in a link field: a value far beyond
+// what the filed objects justify is kept apart instead of growing the table
+// up to it, and behaves as any other value.
+TEST(MultiIndex, AHugeValueIsFiledWithoutATableUpToIt) {
+    TMultiIndex<Obj> index(1);
+    Obj a{1}, b{2}, c{3};
+    index.Add(5, &a);
+    index.Add(0xFFFFFFF0u, &b);
+    index.Add(0xFFFFFFF0u, &c);
+    index.Add(2'000'000, &a);
+    EXPECT_LT(index.Size(), 2'000'000u);
+    EXPECT_EQ(TagsOf(index, 0xFFFFFFF0u), (std::vector<int>{2, 3}));
+    EXPECT_EQ(TagsOf(index, 2'000'000), (std::vector<int>{1}));
+    EXPECT_EQ(index.Count(0xFFFFFFF1u), 0u);
+
+    index.Remove(0xFFFFFFF0u, &b);
+    EXPECT_EQ(TagsOf(index, 0xFFFFFFF0u), (std::vector<int>{3}));
+    index.RemoveAt(0xFFFFFFF0u, 0);
+    EXPECT_EQ(index.Count(0xFFFFFFF0u), 0u);
+
+    // A table grown past a value kept apart takes its list over, in order.
+    index.Add(2'000'000, &c);
+    index.Resize(2'000'001);
+    EXPECT_EQ(index.Size(), 2'000'001u);
+    EXPECT_EQ(TagsOf(index, 2'000'000), (std::vector<int>{1, 3}));
+    EXPECT_EQ(TagsOf(index, 5), (std::vector<int>{1}));
+
+    index.Add(0xFFFFFFF0u, &b);
+    index.Resize(10);  // drops what lies beyond, apart or not
+    EXPECT_EQ(index.Count(0xFFFFFFF0u), 0u);
+    EXPECT_EQ(index.Count(2'000'000), 0u);
+    EXPECT_EQ(TagsOf(index, 5), (std::vector<int>{1}));
+    index.Add(0xFFFFFFF0u, &b);
+    index.Drop(0xFFFFFFF0u);
+    EXPECT_EQ(index.Count(0xFFFFFFF0u), 0u);
+    index.Add(0xFFFFFFF0u, &b);
+    index.Clear();
+    EXPECT_EQ(index.Count(0xFFFFFFF0u), 0u);
+}
+
+}  // namespace
