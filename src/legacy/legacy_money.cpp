@@ -74,6 +74,15 @@ bool Exchanges(Money rate, int32_t denominator) {
     return rate > 0 && denominator > 0;
 }
 
+// The line's net exchanged into the home currency, its tax and gross
+// recomputed from the exchanged net.
+void ExchangeLine(Money& net, Money& tax, Money& gross, long double fraction, Money rate,
+                  int32_t denominator) {
+    ApplyExchangeRate(net, rate, denominator);
+    tax = TaxOf(fraction, net);
+    gross = MoneySum(net, tax);
+}
+
 }  // namespace
 
 long double ToCurr(Money value) {
@@ -183,9 +192,7 @@ void CalcByNet(Money netUnitPrice, double taxRate, double quantity, double disco
         RoundIntermediate(static_cast<long double>(price) * EffectiveRate(taxRate) / 100.0L));
     grossUnitPrice = MoneySum(price, unitTax);
     if (Exchanges(rate, denominator)) {
-        ApplyExchangeRate(net, rate, denominator);
-        tax = TaxOf(fraction, net);
-        gross = MoneySum(net, tax);
+        ExchangeLine(net, tax, gross, fraction, rate, denominator);
         ApplyExchangeRate(grossUnitPrice, rate, denominator);
     }
 }
@@ -204,9 +211,7 @@ void CalcByGross(Money grossUnitPrice, double taxRate, double quantity, double d
     netUnitPrice = NetOfGross(price, fraction);
     if (Exchanges(rate, denominator)) {
         ApplyExchangeRate(netUnitPrice, rate, denominator);
-        ApplyExchangeRate(net, rate, denominator);
-        tax = TaxOf(fraction, net);
-        gross = MoneySum(net, tax);
+        ExchangeLine(net, tax, gross, fraction, rate, denominator);
     }
 }
 

@@ -140,6 +140,22 @@ struct TLine {
     Money net, tax, gross, otherUnitPrice;
 };
 
+using TLineRule = void (*)(Money, double, double, double, Money&, Money&, Money&, Money&, Money,
+                           int32_t);
+
+template <size_t N>
+void ExpectLines(TLineRule rule, const TLine (&lines)[N]) {
+    for (const TLine& l : lines) {
+        Money net = -1, tax = -1, gross = -1, unit = -1;
+        rule(l.price, l.taxRate, l.quantity, l.discount, net, tax, gross, unit, l.rate,
+             l.denominator);
+        EXPECT_EQ(net, l.net) << l.price << " " << l.taxRate;
+        EXPECT_EQ(tax, l.tax) << l.price << " " << l.taxRate;
+        EXPECT_EQ(gross, l.gross) << l.price << " " << l.taxRate;
+        EXPECT_EQ(unit, l.otherUnitPrice) << l.price << " " << l.taxRate;
+    }
+}
+
 TEST(LegacyMoneyRules, CalcByNet) {
     const TLine lines[] = {
         {100000, 23, 3, 0.1, 0, 1, 270000, 62100, 332100, 110700},
@@ -151,15 +167,7 @@ TEST(LegacyMoneyRules, CalcByNet) {
         // Above 21.5 million.
         {250000000000, 23, 1, 0, 0, 1, 250000000000, 57500000000, 307500000000, 307500000000},
     };
-    for (const TLine& l : lines) {
-        Money net = -1, tax = -1, gross = -1, unit = -1;
-        CalcByNet(l.price, l.taxRate, l.quantity, l.discount, net, tax, gross, unit, l.rate,
-                  l.denominator);
-        EXPECT_EQ(net, l.net) << l.price << " " << l.taxRate;
-        EXPECT_EQ(tax, l.tax) << l.price << " " << l.taxRate;
-        EXPECT_EQ(gross, l.gross) << l.price << " " << l.taxRate;
-        EXPECT_EQ(unit, l.otherUnitPrice) << l.price << " " << l.taxRate;
-    }
+    ExpectLines(CalcByNet, lines);
 }
 
 TEST(LegacyMoneyRules, CalcByGrossTakesTheNetTowardZeroWhenTheTaxDoesNotCheck) {
@@ -175,15 +183,7 @@ TEST(LegacyMoneyRules, CalcByGrossTakesTheNetTowardZeroWhenTheTaxDoesNotCheck) {
         {123000, 23, 1, 0, 40000, 1, 400000, 92000, 492000, 400000},
         {307500000000, 23, 1, 0, 0, 1, 250000000000, 57500000000, 307500000000, 250000000000},
     };
-    for (const TLine& l : lines) {
-        Money net = -1, tax = -1, gross = -1, unit = -1;
-        CalcByGross(l.price, l.taxRate, l.quantity, l.discount, net, tax, gross, unit, l.rate,
-                    l.denominator);
-        EXPECT_EQ(net, l.net) << l.price << " " << l.taxRate;
-        EXPECT_EQ(tax, l.tax) << l.price << " " << l.taxRate;
-        EXPECT_EQ(gross, l.gross) << l.price << " " << l.taxRate;
-        EXPECT_EQ(unit, l.otherUnitPrice) << l.price << " " << l.taxRate;
-    }
+    ExpectLines(CalcByGross, lines);
 }
 
 TEST(LegacyMoneyRules, ANonNumberFromAFileIsAnArithmeticError) {
