@@ -60,6 +60,8 @@ bool TLegacy_BasicContainer::Remove(TLegacy_BasicDataObject* object, bool free) 
 }
 
 void TLegacy_BasicContainer::Add(TLegacy_BasicDataObject* object) {
+    if (object == nullptr)
+        throw std::invalid_argument("A list of earlier records holds no null record.");
     if (GetCount() == FCapacity) {
         FItems.reserve(static_cast<size_t>(FCapacity) + kCapacityStep);
         FCapacity += kCapacityStep;

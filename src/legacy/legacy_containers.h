@@ -35,7 +35,7 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     // it when `free`), moves the later records down and returns true.
     virtual bool Remove(TLegacy_BasicDataObject* object, bool free);
     // Appends `object` (owned while OwnsObjects is set; not owned when this
-    // throws). No duplicate check.
+    // throws). No duplicate check; std::invalid_argument for null.
     virtual void Add(TLegacy_BasicDataObject* object);
     // Remove(object, OwnsObjects) / Remove(object, false).
     virtual bool Delete(TLegacy_BasicDataObject* object);

@@ -148,6 +148,7 @@ TEST(LegacyContainers, RemoveFindAndIndex) {
 
     TLegacy_Product outsider;
     EXPECT_FALSE(list.Remove(&outsider, false));
+    EXPECT_THROW(list.Add(nullptr), std::invalid_argument);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_TRUE(list.RemovePointer(a));  // not freed: ours again
     std::unique_ptr<TLegacy_Product> owned(a);
