@@ -40,6 +40,17 @@ void WriteLittleEndian(TStream& stream, T value) {
     stream.Write(bytes, sizeof(T));
 }
 
+// True when every byte is ASCII other than NUL: such a text has the same bytes
+// in code page 1250 and in UTF-8, and needs no conversion.
+bool PlainAscii(std::string_view bytes) {
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == 0 || byte >= 0x80)
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 uint64_t Legacy_BytesLeft(const TStream& stream) {
@@ -113,13 +124,13 @@ void Legacy_WriteText(TStream& stream, const std::string& text) {
 }
 
 std::string Legacy_DecodeText(std::string_view bytes) {
-    if (bytes.empty())
-        return {};
+    if (PlainAscii(bytes))
+        return std::string(bytes);
     return textconv::Utf16ToUtf8(textconv::ConvertToUnicode(bytes, kCodePage1250));
 }
 
 std::string Legacy_EncodeText(const std::string& text) {
-    if (text.empty())
-        return {};
+    if (PlainAscii(text))
+        return text;
     return textconv::ConvertFromUnicode(textconv::Utf8ToUtf16(text), kCodePage1250);
 }

@@ -74,6 +74,11 @@ TEST(LegacyStream, TextsAreCodePage1250) {
     TMemoryStream undefined(Bytes({1, 0, 0x98}));
     EXPECT_EQ(Legacy_ReadText(undefined), "\xEF\xBF\xBD");
 
+    // A text ends at a NUL byte, ASCII or not.
+    TMemoryStream withNul(Bytes({3, 0, 'a', 0, 'b', 4, 0, 0xB3, 'a', 0, 'b'}));
+    EXPECT_EQ(Legacy_ReadText(withNul), "a");
+    EXPECT_EQ(Legacy_ReadText(withNul), "ła");
+
     TMemoryStream empty(Bytes({0, 0}));
     text = "old";
     TLegacy_BasicDataObject::ReadString(text, empty);
