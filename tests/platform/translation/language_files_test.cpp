@@ -159,6 +159,7 @@ const std::map<std::string, std::vector<std::string>> kGuiLookups = {
     {"INIT", Words("WarnCantSaveCreatedDocTransl ErrorDocTranslInaccessible WarnDocTranslAdjusted "
                    "WarnDocTranslAdjustedCantSave DocTranslRestorePrompt "
                    "ErrorCannotRestoreDocTransl")},
+    {"EXCEPTIONS", Words("UnknownException")},
 };
 
 // Identification columns and fields whose caption stays empty, so that
