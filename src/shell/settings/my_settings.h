@@ -46,7 +46,9 @@ class TMySettings {
     // negative or not below the number of accounts.
     virtual std::string GetSellerDefaultAccountString() const;
 
-    // The built-in footer of printouts.
+    // The built-in footer of printouts: "Wydruk z programu Zelmora", followed
+    // by " - więcej informacji na " and the program's web address when the
+    // application object has one.
     static std::string GetDefaultAdFooter();
     // Kept for the paths read from the file (certificate, images). Paths here
     // have no drive letter to repair, so every path stays as it is.

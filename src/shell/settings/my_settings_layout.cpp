@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "framework/core/my_application.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
 
@@ -15,9 +16,6 @@ constexpr const char* kInvoice = "DEFAULT_INVOICE";
 constexpr const char* kMatrix = "INVOICE_MATRIX";
 constexpr const char* kColors = "COLORS";
 constexpr const char* kSpacing = "SPACING";
-
-// The program's web address for the built-in footer; none published yet.
-constexpr const char* kProgramWebAddress = "";
 
 constexpr TDocItem kRequiredBlocks[] = {
     diHeader,
@@ -129,7 +127,7 @@ double SpacingFromPercent(int percent, double highest) {
 
 std::string TMySettings::GetDefaultAdFooter() {
     const std::string footer = "Wydruk z programu Zelmora";
-    const std::string address = kProgramWebAddress;
+    const std::string& address = MyApp()->GetWebAddress();
     return address.empty() ? footer : footer + " - więcej informacji na " + address;
 }
 
