@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "support/faulty_file_system.h"
@@ -203,6 +204,24 @@ TEST(IniFileTest, AMissingFileLoadsNothingAndIsNoError) {
     TIniFile file;
     EXPECT_FALSE(file.LoadFromFile(folder.Path("none.ini")));
     EXPECT_FALSE(file.SectionExists("S"));
+}
+
+TEST(IniFileTest, ANewFileIsOnlyTheOwnersAndAReplacedOneKeepsItsMode) {
+    namespace fs = std::filesystem;
+    TScratchFolder folder;
+    const std::string path = folder.Path("zm.ini");
+    TIniFile file;
+    file.WriteString("EMAIL", "Login", "biuro");
+    file.SaveToFile(path);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    file.WriteString("EMAIL", "Login", "szef");
+    file.SaveToFile(path);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(TScratchFolder::Content(path), "[EMAIL]\nLogin=szef\n");
 }
 
 TEST(IniFileTest, AFailedSaveLeavesTheOldFileAndRaises) {
