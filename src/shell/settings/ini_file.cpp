@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
 #include "platform/textconv/codepages.h"
@@ -35,15 +36,11 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-char Lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
     if (a.size() != b.size())
         return false;
     for (size_t i = 0; i < a.size(); ++i) {
-        if (Lower(a[i]) != Lower(b[i]))
+        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
             return false;
     }
     return true;

@@ -2,22 +2,12 @@
 
 #include <initializer_list>
 
+#include "framework/core/ascii_text.h"
 #include "shell/settings/ini_file.h"
 
 namespace {
 
 constexpr const char* kSection = "EMAIL";
-
-// Without the blanks and control characters at both ends.
-std::string Trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
-}
 
 std::string JoinLines(std::initializer_list<const char*> lines) {
     std::string text;
@@ -133,11 +123,11 @@ void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, in
             if (!file.ValueExists(kSection, titleKey) || !file.ValueExists(kSection, nameKey) ||
                 !file.ValueExists(kSection, contentKey))
                 break;
-            const std::string name = Trimmed(file.ReadEscapedString(kSection, nameKey, ""));
+            const std::string name = TrimAsciiBlanks(file.ReadEscapedString(kSection, nameKey, ""));
             if (name.empty())
                 break;
-            templates.Add(name, Trimmed(file.ReadEscapedString(kSection, titleKey, "")),
-                          Trimmed(file.ReadEscapedString(kSection, contentKey, "")));
+            templates.Add(name, TrimAsciiBlanks(file.ReadEscapedString(kSection, titleKey, "")),
+                          TrimAsciiBlanks(file.ReadEscapedString(kSection, contentKey, "")));
         }
     }
     defaultIndex = file.ReadInteger(kSection, "DefaultTemplate", defaultIndex);

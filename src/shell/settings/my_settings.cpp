@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
@@ -96,16 +97,6 @@ bool InRange(int value, int low, int high) {
 // `value` when it lies in low..high, else `replacement`.
 int Within(int value, int low, int high, int replacement) {
     return InRange(value, low, high) ? value : replacement;
-}
-
-std::string Trimmed(const std::string& text) {
-    size_t first = 0;
-    size_t last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ')
-        ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ')
-        --last;
-    return text.substr(first, last - first);
 }
 
 void AddDistinct(std::vector<std::string>& list, const std::string& text) {
@@ -203,7 +194,7 @@ void TMySettings::LoadFromFile(const std::string& path) {
     ExchangeRatesAutoUpdate =
         file.ReadBool(kGeneral, "ExchangeRatesAutoUpdate", ExchangeRatesAutoUpdate);
     const std::string server =
-        Trimmed(file.ReadString(kGeneral, "ExchangeRatesServer", ExchangeRatesServer));
+        TrimAsciiBlanks(file.ReadString(kGeneral, "ExchangeRatesServer", ExchangeRatesServer));
     ExchangeRatesServer = IsServerAddress(server) ? server : kDefaultExchangeRatesServer;
     PDFMultipleSaveDirectory =
         file.ReadString(kGeneral, "PDFMultipleSaveDirectory", PDFMultipleSaveDirectory);
@@ -238,7 +229,7 @@ void TMySettings::LoadSeller(const TIniFile& file) {
 
     Accounts.clear();
     for (size_t i = 0; file.ValueExists(kSeller, AccountKey(i)); ++i)
-        AddDistinct(Accounts, Trimmed(file.ReadString(kSeller, AccountKey(i), "")));
+        AddDistinct(Accounts, TrimAsciiBlanks(file.ReadString(kSeller, AccountKey(i), "")));
     DefaultAccount = file.ReadInteger(kSeller, "DefaultAccount", DefaultAccount);
     const int lastAccount = static_cast<int>(Accounts.size()) - 1;
     if (DefaultAccount > lastAccount)
@@ -287,8 +278,8 @@ void TMySettings::LoadInvoiceDefaults(const TIniFile& file) {
 
     Remarks.clear();
     for (int n = 1; file.ValueExists(kInvoice, "Remark" + std::to_string(n)); ++n)
-        AddDistinct(Remarks,
-                    Trimmed(file.ReadEscapedString(kInvoice, "Remark" + std::to_string(n), "")));
+        AddDistinct(Remarks, TrimAsciiBlanks(file.ReadEscapedString(
+                                 kInvoice, "Remark" + std::to_string(n), "")));
 }
 
 void TMySettings::LoadHints(const TIniFile& file) {
