@@ -90,25 +90,38 @@ bool IsUtf8WithEscapes(std::string_view bytes) {
     return true;
 }
 
-// A line of a CP1250 file in our UTF-8 form: the escape bytes stay as they
-// are (they may stand for escaped characters), the rest is converted.
-std::string LegacyLineToUtf8(std::string_view line) {
+// A line in our UTF-8 form: the escape bytes stay as they are (they may
+// stand for escaped characters), the runs between them are converted by
+// `convert`.
+template <class TConvert>
+std::string ConvertAroundEscapes(std::string_view line, TConvert convert) {
     std::string out;
     size_t start = 0;
-    auto flush = [&](size_t end) {
-        if (end > start)
-            out += textconv::Utf16ToUtf8(
-                textconv::DecodeCharset(line.substr(start, end - start), "CP1250"));
-    };
-    for (size_t i = 0; i < line.size(); ++i) {
-        if (IsEscapeByte(static_cast<unsigned char>(line[i]))) {
-            flush(i);
+    for (size_t i = 0; i <= line.size(); ++i) {
+        if (i < line.size() && !IsEscapeByte(static_cast<unsigned char>(line[i])))
+            continue;
+        if (i > start)
+            convert(line.substr(start, i - start), out);
+        if (i < line.size())
             out += line[i];
-            start = i + 1;
-        }
+        start = i + 1;
     }
-    flush(line.size());
     return out;
+}
+
+// A line of a CP1250 file.
+std::string LegacyLineToUtf8(std::string_view line) {
+    return ConvertAroundEscapes(line, [](std::string_view run, std::string& out) {
+        out += textconv::Utf16ToUtf8(textconv::DecodeCharset(run, "CP1250"));
+    });
+}
+
+// A line of a file that claims UTF-8 with its signature but is not valid:
+// each bad sequence becomes U+FFFD.
+std::string WellFormedLine(std::string_view line) {
+    return ConvertAroundEscapes(line, [](std::string_view run, std::string& out) {
+        textconv::AppendWellFormedUtf8(out, run);
+    });
 }
 
 // The letter a lone escape byte stands for in CP1250, as UTF-8.
@@ -255,10 +268,15 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
     FSections.clear();
     FSections.push_back(TSection{});
     FLegacy = false;
-    if (bytes.starts_with("\xEF\xBB\xBF"))
-        bytes.remove_prefix(3);
-    else
+    bool repair = false;
+    if (bytes.starts_with("\xEF\xBB\xBF")) {
+        // A repeated signature means nothing either; it is written none.
+        while (bytes.starts_with("\xEF\xBB\xBF"))
+            bytes.remove_prefix(3);
+        repair = !IsUtf8WithEscapes(bytes);
+    } else {
         FLegacy = !IsUtf8WithEscapes(bytes);
+    }
 
     const size_t firstBreak = bytes.find('\n');
     FLineBreak =
@@ -273,12 +291,19 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
         if (end == std::string_view::npos)
             end = bytes.size();
         std::string_view raw = bytes.substr(start, end - start);
-        if (!raw.empty() && raw.back() == '\r')
-            raw.remove_suffix(1);
         start = next;
 
         TLine line;
-        line.text = FLegacy ? LegacyLineToUtf8(raw) : std::string(raw);
+        if (FLegacy)
+            line.text = LegacyLineToUtf8(raw);
+        else if (repair)
+            line.text = WellFormedLine(raw);
+        else
+            line.text = std::string(raw);
+        // Every carriage return at the end goes (with the line break's own):
+        // a line ending in one would read back otherwise after a save.
+        while (!line.text.empty() && line.text.back() == '\r')
+            line.text.pop_back();
         const std::string_view trimmed = Trim(line.text);
         if (trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
             TSection section;

@@ -190,6 +190,25 @@ TEST(IniFileTest, ACp1250FileIsWrittenBackAsUtf8KeepingItsEscapes) {
     EXPECT_EQ(reread.ReadEscapedString("S", "Name", ""), "Piękny\r\nkot");
 }
 
+TEST(IniFileTest, WhatASaveWritesLoadsAndSavesTheSame) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {
+        "[S]\nKey=a\r\r\nNext=b\n"s,            // a line ending in a carriage return
+        "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nK=v\n"s,  // a repeated signature
+        "\xEF\xBB\xBF[S]\nK=\xC5\n"s,           // a signature over bytes that are no UTF-8
+        "[S]\nK=\xB3\r\x00\x00\n"s,             // CP1250, a NUL after a carriage return
+    };
+    for (const std::string& input : inputs) {
+        TIniFile file;
+        file.LoadFromBytes(input);
+        const std::string saved = file.SaveToBytes();
+        TIniFile again;
+        again.LoadFromBytes(saved);
+        EXPECT_FALSE(again.IsLegacyEncoding()) << input;
+        EXPECT_EQ(again.SaveToBytes(), saved) << input;
+    }
+}
+
 TEST(IniFileTest, AValueHasNoLengthLimit) {
     const std::string longText(100000, 'x');
     TIniFile file;
