@@ -191,8 +191,13 @@ class TMySettings {
     bool CardAutoPaid = true;
     bool SkipAutoPaid = true;
     // SPECIALS
+    // Transaction type of new remittance forms: 0 incoming (the customer pays
+    // the seller), 1 outgoing (the seller pays the customer).
     int RemittanceType = 0;
+    // The form's recipient: 0 the customer, 1 the post or a courier; always 0
+    // for outgoing forms.
     int RemittancePurpose = 0;
+    // 1 bank transfer, 0 cash.
     int RemittancePaymentMode = 1;
     bool RemittancePrintWithParent = false;
     bool RemittancePrintOnForm = false;

@@ -319,6 +319,9 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     settings.PDFHint = false;
 
     const std::string saved = SavedText(settings);
+    EXPECT_NE(saved.find("Name=Firma\xF7\xF9Pod\xF7Lip\xC4\x85\xF9\xFB\xFA"
+                         "druga\xF7linia\n"),
+              std::string::npos);
     EXPECT_NE(saved.find("Interline=7\n"), std::string::npos);
     EXPECT_NE(saved.find("VerticalSpacing=115\n"), std::string::npos);
     EXPECT_NE(saved.find("TaxRate=23.5\n"), std::string::npos);
