@@ -25,6 +25,7 @@
 #include "shell/info/hints.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/toolbar_icons.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
@@ -181,11 +182,11 @@ QWidget* TFV192VRK12::Bevel() const {
 }
 
 QToolButton* TFV192VRK12::AddButton(QToolBar* bar, const QString& name, QAction* action,
-                                    QMenu* menu, int size, int iconSize, int standardIcon) {
+                                    QMenu* menu, int size, int iconSize, TToolbarIcon icon) {
     auto* button = new QToolButton(bar);
     button->setObjectName(name);
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(standardIcon)));
+    button->setIcon(ToolbarIcon(icon));
     button->setIconSize(QSize(iconSize, iconSize));
     button->setFixedHeight(size);
     button->setMinimumWidth(size);
@@ -210,60 +211,57 @@ void TFV192VRK12::BuildToolBars() {
     auto a = [this](const char* name) { return Action(name); };
     QToolBar* simple = FUi->SimpleToolBar;
     const int big = kSimpleButtonSize;
-    const int bigIcon = 40;
+    const int bigIcon = 44;
     simple->setIconSize(QSize(bigIcon, bigIcon));
-    QToolButton* newInvoice =
-        AddButton(simple, "TBNewInvoice", nullptr, FPopInvoices, big, bigIcon, QStyle::SP_FileIcon);
+    QToolButton* newInvoice = AddButton(simple, "TBNewInvoice", nullptr, FPopInvoices, big, bigIcon,
+                                        TToolbarIcon::NewDocument);
     connect(newInvoice, &QToolButton::clicked, this,
             [this] { DoNewSaleDocument(Settings().Type, false); });
     AddButton(simple, "TBIssuedInvoices", a("AInvoiceList"), nullptr, big, bigIcon,
-              QStyle::SP_FileDialogDetailedView);
+              TToolbarIcon::Invoices);
     AddButton(simple, "TBSlips", a("ASlipList"), nullptr, big, bigIcon,
-              QStyle::SP_FileDialogListView);
-    AddButton(simple, "TBSettings", a("ASettings"), nullptr, big, bigIcon, QStyle::SP_ComputerIcon);
-    AddButton(simple, "TBHelp", a("AAbout"), nullptr, big, bigIcon,
-              QStyle::SP_MessageBoxInformation);
+              TToolbarIcon::OtherDocuments);
+    AddButton(simple, "TBSettings", a("ASettings"), nullptr, big, bigIcon, TToolbarIcon::Settings);
+    AddButton(simple, "TBHelp", a("AAbout"), nullptr, big, bigIcon, TToolbarIcon::About);
     simple->addSeparator()->setObjectName("ToolButton1");
     QToolButton* calcs =
-        AddButton(simple, "TBCalcs", nullptr, FPopCalcs, big, bigIcon, QStyle::SP_DesktopIcon);
+        AddButton(simple, "TBCalcs", nullptr, FPopCalcs, big, bigIcon, TToolbarIcon::Calculators);
     connect(calcs, &QToolButton::clicked, calcs, &QToolButton::showMenu);
 
     QToolBar* advanced = FUi->AdvancedToolBar;
     const int small = kAdvancedButtonSize;
-    const int smallIcon = 24;
+    const int smallIcon = 26;
     advanced->setIconSize(QSize(smallIcon, smallIcon));
     QToolButton* newInvoice2 = AddButton(advanced, "TBNewInvoice2", nullptr, FPopInvoices, small,
-                                         smallIcon, QStyle::SP_FileIcon);
+                                         smallIcon, TToolbarIcon::NewDocument);
     connect(newInvoice2, &QToolButton::clicked, this,
             [this] { DoNewSaleDocument(Settings().Type, false); });
     QToolButton* newSlip2 = AddButton(advanced, "TBNewSlip2", nullptr, FPopSlips, small, smallIcon,
-                                      QStyle::SP_FileLinkIcon);
+                                      TToolbarIcon::NewOtherDocument);
     connect(newSlip2, &QToolButton::clicked, newSlip2, &QToolButton::showMenu);
     AddButton(advanced, "TBIssuedInvoices2", a("AInvoiceList"), nullptr, small, smallIcon,
-              QStyle::SP_FileDialogDetailedView);
+              TToolbarIcon::Invoices);
     AddButton(advanced, "TBSlips2", a("ASlipList"), nullptr, small, smallIcon,
-              QStyle::SP_FileDialogListView);
+              TToolbarIcon::OtherDocuments);
     AddButton(advanced, "TBSalesRegister", a("ASalesRegister"), nullptr, small, smallIcon,
-              QStyle::SP_FileDialogContentsView);
+              TToolbarIcon::SalesRegister);
     advanced->addSeparator()->setObjectName("TBDivider1");
     AddButton(advanced, "TBCustomers2", a("ARecipientList"), nullptr, small, smallIcon,
-              QStyle::SP_DirHomeIcon);
+              TToolbarIcon::Customers);
     AddButton(advanced, "TBProducts2", a("AProductList"), nullptr, small, smallIcon,
-              QStyle::SP_DriveHDIcon);
+              TToolbarIcon::Products);
     AddButton(advanced, "TBCurrencies2", a("ACurrencies"), nullptr, small, smallIcon,
-              QStyle::SP_DriveNetIcon);
+              TToolbarIcon::Currencies);
     advanced->addSeparator()->setObjectName("TBDivider3");
-    AddButton(advanced, "TBBackup2", a("ABackup"), nullptr, small, smallIcon,
-              QStyle::SP_DialogSaveButton);
+    AddButton(advanced, "TBBackup2", a("ABackup"), nullptr, small, smallIcon, TToolbarIcon::Backup);
     AddButton(advanced, "TBCsv2", a("AExchange"), nullptr, small, smallIcon,
-              QStyle::SP_BrowserReload);
+              TToolbarIcon::Exchange);
     AddButton(advanced, "TBSettings2", a("ASettings"), nullptr, small, smallIcon,
-              QStyle::SP_ComputerIcon);
-    AddButton(advanced, "TBHelp2", a("AAbout"), nullptr, small, smallIcon,
-              QStyle::SP_MessageBoxInformation);
+              TToolbarIcon::Settings);
+    AddButton(advanced, "TBHelp2", a("AAbout"), nullptr, small, smallIcon, TToolbarIcon::About);
     advanced->addSeparator()->setObjectName("ToolButton2");
     QToolButton* calcs2 = AddButton(advanced, "TBCalcs2", nullptr, FPopCalcs, small, smallIcon,
-                                    QStyle::SP_DesktopIcon);
+                                    TToolbarIcon::Calculators);
     connect(calcs2, &QToolButton::clicked, calcs2, &QToolButton::showMenu);
 }
 

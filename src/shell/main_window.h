@@ -22,6 +22,7 @@
 #include <memory>
 
 #include "shell/base_form.h"
+#include "shell/toolbar_icons.h"
 
 namespace Dataexchange {
 class TCsvExchangeUtility;
@@ -101,7 +102,7 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
   private:
     void BuildToolBars();
     QToolButton* AddButton(class QToolBar* bar, const QString& name, QAction* action, QMenu* menu,
-                           int size, int iconSize, int standardIcon);
+                           int size, int iconSize, TToolbarIcon icon);
     void ConnectCommands();
     void EnableRegisteredCommands();
     void SwitchView(int mode);
