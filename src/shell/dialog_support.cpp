@@ -2,6 +2,29 @@
 
 #include <QPointer>
 
+#include "shell/calendar_wnd.h"
+#include "shell/progress_wnd.h"
+#include "shell/save_file_wnd.h"
+#include "shell/value_wnd.h"
+
+namespace {
+
+template <typename TWindow>
+void Register(const std::string& className) {
+    RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
+}
+
+}  // namespace
+
+void RegisterDialogWindows() {
+    Register<TValueWnd>("TValueWnd");
+    Register<TCalendarWnd>("TCalendarWnd");
+    Register<TSaveFileWnd>("TSaveFileWnd");
+    Register<TSendEmailProgressWnd>("TSendEmailProgressWnd");
+    Register<TSaveDocsProgressWnd>("TSaveDocsProgressWnd");
+    Register<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+}
+
 int ExecOver(QDialog& dialog, QWidget* owner) {
     if (owner == nullptr)
         return dialog.exec();

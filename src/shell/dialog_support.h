@@ -16,6 +16,10 @@
 // it where it stands. The dialog's result.
 int ExecOver(QDialog& dialog, QWidget* owner);
 
+// Registers the shared dialogs of the shell with the window registry: the
+// value, calendar and save-file dialogs and the three progress windows.
+void RegisterDialogWindows();
+
 // The window of `className` that the window registry keeps; when no factory
 // is registered for the class yet, one that makes a TWindow is registered
 // first. Throws what the factory throws.
