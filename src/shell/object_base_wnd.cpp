@@ -187,15 +187,9 @@ void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
         ShowNoOutput();
         return;
     }
-    TMarkupLines markup;
-    if (saveFirst) {
-        if (!SaveObject(false))
-            return;
-        if (reopen)
-            SetMode(1);
-    } else if (!ValidateObject(false)) {
+    if (!PrepareForOutput(saveFirst, reopen))
         return;
-    }
+    TMarkupLines markup;
     BuildDocument(markup);
     output->PrintDocument(markup, true);
     // The document may have reached the printer even when printing reports
@@ -215,6 +209,16 @@ void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
     BuildDocument(markup);
     if (output->PreviewDocument(markup, true, nullptr) == 1)
         Print(saveFirst, reopen);
+}
+
+bool TObjectBaseWnd::PrepareForOutput(bool saveFirst, bool reopen) {
+    if (!saveFirst)
+        return ValidateObject(false);
+    if (!SaveObject(false))
+        return false;
+    if (reopen)
+        SetMode(1);
+    return true;
 }
 
 bool TObjectBaseWnd::CanDoPDF(bool) {
@@ -248,14 +252,8 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
         }
         if (!retry) {
             TWaitCursor wait;
-            if (saveFirst) {
-                if (!SaveObject(false))
-                    return;
-                if (reopen)
-                    SetMode(1);
-            } else if (!ValidateObject(false)) {
+            if (!PrepareForOutput(saveFirst, reopen))
                 return;
-            }
         }
         retry = true;
 

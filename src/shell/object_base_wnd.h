@@ -121,4 +121,10 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     bool Printed = false;
     // The default PDF file name (UTF-8), set by subclasses before DoPDF.
     std::string DocumentFileName;
+
+  private:
+    // Before output: with saveFirst the object is saved and, with reopen,
+    // edited afterwards as the stored one (SetMode(1)); without it, it must
+    // validate. False when the save or the validation failed.
+    bool PrepareForOutput(bool saveFirst, bool reopen);
 };
