@@ -46,6 +46,10 @@ class TProgressWnd : public QDialog, public TBaseForm {
     // Set by the abort button; cleared only by Reset.
     bool Aborted() const { return FAborted.load(); }
 
+    // Escape and the window manager's close do not hide the window: the
+    // batch that showed it hides it when it is done.
+    void reject() override {}
+
     QLabel* LStatus = nullptr;
     QProgressBar* PBProgress = nullptr;
     QPushButton* BAbort = nullptr;

@@ -503,10 +503,10 @@ TEST_F(ObjectBaseWndTest, ACertificateTypedInOtherLetterCaseReusesTheRememberedP
 
     EXPECT_EQ(email->certificateAsked, 2);
     ASSERT_EQ(output->signings.size(), 3u);
-    EXPECT_EQ(output->signings[0].CertificatePassword, "cert-secret");
-    EXPECT_EQ(output->signings[1].CertificatePassword, "cert-secret");
+    EXPECT_TRUE(output->signings[0].CertificatePassword == "cert-secret");
+    EXPECT_TRUE(output->signings[1].CertificatePassword == "cert-secret");
     EXPECT_EQ(output->signings[1].CertificateFile, "/HOME/FIRM/certs/firm.P12");
-    EXPECT_EQ(output->signings[2].CertificatePassword, "other-secret");
+    EXPECT_TRUE(output->signings[2].CertificatePassword == "other-secret");
     EXPECT_EQ(output->signings[0].InputFile, output->chosenFile);
     EXPECT_EQ(output->signings[0].OutputFile, output->chosenFile);
     EXPECT_EQ(output->signings[0].FieldName, "Digital signature");

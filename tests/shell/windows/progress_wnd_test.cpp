@@ -60,6 +60,14 @@ TEST(ProgressWnd, AbortStaysSetUntilResetAndShowingAgainResetsOnlyTheBar) {
     EXPECT_EQ(window.GetMessage(), "");
 }
 
+TEST(ProgressWnd, EscapeNeitherHidesTheWindowNorAborts) {
+    TSaveDocsProgressWnd window;
+    window.show();
+    QTest::keyClick(&window, Qt::Key_Escape);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_FALSE(window.Aborted());
+}
+
 TEST(ProgressWnd, AnEmptyMessageClearsTheStatusLine) {
     TSaveDocsProgressWnd window;
     window.SetMessage("Saving FV 1/2026");
