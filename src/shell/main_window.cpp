@@ -21,8 +21,10 @@
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/calculators.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
+#include "shell/menus.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolbar_icons.h"
@@ -120,6 +122,9 @@ TFV192VRK12::TFV192VRK12(QWidget* parent)
     FPopInvoices = CopyMenu(FUi->MMNewInvoice, "popInvoices", this);
     FPopSlips = CopyMenu(FUi->MMNewSlip, "popSlips", this);
     FPopCalcs = CopyMenu(FUi->MMVerifiers, "popCalcs", this);
+    for (QWidget* menu :
+         std::initializer_list<QWidget*>{FUi->MainMenu, FPopInvoices, FPopCalcs, FPopSlips})
+        new TPaintMenu(menu, this);
 
     FActivateTimer = new QTimer(this);
     FActivateTimer->setObjectName("ActivateTimer");
@@ -320,6 +325,12 @@ void TFV192VRK12::ConnectCommands() {
     };
     connect(Action("ASettings"), &QAction::triggered, this, [settings] { settings(false); });
     connect(Action("ALanguages"), &QAction::triggered, this, [settings] { settings(true); });
+    const std::pair<const char*, EnumCalcVerifType> calculators[] = {
+        {"ACCSalary", cvCivilLawWages},     {"ALCSalary", cvLabourLawWages},
+        {"ACInterest", cvCivilLawInterest}, {"ATInterest", cvTaxLawInterest},
+        {"ADepreciation", cvDepreciation},  {"AVerifier", cvNumberVerifier}};
+    for (const auto& [name, kind] : calculators)
+        connect(Action(name), &QAction::triggered, this, [kind] { RunCalc(kind); });
     connect(Action("AHelp"), &QAction::triggered, this,
             [] { OpenHelpFile(MyApp()->GetDirectory() + MyApp()->GetHelpFileName()); });
     connect(Action("AAbout"), &QAction::triggered, this, [this] { ShowModalWindow("TAboutWnd"); });
