@@ -221,7 +221,7 @@ void TFV192VRK12::BuildToolBars() {
     QToolButton* newInvoice = AddButton(simple, "TBNewInvoice", nullptr, FPopInvoices, big, bigIcon,
                                         TToolbarIcon::NewDocument);
     connect(newInvoice, &QToolButton::clicked, this,
-            [this] { DoNewSaleDocument(Settings().Type, false); });
+            [this, newInvoice] { NewDocumentButtonClicked(newInvoice); });
     AddButton(simple, "TBIssuedInvoices", a("AInvoiceList"), nullptr, big, bigIcon,
               TToolbarIcon::Invoices);
     AddButton(simple, "TBSlips", a("ASlipList"), nullptr, big, bigIcon,
@@ -240,7 +240,7 @@ void TFV192VRK12::BuildToolBars() {
     QToolButton* newInvoice2 = AddButton(advanced, "TBNewInvoice2", nullptr, FPopInvoices, small,
                                          smallIcon, TToolbarIcon::NewDocument);
     connect(newInvoice2, &QToolButton::clicked, this,
-            [this] { DoNewSaleDocument(Settings().Type, false); });
+            [this, newInvoice2] { NewDocumentButtonClicked(newInvoice2); });
     QToolButton* newSlip2 = AddButton(advanced, "TBNewSlip2", nullptr, FPopSlips, small, smallIcon,
                                       TToolbarIcon::NewOtherDocument);
     connect(newSlip2, &QToolButton::clicked, newSlip2, &QToolButton::showMenu);
@@ -268,6 +268,15 @@ void TFV192VRK12::BuildToolBars() {
     QToolButton* calcs2 = AddButton(advanced, "TBCalcs2", nullptr, FPopCalcs, small, smallIcon,
                                     TToolbarIcon::Calculators);
     connect(calcs2, &QToolButton::clicked, calcs2, &QToolButton::showMenu);
+}
+
+void TFV192VRK12::NewDocumentButtonClicked(QToolButton* button) {
+    // Until documents can be made here the body shows what the menu holds.
+    if (!FCommands.newSale) {
+        button->showMenu();
+        return;
+    }
+    DoNewSaleDocument(Settings().Type, false);
 }
 
 void TFV192VRK12::ConnectCommands() {
@@ -438,6 +447,10 @@ void TFV192VRK12::OnXDIChanged() {
         setMinimumSize(20 * kAdvancedButtonSize, 4 * FUi->AdvancedToolBar->sizeHint().height());
         Action("ASimpleView")->setChecked(false);
         Action("AAdvancedView")->setChecked(true);
+        // Without a window manager maximising does nothing: the frame then
+        // covers the screen's free area by its own geometry.
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            setGeometry(screen->availableGeometry());
         showMaximized();
     }
 }

@@ -104,6 +104,7 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     QToolButton* AddButton(class QToolBar* bar, const QString& name, QAction* action, QMenu* menu,
                            int size, int iconSize, TToolbarIcon icon);
     void ConnectCommands();
+    void NewDocumentButtonClicked(QToolButton* button);
     void EnableRegisteredCommands();
     void SwitchView(int mode);
     void ShowModalWindow(const std::string& className);

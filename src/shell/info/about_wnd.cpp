@@ -50,6 +50,9 @@ TAboutWnd::TAboutWnd(QWidget* parent)
         if (QDialog* licence = GetWindowAs<QDialog>("TLicenceWnd"))
             licence->exec();
     });
+    // Wide enough for the makers' and licence lines to wrap into a few
+    // lines rather than be squeezed.
+    setMinimumWidth(480);
     OnShellLoaded();
     adjustSize();
 }
@@ -75,6 +78,7 @@ void TAboutWnd::OnShellLoaded() {
 
 void TAboutWnd::showEvent(QShowEvent* event) {
     OnShellLoaded();
+    adjustSize();
     QDialog::showEvent(event);
     FUi->BClose->setFocus();
 }

@@ -238,6 +238,12 @@ TEST_F(InfoWindows, AboutWindowShowsTheProgramAndOpensTheLicence) {
     // No web address yet: its label stays hidden.
     EXPECT_EQ(about->WebLabel()->isVisible(), !MyApp()->GetWebAddress().empty());
     EXPECT_EQ(QApplication::focusWidget(), about->findChild<QPushButton*>("BClose"));
+    // The wrapped lines get all the height they need.
+    for (const char* name : {"LAuthor", "LInfo"}) {
+        auto* label = about->findChild<QLabel*>(name);
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+    }
     SaveScreenshot(about, "about_window");
 
     bool licenceShown = false;
