@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QUrl>
+#include <algorithm>
 
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
@@ -33,7 +34,8 @@ bool ShowHint(bool& flag, const char* languageKey) {
 std::string HintPagePath(const std::string& languageKey) {
     const std::string name = GLS_LngStr("HINTS", languageKey);
     // A file name only: a language file cannot send the window elsewhere.
-    if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+    if (name.empty() || std::count(name.begin(), name.end(), '/') != 0 || name == "." ||
+        name == "..")
         return {};
     return MyApp()->GetHintsDirectory() + name;
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QLockFile>
 #include <QTest>
@@ -371,6 +372,98 @@ TEST_F(StartupRates, AFailingServerLeavesOneBoxAndTheStartGoesOn) {
     EXPECT_EQ(boxes_.shown.size(), 1u);  // the prompt only
     EXPECT_EQ(LastPostedRatesDate(), DateToISOText(Today() - 1));
     EXPECT_EQ(RateDateOf(u"USD"), kNoRateDate);
+}
+
+// A conversion of earlier data that records what the start-up asks of it.
+class TRecordingConversion : public TEarlierDataConversion {
+  public:
+    bool ConversionNeeded(const std::string&) override { return needed; }
+    void ResetProgressCounters() override { ++resets; }
+    void SetProgressCallback(TProgress progress) override { FProgress = std::move(progress); }
+    void Run(const std::string& folder) override {
+        runFolder = folder;
+        if (FProgress) {
+            FProgress(1, 4);
+            FProgress(4, 4);
+        }
+    }
+    void MoveRemarks() override { ++remarksMoved; }
+
+    bool needed = true;
+    int resets = 0;
+    int remarksMoved = 0;
+    std::string runFolder;
+    TProgress FProgress;
+};
+
+// The conversion prompt, answering as told.
+class TAnsweringPrompt : public QDialog {
+  public:
+    explicit TAnsweringPrompt(int answer) : FAnswer(answer) {}
+    int exec() override { return FAnswer; }
+
+  private:
+    int FAnswer;
+};
+
+class StartupConversion : public Startup {
+  protected:
+    void SetUp() override {
+        Startup::SetUp();
+        WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+        previous_ = SetEarlierDataConversion(&conversion_);
+    }
+    void TearDown() override {
+        SetEarlierDataConversion(previous_);
+        ResetWindowRegistry();
+        RegisterShellWindows();
+        Startup::TearDown();
+    }
+    void Answer(int answer) {
+        RegisterWindow(kLegacyConversionPromptClass,
+                       [answer] { return std::make_unique<TAnsweringPrompt>(answer); });
+    }
+    TRecordingConversion conversion_;
+    TEarlierDataConversion* previous_ = nullptr;
+};
+
+TEST_F(StartupConversion, ConvertRunsWithItsProgressOnTheSplashWindow) {
+    Answer(kConversionConvert);
+    ASSERT_TRUE(InitApplication(ui_).proceed);
+    EXPECT_EQ(conversion_.resets, 1);
+    EXPECT_EQ(conversion_.runFolder, folder_.Folder().string() + "/");
+    EXPECT_FALSE(conversion_.FProgress);  // the callback is taken back
+    EXPECT_EQ(conversion_.remarksMoved, 1);
+    const std::vector<std::string> tail(ui_.labels.end() - 3, ui_.labels.end());
+    EXPECT_EQ(tail,
+              (std::vector<std::string>{"Converting database...", "Converting database (25%)...",
+                                        "Converting database (100%)..."}));
+    EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
+}
+
+TEST_F(StartupConversion, SkipStartsEmptyAndExitEndsTheStart) {
+    Answer(kConversionSkip);
+    ASSERT_TRUE(InitApplication(ui_).proceed);
+    EXPECT_TRUE(conversion_.runFolder.empty());
+    EXPECT_EQ(conversion_.remarksMoved, 1);
+
+    Answer(kConversionExit);
+    conversion_.remarksMoved = 0;
+    TStartupState state;
+    {
+        TScriptedUi ui;
+        state = InitApplication(ui);
+    }
+    EXPECT_FALSE(state.proceed);
+    EXPECT_TRUE(conversion_.runFolder.empty());
+    EXPECT_EQ(conversion_.remarksMoved, 0);
+}
+
+TEST_F(StartupConversion, WithoutANeedTheDataFileLoadsAndRemarksStillMove) {
+    conversion_.needed = false;
+    ASSERT_TRUE(InitApplication(ui_).proceed);
+    EXPECT_TRUE(conversion_.runFolder.empty());
+    EXPECT_EQ(conversion_.remarksMoved, 1);
 }
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {
