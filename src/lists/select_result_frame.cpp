@@ -115,8 +115,15 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
 }
 
 TSelectResultFrame::~TSelectResultFrame() {
-    // The view asks the model for data while it goes; take it first.
-    List->setModel(nullptr);
+    // The children outlive this class's part of the object: nothing they
+    // signal while they go may reach it.
+    List->removeEventFilter(this);
+    List->viewport()->removeEventFilter(this);
+    List->horizontalHeader()->disconnect(this);
+    List->horizontalScrollBar()->disconnect(this);
+    List->selectionModel()->disconnect(this);
+    ResizeTimer->disconnect(this);
+    delete List;
 }
 
 TSelectResult* TSelectResultFrame::Result() const {
@@ -610,7 +617,8 @@ void TSelectResultFrame::StopResizeTimer() {
 }
 
 void TSelectResultFrame::FrameCanResize(const QSize& oldSize, const QSize& newSize) {
-    if (oldSize == newSize)
+    // The first layout of a new frame is no resize by the user.
+    if (oldSize == newSize || !oldSize.isValid())
         return;
     if (ResizePending) {
         ResizeTimer->start();
