@@ -3,12 +3,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
 #include "shell/date_formats.h"
 
 namespace {
@@ -25,6 +27,55 @@ QTime TimeOf(TDateTime value) {
     return QTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
 }
 
+// The sign, integer digits and decimals of a plain decimal text rounded half
+// away from zero to `decimals` places, straight from its digits. False when
+// the text is not [-]digits[.digits] of at most 15 significant digits: only
+// then is the result sure to be the one of the 15-digit double reading.
+bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std::string& whole,
+                      std::string& fraction) {
+    size_t i = 0;
+    negative = !text.empty() && text[0] == '-';
+    i += negative ? 1 : 0;
+    whole.clear();
+    fraction.clear();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        whole += text[i];
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            fraction += text[i];
+    }
+    if (i != text.size() || whole.size() + fraction.size() == 0)
+        return false;
+    const std::string all = whole + fraction;
+    const size_t first = all.find_first_not_of('0');
+    if (first != std::string::npos && all.size() - first > 15)
+        return false;
+    const size_t places = static_cast<size_t>(decimals);
+    const bool roundUp = fraction.size() > places && fraction[places] >= '5';
+    fraction.resize(places, '0');
+    std::string number = whole + fraction;
+    for (size_t d = number.size(); roundUp;) {
+        if (d == 0) {
+            number.insert(number.begin(), '1');
+            break;
+        }
+        --d;
+        if (number[d] == '9') {
+            number[d] = '0';
+        } else {
+            ++number[d];
+            break;
+        }
+    }
+    const size_t wholeEnd = number.size() - places;
+    const size_t wholeStart = std::min(number.find_first_not_of('0'), wholeEnd);
+    whole = wholeStart < wholeEnd ? number.substr(wholeStart, wholeEnd - wholeStart) : "0";
+    fraction = number.substr(wholeEnd);
+    if (number.find_first_not_of('0') == std::string::npos)
+        negative = false;  // a value that rounds to zero has no sign
+    return true;
+}
+
 }  // namespace
 
 WideString FormatNumberText(const WideString& numberText, int decimals) {
@@ -33,19 +84,80 @@ WideString FormatNumberText(const WideString& numberText, int decimals) {
         const size_t point = text.find('.');
         decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
     }
-    return UTF8ToUnicode_2(FormatNumber(CanonicalTextToFloat(text), decimals, true));
+    bool negative = false;
+    std::string whole, fraction;
+    if (!RoundDecimalText(text, decimals, negative, whole, fraction))
+        return UTF8ToUnicode_2(FormatNumber(CanonicalTextToFloat(text), decimals, true));
+    // Written as FormatNumber writes it for the user locale.
+    const TNumberConventions& conventions = NumberConventions();
+    std::string shown = negative ? "-" : "";
+    shown += GroupThousands(whole, FirstUtf8Character(conventions.UserThousandSeparator()));
+    if (decimals > 0)
+        shown += FirstUtf8Character(conventions.UserDecimalSeparator()) + fraction;
+    return UTF8ToUnicode_2(shown);
 }
 
-QString DateDisplayText(TDateTime value) {
-    return FormatShortDate(DateOf(value));
+TDateDisplayTexts::TDateDisplayTexts()
+    : FLocale(QLocale::system()),
+      FDate(ShortDateFormat()),
+      FDateTime(ShortDateTimeFormat()),
+      FTime(ShortTimeFormat()) {}
+
+QString TDateDisplayTexts::Date(TDateTime value) const {
+    const QDate date = DateOf(value);
+    return date.isValid() ? FLocale.toString(date, FDate) : QString();
 }
 
-QString DateTimeDisplayText(TDateTime value) {
-    return FormatShortDateTime(QDateTime(DateOf(value), TimeOf(value)));
+QString TDateDisplayTexts::DateTime(TDateTime value) const {
+    // Shown as it stands: no time zone is looked up for a stored moment.
+    const QDateTime moment(DateOf(value), TimeOf(value), Qt::UTC);
+    return moment.isValid() ? FLocale.toString(moment, FDateTime) : QString();
 }
 
-QString TimeDisplayText(TDateTime value) {
-    return FormatShortTime(TimeOf(value));
+QString TDateDisplayTexts::Time(TDateTime value) const {
+    const QTime time = TimeOf(value);
+    return time.isValid() ? FLocale.toString(time, FTime) : QString();
+}
+
+TFixedUserSeparators::TFixedUserSeparators()
+    : FPrevious(SetNumberConventions(nullptr)),
+      FBase(FPrevious != nullptr ? *FPrevious : NumberConventions()),
+      FDecimal(FBase.UserDecimalSeparator()),
+      FThousand(FBase.UserThousandSeparator()) {
+    SetNumberConventions(this);
+}
+
+TFixedUserSeparators::~TFixedUserSeparators() {
+    SetNumberConventions(FPrevious);
+}
+
+std::string TFixedUserSeparators::LanguageText(const std::string& key) const {
+    return FBase.LanguageText(key);
+}
+
+bool ParseCanonicalMoney(const WideString& text, Money& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == u'-';
+    i += negative ? 1 : 0;
+    Money whole = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i] - u'0');
+    Money fraction = 0;
+    int fractionDigits = 0;
+    if (i < text.size() && text[i] == u'.') {
+        for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fractionDigits)
+            fraction = fraction * 10 + (text[i] - u'0');
+    }
+    if (i != text.size() || wholeDigits > 14 || fractionDigits > 4 ||
+        (negative && wholeDigits + fractionDigits == 0))
+        return false;
+    for (int d = fractionDigits; d < 4; ++d)
+        fraction *= 10;
+    value = whole * kMoneyPerUnit + fraction;
+    if (negative)
+        value = -value;
+    return true;
 }
 
 std::string FloatToCsvText(double value, char decimalSeparator) {

@@ -4,10 +4,13 @@
 // numbers, dates and times, and numbers for CSV files. Every list uses these,
 // so numbers and dates look alike in all of them.
 
+#include <QLocale>
 #include <QString>
 #include <string>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+#include "framework/core/number_conventions.h"
 #include "framework/core/wide_string.h"
 
 // A canonical number text in the user locale's number format: thousands
@@ -16,11 +19,46 @@
 // one). Text that is not a number shows as 0.
 WideString FormatNumberText(const WideString& numberText, int decimals);
 
-// The user locale's short date, date-and-time and time of a value; "" for a
-// value that holds no valid date.
-QString DateDisplayText(TDateTime value);
-QString DateTimeDisplayText(TDateTime value);
-QString TimeDisplayText(TDateTime value);
+// The user locale's short date, date-and-time and time formats
+// (shell/date_formats.h), read once for many values.
+class TDateDisplayTexts {
+  public:
+    TDateDisplayTexts();
+    // The value in its format; "" for a value that holds no valid date.
+    QString Date(TDateTime value) const;
+    QString DateTime(TDateTime value) const;
+    QString Time(TDateTime value) const;
+
+  private:
+    QLocale FLocale;
+    QString FDate, FDateTime, FTime;
+};
+
+// For its lifetime the number display functions take the user locale's
+// separators as they were when it was made, instead of reading them for
+// every number; the language texts still come from the conventions in force.
+class TFixedUserSeparators : public TNumberConventions {
+  public:
+    TFixedUserSeparators();
+    ~TFixedUserSeparators() override;
+    TFixedUserSeparators(const TFixedUserSeparators&) = delete;
+    TFixedUserSeparators& operator=(const TFixedUserSeparators&) = delete;
+
+    std::string LanguageText(const std::string& key) const override;
+    std::string UserDecimalSeparator() const override { return FDecimal; }
+    std::string UserThousandSeparator() const override { return FThousand; }
+
+  private:
+    const TNumberConventions* FPrevious;
+    const TNumberConventions& FBase;
+    std::string FDecimal, FThousand;
+};
+
+// Reads a canonical number of at most four decimals ("-12.5", "0.0001",
+// "100") exactly as money; false for anything else (an exponent, more
+// decimals, other characters, more than 14 integer digits), which the caller
+// then reads as a double. The empty text reads as 0.
+bool ParseCanonicalMoney(const WideString& text, Money& value);
 
 // A number for a CSV file: plain decimal notation (never an exponent), up to
 // 15 significant digits, no grouping, trailing zeros and a bare separator

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <algorithm>
 
 #include "database/csv_exchange.h"
 #include "framework/core/canonical_text.h"
@@ -11,6 +12,7 @@
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_frame.h"
 #include "lists/select_result_model.h"
+#include "platform/textconv/codepages.h"
 
 std::vector<int> TSelectResultFrame::GetSelectedIndexes() const {
     std::vector<char> marks(Rows.size(), 0);
@@ -134,11 +136,34 @@ std::string TSelectResultFrame::FloatToCsvText(double value, char decimalSeparat
     return ::FloatToCsvText(value, decimalSeparator);
 }
 
+namespace {
+
+// A canonical number as FloatToCsvText writes it: straight from its digits
+// when it is a plain decimal of at most 15 significant digits, else through
+// the double.
+std::string NumberCsvText(const WideString& value, char decimalSeparator) {
+    Money amount = 0;
+    if (ParseCanonicalMoney(value, amount)) {
+        std::string text = MoneyToCanonicalText(amount);
+        size_t digits = 0;
+        for (const char c : text)
+            digits += c >= '0' && c <= '9' ? 1 : 0;
+        if (digits <= 15) {
+            std::replace(text.begin(), text.end(), '.', decimalSeparator);
+            return text;
+        }
+    }
+    return FloatToCsvText(CanonicalTextToFloat(UnicodeToUTF8_2(value)), decimalSeparator);
+}
+
+}  // namespace
+
 void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
                                   const TSelectResultFrameCsvSettings& settings) const {
     const TSelectResult* result = Result();
     if (result == nullptr)
         return;
+    textconv::TCodePageEncoder encoder(settings.Charset);
     std::vector<int> columns;
     for (int c = 0; c < result->GetColumnCount(); ++c) {
         if (settings.Columns.Empty() || settings.Columns.Contains(result->GetColumn(c)))
@@ -152,47 +177,41 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
         lines.push_back(line);
         values.clear();
     };
+    auto dateText = [&](TDateTime value) {
+        return encoder.Encode(
+            UTF8ToUnicode_2(Dataexchange::FormatDateTimePattern(value, settings.DateFormat)));
+    };
     if (settings.Heading) {
         for (const int c : columns)
-            values.push_back(ConvertFromUnicode_2(result->GetColumnAlias(c), settings.Charset));
+            values.push_back(encoder.Encode(result->GetColumnAlias(c)));
         append();
     }
+    const WideString empty;
     auto write = [&](const TSelectRecord* record) {
         for (const int c : columns) {
             const TSelectField* field = record->GetField(c);
-            const WideString empty;
             const WideString& value = field != nullptr ? field->Value : empty;
             std::string text;
             switch (result->GetColumnType(c)) {
                 case 4:
                 case 5:
-                    text = ::FloatToCsvText(CanonicalTextToFloat(UnicodeToUTF8_2(value)),
-                                            settings.DecimalSeparator);
+                    text = NumberCsvText(value, settings.DecimalSeparator);
                     break;
                 case 7:
                 case 8: {
                     const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
                     if (moment != kNullDate)
-                        text = ConvertFromUnicode_2(
-                            UTF8ToUnicode_2(
-                                Dataexchange::FormatDateTimePattern(moment, settings.DateFormat)),
-                            settings.Charset);
+                        text = dateText(moment);
                     break;
                 }
-                case 9: {
+                case 9:
                     // A time cell holds only the time ("hh:nn"), which the
                     // date-time reading would take for no value at all.
-                    const TDateTime time = TextToTime(UnicodeToUTF8_2(value));
                     if (!value.empty())
-                        text = ConvertFromUnicode_2(
-                            UTF8ToUnicode_2(
-                                Dataexchange::FormatDateTimePattern(time, settings.DateFormat)),
-                            settings.Charset);
+                        text = dateText(TextToTime(UnicodeToUTF8_2(value)));
                     break;
-                }
                 default:
-                    text = ConvertFromUnicode_2(field != nullptr ? field->ShownText() : empty,
-                                                settings.Charset);
+                    text = encoder.Encode(field != nullptr ? field->ShownText() : empty);
                     break;
             }
             values.push_back(std::move(text));

@@ -17,9 +17,26 @@
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/result_cell_texts.h"
 #include "lists/result_sort.h"
 #include "lists/select_result_frame.h"
 #include "lists/select_result_model.h"
+
+namespace {
+
+// A cell's value for a sum: an amount exactly in money, any other number as
+// a double (the other one stays 0).
+void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value) {
+    if (money && ParseCanonicalMoney(field.Value, amount))
+        return;
+    const double number = CanonicalTextToFloat(UnicodeToUTF8_2(field.Value));
+    if (money)
+        amount = RoundToMoney(number);
+    else
+        value = number;
+}
+
+}  // namespace
 
 // --- Sorting ---
 
@@ -103,6 +120,19 @@ void TSelectResultFrame::SortRows() {
             newCurrent = static_cast<int>(i);
     }
     Rows.swap(sorted);
+    // The sum values move with their rows.
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        if (FSumValuesRead && cell->MoneyValues.size() == order.size()) {
+            std::vector<Money> money(order.size());
+            std::vector<double> numbers(order.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                money[i] = cell->MoneyValues[order[i]];
+                numbers[i] = cell->NumberValues[order[i]];
+            }
+            cell->MoneyValues.swap(money);
+            cell->NumberValues.swap(numbers);
+        }
+    }
     FModel->EndReorder();
     if (newCurrent >= 0)
         List->selectionModel()->setCurrentIndex(FModel->index(newCurrent, 0),
@@ -130,11 +160,11 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
             if (!include)
                 return;
         }
-        const double value = CanonicalTextToFloat(UnicodeToUTF8_2(field->Value));
-        if (money)
-            sum.MoneySum = MoneySum(sum.MoneySum, RoundToMoney(value));
-        else
-            sum.Sum += value;
+        Money amount = 0;
+        double value = 0;
+        ReadCellAmount(*field, money, amount, value);
+        sum.MoneySum = MoneySum(sum.MoneySum, amount);
+        sum.Sum += value;
     };
     if (rows != nullptr) {
         for (const int row : *rows)
@@ -156,7 +186,27 @@ double TSelectResultFrame::SumColumn(uint32_t fieldId, bool selectedOnly) const 
     return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).Sum;
 }
 
+void TSelectResultFrame::ReadSumValues() {
+    if (FSumValuesRead)
+        return;
+    const TSelectResult* result = Result();
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
+        const bool money = cell->ColumnType == 5;
+        cell->MoneyValues.assign(Rows.size(), 0);
+        cell->NumberValues.assign(Rows.size(), 0);
+        for (size_t i = 0; i < Rows.size() && column >= 0; ++i) {
+            const TSelectField* field = Rows[i]->GetField(column);
+            if (field == nullptr)
+                continue;
+            ReadCellAmount(*field, money, cell->MoneyValues[i], cell->NumberValues[i]);
+        }
+    }
+    FSumValuesRead = true;
+}
+
 void TSelectResultFrame::BuildSumsRow() {
+    FSumValuesRead = false;
     SumCells.clear();  // the labels go with their cells
     for (QLabel* label : SumPanel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         delete label;
@@ -233,6 +283,9 @@ void TSelectResultFrame::UpdateSums() {
         if (selected.size() > 1)
             wait = std::make_unique<TWaitCursor>();
         const TSelectResult* result = Result();
+        // OnSumRow may leave rows out anew each time: then the cells are read.
+        if (!OnSumRow)
+            ReadSumValues();
         for (const std::unique_ptr<TSumCell>& cell : SumCells) {
             bool columnAllowed = true;
             if (OnSumColumn)
@@ -241,8 +294,17 @@ void TSelectResultFrame::UpdateSums() {
                 cell->Panel->setText("-");
                 continue;
             }
-            const TColumnSum sum =
-                SumOf(result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1, &selected);
+            TColumnSum sum;
+            if (OnSumRow) {
+                sum =
+                    SumOf(result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1, &selected);
+            } else {
+                for (const int row : selected) {
+                    sum.MoneySum =
+                        MoneySum(sum.MoneySum, cell->MoneyValues[static_cast<size_t>(row)]);
+                    sum.Sum += cell->NumberValues[static_cast<size_t>(row)];
+                }
+            }
             std::string text;
             switch (cell->ColumnType) {
                 case 5:

@@ -174,6 +174,8 @@ void TSelectResultFrame::FormatDisplayTexts() {
         shown[k].Decimals = Decimals[k];
     const WideString yes = YesNoText(true);
     const WideString no = YesNoText(false);
+    const TDateDisplayTexts dates;
+    const TFixedUserSeparators separators;
     for (int r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
         for (const TShown& column : shown) {
@@ -200,7 +202,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
                     if (date == kNullDate)
                         field->Value.clear();
                     else
-                        field->DisplayText = ToWide(DateDisplayText(date));
+                        field->DisplayText = ToWide(dates.Date(date));
                     break;
                 }
                 case 7: {
@@ -208,7 +210,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
                     if (moment == kNullDate)
                         field->Value.clear();
                     else
-                        field->DisplayText = ToWide(DateTimeDisplayText(moment));
+                        field->DisplayText = ToWide(dates.DateTime(moment));
                     break;
                 }
                 case 9: {
@@ -216,7 +218,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
                     if (time == 0)
                         field->Value.clear();
                     else
-                        field->DisplayText = ToWide(TimeDisplayText(time));
+                        field->DisplayText = ToWide(dates.Time(time));
                     break;
                 }
                 case 1:
@@ -335,6 +337,7 @@ void TSelectResultFrame::BuildColumns() {
     const TSelectResult* result = Result();
     FModel->BeginReset();
     Rows.clear();
+    FSumValuesRead = false;
     FShownColumns.clear();
     ColumnFieldIds.clear();
     for (int c = 0; result != nullptr && c < result->GetColumnCount(); ++c) {
@@ -372,6 +375,7 @@ void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {
     const std::vector<int> widths = ColumnWidths();
     FModel->BeginReset();
     Rows = std::move(rows);
+    FSumValuesRead = false;
     FModel->EndReset();
     SetColumnWidths(widths);
 }
@@ -454,6 +458,7 @@ void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
         return;
     FModel->BeginRemoveRow(index);
     Rows.erase(Rows.begin() + index);
+    FSumValuesRead = false;
     FModel->EndRemoveRow();
     record->Result->Delete(record);
 }

@@ -80,6 +80,10 @@ class TSelectResultFrame : public QWidget {
         QLabel* Panel = nullptr;  // child of SumPanel
         uint32_t FieldId = 0;
         int ColumnType = 0;
+        // The column's values per entry of Rows, read once after the rows
+        // change (money exactly), so that summing a selection reads no cells.
+        std::vector<Money> MoneyValues;
+        std::vector<double> NumberValues;
     };
 
     explicit TSelectResultFrame(QWidget* parent = nullptr);
@@ -348,6 +352,9 @@ class TSelectResultFrame : public QWidget {
         double Sum = 0;
     };
     TColumnSum SumOf(int resultColumn, const std::vector<int>* rows) const;
+    // Reads the sum cells' values when the rows changed since the last read.
+    void ReadSumValues();
+    bool FSumValuesRead = false;
 
     friend class TSelectResultModel;
     friend class TResultCellDelegate;

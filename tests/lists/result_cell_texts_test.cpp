@@ -5,6 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
+#include <vector>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "framework/core/text_conversion.h"
 
@@ -69,6 +75,33 @@ TEST(FormatNumberText, GroupsAndTakesTheDecimalsOfTheTextWhenNoneAreGiven) {
     for (const Case& c : cases)
         EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(c.text), c.decimals)), c.shown)
             << c.text;
+    SetNumberConventions(previous);
+}
+
+TEST(FormatNumberText, WritesWhatFormatNumberWritesForTheValue) {
+    PolishSeparators polish;
+    const TNumberConventions* previous = SetNumberConventions(&polish);
+    // Ties of the decimal digits, long and short texts, carries into a new
+    // digit, negative values that round to zero, texts beyond 15 digits.
+    const char* const texts[] = {"2.675",  "1.005", "0.125", "-0.125", "999999.995",
+                                 "-0.004", "0",     "-0",    "1E-5",   "12345678901234.5",
+                                 "0.0001", "99.5",  "-99.5", ".5",     "123456789012345678",
+                                 "5."};
+    std::mt19937 random(3);
+    std::vector<std::string> all(std::begin(texts), std::end(texts));
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = random() % 4 == 0 ? "-" : "";
+        text += std::to_string(random() % 100000000);
+        text += "." + std::to_string(random() % 10000);
+        all.push_back(text);
+    }
+    for (const std::string& text : all) {
+        for (int decimals = 0; decimals <= 5; ++decimals) {
+            EXPECT_EQ(UnicodeToUTF8_2(FormatNumberText(UTF8ToUnicode_2(text), decimals)),
+                      FormatNumber(CanonicalTextToFloat(text), decimals, true))
+                << text << " with " << decimals;
+        }
+    }
     SetNumberConventions(previous);
 }
 
