@@ -14,6 +14,7 @@
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <random>
@@ -98,11 +99,27 @@ std::unique_ptr<TSelectResult> MakeResult(int rows) {
     return result;
 }
 
-double Ms(const std::function<void()>& work) {
+// The thread's CPU time, which waiting for a shared machine's cores does
+// not add to.
+double CpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1e3 + now.tv_nsec / 1e6;
+}
+
+struct TFigure {
+    std::vector<double> Wall, Cpu;
+};
+
+// Runs the work once, noting its wall-clock and CPU milliseconds.
+void Ms(TFigure& figure, const std::function<void()>& work) {
+    const double cpu = CpuMs();
     const auto start = std::chrono::steady_clock::now();
     work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
+    figure.Wall.push_back(
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
+    figure.Cpu.push_back(CpuMs() - cpu);
 }
 
 double Median(std::vector<double> values) {
@@ -132,45 +149,49 @@ int main(int argc, char** argv) {
     frame.show();
     QApplication::processEvents();
 
-    std::vector<double> show, sortText, sortMoney, sortSelected, selectAll, csv, screen, paint,
-        sumColumn, selCount;
+    TFigure show, sortText, sortMoney, sortSelected, selectAll, csv, screen, paint, sumColumn,
+        selCount;
     for (int run = 0; run < runs; ++run) {
         query.Result = MakeResult(rows);
         frame.SortField = 0;
-        show.push_back(Ms([&] { frame.ShowResult(); }));
+        Ms(show, [&] { frame.ShowResult(); });
         QApplication::processEvents();
-        sortText.push_back(Ms([&] { frame.SortByColumn(3); }));    // customer name
-        sortMoney.push_back(Ms([&] { frame.SortByColumn(10); }));  // gross
-        screen.push_back(Ms([&] {
+        Ms(sortText, [&] { frame.SortByColumn(3); });    // customer name
+        Ms(sortMoney, [&] { frame.SortByColumn(10); });  // gross
+        Ms(screen, [&] {
             for (int r = 0; r < 40; ++r)
                 frame.FillItem(r);
-        }));
-        paint.push_back(Ms([&] { frame.List->viewport()->grab(); }));
-        selectAll.push_back(Ms([&] { frame.SelectAll(); }));
-        sumColumn.push_back(Ms([&] { frame.SumColumn(10, true); }));
-        selCount.push_back(Ms([&] { frame.GetSelCount(); }));
-        sortSelected.push_back(Ms([&] { frame.SortByColumn(8); }));  // net, every row selected
-        csv.push_back(Ms([&] {
+        });
+        Ms(paint, [&] { frame.List->viewport()->grab(); });
+        Ms(selectAll, [&] { frame.SelectAll(); });
+        Ms(sumColumn, [&] { frame.SumColumn(10, true); });
+        Ms(selCount, [&] { frame.GetSelCount(); });
+        Ms(sortSelected, [&] { frame.SortByColumn(8); });  // net, every row selected
+        Ms(csv, [&] {
             std::vector<std::string> lines;
             lines.reserve(static_cast<size_t>(rows) + 1);
             TSelectResultFrameCsvSettings settings;
             settings.Charset = 11;
             settings.DateFormat = "dd.mm.yyyy";
             frame.WriteCsv(lines, settings);
-        }));
+        });
         frame.ClearSelection();
     }
-    std::printf("rows %d, columns 20, runs %d; ms (median)                 target\n", rows, runs);
-    std::printf("ShowResult                                  %8.1f      < 500\n", Median(show));
-    std::printf("local sort, text column                     %8.1f      < 300\n", Median(sortText));
-    std::printf("local sort, money column                    %8.1f      < 150\n",
-                Median(sortMoney));
-    std::printf("local sort, money, every row selected       %8.1f\n", Median(sortSelected));
-    std::printf("SelectAll with the sums (4 money columns)   %8.1f      < 50\n", Median(selectAll));
-    std::printf("  of which: one SumColumn, selected rows       %8.1f\n", Median(sumColumn));
-    std::printf("  of which: reading the selection            %8.1f\n", Median(selCount));
-    std::printf("WriteCsv, all rows, CP1250                  %8.1f      < 500\n", Median(csv));
-    std::printf("texts of one screenful (40 rows)            %8.2f      < 5\n", Median(screen));
-    std::printf("painting the visible rows (grab)            %8.2f\n", Median(paint));
+    std::printf("rows %d, columns 20, runs %d; ms (median)    wall      cpu   target\n", rows,
+                runs);
+    auto line = [](const char* what, const TFigure& figure, const char* target) {
+        std::printf("%-44s %8.2f %8.2f   %s\n", what, Median(figure.Wall), Median(figure.Cpu),
+                    target);
+    };
+    line("ShowResult", show, "< 500");
+    line("local sort, text column", sortText, "< 300");
+    line("local sort, money column", sortMoney, "< 150");
+    line("local sort, money, every row selected", sortSelected, "");
+    line("SelectAll with the sums (4 money columns)", selectAll, "< 50");
+    line("  one SumColumn over the selected rows", sumColumn, "");
+    line("  reading the selection (GetSelCount)", selCount, "");
+    line("WriteCsv, all rows, CP1250", csv, "< 500");
+    line("texts of one screenful (40 rows)", screen, "< 5");
+    line("painting the visible rows (grab)", paint, "");
     return 0;
 }

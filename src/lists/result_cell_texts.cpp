@@ -15,6 +15,11 @@
 
 namespace {
 
+WideString ToWide(const QString& text) {
+    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
+                      static_cast<size_t>(text.size()));
+}
+
 QDate DateOf(TDateTime value) {
     int year = 0, month = 0, day = 0;
     DecodeDate(value, year, month, day);
@@ -103,20 +108,38 @@ TDateDisplayTexts::TDateDisplayTexts()
       FDateTime(ShortDateTimeFormat()),
       FTime(ShortTimeFormat()) {}
 
-QString TDateDisplayTexts::Date(TDateTime value) const {
-    const QDate date = DateOf(value);
-    return date.isValid() ? FLocale.toString(date, FDate) : QString();
+const WideString* TDateDisplayTexts::Date(const WideString& stored) {
+    auto [at, added] = FDates.try_emplace(stored);
+    if (added) {
+        const TDateTime value = ISOTextToDate(UnicodeToUTF8_2(stored));
+        const QDate date = DateOf(value);
+        at->second.Null = value == kNullDate || !date.isValid();
+        if (!at->second.Null)
+            at->second.Text = ToWide(FLocale.toString(date, FDate));
+    }
+    return at->second.Null ? nullptr : &at->second.Text;
 }
 
-QString TDateDisplayTexts::DateTime(TDateTime value) const {
+const WideString* TDateDisplayTexts::DateTime(const WideString& stored) {
+    // Moments are mostly all different: formatted each time, not kept.
+    const TDateTime value = ISOTextToDateTime(UnicodeToUTF8_2(stored));
     // Shown as it stands: no time zone is looked up for a stored moment.
     const QDateTime moment(DateOf(value), TimeOf(value), Qt::UTC);
-    return moment.isValid() ? FLocale.toString(moment, FDateTime) : QString();
+    if (value == kNullDate || !moment.isValid())
+        return nullptr;
+    FMoment = ToWide(FLocale.toString(moment, FDateTime));
+    return &FMoment;
 }
 
-QString TDateDisplayTexts::Time(TDateTime value) const {
-    const QTime time = TimeOf(value);
-    return time.isValid() ? FLocale.toString(time, FTime) : QString();
+const WideString* TDateDisplayTexts::Time(const WideString& stored) {
+    auto [at, added] = FTimes.try_emplace(stored);
+    if (added) {
+        const TDateTime value = TextToTime(UnicodeToUTF8_2(stored));
+        at->second.Null = value == 0;
+        if (!at->second.Null)
+            at->second.Text = ToWide(FLocale.toString(TimeOf(value), FTime));
+    }
+    return at->second.Null ? nullptr : &at->second.Text;
 }
 
 TFixedUserSeparators::TFixedUserSeparators()

@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <string>
+#include <unordered_map>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
@@ -19,19 +20,30 @@
 // one). Text that is not a number shows as 0.
 WideString FormatNumberText(const WideString& numberText, int decimals);
 
-// The user locale's short date, date-and-time and time formats
-// (shell/date_formats.h), read once for many values.
+// The display texts of stored date, date-and-time and time cells in the user
+// locale's short formats (shell/date_formats.h), the formats read once. A
+// list holds many cells of the same day, so each stored date and time is
+// read and formatted once.
 class TDateDisplayTexts {
   public:
     TDateDisplayTexts();
-    // The value in its format; "" for a value that holds no valid date.
-    QString Date(TDateTime value) const;
-    QString DateTime(TDateTime value) const;
-    QString Time(TDateTime value) const;
+    // The text of a stored date ("yyyy-mm-dd"), date-and-time ("yyyy-mm-dd",
+    // optionally " hh:nn" or " hh:nn:ss") or time ("hh:nn", "hh:nn:ss");
+    // null when it holds no value: the null date, or midnight for a time. The
+    // text lives until the next call of the same function.
+    const WideString* Date(const WideString& stored);
+    const WideString* DateTime(const WideString& stored);
+    const WideString* Time(const WideString& stored);
 
   private:
+    struct TShown {
+        bool Null = true;
+        WideString Text;
+    };
     QLocale FLocale;
     QString FDate, FDateTime, FTime;
+    std::unordered_map<WideString, TShown> FDates, FTimes;
+    WideString FMoment;
 };
 
 // For its lifetime the number display functions take the user locale's

@@ -28,11 +28,6 @@
 
 namespace {
 
-WideString ToWide(const QString& text) {
-    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
-                      static_cast<size_t>(text.size()));
-}
-
 // Runs an event handler's work; an exception is shown, never passed to Qt.
 template <typename Work>
 void Guarded(Work work) {
@@ -174,7 +169,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
         shown[k].Decimals = Decimals[k];
     const WideString yes = YesNoText(true);
     const WideString no = YesNoText(false);
-    const TDateDisplayTexts dates;
+    TDateDisplayTexts dates;
     const TFixedUserSeparators separators;
     for (int r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
@@ -197,28 +192,17 @@ void TSelectResultFrame::FormatDisplayTexts() {
                     if (withDecimals)
                         field->DisplayText = ::FormatNumberText(field->Value, column.Decimals);
                     break;
-                case 8: {
-                    const TDateTime date = ISOTextToDate(UnicodeToUTF8_2(field->Value));
-                    if (date == kNullDate)
-                        field->Value.clear();
-                    else
-                        field->DisplayText = ToWide(dates.Date(date));
-                    break;
-                }
-                case 7: {
-                    const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(field->Value));
-                    if (moment == kNullDate)
-                        field->Value.clear();
-                    else
-                        field->DisplayText = ToWide(dates.DateTime(moment));
-                    break;
-                }
+                case 7:
+                case 8:
                 case 9: {
-                    const TDateTime time = TextToTime(UnicodeToUTF8_2(field->Value));
-                    if (time == 0)
+                    const WideString* shown = column.Type == 8   ? dates.Date(field->Value)
+                                              : column.Type == 7 ? dates.DateTime(field->Value)
+                                                                 : dates.Time(field->Value);
+                    // A null date (or midnight) is no value at all.
+                    if (shown == nullptr)
                         field->Value.clear();
                     else
-                        field->DisplayText = ToWide(dates.Time(time));
+                        field->DisplayText = *shown;
                     break;
                 }
                 case 1:
