@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-300}"
 shift || true
 targets=("$@")
-((${#targets[@]})) || targets=(data_file reply request csv zip language_file rate_table rate_directory page_markup pdf_reader)
+((${#targets[@]})) || targets=(data_file reply request csv zip language_file rate_table rate_directory page_markup pdf_reader legacy_record ini_file)
 
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
