@@ -1,5 +1,6 @@
 #include "legacy/legacy_corrections.h"
 
+#include "legacy/legacy_errors.h"
 #include "legacy/legacy_money.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_text.h"
@@ -239,7 +240,13 @@ void TLegacy_CrtInvoiceRecord::LoadFromStream(TStream& stream, const std::string
     Title = Legacy_ReadText(stream);
     Before.LoadFromStream(stream, version);
     After.LoadFromStream(stream, version);
-    After.CalculateValues();
+    // Values that cannot be computed (a rate or quantity that is no number,
+    // an amount beyond money) mark a damaged record like any other bad field.
+    try {
+        After.CalculateValues();
+    } catch (const EMathError&) {
+        throw ELegacy_InvalidStreamFormat();
+    }
 }
 
 // -------------------------------------------------------------- correction list

@@ -85,7 +85,8 @@ class TLegacy_CrtSubrecord : public TLegacy_BasicDataObject {
 };
 
 // A correction line. Layout: Name, Title (texts), Before, After (states).
-// Difference is derived, never stored; After is recomputed when read.
+// Difference is derived, never stored; After is recomputed when read, and
+// values that cannot be computed raise ELegacy_InvalidStreamFormat.
 class TLegacy_CrtInvoiceRecord : public TLegacy_BasicDataObject {
   public:
     explicit TLegacy_CrtInvoiceRecord(TLegacy_CrtInvoiceRecordsContainer* records = nullptr);
