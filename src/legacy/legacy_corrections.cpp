@@ -290,11 +290,12 @@ TLegacy_LineValues TLegacy_CrtInvoiceRecordsContainer::GetTotalValuesAtRate(int 
 
 void TLegacy_CrtInvoiceRecordsContainer::AddRecord(TLegacy_CrtInvoiceRecord* line) {
     Add(line);
-    line->Records = this;
 }
 
-void TLegacy_CrtInvoiceRecordsContainer::AddItem(TLegacy_BasicDataObject* item) {
-    AddRecord(static_cast<TLegacy_CrtInvoiceRecord*>(item));
+void TLegacy_CrtInvoiceRecordsContainer::Add(TLegacy_BasicDataObject* object) {
+    TLegacy_InvoiceProductRecordsContainer::Add(object);
+    if (auto* line = dynamic_cast<TLegacy_CrtInvoiceRecord*>(object))
+        line->Records = this;
 }
 
 TLegacy_CrtInvoiceRecord* TLegacy_CrtInvoiceRecordsContainer::getPointer(int index) const {
@@ -331,20 +332,14 @@ bool TLegacy_CrtInvoiceRecordsContainer::GetComplete() const {
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CrtInvoiceRecordsContainer::Prolifer(
     bool copy) const {
     auto made = std::make_unique<TLegacy_CrtInvoiceRecordsContainer>(Invoice());
-    if (copy) {
+    if (copy)
         made->Copy(*this);
-        for (int i = 0; i < made->GetCount(); ++i)
-            made->getPointer(i)->Records = made.get();
-    }
     return made;
 }
 
 void TLegacy_CrtInvoiceRecordsContainer::Clone(const TLegacy_BasicDataObject& source) {
-    if (const auto* list = dynamic_cast<const TLegacy_CrtInvoiceRecordsContainer*>(&source)) {
+    if (const auto* list = dynamic_cast<const TLegacy_CrtInvoiceRecordsContainer*>(&source))
         Copy(*list);
-        for (int i = 0; i < GetCount(); ++i)
-            getPointer(i)->Records = this;
-    }
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CrtInvoiceRecordsContainer::NewItem() const {

@@ -131,6 +131,8 @@ class TLegacy_CrtInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     Money GetTotalGrossAtRate(int index) { return GetTotalValuesAtRate(index).Gross; }
     // Appends `line` (owned) and makes this list its owner.
     virtual void AddRecord(TLegacy_CrtInvoiceRecord* line);
+    // Every line added (also by Copy and reading) belongs to this list.
+    void Add(TLegacy_BasicDataObject* object) override;
 
     TLegacy_CrtInvoiceRecord* getPointer(int index) const;
     TLegacy_CrtInvoiceRecord* getFirst() const;
@@ -148,7 +150,6 @@ class TLegacy_CrtInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
 
   protected:
     std::unique_ptr<TLegacy_BasicDataObject> NewItem() const override;
-    void AddItem(TLegacy_BasicDataObject* item) override;
     std::string ProductNameOf(const TLegacy_BasicDataObject& item) const override;
 
   private:

@@ -260,11 +260,12 @@ TLegacy_LineValues TLegacy_RegInvoiceRecordsContainer::GetTotalPLNValuesAtRate(i
 
 void TLegacy_RegInvoiceRecordsContainer::AddRecord(TLegacy_RegInvoiceRecord* record) {
     Add(record);
-    record->Records = this;
 }
 
-void TLegacy_RegInvoiceRecordsContainer::AddItem(TLegacy_BasicDataObject* item) {
-    AddRecord(static_cast<TLegacy_RegInvoiceRecord*>(item));
+void TLegacy_RegInvoiceRecordsContainer::Add(TLegacy_BasicDataObject* object) {
+    TLegacy_InvoiceProductRecordsContainer::Add(object);
+    if (auto* record = dynamic_cast<TLegacy_RegInvoiceRecord*>(object))
+        record->Records = this;
 }
 
 TLegacy_LineValues TLegacy_RegInvoiceRecordsContainer::GetTotalValues() const {
@@ -338,8 +339,6 @@ void TLegacy_RegularInvoice::GetProductNames(std::vector<std::string>& names) co
 void TLegacy_RegularInvoice::Copy(const TLegacy_RegularInvoice& source) {
     TLegacy_SaleDocument::Copy(source);
     Records.Copy(source.Records);
-    for (int i = 0; i < Records.GetCount(); ++i)
-        Records.getPointer(i)->Records = &Records;
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_RegularInvoice::Prolifer(bool copy) const {
@@ -520,8 +519,6 @@ void TLegacy_DailyReport::Copy(const TLegacy_DailyReport& source) {
     ReportMode = source.ReportMode;
     Seller.Copy(source.Seller);
     Records.Copy(source.Records);
-    for (int i = 0; i < Records.GetCount(); ++i)
-        Records.getPointer(i)->Records = &Records;
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_DailyReport::Prolifer(bool copy) const {
@@ -682,11 +679,12 @@ TLegacy_SimplifiedDocumentRecord* TLegacy_SimplifiedRecordsContainer::getLast() 
 
 void TLegacy_SimplifiedRecordsContainer::AddRecord(TLegacy_SimplifiedDocumentRecord* record) {
     Add(record);
-    record->Records = this;
 }
 
-void TLegacy_SimplifiedRecordsContainer::AddItem(TLegacy_BasicDataObject* item) {
-    AddRecord(static_cast<TLegacy_SimplifiedDocumentRecord*>(item));
+void TLegacy_SimplifiedRecordsContainer::Add(TLegacy_BasicDataObject* object) {
+    TLegacy_InvoiceProductRecordsContainer::Add(object);
+    if (auto* record = dynamic_cast<TLegacy_SimplifiedDocumentRecord*>(object))
+        record->Records = this;
 }
 
 Money TLegacy_SimplifiedRecordsContainer::GetTotalValue() const {
@@ -774,16 +772,6 @@ std::unique_ptr<TLegacy_BasicDataObject> TLegacy_ReceiptRecordsContainer::NewIte
 
 // --------------------------------------------------- margin invoice, receipt
 
-namespace {
-
-// After a copy the lines belong to the list that holds them.
-void AdoptLines(TLegacy_SimplifiedRecordsContainer& records) {
-    for (int i = 0; i < records.GetCount(); ++i)
-        records.getPointer(i)->Records = &records;
-}
-
-}  // namespace
-
 TLegacy_MarginInvoice::TLegacy_MarginInvoice() {
     DocumentType = 9;
 }
@@ -795,7 +783,6 @@ TLegacy_MarginInvoice::~TLegacy_MarginInvoice() {
 void TLegacy_MarginInvoice::Copy(const TLegacy_MarginInvoice& source) {
     TLegacy_SaleDocument::Copy(source);
     Records.Copy(source.Records);
-    AdoptLines(Records);
     MarginFlag = source.MarginFlag;
 }
 
@@ -830,7 +817,6 @@ TLegacy_Receipt::~TLegacy_Receipt() {
 void TLegacy_Receipt::Copy(const TLegacy_Receipt& source) {
     TLegacy_SaleDocument::Copy(source);
     Records.Copy(source.Records);
-    AdoptLines(Records);
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_Receipt::Prolifer(bool copy) const {

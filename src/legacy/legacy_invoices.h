@@ -113,6 +113,8 @@ class TLegacy_RegInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     Money GetTotalPLNGrossAtRate(int index) { return GetTotalPLNValuesAtRate(index).Gross; }
     // Appends `record` (owned) and makes this list its owner.
     virtual void AddRecord(TLegacy_RegInvoiceRecord* record);
+    // Every line added (also by Copy and reading) belongs to this list.
+    void Add(TLegacy_BasicDataObject* object) override;
     // The sums of GetAllValues / GetAllPLNValues over the lines.
     virtual TLegacy_LineValues GetTotalValues() const;
     virtual TLegacy_LineValues GetTotalPLNValues() const;
@@ -131,7 +133,6 @@ class TLegacy_RegInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
 
   protected:
     std::unique_ptr<TLegacy_BasicDataObject> NewItem() const override;
-    void AddItem(TLegacy_BasicDataObject* item) override;
     std::string ProductNameOf(const TLegacy_BasicDataObject& item) const override;
 
   private:
@@ -340,6 +341,8 @@ class TLegacy_SimplifiedRecordsContainer : public TLegacy_InvoiceProductRecordsC
     TLegacy_SimplifiedDocumentRecord* getLast() const;
     // Appends `record` (owned) and makes this list its owner.
     void AddRecord(TLegacy_SimplifiedDocumentRecord* record);
+    // Every line added (also by Copy and reading) belongs to this list.
+    void Add(TLegacy_BasicDataObject* object) override;
     // The sums of GetValue / GetPLNValue.
     Money GetTotalValue() const;
     Money GetTotalPLNValue() const;
@@ -347,7 +350,6 @@ class TLegacy_SimplifiedRecordsContainer : public TLegacy_InvoiceProductRecordsC
     bool GetComplete() const;
 
   protected:
-    void AddItem(TLegacy_BasicDataObject* item) override;
     std::string ProductNameOf(const TLegacy_BasicDataObject& item) const override;
 };
 

@@ -556,3 +556,34 @@ TEST_F(LegacyDocumentRules, PartiesKnowTheirRoleInADocument) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LegacyDocumentRules, ACopiedDocumentsLinesBelongToTheCopy) {
+    TLegacy_RegularInvoice invoice;
+    FillParties(invoice);
+    invoice.Number = "FV 1";
+    invoice.DiscountType = 3;
+    AddLine(invoice.Records, "A", M(10), 23, 1)->Discount = 0.5;
+    std::unique_ptr<TLegacy_BasicDataObject> made = invoice.Prolifer(true);
+    auto& copy = dynamic_cast<TLegacy_RegularInvoice&>(*made);
+    EXPECT_EQ(copy.Number, "FV 1");
+    EXPECT_EQ(copy.Seller.Name, "Hurtownia");
+    ASSERT_EQ(copy.Records.GetCount(), 1);
+    EXPECT_NE(copy.Records.getFirst(), invoice.Records.getFirst());
+    EXPECT_EQ(copy.Records.getFirst()->Records, &copy.Records);
+    invoice.DiscountType = 0;
+    EXPECT_EQ(copy.GetTotalNet(), M(5));
+    EXPECT_EQ(invoice.GetTotalNet(), M(10));
+
+    // Preserve and Restore roll the whole document back.
+    invoice.Preserve();
+    invoice.Number = "changed";
+    invoice.Records.Clear();
+    invoice.Restore();
+    EXPECT_EQ(invoice.Number, "FV 1");
+    ASSERT_EQ(invoice.Records.GetCount(), 1);
+    EXPECT_EQ(invoice.Records.getFirst()->Records, &invoice.Records);
+}
+
+}  // namespace
