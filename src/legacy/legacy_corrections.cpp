@@ -96,39 +96,13 @@ void TLegacy_CrtSubrecord::CalculateValues() {
 }
 
 Money TLegacy_CrtSubrecord::GetDiscountedNetPrice() const {
-    Money net = 0;
-    Money tax = 0;
-    Money gross = 0;
-    Money unitPrice = 0;
-    switch (CalculationBase) {
-        case TLegacy_CalculationBase::ByNet:
-            return Legacy::GetDiscounted(NetPrice, GetDiscount());
-        case TLegacy_CalculationBase::ByGross:
-            Legacy::CalcByGross(GrossPrice, TaxRate, Quantity.Value, GetDiscount(), net, tax, gross,
-                                unitPrice);
-            return unitPrice;
-        case TLegacy_CalculationBase::None:
-            break;
-    }
-    return 0;
+    return Legacy_DiscountedNetPrice(CalculationBase, NetPrice, GrossPrice, TaxRate, Quantity.Value,
+                                     GetDiscount());
 }
 
 Money TLegacy_CrtSubrecord::GetDiscountedGrossPrice() const {
-    Money net = 0;
-    Money tax = 0;
-    Money gross = 0;
-    Money unitPrice = 0;
-    switch (CalculationBase) {
-        case TLegacy_CalculationBase::ByGross:
-            return Legacy::GetDiscounted(GrossPrice, GetDiscount());
-        case TLegacy_CalculationBase::ByNet:
-            Legacy::CalcByNet(NetPrice, TaxRate, Quantity.Value, GetDiscount(), net, tax, gross,
-                              unitPrice);
-            return unitPrice;
-        case TLegacy_CalculationBase::None:
-            break;
-    }
-    return 0;
+    return Legacy_DiscountedGrossPrice(CalculationBase, NetPrice, GrossPrice, TaxRate,
+                                       Quantity.Value, GetDiscount());
 }
 
 void TLegacy_CrtSubrecord::Copy(const TLegacy_CrtSubrecord& source) {
@@ -167,12 +141,7 @@ void TLegacy_CrtSubrecord::SaveToStream(TStream& stream) const {
 
 void TLegacy_CrtSubrecord::LoadFromStream(TStream& stream, const std::string& version) {
     Unit = Legacy_ReadText(stream);
-    if (Legacy_RequireFileVersion("FV161QPX07", version)) {
-        Quantity.LoadFromStream(stream, version);
-    } else {
-        Quantity.Value = Legacy_ReadDouble(stream);
-        Quantity.IsDecimal = true;
-    }
+    Legacy_ReadLineQuantity(Quantity, stream, version);
     CalculationBase = TLegacy_Product::CalculationBaseFromByte(Legacy_ReadByte(stream));
     NetPrice = Legacy_ReadMoney(stream);
     GrossPrice = Legacy_ReadMoney(stream);

@@ -13,18 +13,6 @@
 
 namespace {
 
-constexpr const char* kQuantityRecordVersion = "FV161QPX07";
-
-// The quantity record from FV161QPX07 on; before it only the value.
-void ReadQuantity(TLegacy_ProductQuantity& quantity, TStream& stream, const std::string& version) {
-    if (Legacy_RequireFileVersion(kQuantityRecordVersion, version)) {
-        quantity.LoadFromStream(stream, version);
-    } else {
-        quantity.Value = Legacy_ReadDouble(stream);
-        quantity.IsDecimal = true;
-    }
-}
-
 void AddValues(TLegacy_LineValues& sum, const TLegacy_LineValues& line) {
     sum.Net = MoneySum(sum.Net, line.Net);
     sum.Tax = MoneySum(sum.Tax, line.Tax);
@@ -54,6 +42,16 @@ bool RateGoesFirst(double a, double b) {
 
 }  // namespace
 
+void Legacy_ReadLineQuantity(TLegacy_ProductQuantity& quantity, TStream& stream,
+                             const std::string& version) {
+    if (Legacy_RequireFileVersion("FV161QPX07", version)) {
+        quantity.LoadFromStream(stream, version);
+    } else {
+        quantity.Value = Legacy_ReadDouble(stream);
+        quantity.IsDecimal = true;
+    }
+}
+
 double Legacy_LineDiscount(const TLegacy_BasicInvoice* invoice, double ownDiscount) {
     if (invoice == nullptr)
         return 0.0;
@@ -66,6 +64,43 @@ double Legacy_LineDiscount(const TLegacy_BasicInvoice* invoice, double ownDiscou
         default:
             return 0.0;
     }
+}
+
+Money Legacy_DiscountedNetPrice(TLegacy_CalculationBase base, Money netPrice, Money grossPrice,
+                                double taxRate, double quantity, double discount) {
+    Money net = 0;
+    Money tax = 0;
+    Money gross = 0;
+    Money unitPrice = 0;
+    switch (base) {
+        case TLegacy_CalculationBase::ByNet:
+            return Legacy::GetDiscounted(netPrice, discount);
+        case TLegacy_CalculationBase::ByGross:
+            Legacy::CalcByGross(grossPrice, taxRate, quantity, discount, net, tax, gross,
+                                unitPrice);
+            return unitPrice;
+        case TLegacy_CalculationBase::None:
+            break;
+    }
+    return 0;
+}
+
+Money Legacy_DiscountedGrossPrice(TLegacy_CalculationBase base, Money netPrice, Money grossPrice,
+                                  double taxRate, double quantity, double discount) {
+    Money net = 0;
+    Money tax = 0;
+    Money gross = 0;
+    Money unitPrice = 0;
+    switch (base) {
+        case TLegacy_CalculationBase::ByGross:
+            return Legacy::GetDiscounted(grossPrice, discount);
+        case TLegacy_CalculationBase::ByNet:
+            Legacy::CalcByNet(netPrice, taxRate, quantity, discount, net, tax, gross, unitPrice);
+            return unitPrice;
+        case TLegacy_CalculationBase::None:
+            break;
+    }
+    return 0;
 }
 
 void Legacy_SortRates(std::vector<double>& rates) {
@@ -136,39 +171,13 @@ TLegacy_LineValues TLegacy_RegInvoiceRecord::GetAllPLNValues() const {
 }
 
 Money TLegacy_RegInvoiceRecord::GetDiscountedNetPrice() const {
-    Money net = 0;
-    Money tax = 0;
-    Money gross = 0;
-    Money unitPrice = 0;
-    switch (CalculationBase) {
-        case TLegacy_CalculationBase::ByNet:
-            return Legacy::GetDiscounted(NetPrice, GetDiscount());
-        case TLegacy_CalculationBase::ByGross:
-            Legacy::CalcByGross(GrossPrice, TaxRate, Quantity.Value, GetDiscount(), net, tax, gross,
-                                unitPrice);
-            return unitPrice;
-        case TLegacy_CalculationBase::None:
-            break;
-    }
-    return 0;
+    return Legacy_DiscountedNetPrice(CalculationBase, NetPrice, GrossPrice, TaxRate, Quantity.Value,
+                                     GetDiscount());
 }
 
 Money TLegacy_RegInvoiceRecord::GetDiscountedGrossPrice() const {
-    Money net = 0;
-    Money tax = 0;
-    Money gross = 0;
-    Money unitPrice = 0;
-    switch (CalculationBase) {
-        case TLegacy_CalculationBase::ByGross:
-            return Legacy::GetDiscounted(GrossPrice, GetDiscount());
-        case TLegacy_CalculationBase::ByNet:
-            Legacy::CalcByNet(NetPrice, TaxRate, Quantity.Value, GetDiscount(), net, tax, gross,
-                              unitPrice);
-            return unitPrice;
-        case TLegacy_CalculationBase::None:
-            break;
-    }
-    return 0;
+    return Legacy_DiscountedGrossPrice(CalculationBase, NetPrice, GrossPrice, TaxRate,
+                                       Quantity.Value, GetDiscount());
 }
 
 void TLegacy_RegInvoiceRecord::Copy(const TLegacy_RegInvoiceRecord& source) {
@@ -203,7 +212,7 @@ void TLegacy_RegInvoiceRecord::SaveToStream(TStream& stream) const {
 
 void TLegacy_RegInvoiceRecord::LoadFromStream(TStream& stream, const std::string& version) {
     TLegacy_Product::LoadFromStream(stream, version);
-    ReadQuantity(Quantity, stream, version);
+    Legacy_ReadLineQuantity(Quantity, stream, version);
 }
 
 // ------------------------------------------------------------- VAT line list
@@ -616,7 +625,7 @@ void TLegacy_SimplifiedDocumentRecord::SaveToStream(TStream& stream) const {
 void TLegacy_SimplifiedDocumentRecord::LoadFromStream(TStream& stream, const std::string& version) {
     Name = Legacy_ReadText(stream);
     Unit = Legacy_ReadText(stream);
-    ReadQuantity(Quantity, stream, version);
+    Legacy_ReadLineQuantity(Quantity, stream, version);
     Price = Legacy_ReadMoney(stream);
     if (Legacy_RequireFileVersion("FV161QPX07", version))
         Discount = Legacy_ReadDouble(stream);
@@ -781,8 +790,7 @@ TLegacy_MarginInvoice::~TLegacy_MarginInvoice() {
 }
 
 void TLegacy_MarginInvoice::Copy(const TLegacy_MarginInvoice& source) {
-    TLegacy_SaleDocument::Copy(source);
-    Records.Copy(source.Records);
+    CopyDocument(source);
     MarginFlag = source.MarginFlag;
 }
 
@@ -795,14 +803,12 @@ void TLegacy_MarginInvoice::Clone(const TLegacy_BasicDataObject& source) {
 }
 
 void TLegacy_MarginInvoice::LoadFromStream(TStream& stream, const std::string& version) {
-    TLegacy_SaleDocument::LoadFromStream(stream, version);
-    Records.LoadFromStream(stream, version);
+    TLegacy_SimplifiedSaleDocument::LoadFromStream(stream, version);
     MarginFlag = Legacy_ReadByte(stream);
 }
 
 void TLegacy_MarginInvoice::SaveToStream(TStream& stream) const {
-    TLegacy_SaleDocument::SaveToStream(stream);
-    Records.SaveToStream(stream);
+    TLegacy_SimplifiedSaleDocument::SaveToStream(stream);
     Legacy_WriteByte(stream, MarginFlag);
 }
 
@@ -814,25 +820,10 @@ TLegacy_Receipt::~TLegacy_Receipt() {
     DetachAll();
 }
 
-void TLegacy_Receipt::Copy(const TLegacy_Receipt& source) {
-    TLegacy_SaleDocument::Copy(source);
-    Records.Copy(source.Records);
-}
-
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_Receipt::Prolifer(bool copy) const {
     return Legacy_Prolifer(*this, std::make_unique<TLegacy_Receipt>(), copy);
 }
 
 void TLegacy_Receipt::Clone(const TLegacy_BasicDataObject& source) {
     Legacy_Clone(*this, source);
-}
-
-void TLegacy_Receipt::LoadFromStream(TStream& stream, const std::string& version) {
-    TLegacy_SaleDocument::LoadFromStream(stream, version);
-    Records.LoadFromStream(stream, version);
-}
-
-void TLegacy_Receipt::SaveToStream(TStream& stream) const {
-    TLegacy_SaleDocument::SaveToStream(stream);
-    Records.SaveToStream(stream);
 }

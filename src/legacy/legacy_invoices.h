@@ -31,6 +31,18 @@ struct TLegacy_LineValues {
 // own, 1 or 2 the document's, 0 (or no document) none.
 double Legacy_LineDiscount(const TLegacy_BasicInvoice* invoice, double ownDiscount);
 
+// The quantity of a line: the quantity record from FV161QPX07 on, before it
+// the value alone (the line being decimal).
+void Legacy_ReadLineQuantity(TLegacy_ProductQuantity& quantity, TStream& stream,
+                             const std::string& version);
+
+// A line's unit prices after `discount`: the base price discounted, and the
+// other price as CalcByNet / CalcByGross give it for the line; 0 without a base.
+Money Legacy_DiscountedNetPrice(TLegacy_CalculationBase base, Money netPrice, Money grossPrice,
+                                double taxRate, double quantity, double discount);
+Money Legacy_DiscountedGrossPrice(TLegacy_CalculationBase base, Money netPrice, Money grossPrice,
+                                  double taxRate, double quantity, double discount);
+
 // Rebuilding a list of distinct tax rates: `rate` appended unless present
 // (exact comparison), and the list sorted descending with -1 and -2 last.
 void Legacy_AddDistinctRate(std::vector<double>& rates, double rate);
@@ -400,6 +412,23 @@ class TLegacy_SimplifiedSaleDocument : public TLegacy_SaleDocument {
     void GetProductNames(std::vector<std::string>& names) const override {
         Records.GetProductNames(names);
     }
+
+    // The sale-document head, then the lines.
+    void LoadFromStream(TStream& stream, const std::string& version) override {
+        TLegacy_SaleDocument::LoadFromStream(stream, version);
+        Records.LoadFromStream(stream, version);
+    }
+    void SaveToStream(TStream& stream) const override {
+        TLegacy_SaleDocument::SaveToStream(stream);
+        Records.SaveToStream(stream);
+    }
+
+  protected:
+    // The sale-document copy and the lines.
+    void CopyDocument(const TLegacy_SimplifiedSaleDocument& source) {
+        TLegacy_SaleDocument::Copy(source);
+        Records.Copy(source.Records);
+    }
 };
 
 // Kind 9. Layout: the sale-document head, the lines, MarginFlag (byte).
@@ -424,9 +453,7 @@ class TLegacy_Receipt : public TLegacy_SimplifiedSaleDocument<TLegacy_ReceiptRec
     TLegacy_Receipt();
     ~TLegacy_Receipt() override;
 
-    void Copy(const TLegacy_Receipt& source);
+    void Copy(const TLegacy_Receipt& source) { CopyDocument(source); }
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const override;
     void Clone(const TLegacy_BasicDataObject& source) override;
-    void LoadFromStream(TStream& stream, const std::string& version) override;
-    void SaveToStream(TStream& stream) const override;
 };
