@@ -123,8 +123,10 @@ void TLegacy_PaymentDocument::FreezeAmount() {
 
 void TLegacy_PaymentDocument::Copy(const TLegacy_PaymentDocument& source) {
     TLegacy_BasicDocument::Copy(source);
+    // The receiver keeps its own link: only the invoice's Attach and Detach
+    // change links, so no copy points at an invoice that does not know it.
+    CurrencyRecord = source.GetCurrencyRecord();
     PrintWithParent = source.PrintWithParent;
-    Parent = source.Parent;
     RemitterFromParent = source.RemitterFromParent;
     RecipientFromParent = source.RecipientFromParent;
     AmountFromParent = source.AmountFromParent;

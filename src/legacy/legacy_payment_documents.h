@@ -78,8 +78,9 @@ class TLegacy_PaymentDocument : public TLegacy_AttachableDocument {
     // The stored text naming the customer.
     virtual std::string GetCustomer() const = 0;
 
-    // The head, PrintWithParent, Parent, the three flags, and Remitter,
-    // Recipient and Amount through the source's getters.
+    // The head, PrintWithParent, the three flags, and Remitter, Recipient,
+    // Amount and the currency through the source's getters. The receiver's
+    // own Parent stays: a copy is never linked by copying.
     void Copy(const TLegacy_PaymentDocument& source);
 
     void LoadFromStream(TStream& stream, const std::string& version) override;

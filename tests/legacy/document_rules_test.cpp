@@ -587,3 +587,32 @@ TEST_F(LegacyDocumentRules, ACopiedDocumentsLinesBelongToTheCopy) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LegacyPaymentDocuments, ACopyTakesTheValuesButNotTheLink) {
+    auto form = std::make_unique<TLegacy_RemittanceForm>();
+    form->RemitterFromParent = 1;
+    ASSERT_TRUE(FInvoice.Attach(form.get()));
+    std::unique_ptr<TLegacy_BasicDataObject> made = form->Prolifer(true);
+    auto& copy = dynamic_cast<TLegacy_RemittanceForm&>(*made);
+    EXPECT_EQ(copy.Parent, nullptr);
+    EXPECT_EQ(copy.GetAmount(), M(1230));
+    EXPECT_EQ(copy.GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
+    EXPECT_EQ(copy.GetRemittersAccount(), "27 1140");
+    EXPECT_EQ(copy.GetCurrencyRecord(), FCurrencies.Currency(1));
+
+    // Preserved while linked, the invoice freed, the document restored and
+    // freed: nothing reaches the freed invoice.
+    auto invoice = std::make_unique<TLegacy_RegularInvoice>();
+    auto voucher = std::make_unique<TLegacy_PaymentReceipt>();
+    ASSERT_TRUE(invoice->Attach(voucher.get()));
+    voucher->Preserve();
+    invoice.reset();
+    EXPECT_EQ(voucher->Parent, nullptr);
+    voucher->Restore();
+    EXPECT_EQ(voucher->Parent, nullptr);
+    voucher.reset();
+}
+
+}  // namespace
