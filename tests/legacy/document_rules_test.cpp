@@ -616,3 +616,21 @@ TEST_F(LegacyPaymentDocuments, ACopyTakesTheValuesButNotTheLink) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(LegacyPaymentTerms, TheCodesOfSkipAndCompensationAreExchanged) {
+    using T = TLegacy_PaymentTerms;
+    const std::vector<std::pair<uint8_t, T::TPaymentType>> table = {
+        {0, T::Cash},       {1, T::Transfer},       {2, T::PaidInCash}, {3, T::PaidByTransfer},
+        {4, T::CreditCard}, {5, T::CashOnDelivery}, {6, T::Skip},       {7, T::Compensation}};
+    for (const auto& [code, type] : table) {
+        EXPECT_EQ(T::PaymentTypeFromCode(code), type) << int(code);
+        EXPECT_EQ(T::PaymentTypeToCode(type), code) << int(code);
+    }
+    for (int code = 8; code <= 255; ++code)
+        EXPECT_THROW(T::PaymentTypeFromCode(static_cast<uint8_t>(code)),
+                     ELegacy_InvalidStreamFormat);
+}
+
+}  // namespace
