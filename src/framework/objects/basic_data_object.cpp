@@ -50,6 +50,10 @@ std::array<std::atomic<uint16_t>, ObjectType::kLast + 1>& PropertyCountHints() {
 
 struct TBasicDataObject::TPropertyLayout {
     std::vector<int32_t> Offsets;
+    // The stretch of the object the properties lie in, from the lowest
+    // offset to the highest.
+    int32_t Lowest = 0;
+    int32_t Highest = 0;
 };
 
 namespace {
@@ -95,6 +99,8 @@ void TBasicDataObject::ShareClassLayout() {
                 return;
             made->Offsets.push_back(static_cast<int32_t>(offset));
         }
+        made->Lowest = *std::min_element(made->Offsets.begin(), made->Offsets.end());
+        made->Highest = *std::max_element(made->Offsets.begin(), made->Offsets.end());
         const void* expected = nullptr;
         if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
             layout = made.release();
@@ -589,9 +595,21 @@ void TBasicDataObject::PrefetchRecord(int step) const {
             break;
         case 1:
             if (FSharedLayout != nullptr) {
-                // The properties lie at the shared offsets: fetch them now.
-                for (size_t i = 0; i < FSharedCount; ++i)
-                    __builtin_prefetch(PropertyAtPosition(i));
+                // The properties lie at the shared offsets: fetch the lines
+                // they lie in now, each line once (a dozen properties share
+                // a line, and a prefetch per property cost as much as the
+                // writing).
+                const char* start = reinterpret_cast<const char*>(this);
+                const int64_t span = int64_t{FSharedLayout->Highest} - FSharedLayout->Lowest;
+                if (span <= static_cast<int64_t>(64 * kCacheLine)) {
+                    const char* last = start + FSharedLayout->Highest + kCacheLine / 2;
+                    for (const char* line = start + FSharedLayout->Lowest; line <= last;
+                         line += kCacheLine)
+                        __builtin_prefetch(line);
+                } else {
+                    for (size_t i = 0; i < FSharedCount; ++i)
+                        __builtin_prefetch(PropertyAtPosition(i));
+                }
             } else if (const void* list = Properties.Block()) {
                 __builtin_prefetch(list);  // the list's own head
             }

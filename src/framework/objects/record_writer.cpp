@@ -2,10 +2,29 @@
 
 #include <algorithm>
 
+namespace {
+
+// The buffer of the last writer of the default piece size on this thread. A
+// save writes dozens of store blocks, each through a writer of its own, and a
+// fresh megabyte for each costs more than writing it once the heap is
+// fragmented by a large loaded database.
+thread_local std::unique_ptr<char[]> tSpareBuffer;
+
+}  // namespace
+
 TRecordWriter::TRecordWriter(TStream& stream, size_t piece)
-    : FStream(stream), FBuffer(new char[std::max<size_t>(piece, 64)]) {
+    : FStream(stream), FSize(std::max<size_t>(piece, 64)) {
+    if (FSize == kDefaultPiece && tSpareBuffer)
+        FBuffer = std::move(tSpareBuffer);
+    else
+        FBuffer.reset(new char[FSize]);
     FNext = FBuffer.get();
-    FEnd = FNext + std::max<size_t>(piece, 64);
+    FEnd = FNext + FSize;
+}
+
+TRecordWriter::~TRecordWriter() {
+    if (FSize == kDefaultPiece)
+        tSpareBuffer = std::move(FBuffer);
 }
 
 void TRecordWriter::Flush() {

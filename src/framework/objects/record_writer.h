@@ -16,6 +16,8 @@
 
 class TRecordWriter {
   public:
+    static constexpr size_t kDefaultPiece = size_t{1} << 20;
+
     static_assert(std::endian::native == std::endian::little,
                   "values are copied as they lie in memory");
 
@@ -23,7 +25,8 @@ class TRecordWriter {
     // 64) at a time. Nothing reaches the stream before a piece is full or
     // Flush is called; the destructor does not flush, so what an exception
     // interrupted never goes out half written.
-    explicit TRecordWriter(TStream& stream, size_t piece = size_t{1} << 20);
+    explicit TRecordWriter(TStream& stream, size_t piece = kDefaultPiece);
+    ~TRecordWriter();
     TRecordWriter(const TRecordWriter&) = delete;
     TRecordWriter& operator=(const TRecordWriter&) = delete;
 
@@ -67,6 +70,7 @@ class TRecordWriter {
     void PutLargeBytes(const void* data, size_t count);
 
     TStream& FStream;
+    size_t FSize;
     std::unique_ptr<char[]> FBuffer;
     char* FNext;
     char* FEnd;
