@@ -20,7 +20,18 @@
 
 class TFaultyFileSystem : public TFileSystem {
   public:
-    enum class TStep { None, Read, Create, Write, Sync, Close, Rename, Remove, SyncFolder };
+    enum class TStep {
+        None,
+        Read,
+        Create,
+        Write,
+        Sync,
+        Close,
+        Rename,
+        Remove,
+        SyncFolder,
+        SetPermissions
+    };
 
     TStep FailAt = TStep::None;
     // The call of FailAt (counted from 1 over the file system's life) that
@@ -41,6 +52,11 @@ class TFaultyFileSystem : public TFileSystem {
         Check(TStep::Create, prefix);
         auto file = RealFileSystem().CreateUniqueFile(prefix, createdPath);
         return std::make_unique<TFaultyFile>(*this, std::move(file), createdPath);
+    }
+
+    void SetReplacementPermissions(const std::string& path, const std::string& target) override {
+        Check(TStep::SetPermissions, path);
+        RealFileSystem().SetReplacementPermissions(path, target);
     }
 
     void Rename(const std::string& from, const std::string& to) override {

@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <random>
+#include <optional>
+#include <system_error>
+
+#include "platform/files/atomic_file.h"
 
 EFileError::EFileError(const std::string& operation, const std::string& path, int error)
     : std::runtime_error(operation + " \"" + path + "\"" +
                          (error != 0 ? std::string(": ") + std::strerror(error) : std::string())),
+      FOperation(operation),
       FPath(path),
       FError(error) {}
 
@@ -164,28 +168,15 @@ class TPosixFileSystem final : public TFileSystem {
 
     std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
                                                     std::string& createdPath) override {
-        static constexpr char kLetters[] =
-            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        std::random_device device;
-        std::mt19937 random(device());
-        std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
-        int lastError = EEXIST;
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            std::string name = prefix;
-            for (int i = 0; i < 8; ++i)
-                name += kLetters[pick(random)];
-            // 0666 less the umask: the file gets the permissions any new file
-            // of the user gets.
-            const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                createdPath = name;
-                return std::make_unique<TPosixWritableFile>(fd, name);
-            }
-            lastError = errno;
-            if (lastError != EEXIST)
-                break;
-        }
-        throw EFileError("Cannot create a file beside", prefix, lastError);
+        const int fd = files::CreateUniqueFile(prefix, createdPath);
+        if (fd < 0)
+            throw EFileError("Cannot create a file beside", prefix, errno);
+        return std::make_unique<TPosixWritableFile>(fd, createdPath);
+    }
+
+    void SetReplacementPermissions(const std::string& path, const std::string& target) override {
+        if (::chmod(path.c_str(), files::ReplacementPermissions(target)) != 0)
+            throw EFileError("Cannot set the permissions of", path, errno);
     }
 
     void Rename(const std::string& from, const std::string& to) override {
@@ -287,28 +278,112 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes) {
     WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); });
 }
 
+namespace {
+
+std::string FolderOf(const std::string& path) {
+    const std::string folder = std::filesystem::path(path).parent_path().string();
+    return folder.empty() ? std::string(".") : folder;
+}
+
+// Closes and removes the temporary file of a failed replacement.
+void DropTemporary(TFileSystem& fileSystem, std::unique_ptr<TWritableFile> file,
+                   const std::string& temporary) {
+    file.reset();
+    if (temporary.empty())
+        return;
+    try {
+        fileSystem.Remove(temporary);
+    } catch (const EFileError&) {
+        // The first failure is the one to report; a stray temporary file
+        // harms nothing and the start-up removes it.
+    }
+}
+
+}  // namespace
+
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce) {
-    TFileSystem& files = FileSystem();
-    std::string folder = std::filesystem::path(path).parent_path().string();
-    if (folder.empty())
-        folder = ".";
+    TFileSystem& fileSystem = FileSystem();
+    const std::string prefix = files::TemporaryPrefix(path);
     std::string temporary;
-    std::unique_ptr<TWritableFile> file = files.CreateUniqueFile(path + ".tmp-", temporary);
+    std::unique_ptr<TWritableFile> file;
     try {
+        file = fileSystem.CreateUniqueFile(prefix, temporary);
+        fileSystem.SetReplacementPermissions(temporary, path);
         produce(*file);
         file->Sync();
         file->Close();
-        files.Rename(temporary, path);
+        fileSystem.Rename(temporary, path);
+    } catch (const EFileError& e) {
+        DropTemporary(fileSystem, std::move(file), temporary);
+        // The user saved the target; the temporary file is our business.
+        if (e.Path() == prefix || (!temporary.empty() && e.Path() == temporary))
+            throw EFileError(e.Operation(), path, e.Error());
+        throw;
     } catch (...) {
-        file.reset();
-        try {
-            files.Remove(temporary);
-        } catch (const EFileError&) {
-            // The first failure is the one to report; a stray temporary file
-            // harms nothing.
-        }
+        DropTemporary(fileSystem, std::move(file), temporary);
         throw;
     }
-    files.SyncFolder(folder);
+    fileSystem.SyncFolder(FolderOf(path));
+}
+
+namespace {
+
+int RemoveLeftovers(const std::string& folder,
+                    const std::function<bool(std::string_view)>& isLeftover) {
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error == std::errc::no_such_file_or_directory)
+        return 0;
+    if (error)
+        throw EFileError("Cannot read the folder", folder, error.value());
+    int removed = 0;
+    std::optional<EFileError> first;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        const std::string name = entry.path().filename().string();
+        // Only plain files: a link or a folder of that name is not ours.
+        std::error_code statusError;
+        if (!isLeftover(name) || !entry.is_regular_file(statusError) ||
+            entry.is_symlink(statusError))
+            continue;
+        try {
+            FileSystem().Remove(entry.path().string());
+            ++removed;
+        } catch (const EFileError& e) {
+            if (!first)
+                first = e;
+        }
+    }
+    if (first)
+        throw *first;
+    return removed;
+}
+
+}  // namespace
+
+int RemoveWriteLeftovers(const std::string& target) {
+    const std::string name = std::filesystem::path(target).filename().string();
+    return RemoveLeftovers(FolderOf(target), [&name](std::string_view candidate) {
+        return files::IsTemporaryFileOf(candidate, name);
+    });
+}
+
+int RemoveWriteLeftoversIn(const std::string& folder) {
+    return RemoveLeftovers(folder,
+                           [](std::string_view name) { return files::IsTemporaryFile(name); });
+}
+
+void CreatePrivateFolder(const std::string& folder) {
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return;
+    const std::string parent = std::filesystem::path(folder).parent_path().string();
+    if (!parent.empty() && parent != folder)
+        CreatePrivateFolder(parent);
+    if (::mkdir(folder.c_str(), 0700) == 0)
+        return;
+    const int reason = errno;
+    // Another process may have made it meanwhile; anything else is an error.
+    if (reason != EEXIST || !std::filesystem::is_directory(folder, error))
+        throw EFileError("Cannot create the folder", folder, reason == EEXIST ? ENOTDIR : reason);
 }

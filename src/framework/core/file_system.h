@@ -19,9 +19,11 @@ class EFileError : public std::runtime_error {
   public:
     EFileError(const std::string& operation, const std::string& path, int error);
     int Error() const { return FError; }
+    const std::string& Operation() const { return FOperation; }
     const std::string& Path() const { return FPath; }
 
   private:
+    std::string FOperation;
     std::string FPath;
     int FError;
 };
@@ -63,9 +65,13 @@ class TFileSystem {
     virtual std::unique_ptr<TReadableFile> OpenForReading(const std::string& path);
     // Creates a new, empty file whose name is `prefix` followed by a unique
     // suffix (so it lies in the folder the prefix names), never replacing an
-    // existing file; `createdPath` receives its name. Throws EFileError.
+    // existing file, readable and writable by the user alone (0600);
+    // `createdPath` receives its name. Throws EFileError.
     virtual std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
                                                             std::string& createdPath) = 0;
+    // Gives `path` the permission bits a file written over `target` gets:
+    // those of `target`, or 0600 when it does not exist. Throws EFileError.
+    virtual void SetReplacementPermissions(const std::string& path, const std::string& target) = 0;
     // Renames `from` to `to`, replacing `to` in one step; throws EFileError.
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     // Deletes the file; a file that does not exist is no error. Throws
@@ -126,14 +132,35 @@ class TFileInputStream : public TStream {
 // Replaces the file at `path` by `bytes` so that the path always names
 // either the old file whole or the new one whole, also across a crash or a
 // power loss: the bytes go to a new file beside the target (same folder, the
-// target's name followed by ".tmp-" and a unique suffix), which is synced,
-// closed and renamed over the target; then the folder is synced. When a step
-// up to the rename fails, the new file is removed, the target is untouched
-// and the EFileError is passed on. A failing folder sync is passed on too,
-// although the target then already holds the new bytes.
+// target's name followed by ".tmp-" and eight letters or digits), created
+// 0600 and given the permissions of the file it replaces (0600 for a new
+// one), which is synced, closed and renamed over the target; then the folder
+// is synced. When a step up to the rename fails, the new file is removed, the
+// target is untouched and the EFileError is passed on, naming the target
+// (never the temporary file: "Cannot write" a full disk names the file being
+// saved). A failing folder sync is passed on too, although the target then
+// already holds the new bytes.
 void WriteFileAtomically(const std::string& path, std::string_view bytes);
 // The same with the bytes written by `produce` onto the new file, in as many
 // pieces as it likes: a file too large to build in memory first. Anything
 // `produce` throws counts as a failed step before the rename.
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce);
+
+// Removes the temporary files that replacements of `target` left beside it
+// when they were cut short (a kill, a power loss): the files in its folder
+// named as WriteFileAtomically names them, and nothing else. Call it only
+// while no replacement of `target` can be under way (the start-up, holding
+// the single-instance lock). Returns how many files it removed. Tries every
+// leftover, then throws the first EFileError (a folder that cannot be read, a
+// file that cannot be removed); a missing folder is no error.
+int RemoveWriteLeftovers(const std::string& target);
+// The same for the leftovers of every file in `folder` (the backup folders,
+// whose files have changing names).
+int RemoveWriteLeftoversIn(const std::string& folder);
+
+// Creates `folder` and its missing parents readable by the user alone
+// (0700), for folders that will hold user data. A folder that already exists
+// is left as it is (a portable copy keeps its data beside the program).
+// Throws EFileError.
+void CreatePrivateFolder(const std::string& folder);

@@ -1,9 +1,5 @@
 #include "platform/translation/shells.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_file.h"
 
@@ -165,36 +162,10 @@ std::string ToUtf8(std::u16string_view text) {
 
 bool WriteAtomically(const std::string& fileName, const std::string& bytes) {
     std::string& error = Engine().lastError;
-    const size_t slash = fileName.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : fileName.substr(0, slash + 1);
-    std::string temp = fileName + ".XXXXXX";
-    const int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        error = "Cannot write " + fileName + ": " + std::strerror(errno);
+    std::string reason;
+    if (!files::WriteFileAtomically(fileName, {bytes}, reason)) {
+        error = "Cannot write " + fileName + ": " + reason;
         return false;
-    }
-    size_t done = 0;
-    bool ok = ::fchmod(fd, 0644) == 0;
-    while (ok && done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        ok = n > 0;
-        done += ok ? static_cast<size_t>(n) : 0;
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), fileName.c_str()) == 0;
-    if (!ok) {
-        error = "Cannot write " + fileName + ": " + std::strerror(errno);
-        ::unlink(temp.c_str());
-        return false;
-    }
-    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir >= 0) {
-        ::fsync(dir);
-        ::close(dir);
     }
     error.clear();
     return true;

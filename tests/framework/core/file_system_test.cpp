@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <stdexcept>
 #include <vector>
 
+#include "platform/files/atomic_file.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 
@@ -44,11 +51,9 @@ TEST_F(FileSystemTest, AFailedStepBeforeTheRenameKeepsTheOldFileAndRemovesTheNew
         TStep step;
         int error;
     };
-    const Case cases[] = {{TStep::Create, EIO},
-                          {TStep::Write, ENOSPC},
-                          {TStep::Sync, EIO},
-                          {TStep::Close, EIO},
-                          {TStep::Rename, EIO}};
+    const Case cases[] = {{TStep::Create, EIO},   {TStep::SetPermissions, EIO},
+                          {TStep::Write, ENOSPC}, {TStep::Sync, EIO},
+                          {TStep::Close, EIO},    {TStep::Rename, EIO}};
     for (const Case& c : cases) {
         Put(target_, "old content");
         TFaultyFileSystem faulty;
@@ -59,7 +64,9 @@ TEST_F(FileSystemTest, AFailedStepBeforeTheRenameKeepsTheOldFileAndRemovesTheNew
             ADD_FAILURE() << "no error at step " << static_cast<int>(c.step);
         } catch (const EFileError& e) {
             EXPECT_EQ(e.Error(), c.error);
-            EXPECT_NE(std::string(e.what()).find(folder_.string()), std::string::npos) << e.what();
+            // The error names the file being saved, never the temporary one.
+            EXPECT_EQ(e.Path(), target_) << e.what();
+            EXPECT_EQ(std::string(e.what()).find(".tmp-"), std::string::npos) << e.what();
         }
         EXPECT_EQ(Content(target_), "old content") << static_cast<int>(c.step);
         EXPECT_EQ(Files(), std::vector<std::string>{"zm.dat"}) << static_cast<int>(c.step);
@@ -193,6 +200,148 @@ TEST_F(FileSystemTest, ChunkedWritesOfTheTestFileSystemStillWriteEveryByte) {
     TScopedFileSystem installed(chunked);
     WriteFileAtomically(target_, bytes);
     EXPECT_EQ(FileSystem().ReadFile(target_), bytes);
+}
+
+TEST_F(FileSystemTest, AFullDiskNamesTheFileBeingSaved) {
+    TFaultyFileSystem full;
+    full.FailAt = TStep::Write;
+    TScopedFileSystem installed(full);
+    try {
+        WriteFileAtomically(target_, "new content");
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        const std::string expected = "\"" + target_ + "\": " + std::strerror(ENOSPC);
+        EXPECT_TRUE(std::string(e.what()).ends_with(expected)) << e.what();
+    }
+}
+
+TEST_F(FileSystemTest, AnErrorOfAnotherFileWhileProducingKeepsItsOwnName) {
+    const std::string other = scratch_.Path("other.dat");
+    try {
+        WriteFileAtomically(target_, [&](TWritableFile&) { FileSystem().ReadFile(other); });
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Path(), other);
+    }
+}
+
+mode_t ModeOf(const std::string& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+    return status.st_mode & 07777;
+}
+
+TEST_F(FileSystemTest, AReplacementKeepsThePermissionsOfTheFileItReplaces) {
+    for (mode_t mode : {0600, 0640, 0644, 0400}) {
+        Put(target_, "old");
+        ASSERT_EQ(::chmod(target_.c_str(), mode), 0);
+        WriteFileAtomically(target_, "new");
+        EXPECT_EQ(Content(target_), "new");
+        EXPECT_EQ(ModeOf(target_), mode);
+    }
+}
+
+TEST_F(FileSystemTest, ANewFileIsPrivateWhateverTheUmask) {
+    const mode_t old = ::umask(0);
+    WriteFileAtomically(target_, "new");
+    ::umask(old);
+    EXPECT_EQ(ModeOf(target_), 0600u);
+}
+
+// What a save killed half-way leaves: runs a save in a child process that
+// dies in the middle of writing.
+void KilledSave(const std::string& target) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        WriteFileAtomically(target, [](TWritableFile& file) {
+            file.Write(std::string(4096, 'x'));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(FileSystemTest, TheLeftoverCleanerRemovesWhatKilledSavesLeftAndNothingElse) {
+    const std::string other = scratch_.Path("other.dat");
+    Put(target_, "the data");
+    Put(other, "other data");
+    KilledSave(target_);
+    KilledSave(target_);
+    KilledSave(other);
+    ASSERT_EQ(Files().size(), 5u);
+    // Names close to a leftover's, a folder and a link named like one: not ours.
+    const std::vector<std::string> kept = {"zm.dat.tmp-notes",     "zm.dat.tmp-ABCDEFGHI",
+                                           "zm.dat.tmp-ABCDEFG",   "zm.dat.tmp-ABCD.FGH",
+                                           "xzm.dat.tmp-ABCDEFGH", "zm.dat.TMP-ABCDEFGH"};
+    for (const std::string& name : kept)
+        Put(scratch_.Path(name), "user's own");
+    fs::create_directory(scratch_.Path("zm.dat.tmp-FOLDER00"));
+    fs::create_symlink(other, scratch_.Path("zm.dat.tmp-LINK0000"));
+
+    EXPECT_EQ(RemoveWriteLeftovers(target_), 2);
+    EXPECT_EQ(Content(target_), "the data");
+    EXPECT_EQ(Content(other), "other data");
+    std::vector<std::string> remaining = Files();
+    EXPECT_EQ(remaining.size(), 2 + 1 + kept.size() + 2);
+    for (const std::string& name : remaining)
+        EXPECT_FALSE(files::IsTemporaryFileOf(name, "zm.dat") &&
+                     !fs::is_directory(scratch_.Path(name)) && !fs::is_symlink(scratch_.Path(name)))
+            << name;
+    EXPECT_EQ(RemoveWriteLeftovers(target_), 0);
+
+    // The folder form takes the leftovers of every file: the other file's,
+    // and the one named like a leftover of "xzm.dat"; names only close to a
+    // leftover's stay.
+    EXPECT_EQ(RemoveWriteLeftoversIn(folder_.string()), 2);
+    EXPECT_EQ(Files().size(), 2 + (kept.size() - 1) + 2);
+    EXPECT_FALSE(fs::exists(scratch_.Path("xzm.dat.tmp-ABCDEFGH")));
+    EXPECT_TRUE(fs::is_directory(scratch_.Path("zm.dat.tmp-FOLDER00")));
+    EXPECT_EQ(Content(other), "other data");
+
+    EXPECT_EQ(RemoveWriteLeftovers(scratch_.Path("missing/zm.dat")), 0);
+    EXPECT_EQ(RemoveWriteLeftoversIn(scratch_.Path("missing")), 0);
+}
+
+TEST_F(FileSystemTest, TheLeftoverCleanerTriesEveryFileAndReportsAFailure) {
+    KilledSave(target_);
+    KilledSave(target_);
+    struct TFailsRemove : TFaultyFileSystem {
+        void Remove(const std::string& path) override {
+            ++Calls;
+            throw EFileError("Cannot delete", path, EACCES);
+        }
+        int Calls = 0;
+    } failing;
+    TScopedFileSystem installed(failing);
+    try {
+        RemoveWriteLeftovers(target_);
+        ADD_FAILURE() << "no error";
+    } catch (const EFileError& e) {
+        EXPECT_EQ(e.Error(), EACCES);
+    }
+    EXPECT_EQ(failing.Calls, 2);
+}
+
+TEST_F(FileSystemTest, APrivateFolderIsMadeWithItsParentsAndAnExistingOneIsLeftAlone) {
+    const std::string nested = scratch_.Path("a/b/zelmora");
+    CreatePrivateFolder(nested);
+    EXPECT_EQ(ModeOf(nested), 0700u);
+    EXPECT_EQ(ModeOf(scratch_.Path("a")), 0700u);
+    CreatePrivateFolder(nested);  // again: nothing to do
+
+    const std::string portable = scratch_.Path("portable");
+    fs::create_directory(portable);
+    ::chmod(portable.c_str(), 0755);
+    CreatePrivateFolder(portable);
+    EXPECT_EQ(ModeOf(portable), 0755u);
+
+    Put(scratch_.Path("file"), "x");
+    EXPECT_THROW(CreatePrivateFolder(scratch_.Path("file")), EFileError);
+    EXPECT_THROW(CreatePrivateFolder(scratch_.Path("file/sub")), EFileError);
 }
 
 TEST(FileSystemInstall, SetFileSystemReturnsThePreviousAndNullRestoresTheReal) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -326,6 +327,23 @@ TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {
     EXPECT_EQ(Names(*loaded), std::vector<std::string>{"Łódź"});
 }
 
+// The data file holds customers' tax and personal ids: a new one is private,
+// and a save over one keeps what its owner allowed, plain or packed.
+TEST_F(DataFileTest, ASaveKeepsTheModeOfTheFileItReplacesAndANewFileIsPrivate) {
+    const mode_t old = ::umask(022);
+    for (bool compress : {false, true}) {
+        fs::remove(file_);
+        storage->SaveToFile(file_, compress);
+        EXPECT_EQ(fs::status(file_).permissions(), fs::perms(0600)) << compress;
+        for (unsigned mode : {0600u, 0640u, 0644u}) {
+            fs::permissions(file_, fs::perms(mode));
+            storage->SaveToFile(file_, compress);
+            EXPECT_EQ(fs::status(file_).permissions(), fs::perms(mode)) << compress;
+        }
+    }
+    ::umask(old);
+}
+
 // Fails the n-th write, sync or rename of a save for n = 1, 2, ... until a
 // save goes through, plain and packed. Writes go out in 16-byte chunks, so
 // the early failures leave a half-written temporary file behind them. Each
@@ -573,13 +591,10 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself";
 
-        // Files the killed save left half written beside the data file.
-        for (const auto& entry : fs::directory_iterator(folder_)) {
-            if (entry.path() != fs::path(file_)) {
-                ++halfWritten;
-                fs::remove(entry.path());
-            }
-        }
+        // Files the killed save left half written beside the data file: the
+        // leftover cleaner takes them all, and only them.
+        halfWritten += RemoveWriteLeftovers(file_);
+        EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << "kill " << round;
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);
         EXPECT_TRUE(onDisk == lastSeen || (onDisk >= first && onDisk < nextGeneration))
             << "kill " << round << ": generation " << onDisk << " after " << lastSeen;

@@ -191,8 +191,14 @@ TEST_F(ShellFiles, SaveWritesTheBytesAndLoadReadsThemBack) {
     const std::string path = (folder_ / "user1.dlng").string();
     ASSERT_TRUE(GLS_SaveShell(path));
     EXPECT_EQ(Read(path), kGui);
-    EXPECT_EQ(std::filesystem::status(path).permissions() & std::filesystem::perms::all,
-              std::filesystem::perms(0644));
+    // A new file is private; a replaced one keeps what its owner allowed.
+    const auto permissions = [&path] {
+        return std::filesystem::status(path).permissions() & std::filesystem::perms::all;
+    };
+    EXPECT_EQ(permissions(), std::filesystem::perms(0600));
+    std::filesystem::permissions(path, std::filesystem::perms(0644));
+    ASSERT_TRUE(GLS_SaveShell(path));
+    EXPECT_EQ(permissions(), std::filesystem::perms(0644));
     // No temporary file is left beside it.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_),
                             std::filesystem::directory_iterator()),

@@ -1,0 +1,148 @@
+#include "platform/files/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <random>
+
+namespace files {
+
+namespace {
+
+constexpr size_t kSuffixLength = 8;
+
+bool IsLetterOrDigit(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+std::string Describe(const char* step, int err) {
+    return std::string(step) + ": " + std::strerror(err);
+}
+
+}  // namespace
+
+std::string TemporaryPrefix(const std::string& target) {
+    return target + std::string(kTemporaryMarker);
+}
+
+int CreateUniqueFile(const std::string& prefix, std::string& createdPath) {
+    static constexpr char kLetters[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    std::random_device device;
+    std::mt19937 random(device());
+    std::uniform_int_distribution<size_t> pick(0, sizeof kLetters - 2);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string name = prefix;
+        for (size_t i = 0; i < kSuffixLength; ++i)
+            name += kLetters[pick(random)];
+        // Private from the first byte on (the umask can only take away); the
+        // writer opens the file up afterwards when the replaced one was.
+        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            createdPath = name;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+bool IsTemporaryFileOf(std::string_view name, std::string_view targetName) {
+    if (targetName.empty() ||
+        name.size() != targetName.size() + kTemporaryMarker.size() + kSuffixLength)
+        return false;
+    if (name.substr(0, targetName.size()) != targetName ||
+        name.substr(targetName.size(), kTemporaryMarker.size()) != kTemporaryMarker)
+        return false;
+    for (char c : name.substr(name.size() - kSuffixLength))
+        if (!IsLetterOrDigit(c))
+            return false;
+    return true;
+}
+
+bool IsTemporaryFile(std::string_view name) {
+    if (name.size() <= kTemporaryMarker.size() + kSuffixLength)
+        return false;
+    const size_t targetLength = name.size() - kTemporaryMarker.size() - kSuffixLength;
+    return IsTemporaryFileOf(name, name.substr(0, targetLength));
+}
+
+mode_t ReplacementPermissions(const std::string& target) {
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return 0600;
+    return status.st_mode & 0777;
+}
+
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
+                         std::string& error) {
+    std::string temp;
+    const int fd = CreateUniqueFile(TemporaryPrefix(path), temp);
+    if (fd < 0) {
+        error = Describe("create temporary file", errno);
+        return false;
+    }
+    bool ok = ::fchmod(fd, ReplacementPermissions(path)) == 0;
+    const char* step = "set permissions";
+    if (ok) {
+        step = "write";
+        for (std::string_view part : parts) {
+            if (!(ok = WriteAll(fd, part)))
+                break;
+        }
+    }
+    if (ok) {
+        step = "flush";
+        ok = ::fsync(fd) == 0;
+    }
+    int err = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        step = "close";
+        err = errno;
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        step = "rename";
+        err = errno;
+    }
+    if (!ok) {
+        ::unlink(temp.c_str());
+        error = Describe(step, err);
+        return false;
+    }
+    // The rename is durable only once the folder itself is on disk.
+    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+}  // namespace files

@@ -1,0 +1,51 @@
+#pragma once
+
+// Replacing a file so that its path names either the old file whole or the
+// new one whole, also across a crash, a full disk or a power loss; and the
+// rules every such replacement shares: where its temporary file lies, what
+// it is called, and which permissions it gets. Files of user data hold tax
+// and personal ids, so a temporary file is created private (0600) and is
+// opened up only to what the replaced file allowed.
+
+#include <sys/types.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+namespace files {
+
+// The temporary file of a replacement of "x" is "x" followed by this marker
+// and eight letters or digits, in the same folder.
+inline constexpr std::string_view kTemporaryMarker = ".tmp-";
+
+// The prefix of the temporary files of `target`: `target` followed by the
+// marker.
+std::string TemporaryPrefix(const std::string& target);
+
+// Creates a new, empty file named `prefix` followed by eight random letters
+// or digits, with permissions 0600 and never replacing an existing file.
+// Returns its open descriptor (close-on-exec) and sets `createdPath`; returns
+// -1 with errno set when no file can be created.
+int CreateUniqueFile(const std::string& prefix, std::string& createdPath);
+
+// Whether `name` (a file name without folder) is the name of a temporary
+// file of a replacement of the file called `targetName` (without folder).
+bool IsTemporaryFileOf(std::string_view name, std::string_view targetName);
+// Whether `name` (without folder) is the name of a temporary file of a
+// replacement of any file.
+bool IsTemporaryFile(std::string_view name);
+
+// The permission bits a file written over `target` gets: those of `target`
+// when it exists (without set-id bits), 0600 when it does not.
+mode_t ReplacementPermissions(const std::string& target);
+
+// Writes the parts, one after the other, to a temporary file beside `path`,
+// gives it the replacement permissions, flushes it to disk, renames it over
+// `path` and flushes the folder. On any failure the temporary file is
+// removed, the target is left as it was and false comes back with
+// errno-style text ("step: reason") in `error`.
+bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
+                         std::string& error);
+
+}  // namespace files

@@ -1,0 +1,71 @@
+#include "shell/gui_application.h"
+
+#include <iostream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+std::vector<std::function<void()>>& CleanUps() {
+    static std::vector<std::function<void()>> cleanUps;
+    return cleanUps;
+}
+
+QString MessageOfCurrentException() {
+    QString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = QString::fromUtf8(error.what());
+    } catch (...) {
+    }
+    if (message.trimmed().isEmpty()) {
+        message = QString::fromStdU16String(GLS_LngStrW("EXCEPTIONS", "UnknownException"));
+    }
+    if (message.isEmpty()) {
+        message = QStringLiteral("Unknown error.");
+    }
+    return message;
+}
+
+}  // namespace
+
+TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+TGuiApplication::~TGuiApplication() {
+    std::vector<std::function<void()>> cleanUps = std::exchange(CleanUps(), {});
+    for (auto it = cleanUps.rbegin(); it != cleanUps.rend(); ++it) {
+        try {
+            (*it)();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+}
+
+bool TGuiApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+void ShowCurrentException() noexcept {
+    QString message;
+    try {
+        message = MessageOfCurrentException();
+        ErrorMsg(message);
+    } catch (...) {
+        std::cerr << message.toStdString() << '\n';
+    }
+}
+
+void AtGuiShutdown(std::function<void()> cleanUp) {
+    CleanUps().push_back(std::move(cleanUp));
+}

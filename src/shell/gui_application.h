@@ -1,0 +1,35 @@
+#pragma once
+
+// The program's QApplication: the boundary where an exception that leaves a
+// command stops. Qt must not unwind an exception through its event loop, so
+// notify() catches whatever a slot or event handler run by the loop throws,
+// shows its message with ErrorMsg (an exception without a message shows
+// EXCEPTIONS/UnknownException of the GUI language) and lets the loop go on.
+// Nothing is swallowed without a message. Exceptions of code that runs
+// outside the loop (before exec(), or in the caller of a modal exec() that
+// rethrows) are the caller's to catch.
+//
+// When it is destroyed it first runs the clean-ups registered with
+// AtGuiShutdown, newest first, while widgets can still be destroyed.
+
+#include <QApplication>
+#include <exception>
+#include <functional>
+
+class TGuiApplication : public QApplication {
+  public:
+    TGuiApplication(int& argc, char** argv);
+    ~TGuiApplication() override;
+
+    bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Shows the message of the exception in flight (call only inside a catch
+// block) with ErrorMsg. Never throws; a failure to show it goes to the
+// standard error stream.
+void ShowCurrentException() noexcept;
+
+// Runs `cleanUp` when the TGuiApplication is destroyed (windows kept for the
+// whole process, menus without a parent). Without a TGuiApplication it never
+// runs.
+void AtGuiShutdown(std::function<void()> cleanUp);

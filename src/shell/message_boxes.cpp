@@ -1,0 +1,161 @@
+#include "shell/message_boxes.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+
+#include "framework/core/my_application.h"
+#include "framework/core/wait_cursor.h"
+#include "platform/translation/message_box.h"
+
+namespace {
+
+QMessageBox::StandardButtons ButtonsOf(int flags) {
+    switch (flags & 0x0F) {
+        case kMbOkCancel:
+            return QMessageBox::Ok | QMessageBox::Cancel;
+        case kMbAbortRetryIgnore:
+            return QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        case kMbYesNoCancel:
+            return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        case kMbYesNo:
+            return QMessageBox::Yes | QMessageBox::No;
+        case kMbRetryCancel:
+            return QMessageBox::Retry | QMessageBox::Cancel;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
+// The button that is the default: the first of the box, as with the classic
+// boxes.
+QMessageBox::StandardButton FirstButtonOf(int flags) {
+    switch (flags & 0x0F) {
+        case kMbAbortRetryIgnore:
+            return QMessageBox::Abort;
+        case kMbYesNoCancel:
+        case kMbYesNo:
+            return QMessageBox::Yes;
+        case kMbRetryCancel:
+            return QMessageBox::Retry;
+        default:
+            return QMessageBox::Ok;
+    }
+}
+
+QMessageBox::Icon IconOf(int flags) {
+    switch (flags & 0xF0) {
+        case kMbIconStop:
+            return QMessageBox::Critical;
+        case kMbIconQuestion:
+            return QMessageBox::Question;
+        case kMbIconExclamation:
+            return QMessageBox::Warning;
+        case kMbIconInformation:
+            return QMessageBox::Information;
+        default:
+            return QMessageBox::NoIcon;
+    }
+}
+
+int AnswerOf(int button) {
+    switch (button) {
+        case QMessageBox::Ok:
+            return kIdOk;
+        case QMessageBox::Abort:
+            return kIdAbort;
+        case QMessageBox::Retry:
+            return kIdRetry;
+        case QMessageBox::Ignore:
+            return kIdIgnore;
+        case QMessageBox::Yes:
+            return kIdYes;
+        case QMessageBox::No:
+            return kIdNo;
+        default:
+            return kIdCancel;
+    }
+}
+
+// The arrow over everything while a box is open; the cursor from before
+// comes back when the guard goes, whichever way.
+class TArrowCursor {
+  public:
+    TArrowCursor() { QApplication::setOverrideCursor(Qt::ArrowCursor); }
+    ~TArrowCursor() { QApplication::restoreOverrideCursor(); }
+    TArrowCursor(const TArrowCursor&) = delete;
+    TArrowCursor& operator=(const TArrowCursor&) = delete;
+};
+
+class TQtMessageBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int flags) override { return ::MsgBox(text, flags); }
+};
+
+// The wait cursor of the core code as an override cursor of Qt; the hook
+// pushes at most one override of its own.
+bool gWaitPushed = false;
+
+int CurrentCursor() {
+    const QCursor* cursor = QApplication::overrideCursor();
+    return cursor != nullptr && cursor->shape() == Qt::WaitCursor ? kWaitCursor : kDefaultCursor;
+}
+
+void ShowCursor(int cursor) {
+    if (cursor == kWaitCursor) {
+        if (gWaitPushed) {
+            QApplication::changeOverrideCursor(Qt::WaitCursor);
+        } else {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            gWaitPushed = true;
+        }
+    } else if (gWaitPushed) {
+        QApplication::restoreOverrideCursor();
+        gWaitPushed = false;
+    }
+}
+
+}  // namespace
+
+int MsgBox(const QString& text, int flags) {
+    TArrowCursor arrow;
+    QMessageBox box(IconOf(flags), QString::fromStdString(MyApp()->GetTitle()), text,
+                    ButtonsOf(flags), QApplication::activeWindow());
+    box.setObjectName("MessageBox");
+    box.setDefaultButton(FirstButtonOf(flags));
+    return AnswerOf(box.exec());
+}
+
+int MsgBox(const std::u16string& text, int flags) {
+    return MsgBox(QString::fromStdU16String(text), flags);
+}
+
+void ErrorMsg(const QString& text) {
+    MsgBox(text, kMbOk | kMbIconStop);
+}
+
+void WarnMsg(const QString& text) {
+    MsgBox(text, kMbOk | kMbIconExclamation);
+}
+
+void NotifyMsg(const QString& text) {
+    MsgBox(text, kMbOk | kMbIconInformation);
+}
+
+void ErrorMsg(const std::u16string& text) {
+    ErrorMsg(QString::fromStdU16String(text));
+}
+
+void WarnMsg(const std::u16string& text) {
+    WarnMsg(QString::fromStdU16String(text));
+}
+
+void NotifyMsg(const std::u16string& text) {
+    NotifyMsg(QString::fromStdU16String(text));
+}
+
+void InstallMessageBoxesAndCursor() {
+    static TQtMessageBoxes boxes;
+    translation::SetMessageBoxes(&boxes);
+    InstallCursorHook({CurrentCursor, ShowCursor});
+}

@@ -1,0 +1,132 @@
+#include "platform/files/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <string>
+#include <vector>
+
+#include "support/scratch_folder.h"
+
+namespace {
+
+mode_t ModeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 07777;
+}
+
+// Runs `body` with the umask set to `mask`, then puts the old one back.
+template <typename F>
+void WithUmask(mode_t mask, F body) {
+    const mode_t old = ::umask(mask);
+    body();
+    ::umask(old);
+}
+
+TEST(AtomicFile, ReplacesKeepingPermissions) {
+    TScratchFolder dir;
+    const std::string target = dir.Path("faktura.pdf");
+    TScratchFolder::Put(target, "stara treść");
+    for (mode_t mode : {0640, 0600, 0644, 0400}) {
+        ASSERT_EQ(::chmod(target.c_str(), mode), 0);
+        std::string error;
+        ASSERT_TRUE(files::WriteFileAtomically(target, {"nowa ", "", "treść"}, error)) << error;
+        EXPECT_EQ(TScratchFolder::Content(target), "nowa treść");
+        EXPECT_EQ(ModeOf(target), mode);
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"faktura.pdf"});
+    }
+}
+
+TEST(AtomicFile, ANewFileIsPrivateWhateverTheUmask) {
+    TScratchFolder dir;
+    for (mode_t mask : {000, 022, 027}) {
+        const std::string target = dir.Path("nowy" + std::to_string(mask) + ".pdf");
+        bool ok = false;
+        std::string error;
+        WithUmask(mask, [&] { ok = files::WriteFileAtomically(target, {"%PDF"}, error); });
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(ModeOf(target), 0600u) << mask;
+    }
+}
+
+TEST(AtomicFile, SetIdBitsOfTheReplacedFileAreNotCopied) {
+    TScratchFolder dir;
+    const std::string target = dir.Path("x.pdf");
+    TScratchFolder::Put(target, "old");
+    ASSERT_EQ(::chmod(target.c_str(), 06755), 0);
+    std::string error;
+    ASSERT_TRUE(files::WriteFileAtomically(target, {"new"}, error)) << error;
+    EXPECT_EQ(ModeOf(target), 0755u);
+}
+
+TEST(AtomicFile, FailureSaysWhereAndLeavesNothing) {
+    TScratchFolder dir;
+    std::string error;
+    EXPECT_FALSE(files::WriteFileAtomically(dir.Path("brak/out.pdf"), {"x"}, error));
+    EXPECT_EQ(error, "create temporary file: No such file or directory");
+
+    ASSERT_EQ(::mkdir(dir.Path("folder").c_str(), 0755), 0);
+    EXPECT_FALSE(files::WriteFileAtomically(dir.Path("folder"), {"x"}, error));
+    EXPECT_EQ(error, "rename: Is a directory");
+    EXPECT_EQ(dir.Files(), std::vector<std::string>{"folder"});
+}
+
+TEST(AtomicFile, UniqueFilesAreNewPrivateAndCarryTheMarker) {
+    TScratchFolder dir;
+    const std::string prefix = files::TemporaryPrefix(dir.Path("zm.dat"));
+    std::string first, second;
+    int a = -1, b = -1;
+    WithUmask(0, [&] {
+        a = files::CreateUniqueFile(prefix, first);
+        b = files::CreateUniqueFile(prefix, second);
+    });
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ::close(a);
+    ::close(b);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(ModeOf(first), 0600u);
+    const std::string name = first.substr(first.rfind('/') + 1);
+    EXPECT_TRUE(files::IsTemporaryFileOf(name, "zm.dat")) << name;
+    EXPECT_TRUE(files::IsTemporaryFile(name)) << name;
+
+    std::string none;
+    EXPECT_EQ(files::CreateUniqueFile(dir.Path("missing/x.tmp-"), none), -1);
+    EXPECT_EQ(errno, ENOENT);
+}
+
+TEST(AtomicFile, TemporaryNamesAreRecognisedExactly) {
+    struct Case {
+        const char* name;
+        const char* target;
+        bool ofTarget;
+        bool ofAny;
+    };
+    const Case cases[] = {
+        {"zm.dat.tmp-Ab3dE9xQ", "zm.dat", true, true},
+        {"zm.dat.tmp-00000000", "zm.dat", true, true},
+        {"zm.dat.tmp-Ab3dE9x", "zm.dat", false, false},    // one letter short
+        {"zm.dat.tmp-Ab3dE9xQz", "zm.dat", false, false},  // one letter more
+        {"zm.dat.tmp-Ab3dE9x-", "zm.dat", false, false},   // not a letter
+        {"zm.dat.tmp-Ab3dE9x.", "zm.dat", false, false},
+        {"zm.dat.TMP-Ab3dE9xQ", "zm.dat", false, false},  // another marker
+        {"zm.dat", "zm.dat", false, false},
+        {"zm.dat.bak", "zm.dat", false, false},
+        {"xzm.dat.tmp-Ab3dE9xQ", "zm.dat", false, true},  // another target's
+        {"zm.dat.tmp-Ab3dE9xQ", "zm.da", false, true},
+        {".tmp-Ab3dE9xQ", "", false, false},  // no target at all
+        {"a.tmp-Ab3dE9xQ", "a", true, true},
+        {"zm.dat.tmp-Ab3dE9xQ.tmp-12345678", "zm.dat.tmp-Ab3dE9xQ", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files::IsTemporaryFileOf(c.name, c.target), c.ofTarget)
+            << c.name << " " << c.target;
+        EXPECT_EQ(files::IsTemporaryFile(c.name), c.ofAny) << c.name;
+    }
+}
+
+}  // namespace

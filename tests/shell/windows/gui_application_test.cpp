@@ -1,0 +1,75 @@
+#include "shell/gui_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QEventLoop>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/network/database_error.h"
+#include "platform/translation/shells.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Notes the text and icon of the next message box and closes it with OK.
+void NoteNextBox(QString* text, QMessageBox::Icon* icon) {
+    WhenModalShows([text, icon](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        *text = box->text();
+        *icon = box->icon();
+        box->button(QMessageBox::Ok)->click();
+    });
+}
+
+TEST(ExceptionBoundary, AThrowingSlotShowsItsMessageAndTheLoopGoesOn) {
+    QPushButton button("Zapisz");
+    QObject::connect(&button, &QPushButton::clicked, [] {
+        throw Network::EDatabaseError("Nie można zapisać dokumentu: numer jest zajęty.");
+    });
+    button.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&button));
+
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    NoteNextBox(&text, &icon);
+    bool laterRan = false;
+    QEventLoop loop;
+    // A click through the button's own signal, run by the loop. (A mouse
+    // click takes the same road, but Qt's frames have no clean-up for an
+    // exception, so the copy of the mouse event it makes on the way is lost:
+    // a few hundred bytes per escaped exception, which the leak checker of
+    // the test build would report.)
+    QTimer::singleShot(0, &button, [&] { button.click(); });
+    // Runs only when the loop survived the exception and the box was closed.
+    QTimer::singleShot(50, &loop, [&] {
+        laterRan = true;
+        loop.quit();
+    });
+    loop.exec();
+
+    EXPECT_TRUE(laterRan);
+    EXPECT_EQ(text, QStringLiteral("Nie można zapisać dokumentu: numer jest zajęty."));
+    EXPECT_EQ(icon, QMessageBox::Critical);
+}
+
+TEST(ExceptionBoundary, AnExceptionWithoutAMessageShowsTheLanguagesText) {
+    GLS_FreeAllShells();
+    ASSERT_TRUE(
+        GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
+                         "[EXCEPTIONS]\r\nUnknownException=An unexpected error.\r\n"));
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    NoteNextBox(&text, &icon);
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, [] { throw 42; });
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(text, "An unexpected error.");
+    GLS_FreeAllShells();
+}
+
+}  // namespace

@@ -1,0 +1,18 @@
+// The main of every window test binary: the program's own QApplication (with
+// its exception boundary), its message boxes and its cursor hook, on the
+// offscreen platform unless the caller chose another.
+
+#include <gtest/gtest.h>
+
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    testing::InitGoogleTest(&argc, argv);
+    TGuiApplication app(argc, argv);
+    InstallMessageBoxesAndCursor();
+    return RUN_ALL_TESTS();
+}
