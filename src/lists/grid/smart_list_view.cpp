@@ -92,12 +92,14 @@ void TSmartListColumn::SetDataType(TDataType type) {
 void TSmartListColumn::SetWidth(int width) {
     FWidth = width;
     FOwner->SyncSection(GetIndex());
+    FOwner->View()->Items->DoArrangementChanged();
     FOwner->DoListResized();
 }
 
 void TSmartListColumn::SetAlignment(Qt::Alignment alignment) {
     FAlignment = alignment;
     FOwner->SyncSection(GetIndex());
+    FOwner->View()->Items->DoArrangementChanged();
 }
 
 void TSmartListColumn::SetCaption(const QString& caption) {
