@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
@@ -513,7 +514,7 @@ void TSmartListCell::DoValueChanged() {
             frame->SetDate(ValueToDateTime(value));
         }
     } else if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
-        edit->setText(BuildValueStr());
+        WriteEditorText(edit, BuildValueStr());
     } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(FEditor)) {
         memo->setPlainText(BuildValueStr());
     }
@@ -639,7 +640,7 @@ void TSmartListCell::StartEditing() {
         return;
     }
     BackupValue();
-    edit->setText(ValueToText(Value()));
+    WriteEditorText(edit, ValueToText(Value()));
     PositionControls();
     FEditing = true;
     edit->show();
@@ -664,6 +665,16 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
     FBar->update();
     if (view->OnEndEditing) {
         view->OnEndEditing(this);
+    }
+}
+
+void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
+    // The grid's own write counts as a change even when the text stays the
+    // same, so the text's conversion is stored again either way.
+    const bool same = edit->text() == text;
+    edit->setText(text);
+    if (same) {
+        OnEditChanged(text);
     }
 }
 
@@ -998,9 +1009,27 @@ void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
         event->button() != Qt::LeftButton) {
         return;
     }
-    if (TSmartListCell* cell = FindPointedCell(event->position().toPoint().x())) {
+    TSmartListCell* cell = FindPointedCell(event->position().toPoint().x());
+    if (cell == nullptr) {
+        return;
+    }
+    // Only the selected cell is ever edited: a double-click that arrives
+    // without its first click selects first.
+    if (!cell->IsSelected()) {
+        cell->Select();
+    }
+    if (cell->IsSelected()) {
         cell->StartEditing();
     }
+}
+
+void TSmartListBar::wheelEvent(QWheelEvent* event) {
+    if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
+        FItem->View()->DoMouseWheel(event->angleDelta().y());
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
 }
 
 void TSmartListBar::keyPressEvent(QKeyEvent* event) {

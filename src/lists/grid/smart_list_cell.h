@@ -143,6 +143,7 @@ class TSmartListCell {
     QToolButton* CreateButton(int picture);
     void CreateActionButtons();
     void EnsureGridEditor();
+    void WriteEditorText(QLineEdit* edit, const QString& text);
     void BindEditor(QWidget* editor);
     void ReleaseWidget(QWidget* widget);
     template <class TWidget>
@@ -213,6 +214,7 @@ class TSmartListBar : public QWidget {
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     bool PreviewKey(QWidget* editor, QKeyEvent* event);

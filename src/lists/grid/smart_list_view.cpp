@@ -271,6 +271,7 @@ void TSmartListColumns::OnHeaderResize(int section, int newSize) {
     for (int i = 0; i < GetCount(); ++i) {
         GetColumns(i)->DoColumnResized(i == section ? newSize : FHeader->sectionSize(i));
     }
+    FView->Items->DoArrangementChanged();
     FView->DoArrangementChanged();
     DoScrolled(FView->HorizontalScroll());
     DoListResized();
