@@ -516,7 +516,9 @@ void TSmartListCell::DoValueChanged() {
     } else if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
         WriteEditorText(edit, BuildValueStr());
     } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(FEditor)) {
+        FWritingEditor = true;
         memo->setPlainText(BuildValueStr());
+        FWritingEditor = false;
     }
     FBar->update(Left, 0, FColumn->GetWidth(), FBar->height());
 }
@@ -669,18 +671,16 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
 }
 
 void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
-    // The grid's own write counts as a change even when the text stays the
-    // same, so the text's conversion is stored again either way.
-    const bool same = edit->text() == text;
+    // Showing a value must not store the shown text back: a dictionary
+    // caption would read as 0 and a number would lose its hidden decimals.
+    FWritingEditor = true;
     edit->setText(text);
-    if (same) {
-        OnEditChanged(text);
-    }
+    FWritingEditor = false;
 }
 
 void TSmartListCell::OnEditChanged(const QString& text) {
     TSmartListItem* item = GetItem();
-    if (item == nullptr) {
+    if (item == nullptr || FWritingEditor) {
         return;
     }
     switch (FColumn->GetDataType()) {
@@ -701,6 +701,9 @@ void TSmartListCell::OnEditChanged(const QString& text) {
 }
 
 void TSmartListCell::OnMemoChanged(const QString& text) {
+    if (FWritingEditor) {
+        return;
+    }
     if (TSmartListItem* item = GetItem()) {
         item->DoValueChanged(text, GetIndex());
     }

@@ -167,6 +167,7 @@ class TSmartListCell {
     int FEditButtonPicture;
     int FDigits;
     bool FEditing = false;
+    bool FWritingEditor = false;
     QString FBackupText;
     std::vector<QMetaObject::Connection> FEditorConnections;
 };

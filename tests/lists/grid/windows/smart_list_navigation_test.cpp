@@ -265,6 +265,7 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndUnreadableNumbersStoreZer
     };
     for (const TCase& c : cases) {
         TSmartListCell* cell = w.Cell(0, c.column);
+        w.Row(0)->SetValues(c.column, int32_t{3});
         cell->Select();
         cell->StartEditing();
         ASSERT_TRUE(cell->GetEditing()) << c.typed;
