@@ -10,16 +10,7 @@
 #include <vector>
 
 #include "framework/core/wide_string.h"
-
-// A colour as the settings hold it: red in the low byte, then green, then
-// blue; the high byte is ignored.
-using TColor = std::uint32_t;
-
-// A font-style set: the bits of the settings' style byte.
-using TFontStyles = std::uint8_t;
-constexpr TFontStyles fsBold = 1;
-constexpr TFontStyles fsItalic = 2;
-constexpr TFontStyles fsUnderline = 4;
+#include "shell/settings/document_layout.h"
 
 // Markup lines: each an 8-bit string of UTF-8; joined by CR LF they are the
 // engine's input.

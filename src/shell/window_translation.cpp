@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -100,6 +101,12 @@ void GLS_UpdateAll() {
     for (QWidget* window : QApplication::topLevelWidgets()) {
         if (qobject_cast<QMenu*>(window) == nullptr && !window->objectName().isEmpty()) {
             GLS_UpdateMe(window);
+        }
+    }
+    // The windows of the advanced view live inside MDI sub-windows.
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(widget); sub != nullptr && sub->widget()) {
+            GLS_UpdateMe(sub->widget());
         }
     }
 }

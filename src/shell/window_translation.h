@@ -15,5 +15,6 @@
 class QWidget;
 
 void GLS_UpdateMe(QWidget* window);
-// GLS_UpdateMe for every window of the application that has an objectName.
+// GLS_UpdateMe for every window of the application that has an objectName,
+// also the windows shown inside MDI sub-windows.
 void GLS_UpdateAll();

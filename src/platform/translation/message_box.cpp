@@ -24,7 +24,8 @@ int ShowMessageBox(const std::u16string& text, int flags) {
         return Registered()->MsgBox(text, flags);
     }
     std::cerr << textconv::Utf16ToUtf8(text) << '\n';
-    return flags == kMbYesNoQuestion ? kIdNo : 1;
+    // The low four bits 4 are the Yes/No buttons.
+    return (flags & 0x0F) == 4 ? kIdNo : 1;
 }
 
 }  // namespace translation

@@ -8,9 +8,11 @@
 
 namespace translation {
 
+constexpr int kMbError = 16;        // stop icon, OK
 constexpr int kMbWarning = 48;      // exclamation icon, OK
 constexpr int kMbInformation = 64;  // information icon, OK
 constexpr int kMbYesNoQuestion = 36;
+constexpr int kMbYesNoWarning = 52;  // exclamation icon, Yes and No
 constexpr int kIdYes = 6;
 constexpr int kIdNo = 7;
 
@@ -22,8 +24,8 @@ class TMessageBoxes {
 };
 
 // The registered message boxes (nullptr: none). With none registered, a
-// message goes to the standard error stream and a question is answered No,
-// which never changes a file.
+// message goes to the standard error stream and a question (any Yes/No
+// box) is answered No, which never changes a file.
 void SetMessageBoxes(TMessageBoxes* boxes);
 int ShowMessageBox(const std::u16string& text, int flags);
 

@@ -1,0 +1,37 @@
+#include "legacy/legacy_basic_data_object.h"
+
+#include "legacy/legacy_stream.h"
+
+TLegacy_BasicDataObject::~TLegacy_BasicDataObject() = default;
+
+std::string TLegacy_BasicDataObject::GetIDKey() const {
+    return {};
+}
+
+void TLegacy_BasicDataObject::Preserve() {
+    FreePreservationResource();
+    FPreservedCopy = Prolifer(true);
+}
+
+void TLegacy_BasicDataObject::Restore() {
+    if (FPreservedCopy)
+        Clone(*FPreservedCopy);
+    FreePreservationResource();
+}
+
+void TLegacy_BasicDataObject::FreePreservationResource() {
+    FPreservedCopy.reset();
+}
+
+void TLegacy_BasicDataObject::WriteString(const std::string& text, TStream& stream) {
+    Legacy_WriteText(stream, text);
+}
+
+void TLegacy_BasicDataObject::ReadString(std::string& text, TStream& stream) {
+    text = Legacy_ReadText(stream);
+}
+
+void TLegacy_BasicDataObject::WriteLine(const std::string& text, TStream& stream) {
+    const std::string bytes = Legacy_EncodeText(text) + "\r\n";
+    stream.Write(bytes.data(), bytes.size());
+}

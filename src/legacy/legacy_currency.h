@@ -1,0 +1,58 @@
+#pragma once
+
+// A currency of the earlier data, the list of currencies that documents
+// resolve their currency codes against while they are read, and the record
+// made for a code that list lacks.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/money.h"
+#include "legacy/legacy_basic_data_object.h"
+#include "legacy/legacy_containers.h"
+
+// Layout: Name, Sign, ISOCode, NameForm1, NameForm2to4, NameForm5up,
+// EnglishName (texts), Rate (money), Denominator (int32, from FV161QPX07 on).
+class TLegacy_CurrencyData : public TLegacy_Copyable<TLegacy_CurrencyData> {
+  public:
+    std::string Name;
+    std::string Sign;
+    std::string ISOCode;
+    std::string NameForm1;
+    std::string NameForm2to4;
+    std::string NameForm5up;
+    std::string EnglishName;
+    // The Money value of Denominator units in złoty.
+    Money Rate = 0;
+    int32_t Denominator = 1;
+
+    // The name.
+    std::string GetIDKey() const override;
+    // Sign when it is not empty, else ISOCode.
+    std::string GetAbbreviation() const;
+    // Every field.
+    void Copy(const TLegacy_CurrencyData& source);
+
+    void SaveToStream(TStream& stream) const override;
+    void LoadFromStream(TStream& stream, const std::string& version) override;
+};
+
+// The current list of earlier currencies (not owned); null while none is set.
+TLegacy_BasicContainer* Legacy_CurrentCurrencies();
+// Sets the current list (null: none) and returns the one set before.
+TLegacy_BasicContainer* Legacy_SetCurrentCurrencies(TLegacy_BasicContainer* currencies);
+
+// A new currency whose seven texts all equal `name`, with the given rate and
+// denominator, appended to the current list and returned (the list owns it).
+// Throws std::logic_error when no list is set.
+TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate,
+                                             int32_t denominator);
+
+namespace Legacy {
+
+// ApproxToCent(value * rate / denominator) with the currency's rate and
+// denominator. Throws EMathError for a denominator of 0 or below (only a
+// damaged file holds one) and for a result beyond Money.
+Money CurrencyRecalc(Money value, const TLegacy_CurrencyData& currency);
+
+}  // namespace Legacy

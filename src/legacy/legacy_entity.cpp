@@ -1,0 +1,112 @@
+#include "legacy/legacy_entity.h"
+
+#include "framework/core/ascii_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "legacy/legacy_errors.h"
+#include "legacy/legacy_money.h"
+#include "legacy/legacy_stream.h"
+#include "legacy/legacy_text.h"
+#include "legacy/legacy_versions.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+// The document kind whose parties show their PESEL.
+constexpr uint8_t kRRInvoiceKind = 3;
+
+}  // namespace
+
+std::string TLegacy_Entity::GetIDKey() const {
+    return Name;
+}
+
+std::string TLegacy_Entity::GetOneLineAddress() const {
+    return Legacy::MakeSingleLine(Address);
+}
+
+std::string TLegacy_Entity::GetPaymentDocString() const {
+    return TrimAsciiBlanks(Name + ", " + GetOneLineAddress());
+}
+
+void TLegacy_Entity::SetDiscount(double value) {
+    Legacy::VerifyDiscount(value);
+    Discount = value;
+}
+
+void TLegacy_Entity::Clear() {
+    for (std::string* text :
+         {&Name, &NIP, &Address, &Phone, &Account, &REGON, &KRS, &PESEL, &IdNumber, &IdIssuer})
+        text->clear();
+    IdDate = kDefaultIdDate;
+    Category = 2;
+}
+
+void TLegacy_Entity::Copy(const TLegacy_Entity& source) {
+    Name = source.Name;
+    NIP = source.NIP;
+    Address = source.Address;
+    Phone = source.Phone;
+    Account = source.Account;
+    REGON = source.REGON;
+    KRS = source.KRS;
+    PESEL = source.PESEL;
+    IdNumber = source.IdNumber;
+    IdIssuer = source.IdIssuer;
+    IdDate = source.IdDate;
+    Category = source.Category;
+    Discount = source.Discount;
+}
+
+WideString TLegacy_Entity::GetShortDescriptionFor(int role, uint8_t documentKind) const {
+    if (role != 1 && role != 2)
+        return {};
+    const bool drawer = role == 1;
+    WideString text;
+    AddLine(text,
+            GLS_LngStrW("Commons", drawer ? "DrawerName" : "RecipientName", UTF8ToUnicode_2(Name)));
+    AddLine(text, GLS_LngStrW("Commons", drawer ? "DrawerAddress" : "RecipientAddress",
+                              UTF8ToUnicode_2(Address)));
+    if (!NIP.empty())
+        AddLine(text, GLS_LngStrW("Commons", drawer ? "DrawerVatID" : "RecipientVatID",
+                                  UTF8ToUnicode_2(NIP)));
+    if (!PESEL.empty() && documentKind == kRRInvoiceKind)
+        AddLine(text, UTF8ToUnicode_2(GLS_LngStr("Commons", "RecipientPESEL", PESEL)));
+    return text;
+}
+
+void TLegacy_Entity::AddLine(WideString& text, const WideString& line) {
+    if (TrimBlanksW(line).empty())
+        return;
+    if (!text.empty())
+        text += u"\r\n";
+    text += line;
+}
+
+void TLegacy_Entity::SaveToStream(TStream& stream) const {
+    for (const std::string* text :
+         {&Name, &NIP, &Address, &Phone, &Account, &REGON, &KRS, &PESEL, &IdNumber, &IdIssuer})
+        Legacy_WriteText(stream, *text);
+    Legacy_WriteDouble(stream, IdDate);
+    Legacy_WriteByte(stream, Category);
+    Legacy_WriteText(stream, ExtraText);
+    Legacy_WriteText(stream, Remarks);
+    Legacy_WriteDouble(stream, Discount);
+}
+
+void TLegacy_Entity::LoadFromStream(TStream& stream, const std::string& version) {
+    for (std::string* text :
+         {&Name, &NIP, &Address, &Phone, &Account, &REGON, &KRS, &PESEL, &IdNumber, &IdIssuer})
+        *text = Legacy_ReadText(stream);
+    IdDate = Legacy_ReadDouble(stream);
+    const uint8_t category = Legacy_ReadByte(stream);
+    if (category > 2)
+        throw ELegacy_InvalidStreamFormat();
+    Category = category;
+    if (Legacy_RequireFileVersion("FV1201QP06", version)) {
+        ExtraText = Legacy_ReadText(stream);
+        Remarks = Legacy_ReadText(stream);
+    }
+    if (Legacy_RequireFileVersion("FV161QPX07", version))
+        Discount = Legacy_ReadDouble(stream);
+}

@@ -1,0 +1,164 @@
+#include "legacy/legacy_product.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
+#include "legacy/legacy_money.h"
+#include "legacy/legacy_stream.h"
+#include "legacy/legacy_text.h"
+#include "legacy/legacy_versions.h"
+
+std::string TLegacy_Product::GetIDKey() const {
+    return Name;
+}
+
+void TLegacy_Product::SetNetPrice(Money value) {
+    NetPrice = Legacy::AbsCurr(value);
+}
+
+void TLegacy_Product::SetGrossPrice(Money value) {
+    GrossPrice = Legacy::AbsCurr(value);
+}
+
+void TLegacy_Product::SetTaxRate(double value) {
+    TaxRate = (value >= 0.0 || value == -1.0 || value == -2.0) ? value : 0.0;
+}
+
+void TLegacy_Product::SetDiscount(double value) {
+    Legacy::VerifyDiscount(value);
+    Discount = value;
+}
+
+void TLegacy_Product::CrossCalcPrices(int base) {
+    TLegacy_CalculationBase used = CalculationBase;
+    if (base == 1 || base == 2)
+        used = CalculationBase = static_cast<TLegacy_CalculationBase>(base);
+    else if (base != 0)
+        return;
+    const double rate = (TaxRate == -1.0 || TaxRate == -2.0) ? 0.0 : TaxRate;
+    Money net = 0;
+    Money tax = 0;
+    Money gross = 0;
+    if (used == TLegacy_CalculationBase::ByNet)
+        Legacy::CalcByNet(NetPrice, rate, 1.0, 0.0, net, tax, gross, GrossPrice);
+    else
+        Legacy::CalcByGross(GrossPrice, rate, 1.0, 0.0, net, tax, gross, NetPrice);
+}
+
+void TLegacy_Product::Copy(const TLegacy_Product& source) {
+    Name = source.Name;
+    Symbol = source.Symbol;
+    Unit = source.Unit;
+    NetPrice = source.NetPrice;
+    GrossPrice = source.GrossPrice;
+    TaxRate = source.TaxRate;
+    CalculationBase = source.CalculationBase;
+    Discount = source.Discount;
+}
+
+void TLegacy_Product::SaveToStream(TStream& stream) const {
+    Legacy_WriteText(stream, Name);
+    Legacy_WriteText(stream, Symbol);
+    Legacy_WriteText(stream, Unit);
+    Legacy_WriteMoney(stream, NetPrice);
+    Legacy_WriteMoney(stream, GrossPrice);
+    Legacy_WriteDouble(stream, TaxRate);
+    Legacy_WriteByte(stream, CalculationBaseToByte(CalculationBase));
+    Legacy_WriteDouble(stream, Discount);
+}
+
+void TLegacy_Product::LoadFromStream(TStream& stream, const std::string& version) {
+    Name = Legacy_ReadText(stream);
+    Symbol = Legacy_ReadText(stream);
+    Unit = Legacy_ReadText(stream);
+    NetPrice = Legacy_ReadMoney(stream);
+    GrossPrice = Legacy_ReadMoney(stream);
+    TaxRate = Legacy_ReadDouble(stream);
+    CalculationBase = CalculationBaseFromByte(Legacy_ReadByte(stream));
+    if (Legacy_RequireFileVersion("FV161QPX07", version))
+        Discount = Legacy_ReadDouble(stream);
+}
+
+TLegacy_CalculationBase TLegacy_Product::CalculationBaseFromByte(uint8_t stored) {
+    if (stored == 0)
+        return TLegacy_CalculationBase::ByNet;
+    if (stored == 1)
+        return TLegacy_CalculationBase::ByGross;
+    return TLegacy_CalculationBase::None;
+}
+
+uint8_t TLegacy_Product::CalculationBaseToByte(TLegacy_CalculationBase base) {
+    switch (base) {
+        case TLegacy_CalculationBase::ByNet:
+            return 0;
+        case TLegacy_CalculationBase::ByGross:
+            return 1;
+        case TLegacy_CalculationBase::None:
+            break;
+    }
+    return 255;
+}
+
+std::string TLegacy_ProductQuantity::GetAsString() const {
+    return ValueToString(Value, false, IsDecimal);
+}
+
+std::string TLegacy_ProductQuantity::GetAsEditableString() const {
+    return ValueToString(Value, true, IsDecimal);
+}
+
+double TLegacy_ProductQuantity::SetFromString(const std::string& text) {
+    const double value = StringToValue(text);
+    Value = value;
+    IsDecimal = !IsTimeString(text);
+    return value;
+}
+
+void TLegacy_ProductQuantity::Copy(const TLegacy_ProductQuantity& source) {
+    Value = source.Value;
+    IsDecimal = source.IsDecimal;
+}
+
+void TLegacy_ProductQuantity::SaveToStream(TStream& stream) const {
+    Legacy_WriteDouble(stream, Value);
+    Legacy_WriteByte(stream, IsDecimal ? 1 : 0);
+}
+
+void TLegacy_ProductQuantity::LoadFromStream(TStream& stream, const std::string& /*version*/) {
+    Value = Legacy_ReadDouble(stream);
+    IsDecimal = Legacy_ReadByte(stream) != 0;
+}
+
+std::string TLegacy_ProductQuantity::ValueToString(double value, bool editable, bool isDecimal) {
+    if (!std::isfinite(value))
+        return {};
+    if (isDecimal)
+        return TrimTrailingZeros(editable ? Legacy::FloatToStrEx(value, 4)
+                                          : FormatNumber(value, 4, false));
+    const double magnitude = std::fabs(value);
+    const double hours = std::trunc(magnitude);
+    const int minutes = static_cast<int>(std::floor((magnitude - hours) * 60.0 + 0.5));
+    return std::string(value < 0 ? "-" : "") + FloatToCanonicalText(hours, 0) + ":" +
+           (minutes < 10 ? "0" : "") + std::to_string(minutes);
+}
+
+bool TLegacy_ProductQuantity::IsTimeString(const std::string& text) {
+    return std::count(text.begin(), text.end(), ':') == 1;
+}
+
+double TLegacy_ProductQuantity::StringToValue(const std::string& text) {
+    if (!IsTimeString(text))
+        return Legacy::StrToFloatEx(text);
+    const size_t colon = text.find(':');
+    double hours = std::fabs(std::trunc(Legacy::StrToFloatEx(text.substr(0, colon))));
+    double minutes = std::fabs(std::trunc(Legacy::StrToFloatEx(text.substr(colon + 1))));
+    // Carried in one step: a loop of 60 at a time would not end for a
+    // minute count of 1E300.
+    if (minutes > 59) {
+        hours += std::floor(minutes / 60);
+        minutes = std::fmod(minutes, 60);
+    }
+    return hours + minutes / 60;
+}

@@ -1,0 +1,259 @@
+#include "legacy/legacy_text.h"
+
+#include <cmath>
+#include <vector>
+
+#include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
+#include "legacy/legacy_currency.h"
+#include "legacy/legacy_errors.h"
+#include "legacy/legacy_money.h"
+#include "platform/textconv/case_mapping.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+
+namespace Legacy {
+
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::string UserDecimalSeparator() {
+    return FirstUtf8Character(NumberConventions().UserDecimalSeparator());
+}
+
+// True when the integer part of a cleaned number holds a digit other than 0
+// (its value can then never round to 0).
+bool HasNonZeroWhole(const std::string& cleaned, const std::string& decimalSeparator) {
+    const size_t end =
+        decimalSeparator.empty() ? std::string::npos : cleaned.find(decimalSeparator);
+    for (size_t i = 0; i < cleaned.size() && i < end; ++i) {
+        if (IsDigit(cleaned[i]) && cleaned[i] != '0')
+            return true;
+    }
+    return false;
+}
+
+// The cleaned text, checked to hold a digit.
+std::string CleanedNumber(const std::string& text, const std::string& decimalSeparator) {
+    const std::string cleaned = CleanNumberText(text, decimalSeparator);
+    for (char c : cleaned) {
+        if (IsDigit(c))
+            return cleaned;
+    }
+    throw ELegacy_ConvertError("\"" + text + "\" is not a valid number.");
+}
+
+std::string Lower(const std::string& text) {
+    return textconv::Utf16ToUtf8(textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(text)));
+}
+
+bool InLanguageList(const std::string& key, const std::string& lowerText) {
+    const std::string value = NumberConventions().LanguageText(key);
+    size_t start = 0;
+    while (start < value.size()) {
+        size_t end = value.find(';', start);
+        if (end == std::string::npos)
+            end = value.size();
+        if (AsciiLowerCase(TrimAsciiBlanks(value.substr(start, end - start))) == lowerText)
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+std::string ReplacePoint(const std::string& canonical, const std::string& decimalSeparator) {
+    const size_t point = canonical.find('.');
+    if (point == std::string::npos)
+        return canonical;
+    return canonical.substr(0, point) + decimalSeparator + canonical.substr(point + 1);
+}
+
+// `digits` decimals of an amount, half away from zero, from the count itself.
+std::string FixedMoneyText(Money value, int digits) {
+    const __int128 count = value;
+    const bool negative = count < 0;
+    __int128 magnitude = negative ? -count : count;
+    int kept = digits < 4 ? digits : 4;
+    if (kept < 0)
+        kept = 0;
+    __int128 unit = 1;
+    for (int i = kept; i < 4; ++i)
+        unit *= 10;
+    magnitude = (magnitude + unit / 2) / unit;
+    std::string text;
+    do {
+        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
+        magnitude /= 10;
+    } while (magnitude > 0);
+    while (static_cast<int>(text.size()) <= kept)
+        text.insert(text.begin(), '0');
+    std::string result = text.substr(0, text.size() - kept);
+    if (digits > 0)
+        result += "." + text.substr(text.size() - kept) + std::string(digits - kept, '0');
+    const bool allZero = result.find_first_not_of("0.") == std::string::npos;
+    return (negative && !allZero ? "-" : "") + result;
+}
+
+std::string Padded(long value, size_t width) {
+    std::string text = std::to_string(value);
+    while (text.size() < width)
+        text.insert(text.begin(), '0');
+    return text;
+}
+
+}  // namespace
+
+std::string CleanNumberText(const std::string& text, const std::string& decimalSeparator) {
+    std::string cleaned;
+    bool separatorKept = false;
+    for (size_t i = 0; i < text.size();) {
+        if (IsDigit(text[i]) || (i == 0 && text[i] == '-')) {
+            cleaned += text[i++];
+        } else if (!separatorKept && !decimalSeparator.empty() &&
+                   text.compare(i, decimalSeparator.size(), decimalSeparator) == 0) {
+            cleaned += decimalSeparator;
+            separatorKept = true;
+            i += decimalSeparator.size();
+        } else {
+            ++i;
+        }
+    }
+    return cleaned.empty() ? "0" : cleaned;
+}
+
+Money StrToCurrEx(const std::string& text) {
+    const std::string separator = UserDecimalSeparator();
+    const std::string cleaned = CleanedNumber(text, separator);
+    const Money value = LocalTextToCurrency(cleaned);
+    if (value == 0 && HasNonZeroWhole(cleaned, separator))
+        throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of an amount.");
+    return value;
+}
+
+double StrToFloatEx(const std::string& text) {
+    const std::string separator = UserDecimalSeparator();
+    const std::string cleaned = CleanedNumber(text, separator);
+    const double value = LocalTextToFloat(cleaned);
+    if (value == 0.0 && HasNonZeroWhole(cleaned, separator))
+        throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of a number.");
+    return value;
+}
+
+std::string CurrToStrEx(Money value, int digits) {
+    return FormatCurrencyValue(value, digits, true);
+}
+
+std::string FloatToStrEx(double value, int digits) {
+    return FormatNumber(value, digits, true);
+}
+
+std::string CurrToStrEx(Money value, const std::string& decimalSeparator,
+                        TLegacy_FloatFormat format, int digits) {
+    if (format == TLegacy_FloatFormat::General)
+        return ReplacePoint(MoneyToCanonicalText(value), decimalSeparator);
+    return ReplacePoint(FixedMoneyText(value, digits), decimalSeparator);
+}
+
+std::string FloatToStrEx(double value, const std::string& decimalSeparator,
+                         TLegacy_FloatFormat format, int digits) {
+    const int decimals = format == TLegacy_FloatFormat::General ? -1 : (digits < 0 ? 0 : digits);
+    return ReplacePoint(FloatToCanonicalText(value, decimals), decimalSeparator);
+}
+
+std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
+                        int digits) {
+    const std::string amount = FormatCurrencyValue(value, digits, false);
+    if (currency == nullptr)
+        return amount;
+    const bool polish = Lower(GLS_LngStr("Head", "Symbol")) == "pl";
+    const bool withSign =
+        useSign && !currency->Sign.empty() && (Lower(currency->Sign) != "zł" || polish);
+    const std::string mark = withSign ? currency->Sign : currency->ISOCode;
+    const std::string position =
+        NumberConventions().LanguageText(withSign ? "CurrencySignPos" : "CurrencyISOCodePos");
+    if (Lower(position) == "before")
+        return mark + " " + amount;
+    return amount + " " + mark;
+}
+
+bool FilterCurrStr(std::string& text, Money& value, int digits) {
+    const Money read = StrToCurrEx(text);
+    text = CurrToStrEx(read, digits);
+    value = read;
+    return true;
+}
+
+std::string TaxRateToStr(double taxRate, bool useLocale, bool addPercent) {
+    if (taxRate == -1.0)
+        return NumberConventions().LanguageText("TaxExempt");
+    if (taxRate == -2.0)
+        return NumberConventions().LanguageText("TaxNA");
+    std::string text = TrimTrailingZeros(FormatNumber(taxRate, 2, useLocale));
+    if (addPercent)
+        text += "%";
+    return text;
+}
+
+double StrToTaxRate(const std::string& text) {
+    const std::string lower = TrimAsciiBlanks(Lower(text));
+    if (!lower.empty() && InLanguageList("TaxExemptOptions", lower))
+        return -1.0;
+    if (!lower.empty() && InLanguageList("TaxNAOptions", lower))
+        return -2.0;
+    return std::fabs(FloatApprox(StrToFloatEx(text), 2));
+}
+
+std::string TimeToStrEx(TDateTime time) {
+    if (!std::isfinite(time))
+        return {};
+    std::string format = NumberConventions().LanguageText("TimeFormat");
+    if (format.empty())
+        format = "hh:nn";
+    double whole = 0.0;
+    const double fraction = std::fabs(std::modf(time, &whole));
+    long milliseconds = std::lround(fraction * 86400000.0);
+    if (milliseconds >= 86400000)
+        milliseconds = 0;
+    const long seconds = milliseconds / 1000;
+    const long parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
+    std::string result;
+    for (size_t i = 0; i < format.size();) {
+        const char c = AsciiLowerChar(format[i]);
+        const int part = c == 'h' ? 0 : (c == 'n' ? 1 : (c == 's' ? 2 : -1));
+        if (part < 0) {
+            result += format[i++];
+            continue;
+        }
+        size_t run = 1;
+        while (i + run < format.size() && AsciiLowerChar(format[i + run]) == c)
+            ++run;
+        result += Padded(parts[part], run >= 2 ? 2 : 1);
+        i += run;
+    }
+    return result;
+}
+
+std::string MakeSingleLine(const std::string& text) {
+    std::string result;
+    result.reserve(text.size());
+    for (char c : text) {
+        if (c == '\r')
+            result += ',';
+        else if (c == '\n')
+            result += ' ';
+        else
+            result += c;
+    }
+    return result;
+}
+
+bool IsEmpty(const std::string& text) {
+    return TrimAsciiBlanks(text).empty();
+}
+
+}  // namespace Legacy

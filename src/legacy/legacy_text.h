@@ -1,0 +1,82 @@
+#pragma once
+
+// Number, tax-rate and time texts of the earlier data. "User locale" forms
+// follow the program's number conventions (framework/core/number_conventions.h),
+// "GUI language" forms the active language's number section; the process
+// locale is never consulted. Texts are UTF-8.
+
+#include <string>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+
+class TLegacy_CurrencyData;
+
+namespace Legacy {
+
+// The number cleaner: walking from the left, keeps the digits 0-9, the first
+// occurrence of `decimalSeparator` and a minus sign in the first position;
+// an empty result becomes "0".
+std::string CleanNumberText(const std::string& text, const std::string& decimalSeparator);
+
+// The cleaned text (user locale's decimal separator) as an amount, rounded
+// half to even to ten-thousandths. Throws ELegacy_ConvertError when no digit
+// is left ("-") or the amount is beyond Money.
+Money StrToCurrEx(const std::string& text);
+
+// The cleaned text as a double. Throws ELegacy_ConvertError when no digit is
+// left or the number is beyond the range of double.
+double StrToFloatEx(const std::string& text);
+
+// Number format with thousands grouping and `digits` decimals, user locale.
+std::string CurrToStrEx(Money value, int digits);
+std::string FloatToStrEx(double value, int digits);
+
+// General: up to 15 significant digits, trailing zeros dropped (exponent
+// form for very small and very large values); Fixed and Number: exactly
+// `digits` decimals, half away from zero. No thousands separator in either.
+enum class TLegacy_FloatFormat { General, Fixed, Number };
+
+// The value in `format` with `decimalSeparator` and no thousands separator.
+std::string CurrToStrEx(Money value, const std::string& decimalSeparator,
+                        TLegacy_FloatFormat format, int digits);
+std::string FloatToStrEx(double value, const std::string& decimalSeparator,
+                         TLegacy_FloatFormat format, int digits);
+
+// The amount in the GUI language's number format with `digits` decimals,
+// then, when a currency is given, its sign or ISO code with a space: the
+// sign when `useSign` is set, the currency has one, and the sign is not "zł"
+// unless the GUI language's symbol ("Symbol" of "Head") is "pl"; placed
+// before the amount when "CurrencySignPos" (or "CurrencyISOCodePos" for the
+// code) reads "before", else after it. Comparisons ignore case.
+std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
+                        int digits);
+
+// Replaces `text` by StrToCurrEx(text) written with CurrToStrEx(value, digits)
+// and gives that value; returns true. Throws what StrToCurrEx throws, leaving
+// `text` and `value` unchanged.
+bool FilterCurrStr(std::string& text, Money& value, int digits);
+
+// -1: the language's "TaxExempt" text, -2: "TaxNA" (nothing appended). Any
+// other rate with two decimals (user locale, or the GUI language without
+// `useLocale`), trailing zeros and a bare separator dropped, then "%" when
+// `addPercent`.
+std::string TaxRateToStr(double taxRate, bool useLocale, bool addPercent);
+
+// -1 for an item of the language's "TaxExemptOptions", -2 for one of
+// "TaxNAOptions" (compared trimmed, ignoring ASCII case); else
+// |FloatApprox(StrToFloatEx(text), 2)|. Throws what StrToFloatEx throws.
+double StrToTaxRate(const std::string& text);
+
+// The time of day of `time` in the GUI language's "TimeFormat" ("hh:nn" when
+// it is empty): h/hh hours, n/nn minutes, s/ss seconds, every other character
+// as it stands. "" for a value that is not a number.
+std::string TimeToStrEx(TDateTime time);
+
+// Every CR becomes "," and every LF a space (CR LF gives ", ").
+std::string MakeSingleLine(const std::string& text);
+
+// True when the text without characters of code 32 and below at both ends is empty.
+bool IsEmpty(const std::string& text);
+
+}  // namespace Legacy

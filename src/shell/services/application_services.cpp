@@ -1,0 +1,227 @@
+#include "shell/services/application_services.h"
+
+#include <sys/stat.h>
+
+#include <QDesktopServices>
+#include <QString>
+#include <QUrl>
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "database/csv_exchange.h"
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/my_application.h"
+#include "framework/core/wait_cursor.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings/report_page_settings.h"
+
+namespace {
+
+std::string& ProtectionReason() {
+    static std::string reason;
+    return reason;
+}
+
+TChildWindowsHook& ChildWindows() {
+    static TChildWindowsHook hook;
+    return hook;
+}
+
+bool OpenWithDesktop(const std::string& path) {
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
+}
+
+TOpenFileFunction& OpenFile() {
+    static TOpenFileFunction open = OpenWithDesktop;
+    return open;
+}
+
+std::u16string Wide(const std::string& text) {
+    return textconv::Utf8ToUtf16(text);
+}
+
+// The text of `key` with its two "%s" filled.
+std::u16string Text(std::string_view section, std::string_view key, const std::string& first,
+                    const std::string& second) {
+    const auto& args = GLS_StrArgsW(Wide(first), Wide(second));
+    return GLS_LngStrW(section, key, args, 2);
+}
+
+std::string SettingsPath() {
+    return MyApp()->GetDataDirectory() + MyApp()->GetSettingsFileName();
+}
+
+std::string DataFilePath() {
+    return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
+}
+
+// Writes the data file; the error message of a failure, empty on success.
+std::string WriteDataFile() {
+    if (IsDataFileProtected())
+        return ProtectionReason();
+    try {
+        Dbstorage::DBStorage()->SaveToFile(DataFilePath(), false);
+        return {};
+    } catch (const std::exception& error) {
+        std::string message = error.what();
+        return message.empty() ? std::string("?") : message;
+    }
+}
+
+void CopyReportValuesFromSettings(const TMySettings& settings) {
+    SetReportFontName(settings.ReportFontName);
+    SetReportFontSize(settings.ReportFontSize);
+    SetReportMarginLeft(settings.ReportMarginLeft);
+    SetReportMarginTop(settings.ReportMarginTop);
+    SetReportMarginRight(settings.ReportMarginRight);
+    SetReportMarginBottom(settings.ReportMarginBottom);
+    SetSalesReportFontName(settings.SalesReportFontName);
+    SetSalesReportFontSize(settings.SalesReportFontSize);
+    SetSalesReportMarginLeft(settings.SalesReportMarginLeft);
+    SetSalesReportMarginTop(settings.SalesReportMarginTop);
+    SetSalesReportMarginRight(settings.SalesReportMarginRight);
+    SetSalesReportMarginBottom(settings.SalesReportMarginBottom);
+}
+
+void CopyReportValuesToSettings(TMySettings& settings) {
+    settings.ReportFontName = GetReportFontName();
+    settings.ReportFontSize = GetReportFontSize();
+    settings.ReportMarginLeft = GetReportMarginLeft();
+    settings.ReportMarginTop = GetReportMarginTop();
+    settings.ReportMarginRight = GetReportMarginRight();
+    settings.ReportMarginBottom = GetReportMarginBottom();
+    settings.SalesReportFontName = GetSalesReportFontName();
+    settings.SalesReportFontSize = GetSalesReportFontSize();
+    settings.SalesReportMarginLeft = GetSalesReportMarginLeft();
+    settings.SalesReportMarginTop = GetSalesReportMarginTop();
+    settings.SalesReportMarginRight = GetSalesReportMarginRight();
+    settings.SalesReportMarginBottom = GetSalesReportMarginBottom();
+}
+
+}  // namespace
+
+bool LoadSettings() {
+    try {
+        Settings().LoadFromFile(SettingsPath());
+        CopyReportValuesFromSettings(Settings());
+        return true;
+    } catch (const std::exception& error) {
+        translation::ShowMessageBox(
+            Text("ERRORS", "ErrorLoadSettings", MyApp()->GetSettingsFileName(), error.what()),
+            translation::kMbWarning);
+        return false;
+    }
+}
+
+bool SaveSettings() {
+    try {
+        CopyReportValuesToSettings(Settings());
+        Settings().SaveToFile(SettingsPath());
+        return true;
+    } catch (const std::exception& error) {
+        return translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettings",
+                                                MyApp()->GetSettingsFileName(), error.what()),
+                                           translation::kMbYesNoWarning) != translation::kIdNo;
+    }
+}
+
+bool SaveData(bool silent) {
+    const std::string error = WriteDataFile();
+    if (error.empty())
+        return true;
+    if (!silent)
+        translation::ShowMessageBox(Text("GENERAL", "WarnCantSaveData", DataFilePath(), error),
+                                    translation::kMbWarning);
+    return false;
+}
+
+bool SaveDataReportError() {
+    const std::string error = WriteDataFile();
+    if (error.empty())
+        return true;
+    translation::ShowMessageBox(Text("GENERAL", "ErrorCantSaveData", DataFilePath(), error),
+                                translation::kMbError);
+    return false;
+}
+
+bool SaveDataAtShutdown() {
+    const std::string error = WriteDataFile();
+    if (error.empty())
+        return true;
+    return translation::ShowMessageBox(Text("GENERAL", "CantSaveDataPrompt", DataFilePath(), error),
+                                       translation::kMbYesNoWarning) == translation::kIdYes;
+}
+
+std::string AutobackupFileName() {
+    return MyApp()->GetDataDirectory() + "Autobackup/autobackup " +
+           Dataexchange::FormatDateTimePattern(Now(), "yyyy-mm-dd hh.nn") + ".bck";
+}
+
+bool WriteAutobackup() {
+    if (!Settings().DoAutobackup)
+        return true;
+    try {
+        // Only the owner reads the backups; a folder that cannot be made
+        // shows as the failing write below.
+        const std::string folder = MyApp()->GetDataDirectory() + "Autobackup";
+        ::mkdir(folder.c_str(), 0700);
+        Dbstorage::DBStorage()->SaveToFile(AutobackupFileName(), Settings().CompressAutobackup);
+        return true;
+    } catch (const std::exception& error) {
+        return translation::ShowMessageBox(
+                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(error.what())),
+                   translation::kMbYesNoWarning) != translation::kIdNo;
+    }
+}
+
+bool ShutdownApplication() {
+    TWaitCursor wait;
+    const TChildWindowsHook hook = ChildWindows();
+    if (hook.count && hook.close) {
+        // A closed child leaves the list, so the first one is closed until
+        // none is left (or one refuses to close).
+        for (int count = hook.count(); count > 0;) {
+            hook.close(0);
+            const int left = hook.count();
+            if (left >= count)
+                break;
+            count = left;
+        }
+    }
+    return SaveSettings() && SaveDataAtShutdown() && WriteAutobackup();
+}
+
+void OpenHelpFile(const std::string& path) {
+    std::error_code ignored;
+    if (!path.empty() && std::filesystem::is_regular_file(path, ignored)) {
+        OpenFile()(path);
+        return;
+    }
+    translation::ShowMessageBox(GLS_LngStrW("GENERAL", "CannotFindHelpFile"),
+                                translation::kMbError);
+}
+
+void SetDataFileProtected(const std::string& reason) {
+    ProtectionReason() = reason;
+}
+
+bool IsDataFileProtected() {
+    return !ProtectionReason().empty();
+}
+
+TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook) {
+    if (!hook.count || !hook.close)
+        hook = {};
+    return std::exchange(ChildWindows(), std::move(hook));
+}
+
+TOpenFileFunction SetOpenFileFunction(TOpenFileFunction open) {
+    if (!open)
+        open = OpenWithDesktop;
+    return std::exchange(OpenFile(), std::move(open));
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+// The application's services around its files: loading and saving the
+// settings file, writing the data file after every change of stored data,
+// the automatic backup, the orderly shutdown and the help file. Each builds
+// its paths from the application object (settings, data file and Autobackup
+// in the data folder, the help file in the program folder), reports its own
+// failures in a message box and answers whether the caller may go on. They
+// catch only what the file and storage layers throw (std::exception); no
+// exception leaves them otherwise. GUI thread only.
+
+#include <functional>
+#include <string>
+
+// Loads the settings file into Settings() and hands its report page values
+// to the report globals. False, after a warning naming the file and the
+// error, when the file cannot be read; what was read stays.
+bool LoadSettings();
+// Takes the report page values back from the report globals and writes the
+// settings file. On a failure it asks whether to go on: true on Yes, false
+// on No.
+bool SaveSettings();
+
+// Writes the whole database to the data file. On a failure: unless `silent`,
+// a warning naming the file and the error; false. Memory is never changed.
+bool SaveData(bool silent);
+// The same, with an error box on a failure.
+bool SaveDataReportError();
+// The same at shutdown: a failure asks whether to close anyway; true on Yes.
+bool SaveDataAtShutdown();
+
+// When DoAutobackup is set, writes the database to "Autobackup/autobackup
+// yyyy-mm-dd hh.nn.bck" in the data folder (local time of Now(); a file of
+// the same minute is replaced), ZIP-wrapped when CompressAutobackup is set,
+// creating the folder when missing. A failure asks whether to close anyway:
+// false only on No.
+bool WriteAutobackup();
+// The path WriteAutobackup writes to at this moment.
+std::string AutobackupFileName();
+
+// Closes the main window's child windows (through the installed hook), then
+// saves the settings, the data file and the autobackup, stopping at the
+// first that answers false; shows the wait cursor meanwhile. True when the
+// program may close.
+bool ShutdownApplication();
+
+// Opens the help file at `path` with the desktop's viewer; when no file is
+// there, an error box says so and nothing is started.
+void OpenHelpFile(const std::string& path);
+
+// While a reason is set (not empty), no saver writes the data file: each
+// behaves as for a failed write whose error message is the reason, with the
+// same boxes and answers. The autobackup, another file, is still written.
+// An empty reason lifts the guard.
+void SetDataFileProtected(const std::string& reason);
+bool IsDataFileProtected();
+
+// The main window's child windows as the shutdown sees them: how many are
+// open, and closing the one at an index (from 0). The main window installs
+// it; with none installed there is nothing to close.
+struct TChildWindowsHook {
+    std::function<int()> count;
+    std::function<void(int index)> close;
+};
+// Installs the hook (one lacking either function: none) and returns the one
+// installed before.
+TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook);
+
+// How a file is handed to the desktop; true when it was. The default opens
+// it with QDesktopServices. Tests install their own; returns the previous.
+using TOpenFileFunction = std::function<bool(const std::string& path)>;
+TOpenFileFunction SetOpenFileFunction(TOpenFileFunction open);

@@ -1,0 +1,151 @@
+#include "shell/settings/message_templates.h"
+
+#include <initializer_list>
+
+#include "framework/core/ascii_text.h"
+#include "shell/settings/ini_file.h"
+
+namespace {
+
+constexpr const char* kSection = "EMAIL";
+
+std::string JoinLines(std::initializer_list<const char*> lines) {
+    std::string text;
+    bool first = true;
+    for (const char* line : lines) {
+        if (!first)
+            text += "\r\n";
+        first = false;
+        text += line;
+    }
+    return text;
+}
+
+}  // namespace
+
+TMessageTemplate* TMessageTemplates::getPointer(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return Items[static_cast<size_t>(index)];
+}
+
+TMessageTemplate* TMessageTemplates::getFirst() const {
+    return getPointer(0);
+}
+
+TMessageTemplate* TMessageTemplates::getLast() const {
+    return getPointer(Count() - 1);
+}
+
+TMessageTemplate* TMessageTemplates::GetDefault() const {
+    for (TMessageTemplate* item : Items) {
+        if (item != nullptr && item->IsDefault)
+            return item;
+    }
+    return nullptr;
+}
+
+void TMessageTemplates::SetDefault(const TMessageTemplate* item) {
+    for (TMessageTemplate* each : Items) {
+        if (each != nullptr)
+            each->IsDefault = each == item;
+    }
+}
+
+void TMessageTemplates::Copy(const TMessageTemplates& other) {
+    if (&other == this)
+        return;
+    Clear();
+    for (const TMessageTemplate* item : other.Items) {
+        if (item != nullptr)
+            Add(new TMessageTemplate(*item));
+    }
+}
+
+TMessageTemplate* TMessageTemplates::Add(const std::string& description, const std::string& title,
+                                         const std::string& content) {
+    auto* item = new TMessageTemplate;
+    item->Description = description;
+    item->Title = title;
+    item->Content = content;
+    Add(item);
+    return item;
+}
+
+void AddBuiltInMessageTemplates(TMessageTemplates& templates) {
+    templates.Add("Podstawowy", "Faktura VAT",
+                  JoinLines({"Szanowni Państwo,", "",
+                             "W załączniku znajduje się wystawiona dla Państwa faktura, zapisana "
+                             "w formacie PDF.",
+                             "", "Pozdrawiam"}));
+    templates.Add(
+        "Prezentacja możliwości", "",
+        JoinLines({
+            "[LEFT]Treść wiadomości można dowolnie formatować.[/LEFT]",
+            "",
+            "[LEFT]Czcionkę tekstu można [B]pogrubić[/B], [I]pochylić[/I], [U]podkreślić[/U], "
+            "[SIZE=\"20\"]zmienić jej rozmiar[/SIZE], [FONT=\"Courier New\"]krój[/FONT] oraz "
+            "[COLOR=\"#FF0000\"]kolor[/COLOR].[/LEFT]",
+            "",
+            "[LEFT]Tekst akapitu może zostać wyrównany do lewej...[/LEFT]",
+            "[CENTER]...wyśrodkowany...[/CENTER]",
+            "[RIGHT]...lub wyrównany do prawej.[/RIGHT]",
+            "",
+            "[LEFT]Można stosować listy:[/LEFT]",
+            "",
+            "[OLIST]",
+            "[LI]numerowane,[/LI]",
+            "[LI]...[/LI]",
+            "[/OLIST]",
+            "",
+            "[ULIST]",
+            "[LI]wypunktowane,[/LI]",
+            "[LI]...[/LI]",
+            "[/ULIST]",
+            "",
+            "[LEFT]Do wiadomości można dołączyć obrazek...",
+            "[IMAGE]https://www.example.com/logo.png[/IMAGE][/LEFT]",
+            "",
+            "[LEFT]...a także dodać łącze email "
+            "[EMAIL=biuro@example.com]biuro@example.com[/EMAIL] lub do strony internetowej "
+            "[URL=https://www.example.com]www.example.com[/URL].[/LEFT]",
+        }));
+}
+
+void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, int& defaultIndex) {
+    if (file.SectionExists(kSection)) {
+        templates.Clear();
+        for (int n = 1;; ++n) {
+            const std::string number = std::to_string(n);
+            const std::string titleKey = "TemplateTitle" + number;
+            const std::string nameKey = "TemplateDescription" + number;
+            const std::string contentKey = "TemplateContent" + number;
+            if (!file.ValueExists(kSection, titleKey) || !file.ValueExists(kSection, nameKey) ||
+                !file.ValueExists(kSection, contentKey))
+                break;
+            const std::string name = TrimAsciiBlanks(file.ReadEscapedString(kSection, nameKey, ""));
+            if (name.empty())
+                break;
+            templates.Add(name, TrimAsciiBlanks(file.ReadEscapedString(kSection, titleKey, "")),
+                          TrimAsciiBlanks(file.ReadEscapedString(kSection, contentKey, "")));
+        }
+    }
+    defaultIndex = file.ReadInteger(kSection, "DefaultTemplate", defaultIndex);
+    if (defaultIndex >= 0 && defaultIndex < templates.Count())
+        templates.SetDefault(templates.getPointer(defaultIndex));
+}
+
+void SaveMessageTemplates(TIniFile& file, const TMessageTemplates& templates) {
+    const int count = templates.Count();
+    for (int i = 0; i <= count; ++i) {
+        const TMessageTemplate* item = i < count ? templates.getPointer(i) : nullptr;
+        const std::string number = std::to_string(i + 1);
+        file.WriteEscapedString(kSection, "TemplateDescription" + number,
+                                item != nullptr ? item->Description : "");
+        file.WriteEscapedString(kSection, "TemplateTitle" + number,
+                                item != nullptr ? item->Title : "");
+        file.WriteEscapedString(kSection, "TemplateContent" + number,
+                                item != nullptr ? item->Content : "");
+    }
+    file.WriteInteger(kSection, "DefaultTemplate", templates.IndexOf(templates.GetDefault()));
+}

@@ -1,0 +1,44 @@
+#include "shell/settings/serial_no_templates.h"
+
+TSerialNoTemplate* TSerialNoTemplates::getPointer(int index) const {
+    if (index < 0 || index >= Count())
+        return nullptr;
+    return Items[static_cast<size_t>(index)];
+}
+
+TSerialNoTemplate* TSerialNoTemplates::getFirst() const {
+    return getPointer(0);
+}
+
+TSerialNoTemplate* TSerialNoTemplates::getLast() const {
+    return getPointer(Count() - 1);
+}
+
+TSerialNoTemplate* TSerialNoTemplates::FindByType(int documentType) const {
+    for (TSerialNoTemplate* item : Items) {
+        if (item != nullptr && item->DocumentType == documentType)
+            return item;
+    }
+    return nullptr;
+}
+
+int TSerialNoTemplates::Add(int documentType, const std::string& prefix, const std::string& suffix,
+                            int width) {
+    auto* item = new TSerialNoTemplate;
+    item->DocumentType = documentType;
+    item->Prefix = prefix;
+    item->Suffix = suffix;
+    item->Width = width;
+    Add(item);
+    return 0;
+}
+
+void TSerialNoTemplates::Copy(const TSerialNoTemplates& other) {
+    if (&other == this)
+        return;
+    Clear();
+    for (const TSerialNoTemplate* item : other.Items) {
+        if (item != nullptr)
+            Add(new TSerialNoTemplate(*item));
+    }
+}

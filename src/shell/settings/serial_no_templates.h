@@ -1,0 +1,46 @@
+#pragma once
+
+// Numbering templates: per document kind the prefix, suffix and minimum width
+// of the running number that the database's numbering builds new numbers
+// from. Prefix and suffix may hold the date placeholders the numbering
+// replaces ("#RRRR#", "#MM#", ...). The settings object owns one container.
+
+#include <string>
+
+#include "framework/core/common_container.h"
+
+class TSerialNoTemplate {
+  public:
+    TSerialNoTemplate() = default;
+    TSerialNoTemplate(const TSerialNoTemplate& other) = default;
+    TSerialNoTemplate& operator=(const TSerialNoTemplate& other) = default;
+    virtual ~TSerialNoTemplate() = default;
+
+    // Takes kind, suffix, prefix and width of the other template.
+    void Copy(const TSerialNoTemplate& other) { *this = other; }
+
+    int DocumentType = 0;  // document kind 1..13
+    std::string Suffix;    // UTF-8
+    std::string Prefix;    // UTF-8
+    int Width = 0;         // minimum digits of the running number; 0 none
+};
+
+// An owning, ordered list of templates.
+class TSerialNoTemplates : public CommonContainer<TSerialNoTemplate> {
+  public:
+    using CommonContainer<TSerialNoTemplate>::Add;
+
+    // The template at the index, null outside the list.
+    virtual TSerialNoTemplate* getPointer(int index) const;
+    // The first or last template; null for an empty list.
+    virtual TSerialNoTemplate* getFirst() const;
+    virtual TSerialNoTemplate* getLast() const;
+    // The first template, in list order, of that kind; null when none.
+    virtual TSerialNoTemplate* FindByType(int documentType) const;
+
+    // Appends a new template with these values; returns 0.
+    int Add(int documentType, const std::string& prefix, const std::string& suffix, int width);
+    // Empties this list (destroying its templates), then appends a copy of
+    // each of the other's templates in order. `other` must not be this list.
+    void Copy(const TSerialNoTemplates& other);
+};

@@ -1,0 +1,140 @@
+#include "legacy/legacy_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "legacy/legacy_currency.h"
+#include "legacy/legacy_errors.h"
+#include "legacy_test_support.h"
+
+using namespace Legacy;
+
+namespace {
+
+class LegacyTextRules : public TLegacyLanguageTest {};
+
+TEST_F(LegacyTextRules, TheCleanerKeepsDigitsTheFirstSeparatorAndALeadingMinus) {
+    const struct {
+        const char* text;
+        const char* cleaned;
+    } cases[] = {
+        {"1 234,56 zł", "1234,56"},
+        {"-12,5", "-12,5"},
+        {"1,2,3", "1,23"},
+        {"12-3", "123"},
+        {"abc", "0"},
+        {"", "0"},
+        {" -5", "5"},
+        {"-", "-"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CleanNumberText(c.text, ","), c.cleaned) << c.text;
+    EXPECT_EQ(CleanNumberText("1\xC2\xA0"
+                              "5",
+                              "\xC2\xA0"),
+              "1\xC2\xA0"
+              "5");
+}
+
+TEST_F(LegacyTextRules, NumberTextsReadWithTheUserLocale) {
+    EXPECT_EQ(StrToCurrEx("1 234,56 zł"), 12345600);
+    EXPECT_EQ(StrToCurrEx("-12,5"), -125000);
+    EXPECT_EQ(StrToCurrEx("abc"), 0);
+    EXPECT_EQ(StrToCurrEx("0,00005"), 0);  // half to even
+    EXPECT_EQ(StrToCurrEx("0,00015"), 2);
+    EXPECT_EQ(StrToCurrEx("1.5"), 150000);  // a point is no separator here
+    EXPECT_THROW(StrToCurrEx("-"), ELegacy_ConvertError);
+    EXPECT_THROW(StrToCurrEx("-,"), ELegacy_ConvertError);
+    EXPECT_THROW(StrToCurrEx("99999999999999999999"), ELegacy_ConvertError);
+
+    EXPECT_EQ(StrToFloatEx("2,5"), 2.5);
+    EXPECT_EQ(StrToFloatEx("1e5"), 15.0);
+    EXPECT_EQ(StrToFloatEx(",5"), 0.5);
+    EXPECT_EQ(StrToFloatEx("x-"), 0.0);  // the minus is not first
+    EXPECT_THROW(StrToFloatEx("-x"), ELegacy_ConvertError);
+    EXPECT_THROW(StrToFloatEx(std::string(400, '9')), ELegacy_ConvertError);
+}
+
+TEST_F(LegacyTextRules, AmountsAndNumbersAreWritten) {
+    EXPECT_EQ(CurrToStrEx(12345600, 2), "1 234,56");
+    EXPECT_EQ(FloatToStrEx(1234.5, 2), "1 234,50");
+    EXPECT_EQ(CurrToStrEx(12345678, ",", TLegacy_FloatFormat::Fixed, 2), "1234,57");
+    EXPECT_EQ(CurrToStrEx(-12345678, ".", TLegacy_FloatFormat::Number, 0), "-1235");
+    EXPECT_EQ(CurrToStrEx(-4000, ".", TLegacy_FloatFormat::Fixed, 0), "0");
+    EXPECT_EQ(CurrToStrEx(5, ".", TLegacy_FloatFormat::Fixed, 6), "0.000500");
+    EXPECT_EQ(CurrToStrEx(12345000, ",", TLegacy_FloatFormat::General, 2), "1234,5");
+    EXPECT_EQ(FloatToStrEx(2.5, ",", TLegacy_FloatFormat::Fixed, 3), "2,500");
+    EXPECT_EQ(FloatToStrEx(0.1, ",", TLegacy_FloatFormat::General, 0), "0,1");
+
+    std::string text = "12 345,678";
+    Money value = 0;
+    EXPECT_TRUE(FilterCurrStr(text, value, 2));
+    EXPECT_EQ(value, 123456780);
+    EXPECT_EQ(text, "12 345,68");
+    text = "-";
+    EXPECT_THROW(FilterCurrStr(text, value, 2), ELegacy_ConvertError);
+    EXPECT_EQ(text, "-");
+}
+
+TEST_F(LegacyTextRules, AmountsWithACurrencyTakeItsSignOrCode) {
+    TLegacy_CurrencyData euro;
+    euro.Sign = "€";
+    euro.ISOCode = "EUR";
+    TLegacy_CurrencyData zloty;
+    zloty.Sign = "ZŁ";
+    zloty.ISOCode = "PLN";
+    EXPECT_EQ(CurrToStrEx(12345600, nullptr, true, 2), "1,234.56");
+    EXPECT_EQ(CurrToStrEx(12345600, &euro, true, 2), "€ 1,234.56");
+    EXPECT_EQ(CurrToStrEx(12345600, &euro, false, 2), "1,234.56 EUR");
+    // The złoty sign shows only in a Polish GUI language.
+    EXPECT_EQ(CurrToStrEx(12345600, &zloty, true, 2), "1,234.56 PLN");
+    ASSERT_TRUE(GLS_LoadShellMem(LegacyTestLanguage("pl", "after")));
+    EXPECT_EQ(CurrToStrEx(12345600, &zloty, true, 2), "1,234.56 ZŁ");
+    EXPECT_EQ(CurrToStrEx(12345600, &euro, true, 2), "1,234.56 €");
+}
+
+TEST_F(LegacyTextRules, TaxRateTexts) {
+    const struct {
+        double rate;
+        bool useLocale;
+        bool addPercent;
+        const char* text;
+    } cases[] = {
+        {8, false, true, "8%"},    {23, false, false, "23"},      {7.5, false, true, "7.5%"},
+        {7.5, true, false, "7,5"}, {0, false, true, "0%"},        {-1, false, true, "exempt"},
+        {-2, false, true, "n/a"},  {1000, false, true, "1,000%"}, {0.25, false, false, "0.25"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TaxRateToStr(c.rate, c.useLocale, c.addPercent), c.text) << c.rate;
+
+    EXPECT_EQ(StrToTaxRate("ZW"), -1.0);
+    EXPECT_EQ(StrToTaxRate(" Ex. "), -1.0);
+    EXPECT_EQ(StrToTaxRate(" n/a "), -2.0);
+    EXPECT_EQ(StrToTaxRate("23 %"), 23.0);
+    EXPECT_EQ(StrToTaxRate("-7,5"), 7.5);
+    EXPECT_EQ(StrToTaxRate("8,125"), 8.13);
+    EXPECT_EQ(StrToTaxRate(""), 0.0);
+    EXPECT_THROW(StrToTaxRate("-"), ELegacy_ConvertError);
+}
+
+TEST_F(LegacyTextRules, TimesFollowTheLanguageFormat) {
+    EXPECT_EQ(TimeToStrEx(0.5), "12:00");
+    EXPECT_EQ(TimeToStrEx(45000.75), "18:00");
+    EXPECT_EQ(TimeToStrEx(15.0 / 1440), "00:15");
+    EXPECT_EQ(TimeToStrEx(-1.25), "06:00");
+    EXPECT_EQ(TimeToStrEx(std::nan("")), "");
+    ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\nSymbol=X\n[NUMBERS]\nTimeFormat=h.nn.ss\n"));
+    EXPECT_EQ(TimeToStrEx(0.5 + 61.0 / 86400), "12.01.01");
+}
+
+TEST_F(LegacyTextRules, SingleLinesAndEmptyTexts) {
+    EXPECT_EQ(MakeSingleLine("street\r\ntown"), "street, town");
+    EXPECT_EQ(MakeSingleLine("a\nb"), "a b");
+    EXPECT_EQ(MakeSingleLine("a\rb"), "a,b");
+    EXPECT_TRUE(IsEmpty(" \t\r\n"));
+    EXPECT_TRUE(IsEmpty(""));
+    EXPECT_FALSE(IsEmpty(" x "));
+}
+
+}  // namespace

@@ -1,0 +1,267 @@
+#include "shell/settings/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+TEST(IniFileTest, KeysAndSectionsMatchInAnyCaseAndTheFirstOfTwoEqualKeysCounts) {
+    TIniFile file;
+    file.LoadFromBytes("[general]\nview=1\nView=0\n");
+    EXPECT_TRUE(file.SectionExists("GENERAL"));
+    EXPECT_EQ(file.ReadInteger("GENERAL", "VIEW", 7), 1);
+    file.WriteInteger("General", "View", 2);
+    EXPECT_EQ(file.SaveToBytes(), "[general]\nview=2\nView=0\n");
+}
+
+struct TValueCase {
+    const char* line;
+    const char* text;
+};
+
+TEST(IniFileTest, ValuesAreReadTrimmedOfBlanksAndOfOnePairOfQuotes) {
+    const TValueCase cases[] = {
+        {"Key=  spaced  ", "spaced"},
+        {"Key=\"quoted\"", "quoted"},
+        {"Key = \" both \" ", " both "},
+        {"Key=\"\"twice\"\"", "\"twice\""},
+        {"Key=\"open", "\"open"},
+        {"Key=", ""},
+        {"Key=a=b", "a=b"},
+    };
+    for (const TValueCase& c : cases) {
+        TIniFile file;
+        file.LoadFromBytes(std::string("[S]\n") + c.line + "\n");
+        EXPECT_EQ(file.ReadString("S", "Key", "missing"), c.text) << c.line;
+    }
+}
+
+struct TNumberCase {
+    const char* value;
+    int integer;    // read with fallback -99
+    double number;  // read with fallback -99
+};
+
+TEST(IniFileTest, NumbersReadBothSeparatorsAndHexAndFallBackOnOtherText) {
+    const TNumberCase cases[] = {
+        {"42", 42, 42.0},
+        {"-7", -7, -7.0},
+        {"0x10", 16, -99},
+        {"0xFFFFFFFF", -1, -99},
+        {"23,5", -99, 23.5},
+        {"23.5", -99, 23.5},
+        {"1.5E-7", -99, 1.5e-7},
+        {"1,2,3", -99, -99},
+        {"abc", -99, -99},
+        {"", -99, -99},
+        {"99999999999", -99, 99999999999.0},
+        {" 12 ", 12, 12.0},
+    };
+    for (const TNumberCase& c : cases) {
+        TIniFile file;
+        file.LoadFromBytes(std::string("[S]\nKey=") + c.value + "\n");
+        EXPECT_EQ(file.ReadInteger("S", "Key", -99), c.integer) << c.value;
+        EXPECT_DOUBLE_EQ(file.ReadFloat("S", "Key", -99), c.number) << c.value;
+    }
+    TIniFile file;
+    file.LoadFromBytes("[S]\nOn=5\nOff=0\nBad=yes\n");
+    EXPECT_TRUE(file.ReadBool("S", "On", false));
+    EXPECT_FALSE(file.ReadBool("S", "Off", true));
+    EXPECT_TRUE(file.ReadBool("S", "Bad", true));
+    EXPECT_FALSE(file.ReadBool("S", "Missing", false));
+}
+
+TEST(IniFileTest, NumbersAreWrittenInTheCanonicalForm) {
+    TIniFile file;
+    file.WriteFloat("S", "Rate", 23.5);
+    file.WriteFloat("S", "Date", 36526.0);
+    file.WriteBool("S", "Flag", true);
+    file.WriteInteger("S", "Count", -3);
+    EXPECT_EQ(file.SaveToBytes(), "[S]\nRate=23.5\nDate=36526\nFlag=1\nCount=-3\n");
+}
+
+TEST(IniFileTest, EscapingKeepsLineBreaksBlanksAndQuotesOnOneLine) {
+    const std::string text = " \"Firma\"\r\nul. Długa 5 ";
+    const std::string escaped = EscapeIniValue(text);
+    EXPECT_EQ(escaped,
+              "\xF7\xF9"
+              "Firma\xF9\xFB\xFAul.\xF7"
+              "D\xC5\x82uga\xF7"
+              "5\xF7");
+    EXPECT_EQ(UnescapeIniValue(escaped), text);
+
+    TIniFile file;
+    file.WriteEscapedString("S", "Name", text);
+    TIniFile reread;
+    reread.LoadFromBytes(file.SaveToBytes());
+    EXPECT_FALSE(reread.IsLegacyEncoding());
+    EXPECT_EQ(reread.ReadEscapedString("S", "Name", ""), text);
+}
+
+TEST(IniFileTest, APlainTextCannotBreakTheFileWithALineBreak) {
+    TIniFile file;
+    file.WriteString("S", "Place", "a\r\n[EVIL]\nb");
+    TIniFile reread;
+    reread.LoadFromBytes(file.SaveToBytes());
+    EXPECT_FALSE(reread.SectionExists("EVIL"));
+    EXPECT_EQ(reread.ReadString("S", "Place", ""), "a  [EVIL] b");
+}
+
+TEST(IniFileTest, UnknownLinesStayAndMissingKeysJoinTheirSection) {
+    const std::string original =
+        "; comment\r\n"
+        "[A]\r\n"
+        "Known=1\r\n"
+        "Other=x\r\n"
+        "\r\n"
+        "[B]\r\n"
+        "garbage line\r\n"
+        "Known=2\r\n";
+    TIniFile file;
+    file.LoadFromBytes(original);
+    EXPECT_EQ(file.SaveToBytes(), original);
+    file.WriteInteger("A", "Known", 1);
+    file.WriteInteger("A", "Added", 3);
+    file.WriteInteger("C", "New", 4);
+    EXPECT_EQ(file.SaveToBytes(),
+              "; comment\r\n"
+              "[A]\r\n"
+              "Known=1\r\n"
+              "Other=x\r\n"
+              "Added=3\r\n"
+              "\r\n"
+              "[B]\r\n"
+              "garbage line\r\n"
+              "Known=2\r\n"
+              "\r\n"
+              "[C]\r\n"
+              "New=4\r\n");
+}
+
+TEST(IniFileTest, AnUnchangedValueKeepsItsLineAsWritten) {
+    const std::string original = "[S]\nName = \"Jan\" \n";
+    TIniFile file;
+    file.LoadFromBytes(original);
+    file.WriteString("S", "Name", "Jan");
+    EXPECT_EQ(file.SaveToBytes(), original);
+}
+
+struct TEncodingCase {
+    const char* name;
+    std::string bytes;
+    bool legacy;
+    const char* text;  // ReadString of S/Key
+};
+
+TEST(IniFileTest, TheEncodingIsUtf8WhenValidOrSignedElseCp1250) {
+    const TEncodingCase cases[] = {
+        {"utf-8", "[S]\nKey=\xC5\x81\xC3\xB3\x64\xC5\xBA\n", false, "Łódź"},
+        {"utf-8 with escape bytes", "[S]\nKey=G\xC3\xB3ra\nX=Zielona\xF7G\xC3\xB3ra\xFB\xFA\n",
+         false, "Góra"},
+        {"signature", "\xEF\xBB\xBF[S]\nKey=\xC5\x81\xC3\xB3\x64\xC5\xBA\n", false, "Łódź"},
+        {"cp1250", "[S]\nKey=\xA3\xF3\x64\x9F\n", true, "Łódź"},
+        // A lone escape byte in a plain value can only come from CP1250.
+        {"cp1250 escape byte in a plain value", "[S]\nKey=Kr\xFA\n", false, "Krú"},
+        {"cp1250 with escape bytes", "[S]\nKey=\xF7\xB3\n", true, "÷ł"},
+    };
+    for (const TEncodingCase& c : cases) {
+        TIniFile file;
+        file.LoadFromBytes(c.bytes);
+        EXPECT_EQ(file.IsLegacyEncoding(), c.legacy) << c.name;
+        EXPECT_EQ(file.ReadString("S", "Key", ""), c.text) << c.name;
+    }
+}
+
+TEST(IniFileTest, ACp1250FileIsWrittenBackAsUtf8KeepingItsEscapes) {
+    TIniFile file;
+    file.LoadFromBytes("[S]\r\nName=Pi\xEAkny\xFB\xFAkot\r\nZ=\xB3\r\n");
+    ASSERT_TRUE(file.IsLegacyEncoding());
+    EXPECT_EQ(file.ReadEscapedString("S", "Name", ""), "Piękny\r\nkot");
+    const std::string saved = file.SaveToBytes();
+    EXPECT_EQ(saved, "[S]\r\nName=Pi\xC4\x99kny\xFB\xFAkot\r\nZ=\xC5\x82\r\n");
+    TIniFile reread;
+    reread.LoadFromBytes(saved);
+    EXPECT_FALSE(reread.IsLegacyEncoding());
+    EXPECT_EQ(reread.ReadEscapedString("S", "Name", ""), "Piękny\r\nkot");
+}
+
+TEST(IniFileTest, WhatASaveWritesLoadsAndSavesTheSame) {
+    using namespace std::string_literals;
+    const std::string inputs[] = {
+        "[S]\nKey=a\r\r\nNext=b\n"s,            // a line ending in a carriage return
+        "\xEF\xBB\xBF\xEF\xBB\xBF[S]\nK=v\n"s,  // a repeated signature
+        "\xEF\xBB\xBF[S]\nK=\xC5\n"s,           // a signature over bytes that are no UTF-8
+        "[S]\nK=\xB3\r\x00\x00\n"s,             // CP1250, a NUL after a carriage return
+    };
+    for (const std::string& input : inputs) {
+        TIniFile file;
+        file.LoadFromBytes(input);
+        const std::string saved = file.SaveToBytes();
+        TIniFile again;
+        again.LoadFromBytes(saved);
+        EXPECT_FALSE(again.IsLegacyEncoding()) << input;
+        EXPECT_EQ(again.SaveToBytes(), saved) << input;
+    }
+}
+
+TEST(IniFileTest, AValueHasNoLengthLimit) {
+    const std::string longText(100000, 'x');
+    TIniFile file;
+    file.WriteEscapedString("S", "Long", longText);
+    TIniFile reread;
+    reread.LoadFromBytes(file.SaveToBytes());
+    EXPECT_EQ(reread.ReadEscapedString("S", "Long", ""), longText);
+}
+
+TEST(IniFileTest, AMissingFileLoadsNothingAndIsNoError) {
+    TScratchFolder folder;
+    TIniFile file;
+    EXPECT_FALSE(file.LoadFromFile(folder.Path("none.ini")));
+    EXPECT_FALSE(file.SectionExists("S"));
+}
+
+TEST(IniFileTest, ANewFileIsOnlyTheOwnersAndAReplacedOneKeepsItsMode) {
+    namespace fs = std::filesystem;
+    TScratchFolder folder;
+    const std::string path = folder.Path("zm.ini");
+    TIniFile file;
+    file.WriteString("EMAIL", "Login", "biuro");
+    file.SaveToFile(path);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    file.WriteString("EMAIL", "Login", "szef");
+    file.SaveToFile(path);
+    EXPECT_EQ(fs::status(path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(TScratchFolder::Content(path), "[EMAIL]\nLogin=szef\n");
+}
+
+TEST(IniFileTest, AFailedSaveLeavesTheOldFileAndRaises) {
+    TScratchFolder folder;
+    const std::string path = folder.Path("zm.ini");
+    TScratchFolder::Put(path, "[S]\nKey=old\n");
+    TIniFile file;
+    ASSERT_TRUE(file.LoadFromFile(path));
+    file.WriteString("S", "Key", "new");
+
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TFaultyFileSystem::TStep::Rename;
+    {
+        TScopedFileSystem scope(faulty);
+        EXPECT_THROW(file.SaveToFile(path), EFileError);
+    }
+    EXPECT_EQ(TScratchFolder::Content(path), "[S]\nKey=old\n");
+    EXPECT_EQ(folder.Files(), std::vector<std::string>{"zm.ini"});
+
+    file.SaveToFile(path);
+    EXPECT_EQ(TScratchFolder::Content(path), "[S]\nKey=new\n");
+}
+
+}  // namespace

@@ -1,0 +1,144 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "shell/settings/ini_file.h"
+#include "shell/settings/message_templates.h"
+#include "shell/settings/serial_no_templates.h"
+
+namespace {
+
+TEST(SerialNoTemplatesTest, FindByTypeGivesTheFirstOfAKindAndCopyReplacesTheList) {
+    TSerialNoTemplates templates;
+    templates.Add(1, "A/", "/x", 0);
+    templates.Add(1, "B/", "/y", 4);
+    templates.Add(3, "C/", "", 2);
+    EXPECT_EQ(templates.FindByType(1)->Prefix, "A/");
+    EXPECT_EQ(templates.FindByType(7), nullptr);
+    EXPECT_EQ(templates.getFirst()->Prefix, "A/");
+    EXPECT_EQ(templates.getLast()->Prefix, "C/");
+    EXPECT_EQ(templates.getPointer(3), nullptr);
+
+    TSerialNoTemplates copy;
+    copy.Add(9, "old", "", 0);
+    copy.Copy(templates);
+    ASSERT_EQ(copy.Count(), 3);
+    EXPECT_NE(copy.getPointer(1), templates.getPointer(1));
+    EXPECT_EQ(copy.getPointer(1)->Suffix, "/y");
+    EXPECT_EQ(copy.getPointer(1)->Width, 4);
+    EXPECT_EQ(copy.FindByType(9), nullptr);
+
+    copy.Copy(TSerialNoTemplates());
+    EXPECT_EQ(copy.Count(), 0);
+    EXPECT_EQ(copy.getFirst(), nullptr);
+}
+
+TEST(MessageTemplatesTest, TheDefaultMarkMovesAndTravelsWithCopies) {
+    TMessageTemplates templates;
+    TMessageTemplate* first = templates.Add("Pierwszy", "Temat", "Treść");
+    TMessageTemplate* second = templates.Add("Drugi", "", "");
+    EXPECT_EQ(templates.GetDefault(), nullptr);
+    templates.SetDefault(second);
+    EXPECT_EQ(templates.GetDefault(), second);
+    templates.SetDefault(first);
+    EXPECT_FALSE(second->IsDefault);
+    EXPECT_EQ(templates.IndexOf(templates.GetDefault()), 0);
+
+    TMessageTemplates copy;
+    copy.Copy(templates);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_NE(copy.getPointer(0), first);
+    EXPECT_EQ(copy.IndexOf(copy.GetDefault()), 0);
+    EXPECT_EQ(copy.getPointer(0)->Title, "Temat");
+    templates.SetDefault(nullptr);
+    EXPECT_EQ(templates.GetDefault(), nullptr);
+    EXPECT_EQ(copy.IndexOf(copy.GetDefault()), 0);
+}
+
+TEST(MessageTemplatesTest, TheBuiltInTemplatesHaveRealLineBreaksAndExampleAddresses) {
+    TMessageTemplates templates;
+    AddBuiltInMessageTemplates(templates);
+    ASSERT_EQ(templates.Count(), 2);
+    const TMessageTemplate* basic = templates.getPointer(0);
+    EXPECT_EQ(basic->Description, "Podstawowy");
+    EXPECT_EQ(basic->Title, "Faktura VAT");
+    EXPECT_EQ(basic->Content,
+              "Szanowni Państwo,\r\n\r\nW załączniku znajduje się wystawiona dla Państwa "
+              "faktura, zapisana w formacie PDF.\r\n\r\nPozdrawiam");
+    const TMessageTemplate* showcase = templates.getPointer(1);
+    EXPECT_EQ(showcase->Description, "Prezentacja możliwości");
+    EXPECT_EQ(showcase->Title, "");
+    for (const char* tag :
+         {"[B]", "[I]", "[U]", "[SIZE=\"20\"]", "[FONT=\"Courier New\"]", "[COLOR=\"#FF0000\"]",
+          "[CENTER]", "[RIGHT]", "[OLIST]", "[ULIST]", "[IMAGE]https://www.example.com/",
+          "[EMAIL=", "[URL=https://www.example.com]"})
+        EXPECT_NE(showcase->Content.find(tag), std::string::npos) << tag;
+    for (size_t at = showcase->Content.find('\n'); at != std::string::npos;
+         at = showcase->Content.find('\n', at + 1))
+        EXPECT_TRUE(at > 0 && showcase->Content[at - 1] == '\r') << at;
+    EXPECT_FALSE(basic->IsDefault || showcase->IsDefault);
+}
+
+TEST(MessageTemplatesTest, TheStoredListEndsAtTheFirstEmptyOrIncompleteTemplate) {
+    TIniFile file;
+    file.LoadFromBytes(
+        "[EMAIL]\n"
+        "TemplateDescription1=Jeden\n"
+        "TemplateTitle1=T1\n"
+        "TemplateContent1=\xF7Linia\xFB\xFA\xF9"
+        "cytat\xF9\xF7\n"
+        "TemplateDescription2=Dwa\n"
+        "TemplateTitle2=\n"
+        "TemplateContent2=\n"
+        "TemplateDescription3=\xF7\n"
+        "TemplateTitle3=\n"
+        "TemplateContent3=\n"
+        "TemplateDescription4=Cztery\n"
+        "TemplateTitle4=\n"
+        "TemplateContent4=\n"
+        "DefaultTemplate=1\n");
+    TMessageTemplates templates;
+    AddBuiltInMessageTemplates(templates);
+    int defaultIndex = 0;
+    LoadMessageTemplates(file, templates, defaultIndex);
+    ASSERT_EQ(templates.Count(), 2);
+    EXPECT_EQ(templates.getPointer(0)->Content, "Linia\r\n\"cytat\"");
+    EXPECT_EQ(defaultIndex, 1);
+    EXPECT_EQ(templates.GetDefault(), templates.getPointer(1));
+
+    TIniFile outOfRange;
+    outOfRange.LoadFromBytes("[EMAIL]\nDefaultTemplate=-1\n");
+    TMessageTemplates empty;
+    LoadMessageTemplates(outOfRange, empty, defaultIndex);
+    EXPECT_EQ(empty.Count(), 0);
+    EXPECT_EQ(defaultIndex, -1);
+}
+
+TEST(MessageTemplatesTest, SavingAShorterListEndsItForTheNextLoad) {
+    TIniFile file;
+    TMessageTemplates five;
+    for (int i = 1; i <= 5; ++i)
+        five.Add("Szablon " + std::to_string(i), "", "");
+    SaveMessageTemplates(file, five);
+
+    TMessageTemplates three;
+    for (int i = 1; i <= 3; ++i)
+        three.Add("Nowy " + std::to_string(i), " temat ", "a \"b\"\r\n c");
+    three.SetDefault(three.getPointer(2));
+    SaveMessageTemplates(file, three);
+    EXPECT_EQ(file.ReadRaw("EMAIL", "TemplateDescription4", "?"), "");
+    EXPECT_EQ(file.ReadInteger("EMAIL", "DefaultTemplate", 0), 2);
+
+    TIniFile reread;
+    reread.LoadFromBytes(file.SaveToBytes());
+    TMessageTemplates loaded;
+    int defaultIndex = 0;
+    LoadMessageTemplates(reread, loaded, defaultIndex);
+    ASSERT_EQ(loaded.Count(), 3);
+    EXPECT_EQ(loaded.getPointer(2)->Description, "Nowy 3");
+    EXPECT_EQ(loaded.getPointer(2)->Title, "temat");
+    EXPECT_EQ(loaded.getPointer(2)->Content, "a \"b\"\r\n c");
+    EXPECT_EQ(loaded.GetDefault(), loaded.getPointer(2));
+}
+
+}  // namespace

@@ -1,0 +1,130 @@
+#include "shell/shell_application.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialog>
+#include <QKeySequence>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/translation/shells.h"
+#include "shell/base_form.h"
+#include "shell/message_boxes.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class TProbeWnd : public QDialog, public TBaseForm {
+  public:
+    explicit TProbeWnd(std::vector<std::string>* journal) : TBaseForm(this), FJournal(journal) {
+        setObjectName("ProbeWnd");
+        label = new QLabel("design", this);
+        label->setObjectName("LInfo");
+    }
+    void OnBeforeShellLoad() override { FJournal->push_back("before:" + Text()); }
+    void OnShellLoaded() override { FJournal->push_back("loaded:" + Text()); }
+    std::string Text() const { return label->text().toStdString(); }
+    QLabel* label;
+
+  private:
+    std::vector<std::string>* FJournal;
+};
+
+constexpr const char* kPolish =
+    "[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n"
+    "[PROBEWND]\r\nProbeWnd=Próba\r\nLInfo=Zapisane faktury\r\n";
+constexpr const char* kEnglish =
+    "[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
+    "[PROBEWND]\r\nProbeWnd=Probe\r\nLInfo=Saved invoices\r\n";
+
+// The text of the standard "Copy" entry of an edit field's context menu
+// (the entry of the copy shortcut), without its shortcut.
+QString CopyEntry() {
+    QLineEdit edit;
+    std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+    const QString shortcut = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    for (QAction* action : menu->actions()) {
+        if (action->text().section('\t', 1) == shortcut) {
+            return action->text().section('\t', 0, 0);
+        }
+    }
+    return {};
+}
+
+QString YesButtonOfABox() {
+    QString text;
+    WhenModalShows([&text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        text = box->button(QMessageBox::Yes)->text();
+        box->button(QMessageBox::Yes)->click();
+    });
+    MsgBox(QStringLiteral("?"), kMbYesNo);
+    return text;
+}
+
+class LanguageLoad : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        InstallShellApplication();
+        GLS_FreeAllShells();
+    }
+    void TearDown() override {
+        GLS_SetAppObject(nullptr);
+        GLS_FreeAllShells();
+        InstallQtTranslation("");
+    }
+};
+
+TEST_F(LanguageLoad, AnOpenWindowIsTranslatedBetweenTheTwoHooks) {
+    std::vector<std::string> journal;
+    TProbeWnd window(&journal);
+    window.show();
+    ASSERT_TRUE(GLS_LoadShellMem(kPolish));
+    EXPECT_EQ(window.Text(), "Zapisane faktury");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Próba"));
+
+    journal.clear();
+    ASSERT_TRUE(GLS_LoadShellMem(kEnglish));
+    EXPECT_EQ(window.Text(), "Saved invoices");
+    EXPECT_EQ(window.windowTitle(), "Probe");
+    EXPECT_EQ(journal,
+              (std::vector<std::string>{"before:Zapisane faktury", "loaded:Saved invoices"}));
+}
+
+TEST_F(LanguageLoad, QtsOwnTextsFollowTheGuiLanguage) {
+    ASSERT_TRUE(GLS_LoadShellMem(kPolish));
+    const QString polishCopy = CopyEntry();
+    EXPECT_NE(polishCopy, "&Copy");
+    EXPECT_TRUE(polishCopy.toLower().remove('&').contains("kopiuj")) << polishCopy.toStdString();
+    EXPECT_EQ(YesButtonOfABox().remove('&'), "Tak");
+
+    ASSERT_TRUE(GLS_LoadShellMem(kEnglish));
+    EXPECT_EQ(CopyEntry(), "&Copy");
+    EXPECT_EQ(YesButtonOfABox().remove('&'), "Yes");
+}
+
+TEST_F(LanguageLoad, WindowsInsideTheMdiAreaAreTranslatedToo) {
+    std::vector<std::string> journal;
+    QMdiArea area;
+    auto* window = new TProbeWnd(&journal);
+    area.addSubWindow(window);
+    area.show();
+    ASSERT_TRUE(GLS_LoadShellMem(kEnglish));
+    EXPECT_EQ(window->Text(), "Saved invoices");
+}
+
+TEST_F(LanguageLoad, ShellApplicationIsTheApplicationObject) {
+    EXPECT_NE(dynamic_cast<TShellApplication*>(MyApp()), nullptr);
+    EXPECT_EQ(MyApp()->GetTitle(), "Zelmora");
+}
+
+}  // namespace
