@@ -25,8 +25,8 @@ struct TBenchGrid {
         Grid = new TSmartListView(Window.get());
         Grid->SetNavigationMode(nmGrid);
         layout->addWidget(Grid);
-        const TDataType types[kColumns] = {dtStr, dtStr, dtStr, dtFloat, dtCurr,
-                                           dtInt, dtCurr, dtCurr, dtStr, dtStr};
+        const TDataType types[kColumns] = {dtStr, dtStr,  dtStr,  dtFloat, dtCurr,
+                                           dtInt, dtCurr, dtCurr, dtStr,   dtStr};
         for (TDataType type : types) {
             TSmartListColumn* column = Grid->Columns->Add();
             column->SetDataType(type);

@@ -128,7 +128,8 @@ bool TSmartListCalendarWnd::PickDateToEditField(TDateTime& date, QLabel* panel) 
     }
     date = QDateTimeToDateTime(QDateTime(Calendar->selectedDate(), QTime(0, 0)));
     if (panel != nullptr) {
-        panel->setText(QChar(' ') + Calendar->selectedDate().toString(QStringLiteral("dd-MM-yyyy")));
+        panel->setText(QChar(' ') +
+                       Calendar->selectedDate().toString(QStringLiteral("dd-MM-yyyy")));
     }
     return true;
 }
@@ -221,7 +222,8 @@ void TSmartListTimeCalendarWnd::showEvent(QShowEvent* event) {
 bool TSmartListTimeCalendarWnd::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::FocusIn && (watched == MHours || watched == MMinutes)) {
         auto* field = static_cast<QLineEdit*>(watched);
-        QMetaObject::invokeMethod(field, [field] { field->selectAll(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            field, [field] { field->selectAll(); }, Qt::QueuedConnection);
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -4,11 +4,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QWheelEvent>
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -26,8 +26,7 @@ const QString kFalse = QStringLiteral("NIE");
 const QString kDeleteQuestion = QStringLiteral("Na pewno usunąć rekord?");
 
 QChar UserDecimalSeparator() {
-    const QString separator =
-        QString::fromStdString(NumberConventions().UserDecimalSeparator());
+    const QString separator = QString::fromStdString(NumberConventions().UserDecimalSeparator());
     return separator.isEmpty() ? QChar('.') : separator.at(0);
 }
 
@@ -149,9 +148,9 @@ void TSmartListCell::CreateControl() {
             auto* memo = new QPlainTextEdit(FBar);
             memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 2 * memo->frameWidth() +
                                  8);
-            FEditorConnections.push_back(QObject::connect(
-                memo, &QPlainTextEdit::textChanged, memo,
-                [this, memo] { OnMemoChanged(memo->toPlainText()); }));
+            FEditorConnections.push_back(
+                QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
+                                 [this, memo] { OnMemoChanged(memo->toPlainText()); }));
             editor = memo;
             break;
         }
@@ -159,8 +158,9 @@ void TSmartListCell::CreateControl() {
             if (combo) {
                 auto* box = new QComboBox(FBar);
                 box->addItems({kTrue, kFalse});
-                FEditorConnections.push_back(QObject::connect(
-                    box, &QComboBox::activated, box, [this](int index) { OnComboSelected(index); }));
+                FEditorConnections.push_back(
+                    QObject::connect(box, &QComboBox::activated, box,
+                                     [this](int index) { OnComboSelected(index); }));
                 editor = box;
             } else {
                 auto* check = new QCheckBox(FBar);
@@ -177,8 +177,9 @@ void TSmartListCell::CreateControl() {
                 for (int i = 0; i < FColumn->Dictionary.GetCount(); ++i) {
                     box->addItem(QString::fromStdString(FColumn->Dictionary.GetCaptions(i)));
                 }
-                FEditorConnections.push_back(QObject::connect(
-                    box, &QComboBox::activated, box, [this](int index) { OnComboSelected(index); }));
+                FEditorConnections.push_back(
+                    QObject::connect(box, &QComboBox::activated, box,
+                                     [this](int index) { OnComboSelected(index); }));
                 editor = box;
                 break;
             }
@@ -562,10 +563,10 @@ void TSmartListCell::Draw(TSmartListCanvas& canvas) {
             const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
             canvas.Painter->setFont(FBar->font());
             canvas.Painter->setPen(canvas.FontColor);
-            canvas.Painter->drawText(textRect,
-                                     static_cast<int>(FColumn->GetAlignment() | Qt::AlignVCenter |
-                                                      Qt::TextSingleLine),
-                                     shown);
+            canvas.Painter->drawText(
+                textRect,
+                static_cast<int>(FColumn->GetAlignment() | Qt::AlignVCenter | Qt::TextSingleLine),
+                shown);
         }
     }
     if (canvas.Painter == nullptr) {
@@ -915,7 +916,8 @@ void TSmartListBar::OnDeleteClick() {
     if (FItem == nullptr) {
         return;
     }
-    if (FItem->View()->ConfirmDelete && MsgBox(kDeleteQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) {
+    if (FItem->View()->ConfirmDelete &&
+        MsgBox(kDeleteQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) {
         return;
     }
     if (FItem != nullptr) {

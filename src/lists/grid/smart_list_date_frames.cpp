@@ -139,8 +139,7 @@ void TSmartListDateFrame::SetAlignment(Qt::Alignment alignment) {
 
 // ---------------------------------------------------------------------------
 
-TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget* parent)
-    : QWidget(parent), FDate(Now()) {
+TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget* parent) : QWidget(parent), FDate(Now()) {
     setObjectName(QStringLiteral("SmartListDateTimeFrame"));
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);

@@ -39,7 +39,8 @@ void TSmartListMultiSelWnd::showEvent(QShowEvent* event) {
     const uint32_t value = static_cast<uint32_t>(ValueToInt(Item->GetValues(Column->GetIndex())));
     const TSmartListDictionary& dictionary = Column->Dictionary;
     for (int i = 0; i < dictionary.GetCount(); ++i) {
-        auto* entry = new QListWidgetItem(QString::fromStdString(dictionary.GetCaptions(i)), ListBox);
+        auto* entry =
+            new QListWidgetItem(QString::fromStdString(dictionary.GetCaptions(i)), ListBox);
         entry->setSelected((value & static_cast<uint32_t>(dictionary.GetIds(i))) != 0);
     }
 }

@@ -83,18 +83,17 @@ bool ValueToBool(const TSmartListValue& value) {
 }
 
 double ValueToDouble(const TSmartListValue& value) {
-    return std::visit(TOverloaded{
-                          [](std::monostate) { return 0.0; },
-                          [](bool b) { return b ? 1.0 : 0.0; },
-                          [](int32_t i) { return static_cast<double>(i); },
-                          [](double d) { return d; },
-                          [](const TSmartListCurrency& c) {
-                              return static_cast<double>(MoneyToFloat(c.Value));
-                          },
-                          [](const TSmartListDateTime& d) { return d.Value; },
-                          [](const QString&) { return 0.0; },
-                      },
-                      value);
+    return std::visit(
+        TOverloaded{
+            [](std::monostate) { return 0.0; },
+            [](bool b) { return b ? 1.0 : 0.0; },
+            [](int32_t i) { return static_cast<double>(i); },
+            [](double d) { return d; },
+            [](const TSmartListCurrency& c) { return static_cast<double>(MoneyToFloat(c.Value)); },
+            [](const TSmartListDateTime& d) { return d.Value; },
+            [](const QString&) { return 0.0; },
+        },
+        value);
 }
 
 TDateTime ValueToDateTime(const TSmartListValue& value) {

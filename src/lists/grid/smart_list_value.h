@@ -13,17 +13,17 @@
 #include "framework/core/money.h"
 
 enum TDataType {
-    dtStr,       // one-line text
-    dtText,      // multi-line text
+    dtStr,   // one-line text
+    dtText,  // multi-line text
     dtBool,
-    dtInt,       // an integer, or an id shown through the column's dictionary
-    dtBitSet,    // a sum of dictionary ids that are powers of two
+    dtInt,     // an integer, or an id shown through the column's dictionary
+    dtBitSet,  // a sum of dictionary ids that are powers of two
     dtFloat,
-    dtCurr,      // a money amount
+    dtCurr,  // a money amount
     dtDateTime,
     dtDate,
     dtTime,
-    dtActions,   // row action buttons; holds no value
+    dtActions,  // row action buttons; holds no value
 };
 
 enum TEditMode { emEdit, emCombo, emComboList, emCheckBox, emDateTime };

@@ -25,8 +25,8 @@ constexpr double kWheelStepDays = 0.050 / 86400.0;
 TSmartListEditDialog* gSharedMultiSelWnd = nullptr;
 
 [[noreturn]] void ThrowIndex(const char* what, int index, int count) {
-    throw std::out_of_range(std::string(what) + " index " + std::to_string(index) +
-                            " outside 0.." + std::to_string(count - 1));
+    throw std::out_of_range(std::string(what) + " index " + std::to_string(index) + " outside 0.." +
+                            std::to_string(count - 1));
 }
 
 bool IsInside(const QWidget* widget, const QWidget* ancestor) {
@@ -647,7 +647,8 @@ void TSmartListItems::Swap(TSmartListItem* a, TSmartListItem* b) {
         TSmartListItem* upper = ia < ib ? b : a;
         TSmartListItem* lower = ia < ib ? a : b;
         const int upperTop = std::min(a->GetTop(), b->GetTop());
-        const int lowerBottom = std::max(a->GetTop() + a->GetHeight(), b->GetTop() + b->GetHeight());
+        const int lowerBottom =
+            std::max(a->GetTop() + a->GetHeight(), b->GetTop() + b->GetHeight());
         upper->SetTop(upperTop);
         lower->SetTop(lowerBottom - lower->GetHeight());
     }
@@ -772,13 +773,13 @@ TSmartListView::TSmartListView(QWidget* parent) : QFrame(parent), LastWheelTime(
     QObject::connect(FBoard->horizontalScrollBar(), &QScrollBar::valueChanged, this,
                      [this](int value) { DoScrolled(value, 0); });
     Columns->SetupHeader();
-    FFocusConnection = QObject::connect(
-        qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-            if (IsInside(old, this) && now != nullptr && !IsInside(now, this) &&
-                now->window() == window()) {
-                DoExit();
-            }
-        });
+    FFocusConnection = QObject::connect(qApp, &QApplication::focusChanged, this,
+                                        [this](QWidget* old, QWidget* now) {
+                                            if (IsInside(old, this) && now != nullptr &&
+                                                !IsInside(now, this) && now->window() == window()) {
+                                                DoExit();
+                                            }
+                                        });
     ArrangeBoards();
 }
 

@@ -42,11 +42,8 @@ TEST(SmartListNumbers, FilterUnderACommaLocale) {
 TEST(SmartListNumbers, FilterUnderAPointLocale) {
     TUserLocaleNumbers locale(".", ",");
     const TFilterCase cases[] = {
-        {"1,234.56", false, "1234.56"},
-        {"1.2.3", false, "1.23"},
-        {"12,5", false, "125"},
-        {"$ -7.25", false, "-7.25"},
-        {"7.25", true, "725"},
+        {"1,234.56", false, "1234.56"}, {"1.2.3", false, "1.23"}, {"12,5", false, "125"},
+        {"$ -7.25", false, "-7.25"},    {"7.25", true, "725"},
     };
     for (const TFilterCase& c : cases) {
         EXPECT_EQ(Cell::FilterNumberString(QString::fromUtf8(c.text), c.integerOnly),
@@ -112,8 +109,8 @@ TEST(SmartListNumbers, MoneyRoundsExactlyInIntegers) {
         Money rounded;
     };
     const TCase cases[] = {
-        {21250, 2, 21300},                // 2.125 -> 2.13
-        {-21250, 2, -21300},              // -2.125 -> -2.13
+        {21250, 2, 21300},    // 2.125 -> 2.13
+        {-21250, 2, -21300},  // -2.125 -> -2.13
         {21249, 2, 21200},
         {214748364800, 2, 214748364800},  // 21 474 836.48
         {10000000002500, 2, 10000000002500},

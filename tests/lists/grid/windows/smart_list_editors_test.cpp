@@ -182,9 +182,8 @@ TEST(SmartListEditors, CalendarConfirmsTheDateIntoThePanel) {
     EXPECT_EQ(picked, QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5), QTime(0, 0))));
 
     picked = -1;
-    WhenModalShows([](QWidget* modal) {
-        dynamic_cast<TSmartListCalendarWnd*>(modal)->BCancel->click();
-    });
+    WhenModalShows(
+        [](QWidget* modal) { dynamic_cast<TSmartListCalendarWnd*>(modal)->BCancel->click(); });
     frame.SBDateOfSale->click();
     EXPECT_EQ(picked, -1);
 }
@@ -290,8 +289,8 @@ TEST(SmartListEditors, ControlsModeScreenshot) {
         item->SetValues(0, QString("Pozycja %1").arg(r + 1));
         item->SetValues(1, r == 0);
         item->SetValues(2, TSmartListCurrency{1234500 * (r + 1)});
-        item->SetValues(3, TSmartListDateTime{QDateTimeToDateTime(
-                               QDateTime(QDate(2012, 3, 5 + r), QTime(0, 0)))});
+        item->SetValues(3, TSmartListDateTime{
+                               QDateTimeToDateTime(QDateTime(QDate(2012, 3, 5 + r), QTime(0, 0)))});
     }
     EXPECT_FALSE(QImage(SaveScreenshot(w.Window.get(), "grid_controls_mode")).isNull());
 }
