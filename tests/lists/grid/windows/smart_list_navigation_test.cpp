@@ -212,6 +212,44 @@ TEST(SmartListNavigation, TypingStartsEditingAndOneCharacterReplacesTheText) {
     EXPECT_EQ(w.Editor(1, 0)->text(), "Towar 2");
 }
 
+TEST(SmartListNavigation, KeysTypedInTheEditorReachTheRowEventsWithTheirColumn) {
+    TItemGrid w;
+    w.Fill(2);
+    std::vector<std::pair<int, QChar>> pressed;
+    std::vector<std::pair<int, int>> down;
+    w.Grid->OnRowKeyPress = [&](TSmartListView* sender, TSmartListItem* item, int index,
+                                QChar& key) {
+        EXPECT_EQ(sender, w.Grid);
+        EXPECT_EQ(item, w.Row(1));
+        pressed.emplace_back(index, key);
+        if (key == QChar('x')) {
+            key = QChar();  // swallowed
+        }
+    };
+    w.Grid->OnRowKeyDown = [&](TSmartListView*, TSmartListItem*, int index, int& key,
+                               Qt::KeyboardModifiers) { down.emplace_back(index, key); };
+    w.Row(1)->Select(2);
+    w.Grid->setFocus();
+    w.Key(Qt::Key_F2);
+    EXPECT_EQ(w.Grid->Items->GetEditedCell(), w.Cell(1, 2));
+    QLineEdit* editor = w.Editor(1, 2);
+    editor->clear();
+    QTest::keyClicks(editor, "7x");
+    EXPECT_EQ(editor->text(), "7");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.Grid->Items->GetEditedCell(), nullptr);
+    // Enter ended the edit first, and still names the column it was typed in.
+    ASSERT_EQ(pressed.size(), 3u);
+    EXPECT_EQ(pressed[0], std::make_pair(2, QChar('7')));
+    EXPECT_EQ(pressed[2], std::make_pair(2, QChar('\r')));
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(down[2], std::make_pair(2, int{Qt::Key_Return}));
+    EXPECT_EQ(w.Row(1)->GetValues(2), TSmartListValue(TSmartListCurrency{70000}));
+    // Keys on the grid itself are no row keys.
+    w.Key(Qt::Key_Down);
+    EXPECT_EQ(down.size(), 3u);
+}
+
 TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
     TUserLocaleNumbers locale(",", " ");
     TItemGrid w;
