@@ -140,6 +140,29 @@ TEST(SmartListEditors, EditorsStoreWhatTheUserPicks) {
     EXPECT_EQ(box->currentIndex(), 1);
 }
 
+TEST(SmartListEditors, ControlsModeFocusGoesToTheFirstEnabledRowsEditor) {
+    TGridWindow w(nmControls);
+    TSmartListColumn* fixed = w.AddColumn(dtStr);
+    fixed->Editable = false;
+    w.AddColumn(dtStr);
+    w.AddColumn(dtStr);
+    w.AddTextRows(3);
+    w.Row(0)->SetEnabled(false);
+    EXPECT_FALSE(w.Cell(0, 1)->Editor()->isEnabled());
+    w.Grid->SetFocus();
+    EXPECT_TRUE(w.Cell(1, 1)->Editor()->hasFocus());
+    EXPECT_EQ(w.Grid->Items->GetFocused(), w.Row(1));
+    EXPECT_EQ(w.Grid->Items->GetEditedCell(), w.Cell(1, 1));
+    EXPECT_TRUE(w.Grid->GetEditing());
+    w.Row(2)->SetFocus(2);
+    EXPECT_TRUE(w.Cell(2, 2)->Editor()->hasFocus());
+    w.Row(0)->SetFocus(2);  // a disabled row takes no focus
+    EXPECT_TRUE(w.Cell(2, 2)->Editor()->hasFocus());
+    // Selection belongs to nmGrid only.
+    w.Row(2)->Select(2);
+    EXPECT_EQ(w.Grid->Items->GetSelectedCell(), nullptr);
+}
+
 TEST(SmartListEditors, ZeroDatesShowEmpty) {
     TSmartListDateFrame dateFrame;
     TSmartListDateTimeFrame dateTimeFrame;
