@@ -27,9 +27,9 @@ constexpr const char* kEmail = "EMAIL";
 
 // The order in which a new file gets its sections.
 constexpr const char* kSectionOrder[] = {
-    kLanguages,       kGeneral,     kSeller,   "DEFAULT_INVOICE", kHints,
-    kSerials,         kInvoiceList, kSpecials, kPayments,         kReports,
-    "INVOICE_MATRIX", "COLORS",     "SPACING", kSignature,        kEmail,
+    kLanguages,       kGeneral,     kSeller,   kInvoice,   kHints,
+    kSerials,         kInvoiceList, kSpecials, kPayments,  kReports,
+    "INVOICE_MATRIX", "COLORS",     "SPACING", kSignature, kEmail,
 };
 
 // 1 January 2000, what a file without IDDate gives.
