@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "platform/translation/lookup.h"
@@ -177,7 +178,7 @@ TSmartListTimeCalendarWnd::TSmartListTimeCalendarWnd(QWidget* parent)
     UDMinutes->OnChanging = [this](int value, bool&) { MMinutes->setText(IntToStrEx(value)); };
     MHours->installEventFilter(this);
     MMinutes->installEventFilter(this);
-    QObject::connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
+    QObject::connect(BOK, &QPushButton::clicked, this, [this] { Guarded([this] { BOKClick(); }); });
     QObject::connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 

@@ -15,6 +15,7 @@
 
 #include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
+#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_date_frames.h"
 #include "shell/date_formats.h"
 #include "shell/message_boxes.h"
@@ -148,9 +149,9 @@ void TSmartListCell::CreateControl() {
             auto* memo = new QPlainTextEdit(FBar);
             memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 2 * memo->frameWidth() +
                                  8);
-            FEditorConnections.push_back(
-                QObject::connect(memo, &QPlainTextEdit::textChanged, memo,
-                                 [this, memo] { OnMemoChanged(memo->toPlainText()); }));
+            FEditorConnections.push_back(QObject::connect(
+                memo, &QPlainTextEdit::textChanged, memo,
+                [this, memo] { Guarded([&] { OnMemoChanged(memo->toPlainText()); }); }));
             editor = memo;
             break;
         }
@@ -158,15 +159,15 @@ void TSmartListCell::CreateControl() {
             if (combo) {
                 auto* box = new QComboBox(FBar);
                 box->addItems({kTrue, kFalse});
-                FEditorConnections.push_back(
-                    QObject::connect(box, &QComboBox::activated, box,
-                                     [this](int index) { OnComboSelected(index); }));
+                FEditorConnections.push_back(QObject::connect(
+                    box, &QComboBox::activated, box,
+                    [this](int index) { Guarded([&] { OnComboSelected(index); }); }));
                 editor = box;
             } else {
                 auto* check = new QCheckBox(FBar);
-                FEditorConnections.push_back(
-                    QObject::connect(check, &QCheckBox::clicked, check,
-                                     [this](bool checked) { OnCheckBoxClicked(checked); }));
+                FEditorConnections.push_back(QObject::connect(
+                    check, &QCheckBox::clicked, check,
+                    [this](bool checked) { Guarded([&] { OnCheckBoxClicked(checked); }); }));
                 editor = check;
             }
             break;
@@ -177,9 +178,9 @@ void TSmartListCell::CreateControl() {
                 for (int i = 0; i < FColumn->Dictionary.GetCount(); ++i) {
                     box->addItem(QString::fromStdString(FColumn->Dictionary.GetCaptions(i)));
                 }
-                FEditorConnections.push_back(
-                    QObject::connect(box, &QComboBox::activated, box,
-                                     [this](int index) { OnComboSelected(index); }));
+                FEditorConnections.push_back(QObject::connect(
+                    box, &QComboBox::activated, box,
+                    [this](int index) { Guarded([&] { OnComboSelected(index); }); }));
                 editor = box;
                 break;
             }
@@ -189,23 +190,27 @@ void TSmartListCell::CreateControl() {
         case dtCurr: {
             auto* edit = new TSmartListEdit(FBar);
             edit->SetAlignment(FColumn->GetAlignment());
-            FEditorConnections.push_back(
-                QObject::connect(edit, &QLineEdit::textChanged, edit,
-                                 [this](const QString& text) { OnEditChanged(text); }));
+            FEditorConnections.push_back(QObject::connect(
+                edit, &QLineEdit::textChanged, edit,
+                [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
             editor = edit;
             break;
         }
         case dtDateTime: {
             auto* frame = new TSmartListDateTimeFrame(FBar);
             frame->SetAlignment(FColumn->GetAlignment());
-            frame->OnChange = [this](QWidget*, TDateTime value) { OnDateTimeChanged(value); };
+            frame->OnChange = [this](QWidget*, TDateTime value) {
+                Guarded([&] { OnDateTimeChanged(value); });
+            };
             editor = frame;
             break;
         }
         case dtDate: {
             auto* frame = new TSmartListDateFrame(FBar);
             frame->SetAlignment(FColumn->GetAlignment());
-            frame->OnChange = [this](QWidget*, TDateTime value) { OnDateChanged(value); };
+            frame->OnChange = [this](QWidget*, TDateTime value) {
+                Guarded([&] { OnDateChanged(value); });
+            };
             editor = frame;
             break;
         }
@@ -227,8 +232,9 @@ void TSmartListCell::EnsureGridEditor() {
     auto* edit = new TSmartListEdit(FBar);
     edit->SetAlignment(FColumn->GetAlignment());
     edit->hide();
-    FEditorConnections.push_back(QObject::connect(
-        edit, &QLineEdit::textChanged, edit, [this](const QString& text) { OnEditChanged(text); }));
+    FEditorConnections.push_back(
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
     BindEditor(edit);
     PositionControls();
 }
@@ -267,18 +273,20 @@ void TSmartListCell::CreateActionButtons() {
     if (view->ShowUpButton) {
         FUpButton = CreateButton(view->UpButtonPicture);
         FUpButton->setObjectName(QStringLiteral("UpButton"));
-        QObject::connect(FUpButton, &QToolButton::clicked, bar, [bar] { bar->OnUpClick(); });
+        QObject::connect(FUpButton, &QToolButton::clicked, bar,
+                         [bar] { Guarded([bar] { bar->OnUpClick(); }); });
     }
     if (view->ShowDownButton) {
         FDownButton = CreateButton(view->DownButtonPicture);
         FDownButton->setObjectName(QStringLiteral("DownButton"));
-        QObject::connect(FDownButton, &QToolButton::clicked, bar, [bar] { bar->OnDownClick(); });
+        QObject::connect(FDownButton, &QToolButton::clicked, bar,
+                         [bar] { Guarded([bar] { bar->OnDownClick(); }); });
     }
     if (view->ShowDeleteButton) {
         FDeleteButton = CreateButton(view->DeleteButtonPicture);
         FDeleteButton->setObjectName(QStringLiteral("DeleteButton"));
         QObject::connect(FDeleteButton, &QToolButton::clicked, bar,
-                         [bar] { bar->OnDeleteClick(); });
+                         [bar] { Guarded([bar] { bar->OnDeleteClick(); }); });
     }
 }
 
@@ -293,7 +301,7 @@ void TSmartListCell::CreateEditButton() {
     FEditButton = CreateButton(FEditButtonPicture);
     FEditButton->setObjectName(QStringLiteral("EditButton"));
     QObject::connect(FEditButton, &QToolButton::clicked, FEditButton,
-                     [this] { OnEditButtonClicked(); });
+                     [this] { Guarded([this] { OnEditButtonClicked(); }); });
 }
 
 void TSmartListCell::SetEditable(bool editable) {
@@ -982,6 +990,10 @@ void TSmartListBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void TSmartListBar::mouseReleaseEvent(QMouseEvent* event) {
+    Guarded([&] { Click(event); });
+}
+
+void TSmartListBar::Click(QMouseEvent* event) {
     const bool click = FPressed && event->button() == Qt::LeftButton &&
                        rect().contains(event->position().toPoint());
     FPressed = false;
@@ -1009,6 +1021,10 @@ void TSmartListBar::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    Guarded([&] { DblClick(event); });
+}
+
+void TSmartListBar::DblClick(QMouseEvent* event) {
     FPressed = false;
     if (FItem == nullptr || FItem->View()->GetNavigationMode() != nmGrid ||
         event->button() != Qt::LeftButton) {
@@ -1030,7 +1046,7 @@ void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
 
 void TSmartListBar::wheelEvent(QWheelEvent* event) {
     if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
-        FItem->View()->DoMouseWheel(event->angleDelta().y());
+        Guarded([&] { FItem->View()->DoMouseWheel(event->angleDelta().y()); });
         event->accept();
         return;
     }
@@ -1061,12 +1077,14 @@ bool TSmartListBar::eventFilter(QObject* watched, QEvent* event) {
     }
     auto* widget = qobject_cast<QWidget*>(watched);
     if (event->type() == QEvent::KeyPress) {
-        return PreviewKey(widget, static_cast<QKeyEvent*>(event));
+        bool consumed = true;
+        Guarded([&] { consumed = PreviewKey(widget, static_cast<QKeyEvent*>(event)); });
+        return consumed;
     }
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);
         int code = key->key();
-        FItem->OnItemKeyUp(code, key->modifiers());
+        Guarded([&] { FItem->OnItemKeyUp(code, key->modifiers()); });
         return code == 0;
     }
     return QWidget::eventFilter(watched, event);

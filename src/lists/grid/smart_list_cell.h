@@ -219,6 +219,8 @@ class TSmartListBar : public QWidget {
 
   private:
     bool PreviewKey(QWidget* editor, QKeyEvent* event);
+    void Click(QMouseEvent* event);
+    void DblClick(QMouseEvent* event);
 
     TSmartListItem* FItem;
     std::vector<std::unique_ptr<TSmartListCell>> FCells;

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "framework/core/clock.h"
+#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_value.h"
 #include "shell/date_formats.h"
@@ -59,8 +60,10 @@ TSmartListDateFrame::TSmartListDateFrame(QWidget* parent) : QWidget(parent), FDa
     SBDateOfSale->setToolTip(QStringLiteral("Kalendarz"));
     SBContinuous = MakeButton(this, QStringLiteral("SBContinuous"), QStringLiteral("M"));
     SBContinuous->setCheckable(true);
-    QObject::connect(SBDateOfSale, &QToolButton::clicked, this, [this] { SBDateOfSaleClick(); });
-    QObject::connect(SBContinuous, &QToolButton::clicked, this, [this] { SBContinuousClick(); });
+    QObject::connect(SBDateOfSale, &QToolButton::clicked, this,
+                     [this] { Guarded([this] { SBDateOfSaleClick(); }); });
+    QObject::connect(SBContinuous, &QToolButton::clicked, this,
+                     [this] { Guarded([this] { SBContinuousClick(); }); });
     SetContinuous(false);
 }
 
@@ -147,7 +150,8 @@ TSmartListDateTimeFrame::TSmartListDateTimeFrame(QWidget* parent) : QWidget(pare
     DatePanel = MakeDatePanel(this);
     SBDate = MakeButton(this, QStringLiteral("SBDate"), QStringLiteral("…"));
     SBDate->setToolTip(QStringLiteral("Kalendarz"));
-    QObject::connect(SBDate, &QToolButton::clicked, this, [this] { SBDateClick(); });
+    QObject::connect(SBDate, &QToolButton::clicked, this,
+                     [this] { Guarded([this] { SBDateClick(); }); });
     resize(181, SmartListButtonSize());
 }
 

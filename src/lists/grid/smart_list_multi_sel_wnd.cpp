@@ -3,6 +3,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "lists/grid/guarded.h"
+
 TSmartListMultiSelWnd::TSmartListMultiSelWnd(QWidget* parent) : TSmartListEditDialog(parent) {
     setObjectName(QStringLiteral("SmartListMultiSelWnd"));
     setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
@@ -25,7 +27,7 @@ TSmartListMultiSelWnd::TSmartListMultiSelWnd(QWidget* parent) : TSmartListEditDi
     buttons->addWidget(BOK);
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
-    QObject::connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
+    QObject::connect(BOK, &QPushButton::clicked, this, [this] { Guarded([this] { BOKClick(); }); });
     QObject::connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
 }
 

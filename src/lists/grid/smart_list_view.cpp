@@ -13,6 +13,7 @@
 #include <string>
 
 #include "framework/core/clock.h"
+#include "lists/grid/guarded.h"
 #include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_date_frames.h"
 
@@ -241,7 +242,9 @@ void TSmartListColumns::SetupHeader() {
     FHeader->setMinimumSectionSize(0);
     FHeader->setFixedHeight(kHeaderHeight);
     QObject::connect(FHeader, &QHeaderView::sectionResized, FHeader,
-                     [this](int section, int, int newSize) { OnHeaderResize(section, newSize); });
+                     [this](int section, int, int newSize) {
+                         Guarded([&] { OnHeaderResize(section, newSize); });
+                     });
     for (int i = 0; i < GetCount(); ++i) {
         SyncSection(i);
     }
@@ -777,7 +780,7 @@ TSmartListView::TSmartListView(QWidget* parent) : QFrame(parent), LastWheelTime(
                                         [this](QWidget* old, QWidget* now) {
                                             if (IsInside(old, this) && now != nullptr &&
                                                 !IsInside(now, this) && now->window() == window()) {
-                                                DoExit();
+                                                Guarded([this] { DoExit(); });
                                             }
                                         });
     ArrangeBoards();
@@ -1194,6 +1197,12 @@ void TSmartListView::keyPressEvent(QKeyEvent* event) {
         QFrame::keyPressEvent(event);
         return;
     }
+    Guarded([&] { GridKeyPress(event); });
+    // The grid keeps Enter, Esc, Tab and the moving keys from the window.
+    event->accept();
+}
+
+void TSmartListView::GridKeyPress(QKeyEvent* event) {
     const int key = event->key();
     HandleGridKey(key, event->modifiers());
     // Typing on a selected cell starts editing; one typed character (not a
@@ -1211,13 +1220,11 @@ void TSmartListView::keyPressEvent(QKeyEvent* event) {
             editor->setCursorPosition(static_cast<int>(text.size()));
         }
     }
-    // The grid keeps Enter, Esc, Tab and the moving keys from the window.
-    event->accept();
 }
 
 void TSmartListView::wheelEvent(QWheelEvent* event) {
     if (FNavigationMode == nmGrid) {
-        DoMouseWheel(event->angleDelta().y());
+        Guarded([&] { DoMouseWheel(event->angleDelta().y()); });
         event->accept();
         return;
     }
@@ -1243,7 +1250,7 @@ void TSmartListView::DoMouseWheel(int delta) {
 bool TSmartListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == FBoard->viewport()) {
         if (event->type() == QEvent::Wheel && FNavigationMode == nmGrid) {
-            DoMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+            Guarded([&] { DoMouseWheel(static_cast<QWheelEvent*>(event)->angleDelta().y()); });
             return true;
         }
         if (event->type() == QEvent::Resize) {

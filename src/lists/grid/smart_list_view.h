@@ -436,6 +436,7 @@ class TSmartListView : public QFrame {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void GridKeyPress(QKeyEvent* event);
     void SelectAndScroll(TSmartListCell* cell, bool scroll = true);
     void DoExit();
     void OnFontChange();

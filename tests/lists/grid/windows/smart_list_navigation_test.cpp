@@ -250,6 +250,32 @@ TEST(SmartListNavigation, KeysTypedInTheEditorReachTheRowEventsWithTheirColumn) 
     EXPECT_EQ(down.size(), 3u);
 }
 
+TEST(SmartListNavigation, AFailingHostHandlerIsShownAndTheGridGoesOn) {
+    TItemGrid w;
+    w.Fill(2);
+    w.Grid->OnValueChanged = [](TSmartListView*, TSmartListItem*, int) {
+        throw std::runtime_error("Nie można zapisać pozycji.");
+    };
+    QString shown;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    w.Grid->SetFocus();
+    QTest::keyClicks(w.Grid, "z");
+    EXPECT_EQ(shown, QString::fromUtf8("Nie można zapisać pozycji."));
+    EXPECT_EQ(w.Row(0)->GetValues(0), TSmartListValue(QString("z")));
+    w.Grid->OnValueChanged = nullptr;
+    QApplication::setActiveWindow(w.Window.get());
+    ASSERT_TRUE(w.Cell(0, 0)->GetEditing());
+    QTest::keyClick(w.Editor(0, 0), Qt::Key_Return);
+    EXPECT_FALSE(w.Cell(0, 0)->GetEditing());
+    QTest::keyClick(w.Grid, Qt::Key_Down);
+    EXPECT_EQ(w.At(), Pos(1, 0));
+}
+
 TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
     TUserLocaleNumbers locale(",", " ");
     TItemGrid w;
