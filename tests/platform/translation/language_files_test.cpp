@@ -160,6 +160,9 @@ const std::map<std::string, std::vector<std::string>> kGuiLookups = {
                    "WarnDocTranslAdjustedCantSave DocTranslRestorePrompt "
                    "ErrorCannotRestoreDocTransl")},
     {"EXCEPTIONS", Words("UnknownException")},
+    {"CALCULATORS", Words("ErrorCannotRun")},
+    {"EDITMENU", Words("SelectAll Copy Cut Paste Delete")},
+    {"DOCLANGUAGEFRAME", Words("CBLanguage")},
 };
 
 // Identification columns and fields whose caption stays empty, so that

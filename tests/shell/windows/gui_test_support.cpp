@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QPixmap>
+#include <QTest>
 #include <QTimer>
 #include <memory>
 
@@ -29,4 +31,16 @@ QString SaveScreenshot(QWidget* widget, const QString& name) {
     const QString path = QString(ZELMORA_SCREENSHOT_DIR) + "/" + name + ".png";
     widget->grab().save(path);
     return path;
+}
+
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > milliseconds) {
+            return false;
+        }
+        QTest::qWait(10);
+    }
+    return true;
 }

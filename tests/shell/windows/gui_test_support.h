@@ -14,3 +14,7 @@ void WhenModalShows(std::function<void(QWidget*)> action);
 
 // Saves `widget->grab()` as <screenshot folder>/<name>.png; the path.
 QString SaveScreenshot(QWidget* widget, const QString& name);
+
+// Processes events until `condition` holds or `milliseconds` passed; whether
+// it holds.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000);

@@ -1,0 +1,93 @@
+#include "shell/calculators.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+#include <array>
+
+#include "framework/core/my_application.h"
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+constexpr std::array<const char*, 6> kFileNames = {
+    "zm-calc-civil-wages",  "zm-calc-labour-wages", "zm-calc-civil-interest",
+    "zm-calc-tax-interest", "zm-calc-depreciation", "zm-number-verifier",
+};
+
+std::array<int64_t, 6> gProcessIds{};
+
+size_t IndexOf(EnumCalcVerifType kind) {
+    const auto index = static_cast<size_t>(kind);
+    return index < kFileNames.size() ? index : 0;
+}
+
+// The first two arguments of a running process (a script shows its
+// interpreter first and itself second); empty when it does not run.
+QStringList LeadingArguments(int64_t pid) {
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    const QList<QByteArray> parts = file.readAll().split('\0');
+    QStringList arguments;
+    for (qsizetype i = 0; i < parts.size() && i < 2; ++i) {
+        arguments << QString::fromLocal8Bit(parts[i]);
+    }
+    return arguments;
+}
+
+}  // namespace
+
+std::string CalcFileName(EnumCalcVerifType kind) {
+    return kFileNames[IndexOf(kind)];
+}
+
+std::string CalcPath(EnumCalcVerifType kind) {
+    return MyApp()->GetDirectory() + CalcFileName(kind);
+}
+
+bool IsCalcRunning(EnumCalcVerifType kind) {
+    const int64_t pid = gProcessIds[IndexOf(kind)];
+    if (pid <= 0) {
+        return false;
+    }
+    if (LeadingArguments(pid).contains(QString::fromStdString(CalcPath(kind)))) {
+        return true;
+    }
+    gProcessIds[IndexOf(kind)] = 0;
+    return false;
+}
+
+bool ActivateCalc(EnumCalcVerifType kind) {
+    return IsCalcRunning(kind);
+}
+
+bool RunCalc(EnumCalcVerifType kind) {
+    if (IsCalcRunning(kind)) {
+        return ActivateCalc(kind);
+    }
+    const QString path = QString::fromStdString(CalcPath(kind));
+    const QFileInfo program(path);
+    // The calculator gets none of this program's standard streams.
+    QProcess process;
+    process.setProgram(path);
+    process.setWorkingDirectory(program.absolutePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    qint64 pid = 0;
+    const bool started = program.isFile() && program.isExecutable() && process.startDetached(&pid);
+    if (!started) {
+        ErrorMsg(GLS_LngStrW("CALCULATORS", "ErrorCannotRun", path.toStdU16String()));
+        return false;
+    }
+    gProcessIds[IndexOf(kind)] = pid;
+    return true;
+}
+
+int64_t CalcProcessId(EnumCalcVerifType kind) {
+    return gProcessIds[IndexOf(kind)];
+}

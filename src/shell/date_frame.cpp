@@ -1,0 +1,88 @@
+#include "shell/date_frame.h"
+
+#include <QLineEdit>
+#include <QToolButton>
+#include <algorithm>
+
+#include "framework/core/clock.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_formats.h"
+#include "shell/gui_application.h"
+
+TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("TDateFrame");
+    EDate = new QLineEdit(this);
+    EDate->setObjectName("EDate");
+    EDate->setReadOnly(true);
+    BChange = new QToolButton(this);
+    BChange->setObjectName("BChange");
+    BChange->setText("...");
+    BClear = new QToolButton(this);
+    BClear->setObjectName("BClear");
+    BClear->setText("X");
+    BClear->hide();
+    const int height = EDate->sizeHint().height();
+    BChange->setFixedSize(height, height);
+    BClear->setFixedSize(height, height);
+    setMinimumHeight(height);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    resize(120, height);
+
+    connect(BChange, &QToolButton::clicked, this, [this] {
+        try {
+            BChangeClick();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    connect(BClear, &QToolButton::clicked, this, [this] { BClearClick(); });
+    SetDate(Now());
+}
+
+void TTDateFrame::SetDate(TDateTime date) {
+    FDate = date;
+    EDate->setText(date == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(date)));
+}
+
+void TTDateFrame::SetEnabled(bool enabled) {
+    setEnabled(enabled);
+    EDate->setEnabled(enabled);
+    BChange->setEnabled(enabled);
+    BClear->setEnabled(enabled);
+}
+
+void TTDateFrame::SetClearVisible(bool visible) {
+    FShowClear = visible;
+    BClear->setVisible(visible);
+    ArrangeControls();
+}
+
+void TTDateFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ArrangeControls();
+}
+
+void TTDateFrame::ArrangeControls() {
+    const int h = height();
+    int right = width();
+    if (FShowClear) {
+        right -= BClear->width();
+        BClear->move(right, (h - BClear->height()) / 2);
+    }
+    right -= BChange->width();
+    BChange->move(right, (h - BChange->height()) / 2);
+    EDate->setGeometry(0, 0, std::max(0, right - 1), h);
+}
+
+void TTDateFrame::BChangeClick() {
+    TDateTime date = FDate == 0.0 ? Now() : FDate;
+    if (!CalendarWnd()->PickDateToEditField(date, EDate))
+        return;
+    SetDate(date);
+    if (OnChange)
+        OnChange(*this);
+}
+
+void TTDateFrame::BClearClick() {
+    SetDate(0.0);
+}

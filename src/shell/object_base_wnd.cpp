@@ -1,0 +1,402 @@
+#include "shell/object_base_wnd.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <cstdio>
+#include <stdexcept>
+
+#include "framework/core/temp_file.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/object_factory.h"
+#include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
+#include "shell/file_opener.h"
+#include "shell/message_boxes.h"
+#include "shell/progress_wnd.h"
+#include "shell/services/email_service.h"
+
+namespace {
+
+constexpr const char* kSection = "OBJECTBASEWND";
+
+void ShowNoOutput() {
+    ErrorMsg(GLS_LngStrW(kSection, "ErrorNoOutput"));
+}
+
+// A control in its own right: it is enabled or disabled as a whole, even
+// when Qt builds it of child widgets (a spin box's edit, a memo's scroll
+// bars).
+bool IsControl(const QWidget* widget) {
+    if (qobject_cast<const QScrollArea*>(widget) != nullptr)
+        return false;
+    return qobject_cast<const QAbstractButton*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSpinBox*>(widget) != nullptr ||
+           qobject_cast<const QComboBox*>(widget) != nullptr ||
+           qobject_cast<const QLineEdit*>(widget) != nullptr ||
+           qobject_cast<const QAbstractScrollArea*>(widget) != nullptr ||
+           qobject_cast<const QAbstractSlider*>(widget) != nullptr ||
+           qobject_cast<const QCalendarWidget*>(widget) != nullptr ||
+           qobject_cast<const QProgressBar*>(widget) != nullptr ||
+           qobject_cast<const QLabel*>(widget) != nullptr;
+}
+
+QList<QWidget*> ChildWidgets(QWidget* container) {
+    QList<QWidget*> children;
+    if (auto* scroll = qobject_cast<QScrollArea*>(container)) {
+        if (scroll->widget() != nullptr)
+            children.append(scroll->widget());
+        return children;
+    }
+    for (QWidget* child : container->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow())
+            children.append(child);
+    }
+    return children;
+}
+
+// Case-insensitive comparison of two file names (UTF-8).
+bool SameFileNameIgnoringCase(const std::string& a, const std::string& b) {
+    return QString::fromStdString(a).compare(QString::fromStdString(b), Qt::CaseInsensitive) == 0;
+}
+
+// The PDF file of one pass of DoPDF: a temporary one is removed on every way
+// out of the pass, a chosen one stays.
+class TPdfFile {
+  public:
+    TPdfFile() = default;
+    ~TPdfFile() { RemoveTemporary(); }
+    TPdfFile(const TPdfFile&) = delete;
+    TPdfFile& operator=(const TPdfFile&) = delete;
+
+    void SetChosen(std::string path) {
+        RemoveTemporary();
+        Path = std::move(path);
+    }
+    // False when no temporary file could be made.
+    bool MakeTemporary() {
+        RemoveTemporary();
+        Path = TempFileName("");
+        FTemporary = !Path.empty();
+        return FTemporary;
+    }
+    void RemoveTemporary() {
+        if (FTemporary)
+            std::remove(Path.c_str());
+        FTemporary = false;
+    }
+    std::string Path;
+
+  private:
+    bool FTemporary = false;
+};
+
+// Disables a window for its lifetime and shows a progress window; both are
+// put back however the scope is left.
+class TSendingScope {
+  public:
+    TSendingScope(QWidget* window, TProgressWnd* progress) : FWindow(window), FProgress(progress) {
+        FWindow->setEnabled(false);
+        FProgress->Reset();
+        FProgress->show();
+    }
+    ~TSendingScope() {
+        if (!FWindow->isEnabled())
+            FWindow->setEnabled(true);
+        if (FProgress->isVisible())
+            FProgress->hide();
+    }
+    TSendingScope(const TSendingScope&) = delete;
+    TSendingScope& operator=(const TSendingScope&) = delete;
+
+  private:
+    QWidget* FWindow;
+    TProgressWnd* FProgress;
+};
+
+}  // namespace
+
+TObjectBaseWnd::TObjectBaseWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+    setObjectName("ObjectBaseWnd");
+}
+
+TObjectBaseWnd::~TObjectBaseWnd() = default;
+
+void TObjectBaseWnd::SetMode(int mode) {
+    Mode = mode;
+    if (mode == 1) {
+        CurrentObject = nullptr;
+        NewObject.reset();
+        NewObject = CreateDataObject(TypeId, false);
+        if (!NewObject)
+            throw std::logic_error("no class is registered for the edited object type " +
+                                   std::to_string(TypeId));
+        NewObject->Id = StoredId;
+        CurrentObject = NewObject.get();
+    } else {
+        CurrentObject = GivenObject;
+    }
+    Printed = false;
+}
+
+bool TObjectBaseWnd::SaveObject(bool) {
+    return false;
+}
+
+bool TObjectBaseWnd::ValidateObject(bool) {
+    return false;
+}
+
+bool TObjectBaseWnd::Accept() {
+    if (CurrentObject != nullptr && CurrentObject->ReadOnly)
+        return false;
+    return SaveObject(true);
+}
+
+bool TObjectBaseWnd::Discard() {
+    if (CurrentObject != nullptr && !CurrentObject->ReadOnly && StoredId != 0)
+        CurrentObject->Discard();
+    return true;
+}
+
+void TObjectBaseWnd::EnableControls(QWidget* container, bool enabled) {
+    if (container == nullptr)
+        return;
+    for (QWidget* child : ChildWidgets(container)) {
+        if (!IsControl(child) && !ChildWidgets(child).isEmpty())
+            EnableControls(child, enabled);
+        else
+            child->setEnabled(enabled);
+    }
+}
+
+void TObjectBaseWnd::BuildDocument(TMarkupLines&) {}
+
+void TObjectBaseWnd::Print(bool saveFirst, bool reopen) {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr) {
+        ShowNoOutput();
+        return;
+    }
+    if (!PrepareForOutput(saveFirst, reopen))
+        return;
+    TMarkupLines markup;
+    BuildDocument(markup);
+    output->PrintDocument(markup, true);
+    // The document may have reached the printer even when printing reports
+    // a failure later on.
+    Printed = true;
+}
+
+void TObjectBaseWnd::Preview(bool saveFirst, bool reopen) {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr) {
+        ShowNoOutput();
+        return;
+    }
+    if (!ValidateObject(false))
+        return;
+    TMarkupLines markup;
+    BuildDocument(markup);
+    if (output->PreviewDocument(markup, true, nullptr) == 1)
+        Print(saveFirst, reopen);
+}
+
+bool TObjectBaseWnd::PrepareForOutput(bool saveFirst, bool reopen) {
+    if (!saveFirst)
+        return ValidateObject(false);
+    if (!SaveObject(false))
+        return false;
+    if (reopen)
+        SetMode(1);
+    return true;
+}
+
+bool TObjectBaseWnd::CanDoPDF(bool) {
+    return true;
+}
+
+void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    TDocumentOutput* output = DocumentOutput();
+    TEmailService* mail = EmailService();
+    if (output == nullptr || ((email || sign) && mail == nullptr)) {
+        ShowNoOutput();
+        return;
+    }
+    if (!CanDoPDF(email))
+        return;
+
+    // Later passes (back in the send-e-mail window after a failure) skip
+    // preparing the window and saving the object again.
+    bool retry = false;
+    while (true) {
+        TSendEmailValues values;
+        bool signThisPass = sign;
+        if (email) {
+            if (!retry)
+                PrepareEmail();
+            if (!mail->ShowSendEmailWindow(this))
+                return;
+            values = mail->GetSendEmailValues();
+            signThisPass = values.SignEnabled && values.Sign;
+            EmailAccepted();
+        }
+        if (!retry) {
+            TWaitCursor wait;
+            if (!PrepareForOutput(saveFirst, reopen))
+                return;
+        }
+        retry = true;
+
+        TSignatureOptions signature;
+        if (signThisPass) {
+            if (!mail->AskSignatureOptions(this, signature)) {
+                if (email)
+                    continue;
+                return;
+            }
+            if (signature.CertificateFile.empty())
+                return;
+        }
+
+        TPdfFile pdf;
+        {
+            TWaitCursor wait;
+            TMarkupLines markup;
+            BuildDocument(markup);
+            TPDFParams params;
+            output->InitPDFParamsFromPrinter(params);
+            params.ImageMode = imageMode;
+            params.AskForFile = !email;
+            if (!email) {
+                pdf.SetChosen(DocumentFileName);
+            } else if (values.StoreAttachment) {
+                pdf.SetChosen(values.AttachmentPath);
+            } else if (!pdf.MakeTemporary()) {
+                ErrorMsg(GLS_LngStrW(kSection, "ErrorTempFile"));
+                return;
+            }
+            if (!output->SaveDocumentToPDF(markup, pdf.Path, params, true)) {
+                if (email)
+                    continue;
+                return;
+            }
+            // The save dialog decides the file when it was asked.
+            if (!email && !params.FileName.empty())
+                pdf.Path = params.FileName;
+        }
+        Printed = true;
+        PdfSaved();
+
+        if (signThisPass) {
+            if (!SameFileNameIgnoringCase(signature.CertificateFile, PDFCertificateFile()))
+                WipeSecret(PDFCertificatePassword());
+            std::string password = PDFCertificatePassword();
+            if (password.empty() && !mail->AskCertificatePassword(this, password)) {
+                if (email)
+                    continue;
+                return;
+            }
+            TPDFSignatureParams params;
+            params.InputFile = pdf.Path;
+            params.OutputFile = pdf.Path;
+            params.FieldName = kDigitalSignatureFieldName;
+            params.CertificateFile = signature.CertificateFile;
+            params.CertificatePassword = password;
+            params.Reason = signature.Reason;
+            params.Location = signature.Location;
+            params.Contact = signature.Contact;
+            WipeSecret(password);
+            try {
+                TWaitCursor wait;
+                output->SignPDF(params);
+            } catch (const std::exception& e) {
+                WipeSecret(params.CertificatePassword);
+                ErrorMsg(QString::fromUtf8(e.what()));
+                if (email)
+                    continue;
+                return;
+            }
+            PDFCertificatePassword() = params.CertificatePassword;
+            PDFCertificateFile() = signature.CertificateFile;
+            WipeSecret(params.CertificatePassword);
+        }
+
+        if (!email) {
+            OpenWithDefaultProgram(QString::fromStdString(pdf.Path));
+            return;
+        }
+
+        bool cancelled = false;
+        {
+            std::unique_ptr<TEmailSender> sender = mail->MakeSender();
+            sender->Recipient = values.Recipient;
+            sender->Subject = values.Subject;
+            sender->Content = values.Content;
+            sender->FontFace = values.FontFace;
+            sender->FontSize = values.FontSize;
+            sender->Priority = values.Priority;
+            sender->ReturnReceipt = values.ReturnReceipt;
+            WipeSecret(sender->Password);
+            sender->AttachmentPaths = {pdf.Path};
+            FillEmail(*sender);
+            const TRememberedSmtpAccount& remembered = RememberedSmtpAccount();
+            if (sender->Password.empty() && !remembered.Password.empty() &&
+                remembered.Login == sender->Login && remembered.Host == sender->Host)
+                sender->Password = remembered.Password;
+            if (sender->Password.empty() && !mail->AskSMTPPassword(this, sender->Password))
+                cancelled = true;
+            if (!cancelled) {
+                auto* progress = KeptWindow<TSendEmailProgressWnd>("TSendEmailProgressWnd");
+                TSendingScope sending(this, progress);
+                try {
+                    sender->Send(*progress);
+                    TRememberedSmtpAccount& account = RememberedSmtpAccount();
+                    account.Password = sender->Password;
+                    account.Login = sender->Login;
+                    account.Host = sender->Host;
+                } catch (const std::exception& e) {
+                    ErrorMsg(QString::fromUtf8(e.what()));
+                    cancelled = true;
+                }
+            }
+        }
+        if (!cancelled)
+            return;
+    }
+}
+
+void TObjectBaseWnd::PrinterSetup() {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr) {
+        ShowNoOutput();
+        return;
+    }
+    QPrintDialog dialog(output->Printer(), this);
+    dialog.exec();
+}
+
+void TObjectBaseWnd::PopupAtControl(QWidget* control, QMenu* menu) {
+    if (control == nullptr || menu == nullptr)
+        return;
+    menu->popup(control->mapToGlobal(QPoint(0, 0)));
+}
+
+void TObjectBaseWnd::UpdateView(bool) {}
+void TObjectBaseWnd::PrepareEmail() {}
+void TObjectBaseWnd::FillEmail(TEmailSender&) {}
+void TObjectBaseWnd::EmailAccepted() {}
+void TObjectBaseWnd::PdfSaved() {}
+
+int TObjectBaseWnd::ShowModalOver(QWidget* owner) {
+    return ExecOver(*this, owner);
+}

@@ -1,0 +1,46 @@
+#pragma once
+
+// TRemarksWnd: the dialog around a phrase memo frame. Callers set the kind
+// and the text, show it modally, and on OK read the text and call
+// SavePhrases. Cancel (and every other way of closing without OK) drops the
+// phrase additions and deletions made since the window was shown.
+
+#include <QDialog>
+#include <QString>
+
+#include "shell/base_form.h"
+
+class QLabel;
+class QPushButton;
+class TDictionaryMemoFrame;
+
+class TRemarksWnd : public QDialog, public TBaseForm {
+    Q_OBJECT
+
+  public:
+    explicit TRemarksWnd(QWidget* parent = nullptr);
+
+    virtual void SetText(const QString& text);
+    virtual QString GetText() const;
+    virtual void SetTag(int tag);
+    virtual int GetTag() const;
+    // The frame's phrase kind.
+    virtual void SetKind(int kind);
+    virtual int GetKind() const;
+    // The frame's; both throw Network::EDatabaseError when a request fails.
+    virtual void SavePhrases();
+    virtual void LoadPhrases();
+
+    // Puts the phrases back as they were when the window was shown, then
+    // closes with Cancel.
+    void reject() override;
+
+    TDictionaryMemoFrame* DictFrame = nullptr;
+    QLabel* LSaved = nullptr;
+    QPushButton* BOK = nullptr;
+    QPushButton* BCancel = nullptr;
+
+  protected:
+    // Takes a snapshot of the phrases and focuses the memo.
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,98 @@
+#pragma once
+
+// The seam through which the shell and the lists reach document output:
+// printing, preview, PDF files and their signatures. The layout layer, which
+// renders page markup, registers its implementation at start-up; until then
+// DocumentOutput() answers null and callers report that output is not
+// available. GUI thread only.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QPrinter;
+class QWidget;
+class TBasicDataObject;
+
+// Page markup lines: each an 8-bit string of UTF-8; joined by CR LF they are
+// the layout engine's input.
+using TMarkupLines = std::vector<std::string>;
+
+// How a PDF file is written.
+struct TPDFParams {
+    bool Landscape = false;
+    int PageHeightMm = 297;  // portrait order: the longer side
+    int PageWidthMm = 210;
+    int Resolution = 300;     // dots per inch
+    bool ImageMode = false;   // pages as bitmaps
+    bool AskForFile = false;  // show a save dialog first
+    std::string FileName;     // UTF-8; the file chosen in the save dialog
+};
+
+// What signing a PDF file needs. The passwords are secrets: never logged,
+// shown or written anywhere.
+struct TPDFSignatureParams {
+    std::string InputFile;
+    std::string InputPassword;
+    std::string FieldName;
+    std::string OutputFile;
+    std::string CertificateFile;
+    std::string CertificatePassword;
+    std::string Reason;
+    std::string Location;
+    std::string Contact;
+};
+
+// The name of the signature field of the program's signed documents.
+inline constexpr const char* kDigitalSignatureFieldName = "Digital signature";
+
+class TDocumentOutput {
+  public:
+    virtual ~TDocumentOutput() = default;
+
+    // Renders the markup on the current printer, one printer page per page,
+    // with a progress window when asked; true on success.
+    virtual bool PrintDocument(const TMarkupLines& markup, bool showProgress) = 0;
+    // Shows the markup in `previewWindow`, or in the common preview window
+    // when null, modally; its result: 1 when the user chose to print.
+    virtual int PreviewDocument(const TMarkupLines& markup, bool showProgress,
+                                QWidget* previewWindow) = 0;
+    // Writes the markup as a PDF file; true when the file was written. With
+    // params.AskForFile a save dialog starting at `fileName` comes first and
+    // the chosen name goes into params.FileName (false when cancelled);
+    // otherwise params.FileName becomes `fileName`.
+    virtual bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
+                                   TPDFParams& params, bool showProgress) = 0;
+    // Orientation and printable page size in whole mm from the current
+    // printer, 300 dpi, image mode and file dialog off.
+    virtual void InitPDFParamsFromPrinter(TPDFParams& params) = 0;
+    // Signs the file with the certificate; throws std::exception with a
+    // translated message when signing fails.
+    virtual void SignPDF(const TPDFSignatureParams& params) = 0;
+    // Prints one payment document (cash voucher or remittance form) with its
+    // layout script and the print settings, without a progress window; true
+    // on success.
+    virtual bool PrintPaymentDocument(const TBasicDataObject& paymentDocument) = 0;
+    // The printer PrintDocument prints on; the printer set-up dialog changes
+    // it. Never null.
+    virtual QPrinter* Printer() = 0;
+};
+
+// Portrait, 210 x 297 mm, 300 dpi, image mode and file dialog off, no file.
+void InitPDFParams(TPDFParams& params);
+
+// The registered document output; null while none is registered.
+TDocumentOutput* DocumentOutput();
+// Registers `output` (null takes the registration back); returns the one it
+// replaces.
+std::shared_ptr<TDocumentOutput> SetDocumentOutput(std::shared_ptr<TDocumentOutput> output);
+
+// The certificate file and password of the last successful signing, so that
+// signing again with the same certificate in this run asks no password. Both
+// empty at start; held in memory only.
+std::string& PDFCertificateFile();
+std::string& PDFCertificatePassword();
+
+// Overwrites the text's characters before emptying it, so that a secret
+// does not linger in freed memory.
+void WipeSecret(std::string& secret);

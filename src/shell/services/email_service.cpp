@@ -1,0 +1,31 @@
+#include "shell/services/email_service.h"
+
+#include <utility>
+
+#include "shell/services/document_output.h"
+
+namespace {
+
+std::shared_ptr<TEmailService>& Registered() {
+    static std::shared_ptr<TEmailService> service;
+    return service;
+}
+
+}  // namespace
+
+TEmailSender::~TEmailSender() {
+    WipeSecret(Password);
+}
+
+TEmailService* EmailService() {
+    return Registered().get();
+}
+
+std::shared_ptr<TEmailService> SetEmailService(std::shared_ptr<TEmailService> service) {
+    return std::exchange(Registered(), std::move(service));
+}
+
+TRememberedSmtpAccount& RememberedSmtpAccount() {
+    static TRememberedSmtpAccount account;
+    return account;
+}

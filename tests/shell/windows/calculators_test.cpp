@@ -1,0 +1,121 @@
+#include "shell/calculators.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "framework/core/my_application.h"
+#include "platform/translation/shells.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class TFolderApp : public TMyApplication {
+  public:
+    explicit TFolderApp(std::string folder) : FFolder(std::move(folder)) {}
+    std::string GetDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+class Calculators : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        app = std::make_unique<TFolderApp>(scratch.Folder().string() + "/");
+        previous = SetMyApp(app.get());
+        GLS_FreeAllShells();
+        ASSERT_TRUE(
+            GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
+                             "[CALCULATORS]\r\nErrorCannotRun=Cannot run %s.\r\n"));
+    }
+    void TearDown() override {
+        // The calculators end before their folder goes.
+        TScratchFolder::Put(scratch.Path("stop"), "");
+        EXPECT_TRUE(WaitUntil([] { return !IsCalcRunning(cvCivilLawInterest); }));
+        SetMyApp(previous);
+        GLS_FreeAllShells();
+    }
+
+    // The text of the next message box, closed with OK.
+    QString* NoteNextBox() {
+        auto* text = new QString;
+        WhenModalShows([text](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            *text = box->text();
+            box->button(QMessageBox::Ok)->click();
+        });
+        return text;
+    }
+
+    // A calculator that notes each start and runs until the test ends (at
+    // most half a minute).
+    void InstallCalculator(EnumCalcVerifType kind) {
+        const std::string path = scratch.Path(CalcFileName(kind));
+        TScratchFolder::Put(path, "#!/bin/sh\necho started >> '" + scratch.Path("starts") +
+                                      "'\nn=0\nwhile [ ! -e '" + scratch.Path("stop") +
+                                      "' ] && [ $n -lt 600 ]; do sleep 0.05; n=$((n+1)); done\n");
+        chmod(path.c_str(), 0755);
+    }
+
+    TScratchFolder scratch;
+    std::unique_ptr<TFolderApp> app;
+    TMyApplication* previous = nullptr;
+};
+
+TEST_F(Calculators, SixKindsEachWithItsOwnProgramBesideTheExecutable) {
+    std::set<std::string> names;
+    for (int kind = cvCivilLawWages; kind <= cvNumberVerifier; ++kind) {
+        const auto k = static_cast<EnumCalcVerifType>(kind);
+        names.insert(CalcFileName(k));
+        EXPECT_EQ(CalcPath(k), scratch.Folder().string() + "/" + CalcFileName(k));
+    }
+    EXPECT_EQ(names.size(), 6u);
+}
+
+TEST_F(Calculators, AMissingOrUnrunnableProgramShowsTheErrorWithItsFullPath) {
+    // Missing.
+    std::unique_ptr<QString> text(NoteNextBox());
+    EXPECT_FALSE(RunCalc(cvDepreciation));
+    EXPECT_EQ(*text, QString::fromStdString("Cannot run " + CalcPath(cvDepreciation) + "."));
+    EXPECT_FALSE(IsCalcRunning(cvDepreciation));
+
+    // Present but not executable.
+    TScratchFolder::Put(CalcPath(cvNumberVerifier), "#!/bin/sh\n");
+    text.reset(NoteNextBox());
+    EXPECT_FALSE(RunCalc(cvNumberVerifier));
+    EXPECT_EQ(*text, QString::fromStdString("Cannot run " + CalcPath(cvNumberVerifier) + "."));
+}
+
+TEST_F(Calculators, ARunningCalculatorIsNotStartedAgain) {
+    InstallCalculator(cvCivilLawInterest);
+    EXPECT_FALSE(IsCalcRunning(cvCivilLawInterest));
+    ASSERT_TRUE(RunCalc(cvCivilLawInterest));
+    EXPECT_GT(CalcProcessId(cvCivilLawInterest), 0);
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(scratch.Path("starts")); }));
+    EXPECT_TRUE(IsCalcRunning(cvCivilLawInterest));
+    EXPECT_TRUE(ActivateCalc(cvCivilLawInterest));
+    EXPECT_FALSE(IsCalcRunning(cvTaxLawInterest));
+
+    EXPECT_TRUE(RunCalc(cvCivilLawInterest));
+    QTest::qWait(200);
+    EXPECT_EQ(TScratchFolder::Content(scratch.Path("starts")), "started\n");
+
+    // Once it ended it counts as not running, and starts anew.
+    TScratchFolder::Put(scratch.Path("stop"), "");
+    ASSERT_TRUE(WaitUntil([] { return !IsCalcRunning(cvCivilLawInterest); }));
+    std::filesystem::remove(scratch.Path("stop"));
+    EXPECT_TRUE(RunCalc(cvCivilLawInterest));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return TScratchFolder::Content(scratch.Path("starts")) == "started\nstarted\n"; }));
+}
+
+}  // namespace
