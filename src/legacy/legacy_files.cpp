@@ -339,6 +339,37 @@ void TLegacy_InvoiceContainer::RestoreRelationsFromIndices() {
     }
 }
 
+void TLegacy_InvoiceContainer::TranslateRemittances() {
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
+        if (invoice == nullptr || invoice->Remittance != nullptr ||
+            invoice->GetPayer() == nullptr || invoice->GetPayee() == nullptr)
+            continue;
+        const TLegacy_OldRemittanceForm& embedded = invoice->OldRemittanceForm;
+        auto form = std::make_unique<TLegacy_RemittanceForm>();
+        if (embedded.PaymentMode <= 1)
+            form->PaymentMode = embedded.PaymentMode;
+        if (embedded.FormPurpose <= 1)
+            form->FormPurpose = embedded.FormPurpose;
+        form->PrintWithParent = embedded.PrintWithParent;
+        form->Agreement = embedded.Title;
+        if (embedded.Amount < 0) {
+            form->AmountFromParent = 1;
+        } else {
+            form->AmountFromParent = 0;
+            form->Amount = embedded.Amount;
+        }
+        form->CurrencyRecord = invoice->CurrencyRecord;
+        form->RemitterFromParent = 1;
+        form->RecipientFromParent = 1;
+        form->IssueDate = invoice->IssueDate;
+        Add(form.get());
+        TLegacy_RemittanceForm* added = form.release();
+        invoice->Attach(added);
+    }
+}
+
 TLegacy_BasicDocument* TLegacy_InvoiceContainer::getPointerBySerialNo(
     const std::string& number) const {
     for (int i = 0; i < GetCount(); ++i) {

@@ -144,6 +144,15 @@ class TLegacy_InvoiceContainer
     // raises ELegacy_InvalidStreamFormat.
     void RestoreRelationsFromIndices();
 
+    // Turns the remittance form that files before FV180QPX08 embed in each
+    // invoice into a stand-alone form: for each invoice held before the call
+    // that has a payer and a payee and no linked form, a new form linked to
+    // it and appended, taking mode, purpose, printing and title (as its
+    // Agreement) from the embedded form, the embedded amount (or, when that
+    // is negative, the invoice's amount), the invoice's currency and issue
+    // date, and the remitter and recipient from the invoice.
+    void TranslateRemittances();
+
     // The first document whose number equals `number` ignoring case and
     // which is no duplicate; else null.
     TLegacy_BasicDocument* getPointerBySerialNo(const std::string& number) const;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -255,6 +256,69 @@ TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
     EXPECT_EQ(static_cast<TLegacy_BasicInvoice*>(DocumentAt(documents, 0))->GetExtrasCount(), 0);
 }
 
+TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
+    TLegacy_InvoiceContainer documents;
+    documents.LoadFromFile(FixturePath("invoices_fv150.dat"));
+    ASSERT_EQ(documents.GetCount(), 2);
+    documents.TranslateRemittances();
+    ASSERT_EQ(documents.GetCount(), 4);
+    EXPECT_EQ(documents.PaymentDocumentCount(), 2);
+
+    struct Expected {
+        int Invoice;
+        uint8_t AmountFromParent;
+        Money Amount;
+        uint8_t PaymentMode;
+        uint8_t FormPurpose;
+        uint8_t PrintWithParent;
+        const char* Agreement;
+    };
+    // The first embedded amount was never set (-1.0000): the form takes the
+    // invoice's amount.
+    const Expected expected[] = {{0, 1, 0, 0, 1, 0, "Zapłata za fakturę"},
+                                 {1, 0, 123400, 1, 0, 1, "Przelew"}};
+    for (const Expected& row : expected) {
+        SCOPED_TRACE(row.Invoice);
+        auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(documents, row.Invoice));
+        auto* form = dynamic_cast<TLegacy_RemittanceForm*>(DocumentAt(documents, 2 + row.Invoice));
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(invoice->Remittance, form);
+        EXPECT_EQ(form->Parent, invoice);
+        EXPECT_EQ(form->DocumentType, 13);
+        EXPECT_EQ(form->AmountFromParent, row.AmountFromParent);
+        EXPECT_EQ(form->GetAmount(),
+                  row.AmountFromParent == 1 ? std::abs(invoice->GetPayableAmount()) : row.Amount);
+        EXPECT_EQ(form->PaymentMode, row.PaymentMode);
+        EXPECT_EQ(form->FormPurpose, row.FormPurpose);
+        EXPECT_EQ(form->PrintWithParent, row.PrintWithParent);
+        EXPECT_EQ(form->Agreement, row.Agreement);
+        EXPECT_EQ(form->IssueDate, invoice->IssueDate);
+        EXPECT_EQ(form->CurrencyRecord, invoice->CurrencyRecord);
+        EXPECT_EQ(form->RemitterFromParent, 1);
+        EXPECT_EQ(form->RecipientFromParent, 1);
+        EXPECT_EQ(form->GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
+    }
+    EXPECT_GT(
+        std::abs(static_cast<TLegacy_BasicInvoice*>(DocumentAt(documents, 0))->GetPayableAmount()),
+        0);
+    // A second run finds every invoice with its form.
+    documents.TranslateRemittances();
+    EXPECT_EQ(documents.GetCount(), 4);
+
+    // An invoice that already has a form gets none.
+    TLegacy_InvoiceContainer linked;
+    linked.LoadFromFile(FixturePath("invoices_fv180.dat"));
+    auto* invoice = static_cast<TLegacy_BasicInvoice*>(DocumentAt(linked, 0));
+    TLegacy_AttachableDocument* form = invoice->Remittance;
+    linked.TranslateRemittances();
+    EXPECT_EQ(invoice->Remittance, form);
+    ASSERT_EQ(linked.GetCount(), 8);
+    EXPECT_EQ(static_cast<TLegacy_BasicInvoice*>(DocumentAt(linked, 4))->Remittance,
+              DocumentAt(linked, 6));
+    EXPECT_EQ(static_cast<TLegacy_BasicInvoice*>(DocumentAt(linked, 5))->Remittance,
+              DocumentAt(linked, 7));
+}
+
 TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
     struct Case {
         const char* File;
@@ -455,10 +519,10 @@ TEST_F(LegacyDataFilesTest, BackupAndRestoreHandContainersOver) {
 }
 
 TEST_F(LegacyDataFilesTest, EveryCutOfAWholeFileRaises) {
-    const char* files[] = {"currencies_fv150.dat", "currencies_fv160.dat",
-                           "products_fv161.dat",   "customers_fv161.dat",
-                           "invoices_fv180.dat",   "invoices_fv161.dat",
-                           "archive_all.bak",      "archive_documents_only.bak"};
+    const char* files[] = {
+        "currencies_fv150.dat", "currencies_fv160.dat", "products_fv161.dat",
+        "customers_fv161.dat",  "invoices_fv180.dat",   "invoices_fv161.dat",
+        "invoices_fv150.dat",   "archive_all.bak",      "archive_documents_only.bak"};
     for (const char* name : files) {
         SCOPED_TRACE(name);
         const std::string bytes = ReadBinaryFile(FixturePath(name));
