@@ -1,0 +1,40 @@
+#pragma once
+
+// How the master-data records of the earlier data files become objects of the
+// current object model: each operation fills the new object, made by the
+// caller, through its properties' setters (which apply their own length and
+// date rules), from the old record. Fields without a counterpart keep the new
+// object's defaults.
+
+#include <cstdint>
+
+#include "legacy/legacy_entity.h"
+#include "legacy/legacy_product.h"
+#include "model/customer.h"
+#include "model/item_line.h"
+#include "model/product.h"
+
+namespace Legacy {
+
+// The current document kind of an old kind byte: 1 to 13 kept, except the
+// correcting invoice (4 -> 5) and the correcting note (5 -> 4); 0 for any
+// other byte.
+uint32_t ConvertDocumentKind(uint8_t oldKind);
+
+// 1 for an old printed-by byte of 1, else 0.
+uint8_t ConvertPrintedBy(uint8_t oldValue);
+
+// Name, tax id, address, phone, bank account, REGON, KRS, PESEL, the identity
+// document's number, issuer and date, remarks and discount; the category with
+// 1 and 2 exchanged (0 kept, any other value leaves the default). Fax, e-mail,
+// web site stay empty; ExtraText is not carried over.
+void ConvertCustomer(TCustomer& customer, const TLegacy_Entity& entity);
+
+// Name, statistical symbol, unit, discount, both prices, the tax rate (with
+// its exempt and not-applicable values) and the calculation base.
+void ConvertProduct(TProduct& product, const TLegacy_Product& old);
+
+// The decimal flag and the value.
+void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old);
+
+}  // namespace Legacy
