@@ -1,5 +1,14 @@
 #include "legacy/legacy_mapping.h"
 
+#include "model/amount_text.h"
+
+namespace {
+
+// The currency id of the złoty, first in the built-in list.
+constexpr uint32_t kZlotyCurrencyId = 1;
+
+}  // namespace
+
 namespace Legacy {
 
 uint32_t ConvertDocumentKind(uint8_t oldKind) {
@@ -67,6 +76,36 @@ void ConvertProduct(TProduct& product, const TLegacy_Product& old) {
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old) {
     quantity.Decimal = old.IsDecimal;
     quantity.Quantity = old.Value;
+}
+
+void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,
+                         const TCurrencyIdLookup& currencyId) {
+    TBasicDocumentData& data = *document.GetData();
+    const uint32_t kind = ConvertDocumentKind(old.DocumentType);
+    data.Kind = kind;
+    data.Number.SetUTF8Text(old.Number);
+    data.IssueDate = old.IssueDate;
+    data.IssuePlace.SetUTF8Text(old.PlaceOfIssue);
+    data.Agreement.SetUTF8Text(old.Agreement);
+    data.PrintedBy = static_cast<uint32_t>(ConvertPrintedBy(old.PrintedBy));
+    data.Duplicate = old.Duplicate;
+    data.DuplicateDate = old.DuplicateDate;
+    data.Remarks.SetUTF8Text(old.Remarks);
+    int32_t currency = 0;
+    if (old.CurrencyRecord != nullptr) {
+        const std::string& code = old.CurrencyRecord->ISOCode;
+        currency = currencyId ? currencyId(code) : CurrencyIdByCaption(code);
+    }
+    data.Currency = currency > 0 ? static_cast<uint32_t>(currency) : kZlotyCurrencyId;
+    data.Recalculate = old.RecalcBetweenCurrencies != 0;
+    if (old.RecalcBetweenCurrencies != 0)
+        data.RecalcCurrency = kZlotyCurrencyId;
+    // The rate in ten-thousandths as the number it stands for.
+    data.ExchangeRate = static_cast<double>(old.ExchangeRate) / static_cast<double>(kMoneyPerUnit);
+    data.Denominator = old.Denominator;
+    data.RecalcMode = (kind == 4 || kind == 5 || kind == 7 || kind == 9) ? 1u : 2u;
+    data.UndefinedRecipient = old.UndefinedRecipient != 0;
+    data.Language = static_cast<uint32_t>(old.Language);
 }
 
 }  // namespace Legacy

@@ -7,9 +7,13 @@
 // object's defaults.
 
 #include <cstdint>
+#include <functional>
+#include <string>
 
+#include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_product.h"
+#include "model/base_document.h"
 #include "model/customer.h"
 #include "model/item_line.h"
 #include "model/product.h"
@@ -36,5 +40,22 @@ void ConvertProduct(TProduct& product, const TLegacy_Product& old);
 
 // The decimal flag and the value.
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old);
+
+// The id of the current currency whose ISO code is the text (exact); 0 when
+// there is none.
+using TCurrencyIdLookup = std::function<int32_t(const std::string& isoCode)>;
+
+// The document data part from the old head: kind (ConvertDocumentKind),
+// number, issue date, place, agreement, printed by, duplicate and its date
+// (dates without their time of day), remarks, the base currency (the id
+// `currencyId` gives for the ISO code of the old currency record; 1, the
+// złoty, when it gives none), recalculation (and the złoty as the
+// recalculation currency when set), exchange rate (ten-thousandths as a
+// number), denominator, undefined recipient, language, and the recalculation
+// mode: 1 for correction notes and invoices, receipts and margin invoices,
+// else 2. Without a lookup the currency dictionary of the open database is
+// asked (CurrencyIdByCaption).
+void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,
+                         const TCurrencyIdLookup& currencyId = {});
 
 }  // namespace Legacy

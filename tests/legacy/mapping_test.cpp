@@ -8,7 +8,11 @@
 #include <utility>
 #include <vector>
 
+#include "legacy/legacy_corrections.h"
+#include "legacy/legacy_invoices.h"
 #include "legacy/legacy_mapping.h"
+#include "model/correction_invoice.h"
+#include "model/regular_invoice.h"
 
 namespace {
 
@@ -126,6 +130,77 @@ TEST(LegacyMapping, ProductAndQuantity) {
     Legacy::ConvertQuantity(converted, quantity);
     EXPECT_EQ(converted.Decimal.GetValue(), 0);
     EXPECT_EQ(converted.Quantity.GetValue(), 2.5);
+}
+
+// The current currency list of the tests: złoty 1, euro 2, US dollar 3.
+int32_t TestCurrencyId(const std::string& code) {
+    if (code == "PLN")
+        return 1;
+    if (code == "EUR")
+        return 2;
+    return code == "USD" ? 3 : 0;
+}
+
+TEST(LegacyMapping, DocumentData) {
+    TLegacy_CurrencyData euro;
+    euro.ISOCode = "EUR";
+    TLegacy_RegularInvoice old;
+    old.SetInvoiceType(2);
+    old.Number = "FV 7/2011";
+    old.IssueDate = 40700.625;
+    old.PlaceOfIssue = "Kalisz";
+    old.Agreement = "umowa 12";
+    old.PrintedBy = 1;
+    old.Duplicate = true;
+    old.DuplicateDate = 40710.5;
+    old.Remarks = "Uwagi\r\ndo faktury";
+    old.CurrencyRecord = &euro;
+    old.RecalcBetweenCurrencies = 1;
+    old.ExchangeRate = 42345;
+    old.Denominator = 100;
+    old.UndefinedRecipient = 1;
+    old.Language = 32;
+
+    TRegularInvoice invoice;
+    Legacy::ConvertDocumentData(invoice, old, TestCurrencyId);
+    const TBasicDocumentData& data = *invoice.GetData();
+    ExpectTexts(
+        data, {{93, "FV 7/2011"}, {95, "Kalisz"}, {96, "umowa 12"}, {100, "Uwagi\r\ndo faktury"}});
+    EXPECT_EQ(data.Kind.GetValue(), 2u);                // 92
+    EXPECT_EQ(data.IssueDate.GetValue(), 40700.0);      // 94, no time of day
+    EXPECT_EQ(data.PrintedBy.GetValue(), 1u);           // 97
+    EXPECT_EQ(data.Duplicate.GetValue(), 1);            // 98
+    EXPECT_EQ(data.DuplicateDate.GetValue(), 40710.0);  // 99
+    EXPECT_EQ(data.Currency.GetValue(), 2u);            // 101
+    EXPECT_EQ(data.Recalculate.GetValue(), 1);          // 102
+    EXPECT_EQ(data.RecalcCurrency.GetValue(), 1u);      // 103
+    EXPECT_EQ(data.ExchangeRate.GetValue(), 4.2345);    // 104
+    EXPECT_EQ(data.Denominator.GetValue(), 100);        // 105
+    EXPECT_EQ(data.RecalcMode.GetValue(), 2u);          // 107, from net
+    EXPECT_EQ(data.Language.GetValue(), 32u);           // 108
+    EXPECT_EQ(data.UndefinedRecipient.GetValue(), 1);   // 111
+}
+
+TEST(LegacyMapping, DocumentDataOfAnUnknownCurrencyIsZloty) {
+    // A code the current list lacks gives the złoty, the amounts untouched;
+    // a correcting invoice (old kind 4) is kind 5, recalculated line by line.
+    TLegacy_CurrencyData unknown;
+    unknown.ISOCode = "XYZ";
+    TLegacy_CrtInvoice old;
+    old.CurrencyRecord = &unknown;
+    old.ExchangeRate = 10000;
+    old.PrintedBy = 0;
+    TCrtInvoice correction;
+    const uint32_t recalcCurrency = correction.GetData()->RecalcCurrency.GetValue();
+    Legacy::ConvertDocumentData(correction, old, TestCurrencyId);
+    const TBasicDocumentData& data = *correction.GetData();
+    EXPECT_EQ(data.Kind.GetValue(), 5u);
+    EXPECT_EQ(data.Currency.GetValue(), 1u);
+    EXPECT_EQ(data.Recalculate.GetValue(), 0);
+    EXPECT_EQ(data.RecalcCurrency.GetValue(), recalcCurrency);
+    EXPECT_EQ(data.ExchangeRate.GetValue(), 1.0);
+    EXPECT_EQ(data.RecalcMode.GetValue(), 1u);
+    EXPECT_EQ(data.PrintedBy.GetValue(), 0u);
 }
 
 }  // namespace
