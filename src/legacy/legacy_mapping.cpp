@@ -108,4 +108,20 @@ void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& 
     data.Language = static_cast<uint32_t>(old.Language);
 }
 
+void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
+                        const TCurrencyIdLookup& currencyId) {
+    ConvertDocumentData(invoice, old, currencyId);
+    TBasicInvoiceData& data = *invoice.GetInvoiceData();
+    if (old.Territoriality <= 2)
+        data.Territoriality = static_cast<uint32_t>(old.Territoriality);
+    data.Discount = old.Discount;
+    if (old.DiscountType <= 3)
+        data.DiscountType = static_cast<uint32_t>(old.DiscountType);
+    if (old.DiscountType == 1) {
+        if (TCustomer* recipient = invoice.GetRecipient())
+            recipient->Discount = old.Discount;
+    }
+    data.VatDate = invoice.GetData()->IssueDate.GetValue();
+}
+
 }  // namespace Legacy

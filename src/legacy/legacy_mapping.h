@@ -58,4 +58,11 @@ using TCurrencyIdLookup = std::function<int32_t(const std::string& isoCode)>;
 void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,
                          const TCurrencyIdLookup& currencyId = {});
 
+// ConvertDocumentData, then the invoice data part: territoriality (0 to 2
+// copied), discount, discount type (0 to 3 copied; for 1, "for the customer",
+// the recipient snapshot receives the discount as well) and the VAT date,
+// which is the issue date. Other codes leave the defaults.
+void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
+                        const TCurrencyIdLookup& currencyId = {});
+
 }  // namespace Legacy

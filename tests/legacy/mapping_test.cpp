@@ -181,6 +181,35 @@ TEST(LegacyMapping, DocumentData) {
     EXPECT_EQ(data.UndefinedRecipient.GetValue(), 1);   // 111
 }
 
+TEST(LegacyMapping, InvoiceData) {
+    struct Case {
+        uint8_t Territoriality;
+        TLegacy_DiscountType DiscountType;
+        uint32_t ExpectedTerritoriality;
+        uint32_t ExpectedDiscountType;
+        double RecipientDiscount;
+    };
+    // Discount type 1 ("for the customer") also sets the recipient's discount.
+    const Case cases[] = {{1, 1, 1, 1, 0.15}, {2, 3, 2, 3, 0.0}, {0, 2, 0, 2, 0.0}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(int(test.DiscountType));
+        TLegacy_RegularInvoice old;
+        old.IssueDate = 40700.625;
+        old.Territoriality = test.Territoriality;
+        old.SetDiscountType(test.DiscountType);
+        old.SetDiscount(0.15);
+        TRegularInvoice invoice;
+        Legacy::ConvertInvoiceData(invoice, old, TestCurrencyId);
+        const TBasicInvoiceData& data = *invoice.GetInvoiceData();
+        EXPECT_EQ(data.Territoriality.GetValue(), test.ExpectedTerritoriality);  // 135
+        EXPECT_EQ(data.Discount.GetValue(), 0.15);                               // 136
+        EXPECT_EQ(data.DiscountType.GetValue(), test.ExpectedDiscountType);      // 137
+        EXPECT_EQ(data.VatDate.GetValue(), 40700.0);                             // 138
+        ASSERT_NE(invoice.GetRecipient(), nullptr);
+        EXPECT_EQ(invoice.GetRecipient()->Discount.GetValue(), test.RecipientDiscount);
+    }
+}
+
 TEST(LegacyMapping, DocumentDataOfAnUnknownCurrencyIsZloty) {
     // A code the current list lacks gives the złoty, the amounts untouched;
     // a correcting invoice (old kind 4) is kind 5, recalculated line by line.
