@@ -124,4 +124,25 @@ void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
     data.VatDate = invoice.GetData()->IssueDate.GetValue();
 }
 
+void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
+                         const TCurrencyIdLookup& currencyId) {
+    if (TCustomer* issuer = document.GetIssuer())
+        ConvertCustomer(*issuer, old.Seller);
+    if (TCustomer* recipient = document.GetRecipient())
+        ConvertCustomer(*recipient, old.Purchaser);
+    ConvertInvoiceData(document, old, currencyId);
+    TSaleDocumentData& sale = *document.GetSaleData();
+    sale.SaleDate = old.DateOfSale;
+    sale.ContinuousSale = old.ContinuousSale != 0;
+    if (TPaymentTerms* terms = document.GetPaymentTerms()) {
+        if (old.PaymentTerms.TermKind <= 3)
+            terms->Kind = static_cast<uint32_t>(old.PaymentTerms.TermKind);
+        terms->Count = static_cast<int32_t>(old.PaymentTerms.TermCount);
+        terms->DueDate = old.PaymentTerms.PaymentDate;
+        if (old.PaymentTerms.PaymentType <= TLegacy_PaymentTerms::Skip)
+            terms->Mode = static_cast<uint32_t>(old.PaymentTerms.PaymentType);
+    }
+    sale.DelayedOwnershipTransfer = old.DelayedOwnershipTransfer != 0;
+}
+
 }  // namespace Legacy

@@ -16,7 +16,9 @@
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/item_line.h"
+#include "model/payment_terms.h"
 #include "model/product.h"
+#include "model/sale_document.h"
 
 namespace Legacy {
 
@@ -64,5 +66,12 @@ void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& 
 // which is the issue date. Other codes leave the defaults.
 void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
                         const TCurrencyIdLookup& currencyId = {});
+
+// The issuer snapshot from Seller and the recipient snapshot from Purchaser
+// (ConvertCustomer), then ConvertInvoiceData; the date of sale, continuous
+// sale and delayed ownership transfer; the payment terms' kind (0 to 3
+// copied), count, explicit date and payment mode (0 to 7 copied).
+void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
+                         const TCurrencyIdLookup& currencyId = {});
 
 }  // namespace Legacy

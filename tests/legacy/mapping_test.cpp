@@ -210,6 +210,42 @@ TEST(LegacyMapping, InvoiceData) {
     }
 }
 
+TEST(LegacyMapping, SaleDocument) {
+    TLegacy_RegularInvoice old;
+    old.IssueDate = 40700.0;
+    old.Seller.Name = "Hurtownia";
+    old.Seller.Category = 2;
+    old.Purchaser.Name = "Jan Kowalski";
+    old.Purchaser.Category = 0;
+    old.DateOfSale = 40699.75;
+    old.ContinuousSale = 1;
+    old.DelayedOwnershipTransfer = 1;
+    old.PaymentTerms.TermKind = 2;
+    old.PaymentTerms.TermCount = 3;
+    old.PaymentTerms.PaymentDate = 40721.5;
+    old.PaymentTerms.PaymentType = TLegacy_PaymentTerms::CashOnDelivery;
+    old.SetDiscountType(1);
+    old.SetDiscount(0.1);
+
+    TRegularInvoice invoice;
+    Legacy::ConvertSaleDocument(invoice, old, TestCurrencyId);
+    ASSERT_NE(invoice.GetIssuer(), nullptr);
+    ASSERT_NE(invoice.GetRecipient(), nullptr);
+    EXPECT_EQ(invoice.GetIssuer()->Name.GetUTF8Text(), "Hurtownia");
+    EXPECT_EQ(invoice.GetIssuer()->Category.GetValue(), 1u);
+    EXPECT_EQ(invoice.GetRecipient()->Name.GetUTF8Text(), "Jan Kowalski");
+    EXPECT_EQ(invoice.GetRecipient()->Discount.GetValue(), 0.1);
+    const TSaleDocumentData& sale = *invoice.GetSaleData();
+    EXPECT_EQ(sale.SaleDate.GetValue(), 40699.0);            // 182
+    EXPECT_EQ(sale.ContinuousSale.GetValue(), 1);            // 183
+    EXPECT_EQ(sale.DelayedOwnershipTransfer.GetValue(), 1);  // 185
+    const TPaymentTerms& terms = *invoice.GetPaymentTerms();
+    EXPECT_EQ(terms.Kind.GetValue(), 2u);          // 162
+    EXPECT_EQ(terms.Count.GetValue(), 3);          // 163
+    EXPECT_EQ(terms.DueDate.GetValue(), 40721.0);  // 164
+    EXPECT_EQ(terms.Mode.GetValue(), 5u);          // 165
+}
+
 TEST(LegacyMapping, DocumentDataOfAnUnknownCurrencyIsZloty) {
     // A code the current list lacks gives the złoty, the amounts untouched;
     // a correcting invoice (old kind 4) is kind 5, recalculated line by line.
