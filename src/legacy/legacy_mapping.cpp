@@ -145,4 +145,38 @@ void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& ol
     sale.DelayedOwnershipTransfer = old.DelayedOwnershipTransfer != 0;
 }
 
+void ConvertPaymentDocument(TPaymentDocument& document, const TLegacy_PaymentDocument& old,
+                            const TCurrencyIdLookup& currencyId) {
+    ConvertDocumentData(document, old, currencyId);
+    document.GetData()->PrintWithPayment = old.PrintWithParent != 0;
+    TPaymentDocumentData& data = *document.GetPaymentData();
+    data.Remitter.SetUTF8Text(old.GetRemitter());
+    data.RemitterFromInvoice = old.RemitterFromParent != 0;
+    data.Recipient.SetUTF8Text(old.GetRecipient());
+    data.RecipientFromInvoice = old.RecipientFromParent != 0;
+    data.Amount = old.GetAmount();
+    data.AmountFromInvoice = old.AmountFromParent != 0;
+}
+
+void ConvertRemittanceForm(TRemittanceForm& form, const TLegacy_RemittanceForm& old,
+                           const TCurrencyIdLookup& currencyId) {
+    ConvertPaymentDocument(form, old, currencyId);
+    TRemittanceFormData& data = *form.GetRemittanceData();
+    if (old.PaymentMode <= 1)
+        data.PaymentMode = static_cast<uint32_t>(old.PaymentMode);
+    data.RemitterAccount.SetUTF8Text(old.GetRemittersAccount());
+    data.RecipientAccount.SetUTF8Text(old.GetRecipientsAccount());
+    const uint8_t transactionType = old.GetTransactionType();
+    if (transactionType <= 1)
+        data.TransactionType = static_cast<uint32_t>(transactionType);
+    const uint8_t purpose = old.GetFormPurpose();
+    if (purpose <= 1)
+        data.Purpose = static_cast<uint32_t>(purpose);
+}
+
+void ConvertPaymentReceipt(TPaymentReceipt& receipt, const TLegacy_PaymentReceipt& old,
+                           const TCurrencyIdLookup& currencyId) {
+    ConvertPaymentDocument(receipt, old, currencyId);
+}
+
 }  // namespace Legacy

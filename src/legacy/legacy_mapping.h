@@ -12,10 +12,12 @@
 
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
+#include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_product.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/item_line.h"
+#include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model/sale_document.h"
@@ -73,5 +75,20 @@ void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
 // copied), count, explicit date and payment mode (0 to 7 copied).
 void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
                          const TCurrencyIdLookup& currencyId = {});
+
+// ConvertDocumentData; printing with the invoice; the remitter, recipient and
+// amount as the old record yields them (its own, or taken from its invoice
+// while linked) with the three from-the-invoice flags.
+void ConvertPaymentDocument(TPaymentDocument& document, const TLegacy_PaymentDocument& old,
+                            const TCurrencyIdLookup& currencyId = {});
+
+// ConvertPaymentDocument; the payment mode (0 and 1 copied), both accounts,
+// the transaction type and the purpose (0 and 1 copied) as yielded.
+void ConvertRemittanceForm(TRemittanceForm& form, const TLegacy_RemittanceForm& old,
+                           const TCurrencyIdLookup& currencyId = {});
+
+// ConvertPaymentDocument only.
+void ConvertPaymentReceipt(TPaymentReceipt& receipt, const TLegacy_PaymentReceipt& old,
+                           const TCurrencyIdLookup& currencyId = {});
 
 }  // namespace Legacy

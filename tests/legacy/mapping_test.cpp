@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "legacy/legacy_corrections.h"
+#include "legacy/legacy_files.h"
 #include "legacy/legacy_invoices.h"
 #include "legacy/legacy_mapping.h"
+#include "legacy_test_support.h"
 #include "model/correction_invoice.h"
+#include "model/payment_document.h"
 #include "model/regular_invoice.h"
 
 namespace {
@@ -244,6 +247,56 @@ TEST(LegacyMapping, SaleDocument) {
     EXPECT_EQ(terms.Count.GetValue(), 3);          // 163
     EXPECT_EQ(terms.DueDate.GetValue(), 40721.0);  // 164
     EXPECT_EQ(terms.Mode.GetValue(), 5u);          // 165
+}
+
+TEST(LegacyMapping, PaymentDocumentsTakeTheValuesAsYielded) {
+    // invoices_fv180.dat: an invoice in euro (record 0) with an outgoing
+    // voucher of its own recipient and amount (2) and a remittance form that
+    // takes remitter and amount from the invoice (3).
+    TLegacy_CurrencyContainer currencies;
+    currencies.LoadFromFile(FixturePath("currencies_fv160.dat"));
+    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
+    TLegacy_InvoiceContainer documents;
+    documents.LoadFromFile(FixturePath("invoices_fv180.dat"));
+    Legacy_SetCurrentCurrencies(previous);
+    const auto& invoice = *static_cast<TLegacy_BasicInvoice*>(documents.GetPointer(0));
+    const auto& voucher = *static_cast<TLegacy_PaymentReceipt*>(documents.GetPointer(2));
+    const auto& form = *static_cast<TLegacy_RemittanceForm*>(documents.GetPointer(3));
+    ASSERT_EQ(form.Parent, &invoice);
+    const Money invoiceAmount = std::abs(invoice.GetPayableAmount());
+    ASSERT_GT(invoiceAmount, 0);
+
+    TPaymentReceipt receipt;
+    Legacy::ConvertPaymentReceipt(receipt, voucher, TestCurrencyId);
+    EXPECT_EQ(receipt.GetData()->Kind.GetValue(), 12u);
+    EXPECT_EQ(receipt.GetData()->Number.GetUTF8Text(), "KW 1/2012");
+    EXPECT_EQ(receipt.GetData()->PrintWithPayment.GetValue(), 1);  // 112
+    EXPECT_EQ(receipt.GetData()->Currency.GetValue(), 1u);
+    ExpectTexts(
+        *receipt.GetPaymentData(),
+        {{762, "Hurtownia „Zbyszko” s.c., ul. Polna 5, 62-800 Kalisz"}, {764, "Hurtownia"}});
+    EXPECT_EQ(receipt.GetPaymentData()->RemitterFromInvoice.GetValue(), 1);   // 763
+    EXPECT_EQ(receipt.GetPaymentData()->RecipientFromInvoice.GetValue(), 0);  // 765
+    EXPECT_EQ(receipt.GetPaymentData()->Amount.GetValue(), 369000);           // 766
+    EXPECT_EQ(receipt.GetPaymentData()->AmountFromInvoice.GetValue(), 0);     // 767
+
+    TRemittanceForm converted;
+    Legacy::ConvertRemittanceForm(converted, form, TestCurrencyId);
+    EXPECT_EQ(converted.GetData()->Kind.GetValue(), 13u);
+    EXPECT_EQ(converted.GetData()->Currency.GetValue(), 2u);
+    ExpectTexts(*converted.GetPaymentData(),
+                {{762, "Jan Kowalski, Długa 7, 00-001 Warszawa"}, {764, "Hurtownia"}});
+    EXPECT_EQ(converted.GetPaymentData()->RemitterFromInvoice.GetValue(), 1);
+    EXPECT_EQ(converted.GetPaymentData()->RecipientFromInvoice.GetValue(), 0);
+    EXPECT_EQ(converted.GetPaymentData()->Amount.GetValue(), invoiceAmount);
+    EXPECT_EQ(converted.GetPaymentData()->AmountFromInvoice.GetValue(), 1);
+    const TRemittanceFormData& data = *converted.GetRemittanceData();
+    EXPECT_EQ(data.PaymentMode.GetValue(), 1u);  // 802
+    ExpectTexts(data, {{803, "27 1140 2004 0000 3002 0135 5387"},
+                       {804, "61 1090 1014 0000 0712 1981 2874"}});
+    EXPECT_EQ(data.TransactionType.GetValue(), static_cast<uint32_t>(form.GetTransactionType()));
+    EXPECT_EQ(data.Purpose.GetValue(), static_cast<uint32_t>(form.GetFormPurpose()));
+    EXPECT_NE(form.GetTransactionType(), form.TransactionType);  // taken from the invoice
 }
 
 TEST(LegacyMapping, DocumentDataOfAnUnknownCurrencyIsZloty) {
