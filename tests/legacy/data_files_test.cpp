@@ -355,6 +355,16 @@ TEST_F(LegacyDataFilesTest, ADamagedTotalSurfacesOnlyWhenAsked) {
     auto* voucher = dynamic_cast<TLegacy_PaymentDocument*>(DocumentAt(*documents, 1));
     ASSERT_NE(voucher, nullptr);
     EXPECT_THROW(voucher->GetAmount(), EMathError);
+
+    // A voucher freed while linked to that invoice leaves no link behind.
+    auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(DocumentAt(*documents, 0));
+    ASSERT_NE(invoice, nullptr);
+    auto outgoing = std::make_unique<TLegacy_PaymentReceipt>();
+    outgoing->SetDocumentType(kLegacyCashOutKind);
+    outgoing->AmountFromParent = 1;
+    ASSERT_TRUE(invoice->Attach(outgoing.get()));
+    outgoing.reset();
+    EXPECT_EQ(invoice->CashOut, nullptr);
     documents.reset();
 }
 
