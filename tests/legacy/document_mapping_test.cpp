@@ -314,6 +314,21 @@ TEST_F(LegacyDocumentMapping, ValuesTheCurrentObjectsCannotCarryRaiseTheFormatEr
     voucher.Parent = nullptr;
 }
 
+TEST_F(LegacyDocumentMapping, TextsFollowTheRulesOfTheirFields) {
+    // A varchar field takes CR LF as a space and keeps 255 bytes; a text
+    // field keeps both.
+    const std::string longText = "FV 1\r\n" + std::string(300, 'x');
+    TLegacy_CrtNote old;
+    old.Number = longText;
+    old.Remarks = longText;
+    old.IncorrectData = longText;
+    TCrtNote note;
+    Legacy::ConvertCorrectionNote(note, old, TestCurrencyId);
+    EXPECT_EQ(note.GetData()->Number.GetUTF8Text(), "FV 1 " + std::string(250, 'x'));  // 93
+    EXPECT_EQ(note.GetData()->Remarks.GetUTF8Text(), longText);                        // 100
+    EXPECT_EQ(note.GetIncorrectContent()->GetUTF8Text(), longText);                    // 672
+}
+
 TEST_F(LegacyDocumentMapping, TheFactoryBuildsTheClassOfEachKind) {
     struct Case {
         uint8_t Kind;
