@@ -314,6 +314,51 @@ TEST_F(LegacyDocumentMapping, ValuesTheCurrentObjectsCannotCarryRaiseTheFormatEr
     voucher.Parent = nullptr;
 }
 
+TEST_F(LegacyDocumentMapping, LinesTakeTheDiscountTheirOldLineTook) {
+    // By the old document's discount type: 3 the line's own, 1 and 2 the
+    // document's, 0 none; a VAT line keeps its own as its product's.
+    struct Case {
+        TLegacy_DiscountType Type;
+        double Expected;
+    };
+    for (const Case& test : {Case{0, 0.0}, Case{1, 0.1}, Case{2, 0.1}, Case{3, 0.3}}) {
+        SCOPED_TRACE(int(test.Type));
+        TLegacy_Receipt receipt;
+        receipt.SetDiscountType(test.Type);
+        receipt.SetDiscount(0.1);
+        auto* item = new TLegacy_ReceiptRecord(&receipt.Records);
+        item->SetDiscount(0.3);
+        item->Price = 10000;
+        receipt.Records.AddRecord(item);
+        TReceipt converted;
+        Legacy::ConvertReceipt(converted, receipt, TestCurrencyId);
+        EXPECT_EQ(converted.GetRecords()->GetRecord(0)->GetProduct()->Discount.GetValue(),
+                  test.Expected);
+
+        TLegacy_CrtInvoice correction;
+        correction.SetDiscountType(test.Type);
+        correction.SetDiscount(0.1);
+        auto* line = new TLegacy_CrtInvoiceRecord();
+        line->Before.SetDiscount(0.3);
+        line->After.SetDiscount(0.3);
+        correction.Records.AddRecord(line);
+        TCrtInvoice crt;
+        Legacy::ConvertCorrectionInvoice(crt, correction, TestCurrencyId);
+        const TCrtInvoiceRecord& made = *crt.GetRecords()->GetRecord(0);
+        EXPECT_EQ(made.GetBefore()->GetProduct()->Discount.GetValue(), test.Expected);
+        EXPECT_EQ(made.GetAfter()->GetProduct()->Discount.GetValue(), test.Expected);
+
+        TLegacy_RegularInvoice invoice;
+        invoice.SetDiscountType(test.Type);
+        auto* vat = new TLegacy_RegInvoiceRecord();
+        vat->SetDiscount(0.3);
+        invoice.Records.AddRecord(vat);
+        TRegularInvoice regular;
+        Legacy::ConvertRegularInvoice(regular, invoice, TestCurrencyId);
+        EXPECT_EQ(regular.GetRecords()->GetRecord(0)->GetProduct()->Discount.GetValue(), 0.3);
+    }
+}
+
 TEST_F(LegacyDocumentMapping, TextsFollowTheRulesOfTheirFields) {
     // A varchar field takes CR LF as a space and keeps 255 bytes; a text
     // field keeps both.
