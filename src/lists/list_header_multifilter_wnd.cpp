@@ -3,6 +3,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "lists/list_multifilter_picker_wnd.h"
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+
 TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget* parent)
     : TListFilterBaseFrame(parent) {
     setObjectName("ListHeaderMultifilterWnd");
@@ -94,5 +98,20 @@ QPixmap TListHeaderMultifilterWnd::Glyph(int index) {
 }
 
 void TListHeaderMultifilterWnd::SpeedButtonClick() {
-    // The value picker comes with the picker window.
+    try {
+        TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+        picker->Fill(Dictionary);
+        const QPoint anchor = SpeedButton->mapToGlobal(QPoint(0, SpeedButton->height()));
+        picker->AnchorX = anchor.x();
+        picker->AnchorY = anchor.y();
+        picker->AnchorWidth = SpeedButton->width();
+        picker->AnchorHeight = SpeedButton->height();
+        if (ExecOver(*picker, this) != QDialog::Accepted)
+            return;
+        Dictionary.Apply();
+        UpdateButton();
+        Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
 }
