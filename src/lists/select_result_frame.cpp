@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,6 +13,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 #include "framework/core/canonical_text.h"
@@ -44,6 +46,7 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("SelectResultFrame");
     Search = std::make_unique<TListSearch>();
     Search->Frame = this;
+    Filters.SetOwnsItems(false);
 
     List = new QTableView(this);
     List->setObjectName("List");
@@ -107,6 +110,15 @@ TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     connect(header, &QHeaderView::sectionMoved, this, layoutSums);
     connect(header, &QHeaderView::geometriesChanged, this, layoutSums);
     connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, layoutSums);
+    // So do the header filter buttons.
+    auto placeFilters = [this] {
+        if (!Populating)
+            PlaceHeaderFilters();
+    };
+    connect(header, &QHeaderView::sectionResized, this, placeFilters);
+    connect(header, &QHeaderView::sectionMoved, this, placeFilters);
+    connect(header, &QHeaderView::geometriesChanged, this, placeFilters);
+    connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, placeFilters);
 }
 
 TSelectResultFrame::~TSelectResultFrame() {
@@ -118,6 +130,17 @@ TSelectResultFrame::~TSelectResultFrame() {
     List->horizontalScrollBar()->disconnect(this);
     List->selectionModel()->disconnect(this);
     ResizeTimer->disconnect(this);
+    for (TListFilter* filter : Filters.Items) {
+        if (IsHeaderFilter(filter)) {
+            DestroyFilter(filter);
+        } else {
+            filter->Window->Filter = nullptr;
+            filter->Window->Frame = nullptr;
+            filter->Window->OnChange = nullptr;
+            delete filter;
+        }
+    }
+    Filters.Items.clear();
     delete List;
 }
 
@@ -223,6 +246,8 @@ void TSelectResultFrame::ShowResult() {
     TWaitCursor wait;
     TSelectResult* result = Result();
     FormatDisplayTexts();
+    SyncHeaderFilters();
+    BindFilters();
     if (SearchEnabled && SearchFrame != nullptr && result != nullptr)
         SearchFrame->SetColumns(*result, HiddenColumns);
     if (AutoAlign && result != nullptr) {
@@ -267,6 +292,7 @@ void TSelectResultFrame::ShowResult() {
         Populating = false;
         SortRows();
         WriteRowNumbers();
+        PlaceHeaderFilters();
         BuildSumsRow();
         UpdateSums();
         throw;
@@ -274,6 +300,7 @@ void TSelectResultFrame::ShowResult() {
     Populating = false;
     SortRows();
     WriteRowNumbers();
+    PlaceHeaderFilters();
     BuildSumsRow();
     UpdateSums();
     if (SearchFrame != nullptr)
@@ -324,10 +351,21 @@ void TSelectResultFrame::BuildColumns() {
     FSumValuesRead = false;
     FShownColumns.clear();
     ColumnFieldIds.clear();
+    FCaptionPadding.clear();
+    // A column with a header filter starts its caption with spaces, so that
+    // the filter button at the left of its header does not cover the text.
+    const QFontMetrics metrics(List->horizontalHeader()->font());
+    const int spaceWidth = metrics.horizontalAdvance(QChar(' '));
+    const bool highDpi = List->logicalDpiX() > 100;
     for (int c = 0; result != nullptr && c < result->GetColumnCount(); ++c) {
         if (IsColumnShown(result->GetColumn(c))) {
             FShownColumns.push_back(c);
             ColumnFieldIds.push_back(result->GetColumn(c));
+            const TListFilter* filter = GetHeaderFilter(result->GetColumn(c));
+            int spaces = 0;
+            if (filter != nullptr && spaceWidth > 0)
+                spaces = filter->Window->width() / spaceWidth - (highDpi ? 1 : 0);
+            FCaptionPadding.push_back(QString(std::max(spaces, 0), QChar(' ')));
         }
     }
     FColumnAlignments.assign(FShownColumns.size(), taLeftJustify);
@@ -337,21 +375,6 @@ void TSelectResultFrame::BuildColumns() {
         SetColumnWidths(oldWidths);
     else if (FShownColumns.size() == WidthRatios.size())
         ApplyWidthRatios();
-}
-
-bool TSelectResultFrame::RecordPassesFilters(const TSelectRecord*) const {
-    return true;
-}
-
-void TSelectResultFrame::FillRows() {
-    std::vector<TSelectRecord*> rows;
-    const TSelectResult* result = Result();
-    for (int r = 0; result != nullptr && r < result->GetRecordCount(); ++r) {
-        TSelectRecord* record = result->GetRecord(r);
-        if (RecordPassesFilters(record))
-            rows.push_back(record);
-    }
-    ReplaceRows(std::move(rows));
 }
 
 void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {

@@ -31,9 +31,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/common_container.h"
 #include "framework/core/money.h"
 #include "framework/core/wide_string.h"
 #include "lists/field_id_set.h"
+#include "lists/list_filter.h"
 
 class QFrame;
 class QLabel;
@@ -133,6 +135,8 @@ class TSelectResultFrame : public QWidget {
     TFieldIdSet HiddenColumns;      // never shown (SetShownColumns)
     std::bitset<13> SummedTypes = std::bitset<13>(1u << 5);  // money
     TFieldIdSet SummedColumns = {0};                         // 0: every column of a summed type
+    bool HeaderFiltersEnabled = false;                       // shown columns carry header filters
+    TFieldIdSet HeaderFilterExcluded;  // columns that never get a header filter
 
     // --- State ---
     std::vector<TSelectRecord*> Rows;      // shown records, display order; not owned
@@ -146,6 +150,10 @@ class TSelectResultFrame : public QWidget {
     std::vector<TAlignment> Alignments;
     std::vector<int> Decimals;  // per shown column; -1: as many as the value has
     std::vector<std::unique_ptr<TSumCell>> SumCells;
+    // The column filters in the order they were added. The frame frees the
+    // filters, and the windows of header filters; other windows belong to
+    // the list window.
+    CommonContainer<TListFilter> Filters;
     bool Populating = false;
     bool ResizePending = false;
     int ResizeStartWidth = 0;
@@ -194,8 +202,10 @@ class TSelectResultFrame : public QWidget {
     // current widths when the column count is unchanged, else applies
     // WidthRatios when it has one entry per column.
     void BuildColumns();
-    // Rows := the result's records that pass the column filters, in result
-    // order (every record while the frame has no filters).
+    // Rows := the result's records that pass the active filters, in result
+    // order: every required filter matches, at least one any-of filter
+    // matches (when any is active), exactly one exactly-one filter matches
+    // (when any is active). Inactive filters are skipped.
     void FillRows();
     // FillRows and SortRows again without re-reading the result, then
     // WriteRowNumbers and ListChanged.
@@ -263,6 +273,50 @@ class TSelectResultFrame : public QWidget {
     void CompareRows(QObject* sender, const TSelectRecord* r1, const TSelectRecord* r2,
                      int& result) const;
 
+    // --- Filters ---
+    // Adds a filter of the column joined to the window (not owned) and links
+    // the window back: its Filter, its Frame and OnChange := Refilter. The
+    // column index is that of the current result (-1 without one).
+    TListFilter* AddFilter(uint32_t fieldId, int32_t valueType, TListFilterBaseFrame* window,
+                           TFilterMode mode);
+    // Removes the column's first filter (a header filter with its window);
+    // nothing when the column has none.
+    void RemoveFilter(uint32_t fieldId);
+    // The column's first filter of any kind; null when none.
+    TListFilter* GetFilter(uint32_t fieldId) const;
+    // The filter's window is a header multi-value filter.
+    static bool IsHeaderFilter(const TListFilter* filter);
+    bool HasHeaderFilter(uint32_t fieldId) const { return GetHeaderFilter(fieldId) != nullptr; }
+    TListFilter* GetHeaderFilter(uint32_t fieldId) const;
+    int GetHeaderFilterCount() const;
+    // The n-th header filter in filter order; null outside.
+    TListFilter* GetHeaderFilterAt(int n) const;
+    // Header filters are enabled and the column is shown and not excluded.
+    bool WantsHeaderFilter(uint32_t fieldId) const;
+    // Adds a header filter (a new header window owned by the frame) for the column.
+    void CreateHeaderFilter(uint32_t fieldId);
+    // Frees the filter and, when it has one, its window; Filters is untouched.
+    static void DestroyFilter(TListFilter* filter);
+    // Creates the header filters the result's columns want; destroys the
+    // header filters whose column is gone or no longer wanted.
+    void SyncHeaderFilters();
+    // Puts each header filter window into its column's header section, 1
+    // pixel from its left edge, centred vertically (only while enabled).
+    void PlaceHeaderFilters();
+    // Relayed to the windows; none of these re-filters the list.
+    void DeactivateFilters();
+    void ClearFilterValues();
+    // Every filter of the column is set (in)active; when active, its value
+    // is set to the text.
+    void SetFilterValue(uint32_t fieldId, const WideString& text, bool active);
+    void EnableFilter(uint32_t fieldId, bool locked);
+    // The header filters' ticks as XML text: per filter the shorter of its
+    // ticked and unticked value lists (the ticked one on a tie).
+    std::string SaveFilterState() const;
+    // Applies a text of SaveFilterState to the header filters, then Refilter.
+    // A text that is not XML changes nothing.
+    void LoadFilterState(const std::string& text);
+
     // --- Sums ---
     // Sum of a column's values over the shown (or selected) rows, rows that
     // OnSumRow leaves out skipped; money columns are summed exactly. 0 when
@@ -318,9 +372,6 @@ class TSelectResultFrame : public QWidget {
     void StopResizeTimer();
 
   protected:
-    // Whether the record passes the column filters (none yet: every record).
-    virtual bool RecordPassesFilters(const TSelectRecord* record) const;
-
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -362,4 +413,8 @@ class TSelectResultFrame : public QWidget {
     std::vector<int> FShownColumns;  // result position per list column
     std::vector<TAlignment> FColumnAlignments;
     QMenu* FPopupMenu = nullptr;
+    // Leading spaces of each list column's caption (room for its header filter).
+    std::vector<QString> FCaptionPadding;
+    // Binds every filter to the current result: column index, values, caption.
+    void BindFilters();
 };

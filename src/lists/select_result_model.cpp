@@ -56,9 +56,12 @@ QVariant TSelectResultModel::headerData(int section, Qt::Orientation orientation
         section >= columnCount())
         return QAbstractTableModel::headerData(section, orientation, role);
     const TSelectResult* result = FFrame.Result();
-    return result != nullptr ? ToQString(result->GetColumnAlias(
-                                   FFrame.FShownColumns[static_cast<size_t>(section)]))
-                             : QString();
+    if (result == nullptr)
+        return QString();
+    const auto column = static_cast<size_t>(section);
+    const QString padding =
+        column < FFrame.FCaptionPadding.size() ? FFrame.FCaptionPadding[column] : QString();
+    return padding + ToQString(result->GetColumnAlias(FFrame.FShownColumns[column]));
 }
 
 void TSelectResultModel::ColumnChanged(int column) {

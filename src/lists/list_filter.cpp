@@ -1,0 +1,197 @@
+#include "lists/list_filter.h"
+
+#include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
+#include <utility>
+
+#include "framework/core/canonical_text.h"
+#include "framework/objects/select_result.h"
+#include "platform/textconv/case_mapping.h"
+
+namespace {
+
+bool IsDateOrTimeColumn(uint32_t type) {
+    return type == 7 || type == 8 || type == 9;
+}
+
+std::u16string_view TrimmedView(std::u16string_view text) {
+    size_t first = 0;
+    size_t last = text.size();
+    while (first < last && text[first] <= u' ')
+        ++first;
+    while (last > first && text[last - 1] <= u' ')
+        --last;
+    return text.substr(first, last - first);
+}
+
+double DateOf(const WideString& text) {
+    return ISOTextToDate(WideToAscii(text));
+}
+
+}  // namespace
+
+TListFilterBaseFrame::TListFilterBaseFrame(QWidget* parent) : QWidget(parent) {
+    setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
+}
+
+TListFilterBaseFrame::~TListFilterBaseFrame() = default;
+
+void TListFilterBaseFrame::Changed() {
+    if (OnChange)
+        OnChange(this);
+}
+
+void TListFilterBaseFrame::GetDistinctValues(const TSelectResult* result, uint32_t fieldId,
+                                             std::vector<WideString>& values) const {
+    values.clear();
+    if (result == nullptr)
+        return;
+    const int32_t column = result->IndexOfColumn(fieldId);
+    if (column < 0)
+        return;
+    const bool raw = (Filter != nullptr && Filter->ValueType != FilterValueType::kText) ||
+                     IsDateOrTimeColumn(result->GetColumnType(column));
+    // One entry per lower-cased key (the first text of its group), found by
+    // hashing, so that only the distinct keys are sorted. The key of each
+    // cell is made in one reused buffer; only a new key is kept (in a deque,
+    // where it never moves, so that the set can hold views of it).
+    std::deque<WideString> keys;
+    std::unordered_set<std::u16string_view> groups;
+    std::vector<std::pair<const WideString*, WideString>> distinct;  // key, text
+    WideString key;
+    const int32_t count = result->GetRecordCount();
+    for (int32_t i = 0; i < count; ++i) {
+        const TSelectField* cell = result->GetRecord(i)->GetField(column);
+        if (cell == nullptr)
+            continue;
+        const std::u16string_view text =
+            raw || cell->DisplayText.empty() ? TrimmedView(cell->Value) : cell->DisplayText;
+        textconv::LowerCaseUtf16(text, key);
+        if (groups.count(key) != 0)
+            continue;
+        const WideString& kept = keys.emplace_back(key);
+        groups.insert(kept);
+        distinct.emplace_back(&kept, WideString(text));
+    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    values.reserve(distinct.size());
+    for (auto& entry : distinct)
+        values.push_back(std::move(entry.second));
+}
+
+bool TListFilter::Matches(const TSelectRecord* record) const {
+    return TPreparedListFilter(*this).Matches(record);
+}
+
+// Rules by value type (the record's text t is lower-cased first):
+// 0 text: the lower-cased value equals t; with SubstringMatch it occurs in t
+//   anywhere, at its start or at its end by MatchPosition (an empty value
+//   nowhere); 1 integer, 2 number, 3 boolean (zero or not), 4 date: both read
+//   alike are equal; 23 date range: t read as a date lies between the first two
+//   values (either order, both ends included); any other type never matches.
+// With ExclusionTest and WholeValue set and fewer excluded than accepted
+// values, a record passes unless its text equals an excluded value (whole
+// values only); otherwise it passes when it equals an accepted value.
+TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(filter) {
+    const TListFilterBaseFrame* window = filter.Window;
+    if (filter.Column < 0 || window == nullptr)
+        return;
+    const bool text = filter.ValueType == FilterValueType::kText;
+    const int n = window->GetValueCount();
+    if (filter.ValueType == FilterValueType::kDateRange && n >= 2) {
+        FTest = TTest::kRange;
+        FFrom = DateOf(window->GetValue(0));
+        FTo = DateOf(window->GetValue(1));
+        if (FFrom > FTo)
+            std::swap(FFrom, FTo);
+        return;
+    }
+    if (window->ExclusionTest && window->WholeValue && window->GetExcludedCount() < n) {
+        FTest = TTest::kExcluded;
+        const int count = window->GetExcludedCount();
+        for (int i = 0; i < count; ++i) {
+            WideString value = window->GetExcludedValue(i);
+            if (text)
+                FValueSet.insert(textconv::LowerCaseUtf16(value));
+            else
+                FValues.push_back(std::move(value));
+        }
+        return;
+    }
+    FTest = TTest::kAccepted;
+    FSubstring = text && window->SubstringMatch;
+    for (int i = 0; i < n; ++i) {
+        WideString value = window->GetValue(i);
+        if (FSubstring)
+            FValues.push_back(window->ValuesLowerCase ? std::move(value)
+                                                      : textconv::LowerCaseUtf16(value));
+        else if (text)
+            FValueSet.insert(textconv::LowerCaseUtf16(value));
+        else
+            FValues.push_back(std::move(value));
+    }
+}
+
+WideString TPreparedListFilter::RecordText(const TSelectRecord* record) const {
+    const TSelectField* cell = record->GetField(FFilter.Column);
+    if (cell == nullptr)
+        return {};
+    const bool display =
+        FFilter.ValueType == FilterValueType::kText && !cell->DisplayText.empty() &&
+        !IsDateOrTimeColumn(
+            record->Result != nullptr ? record->Result->GetColumnType(FFilter.Column) : 0);
+    return textconv::LowerCaseUtf16(display ? cell->DisplayText : cell->Value);
+}
+
+bool TPreparedListFilter::Equals(const WideString& value, const WideString& t) const {
+    switch (FFilter.ValueType) {
+        case FilterValueType::kText: {
+            if (value.empty())
+                return false;
+            const uint8_t position = FFilter.Window->MatchPosition;
+            if (position == 1)
+                return t.size() >= value.size() && t.compare(0, value.size(), value) == 0;
+            if (position == 2)
+                return t.size() >= value.size() &&
+                       t.compare(t.size() - value.size(), value.size(), value) == 0;
+            return t.find(value) != WideString::npos;
+        }
+        case FilterValueType::kInteger:
+            return SafeStrToInt(value) == SafeStrToInt(t);
+        case FilterValueType::kNumber:
+            return CanonicalTextToFloat(WideToAscii(value)) == CanonicalTextToFloat(WideToAscii(t));
+        case FilterValueType::kBoolean:
+            return (SafeStrToInt(value) != 0) == (SafeStrToInt(t) != 0);
+        case FilterValueType::kDate:
+            return DateOf(value) == DateOf(t);
+        default:
+            return false;
+    }
+}
+
+bool TPreparedListFilter::InSet(const std::unordered_set<WideString>& set,
+                                const std::vector<WideString>& values, const WideString& t) const {
+    if (set.count(t) != 0)
+        return true;
+    return std::any_of(values.begin(), values.end(),
+                       [&](const WideString& v) { return Equals(v, t); });
+}
+
+bool TPreparedListFilter::Matches(const TSelectRecord* record) const {
+    if (FTest == TTest::kPassAll)
+        return true;
+    const WideString t = RecordText(record);
+    switch (FTest) {
+        case TTest::kRange: {
+            const double date = DateOf(t);
+            return date >= FFrom && date <= FTo;
+        }
+        case TTest::kExcluded:
+            return !InSet(FValueSet, FValues, t);
+        default:
+            return InSet(FValueSet, FValues, t);
+    }
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+// Filter windows and column filters of the result list.
+//
+// TListFilterBaseFrame is the base of every filter window (filter-bar text and
+// value filters, side-panel period filters, column-header multi-value
+// filters): the operations a window offers, the flags that steer text matching
+// and the change notification. TListFilter joins one window to one column of
+// the list's result and decides, record by record, whether the record passes.
+// GUI thread only.
+
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <unordered_set>
+#include <vector>
+
+#include "framework/core/wide_string.h"
+
+class TListFilter;
+class TSelectRecord;
+class TSelectResult;
+class TSelectResultFrame;
+
+// How a filter combines with the frame's other filters: every required filter
+// must match; at least one of the any-of group; exactly one of the
+// exactly-one group.
+enum TFilterMode : uint8_t { fmRequired = 0, fmAnyOf = 1, fmExactlyOne = 2 };
+
+// Value types of a column filter.
+namespace FilterValueType {
+inline constexpr int32_t kText = 0;
+inline constexpr int32_t kInteger = 1;
+inline constexpr int32_t kNumber = 2;
+inline constexpr int32_t kBoolean = 3;
+inline constexpr int32_t kDate = 4;
+inline constexpr int32_t kDateRange = 23;
+}  // namespace FilterValueType
+
+// A borderless filter window that a host frame or a column header embeds.
+// The value operations are left to the windows; the defaults describe a
+// window without values (inactive, nothing accepted, nothing excluded).
+class TListFilterBaseFrame : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TListFilterBaseFrame(QWidget* parent = nullptr);
+    ~TListFilterBaseFrame() override;
+
+    // Called by the windows when the user changes the filter (sender: the
+    // window). The result frame installs its re-filtering here.
+    std::function<void(QObject* sender)> OnChange;
+    bool Locked = false;            // the window's controls are disabled
+    bool SubstringMatch = false;    // a text value matches where it occurs in the text
+    bool ExclusionTest = false;     // the window may be tested by its excluded values
+    bool WholeValue = true;         // text values are compared whole
+    uint8_t MatchPosition = 0;      // with SubstringMatch: 0 anywhere, 1 at the start, 2 at the end
+    bool ValuesLowerCase = false;   // with SubstringMatch: values are lower case already
+    TListFilter* Filter = nullptr;  // the column filter using this window; not owned
+    TSelectResultFrame* Frame = nullptr;  // the result frame that filters with it; not owned
+
+    // The filter narrows the list now.
+    virtual bool IsActive() const { return false; }
+    virtual void SetActive(bool) {}
+    // The accepted values; dates as yyyy-mm-dd.
+    virtual int GetValueCount() const { return 0; }
+    virtual WideString GetValue(int) const { return {}; }
+    // The excluded values (none in windows without exclusion lists).
+    virtual int GetExcludedCount() const { return 0; }
+    virtual WideString GetExcludedValue(int) const { return {}; }
+    // Replaces `values` by the distinct texts of the field's column of the
+    // result: one per group of texts that differ only in letter case, in the
+    // order of the lower-cased texts. Raw value texts (trimmed) are used when
+    // the window's filter compares other than text or the column holds dates
+    // or times, and where a cell has no display text; else display texts.
+    // Empty when the result lacks the column or is null.
+    virtual void GetDistinctValues(const TSelectResult* result, uint32_t fieldId,
+                                   std::vector<WideString>& values) const;
+    // Disables (true) or enables the window's controls and keeps Locked.
+    virtual void SetLocked(bool locked) { Locked = locked; }
+    virtual QString GetCaption() const { return {}; }
+    virtual void SetCaption(const QString&) {}
+    // Rebuilds the window's choices from the field's column of the result.
+    virtual void LoadValues(const TSelectResult*, uint32_t) {}
+    // Chooses the value as the user would, and calls OnChange.
+    virtual void SetValue(const WideString&) {}
+    // Chooses nothing, without notification.
+    virtual void ClearSelection() {}
+
+    // Calls OnChange when one is assigned.
+    void Changed();
+};
+
+// The values of a filter window prepared for testing many records: lower-cased
+// once, whole values in hash sets.
+class TPreparedListFilter;
+
+class TListFilter {
+  public:
+    virtual ~TListFilter() = default;
+
+    // Whether the record passes this filter (see the .cpp for the rules by
+    // value type). A record passes when Column is negative or there is no
+    // window. Reads the window's values on every call; FillRows prepares them
+    // once instead.
+    virtual bool Matches(const TSelectRecord* record) const;
+
+    TListFilterBaseFrame* Window = nullptr;
+    int32_t ValueType = FilterValueType::kText;
+    uint32_t FieldId = 0;
+    int32_t Column = -1;  // the column's index in the current result; -1 none
+    TFilterMode Mode = fmRequired;
+};
+
+class TPreparedListFilter {
+  public:
+    // Reads the filter's window values now; the filter must outlive this.
+    explicit TPreparedListFilter(const TListFilter& filter);
+    bool Matches(const TSelectRecord* record) const;
+
+  private:
+    enum class TTest { kPassAll, kRange, kExcluded, kAccepted };
+    bool Equals(const WideString& value, const WideString& recordText) const;
+    bool InSet(const std::unordered_set<WideString>& set, const std::vector<WideString>& values,
+               const WideString& recordText) const;
+    WideString RecordText(const TSelectRecord* record) const;
+
+    const TListFilter& FFilter;
+    TTest FTest = TTest::kPassAll;
+    bool FUseDisplayText = false;
+    bool FSubstring = false;
+    double FFrom = 0;
+    double FTo = 0;
+    std::vector<WideString> FValues;           // lower-cased when compared as text
+    std::unordered_set<WideString> FValueSet;  // whole text values
+};

@@ -1,0 +1,117 @@
+#include "lists/list_header_multifilter_wnd.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include "lists/list_multifilter_picker_wnd.h"
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+
+TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget* parent)
+    : TListFilterBaseFrame(parent) {
+    setObjectName("ListHeaderMultifilterWnd");
+    setFixedSize(16, 16);
+    ExclusionTest = true;
+    SpeedButton = new QToolButton(this);
+    SpeedButton->setObjectName("SpeedButton");
+    SpeedButton->setGeometry(0, 0, 16, 16);
+    SpeedButton->setAutoRaise(true);
+    SpeedButton->setFocusPolicy(Qt::NoFocus);
+    SpeedButton->setIconSize(QSize(9, 10));
+    connect(SpeedButton, &QToolButton::clicked, this, [this] { SpeedButtonClick(); });
+    UpdateButton();
+}
+
+TListHeaderMultifilterWnd::~TListHeaderMultifilterWnd() = default;
+
+WideString TListHeaderMultifilterWnd::GetValue(int index) const {
+    const TMultifilterDictItem* item = Dictionary.GetTickedItem(index);
+    return item != nullptr ? item->Value : WideString();
+}
+
+WideString TListHeaderMultifilterWnd::GetExcludedValue(int index) const {
+    const TMultifilterDictItem* item = Dictionary.GetUntickedItem(index);
+    return item != nullptr ? item->Value : WideString();
+}
+
+void TListHeaderMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    std::vector<WideString> values;
+    GetDistinctValues(result, fieldId, values);
+    SetValues(values);
+}
+
+void TListHeaderMultifilterWnd::SetValue(const WideString& value) {
+    Dictionary.TickValue(value);
+    Dictionary.Apply();
+    UpdateButton();
+    Changed();
+}
+
+void TListHeaderMultifilterWnd::ClearSelection() {
+    Dictionary.UntickAll();
+    Dictionary.Apply();
+    UpdateButton();
+}
+
+void TListHeaderMultifilterWnd::SetValues(const std::vector<WideString>& values) {
+    Dictionary.Rebuild(values, true);
+    Dictionary.Apply();
+    UpdateButton();
+}
+
+void TListHeaderMultifilterWnd::RestoreState(const std::vector<WideString>& values,
+                                             uint32_t rowCount, bool positive) {
+    Dictionary.RestoreState(values, rowCount, positive, true);
+    Dictionary.Apply();
+    UpdateButton();
+}
+
+void TListHeaderMultifilterWnd::UpdateButton() {
+    const int glyph = GetExcludedCount() != 0 ? 1 : 0;
+    if (glyph == FGlyph)
+        return;
+    FGlyph = glyph;
+    SpeedButton->setIcon(QIcon(Glyph(glyph)));
+}
+
+QPixmap TListHeaderMultifilterWnd::Glyph(int index) {
+    // 9 x 9 (the filled one a row taller), transparent background.
+    QPixmap pixmap(9, 10);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    if (index == 0) {
+        painter.setPen(QColor(64, 64, 64));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(QPolygon({QPoint(0, 2), QPoint(8, 2), QPoint(4, 7)}));
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.moveTo(0, 1.5);
+        path.lineTo(9, 1.5);
+        path.lineTo(4.5, 9);
+        path.closeSubpath();
+        painter.setPen(QPen(QColor(240, 110, 110), 1));
+        painter.setBrush(QColor(220, 0, 0));
+        painter.drawPath(path);
+    }
+    return pixmap;
+}
+
+void TListHeaderMultifilterWnd::SpeedButtonClick() {
+    try {
+        TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+        picker->Fill(Dictionary);
+        const QPoint anchor = SpeedButton->mapToGlobal(QPoint(0, SpeedButton->height()));
+        picker->AnchorX = anchor.x();
+        picker->AnchorY = anchor.y();
+        picker->AnchorWidth = SpeedButton->width();
+        picker->AnchorHeight = SpeedButton->height();
+        if (ExecOver(*picker, this) != QDialog::Accepted)
+            return;
+        Dictionary.Apply();
+        UpdateButton();
+        Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+// The filter button in a list's column header: a borderless 16 x 16 filter
+// window holding the column's distinct values with a tick each. Clicking it
+// opens the shared value picker; after OK the list shows only the rows whose
+// value in the column is ticked, and the button's glyph (a dark-grey outline
+// triangle, a filled red one while values are unticked) shows the filtering.
+// The result frame creates, places and owns these windows. GUI thread only.
+
+#include <QToolButton>
+
+#include "lists/list_filter.h"
+#include "lists/multifilter_dict.h"
+
+class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
+    Q_OBJECT
+
+  public:
+    explicit TListHeaderMultifilterWnd(QWidget* parent = nullptr);
+    ~TListHeaderMultifilterWnd() override;
+
+    // Active exactly while at least one value is unticked.
+    bool IsActive() const override { return GetExcludedCount() != 0; }
+    void SetActive(bool) override {}
+    // The ticked values (accepted) and the unticked ones (excluded), as of
+    // the dictionary's last Apply.
+    int GetValueCount() const override { return Dictionary.GetTickedCount(); }
+    WideString GetValue(int index) const override;
+    int GetExcludedCount() const override { return Dictionary.GetUntickedCount(); }
+    WideString GetExcludedValue(int index) const override;
+    void SetLocked(bool) override {}
+    QString GetCaption() const override { return CaptionText; }
+    void SetCaption(const QString& caption) override { CaptionText = caption; }
+    // SetValues with the column's distinct values.
+    void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
+    // Ticks the value (adding it when missing), applies, and calls OnChange.
+    void SetValue(const WideString& value) override;
+    // Unticks every value and applies; no notification.
+    void ClearSelection() override;
+
+    // Rebuilds the dictionary from the values keeping the user's choice
+    // (new values ticked in an empty dictionary), applies; no notification.
+    virtual void SetValues(const std::vector<WideString>& values);
+    // Shows the glyph of the current state (filtered while values are unticked).
+    virtual void UpdateButton();
+    // Applies a saved choice (TMultifilterDict::RestoreState); no notification.
+    virtual void RestoreState(const std::vector<WideString>& values, uint32_t rowCount,
+                              bool positive);
+
+    // The button's glyph: 0 unfiltered, 1 filtered.
+    int GlyphIndex() const { return FGlyph; }
+    // The two 9 x 9 glyphs, drawn once.
+    static QPixmap Glyph(int index);
+
+    QToolButton* SpeedButton = nullptr;
+    TMultifilterDict Dictionary;
+    QString CaptionText;
+
+  private:
+    void SpeedButtonClick();
+    int FGlyph = -1;
+};

@@ -1,0 +1,287 @@
+// The result list frame's column filters: adding and removing them, the
+// header filters that follow the shown columns, the row test, the commands
+// relayed to the filter windows, and the header filters' saved state.
+
+#include <QHeaderView>
+#include <QTableView>
+#include <pugixml.hpp>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_header_multifilter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "lists/select_result_model.h"
+#include "platform/textconv/entities.h"
+
+namespace {
+
+QString CaptionOf(const WideString& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+TListFilter* TSelectResultFrame::AddFilter(uint32_t fieldId, int32_t valueType,
+                                           TListFilterBaseFrame* window, TFilterMode mode) {
+    auto* filter = new TListFilter;
+    filter->Window = window;
+    filter->ValueType = valueType;
+    filter->FieldId = fieldId;
+    const TSelectResult* result = Result();
+    filter->Column = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
+    filter->Mode = mode;
+    if (window != nullptr) {
+        window->Filter = filter;
+        window->Frame = this;
+        window->OnChange = [this](QObject*) { Refilter(); };
+    }
+    Filters.Add(filter);
+    return filter;
+}
+
+void TSelectResultFrame::RemoveFilter(uint32_t fieldId) {
+    TListFilter* filter = GetFilter(fieldId);
+    if (filter == nullptr)
+        return;
+    Filters.Remove(filter);
+    if (filter->Window != nullptr) {
+        filter->Window->Frame = nullptr;
+        filter->Window->OnChange = nullptr;
+        filter->Window->Filter = nullptr;
+    }
+    if (IsHeaderFilter(filter)) {
+        DestroyFilter(filter);
+    } else {
+        delete filter;
+    }
+}
+
+TListFilter* TSelectResultFrame::GetFilter(uint32_t fieldId) const {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->FieldId == fieldId)
+            return filter;
+    }
+    return nullptr;
+}
+
+bool TSelectResultFrame::IsHeaderFilter(const TListFilter* filter) {
+    return filter != nullptr && qobject_cast<TListHeaderMultifilterWnd*>(filter->Window) != nullptr;
+}
+
+TListFilter* TSelectResultFrame::GetHeaderFilter(uint32_t fieldId) const {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->FieldId == fieldId && IsHeaderFilter(filter))
+            return filter;
+    }
+    return nullptr;
+}
+
+int TSelectResultFrame::GetHeaderFilterCount() const {
+    int count = 0;
+    for (const TListFilter* filter : Filters.Items)
+        count += IsHeaderFilter(filter) ? 1 : 0;
+    return count;
+}
+
+TListFilter* TSelectResultFrame::GetHeaderFilterAt(int n) const {
+    for (TListFilter* filter : Filters.Items) {
+        if (IsHeaderFilter(filter) && n-- == 0)
+            return filter;
+    }
+    return nullptr;
+}
+
+bool TSelectResultFrame::WantsHeaderFilter(uint32_t fieldId) const {
+    return HeaderFiltersEnabled && !HeaderFilterExcluded.Contains(fieldId) &&
+           IsColumnShown(fieldId);
+}
+
+void TSelectResultFrame::CreateHeaderFilter(uint32_t fieldId) {
+    AddFilter(fieldId, FilterValueType::kText, new TListHeaderMultifilterWnd, fmRequired);
+}
+
+void TSelectResultFrame::DestroyFilter(TListFilter* filter) {
+    delete filter->Window;
+    delete filter;
+}
+
+void TSelectResultFrame::SyncHeaderFilters() {
+    const TSelectResult* result = Result();
+    for (int c = 0; result != nullptr && c < result->GetColumnCount(); ++c) {
+        const uint32_t fieldId = result->GetColumn(c);
+        if (WantsHeaderFilter(fieldId) && !HasHeaderFilter(fieldId))
+            CreateHeaderFilter(fieldId);
+    }
+    std::vector<TListFilter*> kept;
+    for (TListFilter* filter : Filters.Items) {
+        if (IsHeaderFilter(filter) &&
+            (result == nullptr || result->IndexOfColumn(filter->FieldId) < 0 ||
+             !WantsHeaderFilter(filter->FieldId))) {
+            DestroyFilter(filter);
+        } else {
+            kept.push_back(filter);
+        }
+    }
+    Filters.Items = std::move(kept);
+}
+
+void TSelectResultFrame::BindFilters() {
+    const TSelectResult* result = Result();
+    for (TListFilter* filter : Filters.Items) {
+        filter->Column = result != nullptr ? result->IndexOfColumn(filter->FieldId) : -1;
+        if (filter->Window == nullptr)
+            continue;
+        filter->Window->LoadValues(result, filter->FieldId);
+        const WideString caption =
+            result != nullptr ? result->GetColumnAlias(filter->Column) : WideString();
+        filter->Window->SetCaption(CaptionOf(caption) + ":");
+    }
+}
+
+void TSelectResultFrame::PlaceHeaderFilters() {
+    if (!HeaderFiltersEnabled)
+        return;
+    QHeaderView* header = List->horizontalHeader();
+    for (int c = 0; c < static_cast<int>(ColumnFieldIds.size()); ++c) {
+        const TListFilter* filter = GetHeaderFilter(ColumnFieldIds[static_cast<size_t>(c)]);
+        if (filter == nullptr)
+            continue;
+        QWidget* window = filter->Window;
+        if (window->parentWidget() != header)
+            window->setParent(header);
+        const int left = header->sectionViewportPosition(c);
+        const int top = (header->height() - window->height()) / 2;
+        window->move(left + 1, top);
+        window->setVisible(!header->isSectionHidden(c));
+        window->raise();
+    }
+}
+
+void TSelectResultFrame::FillRows() {
+    std::vector<TSelectRecord*> rows;
+    const TSelectResult* result = Result();
+    // The active filters' values, read and lower-cased once for all records.
+    std::vector<TPreparedListFilter> active;
+    std::vector<TFilterMode> modes;
+    int anyOf = 0;
+    int exactlyOne = 0;
+    for (const TListFilter* filter : Filters.Items) {
+        if (filter->Window == nullptr || !filter->Window->IsActive())
+            continue;
+        active.emplace_back(*filter);
+        modes.push_back(filter->Mode);
+        anyOf += filter->Mode == fmAnyOf ? 1 : 0;
+        exactlyOne += filter->Mode == fmExactlyOne ? 1 : 0;
+    }
+    for (int r = 0; result != nullptr && r < result->GetRecordCount(); ++r) {
+        TSelectRecord* record = result->GetRecord(r);
+        bool rejected = false;
+        int anyOfMatches = 0;
+        int exactlyOneMatches = 0;
+        for (size_t f = 0; f < active.size() && !rejected; ++f) {
+            const bool matches = active[f].Matches(record);
+            switch (modes[f]) {
+                case fmAnyOf:
+                    anyOfMatches += matches ? 1 : 0;
+                    break;
+                case fmExactlyOne:
+                    exactlyOneMatches += matches ? 1 : 0;
+                    break;
+                default:
+                    rejected = !matches;
+                    break;
+            }
+        }
+        if (!rejected && (anyOf == 0 || anyOfMatches > 0) &&
+            (exactlyOne == 0 || exactlyOneMatches == 1))
+            rows.push_back(record);
+    }
+    ReplaceRows(std::move(rows));
+}
+
+void TSelectResultFrame::DeactivateFilters() {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->Window != nullptr)
+            filter->Window->SetActive(false);
+    }
+}
+
+void TSelectResultFrame::ClearFilterValues() {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->Window != nullptr)
+            filter->Window->ClearSelection();
+    }
+}
+
+void TSelectResultFrame::SetFilterValue(uint32_t fieldId, const WideString& text, bool active) {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->FieldId != fieldId || filter->Window == nullptr)
+            continue;
+        filter->Window->SetActive(active);
+        if (active)
+            filter->Window->SetValue(text);
+    }
+}
+
+void TSelectResultFrame::EnableFilter(uint32_t fieldId, bool locked) {
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->FieldId == fieldId && filter->Window != nullptr)
+            filter->Window->SetLocked(locked);
+    }
+}
+
+std::string TSelectResultFrame::SaveFilterState() const {
+    std::string text = "<filters>\r\n";
+    const int count = GetHeaderFilterCount();
+    for (int i = 0; i < count; ++i) {
+        const TListFilter* filter = GetHeaderFilterAt(i);
+        const TListFilterBaseFrame* window = filter->Window;
+        const int ticked = window->GetValueCount();
+        const int unticked = window->GetExcludedCount();
+        const bool positive = unticked >= ticked;
+        text += "<filter column=\"" + std::to_string(filter->FieldId) + "\" rows=\"" +
+                std::to_string(ticked + unticked) + "\" positive=\"" + (positive ? "1" : "0") +
+                "\" >\r\n";
+        const int values = positive ? ticked : unticked;
+        for (int v = 0; v < values; ++v) {
+            const WideString value = positive ? window->GetValue(v) : window->GetExcludedValue(v);
+            text += "<value>" + UnicodeToUTF8_2(textconv::FilterEntitiesIn(value)) + "</value>\r\n";
+        }
+        text += "</filter>\r\n";
+    }
+    text += "</filters>\r\n";
+    return text;
+}
+
+void TSelectResultFrame::LoadFilterState(const std::string& text) {
+    pugi::xml_document document;
+    if (!document.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_utf8))
+        return;
+    const pugi::xml_node root = document.document_element();
+    for (const pugi::xml_node element : root.children()) {
+        if (element.type() != pugi::node_element)
+            continue;
+        const pugi::xml_attribute column = element.attribute("column");
+        const pugi::xml_attribute rows = element.attribute("rows");
+        const pugi::xml_attribute positive = element.attribute("positive");
+        if (!column || !rows || !positive)
+            continue;
+        const auto fieldId = static_cast<uint32_t>(SafeStrToInt(std::string(column.value())));
+        const int32_t rowCount = SafeStrToInt(std::string(rows.value()));
+        std::vector<WideString> values;
+        for (const pugi::xml_node value : element.children()) {
+            if (value.type() == pugi::node_element)
+                values.push_back(UTF8ToUnicode_2(value.text().get()));
+        }
+        if (rowCount < 0 || static_cast<uint64_t>(rowCount) < values.size())
+            continue;
+        TListFilter* filter = GetFilter(fieldId);
+        auto* window =
+            filter != nullptr ? qobject_cast<TListHeaderMultifilterWnd*>(filter->Window) : nullptr;
+        if (window != nullptr)
+            window->RestoreState(values, static_cast<uint32_t>(rowCount),
+                                 SafeStrToInt(std::string(positive.value())) != 0);
+    }
+    Refilter();
+}

@@ -1,0 +1,180 @@
+// The multi-value filter dictionary: rebuilding from new values while keeping
+// the user's choice, applying a saved choice, and the ticked / unticked split.
+
+#include "lists/multifilter_dict.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Values = std::vector<WideString>;
+
+// The dictionary with these values, ticked where `ticked` has a 1, applied.
+void Fill(TMultifilterDict& dict, const Values& values, const std::string& ticked) {
+    dict.Rebuild(values, false);
+    for (size_t i = 0; i < values.size(); ++i)
+        dict.Items[i]->Ticked = ticked[i] == '1';
+    dict.Apply();
+}
+
+// "1" / "0" per item, in dictionary order.
+std::string Ticks(const TMultifilterDict& dict) {
+    std::string ticks;
+    for (const TMultifilterDictItem* item : dict.Items)
+        ticks += item->Ticked ? '1' : '0';
+    return ticks;
+}
+
+Values ValuesOf(const TMultifilterDict& dict) {
+    Values values;
+    for (const TMultifilterDictItem* item : dict.Items)
+        values.push_back(item->Value);
+    return values;
+}
+
+TEST(MultifilterDict, RebuildKeepsTheChoiceByTheMajority) {
+    struct Case {
+        const char* name;
+        Values before;
+        std::string ticked;
+        Values after;
+        bool defaultTicked;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"a few unticked: new values ticked",
+         {u"A", u"B", u"C", u"D"},
+         "1110",
+         {u"A", u"B", u"D", u"E"},
+         false,
+         "1101"},
+        {"a few ticked: new values unticked",
+         {u"A", u"B", u"C", u"D"},
+         "1000",
+         {u"A", u"B", u"E"},
+         true,
+         "100"},
+        {"tie: new values ticked", {u"A", u"B"}, "10", {u"A", u"B", u"C"}, false, "101"},
+        {"all ticked", {u"A", u"B"}, "11", {u"A", u"C"}, false, "11"},
+        {"none ticked", {u"A", u"B"}, "00", {u"A", u"C"}, true, "00"},
+        {"empty dictionary takes the default ticked", {}, "", {u"A", u"B"}, true, "11"},
+        {"empty dictionary takes the default unticked", {}, "", {u"A", u"B"}, false, "00"},
+        {"a change of case keeps the tick",
+         {u"abc", u"x", u"y"},
+         "100",
+         {u"ABC", u"X", u"Y"},
+         false,
+         "100"},
+        {"Polish letters keep the untick",
+         {u"łódź", u"a", u"b"},
+         "011",
+         {u"ŁÓDŹ", u"A", u"B", u"C"},
+         false,
+         "0111"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMultifilterDict dict;
+        Fill(dict, c.before, c.ticked);
+        dict.Rebuild(c.after, c.defaultTicked);
+        EXPECT_EQ(ValuesOf(dict), c.after);
+        EXPECT_EQ(Ticks(dict), c.expected);
+        // The split belongs to the last Apply until the window applies again.
+        EXPECT_EQ(dict.GetTickedCount() + dict.GetUntickedCount(), 0);
+        dict.Apply();
+        EXPECT_EQ(dict.GetTickedCount() + dict.GetUntickedCount(),
+                  static_cast<int>(c.after.size()));
+    }
+}
+
+TEST(MultifilterDict, EmptyValueShowsAsPustyAndMatchesTheEmptyText) {
+    TMultifilterDict dict;
+    dict.Rebuild({u"", u"Beta"}, true);
+    EXPECT_EQ(dict.Items[0]->Value, u"");
+    EXPECT_EQ(dict.Items[0]->Text, u"(pusty)");
+    EXPECT_EQ(dict.Items[1]->Text, u"Beta");
+    EXPECT_EQ(dict.FindItem(u""), dict.Items[0]);
+    EXPECT_EQ(dict.FindItem(u"BETA"), dict.Items[1]);
+    EXPECT_EQ(dict.FindItem(u"(pusty)"), nullptr);
+}
+
+TEST(MultifilterDict, TickValueAppendsAMissingValueAndRebuildDropsItWhenGone) {
+    TMultifilterDict dict;
+    Fill(dict, {u"A", u"B", u"C"}, "000");
+    EXPECT_EQ(dict.FirstTicked(), nullptr);
+    TMultifilterDictItem* item = dict.TickValue(u"Zeta");
+    EXPECT_EQ(dict.Count(), 4);
+    EXPECT_EQ(item->Value, u"Zeta");
+    EXPECT_TRUE(item->Ticked);
+    EXPECT_EQ(dict.FirstTicked(), item);
+    EXPECT_EQ(dict.TickValue(u"b"), dict.Items[1]);
+    EXPECT_EQ(dict.Count(), 4);
+    dict.Apply();
+    ASSERT_EQ(dict.GetTickedCount(), 2);
+    EXPECT_EQ(dict.GetTickedItem(0)->Value, u"B");
+    EXPECT_EQ(dict.GetTickedItem(1)->Value, u"Zeta");
+    EXPECT_EQ(dict.GetTickedItem(2), nullptr);
+    EXPECT_EQ(dict.GetUntickedItem(0)->Value, u"A");
+    EXPECT_EQ(dict.GetUntickedItem(-1), nullptr);
+
+    dict.Rebuild({u"A", u"B", u"C"}, false);
+    EXPECT_EQ(ValuesOf(dict), (Values{u"A", u"B", u"C"}));
+    EXPECT_EQ(Ticks(dict), "010");
+    dict.Rebuild({u"A", u"B", u"C", u"Zeta"}, false);
+    EXPECT_EQ(Ticks(dict), "0100");
+}
+
+TEST(MultifilterDict, TickAllAndUntickAll) {
+    TMultifilterDict dict;
+    Fill(dict, {u"A", u"B", u"C"}, "010");
+    dict.TickAll();
+    EXPECT_EQ(Ticks(dict), "111");
+    dict.UntickAll();
+    EXPECT_EQ(Ticks(dict), "000");
+}
+
+TEST(MultifilterDict, RestoreStateDecidesUnsavedValuesBySavedProportions) {
+    struct Case {
+        const char* name;
+        Values saved;
+        uint32_t rowCount;
+        bool positive;
+        bool defaultTicked;
+        std::string expected;  // over the values 0..9
+    };
+    const Values ten = {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7", u"8", u"9"};
+    const std::vector<Case> cases = {
+        {"3 ticked of 10: others unticked", {u"0", u"1", u"2"}, 10, true, true, "1110000000"},
+        {"8 ticked of 10: others ticked",
+         {u"0", u"1", u"2", u"3", u"4", u"5", u"6", u"7"},
+         10,
+         true,
+         false,
+         "1111111111"},
+        {"2 unticked of 5: others ticked", {u"3", u"4"}, 5, false, false, "1110011111"},
+        {"rows below the saved count: nothing changes", {u"0", u"1"}, 1, true, false, "0101010101"},
+        {"no rows: the default", {}, 0, true, true, "1111111111"},
+        {"nothing unticked of 10: all ticked", {}, 10, false, false, "1111111111"},
+        {"nothing ticked of 10: all unticked", {}, 10, true, true, "0000000000"},
+        {"equal halves: others unticked", {u"0"}, 2, true, true, "1000000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMultifilterDict dict;
+        Fill(dict, ten, "0101010101");
+        dict.RestoreState(c.saved, c.rowCount, c.positive, c.defaultTicked);
+        EXPECT_EQ(Ticks(dict), c.expected);
+    }
+}
+
+TEST(MultifilterDict, RestoreStateFindsSavedValuesIgnoringCase) {
+    TMultifilterDict dict;
+    Fill(dict, {u"Żółw", u"b", u"c"}, "000");
+    dict.RestoreState({u"ŻÓŁW"}, 3, true, false);
+    EXPECT_EQ(Ticks(dict), "100");
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// The header filter button and the shared value picker, driven through the
+// real button and answered by pressing the picker's buttons: ticking and
+// unticking values, Cancel after All or None, the empty value, the glyphs,
+// and the picker's placement at the edges of the desktop.
+
+#include "lists/list_header_multifilter_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <functional>
+
+#include "lists/list_multifilter_picker_wnd.h"
+#include "result_fixture.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+constexpr uint32_t kName = 2;
+constexpr uint32_t kCity = 3;
+
+class HeaderMultifilterTest : public ResultFrameTest {
+  protected:
+    void ShowCities() {
+        Frame->HeaderFiltersEnabled = true;
+        ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+                  {{"a", "Łódź"}, {"b", "Kraków"}, {"c", ""}, {"d", "Gdańsk"}, {"e", "Łódź"}});
+        Frame->show();
+        QApplication::processEvents();
+    }
+    TListHeaderMultifilterWnd* City() const {
+        return qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(kCity)->Window);
+    }
+    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kName)); }
+    // Clicks the column's filter button; `answer` acts on the open picker and
+    // must close it by pressing one of its buttons.
+    void OpenPicker(TListHeaderMultifilterWnd* window,
+                    const std::function<void(TListMultifilterPickerWnd&)>& answer) {
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+            EXPECT_TRUE(picker->isVisible());
+            answer(*picker);
+            answered = true;
+            if (picker->isVisible())  // the answer left it open: close it
+                picker->reject();
+        });
+        QTest::mouseClick(window->SpeedButton, Qt::LeftButton);
+        EXPECT_TRUE(answered);
+    }
+    static std::vector<std::string> Listed(const TListMultifilterPickerWnd& picker) {
+        std::vector<std::string> texts;
+        for (int i = 0; i < picker.List->topLevelItemCount(); ++i) {
+            const QTreeWidgetItem* item = picker.List->topLevelItem(i);
+            texts.push_back((item->checkState(0) == Qt::Checked ? "+" : "-") +
+                            item->text(0).toStdString());
+        }
+        return texts;
+    }
+    static void SetCheck(TListMultifilterPickerWnd& picker, int row, bool checked) {
+        picker.List->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    }
+};
+
+TEST_F(HeaderMultifilterTest, UntickingAValueAndOkHidesItsRows) {
+    ShowCities();
+    TListHeaderMultifilterWnd* city = City();
+    EXPECT_EQ(city->objectName(), "ListHeaderMultifilterWnd");
+    EXPECT_EQ(city->size(), QSize(16, 16));
+    EXPECT_EQ(city->GlyphIndex(), 0);
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        EXPECT_EQ(Listed(picker),
+                  (std::vector<std::string>{"+(pusty)", "+Gdańsk", "+Kraków", "+Łódź"}));
+        EXPECT_EQ(picker.List->selectionMode(), QAbstractItemView::NoSelection);
+        SetCheck(picker, 3, false);
+        SetCheck(picker, 0, false);
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(city->GlyphIndex(), 1);
+    SaveScreenshot(Frame.get(), "header_filters_one_filtered");
+
+    // Cancel after All changes nothing.
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        EXPECT_EQ(Listed(picker),
+                  (std::vector<std::string>{"-(pusty)", "+Gdańsk", "+Kraków", "-Łódź"}));
+        QTest::mouseClick(picker.BAll, Qt::LeftButton);
+        EXPECT_EQ(Listed(picker),
+                  (std::vector<std::string>{"+(pusty)", "+Gdańsk", "+Kraków", "+Łódź"}));
+        SaveScreenshot(&picker, "header_filter_picker");
+        QTest::mouseClick(picker.BCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Names(), (std::vector<std::string>{"b", "d"}));
+    EXPECT_EQ(city->GlyphIndex(), 1);
+
+    // All and OK lift the filter.
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        QTest::mouseClick(picker.BAll, Qt::LeftButton);
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Names().size(), 5u);
+    EXPECT_EQ(city->GlyphIndex(), 0);
+}
+
+TEST_F(HeaderMultifilterTest, NoneAndOkLetNoRowPassAndCancelAfterNoneChangesNothing) {
+    ShowCities();
+    TListHeaderMultifilterWnd* city = City();
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        QTest::mouseClick(picker.BNone, Qt::LeftButton);
+        QTest::mouseClick(picker.BCancel, Qt::LeftButton);
+    });
+    EXPECT_EQ(Names().size(), 5u);
+    EXPECT_EQ(city->GlyphIndex(), 0);
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        QTest::mouseClick(picker.BNone, Qt::LeftButton);
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    EXPECT_TRUE(Names().empty());
+    EXPECT_EQ(city->GlyphIndex(), 1);
+    // A refresh keeps the choice; a new value is unticked (none were ticked).
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, {{"a", "Łódź"}, {"f", "Opole"}});
+    EXPECT_TRUE(Names().empty());
+}
+
+TEST_F(HeaderMultifilterTest, ANewValueAfterARefreshIsTickedWhenFewWereUnticked) {
+    ShowCities();
+    OpenPicker(City(), [](TListMultifilterPickerWnd& picker) {
+        SetCheck(picker, 1, false);  // Gdańsk
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "Łódź"}, {"d", "Gdańsk"}, {"f", "Opole"}});
+    EXPECT_EQ(Names(), (std::vector<std::string>{"a", "f"}));
+}
+
+TEST_F(HeaderMultifilterTest, PickerStaysOnTheVirtualDesktop) {
+    TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+    const auto previousDesktop = picker->DesktopGeometry;
+    const QRect desktop(-200, 0, 1000, 700);  // a second screen left of the first
+    picker->DesktopGeometry = [desktop] { return desktop; };
+    struct Case {
+        const char* name;
+        QPoint anchor;
+        bool alignRight;
+        bool above;
+    };
+    const std::vector<Case> cases = {
+        {"room below and to the right", QPoint(100, 100), false, false},
+        {"near the right edge", QPoint(780, 100), true, false},
+        {"near the bottom edge", QPoint(100, 690), false, true},
+        {"near both", QPoint(780, 690), true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMultifilterDict dictionary;
+        dictionary.Rebuild({u"x"}, true);
+        picker->Fill(dictionary);
+        picker->AnchorX = c.anchor.x();
+        picker->AnchorY = c.anchor.y();
+        picker->AnchorWidth = 16;
+        picker->AnchorHeight = 16;
+        QPoint shownAt;
+        QSize frameSize;
+        QTimer::singleShot(0, [&] {
+            shownAt = picker->pos();
+            frameSize = picker->frameGeometry().size();
+            QTest::mouseClick(picker->BCancel, Qt::LeftButton);
+        });
+        EXPECT_EQ(picker->exec(), QDialog::Rejected);
+        EXPECT_EQ(picker->AnchorX, 0);
+        EXPECT_EQ(picker->AnchorY, 0);
+        const int x = c.alignRight ? c.anchor.x() + 16 - frameSize.width() : c.anchor.x();
+        const int y = c.above ? c.anchor.y() - frameSize.height() - 16 : c.anchor.y();
+        EXPECT_EQ(shownAt, QPoint(x, y));
+        EXPECT_TRUE(dictionary.Items[0]->Ticked);
+    }
+    picker->DesktopGeometry = previousDesktop;
+}
+
+}  // namespace

@@ -1,0 +1,295 @@
+// The result list frame's column filters over results built by hand: the
+// modes of combination, binding to each new result, header filters following
+// the shown columns and placed in their header sections, the commands relayed
+// to the filter windows, and the saved header-filter state.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QTableView>
+
+#include "lists/list_header_multifilter_wnd.h"
+#include "result_fixture.h"
+
+namespace {
+
+constexpr uint32_t kId = 1;
+constexpr uint32_t kName = 2;
+constexpr uint32_t kCity = 3;
+constexpr uint32_t kAmount = 4;
+
+// A filter-bar window accepting a fixed list of values while active.
+class TValueListFrame : public TListFilterBaseFrame {
+  public:
+    std::vector<WideString> Values;
+    bool Active = true;
+    bool LockedSeen = false;
+    QString Caption;
+    bool IsActive() const override { return Active; }
+    void SetActive(bool active) override { Active = active; }
+    int GetValueCount() const override { return static_cast<int>(Values.size()); }
+    WideString GetValue(int i) const override { return Values.at(static_cast<size_t>(i)); }
+    void SetCaption(const QString& caption) override { Caption = caption; }
+    QString GetCaption() const override { return Caption; }
+    void SetValue(const WideString& value) override {
+        Values = {value};
+        Changed();
+    }
+    void ClearSelection() override { Values.clear(); }
+};
+
+class ResultFrameFiltersTest : public ResultFrameTest {
+  protected:
+    void ShowPeople() {
+        ShowTable({kId, kName, kCity, kAmount}, {3, 6, 6, 5}, {u"Id", u"Name", u"City", u"Amount"},
+                  {{"1", "Anna", "Łódź", "10"},
+                   {"2", "Bartek", "Kraków", "20"},
+                   {"3", "Celina", "łódź", "30"},
+                   {"4", "Dawid", "Gdańsk", "40"},
+                   {"5", "Ewa", "", "50"}});
+    }
+    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kName)); }
+    TListHeaderMultifilterWnd* HeaderWindow(uint32_t fieldId) const {
+        TListFilter* filter = Frame->GetHeaderFilter(fieldId);
+        return filter != nullptr ? qobject_cast<TListHeaderMultifilterWnd*>(filter->Window)
+                                 : nullptr;
+    }
+    // Unticks the values in the column's header filter, as the picker does.
+    void Untick(uint32_t fieldId, const std::vector<WideString>& values) {
+        TListHeaderMultifilterWnd* window = HeaderWindow(fieldId);
+        ASSERT_NE(window, nullptr);
+        for (const WideString& value : values) {
+            TMultifilterDictItem* item = window->Dictionary.FindItem(value);
+            ASSERT_NE(item, nullptr);
+            item->Ticked = false;
+        }
+        window->Dictionary.Apply();
+        window->UpdateButton();
+        window->Changed();
+    }
+};
+
+TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
+    struct FilterSpec {
+        uint32_t field;
+        std::vector<WideString> values;
+        TFilterMode mode;
+        bool active;
+    };
+    struct Case {
+        const char* name;
+        std::vector<FilterSpec> filters;
+        std::vector<std::string> shown;
+    };
+    const std::vector<Case> cases = {
+        {"no filters", {}, {"Anna", "Bartek", "Celina", "Dawid", "Ewa"}},
+        {"two required filters on different columns: both must match",
+         {{kCity, {u"ŁÓDŹ"}, fmRequired, true}, {kName, {u"celina", u"dawid"}, fmRequired, true}},
+         {"Celina"}},
+        {"an inactive filter is skipped",
+         {{kCity, {u"Łódź"}, fmRequired, true}, {kName, {u"Dawid"}, fmRequired, false}},
+         {"Anna", "Celina"}},
+        {"any-of: at least one",
+         {{kCity, {u"Kraków"}, fmAnyOf, true}, {kName, {u"Anna"}, fmAnyOf, true}},
+         {"Anna", "Bartek"}},
+        {"exactly one: a record matching both is left out",
+         {{kCity, {u"łódź"}, fmExactlyOne, true}, {kName, {u"Anna", u"Ewa"}, fmExactlyOne, true}},
+         {"Celina", "Ewa"}},
+        {"required with any-of",
+         {{kCity, {u"łódź"}, fmRequired, true}, {kName, {u"Celina"}, fmAnyOf, true}},
+         {"Celina"}},
+        {"an active filter with no value passes nothing", {{kCity, {}, fmRequired, true}}, {}},
+        {"the empty value matches an empty cell", {{kCity, {u""}, fmRequired, true}}, {"Ewa"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::unique_ptr<TValueListFrame>> windows;
+        for (const FilterSpec& spec : c.filters) {
+            windows.push_back(std::make_unique<TValueListFrame>());
+            windows.back()->Values = spec.values;
+            windows.back()->Active = spec.active;
+            Frame->AddFilter(spec.field, FilterValueType::kText, windows.back().get(), spec.mode);
+        }
+        ShowPeople();
+        EXPECT_EQ(Names(), c.shown);
+        for (const FilterSpec& spec : c.filters)
+            Frame->RemoveFilter(spec.field);
+        EXPECT_EQ(Frame->Filters.Count(), 0);
+        for (const auto& window : windows) {
+            EXPECT_EQ(window->Filter, nullptr);
+            EXPECT_FALSE(window->OnChange);
+        }
+    }
+}
+
+TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstShow) {
+    TValueListFrame window;
+    window.Values = {u"Gdańsk"};
+    TListFilter* filter = Frame->AddFilter(kCity, FilterValueType::kText, &window, fmRequired);
+    EXPECT_EQ(filter->Column, -1);
+    EXPECT_EQ(window.Filter, filter);
+    EXPECT_EQ(window.Frame, Frame.get());
+    EXPECT_EQ(Frame->GetFilter(kCity), filter);
+    EXPECT_EQ(Frame->GetFilter(kName), nullptr);
+    ShowPeople();
+    EXPECT_EQ(filter->Column, 2);
+    EXPECT_EQ(window.Caption, "City:");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Dawid"}));
+    // A change in the window re-filters the list through OnChange.
+    window.SetValue(u"kraków");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bartek"}));
+    // Relayed commands act on the windows only.
+    Frame->SetFilterValue(kCity, u"Łódź", true);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Celina"}));
+    Frame->DeactivateFilters();
+    EXPECT_FALSE(window.Active);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Celina"}));
+    Frame->Refilter();
+    EXPECT_EQ(Names().size(), 5u);
+    Frame->EnableFilter(kCity, true);
+    EXPECT_TRUE(window.Locked);
+    Frame->EnableFilter(kCity, false);
+    EXPECT_FALSE(window.Locked);
+    Frame->ClearFilterValues();
+    EXPECT_TRUE(window.Values.empty());
+    Frame->RemoveFilter(kCity);
+}
+
+TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
+    Frame->HeaderFiltersEnabled = true;
+    Frame->IdField = kId;
+    Frame->HeaderFilterExcluded.Include(kAmount);
+    TValueListFrame barWindow;
+    barWindow.Active = false;
+    Frame->AddFilter(kName, FilterValueType::kText, &barWindow, fmRequired);
+    ShowPeople();
+    // The id column is not shown and the amount column is excluded.
+    EXPECT_EQ(Frame->GetHeaderFilterCount(), 2);
+    EXPECT_EQ(Frame->GetHeaderFilterAt(0)->FieldId, kName);
+    EXPECT_EQ(Frame->GetHeaderFilterAt(1)->FieldId, kCity);
+    EXPECT_EQ(Frame->GetHeaderFilterAt(2), nullptr);
+    EXPECT_FALSE(Frame->HasHeaderFilter(kId));
+    EXPECT_FALSE(Frame->IsHeaderFilter(Frame->GetFilter(kName)));
+    EXPECT_TRUE(Frame->IsHeaderFilter(Frame->GetHeaderFilter(kName)));
+    // Every value ticked: inactive, every row passes, glyph 0.
+    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    ASSERT_NE(city, nullptr);
+    EXPECT_FALSE(city->IsActive());
+    EXPECT_EQ(city->GlyphIndex(), 0);
+    EXPECT_EQ(city->GetCaption(), "City:");
+    EXPECT_EQ(city->Dictionary.Count(), 4);  // Łódź and łódź are one value
+    EXPECT_EQ(Names().size(), 5u);
+
+    Untick(kCity, {u"łódź", u""});
+    EXPECT_TRUE(city->IsActive());
+    EXPECT_EQ(city->GlyphIndex(), 1);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Bartek", "Dawid"}));
+
+    // Placed in its header section: 1 pixel from the left edge, centred.
+    QHeaderView* header = Frame->List->horizontalHeader();
+    Frame->show();
+    QApplication::processEvents();
+    const int cityColumn = ListColumn(kCity);
+    EXPECT_EQ(city->parentWidget(), header);
+    EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
+    EXPECT_EQ(city->y(), (header->height() - 16) / 2);
+    EXPECT_TRUE(city->isVisible());
+    header->resizeSection(ListColumn(kName), header->sectionSize(ListColumn(kName)) + 37);
+    EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
+    // The caption leaves room for the button; the result's caption is unchanged.
+    const QString caption = Frame->List->model()->headerData(cityColumn, Qt::Horizontal).toString();
+    EXPECT_TRUE(caption.startsWith("  "));
+    EXPECT_EQ(caption.trimmed(), "City");
+
+    // Hiding the column removes its header filter and with it the restriction.
+    TFieldIdSet hidden;
+    hidden.Include(kCity);
+    Frame->HiddenColumns = hidden;
+    ShowPeople();
+    EXPECT_FALSE(Frame->HasHeaderFilter(kCity));
+    EXPECT_EQ(Frame->GetHeaderFilterCount(), 1);
+    EXPECT_EQ(Names().size(), 5u);
+    // Disabling header filters removes all of them; the bar filter stays.
+    Frame->HeaderFiltersEnabled = false;
+    ShowPeople();
+    EXPECT_EQ(Frame->GetHeaderFilterCount(), 0);
+    EXPECT_EQ(Frame->GetFilter(kName)->Window, &barWindow);
+    Frame->RemoveFilter(kName);
+}
+
+TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoad) {
+    Frame->HeaderFiltersEnabled = true;
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "Łódź"}, {"b", "x<y & z"}, {"c", "Kraków"}, {"d", "Gdańsk"}, {"e", "Opole"}});
+    Untick(kCity, {u"x<y & z", u"Łódź"});
+    const std::string saved = Frame->SaveFilterState();
+    EXPECT_EQ(saved,
+              "<filters>\r\n"
+              "<filter column=\"2\" rows=\"5\" positive=\"0\" >\r\n"
+              "</filter>\r\n"
+              "<filter column=\"3\" rows=\"5\" positive=\"0\" >\r\n"
+              "<value>x&lt;y &amp; z</value>\r\n"  // ł sorts after x
+              "<value>Łódź</value>\r\n"
+              "</filter>\r\n"
+              "</filters>\r\n");
+
+    // A fresh frame over a result with a sixth value: the new value is ticked.
+    Frame = std::make_unique<TSelectResultFrame>();
+    Frame->Query = &Query;
+    Frame->HeaderFiltersEnabled = true;
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "ŁÓDŹ"},
+               {"b", "x<y & z"},
+               {"c", "Kraków"},
+               {"d", "Gdańsk"},
+               {"e", "Opole"},
+               {"f", "Zabrze"}});
+    EXPECT_EQ(Names().size(), 6u);
+    Frame->LoadFilterState(saved);
+    EXPECT_EQ(Names(), (std::vector<std::string>{"c", "d", "e", "f"}));
+    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    ASSERT_EQ(city->GetExcludedCount(), 2);
+    EXPECT_EQ(city->GetExcludedValue(0), u"x<y & z");
+    EXPECT_EQ(city->GetExcludedValue(1), u"ŁÓDŹ");
+    EXPECT_EQ(Frame->SaveFilterState(),
+              "<filters>\r\n"
+              "<filter column=\"2\" rows=\"6\" positive=\"0\" >\r\n"
+              "</filter>\r\n"
+              "<filter column=\"3\" rows=\"6\" positive=\"0\" >\r\n"
+              "<value>x&lt;y &amp; z</value>\r\n"
+              "<value>ŁÓDŹ</value>\r\n"
+              "</filter>\r\n"
+              "</filters>\r\n");
+}
+
+TEST_F(ResultFrameFiltersTest, LoadingSkipsWhatItCannotApply) {
+    Frame->HeaderFiltersEnabled = true;
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}});
+    Untick(kCity, {u"B"});
+    const std::string before = Frame->SaveFilterState();
+    const std::vector<std::string> unusable = {
+        "",
+        "<filters><filter column=\"3\" rows=\"4\" positive=\"1\">",  // not closed
+        "not xml at all",
+        // rows below the number of values
+        "<filters><filter column=\"3\" rows=\"1\" positive=\"1\"><value>A</value>"
+        "<value>C</value></filter></filters>",
+        // an attribute missing
+        "<filters><filter column=\"3\" positive=\"1\"><value>A</value></filter></filters>",
+        // a column without a header filter
+        "<filters><filter column=\"77\" rows=\"4\" positive=\"1\"><value>A</value>"
+        "</filter></filters>",
+    };
+    for (const std::string& text : unusable) {
+        SCOPED_TRACE(text);
+        Frame->LoadFilterState(text);
+        EXPECT_EQ(Frame->SaveFilterState(), before);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"a", "c", "d"}));
+    }
+    // Element names do not matter, only the attributes.
+    Frame->LoadFilterState("<x><y column=\"3\" rows=\"4\" positive=\"1\"><v>d</v></y></x>");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d"}));
+}
+
+}  // namespace
