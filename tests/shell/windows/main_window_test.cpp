@@ -18,7 +18,10 @@
 #include <deque>
 #include <filesystem>
 
+#include "database/db_server.h"
 #include "database/store_catalogue.h"
+#include "model/base_document.h"
+#include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
@@ -33,6 +36,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
+#include "windows/recording_editor.h"
 
 namespace {
 
@@ -213,26 +217,52 @@ TEST_F(MainWindow, CommandsOfWindowsNobodyRegisteredAreDisabled) {
     EXPECT_TRUE(window_->Button("TBHelp")->isEnabled());
 }
 
-TEST_F(MainWindow, NewDocumentCommandsRunTheInstalledOnes) {
-    std::vector<std::pair<int, bool>> calls;
-    const TDocumentCommands previous =
-        SetDocumentCommands({[&](int kind, bool duplicate, QWidget*) {
-                                 calls.emplace_back(kind, duplicate);
-                                 return 0;
-                             },
-                             [&](int kind, QWidget*) {
-                                 calls.emplace_back(kind, false);
-                                 return 0;
-                             }});
+TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {
+    RegisterModelClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    InstallDBServer();
+    for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"}) {
+        const uint32_t type = std::string(name) == "TMarginInvoiceWnd" ? 22u
+                              : std::string(name) == "TCrtNoteWnd"     ? 31u
+                                                                       : 38u;
+        RegisterWindow(name, [type] { return std::make_unique<TRecordingEditor>(type); });
+    }
+    struct TRegistrations {
+        ~TRegistrations() {
+            for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
+                RegisterWindow(name, {});
+        }
+    } forget;
     TFV192VRK12 window;
-    SetDocumentCommands(previous);
-    Settings().Type = 5;
+    for (const char* name :
+         {"ANewMargin", "ADuplicateMargin", "ANewNote", "ADuplicateNote", "ANewRemittanceForm"})
+        EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+    for (const char* name : {"ANewVAT", "ADuplicateVAT", "ANewReceipt", "ANewKP", "ANewKW"})
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name;
+
+    std::vector<std::pair<uint32_t, bool>> made;
+    auto record = [&](TBasicDataObject& object) {
+        const auto& document = dynamic_cast<TBasicDocument&>(object);
+        made.emplace_back(document.GetKind(), document.GetData()->Duplicate.GetValue() != 0);
+    };
+    for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
+        GetWindowAs<TRecordingEditor>(name)->inspect = record;
     window.Action("ANewMargin")->trigger();
     window.Action("ADuplicateNote")->trigger();
     window.Action("ANewRemittanceForm")->trigger();
+    // The big button's body makes the default kind; without its editor it
+    // shows the menu instead (not answered here).
+    settings_.Type = 9;
     QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(calls,
-              (std::vector<std::pair<int, bool>>{{9, false}, {4, true}, {13, false}, {5, false}}));
+    EXPECT_EQ(made, (std::vector<std::pair<uint32_t, bool>>{
+                        {9, false}, {4, true}, {13, false}, {9, false}}));
+    EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->lastParent, &window);
+
+    // An error of the service is shown, not thrown through the event loop.
+    GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->failRun = true;
+    window.Action("ANewMargin")->trigger();
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_EQ(boxes_.shown.back(), "The store refused the document.");
 }
 
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
