@@ -27,6 +27,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/main_window.h"
+#include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
@@ -263,6 +264,60 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
     window.Action("ANewMargin")->trigger();
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_EQ(boxes_.shown.back(), "The store refused the document.");
+}
+
+// A document register that counts how often it is refreshed.
+class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
+  public:
+    TCountingListWnd() : TBaseForm(this) {}
+    void ApplyViewMode() override {}
+    QString GetCaption() const override { return "Invoices"; }
+    void RunQuery() override {}
+    void ShowQueryResult() override {}
+    void RefreshList() override { ++refreshed; }
+    int refreshed = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        GetXDI()->Unregister(this);
+        QDialog::closeEvent(event);
+    }
+};
+
+TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOnly) {
+    RegisterModelClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    InstallDBServer();
+    RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
+    RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
+    struct TRegistrations {
+        ~TRegistrations() {
+            RegisterWindow("TReceiptWnd", {});
+            RegisterWindow("TInvoicesListWnd", {});
+        }
+    } forget;
+    TFV192VRK12 window;
+    xdi_.SetMode(1);
+    window.show();
+    xdi_.ShowForm("TInvoicesListWnd");
+    auto* list = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
+    ASSERT_NE(list, nullptr);
+    TRecordingEditor& editor = *GetWindowAs<TRecordingEditor>("TReceiptWnd");
+
+    window.Action("ANewReceipt")->trigger();  // cancelled: nothing stored
+    EXPECT_EQ(list->refreshed, 0);
+    editor.save = true;
+    window.Action("ADuplicateReceipt")->trigger();
+    EXPECT_EQ(list->refreshed, 1);
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 1u);
+    // The simple view runs a list's query whenever it opens: no refresh.
+    xdi_.SetMode(0);
+    auto* open = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
+    const int before = open != nullptr ? open->refreshed : 0;
+    window.Action("ANewReceipt")->trigger();
+    EXPECT_EQ(open != nullptr ? open->refreshed : 0, before);
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 2u);
+    SaveScreenshot(&window, "main_window_new_documents");
 }
 
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
