@@ -1,0 +1,241 @@
+#include "platform/mail/smtp_transport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace mail {
+
+namespace {
+
+std::mutex& CaMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& ExtraCaFile() {
+    static std::string path;
+    return path;
+}
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TTransfer {
+    const std::string* Message = nullptr;
+    size_t Position = 0;
+    bool SendingReported = false;
+    uint64_t LastUploaded = 0;
+    std::string LastReply;
+    std::string ExtraCa;
+    const TSmtpCallbacks* Callbacks = nullptr;
+
+    bool AbortRequested() const {
+        return Callbacks->Abort != nullptr && Callbacks->Abort->load();
+    }
+};
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<TTransfer*>(user);
+    if (!t->SendingReported) {
+        t->SendingReported = true;
+        if (t->Callbacks->Phase)
+            t->Callbacks->Phase(TSmtpPhase::Sending);
+    }
+    if (t->AbortRequested())
+        return CURL_READFUNC_ABORT;
+    const size_t n = std::min(size * count, t->Message->size() - t->Position);
+    std::copy_n(t->Message->data() + t->Position, n, buffer);
+    t->Position += n;
+    return n;
+}
+
+int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+    auto* t = static_cast<TTransfer*>(user);
+    const auto uploaded = static_cast<uint64_t>(ulnow);
+    if (uploaded != t->LastUploaded) {
+        t->LastUploaded = uploaded;
+        if (t->Callbacks->Progress)
+            t->Callbacks->Progress(uploaded);
+    }
+    return t->AbortRequested() ? 1 : 0;
+}
+
+// Only the server's replies are looked at (never what we send: it holds the
+// credentials); the last one explains a failure, and each counts as
+// movement for the caller's watchdog.
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* t = static_cast<TTransfer*>(user);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    t->LastReply = line;
+    if (t->Callbacks->Progress)
+        t->Callbacks->Progress(t->LastUploaded);
+    return 0;
+}
+
+CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
+    auto* t = static_cast<TTransfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (X509_STORE_load_file(store, t->ExtraCa.c_str()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+bool IsValidHost(const std::string& host) {
+    if (host.empty() || host.size() > 253)
+        return false;
+    for (const char ch : host) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '_' || c >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+void Scrub(std::string& text, const std::string& secret) {
+    if (secret.size() < 3)
+        return;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+        text.replace(at, secret.size(), "***");
+}
+
+using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+using TList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+}  // namespace
+
+TTlsMode ChooseTlsMode(bool useTls, int port) {
+    if (!useTls)
+        return TTlsMode::Plain;
+    if (port == 25 || port == 587)
+        return TTlsMode::StartTls;
+    return TTlsMode::Implicit;
+}
+
+void SetExtraTrustedCaFile(const std::string& path) {
+    std::lock_guard lock(CaMutex());
+    ExtraCaFile() = path;
+}
+
+void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
+                 const std::string& message, const TSmtpCallbacks& callbacks) {
+    if (!IsValidHost(account.Host))
+        throw ESmtpError("The SMTP server name \"" + account.Host + "\" is not valid.");
+    if (account.Port < 1 || account.Port > 65535)
+        throw ESmtpError("The SMTP port " + std::to_string(account.Port) + " is not valid.");
+    GlobalInit();
+
+    TTransfer transfer;
+    transfer.Message = &message;
+    transfer.Callbacks = &callbacks;
+    {
+        std::lock_guard lock(CaMutex());
+        transfer.ExtraCa = ExtraCaFile();
+    }
+
+    TEasy easy(curl_easy_init(), curl_easy_cleanup);
+    TMulti multi(curl_multi_init(), curl_multi_cleanup);
+    if (!easy || !multi)
+        throw ESmtpError("Cannot start an SMTP transfer.");
+    CURL* c = easy.get();
+
+    const std::string host = account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
+    const std::string url = std::string(account.Tls == TTlsMode::Implicit ? "smtps://" : "smtp://") + host +
+                            ":" + std::to_string(account.Port);
+    const std::string mailFrom = "<" + from + ">";
+    TList recipients(curl_slist_append(nullptr, ("<" + to + ">").c_str()), curl_slist_free_all);
+    char errorText[CURL_ERROR_SIZE] = {};
+
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(account.ConnectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadMessage);
+    curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
+    if (!account.Login.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, account.Login.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, account.Password.c_str());
+    }
+    if (account.Tls != TTlsMode::Plain) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!transfer.ExtraCa.empty()) {
+            curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+            curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
+        }
+    }
+
+    if (callbacks.Phase)
+        callbacks.Phase(TSmtpPhase::Connecting);
+    curl_multi_add_handle(multi.get(), c);
+    // Our own loop instead of curl_easy_perform: the abort flag is looked at
+    // at least every 100 ms whatever state the transfer is in.
+    int running = 1;
+    bool aborted = false;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            break;
+        if (running == 0)
+            break;
+        if (transfer.AbortRequested()) {
+            aborted = true;
+            break;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    if (!aborted) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                result = msg->data.result;
+    }
+    if (result == CURLE_OK && callbacks.Phase)
+        callbacks.Phase(TSmtpPhase::Disconnecting);
+    curl_multi_remove_handle(multi.get(), c);
+
+    if (result == CURLE_OK)
+        return;
+    if (aborted || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
+        throw ESmtpAborted("The transfer was stopped.");
+    {
+        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)
+            text += " (" + transfer.LastReply + ")";
+        Scrub(text, account.Password);
+        throw ESmtpError(text);
+    }
+}
+
+}  // namespace mail
