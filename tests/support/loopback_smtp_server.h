@@ -7,6 +7,7 @@
 // certificates (made fresh with openssl) and the reading of a received
 // message with Python's own e-mail parser.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/types.h>
 #include <sys/wait.h>
@@ -35,7 +36,8 @@ inline std::string SupportScript(const std::string& name) {
 
 // Makes the certificates of make_test_certificates.sh in `folder`.
 inline void MakeTestCertificates(const std::string& folder) {
-    const std::string command = "bash '" + SupportScript("make_test_certificates.sh") + "' '" + folder + "'";
+    const std::string command =
+        "bash '" + SupportScript("make_test_certificates.sh") + "' '" + folder + "'";
     if (std::system(command.c_str()) != 0)
         throw std::runtime_error("making the test certificates failed");
 }
@@ -63,6 +65,12 @@ class TLoopbackSmtpServer {
             dup2(fromChild[1], 1);
             close(toChild[1]);
             close(fromChild[0]);
+            // The server's own complaints (a refused TLS handshake) go to a
+            // file beside its log, not into the test's output.
+            const int err =
+                open((folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0)
+                dup2(err, 2);
             setenv("SMTP_TEST_PASSWORD", password.c_str(), 1);
             std::vector<char*> raw;
             for (std::string& a : argv)
@@ -94,8 +102,12 @@ class TLoopbackSmtpServer {
     // The server's log of commands so far (empty when nothing came).
     std::string Log() const { return ReadAll(folder_ + "/log.txt"); }
     // The n-th message received (from 1), empty when there is none.
-    std::string Message(int n) const { return ReadAll(folder_ + "/msg-" + std::to_string(n) + ".eml"); }
-    std::string Envelope(int n) const { return ReadAll(folder_ + "/msg-" + std::to_string(n) + ".json"); }
+    std::string Message(int n) const {
+        return ReadAll(folder_ + "/msg-" + std::to_string(n) + ".eml");
+    }
+    std::string Envelope(int n) const {
+        return ReadAll(folder_ + "/msg-" + std::to_string(n) + ".json");
+    }
     std::string MessagePath(int n) const { return folder_ + "/msg-" + std::to_string(n) + ".eml"; }
 
     static std::string ReadAll(const std::string& path) {
@@ -127,7 +139,8 @@ class TLoopbackSmtpServer {
 // The fields of a received message as Python's e-mail package reads them
 // (read_email.py); repeated names (attachments) get "#2", "#3"... appended.
 inline std::map<std::string, std::string> ReadEmail(const std::string& path) {
-    const std::string command = SystemPython() + " '" + SupportScript("read_email.py") + "' '" + path + "'";
+    const std::string command =
+        SystemPython() + " '" + SupportScript("read_email.py") + "' '" + path + "'";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)
         throw std::runtime_error("cannot run read_email.py");

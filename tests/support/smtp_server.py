@@ -53,7 +53,7 @@ class Handler:
         session.host_name = hostname
         return responses
 
-    async def handle_STARTTLS(self, server, session, envelope):
+    def handle_STARTTLS(self, server, session, envelope):  # aiosmtpd calls it synchronously
         log("STARTTLS")
         return True
 

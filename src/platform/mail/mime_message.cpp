@@ -162,7 +162,8 @@ std::string EncodeHeaderText(std::string_view rawText, size_t used) {
     while (pos < text.size()) {
         const size_t room = column + 12 + 8 <= 78 ? (78 - column - 12) / 4 * 3 : 6;
         size_t end = std::min(text.size(), pos + std::min<size_t>(45, room));
-        while (end < text.size() && end > pos + 1 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+        while (end < text.size() && end > pos + 1 &&
+               (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
             --end;
         if (!result.empty())
             result += "\r\n ";
@@ -232,9 +233,10 @@ std::string CurrentDateText() {
     const long offset = local.tm_gmtoff / 60;
     const long absOffset = offset < 0 ? -offset : offset;
     char text[64];
-    std::snprintf(text, sizeof text, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld", kDays[local.tm_wday],
-                  local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900, local.tm_hour, local.tm_min,
-                  local.tm_sec, offset < 0 ? '-' : '+', absOffset / 60, absOffset % 60);
+    std::snprintf(text, sizeof text, "%s, %d %s %04d %02d:%02d:%02d %c%02ld%02ld",
+                  kDays[local.tm_wday], local.tm_mday, kMonths[local.tm_mon], local.tm_year + 1900,
+                  local.tm_hour, local.tm_min, local.tm_sec, offset < 0 ? '-' : '+', absOffset / 60,
+                  absOffset % 60);
     return text;
 }
 
@@ -272,9 +274,11 @@ std::string EncodeMessage(const TMimeMessage& message) {
     out += "\r\n";
     for (const TAttachment& a : message.Attachments) {
         out += "\r\n--" + boundary + "\r\n";
-        out += "Content-Type: " + a.ContentType + ";\r\n\t" + FormatParameter("name", a.Name) + "\r\n";
+        out +=
+            "Content-Type: " + a.ContentType + ";\r\n\t" + FormatParameter("name", a.Name) + "\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment;\r\n\t" + FormatParameter("filename", a.Name) + "\r\n\r\n";
+        out += "Content-Disposition: attachment;\r\n\t" + FormatParameter("filename", a.Name) +
+               "\r\n\r\n";
         out += Base64Lines(a.Data);
     }
     out += "\r\n--" + boundary + "--\r\n";

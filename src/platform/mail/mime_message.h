@@ -24,16 +24,16 @@ struct TAttachment {
 };
 
 struct TMimeMessage {
-    TMailbox From;                  // address checked by the caller
+    TMailbox From;  // address checked by the caller
     TMailbox To;
-    std::string ReplyTo;            // empty = no Reply-To header
-    bool ReadReceipt = false;       // Disposition-Notification-To the sender
+    std::string ReplyTo;       // empty = no Reply-To header
+    bool ReadReceipt = false;  // Disposition-Notification-To the sender
     TPriority Priority = TPriority::Normal;
-    std::string Subject;            // UTF-8
-    std::string Mailer;             // X-Mailer; empty = none
-    std::string MessageId;          // with its angle brackets
-    std::string Date;               // RFC 5322 date text
-    std::string HtmlBody;           // UTF-8
+    std::string Subject;    // UTF-8
+    std::string Mailer;     // X-Mailer; empty = none
+    std::string MessageId;  // with its angle brackets
+    std::string Date;       // RFC 5322 date text
+    std::string HtmlBody;   // UTF-8
     std::vector<TAttachment> Attachments;
 };
 

@@ -37,9 +37,7 @@ struct TTransfer {
     std::string ExtraCa;
     const TSmtpCallbacks* Callbacks = nullptr;
 
-    bool AbortRequested() const {
-        return Callbacks->Abort != nullptr && Callbacks->Abort->load();
-    }
+    bool AbortRequested() const { return Callbacks->Abort != nullptr && Callbacks->Abort->load(); }
 };
 
 size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
@@ -154,9 +152,11 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         throw ESmtpError("Cannot start an SMTP transfer.");
     CURL* c = easy.get();
 
-    const std::string host = account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
-    const std::string url = std::string(account.Tls == TTlsMode::Implicit ? "smtps://" : "smtp://") + host +
-                            ":" + std::to_string(account.Port);
+    const std::string host =
+        account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
+    const std::string url =
+        std::string(account.Tls == TTlsMode::Implicit ? "smtps://" : "smtp://") + host + ":" +
+        std::to_string(account.Port);
     const std::string mailFrom = "<" + from + ">";
     TList recipients(curl_slist_append(nullptr, ("<" + to + ">").c_str()), curl_slist_free_all);
     char errorText[CURL_ERROR_SIZE] = {};
@@ -164,7 +164,8 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(account.ConnectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(account.ConnectTimeout.count()));
     curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());

@@ -146,7 +146,8 @@ TEST(MimeMessage, HeadersOfAMessage) {
     m.Date = "Sat, 12 Dec 2026 23:51:49 +0100";
     m.HtmlBody = "<html></html>";
     const std::string text = mail::EncodeMessage(m);
-    EXPECT_NE(text.find("From: \"Biuro \\\"Rachunki\\\"\" <biuro@firma.pl>\r\n"), std::string::npos);
+    EXPECT_NE(text.find("From: \"Biuro \\\"Rachunki\\\"\" <biuro@firma.pl>\r\n"),
+              std::string::npos);
     EXPECT_NE(text.find("To: klient@example.com\r\n"), std::string::npos);
     EXPECT_EQ(text.find("Reply-To"), std::string::npos);
     EXPECT_EQ(text.find("X-Priority"), std::string::npos);
