@@ -323,10 +323,11 @@ void TEmailer::Send(TProgressWnd& progress) {
     auto showProgress = [&] {
         if (watchdogFired)
             return;
-        const int phase = state.Phase.load();
-        if (phase != shownPhase) {
-            shownPhase = phase;
-            progress.SetMessage(QString::fromStdString(Text(PhaseKey(phase))));
+        // Phases only move forward; each one reached is shown, also when the
+        // worker passed it between two looks.
+        for (const int phase = state.Phase.load(); shownPhase < phase;) {
+            ++shownPhase;
+            progress.SetMessage(QString::fromStdString(Text(PhaseKey(shownPhase))));
         }
         const int percent = state.Percent.load();
         if (percent != shownPercent) {

@@ -101,7 +101,9 @@ def serve_smtp(args):
     options = {}
     if args.login is not None:
         options["authenticator"] = make_authenticator(args.login, os.environ.get("SMTP_TEST_PASSWORD", ""))
-        options["auth_require_tls"] = args.mode != "plain"
+        # With implicit TLS the whole connection is encrypted, but aiosmtpd
+        # only knows of TLS it negotiated itself (STARTTLS).
+        options["auth_require_tls"] = args.mode == "starttls"
     if args.mode == "starttls":
         options["tls_context"] = tls
         options["require_starttls"] = True
@@ -144,7 +146,7 @@ def serve_raw(args):
                 received = 0
                 tail = b""
                 while not tail.endswith(b"\r\n.\r\n"):
-                    chunk = f.read1(1024)
+                    chunk = f.read1(65536)
                     if not chunk:
                         return
                     received += len(chunk)

@@ -87,7 +87,12 @@ std::string FormatMailbox(const TMailbox& box, size_t used) {
         return box.Address;
     if (IsPlainAscii(name) && used + name.size() + box.Address.size() + 5 <= 78)
         return QuotedName(name) + " <" + box.Address + ">";
-    return EncodeHeaderText(name, used + 10) + " <" + box.Address + ">";
+    const std::string encoded = EncodeHeaderText(name, used);
+    const size_t lastLine =
+        encoded.size() - (encoded.rfind('\n') == std::string::npos ? 0 : encoded.rfind('\n') + 1);
+    const size_t column = encoded.find('\n') == std::string::npos ? used + lastLine : lastLine;
+    const bool fold = column + box.Address.size() + 3 > 78;
+    return encoded + (fold ? "\r\n <" : " <") + box.Address + ">";
 }
 
 bool IsAttrChar(unsigned char c) {
@@ -271,7 +276,8 @@ std::string EncodeMessage(const TMimeMessage& message) {
     out += "Content-Type: text/html; charset=utf-8\r\n";
     out += "Content-Transfer-Encoding: quoted-printable\r\n\r\n";
     out += QuotedPrintable(message.HtmlBody);
-    out += "\r\n";
+    // The line break before a boundary belongs to the boundary, not to the
+    // part before it.
     for (const TAttachment& a : message.Attachments) {
         out += "\r\n--" + boundary + "\r\n";
         out +=
@@ -280,6 +286,8 @@ std::string EncodeMessage(const TMimeMessage& message) {
         out += "Content-Disposition: attachment;\r\n\t" + FormatParameter("filename", a.Name) +
                "\r\n\r\n";
         out += Base64Lines(a.Data);
+        if (!a.Data.empty())
+            out.resize(out.size() - 2);
     }
     out += "\r\n--" + boundary + "--\r\n";
     return out;

@@ -4,6 +4,9 @@
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+
 #include <algorithm>
 #include <cctype>
 #include <memory>
@@ -32,7 +35,11 @@ struct TTransfer {
     const std::string* Message = nullptr;
     size_t Position = 0;
     bool SendingReported = false;
-    uint64_t LastUploaded = 0;
+    CURL* Easy = nullptr;
+    curl_socket_t Socket = CURL_SOCKET_BAD;  // the connection's, once made
+    uint64_t LastUploaded = 0;               // of the message, taken by the server
+    curl_off_t LastHanded = -1;
+    int LastQueued = -1;
     std::string LastReply;
     std::string ExtraCa;
     const TSmtpCallbacks* Callbacks = nullptr;
@@ -55,14 +62,30 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
     return n;
 }
 
-int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
+// What counts as progress is what the server took: the bytes handed to the
+// socket less those still waiting in its send queue (not yet acknowledged).
+// Counting the bytes handed over alone would see a small message vanish
+// into the kernel's buffers at once and then, while the server is still
+// reading it, nothing move at all.
+void ReportMovement(TTransfer* t) {
+    curl_off_t handed = 0;
+    curl_easy_getinfo(t->Easy, CURLINFO_SIZE_UPLOAD_T, &handed);
+    int queued = 0;
+    if (t->Socket != CURL_SOCKET_BAD && ioctl(t->Socket, SIOCOUTQ, &queued) != 0)
+        queued = 0;
+    if (handed == t->LastHanded && queued == t->LastQueued)
+        return;
+    t->LastHanded = handed;
+    t->LastQueued = queued;
+    const uint64_t taken = handed > queued ? static_cast<uint64_t>(handed - queued) : 0;
+    t->LastUploaded = std::max(t->LastUploaded, std::min<uint64_t>(taken, t->Message->size()));
+    if (t->Callbacks->Progress)
+        t->Callbacks->Progress(t->LastUploaded);
+}
+
+int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* t = static_cast<TTransfer*>(user);
-    const auto uploaded = static_cast<uint64_t>(ulnow);
-    if (uploaded != t->LastUploaded) {
-        t->LastUploaded = uploaded;
-        if (t->Callbacks->Progress)
-            t->Callbacks->Progress(uploaded);
-    }
+    ReportMovement(t);
     return t->AbortRequested() ? 1 : 0;
 }
 
@@ -83,6 +106,11 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     if (t->Callbacks->Progress)
         t->Callbacks->Progress(t->LastUploaded);
     return 0;
+}
+
+int RememberSocket(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<TTransfer*>(user)->Socket = socket;
+    return CURL_SOCKOPT_OK;
 }
 
 CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
@@ -151,6 +179,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     if (!easy || !multi)
         throw ESmtpError("Cannot start an SMTP transfer.");
     CURL* c = easy.get();
+    transfer.Easy = c;
 
     const std::string host =
         account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
@@ -177,6 +206,8 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, RememberSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
@@ -212,6 +243,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
             break;
         }
         curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+        ReportMovement(&transfer);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     if (!aborted) {

@@ -56,8 +56,9 @@ enum class TSmtpPhase { Connecting, Sending, Disconnecting };
 struct TSmtpCallbacks {
     // Called on the sending thread when the transfer enters a phase.
     std::function<void(TSmtpPhase)> Phase;
-    // Called on the sending thread whenever bytes moved: the bytes of the
-    // message uploaded so far.
+    // Called on the sending thread whenever bytes moved (sent, acknowledged
+    // or received): the bytes of the message the server has taken so far
+    // (sent and acknowledged), never decreasing.
     std::function<void(uint64_t uploaded)> Progress;
     // Raised by another thread to stop the transfer; may be null.
     const std::atomic<bool>* Abort = nullptr;

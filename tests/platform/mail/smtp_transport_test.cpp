@@ -103,6 +103,7 @@ TEST_F(SmtpTransportTls, ImplicitTlsDelivers) {
     TLoopbackSmtpServer server(folder_.Folder().string(), Tls("implicit"), kPassword);
     EXPECT_EQ(Failure(Account(server.Port(), TTlsMode::Implicit)), "");
     EXPECT_FALSE(server.Message(1).empty());
+    EXPECT_NE(server.Log().find("accepted"), std::string::npos) << server.Log();
 }
 
 TEST_F(SmtpTransportTls, NoStartTlsOfferedMeansNothingIsSent) {
