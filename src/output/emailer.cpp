@@ -297,7 +297,20 @@ void TEmailer::Send(TProgressWnd& progress) {
             state.Percent.store(static_cast<int>(std::min<uint64_t>(100, uploaded * 100 / size)));
     };
 
-    std::thread worker([&] {
+    std::thread worker;
+    // Whatever happens on this thread, the worker is stopped and joined
+    // before the state it uses goes away.
+    struct TJoinWorker {
+        std::thread& Worker;
+        TSendState& State;
+        ~TJoinWorker() {
+            if (Worker.joinable()) {
+                State.Abort.store(true);
+                Worker.join();
+            }
+        }
+    } joinWorker{worker, state};
+    worker = std::thread([&] {
         try {
             mail::SendMessage(account, fromAddress, recipient->Address, encoded, callbacks);
             state.Status.store(1);

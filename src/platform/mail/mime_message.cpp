@@ -213,14 +213,43 @@ std::string QuotedPrintable(std::string_view data) {
     return out;
 }
 
-std::string Base64Lines(std::string_view data) {
-    std::string out;
-    out.reserve((data.size() + 2) / 3 * 4 + data.size() / 57 * 2 + 4);
+// Appends the base64 lines of `data` to `out`, writing in place: the
+// encoding of a large attachment is the bulk of a message's encoding time.
+static void AppendBase64Lines(std::string& out, std::string_view data) {
+    const size_t lines = (data.size() + 56) / 57;
+    const size_t start = out.size();
+    out.resize(start + (data.size() + 2) / 3 * 4 + lines * 2);
+    char* p = out.data() + start;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data.data());
     for (size_t pos = 0; pos < data.size(); pos += 57) {
-        AppendBase64(out, bytes + pos, std::min<size_t>(57, data.size() - pos));
-        out += "\r\n";
+        const size_t end = std::min(data.size(), pos + 57);
+        size_t i = pos;
+        for (; i + 3 <= end; i += 3) {
+            const unsigned v = (bytes[i] << 16) | (bytes[i + 1] << 8) | bytes[i + 2];
+            p[0] = kBase64[(v >> 18) & 63];
+            p[1] = kBase64[(v >> 12) & 63];
+            p[2] = kBase64[(v >> 6) & 63];
+            p[3] = kBase64[v & 63];
+            p += 4;
+        }
+        if (i < end) {
+            unsigned v = bytes[i] << 16;
+            if (i + 1 < end)
+                v |= bytes[i + 1] << 8;
+            p[0] = kBase64[(v >> 18) & 63];
+            p[1] = kBase64[(v >> 12) & 63];
+            p[2] = i + 1 < end ? kBase64[(v >> 6) & 63] : '=';
+            p[3] = '=';
+            p += 4;
+        }
+        *p++ = '\r';
+        *p++ = '\n';
     }
+}
+
+std::string Base64Lines(std::string_view data) {
+    std::string out;
+    AppendBase64Lines(out, data);
     return out;
 }
 
@@ -250,7 +279,7 @@ std::string EncodeMessage(const TMimeMessage& message) {
     std::string out;
     size_t total = message.HtmlBody.size() * 11 / 10 + 2048;
     for (const TAttachment& a : message.Attachments)
-        total += a.Data.size() * 4 / 3 + a.Data.size() / 28 + 512;
+        total += (a.Data.size() + 2) / 3 * 4 + (a.Data.size() + 56) / 57 * 2 + 1024;
     out.reserve(total);
 
     out += "From: " + FormatMailbox(message.From, 6) + "\r\n";
@@ -285,7 +314,7 @@ std::string EncodeMessage(const TMimeMessage& message) {
         out += "Content-Transfer-Encoding: base64\r\n";
         out += "Content-Disposition: attachment;\r\n\t" + FormatParameter("filename", a.Name) +
                "\r\n\r\n";
-        out += Base64Lines(a.Data);
+        AppendBase64Lines(out, a.Data);
         if (!a.Data.empty())
             out.resize(out.size() - 2);
     }

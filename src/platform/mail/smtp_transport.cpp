@@ -6,6 +6,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
@@ -113,6 +114,15 @@ int RememberSocket(void* user, curl_socket_t socket, curlsocktype) {
     return CURL_SOCKOPT_OK;
 }
 
+// A connection attempt that lost (another address answered first) must not
+// leave its closed socket number behind.
+int CloseSocket(void* user, curl_socket_t socket) {
+    auto* t = static_cast<TTransfer*>(user);
+    if (t->Socket == socket)
+        t->Socket = CURL_SOCKET_BAD;
+    return close(socket);
+}
+
 CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
     auto* t = static_cast<TTransfer*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
@@ -174,13 +184,6 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         transfer.ExtraCa = ExtraCaFile();
     }
 
-    TEasy easy(curl_easy_init(), curl_easy_cleanup);
-    TMulti multi(curl_multi_init(), curl_multi_cleanup);
-    if (!easy || !multi)
-        throw ESmtpError("Cannot start an SMTP transfer.");
-    CURL* c = easy.get();
-    transfer.Easy = c;
-
     const std::string host =
         account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
     const std::string url =
@@ -189,6 +192,14 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     const std::string mailFrom = "<" + from + ">";
     TList recipients(curl_slist_append(nullptr, ("<" + to + ">").c_str()), curl_slist_free_all);
     char errorText[CURL_ERROR_SIZE] = {};
+    // The handles go first when this function ends: they may still use the
+    // texts and the error buffer above while closing the connection.
+    TEasy easy(curl_easy_init(), curl_easy_cleanup);
+    TMulti multi(curl_multi_init(), curl_multi_cleanup);
+    if (!easy || !multi)
+        throw ESmtpError("Cannot start an SMTP transfer.");
+    CURL* c = easy.get();
+    transfer.Easy = c;
 
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
@@ -208,6 +219,8 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
     curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, RememberSocket);
     curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
     curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
     curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
     curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
