@@ -1,7 +1,8 @@
 // The record readers of the earlier data files: the first byte picks the
-// record class (currency, product, quantity, party, a list of products), the
-// second the file version (an ordinal past the list stands for an unknown id),
-// and the rest is the record. A read either raises
+// record class (currency, product, quantity, party, a list of products, a
+// document of invoices.dat led by its kind byte), the second the file version
+// (an ordinal past the list stands for an unknown id), and the rest is the
+// record. Documents resolve their currencies against a fresh list per input. A read either raises
 // ELegacy_InvalidStreamFormat or gives a record that, written in the newest
 // layout, reads back and writes the same bytes again.
 
@@ -12,10 +13,15 @@
 #include "framework/core/stream.h"
 #include "fuzz_support.h"
 #include "legacy/legacy_containers.h"
+#include "legacy/legacy_corrections.h"
 #include "legacy/legacy_currency.h"
+#include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_errors.h"
+#include "legacy/legacy_invoices.h"
+#include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_product.h"
+#include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
 
 namespace {
@@ -33,8 +39,74 @@ class TProductList : public TLegacy_Copyable<TProductList, TLegacy_InvoiceProduc
     }
 };
 
+// The current earlier currency list while one input is read: złoty and euro,
+// and the substitutes the documents add.
+class TCurrencyList : public TLegacy_BasicContainer {
+  public:
+    TCurrencyList() {
+        for (const char* code : {"PLN", "EUR"}) {
+            auto currency = std::make_unique<TLegacy_CurrencyData>();
+            currency->ISOCode = code;
+            currency->Rate = 10000;
+            Add(currency.get());
+            currency.release();
+        }
+        FPrevious = Legacy_SetCurrentCurrencies(this);
+    }
+    ~TCurrencyList() override { Legacy_SetCurrentCurrencies(FPrevious); }
+
+    std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool) const override { return nullptr; }
+    void Clone(const TLegacy_BasicDataObject&) override {}
+    void SaveToStream(TStream&) const override {}
+    void LoadFromStream(TStream&, const std::string&) override {}
+
+  private:
+    TLegacy_BasicContainer* FPrevious = nullptr;
+};
+
+// A document: the kind byte, then the record of that kind's class.
+class TDocumentRecord : public TLegacy_Copyable<TDocumentRecord> {
+  public:
+    std::unique_ptr<TLegacy_BasicDocument> Document;
+
+    void Copy(const TDocumentRecord&) {}
+    void SaveToStream(TStream& stream) const override { Document->SaveToStream(stream); }
+    void LoadFromStream(TStream& stream, const std::string& version) override {
+        Document = Legacy_CreateDocument(Legacy_ReadByte(stream));
+        if (Document == nullptr)
+            throw ELegacy_InvalidStreamFormat();
+        Document->LoadFromStream(stream, version);
+    }
+};
+
+void UseDocument(TLegacy_BasicDocument& document) {
+    try {
+        if (auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(&document)) {
+            invoice->GetTotalNet();
+            invoice->GetTotalPLNGross();
+            invoice->GetPayableAmount();
+            invoice->GetGrossBalance();
+            if (const TLegacy_Entity* drawer = invoice->GetDrawer())
+                drawer->GetShortDescription(document);
+        }
+        if (auto* list = dynamic_cast<TLegacy_RegularInvoice*>(&document)) {
+            for (int i = 0; i < list->Records.GetTaxRateCount(); ++i)
+                list->Records.GetTotalPLNValuesAtRate(i);
+        }
+        if (auto* correction = dynamic_cast<TLegacy_CrtInvoice*>(&document)) {
+            for (int i = 0; i < correction->Records.GetTaxRateCount(); ++i)
+                correction->Records.GetTotalValuesAtRate(i);
+        }
+        if (auto* payment = dynamic_cast<TLegacy_PaymentDocument*>(&document)) {
+            payment->GetBalanceValue();
+            payment->GetPLNAmount();
+        }
+    } catch (const EMathError&) {
+    }
+}
+
 std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind) {
-    switch (kind % 5) {
+    switch (kind % 6) {
         case 0:
             return std::make_unique<TLegacy_CurrencyData>();
         case 1:
@@ -43,8 +115,10 @@ std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind) {
             return std::make_unique<TLegacy_ProductQuantity>();
         case 3:
             return std::make_unique<TLegacy_Entity>();
-        default:
+        case 4:
             return std::make_unique<TProductList>();
+        default:
+            return std::make_unique<TDocumentRecord>();
     }
 }
 
@@ -65,6 +139,8 @@ void UseValues(const TLegacy_BasicDataObject& record) {
         party->GetPaymentDocString();
     } else if (const auto* list = dynamic_cast<const TProductList*>(&record)) {
         list->ContainsProduct("a");
+    } else if (const auto* document = dynamic_cast<const TDocumentRecord*>(&record)) {
+        UseDocument(*document->Document);
     }
 }
 
@@ -76,6 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t kind = data[0];
     const std::string version =
         data[1] < kLegacyVersionIds.size() ? std::string(kLegacyVersionIds[data[1]]) : "FV999XXX99";
+    TCurrencyList currencies;
     TMemoryStream stream(InputBytes(data + 2, size - 2));
     std::unique_ptr<TLegacy_BasicDataObject> record = NewRecord(kind);
     try {

@@ -74,27 +74,29 @@ void UpdateExchangeRates(TDBServer& server, TExchangeRateSource& source) {
         return;
     }
 
-    const rates::TRateTables& tables = source.Tables();
-    const int count = tables.GetTableCount();
-    if (count < 2)
+    // One copy of the tables, taken at one moment: a download on another
+    // thread cannot change them between the currencies.
+    const std::vector<rates::TRateTable> tables = source.Tables().Snapshot();
+    if (tables.size() < 2)
         throw ECodedError(DbError::kEmptyQueryResult);
-    const int tableA = count - 2;
-    const int tableB = count - 1;
+    const rates::TRateTable& tableA = tables[tables.size() - 2];
+    const rates::TRateTable& tableB = tables[tables.size() - 1];
     for (TBasicDataObject* currency : store.Objects()) {
         const TObjectProperty* iso = currency->GetProperty(static_cast<int32_t>(kIsoCode));
         if (iso == nullptr)
             continue;
         const std::string code = iso->GetUTF8Text();
-        int table = tableA;
-        int position = tables.FindCurrencyByCode(table, code);
+        const rates::TRateTable* table = &tableA;
+        int position = rates::FindCurrencyByCode(*table, code);
         if (position < 0) {
-            table = tableB;
-            position = tables.FindCurrencyByCode(table, code);
+            table = &tableB;
+            position = rates::FindCurrencyByCode(*table, code);
         }
         if (position < 0)
             continue;
-        const double rate = tables.GetCurrencyRate(table, position);
-        const int32_t denominator = tables.GetCurrencyDenominator(table, position);
+        const rates::TRatePosition& found = table->positions[static_cast<size_t>(position)];
+        const double rate = found.rate;
+        const int32_t denominator = found.denominator;
         // The tables never hold such a position; a currency must not get one
         // should that change.
         if (!(rate > 0) || denominator <= 0)

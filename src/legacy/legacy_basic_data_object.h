@@ -72,3 +72,20 @@ class TLegacy_Copyable : public Base {
             static_cast<Derived*>(this)->Copy(*typed);
     }
 };
+
+// Prolifer and Clone for classes whose copy needs constructor arguments:
+// `made` receives a copy of `self` when `copy` is set.
+template <class T>
+std::unique_ptr<TLegacy_BasicDataObject> Legacy_Prolifer(const T& self, std::unique_ptr<T> made,
+                                                         bool copy) {
+    if (copy)
+        made->Copy(self);
+    return made;
+}
+
+// Copies `source` into `self` when it is a T (or derived from it).
+template <class T>
+void Legacy_Clone(T& self, const TLegacy_BasicDataObject& source) {
+    if (const auto* typed = dynamic_cast<const T*>(&source))
+        self.Copy(*typed);
+}

@@ -10,6 +10,8 @@
 #include "framework/core/wide_string.h"
 #include "legacy/legacy_basic_data_object.h"
 
+class TLegacy_BasicDocument;
+
 // Layout: Name, NIP, Address, Phone, Account, REGON, KRS, PESEL, IdNumber,
 // IdIssuer (texts), IdDate (date), Category (byte 0, 1 or 2); from FV1201QP06
 // on ExtraText and Remarks (texts); from FV161QPX07 on Discount (double).
@@ -52,6 +54,16 @@ class TLegacy_Entity : public TLegacy_Copyable<TLegacy_Entity> {
     void Clear();
     // Every field but ExtraText and Remarks, which keep the receiver's values.
     void Copy(const TLegacy_Entity& source);
+
+    // This party's role in `document` by identity with the document's own
+    // party records: 1 drawer, 2 recipient, 0 none. A sale document's seller
+    // draws and its purchaser receives (the other way round for a VAT RR
+    // invoice); a correction invoice's corrected seller and purchaser; a
+    // correction note's drawer or corrected seller, customer or corrected
+    // purchaser; any party of a daily report draws.
+    int WhoAmI(const TLegacy_BasicDocument& document) const;
+    // GetShortDescriptionFor(WhoAmI(document), the document's kind).
+    virtual WideString GetShortDescription(const TLegacy_BasicDocument& document) const;
 
     // The party block of a document for a party in `role` (1 drawer, 2
     // recipient; any other role gives ""), in the active document language's

@@ -16,6 +16,7 @@
 #include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "model/customer.h"
+#include "support/allocation_meter.h"
 #include "support/faulty_file_system.h"
 #include "support/scoped_class_registrations.h"
 #include "support/scratch_folder.h"
@@ -319,6 +320,70 @@ class TFileSizeLimit {
 // stops the file at half the new image). The old file stays as it was and
 // loads, no half-written file is left behind, and the error that reaches
 // the caller names the file and the system's reason.
+std::string LittleEndian32(uint32_t value) {
+    std::string bytes;
+    for (int i = 0; i < 4; ++i)
+        bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// Where the highest id of the n-th block of an image of empty blocks lies.
+constexpr size_t HighestIdOfBlock(size_t n) {
+    return 30 + 18 * n + 14;
+}
+
+// A small file whose first block header claims a highest id of 50,331,648
+// used to make the loader allocate 577 MB for its id index and position
+// table before it found the file cut short. The tables now follow the
+// records present.
+TEST_F(ApplicationDataFileTest, AHugeHighestIdInASmallFileIsRefusedForAlmostNothing) {
+    std::string image = ImageOf(storage);
+    image.replace(HighestIdOfBlock(0), 4, LittleEndian32(50'331'648));
+    image.resize(382);
+    AddPhrase(storage, u"kept");
+    const std::string before = ImageOf(storage);
+    Put(Path("zm.dat"), image);
+    TAllocationMeter meter;
+    EXPECT_THROW(storage.LoadFromFile(Path("zm.dat")), ECorruptedStorage);
+    EXPECT_LT(meter.PeakBytes(), 10u << 20);
+    EXPECT_EQ(ImageOf(storage), before);
+}
+
+// Every block of a real file edited to claim a huge highest id (together
+// just within what the loader accepts): the load costs what the records
+// cost, and so does the next object given an id beyond all of them.
+TEST_F(ApplicationDataFileTest, HugeHighestIdsInEveryBlockCostWhatTheRecordsCost) {
+    AddPhrase(storage, u"Zapłacono gotówką");
+    AddPhrase(storage, u"Płatne przelewem");
+    std::string image = ImageOf(storage);
+    constexpr uint32_t kClaimed = 1'500'000;  // 43 of them stay below the limit
+    size_t at = 30;
+    for (int block = 0; block < 43; ++block) {
+        ASSERT_EQ(image.substr(at, 10), "FV192VRK11") << block;
+        const uint32_t count = static_cast<uint8_t>(image[at + 10]);
+        image.replace(at + 14, 4, LittleEndian32(kClaimed));
+        // The records of this test's blocks: the phrases only.
+        at += 18;
+        if (count > 0) {
+            TMemoryStream rest(image.substr(at));
+            for (uint32_t i = 0; i < count; ++i) {
+                TMemoDictItem record;
+                record.ReadRecord(rest, "FV192VRK11");
+            }
+            at += rest.Position();
+        }
+    }
+    ASSERT_EQ(at, image.size());
+    Put(Path("zm.dat"), image);
+    TAllocationMeter meter;
+    other.LoadFromFile(Path("zm.dat"));
+    EXPECT_EQ(Phrases(other), (std::vector<std::string>{"Zapłacono gotówką", "Płatne przelewem"}));
+    AddPhrase(other, u"next");
+    EXPECT_EQ(other.GetStore(ObjectType::kMemoDictItem)->HighestId(), kClaimed + 1);
+    EXPECT_EQ(other.GetStore(ObjectType::kMemoDictItem)->Get(kClaimed + 1)->Id, kClaimed + 1);
+    EXPECT_LT(meter.PeakBytes(), 10u << 20);
+}
+
 TEST_F(ApplicationDataFileTest, AFullDiskDuringASaveOrABackupKeepsTheOldFile) {
     AddPhrase(storage, u"saved before the disk filled up");
     for (int i = 0; i < 40; ++i)

@@ -102,8 +102,10 @@ inline std::string UnescapeTableText(const std::string& text) {
     return out;
 }
 
-inline std::vector<TExpectedRecord> ReadExpectedRecords() {
-    std::ifstream file(std::string(ZELMORA_TEST_DATA_DIR) + "/records.txt");
+// The records of a table file (records.txt, documents.txt); a record "like"
+// an earlier one starts from its fields.
+inline std::vector<TExpectedRecord> ReadExpectedRecords(const std::string& table = "records.txt") {
+    std::ifstream file(std::string(ZELMORA_TEST_DATA_DIR) + "/" + table);
     EXPECT_TRUE(file.good());
     std::vector<TExpectedRecord> records;
     TExpectedRecord current;
@@ -117,6 +119,14 @@ inline std::vector<TExpectedRecord> ReadExpectedRecords() {
             std::istringstream words(body.substr(7));
             current = TExpectedRecord();
             words >> current.Name >> current.Class >> current.Version;
+            std::string like;
+            std::string base;
+            if (words >> like >> base && like == "like") {
+                for (const TExpectedRecord& earlier : records) {
+                    if (earlier.Name == base)
+                        current.Fields = earlier.Fields;
+                }
+            }
         } else if (body == "end") {
             records.push_back(current);
         } else if (body == "expect invalid") {

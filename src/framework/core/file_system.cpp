@@ -339,7 +339,10 @@ int RemoveLeftovers(const std::string& folder,
         throw EFileError("Cannot read the folder", folder, error.value());
     int removed = 0;
     std::optional<EFileError> first;
-    for (const std::filesystem::directory_entry& entry : entries) {
+    // Stepping with an error code: a folder that fails half-way is reported
+    // as the EFileError the contract promises, never as filesystem_error.
+    for (; entries != std::filesystem::directory_iterator(); entries.increment(error)) {
+        const std::filesystem::directory_entry& entry = *entries;
         const std::string name = entry.path().filename().string();
         // Only plain files: a link or a folder of that name is not ours.
         std::error_code statusError;
@@ -354,6 +357,8 @@ int RemoveLeftovers(const std::string& folder,
                 first = e;
         }
     }
+    if (error && !first)
+        first = EFileError("Cannot read the folder", folder, error.value());
     if (first)
         throw *first;
     return removed;

@@ -44,6 +44,12 @@ class TMemoryStream : public TStream {
 
     // The whole content, whatever the position.
     const std::string& Bytes() const { return bytes_; }
+    // Replaces the content by `bytes` without copying them; the position
+    // goes to 0.
+    void Assign(std::string bytes) {
+        bytes_ = std::move(bytes);
+        position_ = 0;
+    }
 
   private:
     std::string bytes_;

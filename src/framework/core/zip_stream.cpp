@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <functional>
+#include <memory>
+#include <new>
+#include <stdexcept>
 
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
@@ -147,49 +151,147 @@ std::string BuildArchive(const std::string& content, std::chrono::system_clock::
     return std::move(file.bytes);
 }
 
-// Closes the reader on every way out.
-struct UnzipCloser {
-    unzFile file;
-    ~UnzipCloser() { unzClose(file); }
-};
-
-std::string ExtractFirstEntry(const std::string& archive) {
-    MemoryFile file;
-    file.bytes = archive;
-    zlib_filefunc64_def functions = MemoryFunctions(file);
-    unzFile unzip = unzOpen2_64("", &functions);
-    Check(unzip != nullptr, "The content is not a readable ZIP archive");
-    UnzipCloser closer{unzip};
-
-    Check(unzGoToFirstFile(unzip) == UNZ_OK, "The ZIP archive holds no entry");
-    unz_file_info64 info{};
-    Check(unzGetCurrentFileInfo64(unzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK,
-          "The ZIP entry cannot be read");
-    Check((info.flag & 1) == 0, "The ZIP entry is encrypted");
-    Check(info.uncompressed_size <= kMaxUnpackedSize,
-          "The ZIP entry claims to unpack to more than 2 GiB");
-    Check(info.uncompressed_size <= kMaxExpansion * archive.size(),
-          "The ZIP entry claims more content than its archive can hold");
-
-    Check(unzOpenCurrentFile(unzip) == UNZ_OK, "The ZIP entry cannot be opened");
-    std::string content;
-    content.reserve(info.uncompressed_size);
-    std::string piece(kPiece, '\0');
-    bool ok = true;
-    for (;;) {
-        const int n = unzReadCurrentFile(unzip, piece.data(), static_cast<unsigned>(piece.size()));
-        if (n < 0 || content.size() + static_cast<size_t>(n) > info.uncompressed_size) {
-            ok = false;
-            break;
-        }
+// The archive for minizip's reader: read straight from the caller's stream,
+// so that an archive on disk is never copied into memory whole.
+uLong ZCALLBACK StreamRead(voidpf /*opaque*/, voidpf stream, void* buf, uLong size) {
+    auto* source = static_cast<TStream*>(stream);
+    uLong done = 0;
+    while (done < size) {
+        const size_t n = source->Read(static_cast<char*>(buf) + done, size - done);
         if (n == 0)
             break;
-        content.append(piece.data(), static_cast<size_t>(n));
+        done += static_cast<uLong>(n);
     }
-    // Closing checks the CRC-32 once the whole entry was read.
-    const int closed = unzCloseCurrentFile(unzip);
-    Check(ok && closed == UNZ_OK && content.size() == info.uncompressed_size,
-          "The ZIP entry is damaged");
+    return done;
+}
+
+uLong ZCALLBACK StreamWrite(voidpf, voidpf, const void*, uLong) {
+    return 0;
+}
+
+ZPOS64_T ZCALLBACK StreamTell(voidpf /*opaque*/, voidpf stream) {
+    return static_cast<TStream*>(stream)->Position();
+}
+
+long ZCALLBACK StreamSeek(voidpf /*opaque*/, voidpf stream, ZPOS64_T offset, int origin) {
+    auto* source = static_cast<TStream*>(stream);
+    uint64_t base = 0;
+    switch (origin) {
+        case ZLIB_FILEFUNC_SEEK_SET:
+            base = 0;
+            break;
+        case ZLIB_FILEFUNC_SEEK_CUR:
+            base = source->Position();
+            break;
+        case ZLIB_FILEFUNC_SEEK_END:
+            base = source->Size();
+            break;
+        default:
+            return -1;
+    }
+    if (base > source->Size() || offset > source->Size() - base)
+        return -1;
+    source->Seek(base + offset);
+    return 0;
+}
+
+voidpf ZCALLBACK StreamOpen(voidpf opaque, const void* /*name*/, int /*mode*/) {
+    return opaque;
+}
+
+zlib_filefunc64_def StreamFunctions(TStream& archive) {
+    zlib_filefunc64_def f{};
+    f.zopen64_file = StreamOpen;
+    f.zread_file = StreamRead;
+    f.zwrite_file = StreamWrite;
+    f.ztell64_file = StreamTell;
+    f.zseek64_file = StreamSeek;
+    f.zclose_file = MemClose;
+    f.zerror_file = MemError;
+    f.opaque = &archive;
+    return f;
+}
+
+// The first entry of an archive, open for reading; closes the reader on
+// every way out.
+class TFirstEntry {
+  public:
+    explicit TFirstEntry(TStream& archive) {
+        zlib_filefunc64_def functions = StreamFunctions(archive);
+        FReader.reset(unzOpen2_64("", &functions));
+        FUnzip = FReader.get();
+        Check(FUnzip != nullptr, "The content is not a readable ZIP archive");
+        Check(unzGoToFirstFile(FUnzip) == UNZ_OK, "The ZIP archive holds no entry");
+        unz_file_info64 info{};
+        Check(unzGetCurrentFileInfo64(FUnzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK,
+              "The ZIP entry cannot be read");
+        Check((info.flag & 1) == 0, "The ZIP entry is encrypted");
+        Check(info.uncompressed_size <= kMaxUnpackedSize,
+              "The ZIP entry claims to unpack to more than 2 GiB");
+        Check(info.uncompressed_size <= kMaxExpansion * archive.Size(),
+              "The ZIP entry claims more content than its archive can hold");
+        Check(unzOpenCurrentFile(FUnzip) == UNZ_OK, "The ZIP entry cannot be opened");
+        FOpen = true;
+        FClaimed = info.uncompressed_size;
+    }
+    ~TFirstEntry() {
+        if (FOpen)
+            unzCloseCurrentFile(FUnzip);
+    }
+    TFirstEntry(const TFirstEntry&) = delete;
+    TFirstEntry& operator=(const TFirstEntry&) = delete;
+
+    // The unpacked size the archive claims (checked against the bytes that
+    // come out).
+    uint64_t Claimed() const { return FClaimed; }
+
+    // Appends up to `count` further bytes of the content to `content`;
+    // returns how many (0 at its end). More bytes than claimed are damage.
+    size_t ReadInto(std::string& content, size_t count) {
+        const size_t before = content.size();
+        content.resize(before + count);
+        const int n =
+            unzReadCurrentFile(FUnzip, content.data() + before, static_cast<unsigned>(count));
+        content.resize(before + static_cast<size_t>(std::max(n, 0)));
+        Check(n >= 0 && content.size() <= FClaimed, "The ZIP entry is damaged");
+        return static_cast<size_t>(n);
+    }
+
+    // Closes the entry, which checks the CRC-32 once the whole entry was
+    // read; `total` is how many bytes came out.
+    void Finish(uint64_t total) {
+        FOpen = false;
+        Check(unzCloseCurrentFile(FUnzip) == UNZ_OK && total == FClaimed,
+              "The ZIP entry is damaged");
+    }
+
+  private:
+    // Closes the reader also when the constructor throws after opening it.
+    std::unique_ptr<void, decltype(&unzClose)> FReader{nullptr, unzClose};
+    unzFile FUnzip = nullptr;
+    bool FOpen = false;
+    uint64_t FClaimed = 0;
+};
+
+std::string ExtractFirstEntry(TStream& archive, size_t headSize,
+                              const std::function<void(std::string_view)>& inspectHead) {
+    TFirstEntry entry(archive);
+    std::string content;
+    // The head comes out first and is looked at before room for the rest is
+    // taken: a bomb of zeros is refused after a few bytes, not gigabytes.
+    while (content.size() < headSize && entry.ReadInto(content, headSize - content.size()) > 0) {
+    }
+    if (inspectHead)
+        inspectHead(content);
+    // The claim is bounded by the expansion check; the pages of the reserved
+    // room are touched only as the content fills them. One byte more than
+    // claimed gives the read that finds an entry longer than its claim room
+    // without moving the content.
+    content.reserve(entry.Claimed() + 1);
+    while (entry.ReadInto(content,
+                          std::min<uint64_t>(kPiece, entry.Claimed() - content.size() + 1)) > 0) {
+    }
+    entry.Finish(content.size());
     return content;
 }
 
@@ -236,13 +338,37 @@ void UnzipStream(TStream& stream) {
     const uint64_t position = stream.Position();
     std::string content;
     try {
-        content = ExtractFirstEntry(ReadWholeStream(stream));
+        content = UnzipFirstEntry(stream);
     } catch (...) {
         stream.Seek(position);
         throw;
     }
-    stream.SetSize(0);
+    if (auto* memory = dynamic_cast<TMemoryStream*>(&stream)) {
+        // Handing the bytes over keeps a single copy of the content.
+        memory->Assign(std::move(content));
+    } else {
+        stream.SetSize(0);
+        stream.Seek(0);
+        stream.Write(content.data(), content.size());
+    }
     stream.Seek(0);
-    stream.Write(content.data(), content.size());
-    stream.Seek(0);
+}
+
+std::string UnzipFirstEntry(TStream& archive, size_t headSize,
+                            const std::function<void(std::string_view head)>& inspectHead) {
+    try {
+        return ExtractFirstEntry(archive, headSize, inspectHead);
+    } catch (const std::bad_alloc&) {
+        throw ECorruptedStorage("The ZIP entry is larger than the memory available");
+    } catch (const std::length_error&) {
+        throw ECorruptedStorage("The ZIP entry is larger than the memory available");
+    }
+}
+
+std::string UnzipHead(TStream& archive, size_t count) {
+    TFirstEntry entry(archive);
+    std::string head;
+    while (head.size() < count && entry.ReadInto(head, count - head.size()) > 0) {
+    }
+    return head;
 }

@@ -5,7 +5,9 @@
 // "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
 
 #include <chrono>
+#include <functional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/stream.h"
 
@@ -28,8 +30,26 @@ void ZipStream(TStream& stream);
 // Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
 // is no readable archive, the entry is encrypted, damaged (sizes or CRC-32 do
 // not check out) or claims to unpack to more than 2 GiB or to more than a
-// deflate stream can expand its own archive to.
+// deflate stream can expand its own archive to. A memory stream ends up
+// holding the content once, never a second copy beside it.
 void UnzipStream(TStream& stream);
+
+// The content of the first entry of the archive that `archive` holds (read
+// from where it likes; the position is left anywhere), unpacked a piece at a
+// time. When `inspectHead` is given, it gets the first `headSize` bytes of
+// the content (all of it when shorter) as soon as they are out, before room
+// for the rest is taken, and throws to refuse the content: a bomb whose head
+// is no valid image costs a few bytes. Throws Dbstorage::ECorruptedStorage as
+// UnzipStream does, also when the memory for the content cannot be had
+// (never std::bad_alloc); what `inspectHead` throws passes through.
+std::string UnzipFirstEntry(TStream& archive, size_t headSize = 0,
+                            const std::function<void(std::string_view head)>& inspectHead = {});
+
+// The first `count` bytes of the first entry's content (fewer when it is
+// shorter), unpacking no more than those: reading the header of a backup
+// never unpacks the backup. The CRC-32 is not checked (the rest is not read).
+// Throws Dbstorage::ECorruptedStorage when the archive cannot be read.
+std::string UnzipHead(TStream& archive, size_t count);
 
 // The entry name for a packing moment: MD5Hex of "ddmmyyyy hhnnsszzz".
 std::string ZipEntryName(std::chrono::system_clock::time_point moment);

@@ -28,9 +28,12 @@ inline constexpr uint32_t kShortText = 6;
 inline constexpr uint32_t kLongText = 10;
 }  // namespace SelectColumnType
 
-// One cell. The typed readers never throw: text that is not a number reads as
-// 0, text that is not a date as the null date. Money cells have no reader of
-// their own: callers convert Value themselves.
+// One cell. Value is the canonical value text as the query gave it; the typed
+// readers read it and never throw: text that is not a number reads as 0, text
+// that is not a date as the null date. Money cells have no reader of their
+// own: callers convert Value themselves. DisplayText is the text a list shows
+// for the cell (a formatted number or date, a translated yes or no); it is
+// empty unless someone set it. Sorting, filtering and sums read Value.
 class TSelectField {
   public:
     TSelectField(TSelectRecord* record, WideString value)
@@ -51,7 +54,12 @@ class TSelectField {
     uint32_t GetColumnType() const;
     WideString GetAlias() const;
 
+    // DisplayText when it is not empty, otherwise Value: the text a list, a
+    // CSV text column and the search show.
+    const WideString& ShownText() const { return DisplayText.empty() ? Value : DisplayText; }
+
     WideString Value;
+    WideString DisplayText;
     TSelectRecord* const Record;
 };
 

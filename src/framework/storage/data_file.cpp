@@ -1,6 +1,8 @@
 // The storage's image: writing it, checking its header and loading it all or
 // nothing; the files that hold it are read and replaced through FileSystem().
 
+#include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "framework/core/clock.h"
@@ -15,13 +17,15 @@ namespace Dbstorage {
 
 namespace {
 
-// The file's content, unpacked when it is a ZIP archive, positioned at 0.
-TMemoryStream ReadImageFile(const std::string& fileName) {
-    TMemoryStream image(FileSystem().ReadFile(fileName));
-    if (IsZipStream(image))
-        UnzipStream(image);
-    image.Seek(0);
-    return image;
+// The leading bytes of an image that a header reader may look at: every
+// header format read (the current one, an earlier version's backup) lies
+// within them.
+constexpr size_t kHeaderSpan = 256;
+
+// What a load does when memory runs out: the file asked for more than any
+// real database needs, which makes it a damaged file to the caller.
+[[noreturn]] void RefuseForMemory() {
+    throw ECorruptedStorage("the file needs more memory than is available");
 }
 
 // The highest id in the block header at the stream's position, the position
@@ -143,7 +147,19 @@ void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& informatio
 
 void TDBStorageCore::ReadHeaderFromFile(const std::string& fileName,
                                         TArchiveInformation& information) {
-    TMemoryStream image = ReadImageFile(fileName);
+    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    TFileInputStream stream(*file);
+    std::string head;
+    if (IsZipStream(stream)) {
+        // Only the head is unpacked: a backup is never unpacked whole to
+        // show its date.
+        head = UnzipHead(stream, kHeaderSpan);
+    } else {
+        head.resize(static_cast<size_t>(std::min<uint64_t>(kHeaderSpan, stream.Size())));
+        stream.Seek(0);
+        head.resize(stream.Read(head.data(), head.size()));
+    }
+    TMemoryStream image(std::move(head));
     ReadHeader(image, information);
 }
 
@@ -153,18 +169,23 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
     TArchiveInformation information;
     ReadHeader(stream, information);
     TStoreList copies;
-    CreateEmptyStores(copies);
-    // Each store's id index holds a slot per id up to the highest id of its
-    // block; bounding their sum bounds what a damaged image can make the
-    // load allocate, far above what a real database reaches.
-    uint64_t highestIds = 0;
-    for (const auto& copy : copies) {
-        if (FileCarriesStore(copy->SinceId(), information.DataFileId)) {
-            highestIds += PeekHighestId(stream);
-            if (highestIds > kMaxObjectId)
-                throw ECorruptedStorage("the highest ids of the stores add up beyond any database");
+    try {
+        CreateEmptyStores(copies);
+        // Each store's id index holds a slot per id up to the highest id of
+        // its block; bounding their sum bounds what a damaged image can make
+        // the load allocate, far above what a real database reaches.
+        uint64_t highestIds = 0;
+        for (const auto& copy : copies) {
+            if (FileCarriesStore(copy->SinceId(), information.DataFileId)) {
+                highestIds += PeekHighestId(stream);
+                if (highestIds > kMaxObjectId)
+                    throw ECorruptedStorage(
+                        "the highest ids of the stores add up beyond any database");
+            }
+            copy->ReadBlock(stream, information.DataFileId);
         }
-        copy->ReadBlock(stream, information.DataFileId);
+    } catch (const std::bad_alloc&) {
+        RefuseForMemory();
     }
     AdoptStores(copies);
 }
@@ -172,19 +193,31 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
 void TDBStorageCore::LoadFromFile(const std::string& fileName) {
     const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
     TFileInputStream stream(*file);
-    if (IsZipStream(stream)) {
-        TMemoryStream image(ReadWholeStream(stream));
-        UnzipStream(image);
-        image.Seek(0);
-        LoadFromStream(image);
-        FImageSizeHint = image.Size();
-        return;
+    try {
+        if (IsZipStream(stream)) {
+            // The archive is read from the file as it is unpacked, and the
+            // header is checked as soon as its bytes are out: a backup of
+            // zeros is refused before it costs anything.
+            TMemoryStream image(UnzipFirstEntry(stream, kHeaderSpan, [this](std::string_view head) {
+                if (head.empty())
+                    return;
+                TMemoryStream headImage{std::string(head)};
+                TArchiveInformation information;
+                ReadHeader(headImage, information);
+            }));
+            LoadFromStream(image);
+            FImageSizeHint = image.Size();
+            return;
+        }
+        // A plain image is read from the file as the stores take it: a copy
+        // of the whole file in memory would stand beside the database being
+        // built.
+        stream.Seek(0);
+        LoadFromStream(stream);
+        FImageSizeHint = stream.Size();
+    } catch (const std::bad_alloc&) {
+        RefuseForMemory();
     }
-    // A plain image is read from the file as the stores take it: a copy of
-    // the whole file in memory would stand beside the database being built.
-    stream.Seek(0);
-    LoadFromStream(stream);
-    FImageSizeHint = stream.Size();
 }
 
 void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {

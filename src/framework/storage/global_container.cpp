@@ -15,6 +15,16 @@
 
 namespace Dbstorage {
 
+namespace {
+
+// How many id slots a block's reader sets up per record its header
+// announces: a store whose objects were mostly deleted still reads with no
+// growth of its tables, and a header's claim costs at most 16 slots per 4
+// bytes of the file.
+constexpr uint64_t kIdTableSlotsPerRecord = 16;
+
+}  // namespace
+
 uint32_t PropertyIdValue(const TObjectProperty& property) {
     if (const auto* id = dynamic_cast<const TUnsignedIntegerProperty*>(&property))
         return id->GetValue();
@@ -59,11 +69,14 @@ void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     // Stored copies are many and never get new properties: each gives up its
     // own list of property pointers where its class's layout serves.
     raw->ShareClassLayout();
-    if (raw->Id >= FPositions.size())
-        FPositions.resize(std::max(FIdIndex.Size(), GrownIndexSize(FPositions.size(), raw->Id)));
-    FPositions[raw->Id] = static_cast<uint32_t>(FObjects.size());
-    FObjects.push_back(TSlot{std::move(object), {}});
     FIdIndex.Set(raw->Id, raw);
+    // The positions follow the id index's table; an id the index keeps
+    // apart (far beyond what the store's objects justify) is found by a scan.
+    if (raw->Id >= FPositions.size() && raw->Id < FIdIndex.Size())
+        FPositions.resize(FIdIndex.Size());
+    if (raw->Id < FPositions.size())
+        FPositions[raw->Id] = static_cast<uint32_t>(FObjects.size());
+    FObjects.push_back(TSlot{std::move(object), {}});
     IndexObject(raw);
 }
 
@@ -322,11 +335,16 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
     information.VersionId = versionId;
     information.Count = count;
     information.HighestId = highestId;
-    FIdIndex.Resize(highestId + 1);
     // The count is bounded by the bytes that follow (checked above), so the
-    // list can take its size at once instead of doubling through the block.
+    // list and the tables can take their size at once instead of doubling
+    // through the block. The highest id is not: a header of a few bytes can
+    // claim any, so the tables take no more than the count justifies and
+    // grow as records arrive.
+    const auto tableSize = static_cast<uint32_t>(std::min<uint64_t>(
+        uint64_t{highestId} + 1, uint64_t{kIdTableSlotsPerRecord} * count + kIndexGrowthStep));
+    FIdIndex.Resize(tableSize);
     FObjects.reserve(count);
-    FPositions.resize(static_cast<size_t>(highestId) + 1);
+    FPositions.resize(tableSize);
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,

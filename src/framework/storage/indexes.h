@@ -8,9 +8,9 @@
 //
 // A table grows in steps of kIndexGrowthStep slots: filing value v in a table
 // of size s makes it s + the smallest multiple of the step that exceeds v - s.
-// Nothing shrinks a table but Clear and Resize. Resize allocates the size it is
-// given: a caller that takes a size from a file checks it against what the
-// file can hold first. Running out of memory throws std::bad_alloc.
+// Nothing shrinks a table but Clear and Resize. A table grows only as far as
+// what was filed in it justifies; values beyond are kept in a map beside it.
+// Running out of memory throws std::bad_alloc.
 
 #include <algorithm>
 #include <cstddef>
@@ -33,41 +33,95 @@ inline size_t GrownIndexSize(size_t size, uint32_t value) {
     return size + steps * kIndexGrowthStep;
 }
 
+// Whether a table that `filed` items were filed in since it was last
+// emptied may grow to give `value` a slot: values below `denseAlways` always
+// may, others only while the items filed could justify the table (a quarter
+// of its slots used). A damaged file can put any number in an id or a link
+// field, and a table up to it would take gigabytes; such values are kept in
+// a map beside the table instead.
+inline bool WithinDenseReach(uint32_t value, uint64_t filed, uint64_t denseAlways) {
+    return value < std::max<uint64_t>(denseAlways, uint64_t{4} * filed);
+}
+
 // Value -> one pointer (the id index of a store, the store index of the
-// storage).
+// storage). Values beyond the dense reach live in a map (see
+// WithinDenseReach); lookups stay correct, only slower.
 template <class T>
 class TSimpleIndex final {
   public:
-    // The pointer filed under the value; null when none is or the value lies
-    // beyond the table.
-    T* Get(uint32_t value) const { return value < table_.size() ? table_[value] : nullptr; }
+    // The pointer filed under the value; null when none is.
+    T* Get(uint32_t value) const {
+        if (value < table_.size())
+            return table_[value];
+        if (sparse_.empty())
+            return nullptr;
+        const auto found = sparse_.find(value);
+        return found != sparse_.end() ? found->second : nullptr;
+    }
 
-    // Files the pointer under the value, growing the table first when needed.
+    // Files the pointer under the value, growing the table first when the
+    // value lies within its reach.
     void Set(uint32_t value, T* item) {
-        if (value >= table_.size())
-            table_.resize(GrownIndexSize(table_.size(), value), nullptr);
+        ++filed_;
+        if (value >= table_.size()) {
+            if (!WithinDenseReach(value, filed_, kDenseAlways)) {
+                sparse_[value] = item;
+                return;
+            }
+            Grow(GrownIndexSize(table_.size(), value));
+        }
         table_[value] = item;
     }
 
-    // Empties the value's slot; a value beyond the table changes nothing.
+    // Empties the value's slot; a value never filed changes nothing.
     void Remove(uint32_t value) {
         if (value < table_.size())
             table_[value] = nullptr;
+        else
+            sparse_.erase(value);
     }
 
-    // Frees the table; its size becomes 0.
+    // Frees the table and the map; the size becomes 0.
     void Clear() {
         table_.clear();
         table_.shrink_to_fit();
+        sparse_.clear();
+        filed_ = 0;
     }
 
-    // New slots are empty; slots at and beyond the new size are dropped.
-    void Resize(uint32_t size) { table_.resize(size, nullptr); }
+    // Sets the table's size: new slots are empty, values at and beyond the
+    // new size are dropped (from the map too). Allocates what it is given: a
+    // caller that takes a size from a file checks it against what the file
+    // can hold first.
+    void Resize(uint32_t size) {
+        std::erase_if(sparse_, [size](const auto& entry) { return entry.first >= size; });
+        Grow(size);
+    }
 
+    // Slots of the table (values beyond it are kept apart).
     size_t Size() const { return table_.size(); }
 
   private:
+    // Values below this always have a slot of the table (512 KB at most).
+    static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;
+
+    // Sets the table's size; the values of the map that now have a slot move
+    // into it, so that every value of the map lies beyond the table.
+    void Grow(size_t size) {
+        table_.resize(size, nullptr);
+        for (auto it = sparse_.begin(); it != sparse_.end();) {
+            if (it->first < size) {
+                table_[it->first] = it->second;
+                it = sparse_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     std::vector<T*> table_;
+    std::unordered_map<uint32_t, T*> sparse_;
+    uint64_t filed_ = 0;  // items filed since the last Clear
 };
 
 // Value -> the objects whose indexed field holds it, in filing order (a
@@ -100,10 +154,7 @@ class TMultiIndex final {
     void Add(uint32_t value, T* item) {
         ++filed_;
         if (value >= table_.size()) {
-            // The table grows only as far as the objects filed can justify:
-            // a damaged file can put any number in a link field, and a table
-            // up to it would take gigabytes. Values beyond live in a map.
-            if (value >= std::max<uint64_t>(kDenseAlways, uint64_t{4} * filed_)) {
+            if (!WithinDenseReach(value, filed_, kDenseAlways)) {
                 sparse_[value].push_back(item);
                 return;
             }

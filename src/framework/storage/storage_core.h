@@ -181,21 +181,28 @@ class TDBStorageCore {
     // Reads the header from position 0 and leaves the position after it.
     // Throws ECorruptedStorage when the stream holds fewer than 22 bytes or
     // the data-file id is not one of ours; `information` is then left with
-    // an empty id and time 0.
+    // an empty id and time 0. An override looks at no more than the first
+    // 256 bytes (ReadHeaderFromFile gives it no more).
     virtual void ReadHeader(TStream& stream, TArchiveInformation& information);
-    // ReadHeader on the file's content, unpacked first when it is a ZIP
-    // archive. Throws EFileError when the file cannot be read,
-    // ECorruptedStorage as ReadHeader and UnzipStream do.
+    // ReadHeader on the first 256 bytes of the file's content; of a ZIP
+    // archive only those are unpacked (its CRC is then not checked). Throws
+    // EFileError when the file cannot be read, ECorruptedStorage as
+    // ReadHeader and UnzipHead do.
     void ReadHeaderFromFile(const std::string& fileName, TArchiveInformation& information);
     // Replaces every store that has a file name by the image's block of it
     // (an empty store where the image's format predates the store); an empty
     // stream changes nothing. All or nothing: on any exception the database
     // is exactly as before. Throws ECorruptedStorage for a damaged image
     // (ReadHeader, TGlobalContainer::ReadBlock) and when the highest ids of
-    // its blocks add up to more than kMaxObjectId (they size the id indexes).
+    // its blocks add up to more than kMaxObjectId; also when memory runs out
+    // (never std::bad_alloc).
     virtual void LoadFromStream(TStream& stream);
     // LoadFromStream on the file's content, unpacked first when it is a ZIP
-    // archive. Throws EFileError when the file cannot be read.
+    // archive: the archive is unpacked piece by piece and refused as soon as
+    // its first bytes are no header ReadHeader accepts, and the unpacked
+    // image is held once. Throws EFileError when the file cannot be read,
+    // ECorruptedStorage for a damaged file or archive and when memory runs
+    // out (never std::bad_alloc).
     void LoadFromFile(const std::string& fileName);
 
     // Appends to `stores` an empty copy of every store that has a file name,

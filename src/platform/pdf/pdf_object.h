@@ -22,12 +22,17 @@ class EPdfSyntax : public std::runtime_error {
 
 enum class TPdfKind { Null, Bool, Number, String, Name, Array, Dict, Ref };
 
+// One entry of a dictionary: its key (with the "/") and its value. A struct
+// of its own rather than a std::pair: a pair of a type still being defined
+// cannot be the element of a vector member on every compiler.
+struct TPdfEntry;
+
 struct TPdfValue {
     TPdfKind Kind = TPdfKind::Null;
     std::string Raw;  // token text of a scalar: "12", "/Type", "(abc)", "<FEFF>", "true"
-    std::vector<TPdfValue> Items;                            // array
-    std::vector<std::pair<std::string, TPdfValue>> Entries;  // dictionary; keys with their "/"
-    long RefNum = 0;                                         // reference "RefNum RefGen R"
+    std::vector<TPdfValue> Items;    // array
+    std::vector<TPdfEntry> Entries;  // dictionary, in the order of the file
+    long RefNum = 0;                 // reference "RefNum RefGen R"
     long RefGen = 0;
 
     static TPdfValue MakeRef(long num, long gen);
@@ -41,6 +46,12 @@ struct TPdfValue {
     // Replaces the value under key, or appends it when absent.
     void Set(std::string_view key, TPdfValue value);
     void Erase(std::string_view key);
+};
+
+struct TPdfEntry {
+    TPdfEntry(std::string key, TPdfValue value) : first(std::move(key)), second(std::move(value)) {}
+    std::string first;  // the key, with its "/"
+    TPdfValue second;
 };
 
 // Writes a value in PDF syntax.

@@ -149,14 +149,10 @@ bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
         urls.push_back(TableUrl(name));
     }
 
-    FTables.DeleteAllTables();
-    std::vector<int> indexes;
-    for (size_t i = 0; i < urls.size(); ++i)
-        indexes.push_back(FTables.CreateTable());
-    for (size_t i = 0; i < urls.size(); ++i) {
-        if (!FTables.UpdateTableFromURL(indexes[i], urls[i]))
-            return Fail(ERateUpdateFailure::kDownloadFailed, FTables.GetLastError());
-    }
+    // The tables change in one step once every table is in: a reader on
+    // another thread sees the old tables or the new ones, never a mix.
+    if (!FTables.ReplaceAllFromURLs(urls))
+        return Fail(ERateUpdateFailure::kDownloadFailed, FTables.GetLastError());
     FFailure = ERateUpdateFailure::kNone;
     FLastError.clear();
     return true;

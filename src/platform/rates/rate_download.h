@@ -56,8 +56,7 @@ class TRateDownload {
     // Replaces the tables with those of `date` (today when empty): kind 0 the
     // A table and then the B table, 'A' / 'a' only A, 'B' / 'b' only B. True
     // on success. On false, Failure() and LastError() say why; the tables are
-    // untouched unless the failure came while fetching a table, after they
-    // had been emptied (then they may hold an empty table).
+    // untouched. The tables are replaced in one step once all are fetched.
     bool DoUpdate(char kind, std::optional<TDate> date = std::nullopt);
 
     ERateUpdateFailure Failure() const { return FFailure; }

@@ -159,58 +159,108 @@ TRateTables::TRateTables(TFetcher fetcher) : fetcher_(std::move(fetcher)) {
 }
 
 void TRateTables::DeleteAllTables() {
+    const std::lock_guard lock(mutex_);
     tables_.clear();
 }
 
 int TRateTables::CreateTable() {
+    const std::lock_guard lock(mutex_);
     tables_.emplace_back();
     return static_cast<int>(tables_.size()) - 1;
 }
 
 int TRateTables::GetTableCount() const {
+    const std::lock_guard lock(mutex_);
     return static_cast<int>(tables_.size());
 }
 
+std::optional<TRateTable> TRateTables::Fetch(const std::string& url) {
+    try {
+        return ParseRateTable(fetcher_(url));
+    } catch (const std::exception& e) {
+        const std::lock_guard lock(mutex_);
+        lastError_ = e.what();
+        return std::nullopt;
+    }
+}
+
 bool TRateTables::UpdateTableFromURL(int index, const std::string& url) {
-    if (index < 0 || index >= GetTableCount()) {
+    const auto noTable = [this, index] {
         lastError_ = "There is no exchange-rate table number " + std::to_string(index) + ".";
         return false;
+    };
+    {
+        const std::lock_guard lock(mutex_);
+        if (TableLocked(index) == nullptr)
+            return noTable();
     }
-    try {
-        TRateTable parsed = ParseRateTable(fetcher_(url));
-        tables_[static_cast<size_t>(index)] = std::move(parsed);
-        lastError_.clear();
-        return true;
-    } catch (const std::exception& e) {
-        lastError_ = e.what();
+    std::optional<TRateTable> parsed = Fetch(url);
+    if (!parsed)
         return false;
+    const std::lock_guard lock(mutex_);
+    // The tables may have been replaced while the table was on its way.
+    if (TableLocked(index) == nullptr)
+        return noTable();
+    tables_[static_cast<size_t>(index)] = std::move(*parsed);
+    lastError_.clear();
+    return true;
+}
+
+bool TRateTables::ReplaceAllFromURLs(const std::vector<std::string>& urls) {
+    std::vector<TRateTable> fetched;
+    for (const std::string& url : urls) {
+        std::optional<TRateTable> parsed = Fetch(url);
+        if (!parsed)
+            return false;
+        fetched.push_back(std::move(*parsed));
     }
+    const std::lock_guard lock(mutex_);
+    tables_ = std::move(fetched);
+    lastError_.clear();
+    return true;
 }
 
 std::string TRateTables::GetLastError() const {
+    const std::lock_guard lock(mutex_);
     return lastError_;
 }
 
-const TRateTable* TRateTables::Table(int index) const {
-    if (index < 0 || index >= GetTableCount())
+const TRateTable* TRateTables::TableLocked(int index) const {
+    if (index < 0 || index >= static_cast<int>(tables_.size()))
         return nullptr;
     return &tables_[static_cast<size_t>(index)];
 }
 
-int TRateTables::FindCurrencyByCode(int table, std::string_view code) const {
-    const TRateTable* t = Table(table);
-    if (t == nullptr)
-        return -1;
+std::optional<TRateTable> TRateTables::Table(int index) const {
+    const std::lock_guard lock(mutex_);
+    const TRateTable* table = TableLocked(index);
+    if (table == nullptr)
+        return std::nullopt;
+    return *table;
+}
+
+std::vector<TRateTable> TRateTables::Snapshot() const {
+    const std::lock_guard lock(mutex_);
+    return tables_;
+}
+
+int FindCurrencyByCode(const TRateTable& table, std::string_view code) {
     const std::string wanted = Upper(Trim(code));
-    for (size_t i = 0; i < t->positions.size(); ++i) {
-        if (t->positions[i].code == wanted)
+    for (size_t i = 0; i < table.positions.size(); ++i) {
+        if (table.positions[i].code == wanted)
             return static_cast<int>(i);
     }
     return -1;
 }
 
-const TRatePosition* TRateTables::Position(int table, int position) const {
-    const TRateTable* t = Table(table);
+int TRateTables::FindCurrencyByCode(int table, std::string_view code) const {
+    const std::lock_guard lock(mutex_);
+    const TRateTable* t = TableLocked(table);
+    return t == nullptr ? -1 : rates::FindCurrencyByCode(*t, code);
+}
+
+const TRatePosition* TRateTables::PositionLocked(int table, int position) const {
+    const TRateTable* t = TableLocked(table);
     if (t == nullptr || position < 0 || position >= static_cast<int>(t->positions.size())) {
         return nullptr;
     }
@@ -218,12 +268,14 @@ const TRatePosition* TRateTables::Position(int table, int position) const {
 }
 
 double TRateTables::GetCurrencyRate(int table, int position) const {
-    const TRatePosition* p = Position(table, position);
+    const std::lock_guard lock(mutex_);
+    const TRatePosition* p = PositionLocked(table, position);
     return p ? p->rate : 0.0;
 }
 
 int32_t TRateTables::GetCurrencyDenominator(int table, int position) const {
-    const TRatePosition* p = Position(table, position);
+    const std::lock_guard lock(mutex_);
+    const TRatePosition* p = PositionLocked(table, position);
     return p ? p->denominator : 0;
 }
 

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -40,10 +42,17 @@ struct TRateTable {
 // average rate at all (a buy/sell table, for instance).
 TRateTable ParseRateTable(std::string_view fileBytes);
 
+// Position of the currency (ISO code, any case, blanks around ignored) in
+// the table, or -1.
+int FindCurrencyByCode(const TRateTable& table, std::string_view code);
+
 // Downloads the bytes at a URL; throws std::exception with a message on failure.
 using TFetcher = std::function<std::string(const std::string& url)>;
 
 // The tables held after a download, addressed by index in creation order.
+// Safe for threads: a download on a worker thread may fill the tables while
+// other threads read them. Each call sees the tables at one moment; a reader
+// that needs several answers from one set of tables takes a Snapshot.
 class TRateTables {
   public:
     explicit TRateTables(TFetcher fetcher = {});
@@ -54,8 +63,13 @@ class TRateTables {
     int GetTableCount() const;
     // Downloads and parses the table at `url` into table `index`. True on
     // success; on failure the table keeps what it held, and GetLastError says
-    // why.
+    // why. The download runs without holding the tables: readers are not
+    // kept waiting on the network.
     bool UpdateTableFromURL(int index, const std::string& url);
+    // Downloads and parses the tables at `urls`, in order, and then puts them
+    // in place of all tables held, in one step. True on success; on failure
+    // the tables stay as they were and GetLastError says why.
+    bool ReplaceAllFromURLs(const std::vector<std::string>& urls);
     std::string GetLastError() const;
     // Position of the currency in the table, or -1 (also for a bad index).
     int FindCurrencyByCode(int table, std::string_view code) const;
@@ -63,12 +77,21 @@ class TRateTables {
     double GetCurrencyRate(int table, int position) const;
     int32_t GetCurrencyDenominator(int table, int position) const;
 
-    const TRateTable* Table(int index) const;
+    // A copy of the table; nothing for a bad index.
+    std::optional<TRateTable> Table(int index) const;
+    // A copy of every table, all taken at one moment.
+    std::vector<TRateTable> Snapshot() const;
 
   private:
-    const TRatePosition* Position(int table, int position) const;
+    // These expect the mutex to be held.
+    const TRateTable* TableLocked(int index) const;
+    const TRatePosition* PositionLocked(int table, int position) const;
+    // Fetches and parses; on failure sets the last error and gives nothing.
+    std::optional<TRateTable> Fetch(const std::string& url);
 
+    // Set once by the constructor; calls run outside the mutex.
     TFetcher fetcher_;
+    mutable std::mutex mutex_;
     std::vector<TRateTable> tables_;
     std::string lastError_;
 };

@@ -22,18 +22,20 @@ constexpr const char* kCodePages[] = {
 };
 static_assert(std::size(kCodePages) == 27);
 
-// One iconv descriptor for the length of one conversion.
-class Converter {
+}  // namespace
+
+// One iconv descriptor for the length of one conversion (or of one encoder).
+class IconvConverter {
   public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    IconvConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw std::invalid_argument(std::string("unknown text encoding: ") +
                                         (from && std::string_view(from) != "UTF-8" ? from : to));
         }
     }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+    ~IconvConverter() { iconv_close(cd_); }
+    IconvConverter(const IconvConverter&) = delete;
+    IconvConverter& operator=(const IconvConverter&) = delete;
 
     // Converts the whole input. `onInvalid` is called at each input sequence
     // that cannot be converted; it returns how many input bytes to skip.
@@ -70,6 +72,8 @@ class Converter {
     iconv_t cd_;
 };
 
+namespace {
+
 size_t Utf8SequenceLength(unsigned char lead) {
     if ((lead & 0xE0) == 0xC0)
         return 2;
@@ -94,7 +98,7 @@ const char* CodePageName(uint8_t code) {
 }
 
 std::u16string DecodeCharset(std::string_view bytes, const char* charset) {
-    Converter converter("UTF-8", charset);
+    IconvConverter converter("UTF-8", charset);
     const std::string utf8 = converter.Run(bytes, [](std::string& out, std::string_view) {
         out += "\xEF\xBF\xBD";
         return size_t{1};
@@ -103,11 +107,12 @@ std::u16string DecodeCharset(std::string_view bytes, const char* charset) {
     return Utf8ToUtf16(utf8);
 }
 
-std::string EncodeCharset(std::u16string_view text, const char* charset, size_t* unmappable) {
+namespace {
+
+std::string EncodeWith(IconvConverter& converter, std::u16string_view text, size_t* unmappable) {
     // Our own UTF-8 writer has already replaced unpaired surrogates, so every
     // sequence iconv rejects is a whole character that the target lacks.
     const std::string utf8 = Utf16ToUtf8(text);
-    Converter converter(charset, "UTF-8");
     size_t count = 0;
     std::string out = converter.Run(utf8, [&count](std::string& o, std::string_view rest) {
         o += kUnmappableByte;
@@ -117,6 +122,13 @@ std::string EncodeCharset(std::u16string_view text, const char* charset, size_t*
     if (unmappable)
         *unmappable = count;
     return out;
+}
+
+}  // namespace
+
+std::string EncodeCharset(std::u16string_view text, const char* charset, size_t* unmappable) {
+    IconvConverter converter(charset, "UTF-8");
+    return EncodeWith(converter, text, unmappable);
 }
 
 std::u16string ConvertToUnicode(std::string_view bytes, uint8_t code) {
@@ -133,6 +145,31 @@ std::string ConvertFromUnicode(std::u16string_view text, uint8_t code, size_t* u
         return Utf16ToUtf8(text);
     }
     return EncodeCharset(text, name, unmappable);
+}
+
+TCodePageEncoder::TCodePageEncoder(uint8_t code) : FUtf8(code == 12) {
+    const char* name = CheckedName(code);
+    if (!FUtf8)
+        FConverter = std::make_unique<IconvConverter>(name, "UTF-8");
+}
+
+TCodePageEncoder::~TCodePageEncoder() = default;
+
+std::string TCodePageEncoder::Encode(std::u16string_view text, size_t* unmappable) {
+    const size_t end = std::min(text.size(), text.find(u'\0'));
+    text = text.substr(0, end);
+    // Every code page here writes ASCII as it is.
+    if (std::all_of(text.begin(), text.end(), [](char16_t c) { return c < 0x80; })) {
+        if (unmappable)
+            *unmappable = 0;
+        return std::string(text.begin(), text.end());
+    }
+    if (FUtf8) {
+        if (unmappable)
+            *unmappable = 0;
+        return Utf16ToUtf8(text);
+    }
+    return EncodeWith(*FConverter, text, unmappable);
 }
 
 }  // namespace textconv

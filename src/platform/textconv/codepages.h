@@ -10,6 +10,7 @@
 //  24 ISO-8859-13 25 ISO-8859-14  26 ISO-8859-15  27 ISO-8859-16
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -38,5 +39,25 @@ std::string EncodeCharset(std::u16string_view text, const char* charset,
 std::u16string ConvertToUnicode(std::string_view bytes, uint8_t code);
 std::string ConvertFromUnicode(std::u16string_view text, uint8_t code,
                                size_t* unmappable = nullptr);
+
+class IconvConverter;
+
+// ConvertFromUnicode for many texts into one code page, the conversion set up
+// once (a CSV file of many values). Each Encode gives what ConvertFromUnicode
+// gives for the text. Not for use by several threads at once.
+class TCodePageEncoder {
+  public:
+    // Throws std::invalid_argument for a code outside 1..27.
+    explicit TCodePageEncoder(uint8_t code);
+    ~TCodePageEncoder();
+    TCodePageEncoder(const TCodePageEncoder&) = delete;
+    TCodePageEncoder& operator=(const TCodePageEncoder&) = delete;
+
+    std::string Encode(std::u16string_view text, size_t* unmappable = nullptr);
+
+  private:
+    bool FUtf8;
+    std::unique_ptr<IconvConverter> FConverter;
+};
 
 }  // namespace textconv

@@ -14,6 +14,8 @@
 
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
+#include "support/allocation_meter.h"
+#include "support/zip_bomb.h"
 
 namespace {
 
@@ -254,6 +256,86 @@ TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {
         EXPECT_TRUE(stream.Bytes() == c.bytes) << c.what;
         EXPECT_EQ(stream.Position(), c.bytes.size() / 3) << c.what;
     }
+}
+
+constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+// What refusing a bomb may cost at most: the refusal takes microseconds and a
+// few kilobytes; the bounds leave room for a loaded machine.
+constexpr auto kMaxRefusalTime = std::chrono::milliseconds(100);
+constexpr uint64_t kMaxRefusalBytes = 50 * kMiB;
+
+TEST(UnzipFirstEntry, TheBombBuilderMakesArchivesThatUnpackToTheirZeros) {
+    TMemoryStream archive(zip_bomb::ZipOfZeros(32 * kMiB, 32 * kMiB));
+    EXPECT_LT(archive.Size(), 40000u);
+    EXPECT_EQ(UnzipFirstEntry(archive), std::string(32 * kMiB, '\0'));
+    TMemoryStream lying(zip_bomb::ZipOfZeros(16 * kMiB, 16 * kMiB + 1));
+    EXPECT_THROW(UnzipFirstEntry(lying), ECorruptedStorage);
+}
+
+// Bombs of zeros, one honest about its size and one that claims 2 GiB: the
+// head is refused as soon as its bytes are out, before room for the rest is
+// taken or the rest unpacked.
+TEST(UnzipFirstEntry, ABombIsRefusedByItsHeadInMicrosecondsAndKilobytes) {
+    const struct {
+        const char* what;
+        uint64_t size;
+        uint64_t claimed;
+    } bombs[] = {{"1 GiB of zeros", 1024 * kMiB, 1024 * kMiB},
+                 {"claims 2 GiB", 2032 * kMiB, 2048 * kMiB}};
+    for (const auto& bomb : bombs) {
+        TMemoryStream archive(zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
+        std::string seen;
+        TAllocationMeter meter;
+        EXPECT_THROW(UnzipFirstEntry(archive, 22,
+                                     [&seen](std::string_view head) {
+                                         seen = head;
+                                         if (head.find_first_not_of('\0') == std::string::npos)
+                                             throw ECorruptedStorage("no header");
+                                     }),
+                     ECorruptedStorage)
+            << bomb.what;
+        EXPECT_LT(meter.CpuTime(), kMaxRefusalTime) << bomb.what;
+        EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes) << bomb.what;
+        EXPECT_EQ(seen, std::string(22, '\0')) << bomb.what;
+    }
+}
+
+TEST(UnzipFirstEntry, TheHeadIsTheWholeContentWhenShorterAndAnAcceptedHeadLeadsToAll) {
+    const std::string payload = Payload(100000, true);
+    TMemoryStream packed(payload);
+    ZipStream(packed);
+    std::string seen;
+    const auto keep = [&seen](std::string_view head) { seen = head; };
+    EXPECT_EQ(UnzipFirstEntry(packed, 1000, keep), payload);
+    EXPECT_EQ(seen, payload.substr(0, 1000));
+    EXPECT_EQ(UnzipFirstEntry(packed, 200000, keep), payload);
+    EXPECT_EQ(seen, payload);
+}
+
+TEST(UnzipHead, UnpacksOnlyTheFirstBytes) {
+    TMemoryStream bomb(zip_bomb::ZipOfZeros(1024 * kMiB, 1024 * kMiB));
+    TAllocationMeter meter;
+    EXPECT_EQ(UnzipHead(bomb, 256), std::string(256, '\0'));
+    EXPECT_LT(meter.CpuTime(), kMaxRefusalTime);
+    EXPECT_LT(meter.PeakBytes(), kMaxRefusalBytes);
+
+    TMemoryStream packed(std::string("short"));
+    ZipStream(packed);
+    EXPECT_EQ(UnzipHead(packed, 256), "short");
+    TMemoryStream text(std::string("not an archive"));
+    EXPECT_THROW(UnzipHead(text, 256), ECorruptedStorage);
+}
+
+TEST(UnzipStream, AMemoryStreamEndsUpWithTheContentAndNoSecondCopy) {
+    const std::string payload = Payload(4 * kMiB, false);
+    TMemoryStream packed(payload);
+    ZipStream(packed);
+    TAllocationMeter meter;
+    UnzipStream(packed);
+    EXPECT_EQ(packed.Bytes(), payload);
+    EXPECT_EQ(packed.Position(), 0u);
+    EXPECT_LT(meter.PeakBytes(), payload.size() + payload.size() / 2);
 }
 
 }  // namespace

@@ -167,6 +167,18 @@ TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
     EXPECT_EQ(Cells(result), (std::vector<Strings>{{"d"}, {"b"}, {"a"}, {"c"}}));
 }
 
+TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue) {
+    TSelectRecord record(nullptr);
+    TSelectField* field = record.AddField(u"1234.5");
+    EXPECT_TRUE(field->DisplayText.empty());
+    EXPECT_EQ(field->ShownText(), u"1234.5");
+    field->DisplayText = u"1 234,50";
+    EXPECT_EQ(field->ShownText(), u"1 234,50");
+    EXPECT_DOUBLE_EQ(field->GetAsFloat(), 1234.5);
+    field->DisplayText.clear();
+    EXPECT_EQ(field->ShownText(), u"1234.5");
+}
+
 TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
     struct Case {
         WideString value;

@@ -17,8 +17,10 @@
 #include "framework/core/zip_stream.h"
 #include "framework/storage/storage_core.h"
 #include "stored_test_objects.h"
+#include "support/allocation_meter.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/zip_bomb.h"
 
 namespace {
 
@@ -308,6 +310,49 @@ TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {
         EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << length;
         EXPECT_EQ(ImageOf(*storage), before) << length;
     }
+}
+
+// Backups that unpack to 1 GiB of zeros, or claim 2 GiB: their header is
+// checked as soon as its bytes are out, so they are refused at once, for a
+// few kilobytes, as damaged files; the database stays as it was.
+TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    const struct {
+        const char* what;
+        uint64_t size;
+        uint64_t claimed;
+    } bombs[] = {{"1 GiB of zeros", 1024 * kMiB, 1024 * kMiB},
+                 {"claims 2 GiB", 2032 * kMiB, 2048 * kMiB}};
+    const std::string before = ImageOf(*storage);
+    for (const auto& bomb : bombs) {
+        Put(file_, zip_bomb::ZipOfZeros(bomb.size, bomb.claimed));
+        TArchiveInformation information;
+        TAllocationMeter meter;
+        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << bomb.what;
+        EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage)
+            << bomb.what;
+        EXPECT_LT(meter.CpuTime(), std::chrono::milliseconds(100)) << bomb.what;
+        EXPECT_LT(meter.PeakBytes(), 50 * kMiB) << bomb.what;
+        EXPECT_EQ(ImageOf(*storage), before) << bomb.what;
+    }
+}
+
+// Reading a backup's header unpacks only its first bytes: a backup damaged
+// further on still shows its header, and is refused when loaded.
+TEST_F(DataFileTest, ReadingTheHeaderOfABackupUnpacksOnlyItsHead) {
+    for (int i = 0; i < 2000; ++i)
+        AddLine(*storage, 7, u"a line to give the image some length");
+    std::string zipped = ImageOf(*storage, true);
+    const size_t data = 30 + 32;  // local header and entry name
+    zipped[zipped.size() / 2] = static_cast<char>(zipped[zipped.size() / 2] ^ 0x55);
+    ASSERT_GT(zipped.size() / 2, data + 1000);
+    Put(file_, zipped);
+    TArchiveInformation information;
+    storage->ReadHeaderFromFile(file_, information);
+    EXPECT_EQ(information.DataFileId, "FV191VRK11_BCK");
+    EXPECT_EQ(information.SaveTime, kSaveTime);
+    auto loaded = MakeImageStorage();
+    EXPECT_THROW(loaded->LoadFromFile(file_), ECorruptedStorage);
 }
 
 TEST_F(DataFileTest, AFailedSaveKeepsTheOldFile) {

@@ -201,4 +201,44 @@ TEST(MultiIndex, AHugeValueIsFiledWithoutATableUpToIt) {
     EXPECT_EQ(index.Count(0xFFFFFFF0u), 0u);
 }
 
+// The same for an id index: a store header of a damaged file can claim any
+// highest id, and a record any id up to it.
+TEST(SimpleIndex, AHugeValueIsFiledWithoutATableUpToIt) {
+    TSimpleIndex<Obj> index;
+    Obj a{1}, b{2}, c{3};
+    index.Set(1, &a);
+    index.Set(50'331'648, &b);
+    index.Set(0xFFFFFFF0u, &c);
+    EXPECT_LE(index.Size(), 1000u);
+    EXPECT_EQ(index.Get(1), &a);
+    EXPECT_EQ(index.Get(50'331'648), &b);
+    EXPECT_EQ(index.Get(0xFFFFFFF0u), &c);
+    EXPECT_EQ(index.Get(50'331'649), nullptr);
+    index.Remove(0xFFFFFFF0u);
+    EXPECT_EQ(index.Get(0xFFFFFFF0u), nullptr);
+
+    // Values below 65,536 always have a slot; beyond, the table grows while
+    // a quarter of it is used.
+    index.Set(65'535, &c);
+    EXPECT_EQ(index.Size(), 66'000u);
+    for (uint32_t id = 2; id < 20'000; ++id)
+        index.Set(id, &a);
+    index.Set(79'000, &c);
+    EXPECT_EQ(index.Size(), 79'000u + 1000u);
+    EXPECT_EQ(index.Get(79'000), &c);
+
+    // A table grown past a value kept apart takes it over.
+    index.Resize(50'331'649);
+    EXPECT_EQ(index.Get(50'331'648), &b);
+    index.Set(0xFFFFFFF0u, &c);
+    index.Resize(10);  // drops what lies beyond, apart or not
+    EXPECT_EQ(index.Get(50'331'648), nullptr);
+    EXPECT_EQ(index.Get(0xFFFFFFF0u), nullptr);
+    EXPECT_EQ(index.Get(1), &a);
+    index.Set(0xFFFFFFF0u, &c);
+    index.Clear();
+    EXPECT_EQ(index.Get(0xFFFFFFF0u), nullptr);
+    EXPECT_EQ(index.Size(), 0u);
+}
+
 }  // namespace

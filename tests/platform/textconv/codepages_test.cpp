@@ -116,4 +116,24 @@ TEST(CodePages, LongTextCrossesTheConversionBuffer) {
     EXPECT_EQ(ConvertToUnicode(bytes, 11), text);
 }
 
+TEST(CodePages, AnEncoderGivesWhatEachConversionGivesTextAfterText) {
+    const std::u16string lone = {u'a', static_cast<char16_t>(0xD800), u'b'};
+    const std::u16string withNul = {u'x', u'\0', u'y'};
+    const std::u16string texts[] = {u"Łódź",         u"plain ascii", u"",    u"€ 5 ₿",
+                                    u"żółw\r\nŻÓŁW", lone,           withNul};
+    for (const uint8_t code : {2, 9, 11, 12, 13, 27}) {
+        textconv::TCodePageEncoder encoder(code);
+        for (int round = 0; round < 2; ++round) {
+            for (const std::u16string& text : texts) {
+                size_t expectedMissing = 99, missing = 99;
+                const std::string expected = ConvertFromUnicode(text, code, &expectedMissing);
+                EXPECT_EQ(encoder.Encode(text, &missing), expected) << int(code);
+                EXPECT_EQ(missing, expectedMissing) << int(code);
+            }
+        }
+    }
+    EXPECT_THROW(textconv::TCodePageEncoder(0), std::invalid_argument);
+    EXPECT_THROW(textconv::TCodePageEncoder(28), std::invalid_argument);
+}
+
 }  // namespace

@@ -1,0 +1,218 @@
+#include "lists/result_cell_texts.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "framework/core/display_numbers.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "shell/date_formats.h"
+
+namespace {
+
+WideString ToWide(const QString& text) {
+    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
+                      static_cast<size_t>(text.size()));
+}
+
+QDate DateOf(TDateTime value) {
+    int year = 0, month = 0, day = 0;
+    DecodeDate(value, year, month, day);
+    return QDate(year, month, day);
+}
+
+QTime TimeOf(TDateTime value) {
+    const auto seconds =
+        static_cast<int>(std::llround((value - std::floor(value)) * 86400.0)) % 86400;
+    return QTime(seconds / 3600, seconds / 60 % 60, seconds % 60);
+}
+
+// The sign, integer digits and decimals of a plain decimal text rounded half
+// away from zero to `decimals` places, straight from its digits. False when
+// the text is not [-]digits[.digits] of at most 15 significant digits: only
+// then is the result sure to be the one of the 15-digit double reading.
+bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std::string& whole,
+                      std::string& fraction) {
+    size_t i = 0;
+    negative = !text.empty() && text[0] == '-';
+    i += negative ? 1 : 0;
+    whole.clear();
+    fraction.clear();
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+        whole += text[i];
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
+            fraction += text[i];
+    }
+    if (i != text.size() || whole.size() + fraction.size() == 0)
+        return false;
+    const std::string all = whole + fraction;
+    const size_t first = all.find_first_not_of('0');
+    if (first != std::string::npos && all.size() - first > 15)
+        return false;
+    const size_t places = static_cast<size_t>(decimals);
+    const bool roundUp = fraction.size() > places && fraction[places] >= '5';
+    fraction.resize(places, '0');
+    std::string number = whole + fraction;
+    for (size_t d = number.size(); roundUp;) {
+        if (d == 0) {
+            number.insert(number.begin(), '1');
+            break;
+        }
+        --d;
+        if (number[d] == '9') {
+            number[d] = '0';
+        } else {
+            ++number[d];
+            break;
+        }
+    }
+    const size_t wholeEnd = number.size() - places;
+    const size_t wholeStart = std::min(number.find_first_not_of('0'), wholeEnd);
+    whole = wholeStart < wholeEnd ? number.substr(wholeStart, wholeEnd - wholeStart) : "0";
+    fraction = number.substr(wholeEnd);
+    if (number.find_first_not_of('0') == std::string::npos)
+        negative = false;  // a value that rounds to zero has no sign
+    return true;
+}
+
+}  // namespace
+
+WideString FormatNumberText(const WideString& numberText, int decimals) {
+    const std::string text = UnicodeToUTF8_2(numberText);
+    if (decimals < 0) {
+        const size_t point = text.find('.');
+        decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
+    }
+    bool negative = false;
+    std::string whole, fraction;
+    if (!RoundDecimalText(text, decimals, negative, whole, fraction))
+        return UTF8ToUnicode_2(FormatNumber(CanonicalTextToFloat(text), decimals, true));
+    // Written as FormatNumber writes it for the user locale.
+    const TNumberConventions& conventions = NumberConventions();
+    std::string shown = negative ? "-" : "";
+    shown += GroupThousands(whole, FirstUtf8Character(conventions.UserThousandSeparator()));
+    if (decimals > 0)
+        shown += FirstUtf8Character(conventions.UserDecimalSeparator()) + fraction;
+    return UTF8ToUnicode_2(shown);
+}
+
+TDateDisplayTexts::TDateDisplayTexts()
+    : FLocale(QLocale::system()),
+      FDate(ShortDateFormat()),
+      FDateTime(ShortDateTimeFormat()),
+      FTime(ShortTimeFormat()) {}
+
+const WideString* TDateDisplayTexts::Date(const WideString& stored) {
+    auto [at, added] = FDates.try_emplace(stored);
+    if (added) {
+        const TDateTime value = ISOTextToDate(UnicodeToUTF8_2(stored));
+        const QDate date = DateOf(value);
+        at->second.Null = value == kNullDate || !date.isValid();
+        if (!at->second.Null)
+            at->second.Text = ToWide(FLocale.toString(date, FDate));
+    }
+    return at->second.Null ? nullptr : &at->second.Text;
+}
+
+const WideString* TDateDisplayTexts::DateTime(const WideString& stored) {
+    // Moments are mostly all different: formatted each time, not kept.
+    const TDateTime value = ISOTextToDateTime(UnicodeToUTF8_2(stored));
+    // Shown as it stands: no time zone is looked up for a stored moment.
+    const QDateTime moment(DateOf(value), TimeOf(value), Qt::UTC);
+    if (value == kNullDate || !moment.isValid())
+        return nullptr;
+    FMoment = ToWide(FLocale.toString(moment, FDateTime));
+    return &FMoment;
+}
+
+const WideString* TDateDisplayTexts::Time(const WideString& stored) {
+    auto [at, added] = FTimes.try_emplace(stored);
+    if (added) {
+        const TDateTime value = TextToTime(UnicodeToUTF8_2(stored));
+        at->second.Null = value == 0;
+        if (!at->second.Null)
+            at->second.Text = ToWide(FLocale.toString(TimeOf(value), FTime));
+    }
+    return at->second.Null ? nullptr : &at->second.Text;
+}
+
+TFixedUserSeparators::TFixedUserSeparators()
+    : FPrevious(SetNumberConventions(nullptr)),
+      FBase(FPrevious != nullptr ? *FPrevious : NumberConventions()),
+      FDecimal(FBase.UserDecimalSeparator()),
+      FThousand(FBase.UserThousandSeparator()) {
+    SetNumberConventions(this);
+}
+
+TFixedUserSeparators::~TFixedUserSeparators() {
+    SetNumberConventions(FPrevious);
+}
+
+std::string TFixedUserSeparators::LanguageText(const std::string& key) const {
+    return FBase.LanguageText(key);
+}
+
+bool ParseCanonicalMoney(const WideString& text, Money& value) {
+    size_t i = 0;
+    const bool negative = !text.empty() && text[0] == u'-';
+    i += negative ? 1 : 0;
+    Money whole = 0;
+    int wholeDigits = 0;
+    for (; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++wholeDigits)
+        whole = whole * 10 + (text[i] - u'0');
+    Money fraction = 0;
+    int fractionDigits = 0;
+    if (i < text.size() && text[i] == u'.') {
+        for (++i; i < text.size() && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fractionDigits)
+            fraction = fraction * 10 + (text[i] - u'0');
+    }
+    if (i != text.size() || wholeDigits > 14 || fractionDigits > 4 ||
+        (negative && wholeDigits + fractionDigits == 0))
+        return false;
+    for (int d = fractionDigits; d < 4; ++d)
+        fraction *= 10;
+    value = whole * kMoneyPerUnit + fraction;
+    if (negative)
+        value = -value;
+    return true;
+}
+
+std::string FloatToCsvText(double value, char decimalSeparator) {
+    if (!std::isfinite(value))
+        return "";
+    if (value == 0)
+        return "0";
+    // Fifteen significant digits and the decimal exponent of the first one.
+    char scientific[32];
+    std::snprintf(scientific, sizeof scientific, "%.14e", std::fabs(value));
+    std::string digits;
+    const char* p = scientific;
+    for (; *p != 'e'; ++p) {
+        if (*p >= '0' && *p <= '9')
+            digits += *p;
+    }
+    const int exponent = std::atoi(p + 1);
+    while (digits.size() > 1 && digits.back() == '0')
+        digits.pop_back();
+    std::string out = value < 0 ? "-" : "";
+    if (exponent < 0) {
+        out += '0';
+        out += decimalSeparator;
+        out.append(static_cast<size_t>(-exponent - 1), '0');
+        out += digits;
+    } else if (static_cast<size_t>(exponent) + 1 >= digits.size()) {
+        out += digits;
+        out.append(static_cast<size_t>(exponent) + 1 - digits.size(), '0');
+    } else {
+        out += digits.substr(0, static_cast<size_t>(exponent) + 1);
+        out += decimalSeparator;
+        out += digits.substr(static_cast<size_t>(exponent) + 1);
+    }
+    return out;
+}

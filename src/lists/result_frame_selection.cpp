@@ -1,0 +1,228 @@
+// The selection and the CSV writing of TSelectResultFrame.
+
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTableView>
+#include <algorithm>
+
+#include "database/csv_exchange.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/select_result.h"
+#include "lists/result_cell_texts.h"
+#include "lists/select_result_frame.h"
+#include "lists/select_result_model.h"
+#include "platform/textconv/codepages.h"
+
+std::vector<int> TSelectResultFrame::GetSelectedIndexes() const {
+    std::vector<char> marks(Rows.size(), 0);
+    for (const QItemSelectionRange& range : List->selectionModel()->selection()) {
+        for (int row = std::max(0, range.top()); row <= range.bottom() && row < GetRowCount();
+             ++row)
+            marks[static_cast<size_t>(row)] = 1;
+    }
+    std::vector<int> rows;
+    for (size_t i = 0; i < marks.size(); ++i) {
+        if (marks[i] != 0)
+            rows.push_back(static_cast<int>(i));
+    }
+    return rows;
+}
+
+int TSelectResultFrame::GetSelCount() const {
+    return static_cast<int>(GetSelectedIndexes().size());
+}
+
+TSelectRecord* TSelectResultFrame::GetSelectedRecord(int n) const {
+    if (n < 0)
+        return nullptr;
+    const std::vector<int> rows = GetSelectedIndexes();
+    return static_cast<size_t>(n) < rows.size()
+               ? Rows[static_cast<size_t>(rows[static_cast<size_t>(n)])]
+               : nullptr;
+}
+
+uint32_t TSelectResultFrame::GetSelectedId(int n) const {
+    if (IdField == 0)
+        return 0;
+    const TSelectRecord* record = GetSelectedRecord(n);
+    const TSelectField* field = record != nullptr ? record->FieldByColumn(IdField) : nullptr;
+    return field != nullptr ? static_cast<uint32_t>(SafeStrToInt(field->Value)) : 0;
+}
+
+void TSelectResultFrame::SelectRows(const std::vector<int>& rows) {
+    QItemSelection selection;
+    const int lastColumn = FModel->columnCount() - 1;
+    for (size_t i = 0; i < rows.size();) {
+        size_t j = i;
+        while (j + 1 < rows.size() && rows[j + 1] == rows[j] + 1)
+            ++j;
+        selection.select(FModel->index(rows[i], 0), FModel->index(rows[j], lastColumn));
+        i = j + 1;
+    }
+    List->selectionModel()->select(selection, QItemSelectionModel::ClearAndSelect);
+}
+
+void TSelectResultFrame::SelectAll() {
+    if (GetRowCount() > 0 && FModel->columnCount() > 0 && GetMultiSelect()) {
+        const QItemSelection all(FModel->index(0, 0),
+                                 FModel->index(GetRowCount() - 1, FModel->columnCount() - 1));
+        List->selectionModel()->select(all, QItemSelectionModel::ClearAndSelect);
+    }
+    UpdateSums();
+}
+
+void TSelectResultFrame::ClearSelection() {
+    List->selectionModel()->clear();
+}
+
+void TSelectResultFrame::SelectIndex(int index) {
+    if (index < 0 || index >= GetRowCount() || FModel->columnCount() == 0)
+        return;
+    const QModelIndex at = FModel->index(index, 0);
+    List->selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    List->scrollTo(at);
+    UpdateSums();
+}
+
+void TSelectResultFrame::SelectRecord(const TSelectRecord* record) {
+    const int index = IndexOfRecord(record);
+    if (index < 0) {
+        ClearSelection();
+        UpdateSums();
+        return;
+    }
+    SelectIndex(index);
+}
+
+void TSelectResultFrame::SelectId(uint32_t id) {
+    if (IdColumnIndex() < 0)
+        return;
+    const int row = FindIdRow(id);
+    if (row >= 0)
+        SelectIndex(row);
+}
+
+void TSelectResultFrame::AddSelectedIndex(int index) {
+    if (index < 0 || index >= GetRowCount() || FModel->columnCount() == 0)
+        return;
+    List->selectionModel()->select(FModel->index(index, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    UpdateSums();
+}
+
+void TSelectResultFrame::AddSelectedRecord(const TSelectRecord* record) {
+    AddSelectedIndex(IndexOfRecord(record));
+}
+
+void TSelectResultFrame::AddSelectedId(uint32_t id) {
+    if (IdColumnIndex() >= 0)
+        AddSelectedIndex(FindIdRow(id));
+}
+
+bool TSelectResultFrame::IsIndexSelected(int index) const {
+    return index >= 0 && index < GetRowCount() && FModel->columnCount() > 0 &&
+           List->selectionModel()->isSelected(FModel->index(index, 0));
+}
+
+bool TSelectResultFrame::IsRecordSelected(const TSelectRecord* record) const {
+    return IsIndexSelected(IndexOfRecord(record));
+}
+
+// --- CSV ---
+
+std::string TSelectResultFrame::FloatToCsvText(double value, char decimalSeparator) {
+    return ::FloatToCsvText(value, decimalSeparator);
+}
+
+namespace {
+
+// A canonical number as FloatToCsvText writes it: straight from its digits
+// when it is a plain decimal of at most 15 significant digits, else through
+// the double.
+std::string NumberCsvText(const WideString& value, char decimalSeparator) {
+    Money amount = 0;
+    if (ParseCanonicalMoney(value, amount)) {
+        std::string text = MoneyToCanonicalText(amount);
+        size_t digits = 0;
+        for (const char c : text)
+            digits += c >= '0' && c <= '9' ? 1 : 0;
+        if (digits <= 15) {
+            std::replace(text.begin(), text.end(), '.', decimalSeparator);
+            return text;
+        }
+    }
+    return FloatToCsvText(CanonicalTextToFloat(UnicodeToUTF8_2(value)), decimalSeparator);
+}
+
+}  // namespace
+
+void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
+                                  const TSelectResultFrameCsvSettings& settings) const {
+    const TSelectResult* result = Result();
+    if (result == nullptr)
+        return;
+    textconv::TCodePageEncoder encoder(settings.Charset);
+    std::vector<int> columns;
+    for (int c = 0; c < result->GetColumnCount(); ++c) {
+        if (settings.Columns.Empty() || settings.Columns.Contains(result->GetColumn(c)))
+            columns.push_back(c);
+    }
+    std::vector<std::string> values;
+    std::string line;
+    auto append = [&] {
+        line.clear();
+        CSVEncodeValues(values, line, settings.Separator);
+        lines.push_back(line);
+        values.clear();
+    };
+    auto dateText = [&](TDateTime value) {
+        return encoder.Encode(
+            UTF8ToUnicode_2(Dataexchange::FormatDateTimePattern(value, settings.DateFormat)));
+    };
+    if (settings.Heading) {
+        for (const int c : columns)
+            values.push_back(encoder.Encode(result->GetColumnAlias(c)));
+        append();
+    }
+    const WideString empty;
+    auto write = [&](const TSelectRecord* record) {
+        for (const int c : columns) {
+            const TSelectField* field = record->GetField(c);
+            const WideString& value = field != nullptr ? field->Value : empty;
+            std::string text;
+            switch (result->GetColumnType(c)) {
+                case 4:
+                case 5:
+                    text = NumberCsvText(value, settings.DecimalSeparator);
+                    break;
+                case 7:
+                case 8: {
+                    const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
+                    if (moment != kNullDate)
+                        text = dateText(moment);
+                    break;
+                }
+                case 9:
+                    // A time cell holds only the time ("hh:nn"), which the
+                    // date-time reading would take for no value at all.
+                    if (!value.empty())
+                        text = dateText(TextToTime(UnicodeToUTF8_2(value)));
+                    break;
+                default:
+                    text = encoder.Encode(field != nullptr ? field->ShownText() : empty);
+                    break;
+            }
+            values.push_back(std::move(text));
+        }
+        append();
+    };
+    if (settings.SelectedOnly) {
+        for (const int row : GetSelectedIndexes())
+            write(Rows[static_cast<size_t>(row)]);
+    } else {
+        for (const TSelectRecord* record : Rows)
+            write(record);
+    }
+}

@@ -1,0 +1,407 @@
+// Sorting, the sums row and owner drawing of TSelectResultFrame.
+
+#include <QApplication>
+#include <QFrame>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <cmath>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/cell_compare.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/result_cell_texts.h"
+#include "lists/result_sort.h"
+#include "lists/select_result_frame.h"
+#include "lists/select_result_model.h"
+
+namespace {
+
+// A cell's value for a sum: an amount exactly in money, any other number as
+// a double (the other one stays 0).
+void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value) {
+    if (money && ParseCanonicalMoney(field.Value, amount))
+        return;
+    const double number = CanonicalTextToFloat(UnicodeToUTF8_2(field.Value));
+    if (money)
+        amount = RoundToMoney(number);
+    else
+        value = number;
+}
+
+}  // namespace
+
+// --- Sorting ---
+
+void TSelectResultFrame::SortByColumn(uint32_t fieldId) {
+    TWaitCursor wait;
+    if (SortLocally || fieldId == SortField) {
+        if (fieldId == SortField) {
+            SortAscending = !SortAscending;
+        } else {
+            SortField = fieldId;
+            const TSelectResult* result = Result();
+            SortColumn = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
+            SortAscending = true;
+        }
+        SortRows();
+        const QModelIndex current = List->selectionModel()->currentIndex();
+        if (current.isValid())
+            List->scrollTo(current);
+        WriteRowNumbers();
+        List->viewport()->update();
+        return;
+    }
+    if (Query != nullptr)
+        Query->SetOrderColumn(static_cast<int32_t>(fieldId));
+    Refresh(false);
+}
+
+void TSelectResultFrame::CompareRows(QObject*, const TSelectRecord* r1, const TSelectRecord* r2,
+                                     int& result) const {
+    if (Populating || !SortLocally || SortField == 0 || SortColumn < 0 || r1 == r2)
+        return;
+    if (OnCompare) {
+        OnCompare(r1, r2, result);
+    } else {
+        const TSelectField* a = r1->GetField(SortColumn);
+        const TSelectField* b = r2->GetField(SortColumn);
+        const WideString empty;
+        const TSelectResult* table = Result();
+        result = CompareCellTexts(
+            a != nullptr ? a->Value : empty, b != nullptr ? b->Value : empty,
+            table != nullptr ? static_cast<int>(table->GetColumnType(SortColumn)) : 0);
+    }
+    if (!SortAscending)
+        result = -result;
+}
+
+void TSelectResultFrame::SortRows() {
+    const TSelectResult* result = Result();
+    if (!SortLocally || Rows.empty() || SortField == 0 || SortColumn < 0 || result == nullptr)
+        return;
+    std::vector<uint32_t> order;
+    if (OnCompare) {
+        order = SortedRowOrder(
+            Rows,
+            [this](const TSelectRecord* a, const TSelectRecord* b) {
+                int r = 0;
+                CompareRows(List, a, b, r);
+                return r;
+            },
+            true);
+    } else {
+        order = SortedRowOrder(Rows, SortColumn,
+                               static_cast<int>(result->GetColumnType(SortColumn)), SortAscending);
+    }
+    // The selection and the current row follow their records.
+    std::vector<char> selected(Rows.size(), 0);
+    for (const int row : GetSelectedIndexes())
+        selected[static_cast<size_t>(row)] = 1;
+    const QModelIndex current = List->selectionModel()->currentIndex();
+    const int currentRow = current.isValid() ? current.row() : -1;
+    List->selectionModel()->clear();
+    FModel->BeginReorder();
+    std::vector<TSelectRecord*> sorted(Rows.size());
+    std::vector<int> newSelection;
+    int newCurrent = -1;
+    for (size_t i = 0; i < order.size(); ++i) {
+        sorted[i] = Rows[order[i]];
+        if (selected[order[i]] != 0)
+            newSelection.push_back(static_cast<int>(i));
+        if (static_cast<int>(order[i]) == currentRow)
+            newCurrent = static_cast<int>(i);
+    }
+    Rows.swap(sorted);
+    // The sum values move with their rows.
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        if (FSumValuesRead && cell->MoneyValues.size() == order.size()) {
+            std::vector<Money> money(order.size());
+            std::vector<double> numbers(order.size());
+            for (size_t i = 0; i < order.size(); ++i) {
+                money[i] = cell->MoneyValues[order[i]];
+                numbers[i] = cell->NumberValues[order[i]];
+            }
+            cell->MoneyValues.swap(money);
+            cell->NumberValues.swap(numbers);
+        }
+    }
+    FModel->EndReorder();
+    if (newCurrent >= 0)
+        List->selectionModel()->setCurrentIndex(FModel->index(newCurrent, 0),
+                                                QItemSelectionModel::NoUpdate);
+    if (!newSelection.empty())
+        SelectRows(newSelection);
+}
+
+// --- Sums ---
+
+TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
+                                                         const std::vector<int>* rows) const {
+    TColumnSum sum;
+    const TSelectResult* result = Result();
+    if (result == nullptr || resultColumn < 0)
+        return sum;
+    const bool money = result->GetColumnType(resultColumn) == 5;
+    auto add = [&](const TSelectRecord* record) {
+        TSelectField* field = record->GetField(resultColumn);
+        if (field == nullptr)
+            return;
+        if (OnSumRow) {
+            bool include = true;
+            OnSumRow(const_cast<TSelectResultFrame&>(*this), field, include);
+            if (!include)
+                return;
+        }
+        Money amount = 0;
+        double value = 0;
+        ReadCellAmount(*field, money, amount, value);
+        sum.MoneySum = MoneySum(sum.MoneySum, amount);
+        sum.Sum += value;
+    };
+    if (rows != nullptr) {
+        for (const int row : *rows)
+            add(Rows[static_cast<size_t>(row)]);
+    } else {
+        for (const TSelectRecord* record : Rows)
+            add(record);
+    }
+    if (money)
+        sum.Sum = static_cast<double>(MoneyToFloat(sum.MoneySum));
+    return sum;
+}
+
+double TSelectResultFrame::SumColumn(uint32_t fieldId, bool selectedOnly) const {
+    const TSelectResult* result = Result();
+    if (result == nullptr)
+        return 0;
+    const std::vector<int> selected = selectedOnly ? GetSelectedIndexes() : std::vector<int>();
+    return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).Sum;
+}
+
+void TSelectResultFrame::ReadSumValues() {
+    if (FSumValuesRead)
+        return;
+    const TSelectResult* result = Result();
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
+        const bool money = cell->ColumnType == 5;
+        cell->MoneyValues.assign(Rows.size(), 0);
+        cell->NumberValues.assign(Rows.size(), 0);
+        for (size_t i = 0; i < Rows.size() && column >= 0; ++i) {
+            const TSelectField* field = Rows[i]->GetField(column);
+            if (field == nullptr)
+                continue;
+            ReadCellAmount(*field, money, cell->MoneyValues[i], cell->NumberValues[i]);
+        }
+    }
+    FSumValuesRead = true;
+}
+
+void TSelectResultFrame::BuildSumsRow() {
+    FSumValuesRead = false;
+    SumCells.clear();  // the labels go with their cells
+    for (QLabel* label : SumPanel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
+        delete label;
+    SumPanel->setVisible(ShowSums && !Rows.empty());
+    const TSelectResult* result = Result();
+    if (!ShowSums || result == nullptr)
+        return;
+    QFont bold = List->font();
+    bold.setBold(true);
+    for (int c = 0; c < result->GetColumnCount(); ++c) {
+        const uint32_t fieldId = result->GetColumn(c);
+        const uint32_t type = result->GetColumnType(c);
+        if (!IsColumnShown(fieldId) || type >= SummedTypes.size() || !SummedTypes.test(type))
+            continue;
+        if (!SummedColumns.Contains(0) && !SummedColumns.Contains(fieldId))
+            continue;
+        auto cell = std::make_unique<TSumCell>();
+        cell->Panel = new QLabel(SumPanel);
+        cell->Panel->setObjectName(QString("SumCell%1").arg(fieldId));
+        cell->Panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        cell->Panel->setFont(bold);
+        cell->FieldId = fieldId;
+        cell->ColumnType = static_cast<int>(type);
+        SumCells.push_back(std::move(cell));
+    }
+}
+
+void TSelectResultFrame::LayoutSumsRow() {
+    if (!ShowSums)
+        return;
+    SumPanel->setVisible(!Rows.empty());
+    if (Rows.empty())
+        return;
+    const QHeaderView* header = List->horizontalHeader();
+    // Column positions in the viewport, moved into SumPanel's coordinates.
+    const int offset = List->viewport()->mapTo(this, QPoint(0, 0)).x() - SumPanel->x();
+    for (int c = 0; c < header->count(); ++c) {
+        const uint32_t fieldId = GetColumnFieldId(c);
+        for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+            if (cell->FieldId != fieldId)
+                continue;
+            QLabel* label = cell->Panel;
+            label->setGeometry(offset + header->sectionViewportPosition(c), 0,
+                               header->sectionSize(c), SumPanel->height());
+            label->setVisible(!header->isSectionHidden(c));
+            const TAlignment alignment = static_cast<size_t>(c) < FColumnAlignments.size()
+                                             ? FColumnAlignments[static_cast<size_t>(c)]
+                                             : taLeftJustify;
+            QString text = label->text().trimmed();
+            if (alignment == taLeftJustify) {
+                label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+                text = " " + text;
+            } else if (alignment == taRightJustify) {
+                label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                text += " ";
+            } else {
+                label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+            }
+            label->setText(text);
+        }
+    }
+}
+
+void TSelectResultFrame::UpdateSums() {
+    bool allowed = true;
+    if (OnSumsAllowed)
+        OnSumsAllowed(*this, allowed);
+    if (!allowed) {
+        for (const std::unique_ptr<TSumCell>& cell : SumCells)
+            cell->Panel->setText("-");
+    } else if (!SumCells.empty()) {
+        const std::vector<int> selected = GetSelectedIndexes();
+        std::unique_ptr<TWaitCursor> wait;
+        if (selected.size() > 1)
+            wait = std::make_unique<TWaitCursor>();
+        const TSelectResult* result = Result();
+        // OnSumRow may leave rows out anew each time: then the cells are read.
+        if (!OnSumRow)
+            ReadSumValues();
+        for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+            bool columnAllowed = true;
+            if (OnSumColumn)
+                OnSumColumn(*this, cell->FieldId, columnAllowed);
+            if (!columnAllowed) {
+                cell->Panel->setText("-");
+                continue;
+            }
+            TColumnSum sum;
+            if (OnSumRow) {
+                sum =
+                    SumOf(result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1, &selected);
+            } else {
+                for (const int row : selected) {
+                    sum.MoneySum =
+                        MoneySum(sum.MoneySum, cell->MoneyValues[static_cast<size_t>(row)]);
+                    sum.Sum += cell->NumberValues[static_cast<size_t>(row)];
+                }
+            }
+            std::string text;
+            switch (cell->ColumnType) {
+                case 5:
+                    text = FormatCurrencyValue(sum.MoneySum, 2, true);
+                    break;
+                case 4:
+                    text = FormatNumber(sum.Sum, 2, true);
+                    break;
+                case 2:
+                case 3:
+                    text = std::to_string(static_cast<long long>(std::trunc(sum.Sum)));
+                    break;
+                default:
+                    break;
+            }
+            cell->Panel->setText(QString::fromStdString(text));
+        }
+    }
+    LayoutSumsRow();
+}
+
+// --- Owner drawing ---
+
+QColor TSelectResultFrame::ToTextColor(const QColor& color) {
+    return QColor(color.red(), color.green(), color.blue());
+}
+
+// Paints a cell through the frame's OnDrawCell while one is set; the
+// standard painting otherwise.
+class TResultCellDelegate : public QStyledItemDelegate {
+  public:
+    TResultCellDelegate(TSelectResultFrame& frame) : QStyledItemDelegate(&frame), FFrame(frame) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if (!FFrame.OnDrawCell) {
+            QStyledItemDelegate::paint(painter, option, index);
+            return;
+        }
+        if (FFrame.Populating)
+            return;
+        TSelectRecord* record = FFrame.GetRecord(index.row());
+        if (record == nullptr)
+            return;
+        const QTableView* list = FFrame.List;
+        const bool selected = option.state.testFlag(QStyle::State_Selected);
+        const QPalette& palette = list->palette();
+        QColor brush;
+        QColor text;
+        if (selected && list->hasFocus()) {
+            brush = palette.color(QPalette::Active, QPalette::Highlight);
+            text = Qt::white;
+        } else {
+            // The list keeps its selection visible while unfocused.
+            brush = selected ? palette.color(QPalette::Button) : palette.color(QPalette::Base);
+            text = TSelectResultFrame::ToTextColor(palette.color(QPalette::Text));
+        }
+        painter->save();
+        painter->fillRect(option.rect, brush);
+        painter->setPen(text);
+        const int column = FFrame.ResultColumnOfList(index.column());
+        TSelectField* cell = record->GetField(column);
+        const QString shown = index.data(Qt::DisplayRole).toString();
+        bool drawText = false;
+        FFrame.OnDrawCell(FFrame, cell, shown, option.rect, option.state, *painter, drawText);
+        if (drawText && cell != nullptr) {
+            const TAlignment alignment =
+                static_cast<size_t>(index.column()) < FFrame.FColumnAlignments.size()
+                    ? FFrame.FColumnAlignments[static_cast<size_t>(index.column())]
+                    : taLeftJustify;
+            QRect rect = option.rect.adjusted(0, 0, -1, -1);
+            QString padded = shown;
+            Qt::Alignment flags = Qt::AlignVCenter;
+            if (alignment == taLeftJustify) {
+                padded = " " + padded;
+                flags |= Qt::AlignLeft;
+            } else if (alignment == taRightJustify) {
+                padded += " ";
+                flags |= Qt::AlignRight;
+            } else {
+                padded = " " + padded + " ";
+                flags |= Qt::AlignHCenter;
+            }
+            const QString elided =
+                painter->fontMetrics().elidedText(padded, Qt::ElideRight, rect.width());
+            painter->drawText(rect, static_cast<int>(flags) | Qt::TextSingleLine, elided);
+        }
+        painter->restore();
+    }
+
+  private:
+    TSelectResultFrame& FFrame;
+};
+
+void TSelectResultFrame::SetDrawCellHandler(TDrawCellHandler handler) {
+    OnDrawCell = std::move(handler);
+    if (OnDrawCell && dynamic_cast<TResultCellDelegate*>(List->itemDelegate()) == nullptr)
+        List->setItemDelegate(new TResultCellDelegate(*this));
+    List->viewport()->update();
+}

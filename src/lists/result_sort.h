@@ -1,0 +1,29 @@
+#pragma once
+
+// The order of a result list's rows by one column. Both forms answer a
+// permutation: entry i is the position in `rows` of the row that comes i-th.
+// The sort is stable (rows that compare equal keep their order) and never
+// reads outside the rows, whatever the comparison answers: a comparison that
+// contradicts itself gives some order, never a fault.
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+class TSelectRecord;
+
+// Compares the value texts of the cells at column position `column` by the
+// column type, as CompareCellTexts does (numbers and dates by value, texts by
+// the collation of LC_COLLATE, a null date first); descending reverses it.
+// Each cell is read once per call. A row without a cell at the position reads
+// as an empty text.
+std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, int column,
+                                     int columnType, bool ascending);
+
+// Negative, 0 or positive as the first record goes before, with or after the
+// second.
+using TRecordCompare = std::function<int(const TSelectRecord*, const TSelectRecord*)>;
+
+// The same with the caller's comparison (descending negates its answer).
+std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows,
+                                     const TRecordCompare& compare, bool ascending);

@@ -1,0 +1,693 @@
+#include "lists/select_result_frame.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_search.h"
+#include "lists/result_cell_texts.h"
+#include "lists/select_result_model.h"
+#include "shell/gui_application.h"
+
+namespace {
+
+// Runs an event handler's work; an exception is shown, never passed to Qt.
+template <typename Work>
+void Guarded(Work work) {
+    try {
+        work();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+}  // namespace
+
+TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("SelectResultFrame");
+    Search = std::make_unique<TListSearch>();
+    Search->Frame = this;
+
+    List = new QTableView(this);
+    List->setObjectName("List");
+    FModel = new TSelectResultModel(*this);
+    FModel->setParent(this);
+    List->setModel(FModel);
+    List->setSelectionBehavior(QAbstractItemView::SelectRows);
+    List->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    List->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    List->setShowGrid(true);
+    List->setWordWrap(false);
+    List->setTextElideMode(Qt::ElideRight);
+    List->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    List->setTabKeyNavigation(false);
+    // One fixed row height: the view never measures rows.
+    QHeaderView* rowHeader = List->verticalHeader();
+    rowHeader->hide();
+    rowHeader->setSectionResizeMode(QHeaderView::Fixed);
+    rowHeader->setDefaultSectionSize(List->fontMetrics().height() + 6);
+    QHeaderView* header = List->horizontalHeader();
+    header->setSectionsMovable(true);
+    header->setSectionsClickable(true);
+    header->setHighlightSections(false);
+    header->setStretchLastSection(false);
+    header->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    List->installEventFilter(this);
+    List->viewport()->installEventFilter(this);
+
+    SumPanel = new QFrame(this);
+    SumPanel->setObjectName("SumPanel");
+    SumPanel->setFixedHeight(24);
+    SumPanel->setFrameShape(QFrame::NoFrame);
+    SumPanel->hide();
+
+    ResizeTimer = new QTimer(this);
+    ResizeTimer->setObjectName("ResizeTimer");
+    ResizeTimer->setInterval(400);
+    ResizeTimer->setSingleShot(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(List);
+    layout->addWidget(SumPanel);
+    setFocusPolicy(Qt::StrongFocus);
+    setFocusProxy(nullptr);
+
+    connect(header, &QHeaderView::sectionClicked, this,
+            [this](int column) { Guarded([&] { ListColumnClick(column); }); });
+    connect(List, &QAbstractItemView::doubleClicked, this,
+            [this] { Guarded([&] { ListDblClick(); }); });
+    connect(List->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this] { Guarded([&] { ListSelectItem(); }); });
+    connect(ResizeTimer, &QTimer::timeout, this, [this] { Guarded([&] { ResizeTimerTimer(); }); });
+    // The sums follow their columns.
+    auto layoutSums = [this] {
+        if (!Populating)
+            LayoutSumsRow();
+    };
+    connect(header, &QHeaderView::sectionResized, this, layoutSums);
+    connect(header, &QHeaderView::sectionMoved, this, layoutSums);
+    connect(header, &QHeaderView::geometriesChanged, this, layoutSums);
+    connect(List->horizontalScrollBar(), &QScrollBar::valueChanged, this, layoutSums);
+}
+
+TSelectResultFrame::~TSelectResultFrame() {
+    // The children outlive this class's part of the object: nothing they
+    // signal while they go may reach it.
+    List->removeEventFilter(this);
+    List->viewport()->removeEventFilter(this);
+    List->horizontalHeader()->disconnect(this);
+    List->horizontalScrollBar()->disconnect(this);
+    List->selectionModel()->disconnect(this);
+    ResizeTimer->disconnect(this);
+    delete List;
+}
+
+TSelectResult* TSelectResultFrame::Result() const {
+    return Query != nullptr ? Query->Result.get() : nullptr;
+}
+
+int TSelectResultFrame::ResultColumnOfList(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < FShownColumns.size()
+               ? FShownColumns[static_cast<size_t>(column)]
+               : -1;
+}
+
+int TSelectResultFrame::IdColumnIndex() const {
+    const TSelectResult* result = Result();
+    return IdField == 0 || result == nullptr ? -1 : result->IndexOfColumn(IdField);
+}
+
+bool TSelectResultFrame::IsColumnShown(uint32_t fieldId) const {
+    return !HiddenColumns.Contains(fieldId) && (fieldId != IdField || ShowIdColumn);
+}
+
+int TSelectResultFrame::GetShownColumnCount() const {
+    const TSelectResult* result = Result();
+    int count = 0;
+    for (int c = 0; result != nullptr && c < result->GetColumnCount(); ++c)
+        count += IsColumnShown(result->GetColumn(c)) ? 1 : 0;
+    return count;
+}
+
+// --- Showing ---
+
+void TSelectResultFrame::FormatDisplayTexts() {
+    TSelectResult* result = Result();
+    if (result == nullptr)
+        return;
+    struct TShown {
+        int Column;
+        uint32_t Type;
+        int Decimals;
+    };
+    std::vector<TShown> shown;
+    for (int c = 0; c < result->GetColumnCount(); ++c) {
+        if (IsColumnShown(result->GetColumn(c)))
+            shown.push_back({c, result->GetColumnType(c), -1});
+    }
+    const bool withDecimals = Decimals.size() == shown.size();
+    for (size_t k = 0; k < shown.size() && withDecimals; ++k)
+        shown[k].Decimals = Decimals[k];
+    const WideString yes = YesNoText(true);
+    const WideString no = YesNoText(false);
+    TDateDisplayTexts dates;
+    const TFixedUserSeparators separators;
+    for (int r = 0; r < result->GetRecordCount(); ++r) {
+        TSelectRecord* record = result->GetRecord(r);
+        for (const TShown& column : shown) {
+            TSelectField* field = record->GetField(column.Column);
+            if (field == nullptr)
+                continue;
+            if (OnFormatCell) {
+                bool format = true;
+                OnFormatCell(*this, *result, r, column.Column, format);
+                if (!format)
+                    continue;
+            }
+            switch (column.Type) {
+                case 10:
+                    field->DisplayText = ReplaceLineBreaksW(field->Value, u" ");
+                    break;
+                case 4:
+                case 5:
+                    if (withDecimals)
+                        field->DisplayText = ::FormatNumberText(field->Value, column.Decimals);
+                    break;
+                case 7:
+                case 8:
+                case 9: {
+                    const WideString* shown = column.Type == 8   ? dates.Date(field->Value)
+                                              : column.Type == 7 ? dates.DateTime(field->Value)
+                                                                 : dates.Time(field->Value);
+                    // A null date (or midnight) is no value at all.
+                    if (shown == nullptr)
+                        field->Value.clear();
+                    else
+                        field->DisplayText = *shown;
+                    break;
+                }
+                case 1:
+                    field->DisplayText = field->GetAsInteger() != 0 ? yes : no;
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+}
+
+WideString TSelectResultFrame::FormatNumberText(const WideString& numberText, int decimals) const {
+    return ::FormatNumberText(numberText, decimals);
+}
+
+void TSelectResultFrame::ShowResult() {
+    TWaitCursor wait;
+    TSelectResult* result = Result();
+    FormatDisplayTexts();
+    if (SearchEnabled && SearchFrame != nullptr && result != nullptr)
+        SearchFrame->SetColumns(*result, HiddenColumns);
+    if (AutoAlign && result != nullptr) {
+        std::vector<TAlignment> alignments;
+        for (int c = 0; c < result->GetColumnCount(); ++c) {
+            if (!IsColumnShown(result->GetColumn(c)))
+                continue;
+            switch (result->GetColumnType(c)) {
+                case 5:
+                    alignments.push_back(taRightJustify);
+                    break;
+                case 1:
+                case 2:
+                case 3:
+                case 4:
+                case 7:
+                case 8:
+                case 9:
+                case 12:
+                    alignments.push_back(taCenter);
+                    break;
+                default:
+                    alignments.push_back(taLeftJustify);
+                    break;
+            }
+        }
+        SetAlignments(alignments);
+    }
+    Populating = true;
+    try {
+        BuildColumns();
+        FillRows();
+        SortField = 0;
+        if (Query != nullptr && result != nullptr) {
+            if (Query->GetOrderMode() == TSelectQuery::kOrderByIndex)
+                SortField = result->GetColumn(Query->GetOrderValue());
+            else if (Query->GetOrderMode() == TSelectQuery::kOrderByColumn)
+                SortField = static_cast<uint32_t>(Query->GetOrderValue());
+        }
+        SortColumn = result != nullptr && SortField != 0 ? result->IndexOfColumn(SortField) : -1;
+    } catch (...) {
+        Populating = false;
+        SortRows();
+        WriteRowNumbers();
+        BuildSumsRow();
+        UpdateSums();
+        throw;
+    }
+    Populating = false;
+    SortRows();
+    WriteRowNumbers();
+    BuildSumsRow();
+    UpdateSums();
+    if (SearchFrame != nullptr)
+        SearchFrame->ResetSearch();
+    ListChanged();
+    SelectionChanged();
+}
+
+void TSelectResultFrame::Refresh(bool reuseResult) {
+    uint32_t id = 0;
+    if (IdField != 0 && GetSelCount() > 0) {
+        const TSelectRecord* record = GetSelectedRecord(0);
+        const TSelectField* field = record->FieldByColumn(IdField);
+        id = field != nullptr ? static_cast<uint32_t>(SafeStrToInt(field->Value)) : 0;
+    }
+    if (!reuseResult && Query != nullptr)
+        Query->Run();
+    ShowResult();
+    if (static_cast<int32_t>(id) > 0) {
+        const int row = FindIdRow(id);
+        if (row >= 0) {
+            const QModelIndex index = FModel->index(row, 0);
+            List->selectionModel()->setCurrentIndex(
+                index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            List->scrollTo(index);
+        }
+    }
+    UpdateSums();
+}
+
+int TSelectResultFrame::FindIdRow(uint32_t id) const {
+    const int column = IdColumnIndex();
+    if (column < 0)
+        return -1;
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        const TSelectField* field = Rows[i]->GetField(column);
+        if (field != nullptr && field->GetAsUnsigned() == id)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void TSelectResultFrame::BuildColumns() {
+    const std::vector<int> oldWidths = ColumnWidths();
+    const TSelectResult* result = Result();
+    FModel->BeginReset();
+    Rows.clear();
+    FSumValuesRead = false;
+    FShownColumns.clear();
+    ColumnFieldIds.clear();
+    for (int c = 0; result != nullptr && c < result->GetColumnCount(); ++c) {
+        if (IsColumnShown(result->GetColumn(c))) {
+            FShownColumns.push_back(c);
+            ColumnFieldIds.push_back(result->GetColumn(c));
+        }
+    }
+    FColumnAlignments.assign(FShownColumns.size(), taLeftJustify);
+    FModel->EndReset();
+    ApplyAlignments();
+    if (FShownColumns.size() == oldWidths.size())
+        SetColumnWidths(oldWidths);
+    else if (FShownColumns.size() == WidthRatios.size())
+        ApplyWidthRatios();
+}
+
+bool TSelectResultFrame::RecordPassesFilters(const TSelectRecord*) const {
+    return true;
+}
+
+void TSelectResultFrame::FillRows() {
+    std::vector<TSelectRecord*> rows;
+    const TSelectResult* result = Result();
+    for (int r = 0; result != nullptr && r < result->GetRecordCount(); ++r) {
+        TSelectRecord* record = result->GetRecord(r);
+        if (RecordPassesFilters(record))
+            rows.push_back(record);
+    }
+    ReplaceRows(std::move(rows));
+}
+
+void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {
+    // A model reset gives the header default sections; keep the user's.
+    const std::vector<int> widths = ColumnWidths();
+    FModel->BeginReset();
+    Rows = std::move(rows);
+    FSumValuesRead = false;
+    FModel->EndReset();
+    SetColumnWidths(widths);
+}
+
+void TSelectResultFrame::Refilter() {
+    TWaitCursor wait;
+    Populating = true;
+    try {
+        FillRows();
+    } catch (...) {
+        Populating = false;
+        SortRows();
+        WriteRowNumbers();
+        throw;
+    }
+    Populating = false;
+    SortRows();
+    WriteRowNumbers();
+    ListChanged();
+}
+
+QStringList TSelectResultFrame::FillItem(int row) const {
+    QStringList texts;
+    for (int c = 0; c < FModel->columnCount(); ++c)
+        texts << FModel->data(FModel->index(row, c), Qt::DisplayRole).toString();
+    return row >= 0 && row < GetRowCount() ? texts : QStringList();
+}
+
+bool TSelectResultFrame::RowNumbersShown() const {
+    return !ColumnFieldIds.empty() && RowNumbers && IdField != 0 &&
+           ColumnFieldIds.front() == IdField;
+}
+
+void TSelectResultFrame::WriteRowNumbers() {
+    if (!RowNumbersShown())
+        return;
+    const int column = IdColumnIndex();
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        if (TSelectField* field = Rows[i]->GetField(column))
+            field->DisplayText = AsciiToWide(std::to_string(i + 1));
+    }
+    FModel->ColumnChanged(0);
+}
+
+void TSelectResultFrame::SelectionChanged() {
+    if (OnSelectionChanged)
+        OnSelectionChanged(*this);
+}
+
+void TSelectResultFrame::ListChanged() {
+    if (OnListChanged)
+        OnListChanged(*this);
+}
+
+void TSelectResultFrame::SetSearchFrame(TListSearchFrame* bar, bool enabled) {
+    SearchFrame = bar;
+    Search->Bar = bar;
+    if (bar != nullptr)
+        bar->Search = Search.get();
+    SearchEnabled = enabled;
+}
+
+// --- Rows and columns ---
+
+int TSelectResultFrame::IndexOfRecord(const TSelectRecord* record) const {
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        if (Rows[i] == record)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+TSelectRecord* TSelectResultFrame::GetRecord(int index) const {
+    return index >= 0 && index < GetRowCount() ? Rows[static_cast<size_t>(index)] : nullptr;
+}
+
+void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
+    const int index = IndexOfRecord(record);
+    if (index < 0)
+        return;
+    FModel->BeginRemoveRow(index);
+    Rows.erase(Rows.begin() + index);
+    FSumValuesRead = false;
+    FModel->EndRemoveRow();
+    record->Result->Delete(record);
+}
+
+uint32_t TSelectResultFrame::GetColumnFieldId(int column) const {
+    return column >= 0 && static_cast<size_t>(column) < ColumnFieldIds.size()
+               ? ColumnFieldIds[static_cast<size_t>(column)]
+               : 0;
+}
+
+bool TSelectResultFrame::GetMultiSelect() const {
+    return List->selectionMode() == QAbstractItemView::ExtendedSelection;
+}
+
+void TSelectResultFrame::SetMultiSelect(bool multiSelect) {
+    List->setSelectionMode(multiSelect ? QAbstractItemView::ExtendedSelection
+                                       : QAbstractItemView::SingleSelection);
+}
+
+void TSelectResultFrame::SetPopupMenu(QMenu* menu) {
+    FPopupMenu = menu;
+    List->setContextMenuPolicy(menu != nullptr ? Qt::CustomContextMenu : Qt::DefaultContextMenu);
+    disconnect(List, &QWidget::customContextMenuRequested, this, nullptr);
+    if (menu != nullptr) {
+        connect(List, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
+            if (FPopupMenu != nullptr)
+                FPopupMenu->popup(List->viewport()->mapToGlobal(at));
+        });
+    }
+}
+
+QFont TSelectResultFrame::GetListFont() const {
+    return List->font();
+}
+
+bool TSelectResultFrame::GetColumnClick() const {
+    return List->horizontalHeader()->sectionsClickable();
+}
+
+void TSelectResultFrame::SetColumnClick(bool columnClick) {
+    List->horizontalHeader()->setSectionsClickable(columnClick);
+}
+
+// --- Column layout ---
+
+std::vector<int> TSelectResultFrame::ColumnWidths() const {
+    std::vector<int> widths;
+    const QHeaderView* header = List->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(header->sectionSize(c));
+    return widths;
+}
+
+void TSelectResultFrame::SetColumnWidths(const std::vector<int>& widths) {
+    QHeaderView* header = List->horizontalHeader();
+    for (int c = 0; c < header->count() && static_cast<size_t>(c) < widths.size(); ++c)
+        header->resizeSection(c, widths[static_cast<size_t>(c)]);
+}
+
+int TSelectResultFrame::UsableListWidth() const {
+    return List->width() - List->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, List) -
+           2 * List->frameWidth();
+}
+
+void TSelectResultFrame::StoreWidthRatios() {
+    const std::vector<int> widths = ColumnWidths();
+    if (widths.empty())
+        return;
+    const double usable = std::max(1, UsableListWidth());
+    WidthRatios.clear();
+    for (const int width : widths)
+        WidthRatios.push_back(width / usable);
+}
+
+void TSelectResultFrame::ApplyWidthRatios() {
+    QHeaderView* header = List->horizontalHeader();
+    const int count = header->count();
+    if (count == 0)
+        return;
+    StopResizeTimer();
+    const int usable = UsableListWidth();
+    bool equal = WidthRatios.size() != static_cast<size_t>(count);
+    for (size_t c = 0; !equal && c < WidthRatios.size(); ++c)
+        equal = WidthRatios[c] == 0;
+    if (equal) {
+        for (int c = 0; c < count; ++c)
+            header->resizeSection(c, usable / count);
+        return;
+    }
+    double ratioSum = 0;
+    int widthSum = 0;
+    for (int c = 0; c < count; ++c) {
+        const double ratio = WidthRatios[static_cast<size_t>(c)];
+        ratioSum += ratio;
+        if (c + 1 < count) {
+            header->resizeSection(c, static_cast<int>(std::floor(ratio * usable + 0.5)));
+            widthSum += header->sectionSize(c);
+        } else {
+            header->resizeSection(c,
+                                  static_cast<int>(std::floor(usable * ratioSum + 0.5)) - widthSum);
+        }
+    }
+}
+
+void TSelectResultFrame::SetWidthRatios(const std::vector<double>& ratios) {
+    if (&ratios != &WidthRatios)
+        WidthRatios = ratios;
+}
+
+void TSelectResultFrame::GetWidthRatios(std::vector<double>& out) {
+    StoreWidthRatios();
+    out = WidthRatios;
+}
+
+void TSelectResultFrame::StoreAlignments() {
+    Alignments = FColumnAlignments;
+}
+
+void TSelectResultFrame::ApplyAlignments() {
+    if (Alignments.size() != FColumnAlignments.size())
+        return;
+    FColumnAlignments = Alignments;
+    for (size_t c = 0; c < FColumnAlignments.size(); ++c)
+        FModel->ColumnChanged(static_cast<int>(c));
+}
+
+void TSelectResultFrame::SetAlignments(const std::vector<TAlignment>& alignments) {
+    Alignments = alignments;
+}
+
+void TSelectResultFrame::GetAlignments(std::vector<TAlignment>& out) {
+    StoreAlignments();
+    out = Alignments;
+}
+
+void TSelectResultFrame::FillDecimals(int value, int count) {
+    Decimals.assign(static_cast<size_t>(std::max(0, count)), value);
+}
+
+void TSelectResultFrame::SetShownColumns(const TFieldIdSet& shown) {
+    for (uint32_t id = 1; id < TFieldIdSet::kLargestId; ++id) {
+        if (shown.Contains(id))
+            HiddenColumns.Exclude(id);
+        else
+            HiddenColumns.Include(id);
+    }
+}
+
+void TSelectResultFrame::RescaleColumnWidths() {
+    if (ResizeStartWidth <= 0)
+        return;
+    const double scale = static_cast<double>(width()) / ResizeStartWidth;
+    QHeaderView* header = List->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, static_cast<int>(header->sectionSize(c) * scale + 0.5));
+}
+
+void TSelectResultFrame::StopResizeTimer() {
+    ResizeTimer->stop();
+    ResizePending = false;
+}
+
+void TSelectResultFrame::FrameCanResize(const QSize& oldSize, const QSize& newSize) {
+    // The first layout of a new frame is no resize by the user.
+    if (oldSize == newSize || !oldSize.isValid())
+        return;
+    if (ResizePending) {
+        ResizeTimer->start();
+        return;
+    }
+    ResizeStartWidth = oldSize.width();
+    ResizePending = true;
+    ResizeTimer->start();
+}
+
+void TSelectResultFrame::ResizeTimerTimer() {
+    StopResizeTimer();
+    RescaleColumnWidths();
+}
+
+// --- Events ---
+
+void TSelectResultFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Guarded([&] {
+        FrameCanResize(event->oldSize(), event->size());
+        if (!Populating)
+            LayoutSumsRow();
+    });
+}
+
+void TSelectResultFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // The frame itself never keeps the focus: the list takes it.
+    List->setFocus(event->reason());
+}
+
+bool TSelectResultFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        Guarded([&] { ListKeyDown(key); });
+    } else if (watched == List && event->type() == QEvent::KeyRelease) {
+        auto* keyEvent = static_cast<QKeyEvent*>(event);
+        if (!keyEvent->isAutoRepeat())
+            Guarded([&] { ListKeyUp(keyEvent->key(), keyEvent->modifiers()); });
+    } else if (watched == List->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // After the view has handled the click, so the selection is current.
+        QTimer::singleShot(0, this, [this] { Guarded([&] { ListClick(); }); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSelectResultFrame::ListColumnClick(int column) {
+    const uint32_t fieldId = GetColumnFieldId(column);
+    if (fieldId != 0)
+        SortByColumn(fieldId);
+}
+
+void TSelectResultFrame::ListClick() {
+    UpdateSums();
+    SelectionChanged();
+    if (OnClick)
+        OnClick(List, *this);
+}
+
+void TSelectResultFrame::ListDblClick() {
+    if (OnOpen && GetSelCount() > 0)
+        OnOpen(*this);
+}
+
+void TSelectResultFrame::ListKeyDown(int key) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && OnOpen && GetSelCount() > 0 &&
+        List->hasFocus())
+        OnOpen(*this);
+}
+
+void TSelectResultFrame::ListKeyUp(int key, Qt::KeyboardModifiers modifiers) {
+    UpdateSums();
+    SelectionChanged();
+    if (OnKeyUp)
+        OnKeyUp(List, key, modifiers);
+}
+
+void TSelectResultFrame::ListSelectItem() {
+    if (SearchFrame != nullptr && !List->selectionModel()->hasSelection())
+        SearchFrame->ResetSearch();
+    SelectionChanged();
+}

@@ -1,0 +1,365 @@
+#pragma once
+
+// TSelectResultFrame: the panel every list window shows. It displays the
+// result of its window's select query as a virtual list (texts are made
+// only for the rows the view draws), formats every cell for display by its
+// column type once per show, sorts the shown rows, keeps a sums row under
+// the list, tracks the selection, writes the rows as CSV and keeps the
+// column layout (width ratios, alignments, decimals, shown columns).
+//
+// The window sets Query and the public settings and hooks, runs the query and
+// calls ShowResult (or Refresh, which runs the query itself). Between shows
+// the frame holds pointers into the query's current result: after every run
+// of the query the window calls ShowResult before the list is drawn again.
+//
+// The frame changes nothing in the database. In memory it rewrites the cells'
+// display texts, and the value texts of null dates and midnight times (to ""),
+// and RemoveRecord deletes a record from the result. GUI thread only.
+//
+// Operations never throw on their own; exceptions of the query run, of the
+// result or of a hook pass to the caller. The frame's own event handlers
+// (clicks, keys, header clicks, timers) catch them and show them in a message
+// box.
+
+#include <QString>
+#include <QStyle>
+#include <QWidget>
+#include <bitset>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/money.h"
+#include "framework/core/wide_string.h"
+#include "lists/field_id_set.h"
+
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QTableView;
+class QTimer;
+class TListSearch;
+class TListSearchFrame;
+class TSelectField;
+class TSelectQuery;
+class TSelectRecord;
+class TSelectResult;
+class TSelectResultModel;
+
+// Alignment of a list column.
+enum TAlignment : uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
+
+// The options of one CSV write (WriteCsv).
+struct TSelectResultFrameCsvSettings {
+    // Only the selected rows.
+    bool SelectedOnly = false;
+    // The result columns written; empty: every column of the result (hidden
+    // ones and the id column included).
+    TFieldIdSet Columns;
+    char Separator = ';';
+    // Written in place of the point of numbers.
+    char DecimalSeparator = ',';
+    // Pattern of date, date-and-time and time cells (Dataexchange::
+    // FormatDateTimePattern: yyyy, mm, dd, hh, nn, ss ...).
+    std::string DateFormat = "yyyy-mm-dd";
+    // Code page of the written bytes (1..27, 12 UTF-8; platform/textconv/codepages.h).
+    uint8_t Charset = 12;
+    // A first line of column captions.
+    bool Heading = true;
+};
+
+class TSelectResultFrame : public QWidget {
+    Q_OBJECT
+
+  public:
+    // One cell of the sums row: a label under the column of FieldId.
+    struct TSumCell {
+        QLabel* Panel = nullptr;  // child of SumPanel
+        uint32_t FieldId = 0;
+        int ColumnType = 0;
+        // The column's values per entry of Rows, read once after the rows
+        // change (money exactly), so that summing a selection reads no cells.
+        std::vector<Money> MoneyValues;
+        std::vector<double> NumberValues;
+    };
+
+    explicit TSelectResultFrame(QWidget* parent = nullptr);
+    ~TSelectResultFrame() override;
+
+    // --- Hooks (unassigned ones are skipped) ---
+    // Double click or Enter on the list while a row is selected.
+    std::function<void(TSelectResultFrame&)> OnOpen;
+    // After a click / key release in the list, after the sums and OnSelectionChanged.
+    std::function<void(QObject* sender, TSelectResultFrame&)> OnClick;
+    std::function<void(QObject* sender, int key, Qt::KeyboardModifiers shift)> OnKeyUp;
+    // After every show, click, key release and change of the selection.
+    std::function<void(TSelectResultFrame&)> OnSelectionChanged;
+    // After every show and every re-filtering.
+    std::function<void(TSelectResultFrame&)> OnListChanged;
+    // Before a shown cell's display text is made (record and column positions
+    // in the result); clearing `format` leaves the cell as it is.
+    std::function<void(TSelectResultFrame&, TSelectResult&, int record, int column, bool& format)>
+        OnFormatCell;
+    // Replaces the comparison of two rows in a local sort (the frame still
+    // applies the direction). It may answer inconsistently without harm.
+    std::function<void(const TSelectRecord*, const TSelectRecord*, int& result)> OnCompare;
+    // Owner drawing of one cell (see SetDrawCellHandler): the row's cell for
+    // the column (null when the record has none), the shown text, the cell
+    // rectangle, the item's state and the painter (its pen is the text
+    // colour, the rectangle is already filled). Setting drawText asks the
+    // frame to draw the text with the painter's pen.
+    using TDrawCellHandler = std::function<void(
+        TSelectResultFrame&, TSelectField* cell, const QString& text, const QRect& rect,
+        QStyle::State state, QPainter& painter, bool& drawText)>;
+    TDrawCellHandler OnDrawCell;  // assign through SetDrawCellHandler
+    // Clearing `allowed` shows "-" in every sum cell.
+    std::function<void(TSelectResultFrame&, bool& allowed)> OnSumsAllowed;
+    // Clearing `allowed` shows "-" in the column's sum cell.
+    std::function<void(TSelectResultFrame&, uint32_t fieldId, bool& allowed)> OnSumColumn;
+    // Clearing `include` leaves the row out of the column's sum.
+    std::function<void(TSelectResultFrame&, TSelectField* cell, bool& include)> OnSumRow;
+
+    // --- Public settings, written by the window ---
+    TSelectQuery* Query = nullptr;  // not owned
+    uint32_t IdField = 0;           // the column holding object ids; 0 none
+    bool ShowIdColumn = false;      // the id column is shown like any other
+    bool SortLocally = false;       // the frame sorts the rows itself
+    bool AutoAlign = false;         // alignments from the column types at every show
+    bool ShowSums = false;          // the sums row is shown
+    bool RowNumbers = false;        // a shown id column shows row numbers instead
+    TFieldIdSet HiddenColumns;      // never shown (SetShownColumns)
+    std::bitset<13> SummedTypes = std::bitset<13>(1u << 5);  // money
+    TFieldIdSet SummedColumns = {0};                         // 0: every column of a summed type
+
+    // --- State ---
+    std::vector<TSelectRecord*> Rows;      // shown records, display order; not owned
+    std::vector<uint32_t> ColumnFieldIds;  // field id per list column
+    uint32_t SortField = 0;                // 0 none
+    int SortColumn = -1;                   // result position of SortField
+    bool SortAscending = true;
+    TListSearchFrame* SearchFrame = nullptr;
+    bool SearchEnabled = false;
+    std::vector<double> WidthRatios;
+    std::vector<TAlignment> Alignments;
+    std::vector<int> Decimals;  // per shown column; -1: as many as the value has
+    std::vector<std::unique_ptr<TSumCell>> SumCells;
+    bool Populating = false;
+    bool ResizePending = false;
+    int ResizeStartWidth = 0;
+
+    // --- Components ---
+    QTableView* List = nullptr;
+    QFrame* SumPanel = nullptr;
+    QTimer* ResizeTimer = nullptr;  // 400 ms, single shot
+    std::unique_ptr<TListSearch> Search;
+
+    // --- Selection ---
+    // Number of selected rows.
+    int GetSelCount() const;
+    // Record of the n-th selected row in list order; null when n is not below
+    // GetSelCount.
+    TSelectRecord* GetSelectedRecord(int n) const;
+    // IdField value of the n-th selected row (text that is not a number reads
+    // as 0); 0 when n is out of range or IdField is 0.
+    uint32_t GetSelectedId(int n) const;
+    // The selected rows' positions in Rows, ascending; one pass over the
+    // selection.
+    std::vector<int> GetSelectedIndexes() const;
+    // Selects every row, then UpdateSums.
+    void SelectAll();
+    // Unselects everything and drops the focus row; the sums stay.
+    void ClearSelection();
+    // Make that row (the first with the id, the record's row, the row at the
+    // position) the only selected one and the current one, scrolled into view,
+    // then UpdateSums. SelectId and SelectIndex do nothing for a row that is
+    // not there; SelectRecord of a record not shown leaves nothing selected.
+    void SelectId(uint32_t id);
+    void SelectRecord(const TSelectRecord* record);
+    void SelectIndex(int index);
+    // Add that row to the selection (not made current), then UpdateSums;
+    // nothing when it is not there.
+    void AddSelectedId(uint32_t id);
+    void AddSelectedRecord(const TSelectRecord* record);
+    void AddSelectedIndex(int index);
+    bool IsIndexSelected(int index) const;
+    bool IsRecordSelected(const TSelectRecord* record) const;
+
+    // --- Rows and columns ---
+    // The texts of a row's list columns; empty for a position outside Rows.
+    QStringList FillItem(int row) const;
+    // Rebuilds the list columns from the result's shown columns; keeps the
+    // current widths when the column count is unchanged, else applies
+    // WidthRatios when it has one entry per column.
+    void BuildColumns();
+    // Rows := the result's records that pass the column filters, in result
+    // order (every record while the frame has no filters).
+    void FillRows();
+    // FillRows and SortRows again without re-reading the result, then
+    // WriteRowNumbers and ListChanged.
+    void Refilter();
+    bool GetMultiSelect() const;
+    void SetMultiSelect(bool multiSelect);
+    void SetPopupMenu(QMenu* menu);
+    QMenu* GetPopupMenu() const { return FPopupMenu; }
+    int GetRowCount() const { return static_cast<int>(Rows.size()); }
+    // Field id of a list column; 0 for a position outside the columns.
+    uint32_t GetColumnFieldId(int column) const;
+    QFont GetListFont() const;
+    bool GetColumnClick() const;
+    void SetColumnClick(bool columnClick);
+    // Number of the result's columns that are shown.
+    int GetShownColumnCount() const;
+    // Position of the record in Rows; -1 when not shown.
+    int IndexOfRecord(const TSelectRecord* record) const;
+    // The record at a position of Rows (null outside).
+    TSelectRecord* GetRecord(int index) const;
+    // Takes the record out of the list and deletes it from the result (which
+    // frees it); nothing when the record is not shown.
+    void RemoveRecord(TSelectRecord* record);
+    // A shown result column: its field id is not hidden, and it is not the id
+    // column unless ShowIdColumn is set.
+    bool IsColumnShown(uint32_t fieldId) const;
+
+    // --- Showing ---
+    // Shows the query's current result: display texts, search bar columns,
+    // alignments, columns, rows, the query's sort column, local sort, row
+    // numbers, sums; then ListChanged and SelectionChanged. Nothing is
+    // selected afterwards.
+    void ShowResult();
+    // Runs the query again (unless reuseResult), shows the result and selects
+    // the first row with the id of the row selected before (nothing when it is
+    // gone), then UpdateSums.
+    void Refresh(bool reuseResult = false);
+    // Display texts of every shown cell of the result by column type.
+    void FormatDisplayTexts();
+    // A canonical number text in the list's number format (grouped; decimals
+    // < 0: as many as the text has).
+    WideString FormatNumberText(const WideString& numberText, int decimals) const;
+    // Row numbering is on: RowNumbers set and the first list column is the id
+    // column.
+    bool RowNumbersShown() const;
+    // Writes 1, 2, ... as the display texts of the id cells, in row order.
+    void WriteRowNumbers();
+    void SelectionChanged();
+    void ListChanged();
+    // Connects the search bar (both ways); `enabled`: it gets the columns on
+    // every show.
+    void SetSearchFrame(TListSearchFrame* bar, bool enabled);
+
+    // --- Sorting ---
+    // Sorts by the column: the same column again reverses the direction;
+    // without SortLocally a new column re-runs the query sorted by it.
+    void SortByColumn(uint32_t fieldId);
+    void SortBy(uint32_t fieldId) { SortByColumn(fieldId); }
+    // With SortLocally: orders Rows by SortColumn in the direction (OnCompare
+    // when assigned); equal rows keep their order; the selection and the
+    // current row stay on their records.
+    void SortRows();
+    // Compares two rows in the sort column (leaves `result` alone while
+    // populating, without a local sort or sort column, or for one record).
+    void CompareRows(QObject* sender, const TSelectRecord* r1, const TSelectRecord* r2,
+                     int& result) const;
+
+    // --- Sums ---
+    // Sum of a column's values over the shown (or selected) rows, rows that
+    // OnSumRow leaves out skipped; money columns are summed exactly. 0 when
+    // the result has no such column. Throws EMathError when a money sum
+    // leaves the money range.
+    double SumColumn(uint32_t fieldId, bool selectedOnly) const;
+    // One sum cell per shown column of a summed type and column.
+    void BuildSumsRow();
+    // Puts each sum cell under its column (also after resizing, moving and
+    // horizontal scrolling); SumPanel shows only while the list has rows.
+    void LayoutSumsRow();
+    // Sums of the selected rows into the sum cells, then LayoutSumsRow.
+    void UpdateSums();
+    void RefreshSums() { UpdateSums(); }
+
+    // --- Drawing ---
+    // Assigns OnDrawCell; owner drawing is on exactly while one is assigned.
+    void SetDrawCellHandler(TDrawCellHandler handler);
+    // The colour without its alpha.
+    static QColor ToTextColor(const QColor& color);
+
+    // --- CSV ---
+    // Appends the rows (all or the selected ones, list order) as CSV lines in
+    // the settings' code page. Throws std::invalid_argument for a code page
+    // outside 1..27.
+    void WriteCsv(std::vector<std::string>& lines,
+                  const TSelectResultFrameCsvSettings& settings) const;
+    static std::string FloatToCsvText(double value, char decimalSeparator);
+
+    // --- Column layout ---
+    // WidthRatios := each column's width / the usable list width.
+    void StoreWidthRatios();
+    // Sizes the columns from WidthRatios (equal widths when the count differs
+    // or a ratio is 0); rounding remainders go to the last column.
+    void ApplyWidthRatios();
+    void SetWidthRatios(const std::vector<double>& ratios);
+    void GetWidthRatios(std::vector<double>& out);
+    void StoreAlignments();
+    // Takes Alignments when it has one entry per list column.
+    void ApplyAlignments();
+    void SetAlignments(const std::vector<TAlignment>& alignments);
+    void GetAlignments(std::vector<TAlignment>& out);
+    void SetDecimals(const std::vector<int>& decimals) { Decimals = decimals; }
+    void FillDecimals(int value, int count);
+    void GetDecimals(std::vector<int>& out) const { out = Decimals; }
+    // Hides every id 1..4095 not in the set (0 and 4096 keep their state);
+    // takes effect at the next ShowResult.
+    void SetShownColumns(const TFieldIdSet& shown);
+    // The list's width less a vertical scroll bar and the frame's borders.
+    int UsableListWidth() const;
+    // Scales every column by the frame's width / ResizeStartWidth.
+    void RescaleColumnWidths();
+    void StopResizeTimer();
+
+  protected:
+    // Whether the record passes the column filters (none yet: every record).
+    virtual bool RecordPassesFilters(const TSelectRecord* record) const;
+
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    // Event handlers of the list and the timer.
+    void ListColumnClick(int column);
+    void ListClick();
+    void ListDblClick();
+    void ListKeyDown(int key);
+    void ListKeyUp(int key, Qt::KeyboardModifiers modifiers);
+    void ListSelectItem();
+    void FrameCanResize(const QSize& oldSize, const QSize& newSize);
+    void ResizeTimerTimer();
+
+    TSelectResult* Result() const;
+    int ResultColumnOfList(int column) const;
+    int IdColumnIndex() const;
+    int FindIdRow(uint32_t id) const;
+    // Selects exactly these positions of Rows (ascending), as few ranges as
+    // they form.
+    void SelectRows(const std::vector<int>& rows);
+    std::vector<int> ColumnWidths() const;
+    void SetColumnWidths(const std::vector<int>& widths);
+    // Rows := `rows` inside a model reset that keeps the column widths.
+    void ReplaceRows(std::vector<TSelectRecord*> rows);
+    struct TColumnSum {
+        Money MoneySum = 0;
+        double Sum = 0;
+    };
+    TColumnSum SumOf(int resultColumn, const std::vector<int>* rows) const;
+    // Reads the sum cells' values when the rows changed since the last read.
+    void ReadSumValues();
+    bool FSumValuesRead = false;
+
+    friend class TSelectResultModel;
+    friend class TResultCellDelegate;
+    TSelectResultModel* FModel = nullptr;
+    std::vector<int> FShownColumns;  // result position per list column
+    std::vector<TAlignment> FColumnAlignments;
+    QMenu* FPopupMenu = nullptr;
+};

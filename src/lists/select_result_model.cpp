@@ -1,0 +1,67 @@
+#include "lists/select_result_model.h"
+
+#include "framework/objects/select_result.h"
+#include "lists/select_result_frame.h"
+
+namespace {
+
+QString ToQString(const WideString& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+Qt::Alignment ToQtAlignment(TAlignment alignment) {
+    switch (alignment) {
+        case taRightJustify:
+            return Qt::AlignRight | Qt::AlignVCenter;
+        case taCenter:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        default:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+    }
+}
+
+}  // namespace
+
+TSelectResultModel::TSelectResultModel(TSelectResultFrame& frame) : FFrame(frame) {}
+
+int TSelectResultModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FFrame.Rows.size());
+}
+
+int TSelectResultModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FFrame.FShownColumns.size());
+}
+
+QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    const size_t column = static_cast<size_t>(index.column());
+    switch (role) {
+        case Qt::DisplayRole: {
+            const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
+            const TSelectField* field = record->GetField(FFrame.FShownColumns[column]);
+            return field != nullptr ? ToQString(field->ShownText()) : QString();
+        }
+        case Qt::TextAlignmentRole:
+            return column < FFrame.FColumnAlignments.size()
+                       ? QVariant(ToQtAlignment(FFrame.FColumnAlignments[column]))
+                       : QVariant(ToQtAlignment(taLeftJustify));
+        default:
+            return {};
+    }
+}
+
+QVariant TSelectResultModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= columnCount())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TSelectResult* result = FFrame.Result();
+    return result != nullptr ? ToQString(result->GetColumnAlias(
+                                   FFrame.FShownColumns[static_cast<size_t>(section)]))
+                             : QString();
+}
+
+void TSelectResultModel::ColumnChanged(int column) {
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::DisplayRole});
+}

@@ -1,0 +1,148 @@
+// The order of result rows by one column: by type, both directions, stable,
+// the same order as CompareCellTexts, and safe under a comparison that
+// contradicts itself.
+
+#include "lists/result_sort.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
+#include <vector>
+
+#include "framework/core/cell_compare.h"
+#include "framework/core/text_conversion.h"
+#include "framework/objects/select_result.h"
+
+namespace {
+
+// A one-column result (plus a second column numbering the rows) of the
+// values, and its rows in result order.
+struct TTable {
+    TSelectResult Result;
+    std::vector<TSelectRecord*> Rows;
+
+    TTable(int type, const std::vector<std::string>& values) {
+        Result.ColumnIds = {10, 11};
+        Result.ColumnAliases = {u"value", u"row"};
+        Result.ColumnTypes = {static_cast<uint32_t>(type), 3};
+        for (size_t i = 0; i < values.size(); ++i) {
+            TSelectRecord* record = Result.AddRecord();
+            record->AddField(UTF8ToUnicode_2(values[i]));
+            record->AddField(UTF8ToUnicode_2(std::to_string(i)));
+            Rows.push_back(record);
+        }
+    }
+    std::vector<std::string> Values(const std::vector<uint32_t>& order) const {
+        std::vector<std::string> out;
+        for (const uint32_t i : order)
+            out.push_back(UnicodeToUTF8_2(Rows[i]->GetField(0)->Value));
+        return out;
+    }
+};
+
+class ResultSortTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_NE(std::setlocale(LC_COLLATE, "pl_PL.UTF-8"), nullptr)
+            << "the pl_PL.UTF-8 locale is missing (scripts/setup.sh generates it)";
+    }
+    void TearDown() override { std::setlocale(LC_COLLATE, "C"); }
+};
+
+struct TCase {
+    int type;
+    std::vector<std::string> values;
+    std::vector<std::string> ascending;
+};
+
+TEST_F(ResultSortTest, EachColumnTypeSortsByValueInBothDirections) {
+    const TCase cases[] = {
+        {1, {"1", "0", "1", "0"}, {"0", "0", "1", "1"}},
+        // Extremes would overflow a subtraction.
+        {2,
+         {"5", "-2147483648", "2147483647", "-3", "x"},
+         {"-2147483648", "-3", "x", "5", "2147483647"}},
+        {3, {"10", "9", "100", "0"}, {"0", "9", "10", "100"}},
+        {4, {"1.5", "-2", "1E-5", "10", "0.25"}, {"-2", "1E-5", "0.25", "1.5", "10"}},
+        {5,
+         {"1234.5", "99.99", "-0.01", "0", "100000"},
+         {"-0.01", "0", "99.99", "1234.5", "100000"}},
+        {6, {"Żaba", "ala", "Łódź", "Zenon", "Ela"}, {"ala", "Ela", "Łódź", "Zenon", "Żaba"}},
+        {7,
+         {"2024-01-02 10:00", "2024-01-02", "2023-12-31 23:59:59", ""},
+         {"", "2023-12-31 23:59:59", "2024-01-02", "2024-01-02 10:00"}},
+        {8,
+         {"2024-03-01", "", "2023-12-31", "2024-02-29"},
+         {"", "2023-12-31", "2024-02-29", "2024-03-01"}},
+        {9, {"12:30", "08:05:10", "23:59", "00:01"}, {"00:01", "08:05:10", "12:30", "23:59"}},
+        {10, {"b c", "a", "B"}, {"a", "B", "b c"}},
+        {12, {"PLN", "EUR", "USD"}, {"EUR", "PLN", "USD"}},
+    };
+    for (const TCase& c : cases) {
+        TTable table(c.type, c.values);
+        EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, 0, c.type, true)), c.ascending)
+            << "type " << c.type;
+        std::vector<std::string> descending(c.ascending.rbegin(), c.ascending.rend());
+        // Equal values (type 1) keep their order in both directions.
+        if (c.type != 1) {
+            EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, 0, c.type, false)), descending)
+                << "type " << c.type;
+        }
+        // The frame's order is CompareCellTexts' order.
+        const std::vector<uint32_t> order = SortedRowOrder(table.Rows, 0, c.type, true);
+        for (size_t i = 1; i < order.size(); ++i) {
+            EXPECT_LE(CompareCellTexts(table.Rows[order[i - 1]]->GetField(0)->Value,
+                                       table.Rows[order[i]]->GetField(0)->Value, c.type),
+                      0)
+                << "type " << c.type << " at " << i;
+        }
+    }
+}
+
+TEST_F(ResultSortTest, EqualRowsKeepTheirResultOrderInBothDirections) {
+    TTable table(1, {"1", "0", "1", "0", "1"});
+    EXPECT_EQ(SortedRowOrder(table.Rows, 0, 1, true), (std::vector<uint32_t>{1, 3, 0, 2, 4}));
+    EXPECT_EQ(SortedRowOrder(table.Rows, 0, 1, false), (std::vector<uint32_t>{0, 2, 4, 1, 3}));
+}
+
+TEST_F(ResultSortTest, AnUnknownTypeOrAMissingCellLeavesTheOrderAlone) {
+    TTable table(11, {"b", "a", "c"});
+    EXPECT_EQ(SortedRowOrder(table.Rows, 0, 11, true), (std::vector<uint32_t>{0, 1, 2}));
+    // Column 5 does not exist: every cell reads as empty.
+    EXPECT_EQ(SortedRowOrder(table.Rows, 5, 6, true), (std::vector<uint32_t>{0, 1, 2}));
+}
+
+TEST_F(ResultSortTest, AContradictoryComparisonGivesAPermutationWithoutAFault) {
+    std::vector<std::string> values;
+    for (int i = 0; i < 1000; ++i)
+        values.push_back(std::to_string(i * 7919 % 1000));
+    TTable table(2, values);
+    unsigned calls = 0;
+    // Answers "less" and "greater" at random, whatever it is asked.
+    const TRecordCompare liar = [&calls](const TSelectRecord*, const TSelectRecord*) {
+        calls = calls * 1103515245u + 12345u;
+        return static_cast<int>((calls >> 16) % 3) - 1;
+    };
+    for (const bool ascending : {true, false}) {
+        std::vector<uint32_t> order = SortedRowOrder(table.Rows, liar, ascending);
+        ASSERT_EQ(order.size(), values.size());
+        std::sort(order.begin(), order.end());
+        for (uint32_t i = 0; i < order.size(); ++i)
+            ASSERT_EQ(order[i], i);
+    }
+}
+
+TEST_F(ResultSortTest, TheCallersComparisonIsUsedAndDescendingNegatesIt) {
+    TTable table(6, {"ccc", "a", "bb"});
+    const TRecordCompare byLength = [](const TSelectRecord* a, const TSelectRecord* b) {
+        const size_t la = a->GetField(0)->Value.size(), lb = b->GetField(0)->Value.size();
+        return la < lb ? -1 : (lb < la ? 1 : 0);
+    };
+    EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, byLength, true)),
+              (std::vector<std::string>{"a", "bb", "ccc"}));
+    EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, byLength, false)),
+              (std::vector<std::string>{"ccc", "bb", "a"}));
+}
+
+}  // namespace

@@ -1,0 +1,692 @@
+// The result list frame over real query results (customers and products
+// stored through the database client, run by the real server) and over
+// results built by hand: columns, display texts, refresh, row numbers,
+// sorting, sums, selection, CSV, column layout, owner drawing and events.
+
+#include "lists/select_result_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+#include <random>
+
+#include "database/master_data_queries.h"
+#include "framework/core/display_numbers.h"
+#include "lists/list_search.h"
+#include "result_fixture.h"
+#include "shell/date_formats.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+namespace Kind = Dbstorage::QueryKind;
+
+// Customer list columns (field ids).
+constexpr uint32_t kCustomerId = 421;
+constexpr uint32_t kName = 422;
+constexpr uint32_t kAddress = 424;
+constexpr uint32_t kIdDate = 435;
+constexpr uint32_t kDiscount = 437;
+// Product list columns.
+constexpr uint32_t kProductId = 461;
+constexpr uint32_t kProductName = 462;
+constexpr uint32_t kNetPrice = 466;
+constexpr uint32_t kGrossPrice = 467;
+constexpr uint32_t kRate = 468;
+
+class SelectResultFrameTest : public ResultFrameTest {
+  protected:
+    void StoreCustomers() {
+        ASSERT_EQ(StoreCustomer(
+                      {u"Alfa Sp. z o.o.", u"ul. Długa 5\r\n00-001 Warszawa", "2010-05-04", 0.05}),
+                  1u);
+        ASSERT_EQ(StoreCustomer({u"Gamma", u"Rynek 1", "1899-12-30", 0.025}), 2u);
+        ASSERT_EQ(StoreCustomer({u"Beta", u"Polna 3", "2001-02-03", 0}), 3u);
+    }
+    void StoreProducts() {
+        StoreProduct({u"Krzesło", u"31.01.11", "100", "123", 23});
+        StoreProduct({u"Usługa", u"", "12.5", "12.5", 0});
+        StoreProduct({u"Śruba", u"25.94.11", "0.1234", "0.1333", 8});
+        StoreProduct({u"Biurko", u"31.01.12", "1000.01", "1230.01", 23});
+    }
+    std::vector<uint32_t> ShownIds() const {
+        std::vector<uint32_t> ids;
+        for (int row = 0; row < Frame->GetRowCount(); ++row)
+            ids.push_back(Frame->GetRecord(row)->FieldByColumn(Frame->IdField)->GetAsUnsigned());
+        return ids;
+    }
+    std::string SumText(uint32_t fieldId) const {
+        for (const auto& cell : Frame->SumCells) {
+            if (cell->FieldId == fieldId)
+                return cell->Panel->text().trimmed().toStdString();
+        }
+        return "<no cell>";
+    }
+};
+
+TEST_F(SelectResultFrameTest, ShowsTheShownColumnsOfACustomerList) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    ShowKind(Kind::kCustomers);
+    // The id column is left out; the others in result order.
+    ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
+    EXPECT_EQ(Frame->GetColumnFieldId(0), kName);
+    EXPECT_EQ(Frame->GetColumnFieldId(1), kAddress);
+    EXPECT_EQ(Frame->GetColumnFieldId(13), 438u);
+    EXPECT_EQ(Frame->GetColumnFieldId(14), 0u);
+    EXPECT_EQ(Frame->GetColumnFieldId(-1), 0u);
+    EXPECT_EQ(Frame->List->model()->columnCount(), 14);
+    EXPECT_EQ(Frame->List->model()->headerData(0, Qt::Horizontal).toString(), "Name");
+    EXPECT_EQ(Frame->GetRowCount(), 3);
+    EXPECT_EQ(Frame->GetShownColumnCount(), 14);
+    // The hidden id stays readable.
+    Frame->SelectIndex(1);
+    EXPECT_EQ(Frame->GetSelectedId(0), 2u);
+
+    Frame->HiddenColumns.Include(kAddress);
+    Frame->ShowIdColumn = true;
+    Frame->ShowResult();
+    ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
+    EXPECT_EQ(Frame->GetColumnFieldId(0), kCustomerId);
+    EXPECT_EQ(Frame->GetColumnFieldId(1), kName);
+    EXPECT_EQ(ListColumn(kAddress), -1);
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3"}));
+    // Nothing is selected after a show.
+    EXPECT_EQ(Frame->GetSelCount(), 0);
+}
+
+TEST_F(SelectResultFrameTest, DisplayTextsOfACustomerListByColumnType) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->FillDecimals(-1, 14);
+    Frame->Decimals[8] = 2;  // the discount column
+    ShowKind(Kind::kCustomers);
+    ASSERT_EQ(ListColumn(kDiscount), 8);
+    // Long texts on one line; a real date in the short date format; the null
+    // date empty, also as value.
+    EXPECT_EQ(Cell(0, kAddress), "ul. Długa 5 00-001 Warszawa");
+    EXPECT_EQ(Cell(0, kIdDate), FormatShortDate(QDate(2010, 5, 4)).toStdString());
+    EXPECT_EQ(Cell(1, kIdDate), "");
+    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate)->Value.empty());
+    EXPECT_EQ(Cell(0, kDiscount), "0,05");
+    EXPECT_EQ(Cell(1, kDiscount), "0,03");
+    // The value texts stay canonical.
+    EXPECT_EQ(UnicodeToUTF8_2(Frame->GetRecord(1)->FieldByColumn(kDiscount)->Value), "0.025");
+}
+
+TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
+    Frame->FillDecimals(-1, 6);
+    std::vector<std::pair<int, int>> formatted;
+    Frame->OnFormatCell = [&](TSelectResultFrame&, TSelectResult&, int record, int column,
+                              bool& format) {
+        formatted.emplace_back(record, column);
+        // The second row's text cell is left as it is.
+        if (record == 1 && column == 5)
+            format = false;
+    };
+    ShowTable({1, 2, 3, 4, 5, 6}, {1, 9, 7, 5, 4, 10},
+              {u"paid", u"time", u"moment", u"amount", u"qty", u"note"},
+              {{"1", "12:30", "2024-01-02 10:15", "1234567.5", "2.50", "a\r\nb"},
+               {"0", "00:00", "1899-12-30", "-0.5", "3", "c\r\nd"}});
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"yes", "no"}));
+    EXPECT_EQ(ColumnTexts(1),
+              (std::vector<std::string>{FormatShortTime(QTime(12, 30)).toStdString(), ""}));
+    EXPECT_EQ(
+        ColumnTexts(2),
+        (std::vector<std::string>{
+            FormatShortDateTime(QDateTime(QDate(2024, 1, 2), QTime(10, 15))).toStdString(), ""}));
+    // -1 decimals: as many as the value has.
+    EXPECT_EQ(ColumnTexts(3), (std::vector<std::string>{"1 234 567,5", "-0,5"}));
+    EXPECT_EQ(ColumnTexts(4), (std::vector<std::string>{"2,50", "3"}));
+    EXPECT_EQ(ColumnTexts(5), (std::vector<std::string>{"a b", "c\r\nd"}));
+    EXPECT_EQ(formatted.size(), 12u);
+    // Midnight and the null moment are empty values too.
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(1)->Value.empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(2)->Value.empty());
+}
+
+TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->show();
+    ShowKind(Kind::kCustomers);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    header->resizeSection(0, 211);
+    header->resizeSection(3, 57);
+    Frame->Refresh();
+    EXPECT_EQ(header->sectionSize(0), 211);
+    EXPECT_EQ(header->sectionSize(3), 57);
+    EXPECT_EQ(Frame->GetRowCount(), 3);
+
+    // One column fewer: the 13 ratios apply.
+    std::vector<double> ratios(13, 0.05);
+    ratios[0] = 0.2;
+    Frame->SetWidthRatios(ratios);
+    Frame->HiddenColumns.Include(kAddress);
+    Frame->Refresh();
+    const int usable = Frame->UsableListWidth();
+    EXPECT_EQ(header->count(), 13);
+    EXPECT_EQ(header->sectionSize(0), static_cast<int>(std::floor(0.2 * usable + 0.5)));
+    EXPECT_EQ(header->sectionSize(1), static_cast<int>(std::floor(0.05 * usable + 0.5)));
+    int total = 0;
+    for (int c = 0; c < header->count(); ++c)
+        total += header->sectionSize(c);
+    EXPECT_EQ(total, static_cast<int>(std::floor(usable * (0.2 + 12 * 0.05) + 0.5)));
+}
+
+TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {
+    StoreCustomers();
+    ListCustomerAgain(1);  // Alfa listed first and last
+    Frame->IdField = kCustomerId;
+    ShowKind(Kind::kCustomers);
+    ASSERT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 3, 1}));
+
+    Frame->SelectIndex(2);
+    Frame->Refresh();
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_EQ(Frame->GetSelectedId(0), 3u);
+    EXPECT_EQ(Frame->List->currentIndex().row(), 2);
+
+    // A repeated id: the first row with it.
+    Frame->SelectIndex(3);
+    Frame->Refresh();
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_TRUE(Frame->IsIndexSelected(0));
+
+    // The selected object is gone: nothing selected.
+    Frame->SelectIndex(2);
+    TCustomer kind;
+    TBasicDataObject::DeleteObjects(kind.TypeId, {3});
+    Frame->Refresh();
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 1}));
+    EXPECT_EQ(Frame->GetSelCount(), 0);
+
+    // Without an id column nothing is reselected.
+    Frame->SelectIndex(0);
+    Frame->IdField = 0;
+    Frame->Refresh();
+    EXPECT_EQ(Frame->GetSelCount(), 0);
+}
+
+TEST_F(SelectResultFrameTest, RowNumbersReplaceTheShownIdsButNotTheValues) {
+    StoreCustomers();
+    ListCustomerAgain(2);
+    Frame->IdField = kCustomerId;
+    Frame->ShowIdColumn = true;
+    Frame->RowNumbers = true;
+    Frame->SortLocally = true;
+    ShowKind(Kind::kCustomers);
+    ASSERT_TRUE(Frame->RowNumbersShown());
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
+    Frame->SortByColumn(kName);  // Alfa, Beta, Gamma, Gamma
+    EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2, 2}));
+    Frame->SelectIndex(1);
+    EXPECT_EQ(Frame->GetSelectedId(0), 3u);
+    // Without the id column first, no numbering.
+    Frame->ShowIdColumn = false;
+    Frame->ShowResult();
+    EXPECT_FALSE(Frame->RowNumbersShown());
+}
+
+TEST_F(SelectResultFrameTest, LocalSortByEachColumnTypeKeepsTheSelectionOnItsRecords) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    Frame->SortLocally = true;
+    ShowKind(Kind::kProducts);
+    ASSERT_EQ(Frame->GetRowCount(), 4);
+    // Select Usługa and Biurko, Śruba current.
+    Frame->SelectIndex(2);
+    Frame->AddSelectedIndex(1);
+    Frame->AddSelectedIndex(3);
+    TSelectRecord* usluga = Frame->GetRecord(1);
+    TSelectRecord* sruba = Frame->GetRecord(2);
+    TSelectRecord* biurko = Frame->GetRecord(3);
+    struct Case {
+        uint32_t field;
+        std::vector<uint32_t> ascending;
+    };
+    const Case cases[] = {
+        {kProductName, {4, 1, 3, 2}},  // Biurko, Krzesło, Śruba, Usługa
+        {kNetPrice, {3, 2, 1, 4}},     // money
+        // Number: 0, 8, 23, 23; the two 23s keep the order the last sort
+        // left them in (Biurko before Krzesło).
+        {kRate, {2, 3, 4, 1}},
+        {kProductId, {1, 2, 3, 4}},  // id
+    };
+    for (const Case& c : cases) {
+        Frame->SortByColumn(c.field);
+        EXPECT_TRUE(Frame->SortAscending);
+        EXPECT_EQ(ShownIds(), c.ascending) << c.field;
+        Frame->SortByColumn(c.field);
+        EXPECT_FALSE(Frame->SortAscending);
+        std::vector<uint32_t> descending(c.ascending.rbegin(), c.ascending.rend());
+        if (c.field == kRate)
+            descending = {4, 1, 3, 2};
+        EXPECT_EQ(ShownIds(), descending) << c.field;
+        EXPECT_EQ(Frame->GetSelCount(), 3) << c.field;
+        EXPECT_TRUE(Frame->IsRecordSelected(usluga));
+        EXPECT_TRUE(Frame->IsRecordSelected(sruba));
+        EXPECT_TRUE(Frame->IsRecordSelected(biurko));
+        EXPECT_EQ(Frame->GetRecord(Frame->List->currentIndex().row()), sruba) << c.field;
+    }
+}
+
+TEST_F(SelectResultFrameTest, AHeaderClickSortsAndAgainReverses) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    Frame->SortLocally = true;
+    Frame->show();
+    ShowKind(Kind::kProducts);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    const int column = ListColumn(kGrossPrice);
+    const QPoint at(header->sectionViewportPosition(column) + 5, header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{3, 2, 1, 4}));
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{4, 1, 2, 3}));
+}
+
+TEST_F(SelectResultFrameTest, WithoutALocalSortANewColumnRunsTheQuerySortedByIt) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    int runs = 0;
+    Query.OnAfterExecute = [&runs](TSelectQuery&) { ++runs; };
+    Query.SetOrderMode(TSelectQuery::kOrderNone);
+    ShowKind(Kind::kProducts);
+    EXPECT_EQ(Frame->SortField, 0u);
+    // SortField 0: the order of the query stands.
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 3, 4}));
+    Frame->SelectIndex(2);
+    Frame->SortByColumn(kProductName);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(Query.GetOrderMode(), TSelectQuery::kOrderByColumn);
+    EXPECT_EQ(Query.GetOrderValue(), static_cast<int32_t>(kProductName));
+    EXPECT_EQ(Frame->SortField, kProductName);
+    EXPECT_EQ(Frame->SortColumn, 1);
+    // The catalogue does not sort: the rows keep the query's order, and the
+    // refresh kept the selected product.
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(Frame->GetSelectedId(0), 3u);
+    // The same column again only flips the direction.
+    Frame->SortByColumn(kProductName);
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(Frame->SortAscending);
+}
+
+TEST_F(SelectResultFrameTest, AContradictoryCompareHookSortsWithoutAFault) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 3000; ++i)
+        rows.push_back({std::to_string(i), "x" + std::to_string(i % 17)});
+    Frame->SortLocally = true;
+    std::mt19937 random(7);
+    int calls = 0;
+    Frame->OnCompare = [&](const TSelectRecord*, const TSelectRecord*, int& result) {
+        ++calls;
+        result = static_cast<int>(random() % 3) - 1;
+    };
+    ShowTable({1, 2}, {3, 6}, {u"id", u"text"}, rows);
+    Frame->SelectAll();
+    Frame->SortByColumn(2);
+    Frame->SortByColumn(2);
+    EXPECT_GT(calls, 3000);
+    EXPECT_EQ(Frame->GetRowCount(), 3000);
+    EXPECT_EQ(Frame->GetSelCount(), 3000);
+    std::vector<TSelectRecord*> sorted = Frame->Rows;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+}
+
+TEST_F(SelectResultFrameTest, NullDatesSortFirst) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->SortLocally = true;
+    ShowKind(Kind::kCustomers);
+    Frame->SortByColumn(kIdDate);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{2, 3, 1}));
+    Frame->SortByColumn(kIdDate);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2}));
+}
+
+TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    Frame->ShowSums = true;
+    Frame->SummedTypes.set(4);  // the rate column too
+    Frame->show();
+    ShowKind(Kind::kProducts);
+    // Two money columns and two number columns (discount and rate).
+    ASSERT_EQ(Frame->SumCells.size(), 4u);
+    EXPECT_TRUE(Frame->SumPanel->isVisible());
+    // Nothing selected: zeros with two decimals.
+    EXPECT_EQ(SumText(kNetPrice), "0,00");
+    EXPECT_EQ(SumText(kGrossPrice), "0,00");
+    EXPECT_EQ(SumText(kRate), "0,00");
+    Frame->SelectAll();
+    EXPECT_EQ(SumText(kNetPrice), "1 112,63");  // 1112.6334
+    EXPECT_EQ(SumText(kGrossPrice), "1 365,64");
+    EXPECT_EQ(SumText(kRate), "54,00");
+    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, true), 1112.6334);
+    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, false), 1112.6334);
+    Frame->SelectIndex(1);
+    EXPECT_EQ(SumText(kNetPrice), "12,50");
+    EXPECT_DOUBLE_EQ(Frame->SumColumn(kNetPrice, true), 12.5);
+    EXPECT_EQ(Frame->SumColumn(9999, false), 0);
+
+    // ClearSelection leaves the sums until the next update.
+    Frame->ClearSelection();
+    EXPECT_EQ(SumText(kNetPrice), "12,50");
+    Frame->UpdateSums();
+    EXPECT_EQ(SumText(kNetPrice), "0,00");
+
+    // Rows the hook leaves out.
+    Frame->OnSumRow = [](TSelectResultFrame&, TSelectField* cell, bool& include) {
+        include = cell->Record->FieldByColumn(kProductName)->Value != u"Biurko";
+    };
+    Frame->SelectAll();
+    EXPECT_EQ(SumText(kNetPrice), "112,62");
+    Frame->OnSumRow = nullptr;
+
+    Frame->OnSumColumn = [](TSelectResultFrame&, uint32_t fieldId, bool& allowed) {
+        allowed = fieldId != kGrossPrice;
+    };
+    Frame->UpdateSums();
+    EXPECT_EQ(SumText(kGrossPrice), "-");
+    EXPECT_EQ(SumText(kNetPrice), "1 112,63");
+    Frame->OnSumsAllowed = [](TSelectResultFrame&, bool& allowed) { allowed = false; };
+    Frame->UpdateSums();
+    EXPECT_EQ(SumText(kNetPrice), "-");
+    EXPECT_EQ(SumText(kRate), "-");
+}
+
+TEST_F(SelectResultFrameTest, OnlyShownSummedColumnsGetACellAndNoRowsHideThePanel) {
+    StoreProducts();
+    Frame->IdField = kProductId;
+    Frame->ShowSums = true;
+    Frame->HiddenColumns.Include(kGrossPrice);
+    Frame->show();
+    ShowKind(Kind::kProducts);
+    ASSERT_EQ(Frame->SumCells.size(), 1u);
+    EXPECT_EQ(Frame->SumCells[0]->FieldId, kNetPrice);
+    Frame->SummedColumns = {kGrossPrice};
+    Frame->ShowResult();
+    EXPECT_TRUE(Frame->SumCells.empty());
+
+    ShowTable({1, 2}, {3, 5}, {u"id", u"amount"}, {});
+    EXPECT_FALSE(Frame->SumPanel->isVisible());
+    EXPECT_EQ(Frame->List->model()->columnCount(), 2);
+    EXPECT_EQ(Frame->GetRowCount(), 0);
+}
+
+TEST_F(SelectResultFrameTest, EachSumStaysUnderItsColumnAfterScrollingResizingAndMoving) {
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 30; ++i)
+        rows.push_back({std::to_string(i), "Pozycja " + std::to_string(i), "10.5", "x", "2.25"});
+    Frame->ShowSums = true;
+    Frame->resize(500, 300);
+    Frame->show();
+    ShowTable({1, 2, 3, 4, 5}, {3, 6, 5, 6, 5}, {u"id", u"name", u"net", u"note", u"gross"}, rows);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    for (int c = 0; c < header->count(); ++c)
+        header->resizeSection(c, 180);
+    ASSERT_EQ(Frame->SumCells.size(), 2u);
+    auto expectUnderColumns = [&](const char* step) {
+        QApplication::processEvents();
+        for (const auto& cell : Frame->SumCells) {
+            const int column = ListColumn(cell->FieldId);
+            const QPoint columnLeft = Frame->List->viewport()->mapTo(
+                Frame.get(), QPoint(header->sectionViewportPosition(column), 0));
+            const QPoint cellLeft = cell->Panel->mapTo(Frame.get(), QPoint(0, 0));
+            EXPECT_EQ(cellLeft.x(), columnLeft.x()) << step << " field " << cell->FieldId;
+            EXPECT_EQ(cell->Panel->width(), header->sectionSize(column)) << step;
+        }
+    };
+    expectUnderColumns("shown");
+    Frame->List->horizontalScrollBar()->setValue(230);
+    ASSERT_GT(Frame->List->horizontalScrollBar()->value(), 0);
+    expectUnderColumns("scrolled");
+    header->resizeSection(1, 90);
+    expectUnderColumns("resized");
+    header->moveSection(2, 0);
+    expectUnderColumns("moved");
+}
+
+TEST_F(SelectResultFrameTest, SelectionOperations) {
+    StoreCustomers();
+    ListCustomerAgain(2);
+    Frame->IdField = kCustomerId;
+    ShowKind(Kind::kCustomers);
+    EXPECT_EQ(Frame->GetSelectedRecord(0), nullptr);
+    EXPECT_EQ(Frame->GetSelectedId(0), 0u);
+
+    Frame->SelectAll();
+    EXPECT_EQ(Frame->GetSelCount(), 4);
+    EXPECT_EQ(Frame->GetSelectedRecord(3), Frame->GetRecord(3));
+    EXPECT_EQ(Frame->GetSelectedRecord(4), nullptr);
+    Frame->ClearSelection();
+    Frame->AddSelectedIndex(0);
+    Frame->AddSelectedIndex(1);
+    Frame->AddSelectedIndex(3);
+    // Several selected: SelectIndex leaves exactly that row, current.
+    Frame->SelectIndex(1);
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_TRUE(Frame->IsIndexSelected(1));
+    EXPECT_EQ(Frame->List->currentIndex().row(), 1);
+    // One selected: the selection and the focus move.
+    Frame->SelectIndex(3);
+    EXPECT_EQ(Frame->GetSelectedRecord(0), Frame->GetRecord(3));
+    EXPECT_EQ(Frame->List->currentIndex().row(), 3);
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    // By id: the first row with it; by record.
+    Frame->SelectId(2);
+    EXPECT_TRUE(Frame->IsIndexSelected(1));
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    Frame->AddSelectedId(3);
+    EXPECT_EQ(Frame->GetSelCount(), 2);
+    EXPECT_EQ(Frame->GetSelectedId(1), 3u);
+    Frame->SelectRecord(Frame->GetRecord(0));
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_TRUE(Frame->IsRecordSelected(Frame->GetRecord(0)));
+    Frame->AddSelectedRecord(Frame->GetRecord(3));
+    EXPECT_EQ(Frame->GetSelectedIndexes(), (std::vector<int>{0, 3}));
+    Frame->SelectId(99);  // no such row: nothing changes
+    EXPECT_EQ(Frame->GetSelCount(), 2);
+
+    // Removing a record takes it out of the list and the result.
+    TSelectRecord* gamma = Frame->GetRecord(1);
+    const int before = Query.Result->GetRecordCount();
+    Frame->RemoveRecord(gamma);
+    EXPECT_EQ(Frame->GetRowCount(), 3);
+    EXPECT_EQ(Query.Result->GetRecordCount(), before - 1);
+    EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2}));
+    EXPECT_EQ(Frame->IndexOfRecord(gamma), -1);
+
+    Frame->IdField = 0;
+    Frame->SelectIndex(0);
+    EXPECT_EQ(Frame->GetSelectedId(0), 0u);
+}
+
+TEST_F(SelectResultFrameTest, CsvOfAllOrTheSelectedRowsInTheChosenCodePage) {
+    ShowTable({1, 2, 3, 4, 5}, {3, 6, 5, 8, 4}, {u"id", u"Miasto", u"Kwota", u"Data", u"Ilość"},
+              {{"7", "Łódź", "1234.5", "2024-03-05", "0.00001"},
+               {"8", "Kraków; \"Stare\"", "-0.1", "1899-12-30", "12"}});
+    Frame->IdField = 1;  // not shown, written all the same
+    TSelectResultFrameCsvSettings settings;
+    settings.Separator = ';';
+    settings.DecimalSeparator = ',';
+    settings.DateFormat = "dd.mm.yyyy";
+    settings.Charset = 11;  // CP1250
+    std::vector<std::string> lines;
+    Frame->WriteCsv(lines, settings);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "id;Miasto;Kwota;Data;Ilo\x9C\xE6");
+    EXPECT_EQ(lines[1], "7;\xA3\xF3\x64\x9F;1234,5;05.03.2024;0,00001");
+    EXPECT_EQ(lines[2], "8;\"Krak\xF3w; \"\"Stare\"\"\";-0,1;;12");
+
+    // Chosen columns, selected rows only, UTF-8, no heading.
+    settings.Columns = {2, 3};
+    settings.SelectedOnly = true;
+    settings.Charset = 12;
+    settings.Heading = false;
+    settings.DecimalSeparator = '.';
+    lines.clear();
+    Frame->SelectIndex(1);
+    Frame->WriteCsv(lines, settings);
+    EXPECT_EQ(lines, (std::vector<std::string>{"\"Kraków; \"\"Stare\"\"\";-0.1"}));
+
+    // Nothing selected: only the heading.
+    settings.Heading = true;
+    Frame->ClearSelection();
+    lines.clear();
+    Frame->WriteCsv(lines, settings);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Miasto;Kwota"}));
+
+    settings.Charset = 99;
+    EXPECT_THROW(Frame->WriteCsv(lines, settings), std::invalid_argument);
+}
+
+TEST_F(SelectResultFrameTest, WidthRatiosAlignmentsAndShownColumns) {
+    Frame->show();
+    Frame->AutoAlign = true;
+    ShowTable({1, 2, 3, 4}, {6, 5, 8, 10}, {u"a", u"b", u"c", u"d"},
+              {{"x", "1", "2024-01-01", "y"}});
+    std::vector<TAlignment> alignments;
+    Frame->GetAlignments(alignments);
+    EXPECT_EQ(alignments,
+              (std::vector<TAlignment>{taLeftJustify, taRightJustify, taCenter, taLeftJustify}));
+    EXPECT_EQ(Frame->List->model()->index(0, 1).data(Qt::TextAlignmentRole).toInt(),
+              static_cast<int>(Qt::AlignRight | Qt::AlignVCenter));
+
+    QHeaderView* header = Frame->List->horizontalHeader();
+    // A zero ratio: equal widths.
+    Frame->SetWidthRatios({0.5, 0, 0.25, 0.25});
+    Frame->ApplyWidthRatios();
+    const int usable = Frame->UsableListWidth();
+    for (int c = 0; c < 4; ++c)
+        EXPECT_EQ(header->sectionSize(c), usable / 4);
+    // Stored ratios read back as they were applied.
+    Frame->SetWidthRatios({0.4, 0.3, 0.2, 0.1});
+    Frame->ApplyWidthRatios();
+    std::vector<double> ratios;
+    Frame->GetWidthRatios(ratios);
+    ASSERT_EQ(ratios.size(), 4u);
+    EXPECT_NEAR(ratios[0], 0.4, 1.0 / usable);
+    EXPECT_NEAR(ratios[3], 0.1, 1.0 / usable);
+
+    // Shown columns take effect at the next show.
+    Frame->SetShownColumns({1, 3});
+    EXPECT_EQ(Frame->List->model()->columnCount(), 4);
+    Frame->ShowResult();
+    EXPECT_EQ(Frame->ColumnFieldIds, (std::vector<uint32_t>{1, 3}));
+}
+
+TEST_F(SelectResultFrameTest, AResizeInStepsRescalesOnceFromTheFirstWidth) {
+    Frame->resize(400, 300);
+    Frame->show();
+    ShowTable({1, 2}, {6, 6}, {u"a", u"b"}, {{"x", "y"}});
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ResizePending, 3000);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    header->resizeSection(0, 100);
+    header->resizeSection(1, 50);
+    Frame->resize(500, 300);
+    Frame->resize(600, 300);
+    Frame->resize(800, 300);
+    EXPECT_TRUE(Frame->ResizePending);
+    EXPECT_EQ(Frame->ResizeStartWidth, 400);
+    EXPECT_EQ(header->sectionSize(0), 100);  // nothing yet
+    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ResizePending, 3000);
+    EXPECT_EQ(header->sectionSize(0), 200);
+    EXPECT_EQ(header->sectionSize(1), 100);
+}
+
+TEST_F(SelectResultFrameTest, DoubleClickAndEnterOpenClickAndKeysReport) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->show();
+    Frame->activateWindow();
+    ShowKind(Kind::kCustomers);
+    int opened = 0, clicks = 0, keys = 0, selections = 0, listChanges = 0;
+    Frame->OnOpen = [&](TSelectResultFrame&) { ++opened; };
+    Frame->OnClick = [&](QObject*, TSelectResultFrame&) { ++clicks; };
+    Frame->OnKeyUp = [&](QObject*, int, Qt::KeyboardModifiers) { ++keys; };
+    Frame->OnSelectionChanged = [&](TSelectResultFrame&) { ++selections; };
+    Frame->OnListChanged = [&](TSelectResultFrame&) { ++listChanges; };
+    Frame->Refilter();
+    EXPECT_EQ(listChanges, 1);
+
+    QWidget* viewport = Frame->List->viewport();
+    const QRect row1 = Frame->List->visualRect(Frame->List->model()->index(1, 0));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
+    QTRY_COMPARE(clicks, 1);
+    EXPECT_EQ(Frame->GetSelectedId(0), 2u);
+    EXPECT_GE(selections, 1);
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, row1.center());
+    EXPECT_EQ(opened, 1);
+    Frame->List->setFocus();
+    QTest::keyClick(Frame->List, Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+    EXPECT_GE(keys, 1);
+    // Nothing selected: no open.
+    Frame->ClearSelection();
+    QTest::keyClick(Frame->List, Qt::Key_Return);
+    EXPECT_EQ(opened, 2);
+}
+
+TEST_F(SelectResultFrameTest, OwnerDrawnFrameWithSumsAndSearchBar) {
+    StoreProducts();
+    StoreProduct({u"Krzesło obrotowe ŁÓDŹ", u"31.01.11", "349.99", "430.49", 23});
+    QWidget window;
+    // The frame goes back to the fixture before the window goes.
+    struct TGiveBack {
+        TSelectResultFrame* frame;
+        ~TGiveBack() { frame->setParent(nullptr); }
+    } giveBack{Frame.get()};
+    window.resize(760, 300);
+    auto* layout = new QVBoxLayout(&window);
+    auto* bar = new TListSearchFrame(&window);
+    Frame->setParent(&window);
+    layout->addWidget(bar);
+    layout->addWidget(Frame.get());
+    Frame->SetSearchFrame(bar, true);
+    Frame->IdField = kProductId;
+    Frame->ShowSums = true;
+    Frame->AutoAlign = true;
+    Frame->SortLocally = true;
+    int drawn = 0;
+    Frame->SetDrawCellHandler([&](TSelectResultFrame&, TSelectField* cell, const QString&,
+                                  const QRect& rect, QStyle::State state, QPainter& painter,
+                                  bool& drawText) {
+        ++drawn;
+        // Expensive products in red on a light background.
+        const TSelectField* net =
+            cell != nullptr ? cell->Record->FieldByColumn(kNetPrice) : nullptr;
+        if (net != nullptr && net->GetAsFloat() > 300 && !state.testFlag(QStyle::State_Selected)) {
+            painter.fillRect(rect, QColor(255, 235, 235));
+            painter.setPen(QColor(180, 0, 0));
+        }
+        drawText = true;
+    });
+    window.show();
+    ShowKind(Kind::kProducts);
+    Frame->SetWidthRatios({0.35, 0.12, 0.08, 0.08, 0.13, 0.08, 0.13, 0.03});
+    Frame->ApplyWidthRatios();
+    Frame->SelectIndex(0);
+    Frame->AddSelectedIndex(2);
+    QApplication::processEvents();
+    const QString path = SaveScreenshot(&window, "result_frame_owner_drawn");
+    EXPECT_GT(drawn, 0);
+    EXPECT_EQ(SumText(kNetPrice), "100,12");
+    EXPECT_TRUE(QFile::exists(path));
+    // The pixel in the middle of the expensive row is the hook's background.
+    const QImage image = Frame->List->viewport()->grab().toImage();
+    const QRect expensive = Frame->List->visualRect(Frame->List->model()->index(3, 0));
+    EXPECT_EQ(QColor(image.pixel(expensive.right() - 3, expensive.center().y())),
+              QColor(255, 235, 235));
+}
+
+}  // namespace
