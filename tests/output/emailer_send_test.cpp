@@ -285,7 +285,10 @@ TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
     progress_.AbortAt = 1;
     EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "InterruptedOnDemand"));
     ASSERT_TRUE(progress_.Aborted());
-    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt, std::chrono::seconds(2));
+    // libcurl looks at the flag at least once a second, also while it waits
+    // for the server's reply to the message's end.
+    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt,
+              std::chrono::milliseconds(2500));
     EXPECT_GE(e.MessageSize, 2000000);
     EXPECT_EQ(server.Log().find("DATA "), std::string::npos) << server.Log();
 }

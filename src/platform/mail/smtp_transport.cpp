@@ -6,6 +6,7 @@
 
 #include <linux/sockios.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -109,6 +110,11 @@ int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
     return 0;
 }
 
+void ResetOnClose(curl_socket_t socket) {
+    const linger reset{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
 int RememberSocket(void* user, curl_socket_t socket, curlsocktype) {
     static_cast<TTransfer*>(user)->Socket = socket;
     return CURL_SOCKOPT_OK;
@@ -116,10 +122,16 @@ int RememberSocket(void* user, curl_socket_t socket, curlsocktype) {
 
 // A connection attempt that lost (another address answered first) must not
 // leave its closed socket number behind.
+//
+// A connection closed because of the abort flag is reset, not closed in
+// order: what still waits in the send queue (possibly the end of the
+// message) is dropped instead of reaching the server.
 int CloseSocket(void* user, curl_socket_t socket) {
     auto* t = static_cast<TTransfer*>(user);
     if (t->Socket == socket)
         t->Socket = CURL_SOCKET_BAD;
+    if (t->AbortRequested())
+        ResetOnClose(socket);
     return close(socket);
 }
 
@@ -243,23 +255,33 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         callbacks.Phase(TSmtpPhase::Connecting);
     curl_multi_add_handle(multi.get(), c);
     // Our own loop instead of curl_easy_perform: the abort flag is looked at
-    // at least every 100 ms whatever state the transfer is in.
+    // at least every 100 ms whatever state the transfer is in. A transfer
+    // that has a connection is never simply dropped: taken off mid-message,
+    // libcurl would still end the message and the server would deliver it
+    // cut short. Its socket is shut down for reading instead, so that the
+    // transfer fails, and reset when closed, so that nothing more reaches
+    // the server. (While libcurl waits for the server's last reply it looks
+    // at the flag once a second.)
     int running = 1;
-    bool aborted = false;
+    bool shutDown = false;
+    bool dropped = false;
     while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0)
             break;
-        if (running == 0)
-            break;
-        if (transfer.AbortRequested()) {
-            aborted = true;
-            break;
+        if (transfer.AbortRequested() && !shutDown) {
+            if (transfer.Socket == CURL_SOCKET_BAD) {
+                dropped = true;  // not connected yet: nothing was said
+                break;
+            }
+            ResetOnClose(transfer.Socket);
+            shutdown(transfer.Socket, SHUT_RD);
+            shutDown = true;
         }
         curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
         ReportMovement(&transfer);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
-    if (!aborted) {
+    if (!dropped) {
         int left = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
@@ -271,7 +293,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
 
     if (result == CURLE_OK)
         return;
-    if (aborted || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
+    if (dropped || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
         throw ESmtpAborted("The transfer was stopped.");
     {
         std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
