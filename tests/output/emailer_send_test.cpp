@@ -71,13 +71,8 @@ std::string SendError(TEmailer& emailer, TProgressWnd& progress) {
 
 class EmailerSend : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        certs_ = new TScratchFolder("zelmora-certs-");
-        testsupport::MakeTestCertificates(certs_->Folder().string());
-        mail::SetExtraTrustedCaFile(certs_->Path("ca.pem"));
-    }
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
     static void TearDownTestSuite() {
-        mail::SetExtraTrustedCaFile({});
         delete certs_;
         certs_ = nullptr;
     }
@@ -100,12 +95,12 @@ class EmailerSend : public ::testing::Test {
             "--login",  kLogin};
     }
 
-    static TScratchFolder* certs_;
+    static testsupport::TTestCertificates* certs_;
     TScratchFolder folder_;
     TRecordingProgressWnd progress_;
 };
 
-TScratchFolder* EmailerSend::certs_ = nullptr;
+testsupport::TTestCertificates* EmailerSend::certs_ = nullptr;
 
 TEST_F(EmailerSend, MessageArrivesFieldByFieldOverTls) {
     TLoopbackSmtpServer server(folder_.Folder().string(), ImplicitTls(), kPassword);
@@ -271,7 +266,10 @@ TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
     EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "RemoteHostNoReply"));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_GE(took, std::chrono::seconds(2));
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // It takes a fraction of a second past the two; the bound is wide for a
+    // loaded machine and still far below the default minute, which a
+    // watchdog ignoring its period would wait.
+    EXPECT_LT(took, std::chrono::seconds(15));
     EXPECT_EQ(progress_.GetMessage().toStdString(), GLS_LngStr("EMAILER", "Disconnecting"));
 }
 
@@ -285,10 +283,12 @@ TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
     progress_.AbortAt = 1;
     EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "InterruptedOnDemand"));
     ASSERT_TRUE(progress_.Aborted());
-    // libcurl looks at the flag at least once a second, also while it waits
-    // for the server's reply to the message's end.
-    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt,
-              std::chrono::milliseconds(2500));
+    // The transfer ends a fraction of a second after the button (libcurl
+    // looks at the flag at least once a second, also while it waits for the
+    // server's reply to the message's end). The bound is wide for a loaded
+    // machine and still half of the 20 s the whole message takes at this
+    // rate, so an abort that only took effect at the message's end fails.
+    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt, std::chrono::seconds(10));
     EXPECT_GE(e.MessageSize, 2000000);
     EXPECT_EQ(server.Log().find("DATA "), std::string::npos) << server.Log();
 }

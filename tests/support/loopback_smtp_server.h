@@ -7,15 +7,8 @@
 // certificates (made fresh with openssl) and the reading of a received
 // message with Python's own e-mail parser.
 
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/types.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -23,81 +16,48 @@
 #include <string>
 #include <vector>
 
+#include "platform/mail/smtp_transport.h"
+#include "support/loopback_script.h"
+#include "support/scratch_folder.h"
+
 namespace testsupport {
 
-// The Python that has the Debian packages (aiosmtpd) installed.
-inline std::string SystemPython() {
-    return std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3";
-}
+// Fresh certificates of make_test_certificates.sh in a folder of their own;
+// the test CA is trusted by every transfer of this process while the object
+// lives.
+class TTestCertificates {
+  public:
+    TTestCertificates() : folder_("zelmora-certs-") {
+        const std::string command = "bash '" + SupportScript("make_test_certificates.sh") + "' '" +
+                                    folder_.Folder().string() + "'";
+        if (std::system(command.c_str()) != 0)
+            throw std::runtime_error("making the test certificates failed");
+        mail::SetExtraTrustedCaFile(folder_.Path("ca.pem"));
+    }
+    ~TTestCertificates() { mail::SetExtraTrustedCaFile({}); }
+    TTestCertificates(const TTestCertificates&) = delete;
+    TTestCertificates& operator=(const TTestCertificates&) = delete;
 
-inline std::string SupportScript(const std::string& name) {
-    return std::string(ZELMORA_SOURCE_DIR) + "/tests/support/" + name;
-}
+    // The path of one of the files, e.g. "server.pem".
+    std::string Path(const std::string& name) const { return folder_.Path(name); }
 
-// Makes the certificates of make_test_certificates.sh in `folder`.
-inline void MakeTestCertificates(const std::string& folder) {
-    const std::string command =
-        "bash '" + SupportScript("make_test_certificates.sh") + "' '" + folder + "'";
-    if (std::system(command.c_str()) != 0)
-        throw std::runtime_error("making the test certificates failed");
-}
+  private:
+    TScratchFolder folder_;
+};
 
 class TLoopbackSmtpServer {
   public:
     // `args` are smtp_server.py's arguments after the folder; `password` goes
-    // to the server through its environment, never on a command line.
+    // to the server through its environment, never on a command line. The
+    // server's own complaints (a refused TLS handshake) go to a file beside
+    // its log, not into the test's output.
     TLoopbackSmtpServer(const std::string& folder, std::vector<std::string> args,
                         const std::string& password = {})
-        : folder_(folder) {
-        int toChild[2];
-        int fromChild[2];
-        if (pipe(toChild) != 0 || pipe(fromChild) != 0)
-            throw std::runtime_error("pipe failed");
-        const std::string python = SystemPython();
-        const std::string script = SupportScript("smtp_server.py");
-        std::vector<std::string> argv = {python, script, folder};
-        argv.insert(argv.end(), args.begin(), args.end());
-        pid_ = fork();
-        if (pid_ < 0)
-            throw std::runtime_error("fork failed");
-        if (pid_ == 0) {
-            dup2(toChild[0], 0);
-            dup2(fromChild[1], 1);
-            close(toChild[1]);
-            close(fromChild[0]);
-            // The server's own complaints (a refused TLS handshake) go to a
-            // file beside its log, not into the test's output.
-            const int err =
-                open((folder + "/stderr.txt").c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-            if (err >= 0)
-                dup2(err, 2);
-            setenv("SMTP_TEST_PASSWORD", password.c_str(), 1);
-            std::vector<char*> raw;
-            for (std::string& a : argv)
-                raw.push_back(a.data());
-            raw.push_back(nullptr);
-            execvp(raw[0], raw.data());
-            _exit(127);
-        }
-        close(toChild[0]);
-        close(fromChild[1]);
-        stdinFd_ = toChild[1];
-        FILE* out = fdopen(fromChild[0], "r");
-        char line[64] = {};
-        if (out == nullptr || fgets(line, sizeof line, out) == nullptr) {
-            if (out != nullptr)
-                fclose(out);
-            Stop();
-            throw std::runtime_error("the test SMTP server did not start");
-        }
-        fclose(out);
-        port_ = std::stoi(line);
-    }
-    ~TLoopbackSmtpServer() { Stop(); }
-    TLoopbackSmtpServer(const TLoopbackSmtpServer&) = delete;
-    TLoopbackSmtpServer& operator=(const TLoopbackSmtpServer&) = delete;
+        : folder_(folder),
+          server_("smtp_server.py", WithFolder(folder, std::move(args)),
+                  {{"SMTP_TEST_PASSWORD", password}}, folder + "/stderr.txt") {}
 
-    int Port() const { return port_; }
+    int Port() const { return server_.Port(); }
 
     // The server's log of commands so far (empty when nothing came).
     std::string Log() const { return ReadAll(folder_ + "/log.txt"); }
@@ -118,22 +78,14 @@ class TLoopbackSmtpServer {
     }
 
   private:
-    void Stop() {
-        if (stdinFd_ >= 0) {
-            close(stdinFd_);
-            stdinFd_ = -1;
-        }
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-            pid_ = -1;
-        }
+    static std::vector<std::string> WithFolder(const std::string& folder,
+                                               std::vector<std::string> args) {
+        args.insert(args.begin(), folder);
+        return args;
     }
 
     std::string folder_;
-    pid_t pid_ = -1;
-    int stdinFd_ = -1;
-    int port_ = 0;
+    TLoopbackScript server_;
 };
 
 // The fields of a received message as Python's e-mail package reads them

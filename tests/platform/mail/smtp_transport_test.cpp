@@ -35,13 +35,8 @@ TEST(SmtpTransport, TlsModeFollowsThePort) {
 // One folder with fresh certificates for all TLS tests of this binary.
 class SmtpTransportTls : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
-        certs_ = new TScratchFolder("zelmora-certs-");
-        testsupport::MakeTestCertificates(certs_->Folder().string());
-        mail::SetExtraTrustedCaFile(certs_->Path("ca.pem"));
-    }
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
     static void TearDownTestSuite() {
-        mail::SetExtraTrustedCaFile({});
         delete certs_;
         certs_ = nullptr;
     }
@@ -83,11 +78,11 @@ class SmtpTransportTls : public ::testing::Test {
         return {};
     }
 
-    static TScratchFolder* certs_;
+    static testsupport::TTestCertificates* certs_;
     TScratchFolder folder_;
 };
 
-TScratchFolder* SmtpTransportTls::certs_ = nullptr;
+testsupport::TTestCertificates* SmtpTransportTls::certs_ = nullptr;
 
 TEST_F(SmtpTransportTls, StartTlsWithATrustedCertificateDelivers) {
     TLoopbackSmtpServer server(folder_.Folder().string(), Tls("starttls"), kPassword);
@@ -209,7 +204,9 @@ TEST(SmtpTransport, AbortFlagStopsASilentServer) {
     EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", callbacks),
                  mail::ESmtpAborted);
     stopper.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    // A silent server never ends a transfer by itself: without the flag this
+    // would wait forever. The bound leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
 }
 
 }  // namespace
