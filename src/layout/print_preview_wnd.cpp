@@ -191,7 +191,12 @@ TPrintPreviewWnd::TPrintPreviewWnd(QWidget* parent)
             }));
 }
 
-TPrintPreviewWnd::~TPrintPreviewWnd() = default;
+TPrintPreviewWnd::~TPrintPreviewWnd() {
+    // Tearing the window down moves the focus, and the zoom list answers a
+    // lost focus with `activated`: no slot may run on a half-destroyed window.
+    for (QObject* child : findChildren<QObject*>())
+        QObject::disconnect(child, nullptr, this, nullptr);
+}
 
 void TPrintPreviewWnd::SetDocument(const pagemarkup::TLayoutResult* document) {
     FDocument = document;

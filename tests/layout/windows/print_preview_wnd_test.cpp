@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <memory>
 
 #include "layout/print_preview_wnd.h"
 #include "layout/render_jobs.h"
@@ -232,6 +233,19 @@ TEST_F(PrintPreview, TheShownPageHasTheTableLineWhereTheLayoutPutsIt) {
         SaveScreenshot(w, QStringLiteral("print_preview_table_line"));
         w->Image->grab().save(QString(ZELMORA_SCREENSHOT_DIR) + "/print_preview_page.png");
     });
+}
+
+// Destroying the window moves the focus out of the zoom list, which answers
+// with its `activated` signal: that must not reach the half-destroyed window.
+TEST_F(PrintPreview, DestroyingTheWindowWithTheZoomListFocusedIsSafe) {
+    auto window = std::make_unique<TPrintPreviewWnd>();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    window->CBScale->lineEdit()->setFocus();
+    window->CBScale->setEditText(QStringLiteral("150%"));
+    ASSERT_TRUE(WaitUntil([&] { return window->CBScale->lineEdit()->hasFocus(); }));
+    window.reset();
+    SUCCEED();
 }
 
 TEST_F(PrintPreview, PdfPreviewKeepsItsPageSizeInMm) {
