@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -260,6 +261,10 @@ void TPrintPreviewWnd::OnShellLoaded() {
 void TPrintPreviewWnd::showEvent(QShowEvent* event) {
     if (FFirstShow) {
         FFirstShow = false;
+        // The screen's size first, for a desktop whose window manager does
+        // not maximise.
+        if (const QScreen* screen = this->screen())
+            setGeometry(screen->availableGeometry());
         setWindowState(windowState() | Qt::WindowMaximized);
     }
     FScale = std::clamp(1.0, GetMinScale(), GetMaxScale());
