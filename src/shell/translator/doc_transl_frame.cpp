@@ -314,6 +314,10 @@ void TDocTranslFrm::OnShellLoaded() {
 }
 
 bool TDocTranslFrm::eventFilter(QObject* watched, QEvent* event) {
+    // The columns follow the grid's visible width (which the scroll bar
+    // narrows).
+    if (watched == FGrid->viewport() && event->type() == QEvent::Resize)
+        LayoutColumns();
     if (FRecord != nullptr && !IsEditable()) {
         const bool editKey = watched == FGrid && event->type() == QEvent::KeyPress &&
                              (static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2 ||
