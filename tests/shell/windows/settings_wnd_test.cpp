@@ -699,6 +699,18 @@ TEST_F(SettingsWnd, WithoutFramesPagesKeepTheKeysOfTheMissingFrames) {
         Find<QPushButton>(window->FindPage("SettingsPageEmail"), "BTemplates")->isEnabled());
 }
 
+TEST_F(SettingsWnd, AFailedWriteIsReportedAndOkStillCloses) {
+    // A folder where the settings file should be: the write cannot succeed.
+    std::filesystem::create_directory(FFolder.Path("zm.ini"));
+    auto window = Open();
+    Find<QCheckBox>(window->FindPage("SettingsPageDatabase"), "CBDoAutobackup")->click();
+    const QString shown = ClickOk(window.get());
+    EXPECT_TRUE(shown.contains("zm.ini")) << shown.toStdString();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(FSettings.DoAutobackup);
+}
+
 TEST_F(SettingsWnd, ScreenshotsOfEveryPage) {
     RegisterTestFrames();
     auto window = Open();
