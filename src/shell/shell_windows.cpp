@@ -3,10 +3,14 @@
 #include "shell/info/about_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
+#include "shell/settings_window/settings_wnd.h"
+#include "shell/translator/translator_wnd.h"
 #include "shell/window_registry.h"
 
 void RegisterShellWindows() {
     RegisterWindow("TAboutWnd", [] { return std::make_unique<TAboutWnd>(); });
     RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
     RegisterWindow("TLicenceWnd", [] { return std::make_unique<TLicenceWnd>(); });
+    RegisterWindow("TSettingsWnd", [] { return std::make_unique<TSettingsWnd>(); });
+    RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
 }

@@ -357,6 +357,14 @@ std::optional<std::u16string> GLS_GetValueW(int sectionIndex, int valueIndex) {
     return textconv::Utf8ToUtf16(*value);
 }
 
+std::optional<std::u16string> GLS_GetRawValueW(int sectionIndex, int valueIndex) {
+    std::optional<std::string> value = ActiveFile().RawValue(sectionIndex, valueIndex);
+    if (!value) {
+        return std::nullopt;
+    }
+    return textconv::Utf8ToUtf16(*value);
+}
+
 int GLS_GetValueIndex(int sectionIndex, std::string_view name) {
     return ActiveFile().ValueIndex(sectionIndex, name);
 }

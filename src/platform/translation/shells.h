@@ -113,6 +113,8 @@ int GLS_GetValueCount(int sectionIndex);
 std::optional<std::string> GLS_GetValueName(int sectionIndex, int valueIndex);
 std::optional<std::string> GLS_GetValue(int sectionIndex, int valueIndex);
 std::optional<std::u16string> GLS_GetValueW(int sectionIndex, int valueIndex);
+// The text exactly as stored ("##" for one "#"); std::nullopt out of range.
+std::optional<std::u16string> GLS_GetRawValueW(int sectionIndex, int valueIndex);
 int GLS_GetValueIndex(int sectionIndex, std::string_view name);
 // Appends key=text (plain text) to a section; its index, or -1.
 int GLS_AddValue(int sectionIndex, std::string_view name, std::u16string_view text);

@@ -30,6 +30,8 @@
 #include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame.h"
+#include "shell/settings_window/settings_wnd.h"
 #include "shell/shell_application.h"
 #include "shell/shell_windows.h"
 #include "shell/window_manager.h"
@@ -208,14 +210,35 @@ TEST_F(MainWindow, CtrlFGoesToTheDefaultKindOnly) {
 }
 
 TEST_F(MainWindow, CommandsOfWindowsNobodyRegisteredAreDisabled) {
-    for (const char* name : {"ANewVAT", "ADuplicateCrt", "ANewKP", "AInvoiceList", "ASlipList",
-                             "ARecipientList", "AProductList", "ACurrencies", "ASalesRegister",
-                             "ABackup", "AExchange", "ASettings", "ALanguages"})
+    for (const char* name :
+         {"ANewVAT", "ADuplicateCrt", "ANewKP", "AInvoiceList", "ASlipList", "ARecipientList",
+          "AProductList", "ACurrencies", "ASalesRegister", "ABackup", "AExchange"})
         EXPECT_FALSE(window_->Action(name)->isEnabled()) << name;
-    for (const char* name : {"AAbout", "ALicence", "AExit", "AHelp", "ASimpleView"})
+    for (const char* name :
+         {"AAbout", "ALicence", "AExit", "AHelp", "ASimpleView", "ASettings", "ALanguages"})
         EXPECT_TRUE(window_->Action(name)->isEnabled()) << name;
     EXPECT_FALSE(window_->Button("TBIssuedInvoices")->isEnabled());
     EXPECT_TRUE(window_->Button("TBHelp")->isEnabled());
+}
+
+TEST_F(MainWindow, SettingsAndLanguagesCommandsOpenTheSettingsWindow) {
+    struct Case {
+        const char* command;
+        const char* page;
+    };
+    for (const Case& c : {Case{"ALanguages", "SettingsPageLocalization"},
+                          Case{"ASettings", "SettingsPageLocalization"}}) {
+        QString shown;
+        WhenModalShows([&](QWidget* modal) {
+            auto* settings = dynamic_cast<TSettingsWnd*>(modal);
+            ASSERT_NE(settings, nullptr);
+            shown = settings->GetActivePage()->objectName();
+            settings->reject();
+        });
+        window_->Action(c.command)->trigger();
+        // The settings command keeps the page the user was on.
+        EXPECT_EQ(shown, c.page) << c.command;
+    }
 }
 
 TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {

@@ -1,0 +1,52 @@
+#include "shell/settings_window/page_support.h"
+
+#include <QDialog>
+#include <QRadioButton>
+
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+#include "shell/window_registry.h"
+
+void RunGuarded(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+std::string TrimmedText(const QString& text) {
+    return text.trimmed().toStdString();
+}
+
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+int ExecRegisteredDialog(const std::string& className, QWidget* owner) {
+    if (!IsWindowRegistered(className))
+        return 0;
+    auto* dialog = GetWindowAs<QDialog>(className);
+    return dialog != nullptr ? ExecOver(*dialog, owner) : 0;
+}
+
+void EnableWhenRegistered(QAbstractButton* button, const std::string& className) {
+    button->setEnabled(IsWindowRegistered(className));
+}
+
+void CheckOnlyRadio(const std::vector<QRadioButton*>& buttons, int index) {
+    // Auto-exclusive buttons cannot all be cleared; lift it while setting.
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        QRadioButton* button = buttons[i];
+        button->setAutoExclusive(false);
+        button->setChecked(static_cast<int>(i) == index);
+        button->setAutoExclusive(true);
+    }
+}
+
+int CheckedRadio(const std::vector<QRadioButton*>& buttons) {
+    for (size_t i = 0; i < buttons.size(); ++i)
+        if (buttons[i]->isChecked())
+            return static_cast<int>(i);
+    return -1;
+}

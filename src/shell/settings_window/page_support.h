@@ -1,0 +1,37 @@
+#pragma once
+
+// Small helpers the settings pages share. GUI thread only.
+
+#include <QAbstractButton>
+#include <QString>
+#include <functional>
+#include <string>
+#include <vector>
+
+// Runs `action`; an exception it throws is shown in an error box and goes no
+// further (slots of the pages must not let one reach Qt's event loop).
+void RunGuarded(const std::function<void()>& action);
+
+// The text of a control as the settings hold it (UTF-8), trimmed of blanks.
+std::string TrimmedText(const QString& text);
+QString FromUtf8(const std::string& text);
+
+// Runs the dialog registered under `className` modally over `owner`; the
+// dialog's result, 0 when it is not registered or not a dialog.
+int ExecRegisteredDialog(const std::string& className, QWidget* owner);
+
+// Enables `button` when a window of `className` is registered.
+void EnableWhenRegistered(QAbstractButton* button, const std::string& className);
+
+// The discount as the sale page shows it: the fraction as a percent in the
+// user's locale, two decimals at most, no trailing zeros (0.055 -> "5,5").
+QString DiscountToPercentText(double fraction);
+// The typed percent back as a fraction: its absolute value rounded to two
+// decimals, divided by 100 ("5,5" -> 0.055); unreadable text gives 0.
+double PercentTextToDiscount(const QString& text);
+
+// Checks the radio button at `index` of `buttons` and clears the others; an
+// index outside the list leaves them all unchecked.
+void CheckOnlyRadio(const std::vector<class QRadioButton*>& buttons, int index);
+// The index of the checked radio button of `buttons`; -1 when none is.
+int CheckedRadio(const std::vector<class QRadioButton*>& buttons);

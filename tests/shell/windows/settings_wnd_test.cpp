@@ -1,0 +1,725 @@
+#include "shell/settings_window/settings_wnd.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "framework/core/number_conventions.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/shells.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/settings_window/settings_pages.h"
+#include "shell/shell_application.h"
+#include "shell/window_registry.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// A comma locale, with the number words of the active language (as the
+// program has them).
+class TCommaLocale : public TNumberConventions {
+  public:
+    TCommaLocale() : FPrevious(SetNumberConventions(this)) {}
+    ~TCommaLocale() override { SetNumberConventions(FPrevious); }
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return ","; }
+    std::string UserThousandSeparator() const override { return " "; }
+
+  private:
+    const TNumberConventions* FPrevious;
+};
+
+// An option combo whose items carry the given values.
+class TTestOptionFrame : public QWidget, public TOptionComboTarget {
+  public:
+    explicit TTestOptionFrame(std::vector<int> values) : FValues(std::move(values)) {
+        combo = new QComboBox(this);
+        combo->setObjectName("CBValue");
+        for (int value : FValues)
+            combo->addItem(QString::number(value));
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(combo);
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] {
+            if (FOnChange)
+                FOnChange();
+        });
+    }
+    int GetValue() const override {
+        const int index = combo->currentIndex();
+        return index < 0 ? -1 : FValues[static_cast<size_t>(index)];
+    }
+    void SetValue(int value) override {
+        for (size_t i = 0; i < FValues.size(); ++i)
+            if (FValues[i] == value)
+                combo->setCurrentIndex(static_cast<int>(i));
+    }
+    void SetOnChange(std::function<void()> handler) override { FOnChange = std::move(handler); }
+    bool GetEnabled() const override { return combo->isEnabled(); }
+    void SetEnabled(bool enabled) override { combo->setEnabled(enabled); }
+
+    QComboBox* combo;
+
+  private:
+    std::vector<int> FValues;
+    std::function<void()> FOnChange;
+};
+
+// The seller frame reduced to the seller's name.
+class TTestSellerFrame : public QWidget, public TSellerFrameTarget {
+  public:
+    TTestSellerFrame() {
+        name = new QLineEdit(this);
+        name->setObjectName("EName");
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(name);
+    }
+    void LoadFromSettings() override { name->setText(QString::fromStdString(Settings().Name)); }
+    void SaveToSettings() override { Settings().Name = name->text().toStdString(); }
+    QLineEdit* name;
+};
+
+// The layout designer stores into the settings itself when it is confirmed.
+class TTestDesignerWnd : public QDialog {
+  public:
+    TTestDesignerWnd() {
+        connect(this, &QDialog::accepted, this, [] { Settings().PrintLogo = true; });
+    }
+};
+
+// The numbering-templates editor with its working copy.
+class TTestSeqNoTemplatesWnd : public QDialog, public TSeqNoTemplatesTarget {
+  public:
+    void LoadFromSettings() override { working.Copy(*Settings().SerialNoTemplates); }
+    void SaveToSettings() override { Settings().SerialNoTemplates->Copy(working); }
+    TSerialNoTemplates working;
+};
+
+// The message-templates editor: confirming it adds one template.
+class TTestMessageTemplatesWnd : public QDialog, public TMessageTemplatesTarget {
+  public:
+    void SetFontFace(const QString& face) override { this->face = face; }
+    void SetFontSize(int size) override { this->size = size; }
+    void LoadTemplates(const TMessageTemplates& templates) override { working.Copy(templates); }
+    void StoreTemplates(TMessageTemplates& templates) override { templates.Copy(working); }
+    TMessageTemplates working;
+    QString face;
+    int size = -1;
+};
+
+template <typename TControl>
+TControl* Find(QWidget* window, const char* name) {
+    auto* control = window->findChild<TControl*>(name);
+    EXPECT_NE(control, nullptr) << name;
+    return control;
+}
+
+TTestOptionFrame* Option(QWidget* window, const char* name) {
+    return dynamic_cast<TTestOptionFrame*>(Find<QWidget>(window, name));
+}
+
+class SettingsWnd : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("ZELMORA_HOME", FFolder.Folder().c_str(), 1);
+        InstallShellApplication();
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        translation::LoadDocLanguages(FFolder.Path(""));
+        GLS_ActivateShell(0);
+        FPrevious = SetSettings(&FSettings);
+        FSettings.GUILanguage = translation::kLangPolish;
+        FSettings.DocTranslHint = false;
+        FSettings.SerialNoTemplatesHint = false;
+        ResetSettingsFrameRegistry();
+        ResetWindowRegistry();
+    }
+    void TearDown() override {
+        ResetWindowRegistry();
+        ResetSettingsFrameRegistry();
+        SetSettings(FPrevious);
+        GLS_SetAppObject(nullptr);
+        translation::ResetLanguages();
+        unsetenv("ZELMORA_HOME");
+    }
+
+    static void RegisterOption(const std::string& className, std::vector<int> values) {
+        RegisterSettingsFrame(className,
+                              [values] { return std::make_unique<TTestOptionFrame>(values); });
+    }
+    static void RegisterTestFrames() {
+        RegisterOption("TTerritorialityFrame", {0, 1, 2});
+        RegisterOption("TPaymentModeFrame", {0, 1, 2, 3, 4, 5, 6, 7});
+        RegisterOption("TDiscountTypeFrame", {1, 3, 2, 0});
+        RegisterOption("TVatRRFundFrame", {100, 0, 1, 2, 3, 4, 5, 6, 7, 8});
+        RegisterOption("TPaymentTimingFrame", {0, 1, 2, 3});
+        RegisterOption("TDocumentTypeFrame", {1, 2, 3, 9, 7, 10});
+        RegisterOption("TRRPrintedByFrame", {0, 1});
+        RegisterOption("TInvoiceModeFrame", {1, 2, 3});
+        RegisterOption("TRemittanceTypeFrame", {0, 1});
+        RegisterOption("TRemittancePurposeFrame", {0, 1});
+        RegisterOption("TRemittancePaymentModeFrame", {0, 1});
+        RegisterOption("TSerialNoModeFrame", {0, 1, 2});
+        RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TTestSellerFrame>(); });
+    }
+
+    // A new window, shown (which loads every page).
+    std::unique_ptr<TSettingsWnd> Open() {
+        auto window = std::make_unique<TSettingsWnd>();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return window;
+    }
+    QWidget* ShowPage(TSettingsWnd* window, const char* name) {
+        TSettingsFrame* page = window->FindPage(name);
+        EXPECT_NE(page, nullptr) << name;
+        window->SelectPage(page);
+        return page;
+    }
+    // Clicks OK; the text of the message box it shows (answered with its
+    // default button), empty when none.
+    static QString ClickOk(TSettingsWnd* window) {
+        QString shown;
+        bool answered = false;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                shown = box->text();
+                answered = true;
+                box->button(box->standardButtons().testFlag(QMessageBox::Ok) ? QMessageBox::Ok
+                                                                             : QMessageBox::Yes)
+                    ->click();
+            }
+        });
+        watch.start(10);
+        QTest::mouseClick(Find<QPushButton>(window, "BOK"), Qt::LeftButton);
+        watch.stop();
+        return answered ? shown : QString();
+    }
+
+    TScratchFolder FFolder;
+    TMySettings FSettings;
+    TMySettings* FPrevious = nullptr;
+};
+
+TEST_F(SettingsWnd, PagesInOrderWithSellerSelectedAndTheirCaptions) {
+    auto window = Open();
+    EXPECT_EQ(window->objectName(), "SettingsWnd");
+    auto* list = Find<QListWidget>(window.get(), "LVPages");
+    const QStringList expected = {"Sprzedawca",         "Baza danych",   "Lokalizacja",
+                                  "Dokumenty",          "Sprzedaż",      "Faktury",
+                                  "Polecenia przelewu", "Dowody wpłaty", "Płatności",
+                                  "Podpis cyfrowy",     "Poczta e-mail"};
+    ASSERT_EQ(list->count(), expected.size());
+    for (int i = 0; i < list->count(); ++i)
+        EXPECT_EQ(list->item(i)->text(), expected[i]);
+    EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageSeller"));
+    EXPECT_EQ(Find<QLabel>(window.get(), "PTitle")->text(), "Sprzedawca");
+    EXPECT_TRUE(window->FindPage("SettingsPageSeller")->isVisible());
+    EXPECT_FALSE(window->FindPage("SettingsPageEmail")->isVisible());
+
+    // The main window's languages command opens the localisation page.
+    static_cast<TSettingsPagesTarget*>(window.get())->SelectLocalizationPage();
+    EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageLocalization"));
+    EXPECT_EQ(Find<QLabel>(window.get(), "PTitle")->text(), "Lokalizacja");
+    EXPECT_TRUE(window->FindPage("SettingsPageLocalization")->isVisible());
+
+    window->RebuildPageList();
+    EXPECT_EQ(list->count(), expected.size());
+    EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageLocalization"));
+}
+
+TEST_F(SettingsWnd, IncompleteAccountStopsOkOnTheEmailPageAndStoresNothing) {
+    RegisterTestFrames();
+    FSettings.Name = "Stara nazwa";
+    auto window = Open();
+    dynamic_cast<TTestSellerFrame*>(Find<QWidget>(window.get(), "SellerFrame"))
+        ->name->setText("Nowa nazwa");
+    QWidget* email = ShowPage(window.get(), "SettingsPageEmail");
+    Find<QCheckBox>(email, "CBConfigureSMTP")->click();
+    Find<QLineEdit>(email, "ELogin")->setText("jan");
+    Find<QLineEdit>(email, "EFrom")->setText("jan@example.com");
+    Find<QLineEdit>(email, "EHost")->setText("   ");
+    window->SelectPage(window->FindPage("SettingsPageSeller"));
+
+    const QString shown = ClickOk(window.get());
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Aby skonfigurować dostęp")))
+        << shown.toStdString();
+    EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageEmail"));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(FSettings.Name, "Stara nazwa");
+    EXPECT_FALSE(FSettings.ConfigureSMTP);
+    EXPECT_FALSE(std::filesystem::exists(FFolder.Path("zm.ini")));
+
+    // With the host the same OK stores every page and writes the file.
+    Find<QLineEdit>(email, "EHost")->setText(" smtp.example.com ");
+    EXPECT_EQ(ClickOk(window.get()), QString());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(FSettings.Name, "Nowa nazwa");
+    EXPECT_TRUE(FSettings.ConfigureSMTP);
+    EXPECT_EQ(FSettings.Host, "smtp.example.com");
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Path("zm.ini")));
+}
+
+TEST_F(SettingsWnd, PortTextsAndTheEncryptionChoice) {
+    auto window = Open();
+    QWidget* email = ShowPage(window.get(), "SettingsPageEmail");
+    auto* port = Find<QComboBox>(email, "CBPort");
+    struct Case {
+        const char* text;
+        int stored;
+    };
+    for (const Case& c : {Case{"abc", 25}, Case{"0", 25}, Case{"-4", 25}, Case{" 587 ", 587},
+                          Case{"2525", 2525}, Case{"", 25}}) {
+        port->setCurrentText(c.text);
+        window->FindPage("SettingsPageEmail")->SaveSettings();
+        EXPECT_EQ(FSettings.Port, c.stored) << c.text;
+    }
+
+    Find<QCheckBox>(email, "CBConfigureSMTP")->click();
+    auto* ssl = Find<QComboBox>(email, "CBUseSSL");
+    port->setCurrentText("587");
+    ssl->setFocus();
+    QTest::keyClick(ssl, Qt::Key_Down);
+    EXPECT_EQ(ssl->currentText(), "TLS/SSL");
+    EXPECT_EQ(port->currentText(), "465");
+    QTest::keyClick(ssl, Qt::Key_Up);
+    EXPECT_EQ(ssl->currentIndex(), 0);
+    EXPECT_EQ(port->currentText(), "25");
+    QTest::keyClick(ssl, Qt::Key_Down);
+    window->FindPage("SettingsPageEmail")->SaveSettings();
+    EXPECT_TRUE(FSettings.UseSSL);
+    EXPECT_EQ(FSettings.Port, 465);
+}
+
+TEST_F(SettingsWnd, EmailPageFieldsTrimmedPriorityFontAndAccountEnabling) {
+    FSettings.Priority = 3;
+    FSettings.DefaultFontFace = "Tahoma";
+    FSettings.DefaultFontSize = 14;
+    FSettings.Password = "tajne";
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageEmail");
+    EXPECT_EQ(Find<QComboBox>(page, "CBPriority")->currentIndex(), 2);
+    EXPECT_EQ(Find<QComboBox>(page, "CBDefaultFontFace")->currentText(), "Tahoma");
+    EXPECT_EQ(Find<QComboBox>(page, "CBDefaultFontSize")->currentText(), "14");
+    EXPECT_EQ(Find<QLineEdit>(page, "EPassword")->echoMode(), QLineEdit::Password);
+    EXPECT_FALSE(Find<QLineEdit>(page, "ELogin")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>(page, "LPasswordNote")->isEnabled());
+    Find<QCheckBox>(page, "CBConfigureSMTP")->click();
+    EXPECT_TRUE(Find<QLineEdit>(page, "ELogin")->isEnabled());
+    EXPECT_TRUE(Find<QComboBox>(page, "CBUseSSL")->isEnabled());
+
+    Find<QLineEdit>(page, "ELogin")->setText("  jan  ");
+    Find<QComboBox>(page, "CBPriority")->setCurrentIndex(0);
+    Find<QComboBox>(page, "CBDefaultFontFace")->setCurrentIndex(4);
+    Find<QComboBox>(page, "CBDefaultFontSize")->setCurrentText("duży");
+    window->FindPage("SettingsPageEmail")->SaveSettings();
+    EXPECT_EQ(FSettings.Login, "jan");
+    EXPECT_EQ(FSettings.Priority, 1);
+    EXPECT_EQ(FSettings.DefaultFontFace, "Verdana");
+    EXPECT_EQ(FSettings.DefaultFontSize, 14);  // not a number: kept
+    Find<QComboBox>(page, "CBDefaultFontSize")->setCurrentText("9");
+    window->FindPage("SettingsPageEmail")->SaveSettings();
+    EXPECT_EQ(FSettings.DefaultFontSize, 9);
+}
+
+TEST_F(SettingsWnd, PaymentModeAndTimingEnableTheTermControls) {
+    RegisterTestFrames();
+    FSettings.PaymentType = 1;
+    FSettings.PaymentTiming = 1;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageSales");
+    TTestOptionFrame* mode = Option(page, "PaymentModeFrame");
+    TTestOptionFrame* timing = Option(page, "PaymentTimingFrame");
+    auto* counter = Find<QSpinBox>(page, "EPaymentTimingCounter");
+    auto* label = Find<QLabel>(page, "LPaymentTiming");
+    struct Case {
+        int mode, timing;
+        bool timingOn, counterOn;
+    };
+    for (const Case& c : {Case{1, 1, true, true}, Case{7, 1, false, false}, Case{1, 0, true, false},
+                          Case{7, 0, false, false}, Case{0, 3, true, true}}) {
+        timing->SetValue(c.timing);
+        mode->SetValue(c.mode);
+        EXPECT_EQ(timing->GetEnabled(), c.timingOn) << c.mode << "/" << c.timing;
+        EXPECT_EQ(counter->isEnabled(), c.counterOn) << c.mode << "/" << c.timing;
+        EXPECT_EQ(label->isEnabled(), c.timingOn || c.counterOn);
+    }
+}
+
+TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
+    RegisterTestFrames();
+    TCommaLocale locale;
+    FSettings.DiscountType = 0;
+    FSettings.DiscountValue = 0.125;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageSales");
+    auto* discount = Find<QLineEdit>(page, "EDiscount");
+    EXPECT_EQ(discount->text(), "12,5");
+    EXPECT_FALSE(discount->isVisible());
+    Option(page, "DiscountTypeFrame")->SetValue(2);
+    EXPECT_TRUE(discount->isVisible());
+    EXPECT_TRUE(Find<QLabel>(page, "LDiscountPercent")->isVisible());
+
+    struct Case {
+        const char* typed;
+        double stored;
+    };
+    for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"3,333", 0.0333},
+                          Case{"abc", 0.0}, Case{"0,005", 0.0001}}) {
+        discount->setText(c.typed);
+        window->FindPage("SettingsPageSales")->SaveSettings();
+        EXPECT_DOUBLE_EQ(FSettings.DiscountValue, c.stored) << c.typed;
+    }
+    EXPECT_EQ(FSettings.DiscountType, 2);
+}
+
+TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {
+    RegisterTestFrames();
+    TCommaLocale locale;
+    FSettings.TaxRate = -1;
+    FSettings.TaxRateRR = 6.5;
+    FSettings.CompensateVatRRFund = false;
+    FSettings.VatRRFund = 4;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageSales");
+    auto* rate = Find<QComboBox>(page, "CBTaxRate");
+    EXPECT_EQ(rate->currentText(), "zw.");
+    EXPECT_EQ(rate->itemText(7), "n.p.");
+    EXPECT_EQ(Find<QComboBox>(page, "CBTaxRateRR")->currentText(), "6,5");
+    EXPECT_EQ(Option(page, "VatRRFundFrame")->GetValue(), 100);
+
+    rate->setCurrentText("n.p.");
+    Find<QComboBox>(page, "CBTaxRateRR")->setCurrentText("7");
+    Find<QComboBox>(page, "CBUnit")->setCurrentText("  kg ");
+    Option(page, "VatRRFundFrame")->SetValue(3);
+    window->FindPage("SettingsPageSales")->SaveSettings();
+    EXPECT_EQ(FSettings.TaxRate, -2);
+    EXPECT_EQ(FSettings.TaxRateRR, 7);
+    EXPECT_EQ(FSettings.Unit, "kg");
+    EXPECT_EQ(FSettings.VatRRFund, 3);
+    EXPECT_TRUE(FSettings.CompensateVatRRFund);
+
+    Option(page, "VatRRFundFrame")->SetValue(100);
+    window->FindPage("SettingsPageSales")->SaveSettings();
+    EXPECT_FALSE(FSettings.CompensateVatRRFund);
+}
+
+TEST_F(SettingsWnd, RemittanceOptionsAndTheTypeRule) {
+    RegisterTestFrames();
+    FSettings.RemittanceAutoCreate = true;
+    FSettings.RemittanceAutoCreateOption = 3;
+    FSettings.RemittancePurpose = 1;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageSlips");
+    const char* radios[] = {"RBRemittanceAutoCreateTransfer",
+                            "RBRemittanceAutoCreateCashOnDelivery", "RBRemittanceAutoCreateAny"};
+    for (const char* name : radios)
+        EXPECT_FALSE(Find<QRadioButton>(page, name)->isChecked()) << name;
+    window->FindPage("SettingsPageSlips")->SaveSettings();
+    EXPECT_EQ(FSettings.RemittanceAutoCreateOption, 3);
+
+    Find<QRadioButton>(page, "RBRemittanceAutoCreateAny")->click();
+    window->FindPage("SettingsPageSlips")->SaveSettings();
+    EXPECT_EQ(FSettings.RemittanceAutoCreateOption, 4);
+    Find<QCheckBox>(page, "CBRemittanceAutoCreate")->click();
+    for (const char* name : radios)
+        EXPECT_FALSE(Find<QRadioButton>(page, name)->isEnabled()) << name;
+
+    // The seller paying the customer: the form goes to the customer.
+    TTestOptionFrame* purpose = Option(page, "RemittancePurposeFrame");
+    EXPECT_EQ(purpose->GetValue(), 1);
+    EXPECT_TRUE(purpose->GetEnabled());
+    Option(page, "RemittanceTypeFrame")->SetValue(1);
+    EXPECT_EQ(purpose->GetValue(), 0);
+    EXPECT_FALSE(purpose->GetEnabled());
+    Option(page, "RemittanceTypeFrame")->SetValue(0);
+    EXPECT_TRUE(purpose->GetEnabled());
+}
+
+TEST_F(SettingsWnd, PaymentReceiptAndPaymentsPages) {
+    FSettings.PaymentReceiptAutoCreate = false;
+    FSettings.PaymentReceiptAutoCreateOption = 2;
+    FSettings.StorePaymentInformation = false;
+    FSettings.CardAutoPaid = true;
+    auto window = Open();
+    QWidget* receipts = ShowPage(window.get(), "SettingsPagePaymentReceipts");
+    EXPECT_TRUE(Find<QRadioButton>(receipts, "RBPaymentReceiptAutoCreateAny")->isChecked());
+    EXPECT_FALSE(Find<QRadioButton>(receipts, "RBPaymentReceiptAutoCreateAny")->isEnabled());
+    Find<QCheckBox>(receipts, "CBPaymentReceiptAutoCreate")->click();
+    EXPECT_TRUE(Find<QRadioButton>(receipts, "RBPaymentReceiptAutoCreatePaidInCash")->isEnabled());
+    Find<QRadioButton>(receipts, "RBPaymentReceiptAutoCreatePaidInCash")->click();
+
+    QWidget* payments = ShowPage(window.get(), "SettingsPagePayments");
+    EXPECT_FALSE(Find<QCheckBox>(payments, "CBCard")->isEnabled());
+    EXPECT_FALSE(Find<QLabel>(payments, "LAutoPaidNote")->isEnabled());
+    Find<QCheckBox>(payments, "CBStorePaymentInformation")->click();
+    EXPECT_TRUE(Find<QCheckBox>(payments, "CBCard")->isEnabled());
+    Find<QCheckBox>(payments, "CBCard")->click();
+    Find<QCheckBox>(payments, "CBCash")->click();
+
+    ClickOk(window.get());
+    EXPECT_TRUE(FSettings.PaymentReceiptAutoCreate);
+    EXPECT_EQ(FSettings.PaymentReceiptAutoCreateOption, 1);
+    EXPECT_TRUE(FSettings.StorePaymentInformation);
+    EXPECT_FALSE(FSettings.CardAutoPaid);
+    EXPECT_TRUE(FSettings.CashAutoPaid);
+}
+
+TEST_F(SettingsWnd, StateCodeBitsAndLanguages) {
+    struct Case {
+        int stored;
+        bool local, intra, exportSale;
+    };
+    for (const Case& c : {Case{0, false, false, false}, Case{2, false, true, false},
+                          Case{5, true, false, true}, Case{7 + 8, true, true, true}}) {
+        FSettings.StateCode = c.stored;
+        auto window = Open();
+        QWidget* page = ShowPage(window.get(), "SettingsPageLocalization");
+        EXPECT_EQ(Find<QCheckBox>(page, "CBLocal")->isChecked(), c.local) << c.stored;
+        EXPECT_EQ(Find<QCheckBox>(page, "CBIntraCommunity")->isChecked(), c.intra) << c.stored;
+        EXPECT_EQ(Find<QCheckBox>(page, "CBExport")->isChecked(), c.exportSale) << c.stored;
+        window->FindPage("SettingsPageLocalization")->SaveSettings();
+        EXPECT_EQ(FSettings.StateCode, c.stored & 7) << c.stored;
+    }
+    FSettings.DocsLanguage = translation::kLangGerman;
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageLocalization");
+    auto* gui = Find<QWidget>(page, "GUILanguageFrame")->findChild<QComboBox*>("CBLanguage");
+    auto* doc = Find<QWidget>(page, "DocLanguageFrame")->findChild<QComboBox*>("CBLanguage");
+    EXPECT_EQ(gui->currentText(), "Polski (PL)");
+    EXPECT_EQ(doc->currentText(), "Niemiecki");
+    EXPECT_EQ(doc->count(), 6);
+    doc->setCurrentIndex(3);
+    window->FindPage("SettingsPageLocalization")->SaveSettings();
+    EXPECT_EQ(FSettings.DocsLanguage, translation::kLangUser1);
+}
+
+TEST_F(SettingsWnd, OkWithEnglishSwitchesOpenWindowsAndCancelKeepsEverything) {
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageLocalization");
+    auto* gui = Find<QWidget>(page, "GUILanguageFrame")->findChild<QComboBox*>("CBLanguage");
+    gui->setCurrentIndex(1);
+    Find<QCheckBox>(page, "CBExport")->click();
+    Find<QPushButton>(window.get(), "BCancel")->click();
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_EQ(FSettings.GUILanguage, translation::kLangPolish);
+    EXPECT_EQ(FSettings.StateCode, 2);
+    EXPECT_EQ(translation::LoadedGUILanguage(), translation::kLangPolish);
+
+    // Showing again reloads the pages from the settings.
+    window->show();
+    EXPECT_EQ(gui->currentText(), "Polski (PL)");
+    EXPECT_FALSE(Find<QCheckBox>(page, "CBExport")->isChecked());
+
+    // Another open window of the program.
+    auto other = std::make_unique<TSettingsWnd>();
+    other->show();
+    gui->setCurrentIndex(1);
+    ClickOk(window.get());
+    EXPECT_EQ(FSettings.GUILanguage, translation::kLangEnglish);
+    EXPECT_EQ(translation::LoadedGUILanguage(), translation::kLangEnglish);
+    for (TSettingsWnd* w : {window.get(), other.get()}) {
+        EXPECT_EQ(w->windowTitle(), "Program settings");
+        EXPECT_EQ(Find<QListWidget>(w, "LVPages")->item(0)->text(), "Seller");
+        EXPECT_EQ(Find<QCheckBox>(w->FindPage("SettingsPageLocalization"), "CBExport")->text(),
+                  "export");
+        EXPECT_EQ(Find<QPushButton>(w, "BCancel")->text(), "Cancel");
+    }
+    EXPECT_EQ(Find<QLabel>(other.get(), "PTitle")->text(), "Seller");
+    EXPECT_TRUE(std::filesystem::exists(FFolder.Path("zm.ini")));
+}
+
+TEST_F(SettingsWnd, DesignerChangesSurviveCancelTemplatesOnlyOnOk) {
+    RegisterTestFrames();
+    RegisterWindow("TDesignerWnd", [] { return std::make_unique<TTestDesignerWnd>(); });
+    RegisterWindow("TSeqNoTemplatesWnd", [] { return std::make_unique<TTestSeqNoTemplatesWnd>(); });
+    FSettings.SerialNoMode = 2;
+    FSettings.PrintLogo = false;
+    const int templates = FSettings.SerialNoTemplates->Count();
+    auto window = Open();
+    QWidget* page = ShowPage(window.get(), "SettingsPageDocuments");
+    EXPECT_TRUE(Find<QPushButton>(page, "BSerialNoTemplates")->isEnabled());
+    Option(page, "SerialNoModeFrame")->SetValue(0);
+    EXPECT_FALSE(Find<QPushButton>(page, "BSerialNoTemplates")->isEnabled());
+    Option(page, "SerialNoModeFrame")->SetValue(2);
+
+    WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->accept(); });
+    Find<QPushButton>(page, "BInvoiceDesigner")->click();
+    WhenModalShows([](QWidget* modal) {
+        auto* editor = dynamic_cast<TTestSeqNoTemplatesWnd*>(modal);
+        ASSERT_NE(editor, nullptr);
+        editor->working.Add(1, "FV/", "/#RRRR#", 3);
+        editor->accept();
+    });
+    Find<QPushButton>(page, "BSerialNoTemplates")->click();
+    EXPECT_EQ(FSettings.SerialNoTemplates->Count(), templates);
+    Find<QPushButton>(window.get(), "BCancel")->click();
+    EXPECT_TRUE(FSettings.PrintLogo);
+    EXPECT_EQ(FSettings.SerialNoTemplates->Count(), templates);
+
+    window->show();
+    WhenModalShows([](QWidget* modal) {
+        dynamic_cast<TTestSeqNoTemplatesWnd*>(modal)->working.Add(1, "R/", "", 0);
+        static_cast<QDialog*>(modal)->accept();
+    });
+    Find<QPushButton>(page, "BSerialNoTemplates")->click();
+    ClickOk(window.get());
+    ASSERT_EQ(FSettings.SerialNoTemplates->Count(), templates + 1);
+    EXPECT_EQ(FSettings.SerialNoTemplates->getLast()->Prefix, "R/");
+}
+
+TEST_F(SettingsWnd, MessageTemplatesStoredAtOnceAndTouchedFlag) {
+    RegisterWindow("TMessageTemplatesWnd",
+                   [] { return std::make_unique<TTestMessageTemplatesWnd>(); });
+    const int count = FSettings.MessageTemplates->Count();
+    auto window = Open();
+    auto* page = dynamic_cast<TSettingsPageEmail*>(window->FindPage("SettingsPageEmail"));
+    ShowPage(window.get(), "SettingsPageEmail");
+    EXPECT_FALSE(page->TemplatesTouched());
+    Find<QComboBox>(page, "CBDefaultFontSize")->setCurrentText("12");
+
+    WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    Find<QPushButton>(page, "BTemplates")->click();
+    EXPECT_FALSE(page->TemplatesTouched());
+
+    WhenModalShows([](QWidget* modal) {
+        auto* editor = dynamic_cast<TTestMessageTemplatesWnd*>(modal);
+        EXPECT_EQ(editor->face, "Arial");
+        EXPECT_EQ(editor->size, 12);
+        editor->working.Add("Nowy", "Temat", "Treść");
+        editor->accept();
+    });
+    Find<QPushButton>(page, "BTemplates")->click();
+    EXPECT_TRUE(page->TemplatesTouched());
+    EXPECT_EQ(FSettings.MessageTemplates->Count(), count + 1);
+    Find<QPushButton>(window.get(), "BCancel")->click();
+    EXPECT_EQ(FSettings.MessageTemplates->Count(), count + 1);
+    window->show();
+    EXPECT_FALSE(page->TemplatesTouched());
+}
+
+TEST_F(SettingsWnd, CertificateFileChosenFromTheTrimmedText) {
+    FSettings.CertificateFile = "  /tmp/a.p12 ";
+    auto window = Open();
+    auto* page = dynamic_cast<TSettingsPageDigitalSignature*>(
+        window->FindPage("SettingsPageDigitalSignature"));
+    ShowPage(window.get(), "SettingsPageDigitalSignature");
+    QString started;
+    QString answer = "/home/jan/podpis.pfx";
+    page->SetFileChooser([&](QWidget*, const QString& start) {
+        started = start;
+        return answer;
+    });
+    Find<QToolButton>(page, "SBFile")->click();
+    EXPECT_EQ(started, "/tmp/a.p12");
+    EXPECT_EQ(Find<QLineEdit>(page, "ECertificateFile")->text(), answer);
+    answer.clear();
+    Find<QToolButton>(page, "SBFile")->click();
+    EXPECT_EQ(Find<QLineEdit>(page, "ECertificateFile")->text(), "/home/jan/podpis.pfx");
+    Find<QLineEdit>(page, "ESignatureReason")->setText(" Zatwierdzam ");
+    page->SaveSettings();
+    EXPECT_EQ(FSettings.CertificateFile, "/home/jan/podpis.pfx");
+    EXPECT_EQ(FSettings.SignatureReason, "Zatwierdzam");
+}
+
+TEST_F(SettingsWnd, WithoutFramesPagesKeepTheKeysOfTheMissingFrames) {
+    FSettings.Name = "Firma";
+    FSettings.Teritoriality = 2;
+    FSettings.PaymentType = 3;
+    FSettings.PaymentTiming = 2;
+    FSettings.DiscountType = 3;
+    FSettings.VatRRFund = 5;
+    FSettings.CompensateVatRRFund = true;
+    FSettings.Type = 9;
+    FSettings.DefaultPages = 4;
+    FSettings.CopyCount = 3;
+    FSettings.InvoiceMode = 1;
+    FSettings.RemittanceType = 1;
+    FSettings.RemittancePurpose = 0;
+    FSettings.RemittancePaymentMode = 0;
+    FSettings.SerialNoMode = 1;
+    FSettings.Currency = 7;
+    FSettings.Unit = "kg";
+    FSettings.Place = "Kraków";
+    FSettings.PaymentTimingCount = 14;
+    FSettings.RemittanceTop = 12;
+    auto window = Open();
+    ClickOk(window.get());
+    ASSERT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(FSettings.Name, "Firma");
+    EXPECT_EQ(FSettings.Teritoriality, 2);
+    EXPECT_EQ(FSettings.PaymentType, 3);
+    EXPECT_EQ(FSettings.PaymentTiming, 2);
+    EXPECT_EQ(FSettings.DiscountType, 3);
+    EXPECT_EQ(FSettings.VatRRFund, 5);
+    EXPECT_TRUE(FSettings.CompensateVatRRFund);
+    EXPECT_EQ(FSettings.Type, 9);
+    EXPECT_EQ(FSettings.DefaultPages, 4);
+    EXPECT_EQ(FSettings.CopyCount, 3);
+    EXPECT_EQ(FSettings.InvoiceMode, 1);
+    EXPECT_EQ(FSettings.RemittanceType, 1);
+    EXPECT_EQ(FSettings.RemittancePaymentMode, 0);
+    EXPECT_EQ(FSettings.SerialNoMode, 1);
+    EXPECT_EQ(FSettings.Currency, 7);
+    // The keys the pages own went through their controls unchanged.
+    EXPECT_EQ(FSettings.Unit, "kg");
+    EXPECT_EQ(FSettings.Place, "Kraków");
+    EXPECT_EQ(FSettings.PaymentTimingCount, 14);
+    EXPECT_EQ(FSettings.RemittanceTop, 12);
+    EXPECT_EQ(FSettings.TaxRate, 23);
+    // Buttons of windows nobody registered are disabled.
+    QWidget* documents = window->FindPage("SettingsPageDocuments");
+    EXPECT_FALSE(Find<QPushButton>(documents, "BInvoiceDesigner")->isEnabled());
+    EXPECT_FALSE(Find<QPushButton>(documents, "BSerialNoTemplates")->isEnabled());
+    EXPECT_FALSE(
+        Find<QPushButton>(window->FindPage("SettingsPageEmail"), "BTemplates")->isEnabled());
+}
+
+TEST_F(SettingsWnd, AFailedWriteIsReportedAndOkStillCloses) {
+    // A folder where the settings file should be: the write cannot succeed.
+    std::filesystem::create_directory(FFolder.Path("zm.ini"));
+    auto window = Open();
+    Find<QCheckBox>(window->FindPage("SettingsPageDatabase"), "CBDoAutobackup")->click();
+    const QString shown = ClickOk(window.get());
+    EXPECT_TRUE(shown.contains("zm.ini")) << shown.toStdString();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(FSettings.DoAutobackup);
+}
+
+TEST_F(SettingsWnd, ScreenshotsOfEveryPage) {
+    RegisterTestFrames();
+    auto window = Open();
+    window->resize(800, 600);
+    for (TSettingsFrame* page : window->Pages()) {
+        window->SelectPage(page);
+        QApplication::processEvents();
+        SaveScreenshot(window.get(), "settings_" + page->objectName());
+    }
+}
+
+}  // namespace
