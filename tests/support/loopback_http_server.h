@@ -2,7 +2,8 @@
 
 // Starts tests/support/http_server.py on 127.0.0.1 with a free port, serving
 // one folder, and stops it when the object goes away. A real HTTP peer, so
-// client code is tested against the protocol, not a mock of it.
+// client code is tested against the protocol, not a mock of it. Given a
+// certificate and key (PEM files) it speaks HTTPS instead.
 
 #include <signal.h>
 #include <sys/types.h>
@@ -17,7 +18,9 @@ namespace testsupport {
 
 class TLoopbackHttpServer {
   public:
-    explicit TLoopbackHttpServer(const std::string& folder) {
+    explicit TLoopbackHttpServer(const std::string& folder, const std::string& certFile = {},
+                                 const std::string& keyFile = {})
+        : scheme_(certFile.empty() ? "http" : "https") {
         int toChild[2];
         int fromChild[2];
         if (pipe(toChild) != 0 || pipe(fromChild) != 0)
@@ -32,8 +35,12 @@ class TLoopbackHttpServer {
             close(fromChild[0]);
             const std::string script =
                 std::string(ZELMORA_SOURCE_DIR) + "/tests/support/http_server.py";
-            execlp("python3", "python3", script.c_str(), folder.c_str(),
-                   static_cast<char*>(nullptr));
+            if (certFile.empty())
+                execlp("python3", "python3", script.c_str(), folder.c_str(),
+                       static_cast<char*>(nullptr));
+            else
+                execlp("python3", "python3", script.c_str(), folder.c_str(), certFile.c_str(),
+                       keyFile.c_str(), static_cast<char*>(nullptr));
             _exit(127);
         }
         close(toChild[0]);
@@ -54,7 +61,7 @@ class TLoopbackHttpServer {
 
     int Port() const { return port_; }
     std::string Url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(port_) + path;
+        return scheme_ + "://127.0.0.1:" + std::to_string(port_) + path;
     }
 
   private:
@@ -70,6 +77,7 @@ class TLoopbackHttpServer {
         }
     }
 
+    std::string scheme_;
     pid_t pid_ = -1;
     int stdinFd_ = -1;
     int port_ = 0;
