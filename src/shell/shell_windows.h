@@ -1,5 +1,5 @@
 #pragma once
 
 // Registers the windows of the shell layer with the window registry: the
-// about, hint-page and licence windows. Call once at start-up.
+// about, hint-page and licence windows and the exchange-rate update window. Call once at start-up.
 void RegisterShellWindows();
