@@ -12,20 +12,24 @@
 #include <QLabel>
 #include <QTimer>
 #include <chrono>
+#include <filesystem>
 #include <map>
 
 #include "database/app_server_fixture.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/my_application.h"
 #include "framework/network/database_client.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
 #include "shell/message_boxes.h"
 #include "shell/rates/reporting_rate_source.h"
+#include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
 #include "support/rate_server_folder.h"
+#include "support/scratch_folder.h"
 #include "support/test_certificates.h"
 #include "windows/gui_test_support.h"
 
@@ -258,6 +262,44 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
     // The next download is not cancelled.
     Serve();
     EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15)));
+}
+
+// Both folders of the program in a scratch folder.
+class TScratchApplication : public TMyApplication {
+  public:
+    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
+    std::string GetDirectory() const override { return FFolder; }
+    std::string GetDataDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
+    TScratchFolder home;
+    TScratchApplication app(home.Folder().string());
+    TMyApplication* previousApp = SetMyApp(&app);
+    Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
+    Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+    settings_.DoAutobackup = false;
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = silent.Address();
+    const std::map<std::string, Quote> before = Quotes();
+
+    // The main window's close while the rates are on their way.
+    bool shutDown = false;
+    steady_clock::time_point closed;
+    QTimer::singleShot(300, [&] {
+        closed = steady_clock::now();
+        shutDown = ShutdownApplication();
+    });
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
+    EXPECT_LT(steady_clock::now() - closed, seconds(5));
+    EXPECT_TRUE(shutDown);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+    EXPECT_TRUE(std::filesystem::exists(home.Path("zm.dat")));
+    EXPECT_EQ(Quotes(), before);
+    SetMyApp(previousApp);
 }
 
 TEST_F(RatesUpdate, DirectoryLinesOfAnyOtherShapeAreSkipped) {
