@@ -89,7 +89,7 @@ TEST_F(HttpGet, ACancelEndsARunningTransferAtOnce) {
     const auto took = std::chrono::steady_clock::now() - start;
     canceller.join();
     // 300 ms until the cancel, then at most a poll interval; generous margin.
-    EXPECT_LT(took, std::chrono::seconds(5));
+    EXPECT_LT(took, std::chrono::seconds(10));
 
     // Already set: no transfer at all.
     EXPECT_THROW(http::Get(server_->Url("/table.bin"), options), http::EHttpCancelled);

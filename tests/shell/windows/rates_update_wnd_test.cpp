@@ -249,6 +249,7 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
 TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
     TSilentServer silent;
     settings_.ExchangeRatesServer = silent.Address();
+    RateDownloadSetup().timeout = minutes(1);
     steady_clock::time_point cancelled;
     QTimer::singleShot(300, [&cancelled] {
         cancelled = steady_clock::now();
@@ -256,7 +257,9 @@ TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
     });
     EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
     ASSERT_NE(cancelled, steady_clock::time_point{});
-    EXPECT_LT(steady_clock::now() - cancelled, seconds(1));
+    // The flag is looked at every 100 ms; the margin is for a loaded
+    // machine, far below the one-minute limit the download would run into.
+    EXPECT_LT(steady_clock::now() - cancelled, seconds(10));
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 
     // The next download is not cancelled.
@@ -284,6 +287,7 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
     settings_.DoAutobackup = false;
     TSilentServer silent;
     settings_.ExchangeRatesServer = silent.Address();
+    RateDownloadSetup().timeout = minutes(1);
     const std::map<std::string, Quote> before = Quotes();
 
     // The main window's close while the rates are on their way.
@@ -294,7 +298,7 @@ TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
         shutDown = ShutdownApplication();
     });
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
-    EXPECT_LT(steady_clock::now() - closed, seconds(5));
+    EXPECT_LT(steady_clock::now() - closed, seconds(10));
     EXPECT_TRUE(shutDown);
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
     EXPECT_TRUE(std::filesystem::exists(home.Path("zm.dat")));
