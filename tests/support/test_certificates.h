@@ -22,16 +22,23 @@ class TTestCertificates {
         if (mkdtemp(pattern.data()) == nullptr)
             throw std::runtime_error("cannot make a folder for the test certificates");
         folder_ = pattern;
-        const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
-        Run("openssl req -x509" + key + " -days 2 -subj '/CN=Zelmora Test CA'" +
-            " -addext basicConstraints=critical,CA:TRUE" +
-            " -addext keyUsage=critical,keyCertSign,cRLSign -keyout " + Path("ca.key") + " -out " +
-            CaFile());
-        Signed("server", "IP:127.0.0.1");
-        Signed("otherhost", "DNS:elsewhere.example");
-        Run("openssl req -x509" + key + " -days 2 -subj '/CN=127.0.0.1'" +
-            " -addext subjectAltName=IP:127.0.0.1 -keyout " + Path("selfsigned.key") + " -out " +
-            Path("selfsigned.pem"));
+        try {
+            const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+            Run("openssl req -x509" + key + " -days 2 -subj '/CN=Zelmora Test CA'" +
+                " -addext basicConstraints=critical,CA:TRUE" +
+                " -addext keyUsage=critical,keyCertSign,cRLSign -keyout " + Path("ca.key") +
+                " -out " + CaFile());
+            Signed("server", "IP:127.0.0.1");
+            Signed("otherhost", "DNS:elsewhere.example");
+            Run("openssl req -x509" + key + " -days 2 -subj '/CN=127.0.0.1'" +
+                " -addext subjectAltName=IP:127.0.0.1 -keyout " + Path("selfsigned.key") +
+                " -out " + Path("selfsigned.pem"));
+        } catch (...) {
+            // The destructor does not run for a half-made object.
+            std::error_code ignored;
+            std::filesystem::remove_all(folder_, ignored);
+            throw;
+        }
     }
     ~TTestCertificates() {
         std::error_code ignored;
