@@ -38,16 +38,17 @@ TDownloadingRateSource::TDownloadingRateSource(std::string server, rates::TRateT
                                                std::chrono::milliseconds timeout)
     : FTables(tables), FDownload(tables, std::move(server), timeout) {}
 
+std::optional<rates::TDate> RatesDay(TDateTime date) {
+    if (date == kNullDate)
+        return std::nullopt;
+    int year = 0, month = 0, dayOfMonth = 0;
+    DecodeDate(date, year, month, dayOfMonth);
+    return rates::TDate{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
+                        std::chrono::day(static_cast<unsigned>(dayOfMonth))};
+}
+
 bool TDownloadingRateSource::DoUpdate(TDateTime date) {
-    std::optional<rates::TDate> day;
-    if (date != kNullDate) {
-        int year = 0, month = 0, dayOfMonth = 0;
-        DecodeDate(date, year, month, dayOfMonth);
-        day =
-            rates::TDate{std::chrono::year(year), std::chrono::month(static_cast<unsigned>(month)),
-                         std::chrono::day(static_cast<unsigned>(dayOfMonth))};
-    }
-    return FDownload.DoUpdate(0, day);
+    return FDownload.DoUpdate(0, RatesDay(date));
 }
 
 void RestoreDefaultCurrencies(TDBServer& server, std::optional<std::string_view> dictionary) {

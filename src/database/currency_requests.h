@@ -54,6 +54,9 @@ class TDownloadingRateSource : public TExchangeRateSource {
     rates::TRateDownload FDownload;
 };
 
+// The calendar day of `date`; nothing for kNullDate.
+std::optional<rates::TDate> RatesDay(TDateTime date);
+
 // Sub-action 3: replaces every currency with the rows of `dictionary` (the
 // signed UTF-8 CSV text of the built-in list), ids 1, 2, ... in its order;
 // answers OK. Without the list (or with nothing after its signature) the

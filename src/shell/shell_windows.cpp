@@ -3,6 +3,7 @@
 #include "shell/info/about_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
+#include "shell/rates/rates_update_wnd.h"
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/translator/translator_wnd.h"
 #include "shell/window_registry.h"
@@ -13,4 +14,6 @@ void RegisterShellWindows() {
     RegisterWindow("TLicenceWnd", [] { return std::make_unique<TLicenceWnd>(); });
     RegisterWindow("TSettingsWnd", [] { return std::make_unique<TSettingsWnd>(); });
     RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
+    RegisterWindow("TCurrExchngRatesUpdateWnd",
+                   [] { return std::make_unique<TCurrExchngRatesUpdateWnd>(); });
 }

@@ -257,4 +257,28 @@ TEST_F(CurrencyRequestsTest, DownloadedTablesUpdateTheCurrenciesEndToEnd) {
     EXPECT_EQ(Quotes(), updated);
 }
 
+// Asks the server something while the tables are on their way, as a timer
+// may while the download waits in an event loop.
+class TInterruptedRateSource : public TFixtureRateSource {
+  public:
+    TInterruptedRateSource() : TFixtureRateSource({kTableA, kTableB}) {}
+    bool DoUpdate(TDateTime date) override {
+        Network::TRequest& request = DatabaseClient()->Request();
+        request.Clear();
+        request.Add("action", u"14");
+        request.Add("objecttype", u"18");
+        inner = DatabaseClient()->PostText();
+        return TFixtureRateSource::DoUpdate(date);
+    }
+    std::string inner;
+};
+
+TEST_F(CurrencyRequestsTest, ARequestAnsweredDuringTheUpdateLeavesTheUpdateWhole) {
+    auto source = std::make_shared<TInterruptedRateSource>();
+    Network::InstallRateSource(*server, source);
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
+    EXPECT_EQ(source->inner, "151");
+    EXPECT_EQ(Quotes()["EUR"], (Quote{"1", "3.841", "2007-04-15"}));
+}
+
 }  // namespace

@@ -2,7 +2,8 @@
 
 // A scratch folder laid out like the bank's rate server (Kursy/xml/ with the
 // table directory and table files), filled from the rate-table fixtures, and
-// served on loopback by a real HTTP server. Removed when the object goes.
+// served on loopback by a real HTTP server (HTTPS when given a certificate
+// and key). Removed when the object goes.
 
 #include <stdlib.h>
 
@@ -19,8 +20,9 @@ namespace testsupport {
 
 class TRateServerFolder {
   public:
-    // Serves dir.txt, the A table a073z070413 and the B table b015z070411.
-    TRateServerFolder() {
+    // Serves dir.txt, the A table a073z070413 and the B table b015z070411;
+    // over HTTPS with the certificate and key (PEM files) when given.
+    explicit TRateServerFolder(const std::string& certFile = {}, const std::string& keyFile = {}) {
         char tmpl[] = "/tmp/zelmora-rates-XXXXXX";
         if (mkdtemp(tmpl) == nullptr)
             throw std::runtime_error("mkdtemp failed");
@@ -28,7 +30,7 @@ class TRateServerFolder {
         std::filesystem::create_directories(Tables());
         for (const char* name : {"dir.txt", "a073z070413.xml", "b015z070411.xml"})
             std::filesystem::copy_file(Fixtures() / name, Tables() / name);
-        server_ = std::make_unique<TLoopbackHttpServer>(root_.string());
+        server_ = std::make_unique<TLoopbackHttpServer>(root_.string(), certFile, keyFile);
     }
     ~TRateServerFolder() {
         server_.reset();

@@ -1,6 +1,7 @@
 #include "framework/network/server_core.h"
 
 #include <array>
+#include <optional>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -149,6 +150,21 @@ void TDBServerCore::SetActionHandler(int32_t action, THandler handler) {
 }
 
 void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::string& reply) {
+    // A handler that waits in an event loop (the rate download) can let a
+    // request of a timer in; that one leaves the request being answered as
+    // it found it.
+    struct TOuterRequest {
+        TDBServerCore& server;
+        std::string* reply = server.FReply;
+        std::optional<TPostArray> params =
+            reply != nullptr ? std::optional<TPostArray>(server.FParams) : std::nullopt;
+        ~TOuterRequest() {
+            server.FReply = reply;
+            if (params)
+                server.FParams = std::move(*params);
+        }
+    } outer{*this};
+
     FParams.Parse(requestLines);
     FReply = &reply;
     const size_t start = reply.size();
@@ -162,11 +178,7 @@ void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::s
         // A refusal replaces whatever the handler had begun to answer.
         reply.resize(start);
         WriteFail(error.Code());
-    } catch (...) {
-        FReply = nullptr;
-        throw;
     }
-    FReply = nullptr;
 }
 
 template <class F>

@@ -13,7 +13,9 @@
 // unchanged. The two direct paths (ExecuteQuery, LoadObject) turn a coded
 // error into EDatabaseError with the same text.
 //
-// One request at a time, on one thread: the parsed request is a member.
+// One thread. The parsed request is a member; a request posted while a
+// handler runs (from an event loop the handler waits in) is answered in
+// full and leaves the outer request as it was.
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,6 +1,8 @@
 #include "platform/http/http_client.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <memory>
 #include <mutex>
@@ -8,6 +10,10 @@
 namespace http {
 
 namespace {
+
+// How long one wait for the connection may last before the cancel flag is
+// looked at again.
+constexpr int kPollMilliseconds = 100;
 
 struct TSink {
     std::string body;
@@ -26,16 +32,84 @@ size_t WriteBody(char* data, size_t size, size_t count, void* user) {
     return n;
 }
 
+bool Cancelled(const std::atomic<bool>* cancel) {
+    return cancel != nullptr && cancel->load(std::memory_order_relaxed);
+}
+
+// Curl calls this often while a transfer runs; non-zero ends it at once.
+int CheckCancel(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return Cancelled(static_cast<const std::atomic<bool>*>(user)) ? 1 : 0;
+}
+
+// Adds the extra CA file to the certificates curl has already loaded from
+// the system's store.
+CURLcode AddCaFile(CURL*, void* sslContext, void* user) {
+    const auto* path = static_cast<const std::string*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (store == nullptr || X509_STORE_load_file(store, path->c_str()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+bool StartsWithHttps(const std::string& url) {
+    static constexpr std::string_view kScheme = "https://";
+    if (url.size() < kScheme.size())
+        return false;
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        const char c = url[i];
+        const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        if (lower != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+
+// Runs the transfer of `easy` to its end, looking at the cancel flag at
+// least every kPollMilliseconds. The transfer's result code.
+CURLcode Perform(CURL* easy, const std::atomic<bool>* cancel) {
+    TMulti multi(curl_multi_init(), curl_multi_cleanup);
+    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+        return CURLE_OUT_OF_MEMORY;
+    struct TDetach {
+        CURLM* multi;
+        CURL* easy;
+        ~TDetach() { curl_multi_remove_handle(multi, easy); }
+    } detach{multi.get(), easy};
+
+    for (;;) {
+        int running = 0;
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+        if (running == 0)
+            break;
+        if (Cancelled(cancel))
+            return CURLE_ABORTED_BY_CALLBACK;
+        if (curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+            return CURLE_OUT_OF_MEMORY;
+    }
+    int queued = 0;
+    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
+            return message->data.result;
+    }
+    return CURLE_RECV_ERROR;
 }
 
 }  // namespace
 
 std::string Get(const std::string& url, const TGetOptions& options) {
     GlobalInit();
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> curl(curl_easy_init(), curl_easy_cleanup);
+    if (Cancelled(options.cancel))
+        throw EHttpCancelled("The download of " + url + " was cancelled.");
+    TEasy curl(curl_easy_init(), curl_easy_cleanup);
     if (!curl)
         throw EHttpError("Cannot start an HTTP transfer.");
 
@@ -46,23 +120,46 @@ std::string Get(const std::string& url, const TGetOptions& options) {
     curl_easy_setopt(c, CURLOPT_URL, url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    // What was asked for over https must not continue in the clear.
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
     curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    // Verification is curl's default; stated so that it cannot go unnoticed.
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!options.caFile.empty()) {
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddCaFile);
+        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &options.caFile);
+    }
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    if (options.cancel != nullptr) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, options.cancel);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
 
-    const CURLcode rc = curl_easy_perform(c);
+    const CURLcode rc = Perform(c, options.cancel);
     if (sink.tooLarge) {
         throw EHttpError("The server sent more data than expected: " + url);
     }
+    if (rc == CURLE_ABORTED_BY_CALLBACK || (rc != CURLE_OK && Cancelled(options.cancel)))
+        throw EHttpCancelled("The download of " + url + " was cancelled.");
     if (rc != CURLE_OK) {
         const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
         if (rc == CURLE_OPERATION_TIMEDOUT)
             throw EHttpTimeout("Download of " + url + " failed: " + detail);
+        if (rc == CURLE_UNSUPPORTED_PROTOCOL && StartsWithHttps(url))
+            throw EHttpError("Download of " + url +
+                             " failed: the server sent it on to an address that is not secure (" +
+                             detail + ").");
+        if (rc == CURLE_PEER_FAILED_VERIFICATION || rc == CURLE_SSL_CACERT_BADFILE)
+            throw EHttpError("Download of " + url +
+                             " failed: the server's certificate could not be verified (" + detail +
+                             ").");
         throw EHttpError("Download of " + url + " failed: " + detail);
     }
     long status = 0;

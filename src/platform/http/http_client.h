@@ -2,16 +2,22 @@
 
 // A plain HTTP(S) GET for the few downloads the program makes (the central
 // bank's exchange-rate tables). Blocking; call it from a worker thread when the
-// caller must stay responsive.
+// caller must stay responsive, and give it a cancel flag to end it early.
+//
+// HTTPS peers are verified: the certificate chain against the system's CA
+// store (plus TGetOptions::caFile) and the host name against the certificate.
+// A transfer that began over https never follows a redirect to plain http.
 
+#include <atomic>
 #include <chrono>
 #include <stdexcept>
 #include <string>
 
 namespace http {
 
-// A failed download: no connection, a time-out, or a status other than 2xx.
-// The message is fit to be shown to the user.
+// A failed download: no connection, a refused certificate, a time-out, a
+// cancel, or a status other than 2xx. The message is fit to be shown to the
+// user.
 class EHttpError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
@@ -23,15 +29,28 @@ class EHttpTimeout : public EHttpError {
     using EHttpError::EHttpError;
 };
 
+// TGetOptions::cancel was set while the transfer ran (or before it began).
+class EHttpCancelled : public EHttpError {
+  public:
+    using EHttpError::EHttpError;
+};
+
 struct TGetOptions {
     // The whole transfer, connection included, must end within this time.
     std::chrono::milliseconds timeout{30000};
     // Bodies larger than this are refused, so a wrong URL cannot fill memory.
     size_t maxBodyBytes = 16 * 1024 * 1024;
+    // A PEM file of further CA certificates trusted besides the system's
+    // store (a private CA, or a test CA); empty for none.
+    std::string caFile;
+    // When set (by any thread) the transfer ends within a fraction of a
+    // second with EHttpCancelled. Not owned; must outlive the call.
+    const std::atomic<bool>* cancel = nullptr;
 };
 
-// The body of the resource at `url`. Throws EHttpError on any failure
-// (EHttpTimeout when time ran out); never returns a partial body.
+// The body of the resource at `url` (http or https only). Throws EHttpError
+// on any failure (EHttpTimeout when time ran out, EHttpCancelled when
+// cancelled); never returns a partial body.
 std::string Get(const std::string& url, const TGetOptions& options = {});
 
 }  // namespace http

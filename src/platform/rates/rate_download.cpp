@@ -26,31 +26,38 @@ int TwoDigits(std::string_view s, size_t at) {
     return (s[at] - '0') * 10 + (s[at + 1] - '0');
 }
 
-// The line lower-cased when it is a table name: letters and digits only
-// (it becomes part of a URL path), with a real publication date in
-// characters 6 to 11. Empty otherwise.
+// The line lower-cased when the whole of it, blanks around aside, is a table
+// name: a kind letter, three digits, "z" and the publication date as yymmdd
+// (it becomes part of a URL path, so nothing else may pass). Empty otherwise,
+// and for a date that does not exist.
 std::string TableName(std::string_view line, TDate& published) {
     while (!line.empty() && static_cast<unsigned char>(line.back()) <= ' ')
         line.remove_suffix(1);
     while (!line.empty() && static_cast<unsigned char>(line.front()) <= ' ')
         line.remove_prefix(1);
-    if (line.size() < 11)
+    static constexpr std::string_view kShape = "l999z999999";
+    if (line.size() != kShape.size())
         return {};
     std::string name;
-    for (char c : line) {
-        const char lower = LowerAscii(c);
-        if (!IsDigit(lower) && !(lower >= 'a' && lower <= 'z'))
+    for (size_t i = 0; i < line.size(); ++i) {
+        const char lower = LowerAscii(line[i]);
+        const bool fits = kShape[i] == '9'   ? IsDigit(lower)
+                          : kShape[i] == 'l' ? lower >= 'a' && lower <= 'z'
+                                             : lower == kShape[i];
+        if (!fits)
             return {};
         name += lower;
-    }
-    for (size_t i = 5; i < 11; ++i) {
-        if (!IsDigit(name[i]))
-            return {};
     }
     published = TDate{std::chrono::year(2000 + TwoDigits(name, 5)),
                       std::chrono::month(static_cast<unsigned>(TwoDigits(name, 7))),
                       std::chrono::day(static_cast<unsigned>(TwoDigits(name, 9)))};
     return published.ok() ? name : std::string();
+}
+
+http::TGetOptions WithTimeout(std::chrono::milliseconds timeout) {
+    http::TGetOptions options;
+    options.timeout = timeout;
+    return options;
 }
 
 }  // namespace
@@ -88,7 +95,10 @@ TDate LocalToday() {
 
 TRateDownload::TRateDownload(TRateTables& tables, std::string server,
                              std::chrono::milliseconds timeout)
-    : FTables(tables), FServer(std::move(server)), FTimeout(timeout) {
+    : TRateDownload(tables, std::move(server), WithTimeout(timeout)) {}
+
+TRateDownload::TRateDownload(TRateTables& tables, std::string server, http::TGetOptions transfer)
+    : FTables(tables), FServer(std::move(server)), FTransfer(std::move(transfer)) {
     while (!FServer.empty() && FServer.back() == '/')
         FServer.pop_back();
 }
@@ -99,14 +109,23 @@ std::string TRateDownload::TimeoutMessage(std::chrono::milliseconds timeout) {
            std::to_string(seconds) + (seconds == 1 ? " second." : " seconds.");
 }
 
-std::string TRateDownload::FetchDirectory() const {
-    http::TGetOptions options;
-    options.timeout = FTimeout;
+std::string TRateDownload::Fetch(const std::string& url, TDeadline deadline) const {
+    using std::chrono::milliseconds;
+    const milliseconds left =
+        std::chrono::duration_cast<milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left <= milliseconds(0))
+        throw http::EHttpTimeout(TimeoutMessage(FTransfer.timeout));
+    http::TGetOptions options = FTransfer;
+    options.timeout = left;
     try {
-        return http::Get(FServer + std::string(kTablesFolder) + "dir.txt", options);
+        return http::Get(url, options);
     } catch (const http::EHttpTimeout&) {
-        throw http::EHttpTimeout(TimeoutMessage(FTimeout));
+        throw http::EHttpTimeout(TimeoutMessage(FTransfer.timeout));
     }
+}
+
+std::string TRateDownload::FetchDirectory(TDeadline deadline) const {
+    return Fetch(FServer + std::string(kTablesFolder) + "dir.txt", deadline);
 }
 
 std::string TRateDownload::TableUrl(const std::string& name) const {
@@ -114,7 +133,9 @@ std::string TRateDownload::TableUrl(const std::string& name) const {
 }
 
 std::string TRateDownload::FindXMLPath(char kind, std::optional<TDate> date) const {
-    const std::string name = FindTableName(FetchDirectory(), kind, date.value_or(LocalToday()));
+    const std::string name =
+        FindTableName(FetchDirectory(std::chrono::steady_clock::now() + FTransfer.timeout), kind,
+                      date.value_or(LocalToday()));
     return name.empty() ? std::string() : TableUrl(name);
 }
 
@@ -132,10 +153,13 @@ bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
 
     // Both tables are found before the held ones are given up, so a missing
     // table leaves them as they were. One directory download serves both.
+    const TDeadline deadline = std::chrono::steady_clock::now() + FTransfer.timeout;
     std::string directory;
     try {
-        directory = FetchDirectory();
-    } catch (const std::exception& e) {
+        directory = FetchDirectory(deadline);
+    } catch (const http::EHttpCancelled& e) {
+        return Fail(ERateUpdateFailure::kCancelled, e.what());
+    } catch (const http::EHttpError& e) {
         return Fail(ERateUpdateFailure::kDownloadFailed, e.what());
     }
     const TDate day = date.value_or(LocalToday());
@@ -151,8 +175,20 @@ bool TRateDownload::DoUpdate(char kind, std::optional<TDate> date) {
 
     // The tables change in one step once every table is in: a reader on
     // another thread sees the old tables or the new ones, never a mix.
-    if (!FTables.ReplaceAllFromURLs(urls))
-        return Fail(ERateUpdateFailure::kDownloadFailed, FTables.GetLastError());
+    bool cancelled = false;
+    const auto fetch = [this, deadline, &cancelled](const std::string& url) {
+        try {
+            return Fetch(url, deadline);
+        } catch (const http::EHttpCancelled&) {
+            cancelled = true;
+            throw;
+        }
+    };
+    if (!FTables.ReplaceAllFromURLs(urls, fetch)) {
+        return Fail(
+            cancelled ? ERateUpdateFailure::kCancelled : ERateUpdateFailure::kDownloadFailed,
+            FTables.GetLastError());
+    }
     FFailure = ERateUpdateFailure::kNone;
     FLastError.clear();
     return true;

@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/http/http_client.h"
 #include "platform/rates/rate_table.h"
 
 namespace rates {
@@ -22,9 +23,10 @@ using TDate = std::chrono::year_month_day;
 // The name of the newest table of kind `kind` ('a', 'b', either case)
 // published on or before `date`, from the directory's text; empty when the
 // directory has none. Tolerates a UTF-8 signature, CR LF or LF line ends and
-// upper-case names (the name comes back lower case). Lines that are not a
-// table name (too short, a date that does not exist, characters other than
-// letters and digits) are skipped.
+// upper-case names (the name comes back lower case). A line counts only when
+// the whole of it, blanks around aside, has the shape of a table name: a
+// letter, three digits, "z" and six digits of a date that exists
+// ("a073z070413"); every other line is skipped.
 std::string FindTableName(std::string_view directory, char kind, TDate date);
 
 // Today's date on the local clock.
@@ -36,27 +38,33 @@ enum class ERateUpdateFailure {
     kUnknownKind,     // the kind was neither 0, 'A' nor 'B'; nothing was fetched
     kTableNotFound,   // the directory lists no table of a requested kind by the date
     kDownloadFailed,  // the directory or a table could not be fetched or read
+    kCancelled,       // the transfer's cancel flag was set
 };
 
 class TRateDownload {
   public:
     // `server` is the scheme and host (and port) of the bank's server, such
-    // as "http://example.org"; a trailing "/" is dropped. The directory
-    // download must end within `timeout`. The tables are fetched into
-    // `tables` by its own fetcher.
+    // as "https://example.org"; a trailing "/" is dropped. The directory
+    // and the tables, all together, must come within `timeout`.
     TRateDownload(TRateTables& tables, std::string server,
                   std::chrono::milliseconds timeout = std::chrono::seconds(30));
+    // The same with every option of the transfers: `transfer.timeout` is the
+    // limit of one whole update (or FindXMLPath), `transfer.cancel` ends it
+    // early, `transfer.caFile` adds a trusted CA.
+    TRateDownload(TRateTables& tables, std::string server, http::TGetOptions transfer);
 
     // The URL of the newest table of the kind ('a' or 'b') not later than
     // `date` (today when empty), or an empty text when the directory lists
-    // none. Throws http::EHttpError when the directory cannot be fetched;
-    // running out of time gives the message of TimeoutMessage.
+    // none. Throws http::EHttpError when the directory cannot be fetched
+    // (http::EHttpCancelled when cancelled); running out of time gives an
+    // http::EHttpTimeout with the message of TimeoutMessage.
     std::string FindXMLPath(char kind, std::optional<TDate> date = std::nullopt) const;
 
     // Replaces the tables with those of `date` (today when empty): kind 0 the
     // A table and then the B table, 'A' / 'a' only A, 'B' / 'b' only B. True
     // on success. On false, Failure() and LastError() say why; the tables are
     // untouched. The tables are replaced in one step once all are fetched.
+    // Throws only what cannot be a download failure (out of memory).
     bool DoUpdate(char kind, std::optional<TDate> date = std::nullopt);
 
     ERateUpdateFailure Failure() const { return FFailure; }
@@ -68,14 +76,17 @@ class TRateDownload {
     static std::string TimeoutMessage(std::chrono::milliseconds timeout);
 
   private:
+    using TDeadline = std::chrono::steady_clock::time_point;
+    // The bytes at `url`, fetched before `deadline`; throws as FindXMLPath.
+    std::string Fetch(const std::string& url, TDeadline deadline) const;
     // The directory's text; throws as FindXMLPath.
-    std::string FetchDirectory() const;
+    std::string FetchDirectory(TDeadline deadline) const;
     std::string TableUrl(const std::string& name) const;
     bool Fail(ERateUpdateFailure failure, std::string message);
 
     TRateTables& FTables;
     std::string FServer;
-    std::chrono::milliseconds FTimeout;
+    http::TGetOptions FTransfer;
     ERateUpdateFailure FFailure = ERateUpdateFailure::kNone;
     std::string FLastError;
 };

@@ -174,9 +174,9 @@ int TRateTables::GetTableCount() const {
     return static_cast<int>(tables_.size());
 }
 
-std::optional<TRateTable> TRateTables::Fetch(const std::string& url) {
+std::optional<TRateTable> TRateTables::Fetch(const std::string& url, const TFetcher& fetcher) {
     try {
-        return ParseRateTable(fetcher_(url));
+        return ParseRateTable(fetcher(url));
     } catch (const std::exception& e) {
         const std::lock_guard lock(mutex_);
         lastError_ = e.what();
@@ -194,7 +194,7 @@ bool TRateTables::UpdateTableFromURL(int index, const std::string& url) {
         if (TableLocked(index) == nullptr)
             return noTable();
     }
-    std::optional<TRateTable> parsed = Fetch(url);
+    std::optional<TRateTable> parsed = Fetch(url, fetcher_);
     if (!parsed)
         return false;
     const std::lock_guard lock(mutex_);
@@ -207,9 +207,14 @@ bool TRateTables::UpdateTableFromURL(int index, const std::string& url) {
 }
 
 bool TRateTables::ReplaceAllFromURLs(const std::vector<std::string>& urls) {
+    return ReplaceAllFromURLs(urls, fetcher_);
+}
+
+bool TRateTables::ReplaceAllFromURLs(const std::vector<std::string>& urls,
+                                     const TFetcher& fetcher) {
     std::vector<TRateTable> fetched;
     for (const std::string& url : urls) {
-        std::optional<TRateTable> parsed = Fetch(url);
+        std::optional<TRateTable> parsed = Fetch(url, fetcher);
         if (!parsed)
             return false;
         fetched.push_back(std::move(*parsed));

@@ -70,6 +70,8 @@ class TRateTables {
     // in place of all tables held, in one step. True on success; on failure
     // the tables stay as they were and GetLastError says why.
     bool ReplaceAllFromURLs(const std::vector<std::string>& urls);
+    // The same, with `fetcher` in place of the tables' own for this call.
+    bool ReplaceAllFromURLs(const std::vector<std::string>& urls, const TFetcher& fetcher);
     std::string GetLastError() const;
     // Position of the currency in the table, or -1 (also for a bad index).
     int FindCurrencyByCode(int table, std::string_view code) const;
@@ -87,7 +89,7 @@ class TRateTables {
     const TRateTable* TableLocked(int index) const;
     const TRatePosition* PositionLocked(int table, int position) const;
     // Fetches and parses; on failure sets the last error and gives nothing.
-    std::optional<TRateTable> Fetch(const std::string& url);
+    std::optional<TRateTable> Fetch(const std::string& url, const TFetcher& fetcher);
 
     // Set once by the constructor; calls run outside the mutex.
     TFetcher fetcher_;

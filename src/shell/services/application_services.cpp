@@ -17,6 +17,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/rates/rates_update_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 
@@ -181,6 +182,9 @@ bool WriteAutobackup() {
 
 bool ShutdownApplication() {
     TWaitCursor wait;
+    // A rate download that waits meanwhile must not write into the
+    // currencies after they were saved: it ends now, changing nothing.
+    CancelRateDownloads();
     const TChildWindowsHook hook = ChildWindows();
     if (hook.count && hook.close) {
         // A closed child leaves the list, so the first one is closed until

@@ -38,7 +38,8 @@ bool WriteAutobackup();
 // The path WriteAutobackup writes to at this moment.
 std::string AutobackupFileName();
 
-// Closes the main window's child windows (through the installed hook), then
+// Ends a running exchange-rate download (CancelRateDownloads) and closes the
+// main window's child windows (through the installed hook), then
 // saves the settings, the data file and the autobackup, stopping at the
 // first that answers false; shows the wait cursor meanwhile. True when the
 // program may close.

@@ -29,6 +29,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/gui_application.h"
 #include "shell/main_window.h"
+#include "shell/rates/reporting_rate_source.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
@@ -167,10 +168,8 @@ void LoadDataFileAtStartup() {
     LoadDefaultCurrencies();
 }
 
-void InstallDownloadingRateSource() {
-    Network::InstallRateSource(
-        *InstallDBServer(),
-        std::make_shared<Network::TDownloadingRateSource>(Settings().ExchangeRatesServer));
+void InstallExchangeRateSource() {
+    Network::InstallRateSource(*InstallDBServer(), std::make_shared<TReportingRateSource>());
 }
 
 void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
@@ -189,7 +188,7 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
                         QString::fromStdString(DateToISOText(Today() - 1)).toStdU16String());
             DatabaseClient()->PostText();
         } catch (const std::exception& e) {
-            // A failed download answers NO and is reported by the rate
+            // A failed download answers NO and was reported by the rate
             // source; what reaches here is an error of the request itself.
             translation::ShowMessageBox(
                 GLS_LngStrW("CURREXCHNGRATESUPDATEWND", "ErrorExceptionNoWnd",
@@ -268,7 +267,7 @@ TStartupState InitApplication(TStartupUi& ui) {
     if (conversion != nullptr)
         conversion->MoveRemarks();
 
-    InstallDownloadingRateSource();
+    InstallExchangeRateSource();
     UpdateExchangeRatesAtStartup(ui);
     return state;
 }

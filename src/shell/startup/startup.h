@@ -81,10 +81,12 @@ void LoadDefaultCurrencies();
 
 // When ExchangeRatesAutoUpdate is set: asks INIT/ExchangeRatesUpdatePrompt
 // and on Yes posts the rate update of yesterday (under the wait cursor). A
-// failed download is reported by the rate source itself; an error the
-// request raises is shown once. Never throws.
+// failed download is reported by the rate source itself (ErrorTablesNotFound
+// or ErrorExceptionNoWnd); an error the request raises is shown once. Never
+// throws.
 void UpdateExchangeRatesAtStartup(TStartupUi& ui);
 
-// Installs the downloading rate source on the request server, on the server
-// named by the setting GENERAL/ExchangeRatesServer.
-void InstallDownloadingRateSource();
+// Installs the program's rate source (TReportingRateSource) on the request
+// server: it downloads from the server that the setting
+// GENERAL/ExchangeRatesServer names at the time of each update.
+void InstallExchangeRateSource();

@@ -5,10 +5,13 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "support/loopback_http_server.h"
+#include "support/test_certificates.h"
 
 namespace {
 
@@ -67,6 +70,97 @@ TEST_F(HttpGet, ReportsStatusTimeOutSizeAndRefusedConnections) {
     EXPECT_THROW(http::Get("http://127.0.0.1:" + std::to_string(closedPort) + "/x"),
                  http::EHttpError);
     EXPECT_THROW(http::Get("file:///etc/passwd"), http::EHttpError);
+}
+
+TEST_F(HttpGet, FollowsRedirectsWithinPlainHttp) {
+    EXPECT_EQ(http::Get(server_->Url("/redirect?to=/table.bin")), body_);
+}
+
+TEST_F(HttpGet, ACancelEndsARunningTransferAtOnce) {
+    std::atomic<bool> cancel{false};
+    http::TGetOptions options;
+    options.cancel = &cancel;
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(http::Get(server_->Url("/slow/20"), options), http::EHttpCancelled);
+    const auto took = std::chrono::steady_clock::now() - start;
+    canceller.join();
+    // 300 ms until the cancel, then at most a poll interval; generous margin.
+    EXPECT_LT(took, std::chrono::seconds(10));
+
+    // Already set: no transfer at all.
+    EXPECT_THROW(http::Get(server_->Url("/table.bin"), options), http::EHttpCancelled);
+    cancel = false;
+    EXPECT_EQ(http::Get(server_->Url("/table.bin"), options), body_);
+}
+
+// HTTPS against loopback servers holding certificates of a test CA.
+class HttpsGet : public HttpGet {
+  protected:
+    static void SetUpTestSuite() { certificates_ = new testsupport::TTestCertificates; }
+    static void TearDownTestSuite() {
+        delete certificates_;
+        certificates_ = nullptr;
+    }
+    // A server of the folder with the named certificate of the test set.
+    std::unique_ptr<testsupport::TLoopbackHttpServer> Serve(const std::string& certificate) {
+        return std::make_unique<testsupport::TLoopbackHttpServer>(
+            folder_.string(), certificates_->CertFile(certificate),
+            certificates_->KeyFile(certificate));
+    }
+    http::TGetOptions Trusting() const {
+        http::TGetOptions options;
+        options.caFile = certificates_->CaFile();
+        return options;
+    }
+    static testsupport::TTestCertificates* certificates_;
+};
+
+testsupport::TTestCertificates* HttpsGet::certificates_ = nullptr;
+
+TEST_F(HttpsGet, FetchesFromAServerTheTrustedCaVouchesFor) {
+    const auto server = Serve("server");
+    ASSERT_EQ(server->Url("/").substr(0, 8), "https://");
+    EXPECT_EQ(http::Get(server->Url("/table.bin"), Trusting()), body_);
+}
+
+TEST_F(HttpsGet, RefusesCertificatesThatDoNotVerify) {
+    const struct {
+        const char* certificate;
+        bool trustTestCa;
+        const char* why;
+    } cases[] = {
+        {"server", false, "the system's store alone does not know the test CA"},
+        {"selfsigned", true, "no trusted CA signed it"},
+        {"otherhost", true, "issued for another host name"},
+    };
+    for (const auto& c : cases) {
+        const auto server = Serve(c.certificate);
+        const http::TGetOptions options = c.trustTestCa ? Trusting() : http::TGetOptions{};
+        try {
+            http::Get(server->Url("/table.bin"), options);
+            ADD_FAILURE() << c.why << ": the download must be refused";
+        } catch (const http::EHttpError& e) {
+            EXPECT_NE(std::string(e.what()).find("certificate could not be verified"),
+                      std::string::npos)
+                << c.why << ": " << e.what();
+        }
+    }
+}
+
+TEST_F(HttpsGet, NeverFollowsARedirectFromHttpsToPlainHttp) {
+    const auto server = Serve("server");
+    // The same file over https is followed; the plain http copy is not.
+    EXPECT_EQ(http::Get(server->Url("/redirect?to=/table.bin"), Trusting()), body_);
+    try {
+        http::Get(server->Url("/redirect?to=" + server_->Url("/table.bin")), Trusting());
+        FAIL() << "a redirect to plain http must be refused";
+    } catch (const http::EHttpError& e) {
+        EXPECT_NE(std::string(e.what()).find("not secure"), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include "platform/http/http_client.h"
 #include "support/rate_server_folder.h"
 
@@ -58,15 +60,23 @@ TEST(FindTableName, SkipsLinesThatAreNoTableName) {
     // Each later line would win if it were read as a table.
     const std::string directory =
         "a070z070410\r\n"
-        "a071z0704\r\n"        // too short
-        "a072z070230\r\n"      // 30 February
-        "a073z07041x\r\n"      // not a date
-        "a/../z070413\r\n"     // would leave the tables' folder
-        "a074z070416.xml\r\n"  // not only letters and digits
-        "  a075z070417 \r\n"   // blanks around a name are fine
+        "a071z0704\r\n"         // too short
+        "a072z070230\r\n"       // 30 February
+        "a073z07041x\r\n"       // not a date
+        "a/../z070413\r\n"      // would leave the tables' folder
+        "a074z070416.xml\r\n"   // not only letters and digits
+        "  a075z070417 \r\n"    // blanks around a name are fine
+        "a076z07041Ax\r\n"      // too long, and not a date
+        "a077z0704177\r\n"      // too long, digits only
+        "a078z070418/../x\r\n"  // a path after a good name
+        "a079x070418\r\n"       // no "z"
+        "a08z0070418\r\n"       // the "z" out of place
+        "7080z070418\r\n"       // no kind letter
         "\r\n";
     EXPECT_EQ(rates::FindTableName(directory, 'a', Day(2007, 4, 16)), "a070z070410");
     EXPECT_EQ(rates::FindTableName(directory, 'a', Day(2007, 4, 17)), "a075z070417");
+    EXPECT_EQ(rates::FindTableName(directory, 'a', Day(2030, 1, 1)), "a075z070417");
+    EXPECT_EQ(rates::FindTableName(directory, '7', Day(2030, 1, 1)), "");
     EXPECT_EQ(rates::FindTableName("", 'a', Day(2007, 4, 17)), "");
 }
 
@@ -164,6 +174,20 @@ TEST_F(RateDownloadTest, ASilentServerTimesOutWithTheLimitInTheMessage) {
     EXPECT_EQ(download.Failure(), ERateUpdateFailure::kDownloadFailed);
     EXPECT_EQ(download.LastError(),
               "Connection timeout. Remote host did not respond for more than 1 second.");
+}
+
+TEST_F(RateDownloadTest, ACancelledUpdateSaysSoAndKeepsTheTables) {
+    rates::TRateDownload download(tables, folder.Address());
+    ASSERT_TRUE(download.DoUpdate(0, Day(2007, 4, 15))) << download.LastError();
+
+    std::atomic<bool> cancel{true};
+    http::TGetOptions transfer;
+    transfer.cancel = &cancel;
+    rates::TRateDownload cancelled(tables, folder.Address(), transfer);
+    EXPECT_FALSE(cancelled.DoUpdate(0, Day(2007, 4, 11)));
+    EXPECT_EQ(cancelled.Failure(), ERateUpdateFailure::kCancelled);
+    EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
+    EXPECT_THROW(cancelled.FindXMLPath('a'), http::EHttpCancelled);
 }
 
 }  // namespace

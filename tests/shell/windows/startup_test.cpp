@@ -363,13 +363,19 @@ TEST_F(StartupRates, YesterdayOfTheFirstOfMarchInALeapYear) {
     EXPECT_EQ(LastPostedRatesDate(), "2012-02-29");
 }
 
-TEST_F(StartupRates, AFailingServerLeavesOneBoxAndTheStartGoesOn) {
+TEST_F(StartupRates, AFailingServerIsReportedOnceAndTheStartGoesOn) {
     // A server that answers, but has no tables.
     TScratchFolder empty;
     testsupport::TLoopbackHttpServer server(empty.Folder().string());
     UseServer(server.Url(""));
     ASSERT_TRUE(InitApplication(ui_).proceed);
-    EXPECT_EQ(boxes_.shown.size(), 1u);  // the prompt only
+    // The prompt, then why the rates did not come.
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[1].flags, translation::kMbError);
+    EXPECT_EQ(boxes_.shown[1].text.rfind("Fatal error while trying to communicate with server.", 0),
+              0u)
+        << boxes_.shown[1].text;
+    EXPECT_NE(boxes_.shown[1].text.find("404"), std::string::npos) << boxes_.shown[1].text;
     EXPECT_EQ(LastPostedRatesDate(), DateToISOText(Today() - 1));
     EXPECT_EQ(RateDateOf(u"USD"), kNoRateDate);
 }

@@ -1,0 +1,18 @@
+#pragma once
+
+// Work that would block the GUI thread (a download) runs on a worker thread
+// while the GUI thread waits in a local event loop: windows keep painting and
+// timers keep firing, but user input is held back until the work is done, so
+// no command can start meanwhile. The worker never touches a widget and is
+// never killed: it is asked to stop through a cancel flag that it watches.
+
+#include <atomic>
+#include <functional>
+
+// Runs `work` on a new worker thread and returns once it has ended,
+// rethrowing on the calling thread whatever `work` threw. The calling (GUI)
+// thread meanwhile runs a local event loop that excludes user input events.
+// When that loop is ended from outside (the application quits), sets
+// `cancel` and waits for the worker; `work` must then end soon. Without a
+// QCoreApplication it just waits. Call from the GUI thread.
+void RunInBackground(const std::function<void()>& work, std::atomic<bool>& cancel);

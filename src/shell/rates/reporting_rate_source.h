@@ -1,0 +1,24 @@
+#pragma once
+
+// The rate source of the request server's rate update (action 51, sub-action
+// 4) in the program: it runs TCurrExchngRatesUpdateWnd::DoUpdate without a
+// window, so the download runs off the GUI thread with its time limit and a
+// failure is shown to the user in a message box before the server answers
+// NO. GUI thread only.
+
+#include <string>
+
+#include "database/currency_requests.h"
+
+class TReportingRateSource : public Network::TExchangeRateSource {
+  public:
+    // Both tables of `date` (today for kNullDate) into rates::RateTables().
+    bool DoUpdate(TDateTime date) override;
+    const rates::TRateTables& Tables() const override;
+    // Why the last DoUpdate failed (already shown to the user); empty after
+    // a success.
+    std::string LastError() const override { return FLastError; }
+
+  private:
+    std::string FLastError;
+};

@@ -1,0 +1,144 @@
+#!/usr/bin/env python3
+"""Starts the real program (under an X server of its own, through xvfb-run)
+with the automatic exchange-rate update switched on, twice:
+
+1. against a loopback server holding the bank's fixture tables: the start-up
+   asks, the answer Yes fetches yesterday's tables, no error box comes and
+   the main window appears; the rates reach the data file saved at the exit;
+2. against a port nobody listens on: after Yes an error box says why the
+   rates did not come, and the main window appears all the same.
+
+usage: rates_startup_test.py <executable> <screenshot folder>
+"""
+import os
+import shutil
+import socket
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smoke_test import TIMEOUT, press, screenshot, xdotool  # noqa: E402
+
+SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+FIXTURES = os.path.join(SOURCE, "tests", "platform", "rates", "fixtures")
+TITLE = "^Zelmora( [0-9.]+)?$"
+HINTS = ("ShowWelcomeScreen DLHint FocusTransmissionHint NIPChangesHint ContextMenusHint "
+         "GridNavigationHint SerialNoTemplatesHint AutonumberingHint SpecimenHint LayoutHint "
+         "InternationalHint BackupHint AutosaveHint DocTranslHint GUIHint PDFHint "
+         "PaymentsHint").split()
+
+
+def titled_windows():
+    return xdotool("search", "--onlyvisible", "--name", TITLE, check=False)
+
+
+def wait_for(condition, what, process):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError("the program ended early with code %d" % process.returncode)
+        found = condition()
+        if found:
+            return found
+        time.sleep(0.2)
+    raise RuntimeError(what + " did not appear")
+
+
+def is_main_window(window):
+    """The main window is far taller than any message box."""
+    for word in xdotool("getwindowgeometry", window, check=False):
+        if "x" in word and word.replace("x", "").isdigit():
+            return int(word.split("x")[1]) > 400
+    return False
+
+
+def start_rate_server(folder):
+    tables = os.path.join(folder, "Kursy", "xml")
+    os.makedirs(tables)
+    for name in ("a073z070413.xml", "b015z070411.xml"):
+        shutil.copy(os.path.join(FIXTURES, name), tables)
+    with open(os.path.join(tables, "dir.txt"), "wb") as out:
+        out.write(b"a073z070413\r\nb015z070411\r\n")
+    server = subprocess.Popen(
+        [sys.executable, os.path.join(SOURCE, "tests", "support", "http_server.py"), folder],
+        stdin=subprocess.PIPE, stdout=subprocess.PIPE)
+    port = int(server.stdout.readline())
+    return server, "http://127.0.0.1:%d" % port
+
+
+def free_port():
+    with socket.socket() as s:
+        s.bind(("127.0.0.1", 0))
+        return s.getsockname()[1]
+
+
+def run(executable, server_address, picture, expect_error):
+    home = tempfile.mkdtemp(prefix="zelmora-rates-")
+    with open(os.path.join(home, "zm.ini"), "w") as ini:
+        # The advanced view (a large main window) and no hint pages.
+        ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\nExchangeRatesAutoUpdate=1\n"
+                  "ExchangeRatesServer=%s\n[HINTS]\n" % server_address)
+        ini.write("".join("%s=0\n" % key for key in HINTS))
+    env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([executable], env=env)
+    try:
+        # The question; Yes is its default button.
+        prompt = wait_for(titled_windows, "the update question", process)[0]
+        press(prompt, "Return")
+        if expect_error:
+            box = wait_for(lambda: [w for w in titled_windows() if not is_main_window(w)],
+                           "the error box", process)[0]
+            time.sleep(0.5)
+            screenshot(picture.replace(".png", "_error.png"))
+            press(box, "Return")
+        main_window = wait_for(lambda: [w for w in titled_windows() if is_main_window(w)],
+                               "the main window", process)[0]
+        time.sleep(1.0)
+        if titled_windows() != [main_window]:
+            screenshot(picture.replace(".png", "_unexpected.png"))
+            raise RuntimeError("another window besides the main window is open")
+        screenshot(picture)
+        press(main_window, "alt+d")
+        time.sleep(0.5)
+        xdotool("key", "Up")
+        xdotool("key", "Return")
+        code = process.wait(timeout=TIMEOUT)
+        if code != 0:
+            raise RuntimeError("the program ended with code %d" % code)
+        with open(os.path.join(home, "zm.dat"), "rb") as data:
+            return data.read()
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    executable, pictures = sys.argv[1], sys.argv[2]
+    os.makedirs(pictures, exist_ok=True)
+    folder = tempfile.mkdtemp(prefix="zelmora-rate-server-")
+    server, address = start_rate_server(folder)
+    try:
+        data = run(executable, address, os.path.join(pictures, "rates_startup.png"), False)
+    finally:
+        server.stdin.close()
+        server.wait(timeout=TIMEOUT)
+        shutil.rmtree(folder, ignore_errors=True)
+    # The rates are stored as doubles: EUR and USD of the A table (the B
+    # table's trial USD entry loses), AFN of the B table.
+    for rate in (3.841, 2.8405, 5.8431):
+        if struct.pack("<d", rate) not in data:
+            raise RuntimeError("the rate %s did not reach the data file" % rate)
+    if struct.pack("<d", 9.9999) in data:
+        raise RuntimeError("the B table's USD rate won over the A table's")
+    run(executable, "http://127.0.0.1:%d" % free_port(),
+        os.path.join(pictures, "rates_startup_failed.png"), True)
+    print("rate start-up test passed; screenshots in", pictures)
+
+
+if __name__ == "__main__":
+    main()

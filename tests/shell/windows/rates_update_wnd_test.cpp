@@ -1,0 +1,366 @@
+// The exchange-rate update against real HTTPS servers on loopback (a test CA
+// made at test time) serving the bank's fixture tables: through the request
+// server's sub-action 4, directly, and in its window.
+
+#include "shell/rates/rates_update_wnd.h"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <QLabel>
+#include <QTimer>
+#include <chrono>
+#include <filesystem>
+#include <map>
+
+#include "database/app_server_fixture.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/my_application.h"
+#include "framework/network/database_client.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/message_box.h"
+#include "shell/message_boxes.h"
+#include "shell/rates/reporting_rate_source.h"
+#include "shell/services/application_services.h"
+#include "shell/settings/my_settings.h"
+#include "shell/shell_windows.h"
+#include "shell/window_registry.h"
+#include "shell/window_translation.h"
+#include "support/rate_server_folder.h"
+#include "support/scratch_folder.h"
+#include "support/test_certificates.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+using namespace std::chrono;
+using testsupport::TRateServerFolder;
+using testsupport::TTestCertificates;
+
+constexpr int32_t kCurrencyStore = 18;
+
+class TRecordingBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int) override {
+        shown.push_back(textconv::Utf16ToUtf8(text));
+        return translation::kIdYes;
+    }
+    std::vector<std::string> shown;
+};
+
+// A TCP port that takes connections (the kernel's backlog) and never
+// answers: not even the TLS handshake comes back.
+class TSilentServer {
+  public:
+    TSilentServer() {
+        fd_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        if (fd_ < 0 || bind(fd_, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(fd_, 8) != 0 ||
+            getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            throw std::runtime_error("cannot listen on loopback");
+        port_ = ntohs(address.sin_port);
+    }
+    ~TSilentServer() { close(fd_); }
+    std::string Address() const { return "https://127.0.0.1:" + std::to_string(port_); }
+
+  private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+struct Quote {
+    std::string rate, denominator, date;
+    bool operator==(const Quote&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Quote& q) {
+    return out << q.rate << " / " << q.denominator << " / " << q.date;
+}
+
+TDateTime Date(int year, int month, int day) {
+    TDateTime date = 0;
+    EXPECT_TRUE(TryEncodeDate(year, month, day, date));
+    return date;
+}
+
+class RatesUpdate : public AppServerTest {
+  protected:
+    static void SetUpTestSuite() { certificates_ = new TTestCertificates; }
+    static void TearDownTestSuite() {
+        delete certificates_;
+        certificates_ = nullptr;
+    }
+
+    void SetUp() override {
+        AppServerTest::SetUp();
+        storage->LoadDefaultCurrencies();
+        previousSettings_ = SetSettings(&settings_);
+        translation::SetMessageBoxes(&boxes_);
+        RateDownloadSetup() = TRateDownloadSetup{};
+        RateDownloadSetup().caFile = certificates_->CaFile();
+        Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
+        rates::RateTables().DeleteAllTables();
+    }
+    void TearDown() override {
+        Network::InstallRateSource(*server, nullptr);
+        RateDownloadSetup() = TRateDownloadSetup{};
+        InstallMessageBoxesAndCursor();
+        SetSettings(previousSettings_);
+        DestroyKeptWindows();
+    }
+
+    // The rate server of the fixture tables, over HTTPS with a certificate
+    // of the test CA, made the configured server.
+    TRateServerFolder& Serve(const std::string& certificate = "server") {
+        folder_ = std::make_unique<TRateServerFolder>(certificates_->CertFile(certificate),
+                                                      certificates_->KeyFile(certificate));
+        settings_.ExchangeRatesServer = folder_->Address();
+        return *folder_;
+    }
+
+    // Sub-action 4 through the database client; the reply.
+    static std::string PostRateUpdate(const char16_t* date) {
+        Network::TRequest& request = DatabaseClient()->Request();
+        request.Clear();
+        request.Add("action", u"51");
+        request.Add("exaction", u"4");
+        request.Add("ratesdate", date);
+        return DatabaseClient()->PostText();
+    }
+
+    std::map<std::string, Quote> Quotes() const {
+        std::map<std::string, Quote> quotes;
+        for (TBasicDataObject* stored : storage->GetStore(kCurrencyStore)->Objects()) {
+            TCurrency c;
+            c.Id = stored->Id;
+            c.Load(0);
+            quotes[c.IsoCode.GetUTF8Text()] = {
+                c.CurrentRate.GetUTF8Text(), c.Denominator.GetUTF8Text(), c.RateDate.GetUTF8Text()};
+        }
+        return quotes;
+    }
+
+    static TTestCertificates* certificates_;
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TRecordingBoxes boxes_;
+    std::unique_ptr<TRateServerFolder> folder_;
+};
+
+TTestCertificates* RatesUpdate::certificates_ = nullptr;
+
+TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
+    Serve();
+    ASSERT_EQ(settings_.ExchangeRatesServer.substr(0, 8), "https://");
+    const std::map<std::string, Quote> before = Quotes();
+
+    // A Sunday: Friday's A table and Wednesday's B table.
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+    ASSERT_EQ(rates::RateTables().GetTableCount(), 2);
+    EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
+    EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
+
+    const std::map<std::string, Quote> after = Quotes();
+    EXPECT_EQ(after.at("EUR"), (Quote{"3.841", "1", "2007-04-15"}));
+    // Quoted in both tables: table A wins.
+    EXPECT_EQ(after.at("USD"), (Quote{"2.8405", "1", "2007-04-15"}));
+    EXPECT_EQ(after.at("AFN"), (Quote{"5.8431", "100", "2007-04-15"}));
+    // A rate of 0 in the B table never reaches the currency.
+    EXPECT_EQ(after.at("ALL"), before.at("ALL"));
+    EXPECT_EQ(after.at("PLN"), before.at("PLN"));
+}
+
+TEST_F(RatesUpdate, ATableMissingByTheDateIsReportedAndTheHeldTablesStay) {
+    Serve();
+    ASSERT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    ASSERT_TRUE(boxes_.shown.empty());
+
+    // No B table is listed before 2007-04-04.
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'B', Date(2007, 4, 3)));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
+    ASSERT_EQ(rates::RateTables().GetTableCount(), 2);
+    EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
+
+    // Through the server: NO, one box, the currencies as they were.
+    const std::map<std::string, Quote> before = Quotes();
+    boxes_.shown.clear();
+    EXPECT_EQ(PostRateUpdate(u"2007-04-03"), "NO");
+    EXPECT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(Quotes(), before);
+}
+
+TEST_F(RatesUpdate, AnUnknownLetterAnswersFalseWithoutAskingTheServer) {
+    // Nobody listens there: an attempt would end in an error box.
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = "https://127.0.0.1:1";
+    for (const char letter : {'X', 'c', '1', ' '}) {
+        EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, Date(2007, 4, 15)));
+    }
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(RatesUpdate, ACertificateTheTrustedCasDidNotSignIsRefused) {
+    Serve("selfsigned");
+    const std::map<std::string, Quote> before = Quotes();
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].rfind("Fatal error while trying to communicate with server. "
+                                    "Cannot update exchange rates information. Error message: ",
+                                    0),
+              0u)
+        << boxes_.shown[0];
+    EXPECT_NE(boxes_.shown[0].find("certificate could not be verified"), std::string::npos)
+        << boxes_.shown[0];
+    EXPECT_EQ(Quotes(), before);
+    EXPECT_EQ(rates::RateTables().GetTableCount(), 0);
+}
+
+TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = silent.Address();
+    RateDownloadSetup().timeout = seconds(2);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+
+    const auto start = steady_clock::now();
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    const auto took = steady_clock::now() - start;
+    EXPECT_GE(took, milliseconds(1900));
+    EXPECT_LT(took, seconds(15));
+    // Generous: the machine may be loaded, but the loop ran throughout.
+    EXPECT_GE(ticks, 5);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].find(
+                  "Connection timeout. Remote host did not respond for more than 2 seconds."),
+              std::string::npos)
+        << boxes_.shown[0];
+}
+
+TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = silent.Address();
+    RateDownloadSetup().timeout = minutes(1);
+    steady_clock::time_point cancelled;
+    QTimer::singleShot(300, [&cancelled] {
+        cancelled = steady_clock::now();
+        CancelRateDownloads();
+    });
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    ASSERT_NE(cancelled, steady_clock::time_point{});
+    // The flag is looked at every 100 ms; the margin is for a loaded
+    // machine, far below the one-minute limit the download would run into.
+    EXPECT_LT(steady_clock::now() - cancelled, seconds(10));
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+
+    // The next download is not cancelled.
+    Serve();
+    EXPECT_TRUE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'a', Date(2007, 4, 15)));
+}
+
+// Both folders of the program in a scratch folder.
+class TScratchApplication : public TMyApplication {
+  public:
+    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
+    std::string GetDirectory() const override { return FFolder; }
+    std::string GetDataDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+TEST_F(RatesUpdate, TheProgramsShutdownEndsARunningDownloadBeforeItSaves) {
+    TScratchFolder home;
+    TScratchApplication app(home.Folder().string());
+    TMyApplication* previousApp = SetMyApp(&app);
+    Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
+    Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+    settings_.DoAutobackup = false;
+    TSilentServer silent;
+    settings_.ExchangeRatesServer = silent.Address();
+    RateDownloadSetup().timeout = minutes(1);
+    const std::map<std::string, Quote> before = Quotes();
+
+    // The main window's close while the rates are on their way.
+    bool shutDown = false;
+    steady_clock::time_point closed;
+    QTimer::singleShot(300, [&] {
+        closed = steady_clock::now();
+        shutDown = ShutdownApplication();
+    });
+    EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "NO");
+    EXPECT_LT(steady_clock::now() - closed, seconds(10));
+    EXPECT_TRUE(shutDown);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
+    EXPECT_TRUE(std::filesystem::exists(home.Path("zm.dat")));
+    EXPECT_EQ(Quotes(), before);
+    SetMyApp(previousApp);
+}
+
+TEST_F(RatesUpdate, DirectoryLinesOfAnyOtherShapeAreSkipped) {
+    TRateServerFolder& folder = Serve();
+    // Each bad line would win over the good one before it if it were read.
+    folder.Put("dir.txt",
+               "a001z120102\r\n"
+               "a001z12010x\r\n"
+               "b001z120102\r\n"
+               "a001z1201011\r\n"
+               "a001z120101/../x\r\n");
+    std::string url;
+    TCurrExchngRatesUpdateWnd::FindXMLPath('a', url, Date(2012, 1, 5));
+    EXPECT_EQ(url, folder.Address() + "/Kursy/xml/a001z120102.xml");
+
+    // None of the kind by the date: the URL stays as it was.
+    url = "unchanged";
+    TCurrExchngRatesUpdateWnd::FindXMLPath('b', url, Date(2012, 1, 1));
+    EXPECT_EQ(url, "unchanged");
+
+    settings_.ExchangeRatesServer = folder.Address() + "/elsewhere";
+    EXPECT_THROW(TCurrExchngRatesUpdateWnd::FindXMLPath('a', url, Date(2012, 1, 5)),
+                 http::EHttpError);
+}
+
+TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
+    RegisterShellWindows();
+    Serve();
+    auto* window = GetWindowAs<TCurrExchngRatesUpdateWnd>("TCurrExchngRatesUpdateWnd");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->Letter(), 0);
+    EXPECT_NE(window->Date(), kNullDate);
+    EXPECT_EQ(window->windowTitle(), "Exchange rates update");
+    EXPECT_EQ(window->LMessage->text(),
+              "Downloading the exchange rates from the central bank's server...");
+    EXPECT_FALSE(window->Timer->isActive());
+
+    window->SetLetter('A');
+    window->SetDate(Date(2007, 4, 15));
+    QString screenshot;
+    QTimer::singleShot(0, [&] { screenshot = SaveScreenshot(window, "rates_update_wnd"); });
+    const auto start = steady_clock::now();
+    EXPECT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_GE(steady_clock::now() - start, milliseconds(450));  // the delayed close
+    EXPECT_FALSE(screenshot.isEmpty());
+    EXPECT_TRUE(window->Updated());
+    EXPECT_TRUE(boxes_.shown.empty());
+    ASSERT_EQ(rates::RateTables().GetTableCount(), 1);
+    EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
+
+    // A failure: the window's own message, then the delayed close.
+    window->SetLetter('b');
+    window->SetDate(Date(2007, 4, 3));
+    EXPECT_EQ(window->exec(), QDialog::Rejected);
+    EXPECT_FALSE(window->Updated());
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
+}
+
+}  // namespace
