@@ -1,6 +1,9 @@
-#include <cstdio>
+#include "shell/shell_windows.h"
+#include "shell/startup/startup.h"
 
-int main() {
-    std::puts("Zelmora is under construction: the program does not start yet.");
-    return 0;
+// The process entry: the layers register their windows, then the start-up
+// runs the program.
+int main(int argc, char** argv) {
+    RegisterShellWindows();
+    return RunApplication(argc, argv);
 }

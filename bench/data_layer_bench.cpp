@@ -8,6 +8,8 @@
 // milliseconds.
 //
 //   bench_data_layer [N...]        (default 1000 10000 100000)
+//   bench_data_layer --make-file FILE N    (a data file of N documents)
+//   bench_data_layer --on-file FILE [RUNS] (save, number check, next number)
 //
 // The data files go to $TMPDIR (or /tmp) and are removed afterwards.
 
@@ -263,11 +265,58 @@ std::map<std::string, double> MeasureAt(int documents) {
     return figures;
 }
 
+// Generates N documents and saves them to FILE, for --on-file.
+int MakeFile(const std::string& fileName, int documents) {
+    Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    FillSyntheticDatabase(storage, documents);
+    storage.SaveToFile(fileName, false);
+    return 0;
+}
+
+// The save after a load, the number check and the next number on a data file
+// made once: the figures that move most under a busy machine, measured many
+// times without generating the database again. Prints the median and the
+// fastest run of each.
+int OnFile(const std::string& fileName, int runs) {
+    Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    storage.LoadFromFile(fileName);
+    const std::string copy = fileName + ".copy-" + std::to_string(getpid());
+    auto report = [](const char* name, std::vector<double> times) {
+        std::sort(times.begin(), times.end());
+        std::printf("%-40s median %8.1f   fastest %8.1f   (%zu runs)\n", name,
+                    times[times.size() / 2], times.front(), times.size());
+    };
+    std::vector<double> saves;
+    for (int i = 0; i < runs; ++i)
+        saves.push_back(Milliseconds([&] { storage.SaveToFile(copy, false); }));
+    report("save plain, after a load", saves);
+    std::filesystem::remove(copy);
+    const Lines check = {"action=51", "exaction=5", "referentialdocumentid=1",
+                         "referentialobjecttype=15", "referentialseqno=FV 1/2024"};
+    std::vector<double> checks, nexts;
+    for (int i = 0; i < runs * 3; ++i) {
+        checks.push_back(Milliseconds([&] {
+            std::string reply;
+            DBServer()->Process(check, reply);
+        }));
+        nexts.push_back(Milliseconds([] {
+            Query(Dbstorage::QueryKind::kNextSeqNo, {"1", "2024-06-30", "FV ", "/#YYYY#", "4"});
+        }));
+    }
+    report("action 51/5 number check", checks);
+    report("kind 25 next number", nexts);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--load-alone")
         return LoadAlone(argv[2]);
+    if (argc == 4 && std::string(argv[1]) == "--make-file")
+        return MakeFile(argv[2], std::stoi(argv[3]));
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--on-file")
+        return OnFile(argv[2], argc == 4 ? std::stoi(argv[3]) : 15);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::stoi(argv[i]));

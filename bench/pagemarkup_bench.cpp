@@ -127,9 +127,24 @@ void BM_RemittanceVectorPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_RemittanceVectorPdf)->Unit(benchmark::kMillisecond);
 
+// Lists of 100 to 10,000 rows: the time per page should not grow with the
+// length of the list.
 void BM_ListVectorPdf(benchmark::State& state) {
-    PdfJob(state, ListMarkup(1000), false, 300);
+    PdfJob(state, ListMarkup(static_cast<int>(state.range(0))), false, 300);
 }
-BENCHMARK(BM_ListVectorPdf)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ListVectorPdf)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond);
+
+// Parsing alone, linear in the length of the markup.
+void BM_ParseList(benchmark::State& state) {
+    const std::string markup = ListMarkup(static_cast<int>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pagemarkup::TMarkupDocument::Parse(markup));
+}
+BENCHMARK(BM_ParseList)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -4,11 +4,14 @@
 // (an ordinal past the list stands for an unknown id), and the rest is the
 // record. Documents resolve their currencies against a fresh list per input. A read either raises
 // ELegacy_InvalidStreamFormat or gives a record that, written in the newest
-// layout, reads back and writes the same bytes again.
+// layout, reads back and writes the same bytes again. The class bytes 6 to 10
+// read whole files instead (currencies, products, customers, invoices, a
+// backup archive), which likewise write, read back and write the same bytes.
 
 #include <memory>
 #include <string>
 
+#include "framework/core/clock.h"
 #include "framework/core/money.h"
 #include "framework/core/stream.h"
 #include "fuzz_support.h"
@@ -18,6 +21,7 @@
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_errors.h"
+#include "legacy/legacy_files.h"
 #include "legacy/legacy_invoices.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_product.h"
@@ -106,7 +110,7 @@ void UseDocument(TLegacy_BasicDocument& document) {
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> NewRecord(uint8_t kind) {
-    switch (kind % 6) {
+    switch (kind % 11) {
         case 0:
             return std::make_unique<TLegacy_CurrencyData>();
         case 1:
@@ -144,12 +148,56 @@ void UseValues(const TLegacy_BasicDataObject& record) {
     }
 }
 
+std::unique_ptr<TLegacy_GlobalContainer> NewContainer(uint8_t kind) {
+    switch (kind % 11) {
+        case 6:
+            return std::make_unique<TLegacy_CurrencyContainer>();
+        case 7:
+            return std::make_unique<TLegacy_ProductContainer>();
+        case 8:
+            return std::make_unique<TLegacy_CustomerContainer>();
+        default:
+            return std::make_unique<TLegacy_InvoiceContainer>();
+    }
+}
+
+// A whole file or archive: read, written, read back and written again.
+template <class T, class Make>
+int CheckWhole(const std::string& bytes, Make make) {
+    std::unique_ptr<T> read = make();
+    TMemoryStream stream(bytes);
+    try {
+        read->LoadFromStream(stream);
+    } catch (const ELegacy_InvalidStreamFormat&) {
+        return 0;
+    }
+    TMemoryStream written;
+    read->SaveToStream(written);
+    std::unique_ptr<T> reread = make();
+    TMemoryStream again(written.Bytes());
+    reread->LoadFromStream(again);
+    FUZZ_CHECK(again.Position() == again.Size());
+    TMemoryStream rewritten;
+    reread->SaveToStream(rewritten);
+    FUZZ_CHECK(rewritten.Bytes() == written.Bytes());
+    return 0;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
     const uint8_t kind = data[0];
+    if (kind % 11 >= 6) {
+        const TFixedNow now(45000.5);
+        TCurrencyList currencies;
+        const std::string bytes = InputBytes(data + 2, size - 2);
+        if (kind % 11 == 10)
+            return CheckWhole<TLegacy_BackupArchive>(
+                bytes, [] { return std::make_unique<TLegacy_BackupArchive>(); });
+        return CheckWhole<TLegacy_GlobalContainer>(bytes, [kind] { return NewContainer(kind); });
+    }
     const std::string version =
         data[1] < kLegacyVersionIds.size() ? std::string(kLegacyVersionIds[data[1]]) : "FV999XXX99";
     TCurrencyList currencies;

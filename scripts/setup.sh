@@ -17,6 +17,7 @@ packages=(
   libnss3-tools poppler-utils qpdf
   fonts-liberation2 fonts-dejavu-core
   locales
+  xvfb xauth xdotool x11-apps
 )
 
 missing=()

@@ -16,6 +16,9 @@
 // (their queries) reach the caller of ShowForm, SetMode or Refresh; a window
 // made before the failure stays registered.
 
+#include <QAction>
+#include <QMdiArea>
+#include <QMenu>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -25,9 +28,7 @@
 
 #include "shell/managed_list_wnd.h"
 
-class QAction;
-class QMdiArea;
-class QMenu;
+// The QPointer members need the complete types in every includer.
 class QWidget;
 
 class TXDI : public QObject {

@@ -25,6 +25,23 @@ byte naming the class, one byte with the version's ordinal, then <name>.rec.
 Records of the classes that only live inside a document (lines, line states,
 payment terms, the embedded remittance form) get no files of their own.
 
+files.txt adds records used only inside whole files, and two blocks:
+  file <name> <version id>      a container file: the version id (text; "id"
+    records = a, b, ...         overrides the written one), the record count
+    id = <text>                 (16 bits; "count" overrides the announced
+    count = N                   number), 8 reserved bytes (written
+  end                           as 0xA5, since FV160QPX07), then the records
+                                in the file's version (raw values applied)
+  archive <name>                an earlier backup: the id FV150QPX06BCK
+    id = ...                    (text), four flag bytes (documents, products,
+    flags = d, p, c, r          customers, currencies), the backup time
+    time = <day count>          (double), then the containers: currencies
+    currencies = <file> ...     and documents when both flags are 1,
+  end                           products and customers when their flag is 1
+and writes fixtures/<name>.dat and fixtures/<name>.bak, with fuzz seeds of
+the same names led by the class bytes 6 (currencies), 7 (products), 8
+(customers), 9 (invoices) and 10 (archive) and a version byte of 0.
+
 Usage: make_legacy_fixtures.py [--check]
 With --check nothing is written; the exit status is 1 when a committed file
 differs from what would be written, or one is missing or left over.
@@ -340,7 +357,7 @@ def unescape(text):
     return "".join(out)
 
 
-def parse(path):
+def parse(path, earlier=(), blocks=None):
     records = []
     current = None
     with open(path, encoding="utf-8") as lines:
@@ -350,13 +367,23 @@ def parse(path):
             if not stripped or stripped.startswith("#"):
                 continue
             words = stripped.split()
-            if current is None and words[0] != "record":
+            if current is None and words[0] not in ("record", "file", "archive"):
                 raise SystemExit(f"{path}:{number}: a line outside a record")
-            if words[0] == "record":
+            if current is None and words[0] in ("file", "archive"):
+                current = {"block": words[0], "name": words[1],
+                           "version": words[2] if len(words) > 2 else None, "values": {}}
+            elif current is not None and "block" in current:
+                if words[0] == "end":
+                    blocks.append(current)
+                    current = None
+                else:
+                    name, _, value = stripped.partition("=")
+                    current["values"][name.strip()] = value.strip()
+            elif words[0] == "record":
                 current = {"name": words[1], "class": words[2], "version": words[3],
                            "fields": {}, "raw": {}, "invalid": False}
                 if len(words) == 6 and words[4] == "like":
-                    base = next(r for r in records if r["name"] == words[5])
+                    base = next(r for r in list(earlier) + records if r["name"] == words[5])
                     current["fields"] = dict(base["fields"])
                     current["raw"] = dict(base["raw"])
             elif words[0] == "end":
@@ -464,12 +491,76 @@ def wanted_files(records):
     return files
 
 
+ARCHIVE_ID = "FV150QPX06BCK"
+CONTAINER_CODES = {"currency": 6, "product": 7, "entity": 8}
+
+
+def names(value):
+    return [item.strip() for item in value.split(",") if item.strip()]
+
+
+def container_bytes(block, by_name):
+    version = block["version"]
+    items = names(block["values"].get("records", ""))
+    count = int(block["values"].get("count", len(items)))
+    out = field_bytes("text", block["values"].get("id", version)) + struct.pack("<H", count)
+    if present("FV160QPX07", version):
+        out += b"\xa5" * 8
+    for item in items:
+        out += record_bytes(by_name[item], version, by_name, True)
+    return out
+
+
+def container_code(block, by_name):
+    items = names(block["values"].get("records", ""))
+    if not items:
+        return 9
+    return CONTAINER_CODES.get(by_name[items[0]]["class"], 9)
+
+
+def archive_bytes(block, blocks_by_name, by_name):
+    values = block["values"]
+    flags = [int(flag) for flag in names(values["flags"])]
+    out = field_bytes("text", values.get("id", ARCHIVE_ID)) + bytes(flags)
+    out += field_bytes("double", values["time"])
+    documents, products, customers, currencies = flags
+    if documents == 1 and currencies == 1:
+        out += container_bytes(blocks_by_name[values["currencies"]], by_name)
+        out += container_bytes(blocks_by_name[values["documents"]], by_name)
+    if products == 1:
+        out += container_bytes(blocks_by_name[values["products"]], by_name)
+    if customers == 1:
+        out += container_bytes(blocks_by_name[values["customers"]], by_name)
+    return out
+
+
+def whole_files(records, blocks):
+    by_name = {record["name"]: record for record in records}
+    blocks_by_name = {block["name"]: block for block in blocks}
+    files = {}
+    for block in blocks:
+        if block["block"] == "file":
+            data = container_bytes(block, by_name)
+            name = block["name"] + ".dat"
+            code = container_code(block, by_name)
+        else:
+            data = archive_bytes(block, blocks_by_name, by_name)
+            name = block["name"] + ".bak"
+            code = 10
+        files[os.path.join(FIXTURES, name)] = data
+        files[os.path.join(SEEDS, name)] = bytes([code, 0]) + data
+    return files
+
+
 def main():
     check = "--check" in sys.argv[1:]
     records = []
     for table in ("records.txt", "documents.txt"):
         records += parse(os.path.join(HERE, table))
     files = wanted_files(records)
+    blocks = []
+    file_records = parse(os.path.join(HERE, "files.txt"), records, blocks)
+    files.update(whole_files(records + file_records, blocks))
     stale = []
     for path, data in sorted(files.items()):
         current = None
@@ -483,7 +574,7 @@ def main():
             os.makedirs(os.path.dirname(path), exist_ok=True)
             with open(path, "wb") as out:
                 out.write(data)
-    for folder, ending in ((FIXTURES, (".rec", ".newest")), (SEEDS, None)):
+    for folder, ending in ((FIXTURES, (".rec", ".newest", ".dat", ".bak")), (SEEDS, None)):
         if not os.path.isdir(folder):
             continue
         for entry in sorted(os.listdir(folder)):

@@ -22,6 +22,49 @@ class TSmartListDictionary {
     std::string GetCaptions(int32_t index) const {
         return InRange(index) ? At(index).second : std::string();
     }
+    // Removes the first pair with the id; nothing when there is none.
+    void Delete(int32_t id) {
+        const int32_t index = IndexOf(id);
+        if (index >= 0) {
+            FItems.erase(FItems.begin() + index);
+        }
+    }
+    void Clear() { FItems.clear(); }
+    // Replaces every pair by copies of the other's.
+    void Copy(const TSmartListDictionary& other) { FItems = other.FItems; }
+    // The index of the first pair with the id; -1 when there is none.
+    int32_t IndexOf(int32_t id) const {
+        for (size_t i = 0; i < FItems.size(); ++i) {
+            if (FItems[i].first == id) {
+                return static_cast<int32_t>(i);
+            }
+        }
+        return -1;
+    }
+    // The captions of the bits of `value` (bit 0 upwards) whose power of two
+    // is an id of the dictionary, joined by ";"; bits without a pair are
+    // skipped, so 0 gives "".
+    std::string GetBitSetCaption(int32_t value) const {
+        std::string caption;
+        bool any = false;
+        const uint32_t bits = static_cast<uint32_t>(value);
+        for (int bit = 0; bit < 32; ++bit) {
+            const uint32_t mask = uint32_t{1} << bit;
+            if ((bits & mask) == 0) {
+                continue;
+            }
+            const int32_t index = IndexOf(static_cast<int32_t>(mask));
+            if (index < 0) {
+                continue;
+            }
+            if (any) {
+                caption += ';';
+            }
+            any = true;
+            caption += At(index).second;
+        }
+        return caption;
+    }
 
   private:
     bool InRange(int32_t index) const { return index >= 0 && index < GetCount(); }

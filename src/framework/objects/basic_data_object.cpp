@@ -5,10 +5,14 @@
 #include <atomic>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
+#include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/objects/compact_text.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/record_encoding.h"
+#include "framework/objects/record_writer.h"
 
 std::string ObjectIdText(uint32_t id) {
     return IntToAnsiText(static_cast<int32_t>(id));
@@ -46,6 +50,10 @@ std::array<std::atomic<uint16_t>, ObjectType::kLast + 1>& PropertyCountHints() {
 
 struct TBasicDataObject::TPropertyLayout {
     std::vector<int32_t> Offsets;
+    // The stretch of the object the properties lie in, from the lowest
+    // offset to the highest.
+    int32_t Lowest = 0;
+    int32_t Highest = 0;
 };
 
 namespace {
@@ -91,6 +99,8 @@ void TBasicDataObject::ShareClassLayout() {
                 return;
             made->Offsets.push_back(static_cast<int32_t>(offset));
         }
+        made->Lowest = *std::min_element(made->Offsets.begin(), made->Offsets.end());
+        made->Highest = *std::max_element(made->Offsets.begin(), made->Offsets.end());
         const void* expected = nullptr;
         if (slot.compare_exchange_strong(expected, made.get(), std::memory_order_acq_rel))
             layout = made.release();
@@ -446,9 +456,115 @@ std::optional<std::vector<std::string>> TBasicDataObject::SamenessKeys() const {
 
 // --- The object record ---
 
+// The steps of a plan: for each property of the layout, where its value lies
+// from the object's start and in which form it is written.
+struct TRecordPlan {
+    struct TStep {
+        int32_t ValueOffset;
+        TRecordShape::TKind Kind;
+    };
+    const void* Layout;
+    const std::type_info* Class;
+    std::vector<TStep> Steps;
+};
+
+TRecordPlans::TRecordPlans() = default;
+TRecordPlans::~TRecordPlans() = default;
+
 void TBasicDataObject::WriteRecord(TStream& stream) const {
-    WriteLittleEndian<uint32_t>(stream, Id);
-    WriteProperties(stream);
+    TRecordWriter writer(stream, 4096);
+    TRecordPlans plans;
+    WriteRecord(writer, plans);
+    writer.Flush();
+}
+
+const TRecordPlan* TBasicDataObject::PlanIn(TRecordPlans& plans) const {
+    if (FSharedLayout == nullptr)
+        return nullptr;
+    // Objects of one class that share a layout hold the same members at the
+    // same places, so a plan made from one of them serves them all; another
+    // class of the same type code may hold other kinds at those places.
+    const std::type_info& objectClass = typeid(*this);
+    auto fits = [&](const TRecordPlan& plan) {
+        return plan.Layout == FSharedLayout && plan.Class == &objectClass &&
+               plan.Steps.size() >= FSharedCount;
+    };
+    if (plans.FLast != nullptr && fits(*plans.FLast))
+        return plans.FLast;
+    for (const auto& plan : plans.FPlans) {
+        if (fits(*plan)) {
+            plans.FLast = plan.get();
+            return plans.FLast;
+        }
+    }
+    auto made = std::make_unique<TRecordPlan>();
+    made->Layout = FSharedLayout;
+    made->Class = &objectClass;
+    made->Steps.reserve(FSharedCount);
+    for (size_t i = 0; i < FSharedCount; ++i) {
+        const TRecordShape shape = PropertyAtPosition(i)->RecordShape();
+        const int64_t offset = int64_t{FSharedLayout->Offsets[i]} + shape.ValueOffset;
+        if (shape.Kind == TRecordShape::Call || offset < INT32_MIN || offset > INT32_MAX)
+            made->Steps.push_back({0, TRecordShape::Call});
+        else
+            made->Steps.push_back({static_cast<int32_t>(offset), shape.Kind});
+    }
+    plans.FPlans.push_back(std::move(made));
+    plans.FLast = plans.FPlans.back().get();
+    return plans.FLast;
+}
+
+void TBasicDataObject::WriteRecord(TRecordWriter& writer, TRecordPlans& plans) const {
+    writer.PutLittleEndian<uint32_t>(Id);
+    const TRecordPlan* plan = PlanIn(plans);
+    if (plan == nullptr) {
+        AppendProperties(writer);
+        return;
+    }
+    const char* start = reinterpret_cast<const char*>(this);
+    const size_t count = FSharedCount;
+    for (size_t i = 0; i < count; ++i) {
+        const TRecordPlan::TStep step = plan->Steps[i];
+        const char* value = start + step.ValueOffset;
+        switch (step.Kind) {
+            case TRecordShape::Fixed1:
+                writer.PutFixed<1>(value);
+                continue;
+            case TRecordShape::Fixed2:
+                writer.PutFixed<2>(value);
+                continue;
+            case TRecordShape::Fixed4:
+                writer.PutFixed<4>(value);
+                continue;
+            case TRecordShape::Fixed8:
+                writer.PutFixed<8>(value);
+                continue;
+            case TRecordShape::Text1:
+            case TRecordShape::Text2: {
+                const std::string_view bytes = reinterpret_cast<const TCompactText*>(value)->View();
+                if (step.Kind == TRecordShape::Text1 && bytes.size() <= 0xFF) {
+                    writer.PutLittleEndian(static_cast<uint8_t>(bytes.size()));
+                    writer.PutBytes(bytes.data(), bytes.size());
+                    continue;
+                }
+                if (step.Kind == TRecordShape::Text2 && bytes.size() <= 0xFFFF) {
+                    writer.PutLittleEndian(static_cast<uint16_t>(bytes.size()));
+                    writer.PutBytes(bytes.data(), bytes.size());
+                    continue;
+                }
+                break;  // over the limit: the property cuts it
+            }
+            case TRecordShape::Call:
+                break;
+        }
+        PropertyAtPosition(i)->AppendValue(writer);
+    }
+}
+
+void TBasicDataObject::AppendProperties(TRecordWriter& writer) const {
+    const size_t count = PropertyTotal();
+    for (size_t i = 0; i < count; ++i)
+        PropertyAtPosition(i)->AppendValue(writer);
 }
 
 void TBasicDataObject::ReadRecord(TStream& stream, const std::string& formatId) {
@@ -457,9 +573,9 @@ void TBasicDataObject::ReadRecord(TStream& stream, const std::string& formatId) 
 }
 
 void TBasicDataObject::WriteProperties(TStream& stream) const {
-    const size_t count = PropertyTotal();
-    for (size_t i = 0; i < count; ++i)
-        PropertyAtPosition(i)->WriteValue(stream);
+    TRecordWriter writer(stream, 4096);
+    AppendProperties(writer);
+    writer.Flush();
 }
 
 void TBasicDataObject::ReadProperties(TStream& stream, const std::string& formatId) {
@@ -479,9 +595,21 @@ void TBasicDataObject::PrefetchRecord(int step) const {
             break;
         case 1:
             if (FSharedLayout != nullptr) {
-                // The properties lie at the shared offsets: fetch them now.
-                for (size_t i = 0; i < FSharedCount; ++i)
-                    __builtin_prefetch(PropertyAtPosition(i));
+                // The properties lie at the shared offsets: fetch the lines
+                // they lie in now, each line once (a dozen properties share
+                // a line, and a prefetch per property cost as much as the
+                // writing).
+                const char* start = reinterpret_cast<const char*>(this);
+                const int64_t span = int64_t{FSharedLayout->Highest} - FSharedLayout->Lowest;
+                if (span <= static_cast<int64_t>(64 * kCacheLine)) {
+                    const char* last = start + FSharedLayout->Highest + kCacheLine / 2;
+                    for (const char* line = start + FSharedLayout->Lowest; line <= last;
+                         line += kCacheLine)
+                        __builtin_prefetch(line);
+                } else {
+                    for (size_t i = 0; i < FSharedCount; ++i)
+                        __builtin_prefetch(PropertyAtPosition(i));
+                }
             } else if (const void* list = Properties.Block()) {
                 __builtin_prefetch(list);  // the list's own head
             }

@@ -35,6 +35,25 @@
 // sent as "duplicates" and "duplicationparam".
 class TDBAppProject;
 class TUndoAction;
+class TRecordWriter;
+struct TRecordPlan;
+
+// What a walk writing the records of many objects learns once per class:
+// where each stored value lies in the objects of a class that share a
+// property layout (TBasicDataObject::WriteRecord). Owned by the walk; holds
+// no pointer into any object.
+class TRecordPlans {
+  public:
+    TRecordPlans();
+    ~TRecordPlans();
+    TRecordPlans(const TRecordPlans&) = delete;
+    TRecordPlans& operator=(const TRecordPlans&) = delete;
+
+  private:
+    friend class TBasicDataObject;
+    std::vector<std::unique_ptr<TRecordPlan>> FPlans;
+    const TRecordPlan* FLast = nullptr;  // the plan the last record used
+};
 
 struct TDuplicateCheck {
     int32_t Mode = 0;
@@ -191,12 +210,19 @@ class TBasicDataObject : public TPropertyOwner {
 
     // The id (4 bytes, little-endian), then every property's stored value in
     // property order.
-    virtual void WriteRecord(TStream& stream) const;
+    void WriteRecord(TStream& stream) const;
+    // The same bytes through a writer. `plans`, kept for a whole walk over
+    // many records, learns once per class whose objects share a property
+    // layout where each value lies in them, so that their values are copied
+    // without a call per property.
+    void WriteRecord(TRecordWriter& writer, TRecordPlans& plans) const;
     // Reads a record written in the data format `formatId`: properties newer
     // than the format read nothing and keep their values. Throws
     // Dbstorage::ECorruptedStorage when the stream ends inside the record.
     virtual void ReadRecord(TStream& stream, const std::string& formatId);
-    virtual void WriteProperties(TStream& stream) const;
+    // Every property's stored value in property order (the record without
+    // its id).
+    void WriteProperties(TStream& stream) const;
     virtual void ReadProperties(TStream& stream, const std::string& formatId);
     // A hint for a walk that writes the records of many objects: starts
     // fetching into the processor's cache, step by step, what WriteRecord
@@ -269,6 +295,11 @@ class TBasicDataObject : public TPropertyOwner {
     // as long as each property lies where the layout puts the next one.
     uint16_t FSharedCount = 0;
     const TPropertyLayout* FSharedLayout = nullptr;
+
+    // The plan of this object's class and layout in `plans`, made from this
+    // object when there is none yet; null without a shared layout.
+    const TRecordPlan* PlanIn(TRecordPlans& plans) const;
+    void AppendProperties(TRecordWriter& writer) const;
 
     // The property at the position, from the shared layout or the own list.
     TObjectProperty* PropertyAtPosition(size_t position) const;

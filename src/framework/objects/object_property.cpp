@@ -2,6 +2,7 @@
 
 #include "framework/core/text_conversion.h"
 #include "framework/objects/data_format_gate.h"
+#include "framework/objects/record_writer.h"
 
 TObjectProperty::TObjectProperty(TFieldId fieldId, int32_t typeCode, const std::string& sinceId)
     : FFieldId(fieldId) {
@@ -38,4 +39,14 @@ bool TObjectProperty::IsStoredIn(const std::string& recordFormatId) const {
     // most fields are as old as the format (no since id).
     const std::string& sinceId = TObjectPropertiesIndex::Instance().Entry(FFieldId)->SinceId;
     return sinceId.empty() || IsFieldInFormat(sinceId, recordFormatId);
+}
+
+void TObjectProperty::WriteValue(TStream& stream) const {
+    TRecordWriter writer(stream, 64);
+    AppendValue(writer);
+    writer.Flush();
+}
+
+TRecordShape TObjectProperty::RecordShape() const {
+    return {};
 }

@@ -25,6 +25,19 @@ inline constexpr int32_t kTypeText = 10;
 inline constexpr int32_t kTypeByte = 13;
 
 class TObjectProperty;
+class TRecordWriter;
+
+// Where the byte form of a property's value lies, so that a walk writing the
+// records of many objects can copy it without a call per value: a
+// fixed-width value of 1, 2, 4 or 8 bytes is copied as it lies in memory; a
+// text (a TCompactText) is written as its length in 1 or 2 bytes and its
+// bytes when it is no longer than that length can count. Anything else, and
+// a text over its limit, is written through AppendValue.
+struct TRecordShape {
+    enum TKind : uint8_t { Call, Fixed1, Fixed2, Fixed4, Fixed8, Text1, Text2 };
+    TKind Kind = Call;
+    int32_t ValueOffset = 0;  // of the value from the property's start
+};
 
 // What a property is a member of: it appends each property it is given to its
 // property list (unless already there), which fixes the record order.
@@ -57,7 +70,12 @@ class TObjectProperty {
     virtual void SetUTF8Text(const std::string& text);
 
     // Appends the byte form of the value, whatever the field's since id.
-    virtual void WriteValue(TStream& stream) const = 0;
+    void WriteValue(TStream& stream) const;
+    // The same bytes into a record writer.
+    virtual void AppendValue(TRecordWriter& writer) const = 0;
+    // Where the byte form lies (Call: only AppendValue writes it). Every
+    // property of one class answers the same.
+    virtual TRecordShape RecordShape() const;
     // Reads the byte form when a record of `recordFormatId` holds this field
     // (IsFieldInFormat), else reads nothing and keeps the value. No change
     // handler runs. Throws Dbstorage::ECorruptedStorage when the stream ends
@@ -78,6 +96,12 @@ class TObjectProperty {
 
     // True when a record of this format holds this field.
     bool IsStoredIn(const std::string& recordFormatId) const;
+
+    // The distance of a member of this property from its start.
+    int32_t OffsetOfMember(const void* member) const {
+        return static_cast<int32_t>(static_cast<const char*>(member) -
+                                    reinterpret_cast<const char*>(this));
+    }
 
   private:
     // The kind and since id live in the properties index only: the index

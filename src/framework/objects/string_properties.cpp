@@ -57,7 +57,7 @@ bool TStringProperty::IsBlank() const {
     return true;
 }
 
-void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
+void TStringProperty::AppendCounted(TRecordWriter& writer, unsigned limit) const {
     // Only a text over the limit (taken in through Assign) needs a cut copy;
     // copying every text of every record would cost a save an allocation per
     // long text.
@@ -69,10 +69,10 @@ void TStringProperty::WriteCounted(TStream& stream, unsigned limit) const {
         bytes = cut;
     }
     if (limit <= 0xFF)
-        WriteLittleEndian(stream, static_cast<uint8_t>(bytes.size()));
+        writer.PutLittleEndian(static_cast<uint8_t>(bytes.size()));
     else
-        WriteLittleEndian(stream, static_cast<uint16_t>(bytes.size()));
-    stream.Write(bytes.data(), bytes.size());
+        writer.PutLittleEndian(static_cast<uint16_t>(bytes.size()));
+    writer.PutBytes(bytes.data(), bytes.size());
 }
 
 void TStringProperty::ReadCounted(TStream& stream, unsigned lengthBytes) {
@@ -111,8 +111,8 @@ void TVarcharProperty::SetUTF8Text(const std::string& text) {
     FValue.Assign(ShortText(text));
 }
 
-void TVarcharProperty::WriteValue(TStream& stream) const {
-    WriteCounted(stream, kMaxBytes);
+void TVarcharProperty::AppendValue(TRecordWriter& writer) const {
+    AppendCounted(writer, kMaxBytes);
 }
 
 void TVarcharProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {
@@ -142,8 +142,8 @@ void TTextProperty::SetUTF8Text(const std::string& text) {
     FValue.Assign(cut);
 }
 
-void TTextProperty::WriteValue(TStream& stream) const {
-    WriteCounted(stream, kMaxBytes);
+void TTextProperty::AppendValue(TRecordWriter& writer) const {
+    AppendCounted(writer, kMaxBytes);
 }
 
 void TTextProperty::ReadValue(TStream& stream, const std::string& recordFormatId) {

@@ -26,6 +26,7 @@
 #include "framework/objects/compact_text.h"
 #include "framework/objects/object_property.h"
 #include "framework/objects/record_encoding.h"
+#include "framework/objects/record_writer.h"
 
 template <typename T>
 using TChangeHandler = std::function<void(T* newValue)>;
@@ -153,7 +154,16 @@ class TFixedWidthProperty : public TAsciiTextProperty {
   public:
     TValue GetValue() const { return FValue; }
 
-    void WriteValue(TStream& stream) const override { WriteLittleEndian(stream, FValue); }
+    void AppendValue(TRecordWriter& writer) const final { writer.PutLittleEndian(FValue); }
+    TRecordShape RecordShape() const final {
+        constexpr TRecordShape::TKind kKind = sizeof(TValue) == 1   ? TRecordShape::Fixed1
+                                              : sizeof(TValue) == 2 ? TRecordShape::Fixed2
+                                              : sizeof(TValue) == 4 ? TRecordShape::Fixed4
+                                                                    : TRecordShape::Fixed8;
+        static_assert(sizeof(TValue) == 1 || sizeof(TValue) == 2 || sizeof(TValue) == 4 ||
+                      sizeof(TValue) == 8);
+        return {kKind, OffsetOfMember(&FValue)};
+    }
     void ReadValue(TStream& stream, const std::string& recordFormatId) override {
         if (IsStoredIn(recordFormatId))
             FValue = ReadLittleEndian<TValue>(stream);
@@ -370,7 +380,7 @@ class TStringProperty : public TObjectProperty {
 
     // Writes the length (1 or 2 bytes, after a cut to `limit` bytes at a
     // whole character) and the bytes.
-    void WriteCounted(TStream& stream, unsigned limit) const;
+    void AppendCounted(TRecordWriter& writer, unsigned limit) const;
     // Reads a length of `lengthBytes` bytes and that many bytes; the value is
     // replaced only when all of them are there.
     void ReadCounted(TStream& stream, unsigned lengthBytes);
@@ -397,7 +407,10 @@ class TVarcharProperty : public TStringProperty {
     void SetUTF8Text(const std::string& text) override;
     // One length byte, then the bytes; a longer text (taken through Assign)
     // is written cut to 255 bytes at a whole character.
-    void WriteValue(TStream& stream) const override;
+    void AppendValue(TRecordWriter& writer) const final;
+    TRecordShape RecordShape() const final {
+        return {TRecordShape::Text1, OffsetOfMember(&FValue)};
+    }
     void ReadValue(TStream& stream, const std::string& recordFormatId) override;
 };
 
@@ -417,6 +430,9 @@ class TTextProperty : public TStringProperty {
     void SetText(const WideString& text) override;
     void SetUTF8Text(const std::string& text) override;
     // Two length bytes (little-endian), then the bytes.
-    void WriteValue(TStream& stream) const override;
+    void AppendValue(TRecordWriter& writer) const final;
+    TRecordShape RecordShape() const final {
+        return {TRecordShape::Text2, OffsetOfMember(&FValue)};
+    }
     void ReadValue(TStream& stream, const std::string& recordFormatId) override;
 };

@@ -66,6 +66,16 @@ class TFileOutputStream : public TStream {
         throw std::logic_error("a file output stream cannot be read");
     }
     void Write(const void* data, size_t count) override {
+        // What is held goes on before it would grow past a piece, so the
+        // pieces stay about a megabyte (the records come in pieces of nearly
+        // that size); a piece or more at once goes on as it is.
+        if (FBuffer.size() + count > kPiece)
+            Flush();
+        if (count >= kPiece) {
+            FFile.Write(std::string_view(static_cast<const char*>(data), count));
+            FSent += count;
+            return;
+        }
         FBuffer.append(static_cast<const char*>(data), count);
         if (FBuffer.size() >= kPiece)
             Flush();

@@ -8,6 +8,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/record_encoding.h"
+#include "framework/objects/record_writer.h"
 #include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/data_format_ids.h"
@@ -295,14 +296,19 @@ void TGlobalContainer::WriteObjects(TStream& stream) const {
     // distance, overlaps the waits instead of paying them one after another.
     constexpr size_t kAhead = 4;
     const size_t count = FObjects.size();
+    // The values go into the writer's buffer without a call each and on to
+    // the stream a megabyte at a time.
+    TRecordWriter writer(stream);
+    TRecordPlans plans;
     for (size_t i = 0; i < count; ++i) {
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + kAhead * static_cast<size_t>(3 - step);
             if (ahead < count)
                 FObjects[ahead].Object->PrefetchRecord(step);
         }
-        FObjects[i].Object->WriteRecord(stream);
+        FObjects[i].Object->WriteRecord(writer, plans);
     }
+    writer.Flush();
 }
 
 void TGlobalContainer::WriteBlock(TStream& stream) const {

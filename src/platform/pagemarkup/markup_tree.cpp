@@ -225,13 +225,24 @@ std::string DecodeEntities(std::string_view raw) {
 
 class TBuilder {
   public:
-    explicit TBuilder(std::string_view source) : source_(source) {}
+    // The offsets of the line breaks are found once: counting them from the
+    // start of the text for every node made building quadratic in the length
+    // of the markup.
+    explicit TBuilder(std::string_view source) {
+        for (std::size_t i = source.find('\n'); i != std::string_view::npos;
+             i = source.find('\n', i + 1))
+            breaks_.push_back(i);
+    }
 
+    // The 1-based line of a byte offset into the text (offsets past the end
+    // count as the end); 0 for an unknown (negative) offset.
     int LineOf(std::ptrdiff_t offset) const {
         if (offset < 0)
             return 0;
-        const auto end = source_.begin() + std::min<std::ptrdiff_t>(offset, source_.size());
-        return 1 + static_cast<int>(std::count(source_.begin(), end, '\n'));
+        // Line breaks before the offset: the line is one past their count.
+        const auto before =
+            std::lower_bound(breaks_.begin(), breaks_.end(), static_cast<std::size_t>(offset));
+        return 1 + static_cast<int>(before - breaks_.begin());
     }
 
     [[noreturn]] void Fail(const pugi::xml_node& node, const std::string& message) const {
@@ -354,7 +365,7 @@ class TBuilder {
         throw EPageMarkupError("invalid keyword \"" + std::string(text) + "\"");
     }
 
-    std::string_view source_;
+    std::vector<std::size_t> breaks_;
 };
 
 const TMarkupNode* FindChild(const TMarkupNode& node, TElement e) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <tuple>
 
@@ -36,7 +37,7 @@ struct TInline {
 struct TBlock {
     TBox box;
     double marginTop = 0.0, marginBottom = 0.0;
-    std::vector<double> breaks;  // offsets inside the box where it may split
+    std::vector<double> breaks;  // offsets inside the box where it may split, ascending
     bool keepTogether = false;   // breakable="off"
     bool pageBreak = false;
     bool absolute = false;
@@ -567,6 +568,7 @@ class TLayouter {
         double y = 0.0;
         int groupEnd = 0;
         std::size_t next = 0;
+        b.box.children.reserve(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
             TBox rowBox;
             rowBox.kind = TBoxKind::Row;
@@ -591,6 +593,13 @@ class TLayouter {
     }
 
     // ---- Lines of text ----
+
+    // Whether a run (start, length) has nothing on a line starting at `start`
+    // or on any line after it: a run with text ends at or before it, an
+    // empty run (a field) stands before it.
+    static bool RunEndsBefore(const std::pair<int, int>& run, int start) {
+        return run.second > 0 ? run.first + run.second <= start : run.first < start;
+    }
 
     static std::vector<double> LineBreaks(const TBox& box) {
         std::vector<double> breaks;
@@ -639,6 +648,10 @@ class TLayouter {
         layout.setFormats(formats);
         layout.beginLayout();
         double y = 0.0;
+        // Runs follow one another through the text, and so do lines: a line
+        // looks only at the runs from the first one not finished before it,
+        // not at every run from the start of the paragraph again.
+        std::size_t firstRun = 0;
         for (;;) {
             QTextLine ql = layout.createLine();
             if (!ql.isValid())
@@ -650,7 +663,9 @@ class TLayouter {
             const int end = start + ql.textLength();
             // Ascent and descent of the fonts actually on the line.
             double ascent = 0.0, descent = 0.0, leading = 0.0;
-            for (std::size_t i = 0; i < runs.size(); ++i) {
+            while (firstRun < runs.size() && RunEndsBefore(runSpans[firstRun], start))
+                ++firstRun;
+            for (std::size_t i = firstRun; i < runs.size() && runSpans[i].first < end; ++i) {
                 const auto [rs, rl] = runSpans[i];
                 const int from = std::max(rs, start), to = std::min(rs + rl, end);
                 if (from >= to && !(rl == 0 && rs >= start && rs < end))
@@ -699,33 +714,111 @@ class TLayouter {
 
 // ---- Pagination ----
 
-// Cuts a box at `cut` (a break offset): what starts above goes to the first
-// part, the rest moves up into the second.
-std::pair<TBox, TBox> SplitBox(TBox&& box, double cut) {
-    TBox first = box;
-    first.children.clear();
-    first.lines.clear();
-    TBox second = first;
-    first.height = cut;
-    second.height = box.height - cut;
-    for (TBox& c : box.children) {
-        if (c.y < cut) {
-            first.children.push_back(std::move(c));
-        } else {
-            c.y -= cut;
-            second.children.push_back(std::move(c));
+// A box cut into page-sized parts from its top down. Each cut gives the
+// part above it, and what lies below moves up by the cut.
+//
+// The children and lines are moved out once, each into the one part that
+// takes it: copying or moving the whole rest of a long table at every page
+// break made pagination quadratic in the length of the table. Positions
+// still shift by each cut in turn, as they always did, so every coordinate
+// comes out bit for bit the same; they are kept in compact arrays of their
+// own, so what a page costs over its own content is a pass over numbers.
+class TBoxCutter {
+  public:
+    // `breaks`: the offsets where the box may be cut, in ascending order.
+    TBoxCutter(TBox&& box, std::vector<double>&& breaks)
+        : children_(std::move(box.children)),
+          lines_(std::move(box.lines)),
+          breaks_(std::move(breaks)),
+          height_(box.height) {
+        box.children.clear();
+        box.lines.clear();
+        header_ = std::move(box);
+        Track(children_, childY_, childLeft_);
+        Track(lines_, lineY_, lineLeft_);
+    }
+
+    double Height() const { return height_; }
+    bool HasBreaks() const { return nextBreak_ < breaks_.size(); }
+    double FirstBreak() const { return breaks_[nextBreak_]; }
+
+    // The deepest break at most `room` from the top; 0 when there is none.
+    double DeepestBreakWithin(double room) const {
+        double cut = 0.0;
+        for (std::size_t i = nextBreak_; i < breaks_.size() && breaks_[i] <= room; ++i)
+            cut = breaks_[i];
+        return cut;
+    }
+
+    // The part above `cut` (what starts above it), `cut` high; the rest
+    // moves up by `cut`, and breaks at or above the cut are dropped.
+    TBox CutAt(double cut) {
+        TBox part = header_;
+        part.height = cut;
+        Take(children_, childY_, childLeft_, cut, part.children);
+        Take(lines_, lineY_, lineLeft_, cut, part.lines);
+        height_ = height_ - cut;
+        while (nextBreak_ < breaks_.size() && breaks_[nextBreak_] <= cut)
+            ++nextBreak_;
+        for (std::size_t i = nextBreak_; i < breaks_.size(); ++i)
+            breaks_[i] -= cut;
+        return part;
+    }
+
+    // What is left below the last cut, as one box.
+    TBox TakeRest() {
+        TBox rest = std::move(header_);
+        rest.height = height_;
+        for (const uint32_t i : childLeft_) {
+            children_[i].y = childY_[i];
+            rest.children.push_back(std::move(children_[i]));
+        }
+        for (const uint32_t i : lineLeft_) {
+            lines_[i].y = lineY_[i];
+            rest.lines.push_back(std::move(lines_[i]));
+        }
+        return rest;
+    }
+
+  private:
+    template <class T>
+    static void Track(const std::vector<T>& items, std::vector<double>& y,
+                      std::vector<uint32_t>& left) {
+        y.reserve(items.size());
+        left.reserve(items.size());
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            y.push_back(items[i].y);
+            left.push_back(static_cast<uint32_t>(i));
         }
     }
-    for (TTextLine& l : box.lines) {
-        if (l.y < cut) {
-            first.lines.push_back(std::move(l));
-        } else {
-            l.y -= cut;
-            second.lines.push_back(std::move(l));
+
+    // Moves the items still left that start above `cut` into `into`, in their
+    // order; the others stay, moved up by `cut`.
+    template <class T>
+    static void Take(std::vector<T>& items, std::vector<double>& y, std::vector<uint32_t>& left,
+                     double cut, std::vector<T>& into) {
+        std::size_t kept = 0;
+        for (const uint32_t i : left) {
+            if (y[i] < cut) {
+                items[i].y = y[i];
+                into.push_back(std::move(items[i]));
+            } else {
+                y[i] -= cut;
+                left[kept++] = i;
+            }
         }
+        left.resize(kept);
     }
-    return {std::move(first), std::move(second)};
-}
+
+    TBox header_;  // the box without its children and lines
+    std::vector<TBox> children_;
+    std::vector<TTextLine> lines_;
+    std::vector<double> childY_, lineY_;          // current positions, by index
+    std::vector<uint32_t> childLeft_, lineLeft_;  // indexes not yet given out
+    std::vector<double> breaks_;
+    std::size_t nextBreak_ = 0;  // breaks before it lie above the last cut
+    double height_ = 0.0;
+};
 
 struct TPageGeometry {
     double width = 21000, height = 29700;
@@ -759,31 +852,26 @@ class TPaginator {
                 !empty_) {
                 Overflow();
             }
-            while (b.box.height > Remaining()) {
-                // The deepest break that still fits; none fits: next page, or
-                // when the page is empty, the first break (or none) overruns it.
-                double cut = 0.0;
-                for (double br : b.breaks)
-                    if (br <= Remaining())
-                        cut = br;
-                if (cut <= 0.0) {
-                    if (!empty_) {
-                        Overflow();
-                        continue;
+            if (b.box.height > Remaining()) {
+                TBoxCutter cutter(std::move(b.box), std::move(b.breaks));
+                while (cutter.Height() > Remaining()) {
+                    // The deepest break that still fits; none fits: next page,
+                    // or when the page is empty, the first break (or none)
+                    // overruns it.
+                    double cut = cutter.DeepestBreakWithin(Remaining());
+                    if (cut <= 0.0) {
+                        if (!empty_) {
+                            Overflow();
+                            continue;
+                        }
+                        if (!cutter.HasBreaks())
+                            break;
+                        cut = cutter.FirstBreak();
                     }
-                    if (b.breaks.empty())
-                        break;
-                    cut = b.breaks.front();
+                    Place(cutter.CutAt(cut));
+                    Overflow();
                 }
-                auto [first, rest] = SplitBox(std::move(b.box), cut);
-                Place(std::move(first));
-                std::vector<double> remaining;
-                for (double br : b.breaks)
-                    if (br > cut)
-                        remaining.push_back(br - cut);
-                b.breaks = std::move(remaining);
-                b.box = std::move(rest);
-                Overflow();
+                b.box = cutter.TakeRest();
             }
             Place(std::move(b.box));
             y_ += b.marginBottom;

@@ -27,6 +27,52 @@ TEST(SmartListDictionary, KeepsPairsInOrderWithRepeats) {
     EXPECT_EQ(dictionary.GetCaptions(3), "");
 }
 
+TEST(SmartListDictionary, DeleteIndexOfClearAndCopyTakeTheFirstMatch) {
+    TSmartListDictionary dictionary;
+    dictionary.Add(1, "a");
+    dictionary.Add(2, "b");
+    dictionary.Add(1, "c");
+    EXPECT_EQ(dictionary.IndexOf(1), 0);
+    EXPECT_EQ(dictionary.IndexOf(9), -1);
+    dictionary.Delete(1);
+    ASSERT_EQ(dictionary.GetCount(), 2);
+    EXPECT_EQ(dictionary.GetCaptions(0), "b");
+    EXPECT_EQ(dictionary.IndexOf(1), 1);
+    dictionary.Delete(9);
+    EXPECT_EQ(dictionary.GetCount(), 2);
+
+    TSmartListDictionary copy;
+    copy.Add(5, "x");
+    copy.Copy(dictionary);
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetIds(1), 1);
+    EXPECT_EQ(copy.GetCaptions(1), "c");
+    dictionary.Clear();
+    EXPECT_EQ(dictionary.GetCount(), 0);
+    EXPECT_EQ(copy.GetCount(), 2);
+}
+
+TEST(SmartListDictionary, BitSetCaptionJoinsTheCaptionsOfTheSetBitsUpwards) {
+    TSmartListDictionary dictionary;
+    dictionary.Add(4, "cztery");
+    dictionary.Add(1, "jeden");
+    dictionary.Add(2, "dwa");
+    dictionary.Add(std::numeric_limits<int32_t>::min(), "bit31");
+    EXPECT_EQ(dictionary.GetBitSetCaption(0), "");
+    EXPECT_EQ(dictionary.GetBitSetCaption(5), "jeden;cztery");
+    EXPECT_EQ(dictionary.GetBitSetCaption(8 | 2), "dwa");  // bit 3 has no entry
+    EXPECT_EQ(dictionary.GetBitSetCaption(std::numeric_limits<int32_t>::min() | 1), "jeden;bit31");
+
+    TSmartListDictionary onlyTwo;
+    onlyTwo.Add(2, "dwa");
+    EXPECT_EQ(onlyTwo.GetBitSetCaption(3), "dwa");
+    // An empty caption still takes its place in the list.
+    TSmartListDictionary blank;
+    blank.Add(1, "");
+    blank.Add(2, "b");
+    EXPECT_EQ(blank.GetBitSetCaption(3), ";b");
+}
+
 TEST(SmartListDictionary, IdTexts) {
     EXPECT_EQ(IntToAnsiString(0), "0");
     EXPECT_EQ(IntToAnsiString(-45), "-45");

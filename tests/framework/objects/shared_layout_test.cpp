@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "framework/core/stream.h"
 #include "framework/objects/basic_data_object.h"
+#include "framework/objects/record_encoding.h"
+#include "framework/objects/record_writer.h"
 #include "framework/objects/typed_properties.h"
 
 namespace {
@@ -40,6 +44,17 @@ struct TDetachedObject : TBasicDataObject {
     }
     TUnsignedIntegerProperty Link{this, 0, 3801};
     std::unique_ptr<TIntegerProperty> Extra;
+};
+
+// The same type code, and properties at the same places as TLayoutObject's,
+// but of other kinds: a long text where the short one lies, a double where
+// the amount lies. It shares the layout, and its records must still be its
+// own.
+struct TOtherKindsObject : TBasicDataObject {
+    TOtherKindsObject() : TBasicDataObject(kLayoutType) {}
+    TUnsignedIntegerProperty Link{this, 0, 3801};
+    TTextProperty Note{this, u"", 3807};
+    TDoubleProperty Rate{this, 0.0, 3808};
 };
 
 std::vector<const TObjectProperty*> PropertiesOf(const TBasicDataObject& object) {
@@ -119,6 +134,50 @@ TEST(SharedLayout, APropertyAddedLaterGivesTheObjectItsOwnList) {
                                                                          &object.Amount, &late}));
     EXPECT_EQ(object.AddProperty(&object.Amount), 2);
     EXPECT_EQ(object.GetPropertyCount(), 4);
+}
+
+// Records written one after another through one writer and one set of
+// plans, as a store writes them: each as its properties write it value by
+// value, whatever class wrote the record before.
+TEST(SharedLayout, RecordsWrittenTogetherAreThoseOfTheirOwnClass) {
+    TLayoutObject first;
+    first.ShareClassLayout();
+    TLayoutObject layout;
+    TOtherKindsObject other;
+    other.ShareClassLayout();
+    ASSERT_TRUE(layout.SharesClassLayout());
+    ASSERT_TRUE(other.SharesClassLayout());
+    layout.Id = 1;
+    layout.Link = 2;
+    layout.Name = u"krótki";
+    layout.Amount = -5;
+    other.Id = 3;
+    other.Link = 4;
+    other.Note = std::u16string(300, u'ł');  // 600 bytes: a two-byte length
+    other.Rate = 0.23;
+    TDetachedObject detached;  // its own list: written property by property
+    detached.Id = 5;
+    detached.Link = 6;
+    *detached.Extra = -7;
+
+    std::string expected;
+    for (const TBasicDataObject* object : std::initializer_list<const TBasicDataObject*>{
+             &layout, &other, &detached, &other, &layout}) {
+        TMemoryStream record;
+        WriteLittleEndian<uint32_t>(record, object->Id);
+        for (int32_t p = 0; p < object->GetPropertyCount(); ++p)
+            object->GetPropertyAt(p)->WriteValue(record);
+        expected += record.Bytes();
+    }
+    TMemoryStream stream;
+    TRecordWriter writer(stream, 64);
+    TRecordPlans plans;
+    for (const TBasicDataObject* object : std::initializer_list<const TBasicDataObject*>{
+             &layout, &other, &detached, &other, &layout})
+        object->WriteRecord(writer, plans);
+    writer.Flush();
+    EXPECT_EQ(stream.Bytes(), expected);
+    EXPECT_EQ(RecordOf(other).size(), 4u + 4u + 2u + 600u + 8u);
 }
 
 }  // namespace

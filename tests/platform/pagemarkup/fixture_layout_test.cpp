@@ -5,10 +5,76 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
 namespace {
 
 using namespace pagemarkup;
 using namespace pagemarkuptest;
+
+// Every number of a layout at full precision (hexadecimal floating point),
+// with the texts and fonts of its runs: two layouts print the same only when
+// every coordinate is the same double.
+void ExactBox(const TBox& box, int depth, const TLayoutResult& result, int page, std::string& out) {
+    auto number = [&](double v) {
+        char text[40];
+        std::snprintf(text, sizeof text, " %a", v);
+        out += text;
+    };
+    out.append(depth * 2, ' ');
+    out += std::to_string(static_cast<int>(box.kind)) + " line " + std::to_string(box.sourceLine);
+    for (double v : {box.x, box.y, box.width, box.height})
+        number(v);
+    // The rest only where set, which keeps the golden file to a readable size.
+    const double more[] = {box.left.width, box.top.width, box.right.width, box.bottom.width,
+                           box.x1,         box.y1,        box.x2,          box.y2,
+                           box.pen.width,  box.rotation};
+    if (std::any_of(std::begin(more), std::end(more), [](double v) { return v != 0.0; })) {
+        out += " /";
+        for (double v : more)
+            number(v);
+    }
+    if (box.background)
+        out += " bg=" + box.background->name().toStdString();
+    out += '\n';
+    for (const TTextLine& line : box.lines) {
+        out.append(depth * 2 + 2, ' ');
+        out += '|';
+        for (double v : {line.x, line.y, line.width, line.height, line.ascent})
+            number(v);
+        for (const TTextRun& run : line.runs) {
+            out += " [" + std::to_string(run.font);
+            number(run.x);
+            number(run.width);
+            out += " \"" + RunText(run, result, page).toStdString() + "\"]";
+        }
+        out += '\n';
+    }
+    for (const TBox& child : box.children)
+        ExactBox(child, depth + 1, result, page, out);
+}
+
+std::string ExactDump(const TLayoutResult& result) {
+    std::string out;
+    for (const TLayoutPage& page : result.pages)
+        ExactBox(page.sheet, 0, result, page.number, out);
+    return out;
+}
+
+// The dump of a fixture against its golden file beside it; with
+// ZELMORA_UPDATE_GOLDEN=1 the golden file is rewritten first.
+void ExpectGolden(const std::string& dump, const char* golden) {
+    const QString goldenPath =
+        QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/") + QLatin1String(golden);
+    if (qEnvironmentVariableIsSet("ZELMORA_UPDATE_GOLDEN")) {
+        QFile out(goldenPath);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(dump.c_str());
+    }
+    EXPECT_EQ(dump, ReadFixture(golden));
+}
 
 // The invoice fixture is laid out like the golden dump beside it. When the
 // layout changes on purpose, ZELMORA_UPDATE_GOLDEN=1 rewrites the dump,
@@ -17,14 +83,7 @@ TEST(FixtureLayout, InvoiceMatchesItsDump) {
     TLayoutOptions options;
     options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
     const TLayoutResult r = Lay(ReadFixture("invoice.xml"), options);
-    const std::string dump = DumpLayout(r);
-    const QString goldenPath = QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/invoice.dump");
-    if (qEnvironmentVariableIsSet("ZELMORA_UPDATE_GOLDEN")) {
-        QFile out(goldenPath);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        out.write(dump.c_str());
-    }
-    EXPECT_EQ(dump, ReadFixture("invoice.dump"));
+    ExpectGolden(DumpLayout(r), "invoice.dump");
 
     // Hand-computed anchors: the header table starts at the 10 mm padding;
     // the footer div lies in the bottom margin at 287 mm from the paper's top;
@@ -104,6 +163,19 @@ TEST(FixtureLayout, AbsolutePositionsFollowTheWritersNumbers) {
     EXPECT_DOUBLE_EQ(divs[3].x, -50);
     EXPECT_DOUBLE_EQ(texts[2].x, -50 - 4650);
     EXPECT_DOUBLE_EQ(texts[2].rotation, 270);
+}
+
+// A list of several pages: a long table with groups of rows joined by spans
+// and cells of several lines cut at page ends, a paragraph of many runs with
+// page fields cut between lines, a page break and a table kept whole. The
+// golden file holds every coordinate exactly, so any change in how pages are
+// cut shows, down to the last bit of a position.
+TEST(FixtureLayout, ListMatchesItsExactDump) {
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const TLayoutResult r = Lay(ReadFixture("list.xml"), options);
+    ASSERT_GE(r.pages.size(), 5u);
+    ExpectGolden(ExactDump(r), "list.exact");
 }
 
 }  // namespace

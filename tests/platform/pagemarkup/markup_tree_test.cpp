@@ -91,4 +91,45 @@ TEST(MarkupTree, ClearErrorsWithLineNumbers) {
     }
 }
 
+// Lines are counted to each node of a long document, across CR LF pairs,
+// line breaks inside attribute values and text, and lone CRs (which do not
+// start a line).
+TEST(MarkupTree, SourceLinesDownALongDocument) {
+    std::string rows;
+    for (int i = 0; i < 3000; ++i)
+        rows +=
+            "<trow>\r\n<tcell>" + std::to_string(i) + "</tcell><tcell>a\nb\rc</tcell></trow>\r\n";
+    // The table starts on line 2 and its tag ends on line 3, where row 0
+    // starts; row i on line 3 + 3 i, its cells one below; the table's end
+    // on line 9003.
+    const std::string body = "\n<table fontface=\"A\nB\">" + rows + "</table>";
+    const TMarkupDocument doc = TMarkupDocument::Parse(Doc(body));
+    const TMarkupNode& table = *doc.Body().children.at(0);
+    EXPECT_EQ(table.sourceLine, 2);
+    ASSERT_EQ(table.children.size(), 3000u);
+    for (int i = 0; i < 3000; ++i) {
+        const TMarkupNode& row = *table.children[i];
+        ASSERT_EQ(row.sourceLine, 3 + 3 * i) << "row " << i;
+        ASSERT_EQ(row.children.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
+        // The text node of the second cell starts on the cell's line.
+        ASSERT_EQ(row.children.at(1)->children.at(0)->sourceLine, 4 + 3 * i) << "row " << i;
+    }
+
+    struct Case {
+        std::string markup;
+        std::string message;
+    };
+    const Case cases[] = {
+        {Doc(body + "\n<blink/>"), "page markup, line 9004: unknown element <blink>"},
+        {Doc(body + "\r\n\r\n<p fontbold=\"yes\"/>"), "page markup, line 9005: invalid switch"},
+        {Doc(body + "\n<p>&nbsp;</p>"), "page markup, line 9004: unknown entity &nbsp;"},
+        {Doc(body + "\n\n<p>open"), "page markup, line 9005: malformed markup"},
+        {Doc(body + "\r<blink/>"), "page markup, line 9003: unknown element <blink>"},
+    };
+    for (const Case& c : cases) {
+        const std::string error = ErrorOf(c.markup);
+        EXPECT_NE(error.find(c.message), std::string::npos) << "got: " << error;
+    }
+}
+
 }  // namespace

@@ -1,0 +1,558 @@
+#include "legacy/legacy_files.h"
+
+#include <stdexcept>
+
+#include "framework/core/clock.h"
+#include "framework/core/file_system.h"
+#include "legacy/legacy_errors.h"
+#include "legacy/legacy_identifiers.h"
+#include "legacy/legacy_payment_documents.h"
+#include "legacy/legacy_stream.h"
+#include "legacy/legacy_versions.h"
+#include "platform/textconv/case_mapping.h"
+#include "platform/textconv/unicode.h"
+
+namespace {
+
+constexpr int kReservedBytes = 8;
+constexpr int kMaxRecords = 0xFFFF;
+
+bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
+    if (a == b)
+        return true;
+    return textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(a)) ==
+           textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(b));
+}
+
+// Sets the current earlier currency list for a scope.
+class TCurrentCurrencies {
+  public:
+    explicit TCurrentCurrencies(TLegacy_BasicContainer* list)
+        : FPrevious(Legacy_SetCurrentCurrencies(list)) {}
+    ~TCurrentCurrencies() { Legacy_SetCurrentCurrencies(FPrevious); }
+    TCurrentCurrencies(const TCurrentCurrencies&) = delete;
+    TCurrentCurrencies& operator=(const TCurrentCurrencies&) = delete;
+
+  private:
+    TLegacy_BasicContainer* FPrevious;
+};
+
+struct TDefaultCurrency {
+    const char* Name;
+    const char* Sign;
+    const char* ISOCode;
+    const char* Form1;
+    const char* Form2to4;
+    const char* Form5up;
+    Money Rate;
+    int32_t Denominator;
+};
+
+// The default list; rates in złoty per Denominator units.
+constexpr TDefaultCurrency kDefaultCurrencies[] = {
+    {"złoty", "zł", "PLN", "złoty", "złote", "złotych", 10000, 1},
+    {"euro", "€", "EUR", "euro", "euro", "euro", 36000, 1},
+    {"dolar amerykański", "$", "USD", "dolar amerykański", "dolary amerykańskie",
+     "dolarów amerykańskich", 25000, 1},
+    {"funt szterling", "", "GBP", "funt szterling", "funty szterlingi", "funtów szterlingów", 56500,
+     1},
+    {"frank szwajcarski", "", "CHF", "frank szwajcarski", "franki szwajcarskie",
+     "franków szwajcarskich", 23000, 1},
+    {"forint", "", "HUF", "forint", "forinty", "forintów", 15000, 100},
+    {"korona czeska", "", "CZK", "korona czeska", "korony czeskie", "koron czeskich", 1500, 1},
+    {"korona duńska", "", "DKK", "korona duńska", "korony duńskie", "koron duńskich", 5000, 1},
+    {"korona estońska", "", "EEK", "korona estońska", "korony estońskie", "koron estońskich", 2500,
+     1},
+    {"korona norweska", "", "NOK", "korona norweska", "korony norweskie", "koron norweskich", 5000,
+     1},
+    {"korona szwedzka", "", "SEK", "korona szwedzka", "korony szwedzkie", "koron szwedzkich", 4000,
+     1},
+    {"lew bułgarski", "", "BGN", "lew", "lewy", "lewów", 20000, 1},
+    {"lit litewski", "", "LTL", "lit", "lity", "litów", 11000, 1},
+    {"łat łotewski", "", "LVL", "łat", "łaty", "łatów", 55000, 1},
+    {"lej rumuński", "", "RON", "lej", "leje", "lejów", 12000, 1},
+};
+
+std::unique_ptr<TLegacy_CurrencyData> MakeCurrency(const TDefaultCurrency& entry) {
+    auto currency = std::make_unique<TLegacy_CurrencyData>();
+    currency->Name = entry.Name;
+    currency->Sign = entry.Sign;
+    currency->ISOCode = entry.ISOCode;
+    currency->NameForm1 = entry.Form1;
+    currency->NameForm2to4 = entry.Form2to4;
+    currency->NameForm5up = entry.Form5up;
+    currency->Rate = entry.Rate;
+    currency->Denominator = entry.Denominator;
+    return currency;
+}
+
+std::string ReadWholeFile(const std::string& fileName) {
+    return FileSystem().ReadFile(fileName);
+}
+
+template <class T>
+std::unique_ptr<T> CopyOf(const T& source) {
+    auto copy = std::make_unique<T>();
+    copy->Copy(source);
+    return copy;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- global container
+
+void TLegacy_GlobalContainer::LoadFromFile(const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileName));
+    if (stream.Size() == 0) {
+        LoadEmptyFile();
+        return;
+    }
+    LoadFromStream(stream);
+}
+
+void TLegacy_GlobalContainer::LoadHeader(TStream& stream, int& count, int64_t& reservedPosition) {
+    std::string version = Legacy_ReadText(stream);
+    if (!Legacy_KnownFileVersion(version))
+        throw ELegacy_InvalidStreamFormat();
+    FVersion = version;
+    count = Legacy_ReadU16(stream);
+    reservedPosition = -1;
+    if (Legacy_RequireFileVersion("FV160QPX07", FVersion)) {
+        reservedPosition = static_cast<int64_t>(stream.Position());
+        if (Legacy_BytesLeft(stream) < kReservedBytes)
+            throw ELegacy_InvalidStreamFormat();
+        stream.Seek(stream.Position() + kReservedBytes);
+    }
+}
+
+void TLegacy_GlobalContainer::LoadFromStream(TStream& stream, const std::string&) {
+    if (stream.Size() != 0)
+        Clear();
+    BeforeLoad();
+    int count = 0;
+    int64_t reserved = -1;
+    try {
+        LoadHeader(stream, count, reserved);
+    } catch (const ELegacy_InvalidStreamFormat&) {
+        LoadFailed();
+        throw;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (Legacy_AtEnd(stream)) {
+            LoadFailed();
+            throw ELegacy_InvalidStreamFormat();
+        }
+        std::unique_ptr<TLegacy_BasicDataObject> record = ReadRecord(stream);
+        Add(record.get());
+        record.release();
+    }
+    AfterLoad();
+    FVersion = std::string(kLegacyNewestVersion);
+}
+
+void TLegacy_GlobalContainer::SaveToStream(TStream& stream) const {
+    const int first = GetCount() > 0 ? FirstStoredRecord() : 0;
+    const int count = GetCount() - first;
+    if (count > kMaxRecords)
+        throw std::length_error("An earlier data file holds at most 65535 records.");
+    BeforeSave();
+    FVersion = std::string(kLegacyNewestVersion);
+    Legacy_WriteText(stream, FVersion);
+    Legacy_WriteU16(stream, static_cast<uint16_t>(count));
+    const unsigned char reserved[kReservedBytes] = {};
+    stream.Write(reserved, kReservedBytes);
+    for (int i = first; i < GetCount(); ++i)
+        GetPointer(i)->SaveToStream(stream);
+}
+
+void TLegacy_GlobalContainer::SaveToFile(const std::string& fileName) const {
+    TMemoryStream stream;
+    stream.Reserve(static_cast<uint64_t>(GetCount()) * static_cast<uint64_t>(RecordSizeHint()));
+    SaveToStream(stream);
+    WriteFileAtomically(fileName, stream.Bytes());
+}
+
+// ---------------------------------------------------------------- currencies
+
+void TLegacy_CurrencyContainer::SetDefault() {
+    Clear();
+    for (const TDefaultCurrency& entry : kDefaultCurrencies) {
+        std::unique_ptr<TLegacy_CurrencyData> currency = MakeCurrency(entry);
+        Add(currency.get());
+        currency.release();
+    }
+}
+
+void TLegacy_CurrencyContainer::BeforeLoad() {
+    std::unique_ptr<TLegacy_CurrencyData> zloty = MakeCurrency(kDefaultCurrencies[0]);
+    zloty->EnglishName = "zloty";
+    Add(zloty.get());
+    zloty.release();
+}
+
+TLegacy_CurrencyData* TLegacy_CurrencyContainer::getPointerByUniqueParam(
+    int kind, const std::string& text) const {
+    if (kind < 0 || kind > 2)
+        return nullptr;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* currency = static_cast<TLegacy_CurrencyData*>(GetPointer(i));
+        const std::string& field =
+            kind == 0 ? currency->Name : (kind == 1 ? currency->ISOCode : currency->Sign);
+        if (SameTextIgnoringCase(field, text))
+            return currency;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CurrencyContainer::ReadRecord(TStream& stream) {
+    auto currency = std::make_unique<TLegacy_CurrencyData>();
+    currency->LoadFromStream(stream, FVersion);
+    return currency;
+}
+
+// ---------------------------------------------------------------- products, customers
+
+TLegacy_Product* TLegacy_ProductContainer::getPointerByName(const std::string& name) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* product = static_cast<TLegacy_Product*>(GetPointer(i));
+        if (SameTextIgnoringCase(product->Name, name))
+            return product;
+    }
+    return nullptr;
+}
+
+std::unique_ptr<TLegacy_BasicDataObject> TLegacy_ProductContainer::ReadRecord(TStream& stream) {
+    auto product = std::make_unique<TLegacy_Product>();
+    product->LoadFromStream(stream, FVersion);
+    return product;
+}
+
+TLegacy_Entity* TLegacy_CustomerContainer::getPointerByName(const std::string& name) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* entity = static_cast<TLegacy_Entity*>(GetPointer(i));
+        if (SameTextIgnoringCase(entity->Name, name))
+            return entity;
+    }
+    return nullptr;
+}
+
+TLegacy_Entity* TLegacy_CustomerContainer::getPointerByNIP(const std::string& nip) const {
+    TLegacy_Entity* found = nullptr;
+    int matches = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* entity = static_cast<TLegacy_Entity*>(GetPointer(i));
+        std::string wanted = nip;
+        std::string own = entity->NIP;
+        if (Legacy::CompareNIPs(wanted, own) == 0) {
+            found = entity;
+            ++matches;
+        }
+    }
+    return matches == 1 ? found : nullptr;
+}
+
+std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CustomerContainer::ReadRecord(TStream& stream) {
+    auto entity = std::make_unique<TLegacy_Entity>();
+    entity->LoadFromStream(stream, FVersion);
+    return entity;
+}
+
+// ---------------------------------------------------------------- documents
+
+void TLegacy_InvoiceContainer::Add(TLegacy_BasicDataObject* object) {
+    TLegacy_GlobalContainer::Add(object);
+    if (dynamic_cast<TLegacy_BasicInvoice*>(object) != nullptr)
+        ++FInvoiceCount;
+    else if (dynamic_cast<TLegacy_PaymentDocument*>(object) != nullptr)
+        ++FPaymentCount;
+}
+
+bool TLegacy_InvoiceContainer::Remove(TLegacy_BasicDataObject* object, bool free) {
+    if (!TLegacy_GlobalContainer::Remove(object, false))
+        return false;
+    if (dynamic_cast<TLegacy_BasicInvoice*>(object) != nullptr)
+        --FInvoiceCount;
+    else if (dynamic_cast<TLegacy_PaymentDocument*>(object) != nullptr)
+        --FPaymentCount;
+    if (free)
+        delete object;
+    return true;
+}
+
+void TLegacy_InvoiceContainer::Clear() {
+    TLegacy_GlobalContainer::Clear();
+    FInvoiceCount = 0;
+    FPaymentCount = 0;
+}
+
+void TLegacy_InvoiceContainer::ClearPointers() {
+    TLegacy_GlobalContainer::ClearPointers();
+    FInvoiceCount = 0;
+    FPaymentCount = 0;
+}
+
+void TLegacy_InvoiceContainer::Recount() {
+    FInvoiceCount = 0;
+    FPaymentCount = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i)) != nullptr)
+            ++FInvoiceCount;
+        else if (dynamic_cast<TLegacy_PaymentDocument*>(GetPointer(i)) != nullptr)
+            ++FPaymentCount;
+    }
+}
+
+void TLegacy_InvoiceContainer::SaveRelationIndices() const {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
+        if (invoice == nullptr)
+            continue;
+        invoice->CashInIndex = GetIndex(invoice->CashIn);
+        invoice->CashOutIndex = GetIndex(invoice->CashOut);
+        invoice->RemittanceIndex = GetIndex(invoice->Remittance);
+    }
+}
+
+void TLegacy_InvoiceContainer::RestoreRelationsFromIndices() {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
+        if (invoice == nullptr)
+            continue;
+        const int32_t indices[] = {invoice->CashInIndex, invoice->CashOutIndex,
+                                   invoice->RemittanceIndex};
+        for (int slot = 0; slot < 3; ++slot) {
+            const int32_t index = indices[slot];
+            if (index < 0)
+                continue;
+            if (index >= GetCount())
+                throw ELegacy_InvalidStreamFormat();
+            TLegacy_BasicDataObject* target = GetPointer(index);
+            TLegacy_AttachableDocument* document =
+                slot < 2 ? static_cast<TLegacy_AttachableDocument*>(
+                               dynamic_cast<TLegacy_PaymentReceipt*>(target))
+                         : static_cast<TLegacy_AttachableDocument*>(
+                               dynamic_cast<TLegacy_RemittanceForm*>(target));
+            if (document == nullptr)
+                throw ELegacy_InvalidStreamFormat();
+            invoice->Attach(document);
+        }
+    }
+}
+
+void TLegacy_InvoiceContainer::TranslateRemittances() {
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i) {
+        auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(GetPointer(i));
+        if (invoice == nullptr || invoice->Remittance != nullptr ||
+            invoice->GetPayer() == nullptr || invoice->GetPayee() == nullptr)
+            continue;
+        const TLegacy_OldRemittanceForm& embedded = invoice->OldRemittanceForm;
+        auto form = std::make_unique<TLegacy_RemittanceForm>();
+        if (embedded.PaymentMode <= 1)
+            form->PaymentMode = embedded.PaymentMode;
+        if (embedded.FormPurpose <= 1)
+            form->FormPurpose = embedded.FormPurpose;
+        form->PrintWithParent = embedded.PrintWithParent;
+        form->Agreement = embedded.Title;
+        if (embedded.Amount < 0) {
+            form->AmountFromParent = 1;
+        } else {
+            form->AmountFromParent = 0;
+            form->Amount = embedded.Amount;
+        }
+        form->CurrencyRecord = invoice->CurrencyRecord;
+        form->RemitterFromParent = 1;
+        form->RecipientFromParent = 1;
+        form->IssueDate = invoice->IssueDate;
+        Add(form.get());
+        TLegacy_RemittanceForm* added = form.release();
+        invoice->Attach(added);
+    }
+}
+
+TLegacy_BasicDocument* TLegacy_InvoiceContainer::getPointerBySerialNo(
+    const std::string& number) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        auto* document = static_cast<TLegacy_BasicDocument*>(GetPointer(i));
+        if (!document->Duplicate && SameTextIgnoringCase(document->Number, number))
+            return document;
+    }
+    return nullptr;
+}
+
+bool TLegacy_InvoiceContainer::RefersCurrency(const TLegacy_CurrencyData* currency) const {
+    for (int i = 0; i < GetCount(); ++i) {
+        if (static_cast<TLegacy_BasicDocument*>(GetPointer(i))->CurrencyRecord == currency)
+            return true;
+    }
+    return false;
+}
+
+void TLegacy_InvoiceContainer::Copy(const TLegacy_InvoiceContainer& source) {
+    if (&source == this) {
+        Clear();
+        return;
+    }
+    source.SaveRelationIndices();
+    TLegacy_BasicContainer::Copy(source);
+    RestoreRelationsFromIndices();
+}
+
+std::unique_ptr<TLegacy_BasicDataObject> TLegacy_InvoiceContainer::ReadRecord(TStream& stream) {
+    std::unique_ptr<TLegacy_BasicDocument> document =
+        Legacy_CreateDocument(Legacy_ReadByte(stream));
+    if (document == nullptr)
+        throw ELegacy_InvalidStreamFormat();
+    document->LoadFromStream(stream, FVersion);
+    return document;
+}
+
+void TLegacy_InvoiceContainer::AfterLoad() {
+    RestoreRelationsFromIndices();
+    Recount();
+}
+
+// ---------------------------------------------------------------- backup archive
+
+void TLegacy_BackupArchive::Clear() {
+    // Documents first: they point into the currency container.
+    Documents.reset();
+    Customers.reset();
+    Products.reset();
+    Currencies.reset();
+}
+
+namespace {
+
+// The four flags in file order: documents, products, customers, currencies.
+struct TArchiveHead {
+    bool Documents = false;
+    bool Products = false;
+    bool Customers = false;
+    bool Currencies = false;
+    TDateTime Time = 0.0;
+};
+
+TArchiveHead ReadArchiveHead(TStream& stream) {
+    if (Legacy_ReadText(stream) != TLegacy_BackupArchive::kArchiveId)
+        throw ELegacy_InvalidStreamFormat();
+    TArchiveHead head;
+    head.Documents = Legacy_ReadByte(stream) == 1;
+    head.Products = Legacy_ReadByte(stream) == 1;
+    head.Customers = Legacy_ReadByte(stream) == 1;
+    head.Currencies = Legacy_ReadByte(stream) == 1;
+    head.Time = Legacy_ReadDouble(stream);
+    return head;
+}
+
+}  // namespace
+
+void TLegacy_BackupArchive::LoadFromStream(TStream& stream) {
+    Clear();
+    const TArchiveHead head = ReadArchiveHead(stream);
+    BackupTime = head.Time;
+    if (head.Documents && head.Currencies) {
+        Currencies = std::make_unique<TLegacy_CurrencyContainer>();
+        Currencies->LoadFromStream(stream);
+        Documents = std::make_unique<TLegacy_InvoiceContainer>();
+        const TCurrentCurrencies current(Currencies.get());
+        Documents->LoadFromStream(stream);
+    }
+    if (head.Products) {
+        Products = std::make_unique<TLegacy_ProductContainer>();
+        Products->LoadFromStream(stream);
+    }
+    if (head.Customers) {
+        Customers = std::make_unique<TLegacy_CustomerContainer>();
+        Customers->LoadFromStream(stream);
+    }
+}
+
+void TLegacy_BackupArchive::LoadFromFile(const std::string& fileName) {
+    TMemoryStream stream(ReadWholeFile(fileName));
+    LoadFromStream(stream);
+}
+
+void TLegacy_BackupArchive::SaveToStream(TStream& stream) const {
+    Legacy_WriteText(stream, kArchiveId);
+    for (const bool present :
+         {Documents != nullptr, Products != nullptr, Customers != nullptr, Currencies != nullptr})
+        Legacy_WriteByte(stream, present ? 1 : 0);
+    Legacy_WriteDouble(stream, Now());
+    if (Documents != nullptr && Currencies != nullptr) {
+        Currencies->SaveToStream(stream);
+        Documents->SaveToStream(stream);
+    }
+    if (Products != nullptr)
+        Products->SaveToStream(stream);
+    if (Customers != nullptr)
+        Customers->SaveToStream(stream);
+}
+
+void TLegacy_BackupArchive::SaveToFile(const std::string& fileName) const {
+    uint64_t hint = 0;
+    if (Documents != nullptr)
+        hint += static_cast<uint64_t>(Documents->GetCount()) * 750;
+    for (const TLegacy_GlobalContainer* container :
+         {static_cast<const TLegacy_GlobalContainer*>(Currencies.get()),
+          static_cast<const TLegacy_GlobalContainer*>(Products.get()),
+          static_cast<const TLegacy_GlobalContainer*>(Customers.get())}) {
+        if (container != nullptr)
+            hint += static_cast<uint64_t>(container->GetCount()) * 250;
+    }
+    TMemoryStream stream;
+    stream.Reserve(hint);
+    SaveToStream(stream);
+    WriteFileAtomically(fileName, stream.Bytes());
+}
+
+void TLegacy_BackupArchive::DoBackup(const TLegacy_BackupTable& table) {
+    Clear();
+    if (table.Documents != nullptr && table.Currencies != nullptr) {
+        Currencies = CopyOf(*table.Currencies);
+        Documents = CopyOf(*table.Documents);
+        // The copies share the table's currency records; point them at the
+        // archive's own, so that the archive outlives the table's list.
+        for (int i = 0; i < Documents->GetCount(); ++i) {
+            auto* document = static_cast<TLegacy_BasicDocument*>(Documents->GetPointer(i));
+            const int index = table.Currencies->GetIndex(document->CurrencyRecord);
+            if (index >= 0)
+                document->CurrencyRecord =
+                    static_cast<TLegacy_CurrencyData*>(Currencies->GetPointer(index));
+        }
+    }
+    if (table.Customers != nullptr)
+        Customers = CopyOf(*table.Customers);
+    if (table.Products != nullptr)
+        Products = CopyOf(*table.Products);
+    BackupTime = Now();
+}
+
+void TLegacy_BackupArchive::Restore(TLegacy_BackupTable& table, int) {
+    if (table.Documents != nullptr && table.Currencies != nullptr && Documents != nullptr &&
+        Currencies != nullptr) {
+        table.Documents = std::move(Documents);
+        table.Currencies = std::move(Currencies);
+    }
+    if (table.Customers != nullptr && Customers != nullptr)
+        table.Customers = std::move(Customers);
+    if (table.Products != nullptr && Products != nullptr)
+        table.Products = std::move(Products);
+}
+
+void TLegacy_BackupArchive::LoadArchiveInfo(const std::string& fileName,
+                                            TLegacy_ArchiveInfo& info) {
+    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+    TFileInputStream stream(*file);
+    const TArchiveHead head = ReadArchiveHead(stream);
+    info.Contents = 0;
+    if (head.Documents)
+        info.Contents |= TLegacy_ArchiveInfo::Documents;
+    if (head.Customers)
+        info.Contents |= TLegacy_ArchiveInfo::Customers;
+    if (head.Products)
+        info.Contents |= TLegacy_ArchiveInfo::Products;
+    if (head.Currencies)
+        info.Contents |= TLegacy_ArchiveInfo::Currencies;
+    info.BackupTime = head.Time;
+}

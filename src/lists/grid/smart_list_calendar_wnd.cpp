@@ -1,0 +1,260 @@
+#include "lists/grid/smart_list_calendar_wnd.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include "lists/grid/guarded.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/grid/smart_list_value.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_formats.h"
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+const QString kCaption = QStringLiteral("Wybierz datę...");
+
+QWidget* MakeButtonPanel(QWidget* parent, QPushButton*& ok, QPushButton*& cancel) {
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel"));
+    auto* layout = new QHBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addStretch();
+    ok = new QPushButton(QStringLiteral("OK"), panel);
+    ok->setObjectName(QStringLiteral("BOK"));
+    cancel = new QPushButton(QStringLiteral("Anuluj"), panel);
+    cancel->setObjectName(QStringLiteral("BCancel"));
+    layout->addWidget(ok);
+    layout->addWidget(cancel);
+    return panel;
+}
+
+void SetupToolWindow(QDialog* dialog, const QString& name) {
+    dialog->setObjectName(name);
+    dialog->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
+    dialog->setWindowTitle(kCaption);
+    dialog->setBackgroundRole(QPalette::Base);
+}
+
+QLineEdit* MakeNumberField(QWidget* parent, const QString& name) {
+    auto* field = new QLineEdit(QStringLiteral("0"), parent);
+    field->setObjectName(name);
+    field->setAlignment(Qt::AlignCenter);
+    field->setMaximumWidth(40);
+    return field;
+}
+
+template <class TWindow>
+TWindow* SharedWindow() {
+    static QPointer<TWindow> window;
+    if (window.isNull()) {
+        window = new TWindow;
+        AtGuiShutdown([] { delete window.data(); });
+    }
+    return window.data();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TSmartListUpDown::TSmartListUpDown(QWidget* parent) : QWidget(parent) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    UpButton = new QToolButton(this);
+    UpButton->setObjectName(QStringLiteral("UpButton"));
+    UpButton->setArrowType(Qt::UpArrow);
+    UpButton->setFixedSize(16, 11);
+    UpButton->setFocusPolicy(Qt::NoFocus);
+    DownButton = new QToolButton(this);
+    DownButton->setObjectName(QStringLiteral("DownButton"));
+    DownButton->setArrowType(Qt::DownArrow);
+    DownButton->setFixedSize(16, 11);
+    DownButton->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(UpButton);
+    layout->addWidget(DownButton);
+    QObject::connect(UpButton, &QToolButton::clicked, this, [this] { Step(1); });
+    QObject::connect(DownButton, &QToolButton::clicked, this, [this] { Step(-1); });
+}
+
+void TSmartListUpDown::SetPosition(int position) {
+    FPosition = std::clamp(position, Min, Max);
+}
+
+void TSmartListUpDown::Step(int delta) {
+    const int next = std::clamp(FPosition + delta, Min, Max);
+    if (next == FPosition) {
+        return;
+    }
+    bool allow = true;
+    if (OnChanging) {
+        OnChanging(next, allow);
+    }
+    if (allow) {
+        FPosition = next;
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TSmartListCalendarWnd::TSmartListCalendarWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+    SetupToolWindow(this, QStringLiteral("SmartListCalendarWnd"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Calendar = new QCalendarWidget(this);
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    layout->addWidget(Calendar);
+    layout->addWidget(MakeButtonPanel(this, BOK, BCancel));
+    QObject::connect(BOK, &QPushButton::clicked, this, [this] { accept(); });
+    QObject::connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+void TSmartListCalendarWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    BOK->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSmartListCalendarWnd::PickDateToEditField(TDateTime& date, QLabel* panel) {
+    const QDateTime moment = DateTimeToQDateTime(date);
+    if (moment.isValid()) {
+        Calendar->setSelectedDate(moment.date());
+    }
+    if (exec() != QDialog::Accepted) {
+        return false;
+    }
+    date = QDateTimeToDateTime(QDateTime(Calendar->selectedDate(), QTime(0, 0)));
+    if (panel != nullptr) {
+        panel->setText(QChar(' ') +
+                       Calendar->selectedDate().toString(QStringLiteral("dd-MM-yyyy")));
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+TSmartListTimeCalendarWnd::TSmartListTimeCalendarWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this) {
+    SetupToolWindow(this, QStringLiteral("SmartListTimeCalendarWnd"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    Calendar = new QCalendarWidget(this);
+    Calendar->setObjectName(QStringLiteral("Calendar"));
+    Calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    layout->addWidget(Calendar);
+
+    auto* timeRow = new QHBoxLayout;
+    auto* label1 = new QLabel(QStringLiteral("Godzina:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    MHours = MakeNumberField(this, QStringLiteral("MHours"));
+    UDHours = new TSmartListUpDown(this);
+    UDHours->setObjectName(QStringLiteral("UDHours"));
+    UDHours->Min = 0;
+    UDHours->Max = 23;
+    auto* label2 = new QLabel(QStringLiteral(":"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    MMinutes = MakeNumberField(this, QStringLiteral("MMinutes"));
+    UDMinutes = new TSmartListUpDown(this);
+    UDMinutes->setObjectName(QStringLiteral("UDMinutes"));
+    UDMinutes->Min = 0;
+    UDMinutes->Max = 59;
+    timeRow->addStretch();
+    timeRow->addWidget(label1);
+    timeRow->addWidget(MHours);
+    timeRow->addWidget(UDHours);
+    timeRow->addWidget(label2);
+    timeRow->addWidget(MMinutes);
+    timeRow->addWidget(UDMinutes);
+    timeRow->addStretch();
+    layout->addLayout(timeRow);
+    layout->addWidget(MakeButtonPanel(this, BOK, BCancel));
+
+    // The hours field follows its up-down; the minutes keep two digits.
+    UDHours->OnChanging = [this](int value, bool&) { MHours->setText(QString::number(value)); };
+    UDMinutes->OnChanging = [this](int value, bool&) { MMinutes->setText(IntToStrEx(value)); };
+    MHours->installEventFilter(this);
+    MMinutes->installEventFilter(this);
+    QObject::connect(BOK, &QPushButton::clicked, this, [this] { Guarded([this] { BOKClick(); }); });
+    QObject::connect(BCancel, &QPushButton::clicked, this, [this] { reject(); });
+}
+
+QString TSmartListTimeCalendarWnd::IntToStrEx(int value) {
+    const QString text = QString::number(value);
+    return value <= 9 ? QChar('0') + text : text;
+}
+
+void TSmartListTimeCalendarWnd::SetHours(int hours) {
+    UDHours->SetPosition(hours);
+    MHours->setText(QString::number(hours));
+}
+
+void TSmartListTimeCalendarWnd::SetMinutes(int minutes) {
+    UDMinutes->SetPosition(minutes);
+    MMinutes->setText(IntToStrEx(minutes));
+}
+
+void TSmartListTimeCalendarWnd::BOKClick() {
+    const int hours = TSmartListCell::StrToIntEx(MHours->text());
+    const int minutes = TSmartListCell::StrToIntEx(MMinutes->text());
+    MHours->setText(QString::number(hours));
+    MMinutes->setText(IntToStrEx(minutes));
+    if (hours < 0 || hours > 23) {
+        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorHoursRange"));
+        return;
+    }
+    if (minutes < 0 || minutes > 59) {
+        ErrorMsg(GLS_LngStrW("SMARTLISTTIMECALENDARWND", "ErrorMinutesRange"));
+        return;
+    }
+    UDHours->SetPosition(hours);
+    UDMinutes->SetPosition(minutes);
+    accept();
+}
+
+void TSmartListTimeCalendarWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    BOK->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSmartListTimeCalendarWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn && (watched == MHours || watched == MMinutes)) {
+        auto* field = static_cast<QLineEdit*>(watched);
+        QMetaObject::invokeMethod(
+            field, [field] { field->selectAll(); }, Qt::QueuedConnection);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TSmartListTimeCalendarWnd::PickDateTimeToEditField(TDateTime& dateTime, QLabel* panel) {
+    const QDateTime moment = DateTimeToQDateTime(dateTime);
+    if (moment.isValid()) {
+        Calendar->setSelectedDate(moment.date());
+        SetHours(moment.time().hour());
+        SetMinutes(moment.time().minute());
+    } else {
+        SetHours(0);
+        SetMinutes(0);
+    }
+    if (exec() != QDialog::Accepted) {
+        return false;
+    }
+    const QTime time(UDHours->GetPosition(), UDMinutes->GetPosition());
+    dateTime = QDateTimeToDateTime(QDateTime(Calendar->selectedDate(), time));
+    if (panel != nullptr) {
+        panel->setText(QChar(' ') + FormatShortDate(Calendar->selectedDate()) + QChar(' ') +
+                       time.toString(QStringLiteral("hh:mm")));
+    }
+    return true;
+}
+
+TSmartListCalendarWnd* SmartListCalendarWnd() {
+    return SharedWindow<TSmartListCalendarWnd>();
+}
+
+TSmartListTimeCalendarWnd* SmartListTimeCalendarWnd() {
+    return SharedWindow<TSmartListTimeCalendarWnd>();
+}

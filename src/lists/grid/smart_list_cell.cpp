@@ -1,0 +1,1166 @@
+#include "lists/grid/smart_list_cell.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QWheelEvent>
+#include <cmath>
+#include <stdexcept>
+#include <string>
+
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_conventions.h"
+#include "lists/grid/guarded.h"
+#include "lists/grid/smart_list_date_frames.h"
+#include "shell/date_formats.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+const QString kTrue = QStringLiteral("TAK");
+const QString kFalse = QStringLiteral("NIE");
+const QString kDeleteQuestion = QStringLiteral("Na pewno usunąć rekord?");
+
+QChar UserDecimalSeparator() {
+    const QString separator = QString::fromStdString(NumberConventions().UserDecimalSeparator());
+    return separator.isEmpty() ? QChar('.') : separator.at(0);
+}
+
+bool IsEnterKey(int key) {
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+QString TimeText(TDateTime value) {
+    const double fraction = std::fabs(value - std::trunc(value));
+    const int minutes = static_cast<int>(std::floor(fraction * 1440.0 + 1e-7));
+    return QTime(0, 0).addSecs(minutes * 60).toString(QStringLiteral("hh:mm"));
+}
+
+}  // namespace
+
+TSmartListEditDialog::TSmartListEditDialog(QWidget* parent) : QDialog(parent), TBaseForm(this) {}
+
+// ---------------------------------------------------------------------------
+// Cell
+
+TSmartListCell::TSmartListCell(TSmartListColumn* column, TSmartListBar* bar)
+    : FBar(bar),
+      FColumn(column),
+      FEditMode(column->EditMode),
+      FEditable(column->Editable),
+      FShowEditButton(column->ShowEditButton),
+      FEditDialog(column->EditDialog),
+      FEditButtonPicture(column->EditButtonPicture),
+      FDigits(column->Digits) {
+    CreateControl();
+    CreateActionButtons();
+    CreateEditButton();
+    DoArrangementChanged();
+    DoValueChanged();
+}
+
+TSmartListCell::~TSmartListCell() {
+    TSmartListItem* item = GetItem();
+    if (item != nullptr && item->SelectedCell == this) {
+        item->Owner()->ForgetSelectedCell(this);
+        item->SelectedCell = nullptr;
+    }
+    DestroyWidget(FEditor);
+    DestroyWidget(FEditButton);
+    DestroyWidget(FUpButton);
+    DestroyWidget(FDownButton);
+    DestroyWidget(FDeleteButton);
+}
+
+TSmartListItem* TSmartListCell::GetItem() const {
+    return FBar->Item();
+}
+
+TSmartListView* TSmartListCell::View() const {
+    return FColumn->Owner()->View();
+}
+
+int TSmartListCell::GetIndex() const {
+    return FColumn->GetIndex();
+}
+
+bool TSmartListCell::GetCanSelect() const {
+    return FEditable && FColumn->GetDataType() != dtActions;
+}
+
+bool TSmartListCell::HasEditor() const {
+    if (View()->GetNavigationMode() == nmGrid) {
+        return FEditable && FColumn->GetDataType() != dtActions;
+    }
+    return FEditor != nullptr;
+}
+
+TSmartListValue TSmartListCell::Value() const {
+    TSmartListItem* item = GetItem();
+    const int index = GetIndex();
+    if (item == nullptr || index < 0) {
+        return {};
+    }
+    return item->GetValues(index);
+}
+
+void TSmartListCell::ReleaseWidget(QWidget* widget) {
+    if (widget == nullptr) {
+        return;
+    }
+    if (widget == FEditor) {
+        for (const QMetaObject::Connection& connection : FEditorConnections) {
+            QObject::disconnect(connection);
+        }
+        FEditorConnections.clear();
+        if (auto* frame = dynamic_cast<TSmartListDateFrame*>(widget)) {
+            frame->OnChange = nullptr;
+        } else if (auto* timeFrame = dynamic_cast<TSmartListDateTimeFrame*>(widget)) {
+            timeFrame->OnChange = nullptr;
+        }
+        widget->removeEventFilter(FBar);
+        FEditing = false;
+    } else {
+        QObject::disconnect(widget, nullptr, nullptr, nullptr);
+    }
+    widget->hide();
+    widget->deleteLater();
+}
+
+void TSmartListCell::CreateControl() {
+    if (FColumn->GetDataType() == dtActions) {
+        return;
+    }
+    DestroyWidget(FEditor);
+    if (!FEditable || View()->GetNavigationMode() == nmGrid) {
+        // In nmGrid the one-line editor is made when editing first starts.
+        return;
+    }
+    const TDataType type = FColumn->GetDataType();
+    const bool combo = FEditMode == emCombo || FEditMode == emComboList;
+    QWidget* editor = nullptr;
+    switch (type) {
+        case dtText: {
+            auto* memo = new QPlainTextEdit(FBar);
+            memo->setFixedHeight(memo->fontMetrics().lineSpacing() * 3 + 2 * memo->frameWidth() +
+                                 8);
+            FEditorConnections.push_back(QObject::connect(
+                memo, &QPlainTextEdit::textChanged, memo,
+                [this, memo] { Guarded([&] { OnMemoChanged(memo->toPlainText()); }); }));
+            editor = memo;
+            break;
+        }
+        case dtBool:
+            if (combo) {
+                auto* box = new QComboBox(FBar);
+                box->addItems({kTrue, kFalse});
+                FEditorConnections.push_back(QObject::connect(
+                    box, &QComboBox::activated, box,
+                    [this](int index) { Guarded([&] { OnComboSelected(index); }); }));
+                editor = box;
+            } else {
+                auto* check = new QCheckBox(FBar);
+                FEditorConnections.push_back(QObject::connect(
+                    check, &QCheckBox::clicked, check,
+                    [this](bool checked) { Guarded([&] { OnCheckBoxClicked(checked); }); }));
+                editor = check;
+            }
+            break;
+        case dtInt:
+            if (combo) {
+                auto* box = new QComboBox(FBar);
+                box->setEditable(FEditMode == emCombo);
+                for (int i = 0; i < FColumn->Dictionary.GetCount(); ++i) {
+                    box->addItem(QString::fromStdString(FColumn->Dictionary.GetCaptions(i)));
+                }
+                FEditorConnections.push_back(QObject::connect(
+                    box, &QComboBox::activated, box,
+                    [this](int index) { Guarded([&] { OnComboSelected(index); }); }));
+                editor = box;
+                break;
+            }
+            [[fallthrough]];
+        case dtStr:
+        case dtFloat:
+        case dtCurr: {
+            auto* edit = new TSmartListEdit(FBar);
+            edit->SetAlignment(FColumn->GetAlignment());
+            FEditorConnections.push_back(QObject::connect(
+                edit, &QLineEdit::textChanged, edit,
+                [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
+            editor = edit;
+            break;
+        }
+        case dtDateTime: {
+            auto* frame = new TSmartListDateTimeFrame(FBar);
+            frame->SetAlignment(FColumn->GetAlignment());
+            frame->OnChange = [this](QWidget*, TDateTime value) {
+                Guarded([&] { OnDateTimeChanged(value); });
+            };
+            editor = frame;
+            break;
+        }
+        case dtDate: {
+            auto* frame = new TSmartListDateFrame(FBar);
+            frame->SetAlignment(FColumn->GetAlignment());
+            frame->OnChange = [this](QWidget*, TDateTime value) {
+                Guarded([&] { OnDateChanged(value); });
+            };
+            editor = frame;
+            break;
+        }
+        case dtBitSet:
+        case dtTime:
+        case dtActions:
+            break;
+    }
+    if (editor != nullptr) {
+        BindEditor(editor);
+        editor->show();
+    }
+}
+
+void TSmartListCell::EnsureGridEditor() {
+    if (FEditor != nullptr || View()->GetNavigationMode() != nmGrid || !HasEditor()) {
+        return;
+    }
+    auto* edit = new TSmartListEdit(FBar);
+    edit->SetAlignment(FColumn->GetAlignment());
+    edit->hide();
+    FEditorConnections.push_back(
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [this](const QString& text) { Guarded([&] { OnEditChanged(text); }); }));
+    BindEditor(edit);
+    PositionControls();
+}
+
+void TSmartListCell::BindEditor(QWidget* editor) {
+    FEditor = editor;
+    editor->setObjectName(QStringLiteral("CellEditor"));
+    editor->installEventFilter(FBar);
+    for (QWidget* child : editor->findChildren<QWidget*>()) {
+        child->installEventFilter(FBar);
+    }
+    editor->setEnabled(GetItem() == nullptr || GetItem()->GetEnabled());
+}
+
+QToolButton* TSmartListCell::CreateButton(int picture) {
+    auto* button = new QToolButton(FBar);
+    button->setAutoRaise(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    const int size = View()->ButtonSize();
+    button->setFixedSize(size, size);
+    const TSmartListImages* images = View()->Images;
+    if (images != nullptr && picture >= 0 && picture < static_cast<int>(images->size())) {
+        button->setIcon((*images)[static_cast<size_t>(picture)]);
+        button->setIconSize(QSize(size - 4, size - 4));
+    }
+    button->show();
+    return button;
+}
+
+void TSmartListCell::CreateActionButtons() {
+    if (FColumn->GetDataType() != dtActions) {
+        return;
+    }
+    const TSmartListView* view = View();
+    TSmartListBar* bar = FBar;
+    if (view->ShowUpButton) {
+        FUpButton = CreateButton(view->UpButtonPicture);
+        FUpButton->setObjectName(QStringLiteral("UpButton"));
+        QObject::connect(FUpButton, &QToolButton::clicked, bar,
+                         [bar] { Guarded([bar] { bar->OnUpClick(); }); });
+    }
+    if (view->ShowDownButton) {
+        FDownButton = CreateButton(view->DownButtonPicture);
+        FDownButton->setObjectName(QStringLiteral("DownButton"));
+        QObject::connect(FDownButton, &QToolButton::clicked, bar,
+                         [bar] { Guarded([bar] { bar->OnDownClick(); }); });
+    }
+    if (view->ShowDeleteButton) {
+        FDeleteButton = CreateButton(view->DeleteButtonPicture);
+        FDeleteButton->setObjectName(QStringLiteral("DeleteButton"));
+        QObject::connect(FDeleteButton, &QToolButton::clicked, bar,
+                         [bar] { Guarded([bar] { bar->OnDeleteClick(); }); });
+    }
+}
+
+void TSmartListCell::CreateEditButton() {
+    if (FColumn->GetDataType() == dtActions) {
+        return;
+    }
+    DestroyWidget(FEditButton);
+    if (!FShowEditButton) {
+        return;
+    }
+    FEditButton = CreateButton(FEditButtonPicture);
+    FEditButton->setObjectName(QStringLiteral("EditButton"));
+    QObject::connect(FEditButton, &QToolButton::clicked, FEditButton,
+                     [this] { Guarded([this] { OnEditButtonClicked(); }); });
+}
+
+void TSmartListCell::SetEditable(bool editable) {
+    if (editable == FEditable) {
+        return;
+    }
+    FEditable = editable;
+    RecreateControl();
+    FBar->DoColumnChanged();
+}
+
+void TSmartListCell::SetEditMode(TEditMode mode) {
+    if (mode == FEditMode) {
+        return;
+    }
+    FEditMode = mode;
+    RecreateControl();
+    FBar->DoColumnChanged();
+}
+
+void TSmartListCell::RecreateControl() {
+    CreateControl();
+    PositionControls();
+    DoValueChanged();
+}
+
+void TSmartListCell::SetShowEditButton(bool show) {
+    if (show == FShowEditButton) {
+        return;
+    }
+    FShowEditButton = show;
+    CreateEditButton();
+    PositionControls();
+    FBar->DoColumnChanged();
+}
+
+void TSmartListCell::SetEditDialog(TSmartListEditDialog* dialog) {
+    if (dialog == FEditDialog) {
+        return;
+    }
+    FEditDialog = dialog;
+    CreateEditButton();
+    PositionControls();
+}
+
+void TSmartListCell::SetEditButtonPicture(int picture) {
+    if (picture == FEditButtonPicture) {
+        return;
+    }
+    FEditButtonPicture = picture;
+    CreateEditButton();
+    PositionControls();
+}
+
+void TSmartListCell::SetDigits(int digits) {
+    if (digits == FDigits) {
+        return;
+    }
+    FDigits = digits;
+    DoValueChanged();
+}
+
+QString TSmartListCell::MakeSingleLine(const QString& text) {
+    QString line = text;
+    line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+    line.replace(QChar('\n'), QChar(' '));
+    line.replace(QChar('\r'), QChar(' '));
+    return line;
+}
+
+QString TSmartListCell::BuildValueStr() const {
+    const TSmartListValue value = Value();
+    const TDataType type = FColumn->GetDataType();
+    if (View()->GetNavigationMode() == nmGrid || type == dtStr) {
+        return MakeSingleLine(ValueToText(value));
+    }
+    if (type == dtBool) {
+        return value == TSmartListValue(true) ? kTrue : kFalse;
+    }
+    if (IsEmptyValue(value)) {
+        return QString();
+    }
+    const TSmartListDictionary& dictionary = FColumn->Dictionary;
+    switch (type) {
+        case dtText:
+            return ValueToText(value);
+        case dtInt:
+            if (dictionary.GetCount() > 0) {
+                const int index = dictionary.IndexOf(ValueToInt(value));
+                return index >= 0 ? QString::fromStdString(dictionary.GetCaptions(index))
+                                  : QString();
+            }
+            return QString::number(ValueToInt(value));
+        case dtBitSet:
+            if (dictionary.GetCount() > 0) {
+                return QString::fromStdString(dictionary.GetBitSetCaption(ValueToInt(value)));
+            }
+            return QString::number(ValueToInt(value));
+        case dtFloat:
+            return QString::fromStdString(
+                FormatNumber(ValueToDouble(value), FDigits < 0 ? -1 : FDigits, true));
+        case dtCurr:
+            return QString::fromStdString(
+                FormatCurrencyValue(ValueToMoney(value), FDigits < 0 ? -1 : FDigits, true));
+        case dtDateTime: {
+            const QDateTime moment = DateTimeToQDateTime(ValueToDateTime(value));
+            return moment.isValid() ? FormatShortDate(moment.date()) + QChar(' ') +
+                                          moment.time().toString(QStringLiteral("hh:mm"))
+                                    : QString();
+        }
+        case dtDate:
+            return FormatShortDate(DateTimeToQDateTime(ValueToDateTime(value)).date());
+        case dtTime:
+            return TimeText(ValueToDateTime(value));
+        default:
+            return QString();
+    }
+}
+
+int TSmartListCell::GetMinHeight() const {
+    const int buttonSize = View()->ButtonSize();
+    if (HasEditor()) {
+        if (FEditor == nullptr) {
+            return View()->EditorHeight() + 1;
+        }
+        return FEditor->height() + 1;
+    }
+    if (FEditButton != nullptr || FDeleteButton != nullptr || FUpButton != nullptr ||
+        FDownButton != nullptr) {
+        return buttonSize + 1;
+    }
+    return static_cast<int>(std::floor(1.5 * View()->TextHeight()));
+}
+
+void TSmartListCell::PositionControls() {
+    const int width = FColumn->GetWidth();
+    const int buttonSize = View()->ButtonSize();
+    if (FEditor != nullptr) {
+        if (auto* check = dynamic_cast<QCheckBox*>(FEditor)) {
+            const int side = check->sizeHint().height();
+            int x = Left;
+            if (width > side) {
+                x += (width - side) / 2;
+            }
+            const int y = FBar->height() > side ? (FBar->height() - side) / 2 : 0;
+            check->setGeometry(x, y, side, side);
+        } else {
+            int height = FEditor->sizeHint().height();
+            if (dynamic_cast<QPlainTextEdit*>(FEditor) != nullptr) {
+                height = FEditor->height();
+            } else if (dynamic_cast<TSmartListDateFrame*>(FEditor) != nullptr ||
+                       dynamic_cast<TSmartListDateTimeFrame*>(FEditor) != nullptr) {
+                height = buttonSize;
+            } else if (dynamic_cast<QLineEdit*>(FEditor) != nullptr) {
+                height = View()->EditorHeight();
+            }
+            const int editorWidth = width - 1 - (FShowEditButton ? buttonSize : 0);
+            FEditor->setGeometry(Left, 0, std::max(0, editorWidth), height);
+        }
+    }
+    if (FEditButton != nullptr) {
+        FEditButton->move(Left + width - buttonSize - 1, 0);
+    }
+}
+
+void TSmartListCell::DoArrangementChanged() {
+    if (FColumn->GetDataType() != dtActions) {
+        PositionControls();
+        return;
+    }
+    const int buttonSize = View()->ButtonSize();
+    const int width = FColumn->GetWidth();
+    int count = 0;
+    for (QToolButton* button : {FUpButton, FDownButton, FDeleteButton}) {
+        count += button != nullptr ? 1 : 0;
+    }
+    const int offset = std::max(0, (width - count * buttonSize) / 2);
+    const Qt::Alignment alignment = FColumn->GetAlignment();
+    int x = Left;
+    if (alignment.testFlag(Qt::AlignHCenter)) {
+        x += offset;
+    } else if (alignment.testFlag(Qt::AlignRight)) {
+        x += 2 * offset;
+    }
+    for (QToolButton* button : {FUpButton, FDownButton, FDeleteButton}) {
+        if (button != nullptr) {
+            button->move(x, 0);
+            x += buttonSize;
+        }
+    }
+}
+
+void TSmartListCell::DoValueChanged() {
+    const bool grid = View()->GetNavigationMode() == nmGrid;
+    if (!FEditable || (grid && !FEditing) || FEditor == nullptr) {
+        FBar->update(Left, 0, FColumn->GetWidth(), FBar->height());
+        return;
+    }
+    const TSmartListValue value = Value();
+    const TDataType type = FColumn->GetDataType();
+    if (type == dtBool && !grid) {
+        if (auto* check = dynamic_cast<QCheckBox*>(FEditor)) {
+            check->setChecked(ValueToBool(value));
+        } else if (auto* box = dynamic_cast<QComboBox*>(FEditor)) {
+            box->setCurrentIndex(ValueToBool(value) ? 0 : 1);
+        }
+    } else if (type == dtInt && !grid && FEditMode == emComboList) {
+        if (auto* box = dynamic_cast<QComboBox*>(FEditor)) {
+            box->setCurrentIndex(FColumn->Dictionary.IndexOf(ValueToInt(value)));
+        }
+    } else if (type == dtInt && !grid && FEditMode == emCombo) {
+        // A typable combo box keeps what it shows.
+    } else if (type == dtDate && !grid) {
+        if (auto* frame = dynamic_cast<TSmartListDateFrame*>(FEditor)) {
+            frame->SetDate(ValueToDateTime(value));
+        }
+    } else if (type == dtDateTime && !grid) {
+        if (auto* frame = dynamic_cast<TSmartListDateTimeFrame*>(FEditor)) {
+            frame->SetDate(ValueToDateTime(value));
+        }
+    } else if (auto* edit = dynamic_cast<QLineEdit*>(FEditor)) {
+        WriteEditorText(edit, BuildValueStr());
+    } else if (auto* memo = dynamic_cast<QPlainTextEdit*>(FEditor)) {
+        FWritingEditor = true;
+        memo->setPlainText(BuildValueStr());
+        FWritingEditor = false;
+    }
+    FBar->update(Left, 0, FColumn->GetWidth(), FBar->height());
+}
+
+void TSmartListCell::DoFontChanged() {
+    PositionControls();
+}
+
+void TSmartListCell::Draw(TSmartListCanvas& canvas) {
+    TSmartListView* view = View();
+    TSmartListItem* item = GetItem();
+    const QRect rect(Left, 0, FColumn->GetWidth(), FBar->height());
+    if (!view->GetUpdating() && item != nullptr && canvas.Painter != nullptr) {
+        const QPalette& palette = FBar->palette();
+        if (IsSelected() && !GetEditing()) {
+            canvas.BrushColor = palette.color(QPalette::Active, QPalette::Highlight);
+            canvas.FontColor = palette.color(QPalette::Active, QPalette::Base);
+        } else {
+            canvas.BrushColor = palette.color(QPalette::Active, QPalette::Base);
+            canvas.FontColor = item->GetEnabled() ? palette.color(QPalette::Active, QPalette::Text)
+                                                  : QColor(128, 128, 128);
+        }
+        canvas.FillRect(rect);
+        const QString text = BuildValueStr();
+        canvas.PenColor = palette.color(QPalette::Active, QPalette::Button);
+        bool defaultDraw = true;
+        if (view->OnDrawCell) {
+            defaultDraw = false;
+            view->OnDrawCell(view, item, GetIndex(), text, rect, defaultDraw);
+        }
+        const bool grid = view->GetNavigationMode() == nmGrid;
+        if (defaultDraw && (!FEditable || (grid && !FEditing)) &&
+            FColumn->GetDataType() != dtActions) {
+            QRect textRect = rect;
+            if (FShowEditButton) {
+                textRect.setRight(textRect.right() - (view->ButtonSize() + 1));
+            }
+            const QFontMetrics metrics(FBar->font());
+            const int inset = metrics.horizontalAdvance(QChar('i'));
+            textRect.adjust(inset, 0, -inset, 0);
+            const QString shown = metrics.elidedText(text, Qt::ElideRight, textRect.width());
+            canvas.Painter->setFont(FBar->font());
+            canvas.Painter->setPen(canvas.FontColor);
+            canvas.Painter->drawText(
+                textRect,
+                static_cast<int>(FColumn->GetAlignment() | Qt::AlignVCenter | Qt::TextSingleLine),
+                shown);
+        }
+    }
+    if (canvas.Painter == nullptr) {
+        return;
+    }
+    canvas.Painter->setFont(FBar->font());
+    canvas.Painter->setPen(canvas.PenColor.isValid() ? canvas.PenColor
+                                                     : FBar->palette().color(QPalette::Button));
+    const int right = rect.right();
+    const int bottom = rect.bottom();
+    canvas.Painter->drawLine(rect.left(), bottom, right + 1, bottom);
+    canvas.Painter->drawLine(right, bottom, right, rect.top() - 1);
+}
+
+bool TSmartListCell::CanFocus() const {
+    return FEditor != nullptr && FEditor->isEnabled() && !FEditor->isHidden() &&
+           FEditor->focusPolicy() != Qt::NoFocus;
+}
+
+void TSmartListCell::SetFocus() {
+    if (CanFocus()) {
+        FEditor->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+bool TSmartListCell::GetFocused() const {
+    return FEditor != nullptr &&
+           (FEditor->hasFocus() || FEditor->isAncestorOf(QApplication::focusWidget()));
+}
+
+bool TSmartListCell::GetEditing() const {
+    if (View()->GetNavigationMode() == nmGrid) {
+        return FEditing;
+    }
+    return GetFocused();
+}
+
+void TSmartListCell::Select() {
+    if (TSmartListItem* item = GetItem()) {
+        item->Select(GetIndex());
+    }
+}
+
+bool TSmartListCell::IsSelected() const {
+    const TSmartListItem* item = GetItem();
+    return item != nullptr && item->SelectedCell == this && item->IsSelected();
+}
+
+void TSmartListCell::ScrollIntoView() {
+    FColumn->ScrollIntoView();
+    if (TSmartListItem* item = GetItem()) {
+        item->ScrollIntoView();
+    }
+}
+
+void TSmartListCell::BackupValue() {
+    FBackupText = ValueToText(Value());
+}
+
+void TSmartListCell::RestoreValue() {
+    if (TSmartListItem* item = GetItem()) {
+        item->SetValues(GetIndex(), FBackupText);
+    }
+}
+
+void TSmartListCell::StartEditing() {
+    TSmartListView* view = View();
+    if (FEditing || view->GetNavigationMode() != nmGrid || !HasEditor()) {
+        return;
+    }
+    EnsureGridEditor();
+    auto* edit = dynamic_cast<QLineEdit*>(FEditor);
+    if (edit == nullptr) {
+        return;
+    }
+    BackupValue();
+    WriteEditorText(edit, ValueToText(Value()));
+    PositionControls();
+    FEditing = true;
+    edit->show();
+    edit->raise();
+    edit->setFocus(Qt::OtherFocusReason);
+    FBar->update();
+    if (view->OnStartEditing) {
+        view->OnStartEditing(this);
+    }
+}
+
+void TSmartListCell::EndEditing(bool giveFocusBack) {
+    TSmartListView* view = View();
+    if (!FEditing || view->GetNavigationMode() != nmGrid || FEditor == nullptr) {
+        return;
+    }
+    FEditing = false;
+    if (giveFocusBack) {
+        view->setFocus(Qt::OtherFocusReason);
+    }
+    FEditor->hide();
+    FBar->update();
+    if (view->OnEndEditing) {
+        view->OnEndEditing(this);
+    }
+}
+
+void TSmartListCell::WriteEditorText(QLineEdit* edit, const QString& text) {
+    // Showing a value must not store the shown text back: a dictionary
+    // caption would read as 0 and a number would lose its hidden decimals.
+    FWritingEditor = true;
+    edit->setText(text);
+    FWritingEditor = false;
+}
+
+void TSmartListCell::OnEditChanged(const QString& text) {
+    TSmartListItem* item = GetItem();
+    if (item == nullptr || FWritingEditor) {
+        return;
+    }
+    switch (FColumn->GetDataType()) {
+        case dtInt:
+            item->DoValueChanged(StrToIntEx(text), GetIndex());
+            break;
+        case dtFloat:
+            item->DoValueChanged(Approx(StrToDoubleEx(text), FDigits), GetIndex());
+            break;
+        case dtCurr:
+            item->DoValueChanged(TSmartListCurrency{ToCurr(ApproxCurr(StrToCurrEx(text), FDigits))},
+                                 GetIndex());
+            break;
+        default:
+            item->DoValueChanged(text, GetIndex());
+            break;
+    }
+}
+
+void TSmartListCell::OnMemoChanged(const QString& text) {
+    if (FWritingEditor) {
+        return;
+    }
+    if (TSmartListItem* item = GetItem()) {
+        item->DoValueChanged(text, GetIndex());
+    }
+}
+
+void TSmartListCell::OnCheckBoxClicked(bool checked) {
+    if (TSmartListItem* item = GetItem()) {
+        item->DoValueChanged(checked, GetIndex());
+    }
+}
+
+void TSmartListCell::OnComboSelected(int index) {
+    TSmartListItem* item = GetItem();
+    if (item == nullptr) {
+        return;
+    }
+    if (FColumn->GetDataType() == dtBool) {
+        item->DoValueChanged(index == 0, GetIndex());
+    } else if (FColumn->GetDataType() == dtInt && index >= 0 &&
+               index < FColumn->Dictionary.GetCount()) {
+        item->DoValueChanged(FColumn->Dictionary.GetIds(index), GetIndex());
+    }
+}
+
+void TSmartListCell::OnDateChanged(TDateTime date) {
+    if (TSmartListItem* item = GetItem()) {
+        item->DoValueChanged(TSmartListDateTime{date}, GetIndex());
+    }
+}
+
+void TSmartListCell::OnDateTimeChanged(TDateTime dateTime) {
+    OnDateChanged(dateTime);
+}
+
+void TSmartListCell::OnEditButtonClicked() {
+    if (FEditDialog == nullptr) {
+        return;
+    }
+    FEditDialog->Item = GetItem();
+    FEditDialog->Column = FColumn;
+    FEditDialog->exec();
+}
+
+QString TSmartListCell::FilterNumberString(const QString& text, bool integerOnly) {
+    const QChar separator = UserDecimalSeparator();
+    QString result;
+    bool separatorKept = false;
+    for (const QChar c : text) {
+        if (c >= QChar('0') && c <= QChar('9')) {
+            result += c;
+        } else if (c == separator && !integerOnly && !separatorKept) {
+            result += c;
+            separatorKept = true;
+        } else if (c == QChar('-') && result.isEmpty()) {
+            result += c;
+        }
+    }
+    return result.isEmpty() ? QStringLiteral("0") : result;
+}
+
+int32_t TSmartListCell::StrToIntEx(const QString& text) {
+    bool ok = false;
+    const int value = FilterNumberString(text, true).toInt(&ok);
+    return ok ? value : 0;
+}
+
+double TSmartListCell::StrToDoubleEx(const QString& text) {
+    QString filtered = FilterNumberString(text, false);
+    filtered.replace(UserDecimalSeparator(), QChar('.'));
+    bool ok = false;
+    const double value = filtered.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+Money TSmartListCell::StrToCurrEx(const QString& text) {
+    return LocalTextToCurrency(FilterNumberString(text, false).toStdString());
+}
+
+double TSmartListCell::Approx(double x, int digits) {
+    if (digits < 0) {
+        return x;
+    }
+    const double factor = std::pow(10.0, digits);
+    const double scaled = x * factor;
+    // Beyond 2^63 there is nothing left to round.
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 9.2e18) {
+        return x;
+    }
+    const int64_t count = x >= 0 ? static_cast<int64_t>(std::floor(scaled + 0.5))
+                                 : -static_cast<int64_t>(std::floor(0.5 - scaled));
+    return static_cast<double>(count) / factor;
+}
+
+Money TSmartListCell::ApproxCurr(Money x, int digits) {
+    if (digits < 0 || digits >= 4) {
+        return x;
+    }
+    Money unit = 1;
+    for (int i = digits; i < 4; ++i) {
+        unit *= 10;
+    }
+    Money whole = x / unit;
+    const Money rest = x % unit;
+    if (2 * (rest < 0 ? -rest : rest) >= unit) {
+        whole += x < 0 ? -1 : 1;
+    }
+    Money result = 0;
+    if (__builtin_mul_overflow(whole, unit, &result)) {
+        return x;
+    }
+    return result;
+}
+
+// ---------------------------------------------------------------------------
+// Row bar
+
+TSmartListBar::TSmartListBar(TSmartListItem* item, QWidget* board) : QWidget(board), FItem(item) {
+    setObjectName(QStringLiteral("SmartListBar"));
+    setFocusPolicy(Qt::NoFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+TSmartListBar::~TSmartListBar() = default;
+
+void TSmartListBar::CreateCells() {
+    TSmartListColumns* columns = FItem->View()->Columns.get();
+    FCells.reserve(static_cast<size_t>(columns->GetCount()));
+    for (int i = 0; i < columns->GetCount(); ++i) {
+        FCells.push_back(std::make_unique<TSmartListCell>(columns->GetColumns(i), this));
+    }
+    CalculateHeight();
+    DoArrangementChanged();
+    show();
+}
+
+TSmartListCell* TSmartListBar::GetCell(int index) const {
+    if (index < 0 || index >= GetCellCount()) {
+        throw std::out_of_range("cell index " + std::to_string(index) + " outside 0.." +
+                                std::to_string(GetCellCount() - 1));
+    }
+    return FCells[static_cast<size_t>(index)].get();
+}
+
+TSmartListCell* TSmartListBar::FindPointedCell(int x) const {
+    int right = 0;
+    for (const auto& cell : FCells) {
+        right += cell->Column()->GetWidth();
+        if (right >= x) {
+            return cell.get();
+        }
+    }
+    return nullptr;
+}
+
+void TSmartListBar::CalculateHeight() {
+    int height = 0;
+    for (const auto& cell : FCells) {
+        height = std::max(height, cell->GetMinHeight());
+    }
+    if (height != this->height()) {
+        resize(width(), height);
+        for (const auto& cell : FCells) {
+            cell->PositionControls();
+        }
+    }
+}
+
+void TSmartListBar::DoArrangementChanged() {
+    int left = 0;
+    for (const auto& cell : FCells) {
+        cell->Left = left;
+        cell->DoArrangementChanged();
+        left += cell->Column()->GetWidth();
+    }
+    if (left != width()) {
+        resize(left, height());
+    }
+    update();
+}
+
+void TSmartListBar::DoColumnAdded(int index) {
+    TSmartListColumn* column = FItem->View()->Columns->GetColumns(index);
+    FCells.insert(FCells.begin() + index, std::make_unique<TSmartListCell>(column, this));
+    CalculateHeight();
+    DoArrangementChanged();
+}
+
+void TSmartListBar::DoColumnDeleted(int index) {
+    std::unique_ptr<TSmartListCell> doomed = std::move(FCells[static_cast<size_t>(index)]);
+    FCells.erase(FCells.begin() + index);
+    doomed.reset();
+    CalculateHeight();
+    DoArrangementChanged();
+}
+
+void TSmartListBar::DoFontChanged() {
+    for (const auto& cell : FCells) {
+        cell->DoFontChanged();
+        CalculateHeight();
+    }
+    update();
+}
+
+void TSmartListBar::DoValueChanged(int index) {
+    GetCell(index)->DoValueChanged();
+}
+
+void TSmartListBar::OnDeleteClick() {
+    if (FItem == nullptr) {
+        return;
+    }
+    if (FItem->View()->ConfirmDelete &&
+        MsgBox(kDeleteQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) {
+        return;
+    }
+    if (FItem != nullptr) {
+        FItem->Delete();
+    }
+}
+
+void TSmartListBar::OnUpClick() {
+    if (FItem != nullptr) {
+        FItem->Up();
+    }
+}
+
+void TSmartListBar::OnDownClick() {
+    if (FItem != nullptr) {
+        FItem->Down();
+    }
+}
+
+void TSmartListBar::SetFocus(int columnIndex) {
+    if (FItem != nullptr) {
+        FItem->SetFocus(columnIndex);
+    }
+}
+
+void TSmartListBar::Release() {
+    FCells.clear();
+    FItem = nullptr;
+    hide();
+    deleteLater();
+}
+
+void TSmartListBar::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    if (FItem == nullptr) {
+        painter.fillRect(event->rect(), palette().color(QPalette::Base));
+        return;
+    }
+    TSmartListCanvas canvas;
+    canvas.Painter = &painter;
+    FCanvas = &canvas;
+    const QRect dirty = event->rect();
+    for (const auto& cell : FCells) {
+        const int width = cell->Column()->GetWidth();
+        if (cell->Left + width < dirty.left() || cell->Left > dirty.right()) {
+            continue;
+        }
+        canvas.PenColor = QColor();
+        cell->Draw(canvas);
+    }
+    FCanvas = nullptr;
+    const int used = width();
+    if (used < dirty.right() + 1) {
+        painter.fillRect(QRect(used, 0, dirty.right() + 1 - used, height()),
+                         palette().color(QPalette::Base));
+    }
+}
+
+void TSmartListBar::mousePressEvent(QMouseEvent* event) {
+    FPressed = event->button() == Qt::LeftButton;
+    QWidget::mousePressEvent(event);
+}
+
+void TSmartListBar::mouseReleaseEvent(QMouseEvent* event) {
+    Guarded([&] { Click(event); });
+}
+
+void TSmartListBar::Click(QMouseEvent* event) {
+    const bool click = FPressed && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    FPressed = false;
+    if (!click || FItem == nullptr) {
+        return;
+    }
+    TSmartListView* view = FItem->View();
+    if (view->GetNavigationMode() != nmGrid) {
+        return;
+    }
+    TSmartListCell* cell = FindPointedCell(event->position().toPoint().x());
+    if (cell == nullptr) {
+        return;
+    }
+    TSmartListCell* selected = view->Items->GetSelectedCell();
+    if (selected == cell) {
+        cell->StartEditing();
+        return;
+    }
+    if (selected != nullptr && selected->GetEditing()) {
+        selected->EndEditing();
+    }
+    cell->Select();
+    view->setFocus(Qt::MouseFocusReason);
+}
+
+void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    Guarded([&] { DblClick(event); });
+}
+
+void TSmartListBar::DblClick(QMouseEvent* event) {
+    FPressed = false;
+    if (FItem == nullptr || FItem->View()->GetNavigationMode() != nmGrid ||
+        event->button() != Qt::LeftButton) {
+        return;
+    }
+    TSmartListCell* cell = FindPointedCell(event->position().toPoint().x());
+    if (cell == nullptr) {
+        return;
+    }
+    // Only the selected cell is ever edited: a double-click that arrives
+    // without its first click selects first.
+    if (!cell->IsSelected()) {
+        cell->Select();
+    }
+    if (cell->IsSelected()) {
+        cell->StartEditing();
+    }
+}
+
+void TSmartListBar::wheelEvent(QWheelEvent* event) {
+    if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
+        Guarded([&] { FItem->View()->DoMouseWheel(event->angleDelta().y()); });
+        event->accept();
+        return;
+    }
+    QWidget::wheelEvent(event);
+}
+
+void TSmartListBar::keyPressEvent(QKeyEvent* event) {
+    // In nmGrid the editor's unused keys stay in the row: they must not move
+    // the selection or press the window's buttons while the user edits.
+    if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TSmartListBar::keyReleaseEvent(QKeyEvent* event) {
+    if (FItem != nullptr && FItem->View()->GetNavigationMode() == nmGrid) {
+        event->accept();
+        return;
+    }
+    QWidget::keyReleaseEvent(event);
+}
+
+bool TSmartListBar::eventFilter(QObject* watched, QEvent* event) {
+    if (FItem == nullptr || FRedelivering) {
+        return QWidget::eventFilter(watched, event);
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress) {
+        bool consumed = true;
+        Guarded([&] { consumed = PreviewKey(widget, static_cast<QKeyEvent*>(event)); });
+        return consumed;
+    }
+    if (event->type() == QEvent::KeyRelease) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        int code = key->key();
+        Guarded([&] { FItem->OnItemKeyUp(code, key->modifiers()); });
+        return code == 0;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
+    TSmartListView* view = FItem->View();
+    const int key = event->key();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    // The column the key was typed in, taken before editing ends.
+    int column = -1;
+    for (const auto& cell : FCells) {
+        if (cell->Editor() != nullptr &&
+            (cell->Editor() == editor || cell->Editor()->isAncestorOf(editor))) {
+            column = cell->GetIndex();
+            break;
+        }
+    }
+    QPointer<TSmartListBar> self(this);
+    bool consumed = false;
+    if (view->GetNavigationMode() == nmGrid) {
+        TSmartListCell* selected = view->Items->GetSelectedCell();
+        if (selected != nullptr) {
+            if (IsEnterKey(key)) {
+                selected->EndEditing();
+                consumed = true;
+            } else if (key == Qt::Key_Tab) {
+                if (selected->GetEditing()) {
+                    selected->EndEditing();
+                }
+                view->HandleGridKey(Qt::Key_Tab, modifiers);
+                consumed = true;
+            } else if (key == Qt::Key_Escape) {
+                if (selected->GetEditing()) {
+                    selected->EndEditing();
+                    selected->RestoreValue();
+                }
+                consumed = true;
+            }
+        }
+    }
+    if (self.isNull() || FItem == nullptr) {
+        return true;
+    }
+    int code = key;
+    FItem->OnItemKeyDown(code, modifiers, column);
+    if (code == 0) {
+        return true;
+    }
+    if (FItem == nullptr) {
+        return true;
+    }
+    QChar typed;
+    if (!event->text().isEmpty()) {
+        typed = event->text().at(0);
+    } else if (IsEnterKey(key)) {
+        typed = QChar('\r');
+    } else if (key == Qt::Key_Tab) {
+        typed = QChar('\t');
+    } else if (key == Qt::Key_Escape) {
+        typed = QChar(0x1b);
+    }
+    if (typed.isNull()) {
+        return consumed;
+    }
+    QChar changed = typed;
+    FItem->OnItemKeyPress(changed, column);
+    if (changed.isNull()) {
+        return true;
+    }
+    if (changed != typed && !consumed && editor != nullptr) {
+        QKeyEvent replacement(QEvent::KeyPress, 0, modifiers, QString(changed));
+        FRedelivering = true;
+        QCoreApplication::sendEvent(editor, &replacement);
+        FRedelivering = false;
+        return true;
+    }
+    return consumed;
+}

@@ -1,0 +1,230 @@
+#pragma once
+
+// The cells and rows of the editable grid (smart_list_view.h): a cell keeps
+// its own settings (copied from its column when made), makes the editor that
+// suits its data type, turns what is typed or picked into the row's value and
+// the value into the text shown, and in nmGrid runs in-place editing. The
+// number readers are class operations that drop whatever is not part of a
+// number and never throw.
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "lists/grid/smart_list_view.h"
+#include "shell/base_form.h"
+
+// The one-line editor of the grid, with its alignment.
+class TSmartListEdit : public QLineEdit {
+  public:
+    explicit TSmartListEdit(QWidget* parent) : QLineEdit(parent) {}
+    void SetAlignment(Qt::Alignment alignment) { setAlignment(alignment | Qt::AlignVCenter); }
+};
+
+// A modal dialog that a cell's edit button opens for its row and column.
+class TSmartListEditDialog : public QDialog, public TBaseForm {
+  public:
+    explicit TSmartListEditDialog(QWidget* parent = nullptr);
+    // The row and the column of the cell that opened it.
+    TSmartListItem* Item = nullptr;
+    TSmartListColumn* Column = nullptr;
+};
+
+class TSmartListCell {
+  public:
+    TSmartListCell(TSmartListColumn* column, TSmartListBar* bar);
+    ~TSmartListCell();
+    TSmartListCell(const TSmartListCell&) = delete;
+    TSmartListCell& operator=(const TSmartListCell&) = delete;
+
+    // The horizontal offset inside the row (widths of the columns before it).
+    int Left = 0;
+
+    bool GetEditable() const { return FEditable; }
+    TEditMode GetEditMode() const { return FEditMode; }
+    bool GetShowEditButton() const { return FShowEditButton; }
+    TSmartListEditDialog* GetEditDialog() const { return FEditDialog; }
+    int GetEditButtonPicture() const { return FEditButtonPicture; }
+    int GetDigits() const { return FDigits; }
+    // Each setter does nothing when the value does not change.
+    // Editable and EditMode make the editor anew and show the value.
+    void SetEditable(bool editable);
+    void SetEditMode(TEditMode mode);
+    void SetShowEditButton(bool show);
+    void SetEditDialog(TSmartListEditDialog* dialog);
+    void SetEditButtonPicture(int picture);
+    void SetDigits(int digits);
+
+    TSmartListColumn* Column() const { return FColumn; }
+    TSmartListBar* Bar() const { return FBar; }
+    TSmartListItem* GetItem() const;
+    TSmartListView* View() const;
+    int GetIndex() const;
+    // Editable and not in a dtActions column.
+    bool GetCanSelect() const;
+    // Whether the cell has an editor (in nmGrid the one-line editor is made
+    // when first needed).
+    bool HasEditor() const;
+    // The editor widget; null when there is none (yet).
+    QWidget* Editor() const { return FEditor; }
+    QToolButton* EditButton() const { return FEditButton; }
+    QToolButton* UpButton() const { return FUpButton; }
+    QToolButton* DownButton() const { return FDownButton; }
+    QToolButton* DeleteButton() const { return FDeleteButton; }
+
+    // The text the cell shows for the row's value.
+    QString BuildValueStr() const;
+    int GetMinHeight() const;
+    void Draw(TSmartListCanvas& canvas);
+    void PositionControls();
+    void DoArrangementChanged();
+    // Shows the row's value in the editor, or repaints.
+    void DoValueChanged();
+    void DoFontChanged();
+    // Makes the editor again (after a change of navigation mode), positions
+    // it and shows the value.
+    void RecreateControl();
+
+    bool CanFocus() const;
+    void SetFocus();
+    bool GetFocused() const;
+    // The editor has the focus, or (nmGrid) the cell is being edited.
+    bool GetEditing() const;
+    void Select();
+    bool IsSelected() const;
+    void ScrollIntoView();
+    // nmGrid: saves the text, shows and focuses the editor with the value's
+    // text, raises OnStartEditing. Nothing when already editing or without
+    // an editor.
+    void StartEditing();
+    // nmGrid: hides the editor, gives the focus back to the view (unless
+    // `keepFocus` is false: the focus has gone elsewhere), raises
+    // OnEndEditing. The value is already stored.
+    void EndEditing(bool giveFocusBack = true);
+    void BackupValue();
+    // Stores the saved text, as a text value, through the row's SetValues.
+    void RestoreValue();
+    QString GetBackupText() const { return FBackupText; }
+
+    // Editor handlers.
+    void OnEditChanged(const QString& text);
+    void OnMemoChanged(const QString& text);
+    void OnCheckBoxClicked(bool checked);
+    void OnComboSelected(int index);
+    void OnDateChanged(TDateTime date);
+    void OnDateTimeChanged(TDateTime dateTime);
+    void OnEditButtonClicked();
+
+    // The user locale's decimal separator decides: digits are kept, the
+    // first separator (unless integerOnly) and a "-" only as the first
+    // character; everything else goes. Empty gives "0".
+    static QString FilterNumberString(const QString& text, bool integerOnly);
+    // The filtered text read as a 32-bit integer / double / currency; 0 when
+    // it does not read.
+    static int32_t StrToIntEx(const QString& text);
+    static double StrToDoubleEx(const QString& text);
+    static Money StrToCurrEx(const QString& text);
+    // x rounded half away from zero to `digits` decimals through a 64-bit
+    // integer; unchanged for negative digits or beyond 64 bits.
+    static double Approx(double x, int digits);
+    // The same for a money count, exactly in integers.
+    static Money ApproxCurr(Money x, int digits);
+    // The currency of a count of ten-thousandths (the count itself).
+    static Money ToCurr(Money count) { return count; }
+    // Every CR LF (and lone CR or LF) becomes one space.
+    static QString MakeSingleLine(const QString& text);
+
+  private:
+    void CreateControl();
+    void CreateEditButton();
+    QToolButton* CreateButton(int picture);
+    void CreateActionButtons();
+    void EnsureGridEditor();
+    void WriteEditorText(QLineEdit* edit, const QString& text);
+    void BindEditor(QWidget* editor);
+    void ReleaseWidget(QWidget* widget);
+    template <class TWidget>
+    void DestroyWidget(TWidget*& widget) {
+        ReleaseWidget(widget);
+        widget = nullptr;
+    }
+    TSmartListValue Value() const;
+
+    TSmartListBar* FBar;
+    TSmartListColumn* FColumn;
+    QWidget* FEditor = nullptr;
+    QToolButton* FDeleteButton = nullptr;
+    QToolButton* FEditButton = nullptr;
+    QToolButton* FUpButton = nullptr;
+    QToolButton* FDownButton = nullptr;
+    TEditMode FEditMode;
+    bool FEditable;
+    bool FShowEditButton;
+    TSmartListEditDialog* FEditDialog;
+    int FEditButtonPicture;
+    int FDigits;
+    bool FEditing = false;
+    bool FWritingEditor = false;
+    QString FBackupText;
+    std::vector<QMetaObject::Connection> FEditorConnections;
+};
+
+// One row on the board: paints its cells, holds their editors and buttons,
+// previews their keys and turns clicks into selection and editing.
+class TSmartListBar : public QWidget {
+  public:
+    TSmartListBar(TSmartListItem* item, QWidget* board);
+    ~TSmartListBar() override;
+    // Makes one cell per column, sizes the bar and shows it.
+    void CreateCells();
+
+    TSmartListItem* Item() const { return FItem; }
+    int GetCellCount() const { return static_cast<int>(FCells.size()); }
+    // Throws std::out_of_range.
+    TSmartListCell* GetCell(int index) const;
+    // The cell under the horizontal position; null beyond the last column.
+    TSmartListCell* FindPointedCell(int x) const;
+    TSmartListCanvas* Canvas() const { return FCanvas; }
+
+    // The bar's height becomes the largest minimum height of its cells.
+    void CalculateHeight();
+    void DoArrangementChanged();
+    void DoColumnAdded(int index);
+    void DoColumnDeleted(int index);
+    void DoColumnChanged() { CalculateHeight(); }
+    void DoFontChanged();
+    void DoValueChanged(int index);
+    void OnDeleteClick();
+    void OnUpClick();
+    void OnDownClick();
+    // Focuses the editor of the cell at the index.
+    void SetFocus(int columnIndex);
+    // Destroys the cells at once and detaches from the row (the widget itself
+    // is deleted later, as a button of it may be running its click).
+    void Release();
+    // Called by the cells' editors' event filter.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void keyReleaseEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+  private:
+    bool PreviewKey(QWidget* editor, QKeyEvent* event);
+    void Click(QMouseEvent* event);
+    void DblClick(QMouseEvent* event);
+
+    TSmartListItem* FItem;
+    std::vector<std::unique_ptr<TSmartListCell>> FCells;
+    TSmartListCanvas* FCanvas = nullptr;
+    bool FPressed = false;
+    bool FRedelivering = false;
+};

@@ -1,0 +1,94 @@
+#include "shell/info/hints.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QUrl>
+#include <algorithm>
+
+#include "framework/core/my_application.h"
+#include "platform/translation/lookup.h"
+#include "shell/info/html_tip_wnd.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Shows the page of `languageKey` while `flag` is set; the flag follows the
+// user's choice.
+bool ShowHint(bool& flag, const char* languageKey) {
+    if (!flag)
+        return false;
+    const std::string path = HintPagePath(languageKey);
+    if (path.empty() || !QFileInfo(QString::fromStdString(path)).isFile())
+        return false;
+    auto* window = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
+    if (window == nullptr)
+        return false;
+    window->SetURL(QUrl::fromLocalFile(QString::fromStdString(path)));
+    flag = window->exec() == QDialog::Accepted;
+    return true;
+}
+
+}  // namespace
+
+std::string HintPagePath(const std::string& languageKey) {
+    const std::string name = GLS_LngStr("HINTS", languageKey);
+    // A file name only: a language file cannot send the window elsewhere.
+    if (name.empty() || std::count(name.begin(), name.end(), '/') != 0 || name == "." ||
+        name == "..")
+        return {};
+    return MyApp()->GetHintsDirectory() + name;
+}
+
+bool ShowWelcomeScreen() {
+    return ShowHint(Settings().ShowWelcomeScreen, "WelcomeScreen");
+}
+bool ShowDLHint() {
+    return ShowHint(Settings().DLHint, "DL");
+}
+bool ShowGUIHint() {
+    return ShowHint(Settings().GUIHint, "GUI");
+}
+bool ShowLayoutHint() {
+    return ShowHint(Settings().LayoutHint, "Layout");
+}
+bool ShowPdfHint() {
+    return ShowHint(Settings().PDFHint, "Pdf");
+}
+bool ShowPaymentsHint() {
+    return ShowHint(Settings().PaymentsHint, "Payments");
+}
+bool ShowAutoSaveHint() {
+    return ShowHint(Settings().AutosaveHint, "Autosave");
+}
+bool ShowInternationalHint() {
+    return ShowHint(Settings().InternationalHint, "International");
+}
+bool ShowBackupHint() {
+    return ShowHint(Settings().BackupHint, "Backup");
+}
+bool ShowGridNavigationHint() {
+    return ShowHint(Settings().GridNavigationHint, "Navigation");
+}
+bool ShowSerialNoTemplatesHint() {
+    return ShowHint(Settings().SerialNoTemplatesHint, "Numbering");
+}
+bool ShowAutonumberingHint() {
+    if (Settings().SerialNoMode == 2)
+        return false;
+    return ShowHint(Settings().AutonumberingHint, "Autonumbering");
+}
+bool ShowContextMenusHint() {
+    return ShowHint(Settings().ContextMenusHint, "ContextMenus");
+}
+bool ShowDocTranslHint() {
+    return ShowHint(Settings().DocTranslHint, "DocTransl");
+}
+
+bool OfferStartupHints(bool advancedView) {
+    if (advancedView)
+        Settings().GUIHint = false;
+    return ShowWelcomeScreen() || ShowDLHint() || ShowGUIHint() || ShowLayoutHint() ||
+           ShowPdfHint() || ShowPaymentsHint() || ShowAutoSaveHint() || ShowInternationalHint() ||
+           ShowBackupHint();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// The hint pages: fourteen short HTML pages in the hints folder, each shown
+// once at a fitting moment while its flag in the settings' HINTS section is
+// true. A page is shown in the kept THTMLTipWnd (window registry); its flag
+// turns false when the user closes it with "Do not show this tip again"
+// ticked. Each function answers true when it showed its page. A page whose
+// file is missing is not shown: the function answers false and the flag
+// stays. GUI thread only.
+
+#include <string>
+
+bool ShowWelcomeScreen();
+bool ShowDLHint();
+bool ShowGUIHint();
+bool ShowLayoutHint();
+bool ShowPdfHint();
+bool ShowPaymentsHint();
+bool ShowAutoSaveHint();
+bool ShowInternationalHint();
+bool ShowBackupHint();
+bool ShowGridNavigationHint();
+bool ShowSerialNoTemplatesHint();
+// Only while the numbering mode (SERIALS/SerialNoMode) is not 2.
+bool ShowAutonumberingHint();
+bool ShowContextMenusHint();
+bool ShowDocTranslHint();
+
+// The main window's offer at its first activation: in the advanced view the
+// page about the views is switched off for good; then the first nine pages
+// are tried in order and the first shown ends the offer. True when one was
+// shown.
+bool OfferStartupHints(bool advancedView);
+
+// The path of a page by its HINTS language key ("WelcomeScreen"): the hints
+// folder followed by the file name the active GUI language gives; empty
+// when the language gives none.
+std::string HintPagePath(const std::string& languageKey);

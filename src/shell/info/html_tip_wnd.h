@@ -1,0 +1,56 @@
+#pragma once
+
+// The hint-page window: one local HTML page in a read-only browser, with the
+// box "Do not show this tip again" (ticked by default) and a close button.
+// The page itself never navigates away: a link whose target lies outside
+// the page's own address is handed to the desktop, and only when it is an
+// http, https or mailto address; any other target is ignored.
+//
+// exec() answers QDialog::Rejected (the "Cancel" of the hint service: do
+// not show the page again) when the box is ticked at closing, and
+// QDialog::Accepted otherwise, whatever way the window was closed.
+
+#include <QDialog>
+#include <QUrl>
+#include <functional>
+
+class QCheckBox;
+class QPushButton;
+class QTextBrowser;
+
+#include "shell/base_form.h"
+
+class THTMLTipWnd : public QDialog, public TBaseForm {
+  public:
+    explicit THTMLTipWnd(QWidget* parent = nullptr);
+
+    // Shows the page at `url` (a file URL); the box is ticked again.
+    void SetURL(const QUrl& url);
+    QUrl GetURL() const;
+
+    QTextBrowser* Browser() const { return FBrowser; }
+    QCheckBox* DontShowBox() const { return FDontShow; }
+
+    void done(int result) override;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void LinkClicked(const QUrl& target);
+
+    QTextBrowser* FBrowser;
+    QCheckBox* FDontShow;
+    QPushButton* FClose;
+    QUrl FUrl;
+};
+
+// How a link is handed to the desktop; the default opens it with
+// QDesktopServices. Tests install their own; returns the previous one.
+using TOpenUrlFunction = std::function<bool(const QUrl& url)>;
+TOpenUrlFunction SetOpenUrlFunction(TOpenUrlFunction open);
+// Hands `url` to the installed function.
+bool OpenUrlOnDesktop(const QUrl& url);
+// Whether a link may leave the program: http, https and mailto only.
+bool IsOpenableLink(const QUrl& url);

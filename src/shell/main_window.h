@@ -1,0 +1,124 @@
+#pragma once
+
+// The main window: the menu bar, two toolbars (one per view mode) and the
+// status bar; in the advanced view its centre is the MDI area of the list
+// windows. Every command is a QAction named after the command ("ANewVAT",
+// "AExit", ...), whose caption the language file gives in section
+// FV192VRK12. Commands that open windows of other layers ask the window
+// registry and stay disabled while nobody registered that window.
+//
+// Simple view (mode 0): a fixed window seven large toolbar buttons wide and
+// exactly as high as the menu bar, the large toolbar, the bevel and the
+// status bar, centred on the screen. Advanced view (mode 1): a resizable,
+// maximised frame whose minimum is 20 small buttons wide and 4 small
+// toolbars high.
+//
+// Closing runs ShutdownApplication with "Saving..." in the status bar and
+// is refused when it answers false. GUI thread only.
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <memory>
+
+#include "shell/base_form.h"
+#include "shell/toolbar_icons.h"
+
+namespace Dataexchange {
+class TCsvExchangeUtility;
+}
+namespace Ui {
+class FV192VRK12;
+}
+class QAction;
+class QMdiArea;
+class QMenu;
+class QStatusBar;
+class QTimer;
+class QToolButton;
+
+// How the main window creates documents; the editors' layer installs them.
+// Each answers whether a document was stored (non-zero). While none is
+// installed the new-document commands are disabled.
+struct TDocumentCommands {
+    std::function<int(int kind, bool duplicate, QWidget* parent)> newSale;
+    std::function<int(int kind, QWidget* parent)> newPayment;
+};
+// Installs the commands (for windows made from now on) and returns the
+// previous ones.
+TDocumentCommands SetDocumentCommands(TDocumentCommands commands);
+
+// What the CSV exchange window must offer so that the main window can hand
+// it the exchange configuration before showing it.
+class TCsvExchangeTarget {
+  public:
+    virtual ~TCsvExchangeTarget() = default;
+    virtual void SetExchangeUtility(Dataexchange::TCsvExchangeUtility* utility) = 0;
+};
+
+// What the settings window offers so that "Languages and translations..."
+// opens it on its localisation page.
+class TSettingsPagesTarget {
+  public:
+    virtual ~TSettingsPagesTarget() = default;
+    virtual void SelectLocalizationPage() = 0;
+};
+
+class TFV192VRK12 : public QMainWindow, public TBaseForm {
+  public:
+    explicit TFV192VRK12(QWidget* parent = nullptr);
+    ~TFV192VRK12() override;
+
+    // Forwards to UpdateNewDocumentShortCut.
+    virtual void RefreshState();
+    // Creates a sale (payment) document through the installed commands; in
+    // the advanced view a stored one refreshes the open list of its kind.
+    virtual void DoNewSaleDocument(int kind, bool duplicate);
+    virtual void DoNewPaymentDocument(int kind);
+    // Gives Ctrl+F to the new-document command of the default document kind
+    // (DEFAULT_INVOICE/Type 1, 2, 3, 7, 9 or 10); other kinds get none.
+    virtual void UpdateNewDocumentShortCut();
+
+    void OnShellLoaded() override;
+    void OnXDIChanged() override;
+
+    // The command, toolbar button or pop-up menu of that name; null when
+    // there is none.
+    QAction* Action(const QString& name) const;
+    QToolButton* Button(const QString& name) const;
+    QMenu* PopupMenu(const QString& name) const;
+    QStatusBar* StatusBarWidget() const;
+    QMdiArea* MdiArea() const;
+    QWidget* Bevel() const;
+    // The large and small toolbar buttons' sizes.
+    static constexpr int kSimpleButtonSize = 82;
+    static constexpr int kAdvancedButtonSize = 56;
+
+  protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void BuildToolBars();
+    QToolButton* AddButton(class QToolBar* bar, const QString& name, QAction* action, QMenu* menu,
+                           int size, int iconSize, TToolbarIcon icon);
+    void ConnectCommands();
+    void NewDocumentButtonClicked(QToolButton* button);
+    void EnableRegisteredCommands();
+    void SwitchView(int mode);
+    void ShowModalWindow(const std::string& className);
+    void StartFirstActivation();
+    void ActivateTimerTick();
+
+    std::unique_ptr<Ui::FV192VRK12> FUi;
+    QMenu* FPopInvoices;
+    QMenu* FPopSlips;
+    QMenu* FPopCalcs;
+    QTimer* FActivateTimer;
+    bool FFirstActivation = true;
+    TDocumentCommands FCommands;
+};
+
+// The main window, or null before it is made and after it is gone.
+TFV192VRK12* MainWindow();

@@ -1,0 +1,45 @@
+#pragma once
+
+// The seam through which the start-up reaches the conversion of the data of
+// earlier versions. The conversion layer registers one object at start-up;
+// while none is registered no conversion is ever needed and no remarks are
+// moved. The start-up asks the user first with the window the registry makes
+// for kLegacyConversionPromptClass (modal result 1 convert, 2 skip, 3 exit).
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr const char* kLegacyConversionPromptClass = "TLegacyConversionPromptWnd";
+inline constexpr int kConversionConvert = 1;
+inline constexpr int kConversionSkip = 2;
+inline constexpr int kConversionExit = 3;
+
+class TEarlierDataConversion {
+  public:
+    // Called during a run with the work done so far and the whole (above 0).
+    using TProgress = std::function<void(uint32_t done, uint32_t total)>;
+
+    virtual ~TEarlierDataConversion() = default;
+    // True when files of an earlier version lie in `folder` and the data
+    // file there is missing or empty.
+    virtual bool ConversionNeeded(const std::string& folder) = 0;
+    // The two progress counters, set back to 0 before a run.
+    virtual void ResetProgressCounters() = 0;
+    // The callback the run reports to; an empty one reports nowhere.
+    virtual void SetProgressCallback(TProgress progress) = 0;
+    // Reads the earlier data from `folder` into the database; may throw.
+    virtual void Run(const std::string& folder) = 0;
+    // Moves the remark texts that earlier versions kept in the settings file
+    // into the remarks dictionary when that is empty, then empties the list.
+    virtual void MoveRemarks() = 0;
+};
+
+// The registered conversion, or null.
+TEarlierDataConversion* EarlierDataConversion();
+// Registers `conversion` (not owned; null removes it); the previous one.
+TEarlierDataConversion* SetEarlierDataConversion(TEarlierDataConversion* conversion);
+
+// The splash text of a conversion's progress: the whole percentage done,
+// computed without overflow for any 32-bit counts; 0 for a total of 0.
+uint32_t ConversionPercentage(uint32_t done, uint32_t total);

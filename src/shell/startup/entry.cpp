@@ -1,0 +1,34 @@
+#include <QApplication>
+#include <memory>
+
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/main_window.h"
+#include "shell/menus.h"
+#include "shell/settings/my_settings.h"
+#include "shell/startup/single_instance.h"
+#include "shell/startup/startup.h"
+#include "shell/window_manager.h"
+
+int RunApplication(int& argc, char** argv) {
+    TGuiApplication application(argc, argv);
+    std::unique_ptr<TFV192VRK12> window;
+    try {
+        InstallRuntime();
+        std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
+        TStartupState state = InitApplication(*ui);
+        if (!state.proceed)
+            return 0;
+        ui->SetSplashLabel(QString::fromStdU16String(GLS_LngStrW("INIT", "InitializingGUI")));
+        window = std::make_unique<TFV192VRK12>();
+        GetEditMenu();
+        ui->CloseSplash();
+        GetXDI()->SetMode(Settings().View == 1 ? 1 : 0);
+        window->show();
+        application.exec();
+    } catch (...) {
+        ShowCurrentException();
+    }
+    window.reset();
+    return 0;
+}

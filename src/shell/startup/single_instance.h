@@ -1,0 +1,42 @@
+#pragma once
+
+// One running copy per data folder. Two copies on one data folder would each
+// save their own in-memory database over the other's, so the second copy is
+// refused: the first holds a lock file ("zelmora.lock") in the data folder
+// for as long as it runs, and listens on a local socket named after the
+// folder, through which a refused copy asks it to bring its main window to
+// the front. A lock left by a process that is gone is stale and taken over.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+class TSingleInstance : public QObject {
+  public:
+    // `dataFolder` with or without its trailing "/".
+    explicit TSingleInstance(const QString& dataFolder);
+    ~TSingleInstance() override;
+
+    // Takes the lock without waiting; false when a live process holds it.
+    bool TryLock();
+    bool IsLocked() const;
+    // While the lock is held: calls `bringToFront` whenever another copy
+    // asks. False when the socket cannot be opened (nothing else changes).
+    bool Listen(std::function<void()> bringToFront);
+
+    // Asks the copy that holds the folder's lock to come to the front; true
+    // when it was reached.
+    static bool AskRunningCopyToFront(const QString& dataFolder);
+    // The local socket's name for a data folder.
+    static QString ServerName(const QString& dataFolder);
+
+  private:
+    QString FFolder;
+    std::unique_ptr<QLockFile> FLock;
+    QLocalServer* FServer = nullptr;
+    std::function<void()> FBringToFront;
+};

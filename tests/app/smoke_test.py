@@ -1,0 +1,139 @@
+#!/usr/bin/env python3
+"""Starts the real program on a fresh data folder under an X server of its
+own (run through xvfb-run), answers the first run with the keyboard through
+xdotool, takes a screenshot of the main window, leaves through the menu's
+Exit and checks the files the program left behind.
+
+usage: smoke_test.py <executable> <screenshot.png>
+"""
+import datetime
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+import zlib
+
+TIMEOUT = 60  # seconds for each wait; the whole run is bounded by ctest too
+
+
+def xdotool(*args, check=True):
+    result = subprocess.run(["xdotool", *args], capture_output=True, text=True, timeout=20)
+    if check and result.returncode != 0:
+        raise RuntimeError("xdotool %s failed: %s" % (" ".join(args), result.stderr))
+    return result.stdout.split()
+
+
+def wait_for_window(name, process):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        if process.poll() is not None:
+            raise RuntimeError("the program ended early with code %d" % process.returncode)
+        found = xdotool("search", "--onlyvisible", "--name", name, check=False)
+        if found:
+            return found
+        time.sleep(0.2)
+    raise RuntimeError("no window named %r appeared" % name)
+
+
+def press(window, *keys):
+    xdotool("windowfocus", "--sync", window)
+    xdotool("key", "--clearmodifiers", *keys)
+
+
+def screenshot(path):
+    """The whole screen as a PNG, from xwd's dump (32-bit TrueColor)."""
+    dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=20,
+                          check=True).stdout
+    header = struct.unpack(">25I", dump[:100])
+    header_size, width, height = header[0], header[4], header[5]
+    bits_per_pixel, bytes_per_line, ncolors = header[11], header[12], header[19]
+    if bits_per_pixel not in (24, 32) or header[7] != 0:
+        raise RuntimeError("unexpected xwd format: %d bits, byte order %d"
+                           % (bits_per_pixel, header[7]))
+    step = bits_per_pixel // 8
+    pixels = dump[header_size + 12 * ncolors:]
+    rows = bytearray()
+    for y in range(height):
+        line = pixels[y * bytes_per_line:y * bytes_per_line + step * width]
+        rows.append(0)
+        # Least significant byte first: blue, green, red.
+        for x in range(width):
+            b, g, r = line[step * x], line[step * x + 1], line[step * x + 2]
+            rows += bytes((r, g, b))
+
+    def chunk(kind, data):
+        body = kind + data
+        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
+
+    with open(path, "wb") as out:
+        out.write(b"\x89PNG\r\n\x1a\n")
+        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        out.write(chunk(b"IEND", b""))
+
+
+def main():
+    executable, picture = sys.argv[1], sys.argv[2]
+    home = tempfile.mkdtemp(prefix="zelmora-smoke-")
+    env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
+    process = subprocess.Popen([executable], env=env)
+    try:
+        # First run: the language chooser; Enter takes the preselected Polish.
+        chooser = wait_for_window("User interface language", process)[0]
+        press(chooser, "Return")
+        # The main window, then the welcome page offered once.
+        main_window = wait_for_window("^Zelmora [0-9.]+$", process)[0]
+        deadline = time.time() + TIMEOUT
+        while len(xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$",
+                          check=False)) < 2:
+            if time.time() > deadline:
+                raise RuntimeError("the welcome page did not appear")
+            time.sleep(0.2)
+        tip = [w for w in xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$")
+               if w != main_window][0]
+        press(tip, "Return")
+        deadline = time.time() + TIMEOUT
+        while len(xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$",
+                          check=False)) > 1:
+            if time.time() > deadline:
+                raise RuntimeError("the welcome page did not close")
+            time.sleep(0.2)
+        time.sleep(0.5)
+        screenshot(picture)
+        # Exit: the first menu's last command.
+        press(main_window, "alt+d")
+        time.sleep(0.5)
+        xdotool("key", "Up")
+        xdotool("key", "Return")
+        code = process.wait(timeout=TIMEOUT)
+        if code != 0:
+            raise RuntimeError("the program ended with code %d" % code)
+
+        names = sorted(os.listdir(home))
+        for name in ("zm.ini", "zm.dat", "Autobackup"):
+            if name not in names:
+                raise RuntimeError("%s missing from the data folder: %s" % (name, names))
+        backups = os.listdir(os.path.join(home, "Autobackup"))
+        today = datetime.date.today().isoformat()
+        if len(backups) != 1 or not re.fullmatch(r"autobackup %s \d\d\.\d\d\.bck" % today,
+                                                 backups[0]):
+            raise RuntimeError("unexpected autobackups: %s" % backups)
+        settings = open(os.path.join(home, "zm.ini"), encoding="latin-1").read()
+        if not re.search(r"GUILanguage=0\b", settings):
+            raise RuntimeError("the chosen language was not saved")
+        if re.search(r"ShowWelcomeScreen=(1|true)", settings, re.I):
+            raise RuntimeError("the welcome page is still due")
+        print("smoke test passed; screenshot in", picture)
+    finally:
+        if process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

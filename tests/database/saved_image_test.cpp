@@ -1,0 +1,157 @@
+// The bytes of a saved database: each record exactly as its properties write
+// their values one by one, and the whole image exactly as the earlier writer
+// wrote it for the same database.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "document_fixture.h"
+#include "framework/core/clock.h"
+#include "framework/objects/record_encoding.h"
+#include "framework/storage/global_container.h"
+
+namespace {
+
+// 2024-03-09 12:00.
+constexpr TDateTime kSaveTime = 45360.5;
+
+class SavedImageTest : public DocumentFixture {
+  protected:
+    // Documents of several classes through the client, and two customers
+    // stored directly: one with texts of every length class (empty, held in
+    // the word, on the heap, multi-byte), one whose short text holds more
+    // than its 255 bytes, as only a copy can give it, so that the save cuts
+    // it at a whole character.
+    void StoreSample() {
+        storage->SetStorageVersionId("FV192VRK11");
+        storage->SetDataFileId("FV191VRK11_BCK");
+        StoreInvoice(u"FV 1/2024", "2024-03-05", [](TRegularInvoice& i) {
+            i.GetData()->Currency = 1;
+            i.GetData()->Remarks = u"Uwagi:\r\nzapłata w terminie";
+            Terms(i, kPayTransfer, 14);
+            AddPayment(i, "23", "2024-03-06");
+            AddNetLine<TRegInvoiceRecord>(i.GetRecords(), {u"Stół dębowy", 8, "50.55", 2.5});
+            TPaymentReceipt* kp = i.AddKP();
+            kp->GetData()->Number = u"KP 1/2024";
+            kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
+        });
+        TReceipt receipt;
+        Head(receipt, u"PAR 1/2024", "2024-03-06");
+        Terms(receipt, kPaidInCash);
+        AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "12.30", 2});
+        Create(receipt);
+        TRRInvoice rr;
+        Head(rr, u"RR 1/2024", "2024-03-01", u"Rolnik");
+        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Jabłka", 7, "100"});
+        Create(rr);
+
+        TCustomer texts;
+        texts.Name = u"Zakład Usługowy „Żuraw” sp. z o.o.";
+        texts.VatId = u"1234567";   // seven bytes: inside the word
+        texts.Phone = u"12345678";  // eight: on the heap
+        storage->Insert(texts);
+        TCustomer overlong;
+        std::u16string name(254, u'a');
+        name += u"żółw";  // 'ż' would take bytes 255 and 256
+        overlong.Name = name;
+        overlong.VatId.Assign(overlong.Name);
+        storage->Insert(overlong);
+    }
+};
+
+std::string ImageOf(const Dbstorage::TDBStorage& storage) {
+    TFixedNow now(kSaveTime);
+    TMemoryStream image;
+    storage.SaveToStream(image, false);
+    return image.Bytes();
+}
+
+// The store blocks of the image as the storage writes them.
+std::string BlocksOf(const Dbstorage::TDBStorage& storage) {
+    TMemoryStream blocks;
+    storage.WriteStores(blocks);
+    return blocks.Bytes();
+}
+
+// The store blocks put together record by record, each property writing its
+// own value.
+std::string ValueByValue(const Dbstorage::TDBStorage& storage) {
+    TMemoryStream image;
+    for (int32_t i = 0; i < storage.StoreCount(); ++i) {
+        const Dbstorage::TGlobalContainer* store = storage.StoreAt(i);
+        if (store->FileName().empty())
+            continue;
+        store->WriteBlockHeader(image);
+        for (const TBasicDataObject* object : store->Objects()) {
+            WriteLittleEndian<uint32_t>(image, object->Id);
+            for (int32_t p = 0; p < object->GetPropertyCount(); ++p)
+                object->GetPropertyAt(p)->WriteValue(image);
+        }
+    }
+    return image.Bytes();
+}
+
+// Where two images first differ, "" when they are the same: a whole image
+// printed by a failed comparison would bury the difference.
+std::string Difference(const std::string& got, const std::string& expected) {
+    const size_t common = std::min(got.size(), expected.size());
+    for (size_t i = 0; i < common; ++i) {
+        if (got[i] != expected[i])
+            return "first difference at byte " + std::to_string(i);
+    }
+    if (got.size() != expected.size())
+        return "sizes " + std::to_string(got.size()) + " and " + std::to_string(expected.size());
+    return "";
+}
+
+std::string FixturePath(const char* name) {
+    return std::string(ZELMORA_TEST_DATA_DIR) + "/fixtures/" + name;
+}
+
+TEST_F(SavedImageTest, EveryRecordHoldsTheBytesItsPropertiesWrite) {
+    TFixedNow now(kSaveTime);
+    TFixedToday today(45360);
+    StoreSample();
+    const std::string image = ImageOf(*storage);
+    const std::string blocks = BlocksOf(*storage);
+    EXPECT_EQ(Difference(blocks, ValueByValue(*storage)), "");
+    ASSERT_GT(image.size(), blocks.size());
+    EXPECT_EQ(Difference(image.substr(image.size() - blocks.size()), blocks), "");
+    // The overlong text went out cut before the 'ż' that would cross byte 255.
+    const std::string cut = "\xFE" + std::string(254, 'a');
+    EXPECT_NE(image.find(cut), std::string::npos);
+    EXPECT_EQ(image.find(cut + "\xC5"), std::string::npos);
+
+    // Loaded again, each store's objects lie together, as after opening the
+    // program: the same bytes.
+    TMemoryStream stream(image);
+    storage->LoadFromStream(stream);
+    EXPECT_EQ(Difference(ImageOf(*storage), image), "");
+    EXPECT_EQ(Difference(ValueByValue(*storage), blocks), "");
+}
+
+// The image of the sample as the writer that put each value through a
+// virtual stream call wrote it; ZELMORA_UPDATE_GOLDEN=1 rewrites the file
+// when the format changes on purpose.
+TEST_F(SavedImageTest, TheImageIsTheOneTheEarlierWriterMade) {
+    TFixedNow now(kSaveTime);
+    TFixedToday today(45360);
+    StoreSample();
+    const std::string image = ImageOf(*storage);
+    const std::string golden = FixturePath("saved_sample.dat");
+    if (std::getenv("ZELMORA_UPDATE_GOLDEN") != nullptr) {
+        std::ofstream out(golden, std::ios::binary | std::ios::trunc);
+        out << image;
+    }
+    std::ifstream in(golden, std::ios::binary);
+    std::ostringstream expected;
+    expected << in.rdbuf();
+    EXPECT_EQ(Difference(image, expected.str()), "");
+}
+
+}  // namespace

@@ -1,0 +1,521 @@
+// The grid in nmGrid driven with real keys, clicks and wheel steps: moving the
+// selection, starting, committing and cancelling in-place edits, Tab through
+// the rows, the action buttons and painting. Screenshots of a selected cell,
+// an edited cell and the action buttons go to the test output.
+
+#include <gtest/gtest.h>
+
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "framework/core/clock.h"
+#include "grid_fixture.h"
+#include "user_locale_numbers.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Glyphs for the action buttons: an up and a down arrow and a cross.
+TSmartListImages MakeActionImages() {
+    TSmartListImages images;
+    for (int kind = 0; kind < 3; ++kind) {
+        QPixmap pixmap(16, 16);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(kind == 2 ? QColor(170, 0, 0) : QColor(0, 0, 128));
+        painter.setPen(Qt::NoPen);
+        if (kind == 0) {
+            painter.drawPolygon(QPolygon({QPoint(8, 2), QPoint(14, 12), QPoint(2, 12)}));
+        } else if (kind == 1) {
+            painter.drawPolygon(QPolygon({QPoint(2, 4), QPoint(14, 4), QPoint(8, 14)}));
+        } else {
+            painter.setPen(QPen(QColor(170, 0, 0), 3));
+            painter.drawLine(3, 3, 13, 13);
+            painter.drawLine(13, 3, 3, 13);
+        }
+        images.push_back(QIcon(pixmap));
+    }
+    return images;
+}
+
+// A grid of the item grid's kind: a name, a read-only label, a price, a
+// quantity and the action buttons.
+struct TItemGrid : TGridWindow {
+    TItemGrid() : TGridWindow(nmGrid, QSize(520, 200)) {
+        AddColumn(dtStr, 150, "Nazwa");
+        TSmartListColumn* label = AddColumn(dtStr, 60, "Opis");
+        label->Editable = false;
+        TSmartListColumn* price = AddColumn(dtCurr, 100, "Cena");
+        price->SetAlignment(Qt::AlignRight);
+        AddColumn(dtFloat, 70, "Ilość")->SetAlignment(Qt::AlignRight);
+        AddColumn(dtActions, 80)->SetAlignment(Qt::AlignHCenter);
+        Grid->Images = &Images;
+    }
+
+    void Fill(int rows) {
+        for (int r = 0; r < rows; ++r) {
+            TSmartListItem* item = Grid->Items->Add();
+            item->SetValues(0, QString("Towar %1").arg(r + 1));
+            item->SetValues(1, QString("szt."));
+            item->SetValues(2, TSmartListCurrency{(r + 1) * 123450});
+            item->SetValues(3, 1.0 + r);
+        }
+    }
+
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget* target = QApplication::focusWidget();
+        ASSERT_NE(target, nullptr);
+        QTest::keyClick(target, static_cast<Qt::Key>(key), modifiers);
+    }
+
+    // The row and column of the selected cell, or (-1, -1).
+    std::pair<int, int> At() const {
+        const TSmartListCell* cell = Selected();
+        if (cell == nullptr) {
+            return {-1, -1};
+        }
+        return {cell->GetItem()->GetIndex(), cell->GetIndex()};
+    }
+
+    TSmartListImages Images = MakeActionImages();
+};
+
+using Pos = std::pair<int, int>;
+
+TEST(SmartListNavigation, ArrowsHomeEndSkipReadOnlyAndActionColumns) {
+    TItemGrid w;
+    w.Fill(3);
+    w.Grid->SetFocus();
+    EXPECT_EQ(w.At(), Pos(0, 0));
+    ASSERT_TRUE(w.Grid->hasFocus());
+    w.Key(Qt::Key_Right);
+    EXPECT_EQ(w.At(), Pos(0, 2));  // the label column is read-only
+    w.Key(Qt::Key_Right);
+    EXPECT_EQ(w.At(), Pos(0, 3));
+    w.Key(Qt::Key_Right);  // the actions column is never selected
+    EXPECT_EQ(w.At(), Pos(0, 3));
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_Down);
+    EXPECT_EQ(w.At(), Pos(2, 3));
+    w.Key(Qt::Key_Down);
+    EXPECT_EQ(w.At(), Pos(2, 3));
+    w.Key(Qt::Key_Home);
+    EXPECT_EQ(w.At(), Pos(2, 0));
+    w.Key(Qt::Key_Home);  // nothing editable to the left
+    EXPECT_EQ(w.At(), Pos(2, 0));
+    w.Key(Qt::Key_End);
+    EXPECT_EQ(w.At(), Pos(2, 3));
+    w.Key(Qt::Key_Home, Qt::ControlModifier);
+    EXPECT_EQ(w.At(), Pos(0, 0));
+    w.Key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.At(), Pos(2, 3));
+    w.Key(Qt::Key_Up);
+    EXPECT_EQ(w.At(), Pos(1, 3));
+    w.Key(Qt::Key_Left);
+    EXPECT_EQ(w.At(), Pos(1, 2));
+}
+
+TEST(SmartListNavigation, TabMovesThroughTheRowsAndOutAtTheEnd) {
+    TItemGrid w;
+    w.Fill(2);
+    int tabOuts = 0;
+    int ctrlTabs = 0;
+    w.Grid->OnTabOut = [&](TSmartListView*) { ++tabOuts; };
+    w.Grid->OnCtrlTab = [&](TSmartListView*) { ++ctrlTabs; };
+    w.Grid->SetFocus();
+    const Pos expected[] = {{0, 2}, {0, 3}, {1, 0}, {1, 2}, {1, 3}};
+    for (const Pos& pos : expected) {
+        w.Key(Qt::Key_Tab);
+        EXPECT_EQ(w.At(), pos);
+        EXPECT_TRUE(w.Grid->hasFocus());  // the focus stays in the grid
+    }
+    EXPECT_EQ(tabOuts, 0);
+    w.Key(Qt::Key_Tab);
+    EXPECT_EQ(tabOuts, 1);
+    EXPECT_EQ(w.At(), Pos(1, 3));
+    w.Key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(ctrlTabs, 1);
+}
+
+TEST(SmartListNavigation, TabWhileEditingCommitsAndMovesOn) {
+    TItemGrid w;
+    w.Fill(2);
+    w.Grid->SetFocus();
+    w.Key(Qt::Key_F2);
+    ASSERT_TRUE(w.Cell(0, 0)->GetEditing());
+    QTest::keyClicks(w.Editor(0, 0), "X");
+    w.Key(Qt::Key_Tab);
+    EXPECT_FALSE(w.Cell(0, 0)->GetEditing());
+    EXPECT_EQ(w.At(), Pos(0, 2));
+    EXPECT_EQ(w.Row(0)->GetValues(0), TSmartListValue(QString("Towar 1X")));
+}
+
+TEST(SmartListNavigation, PageKeysMoveByWhatFitsInTheBoard) {
+    TItemGrid w;
+    w.Fill(12);
+    const int rowHeight = w.Row(0)->GetHeight();
+    // A board that holds five whole rows.
+    const int chrome = w.Grid->height() - w.Grid->BarBoard()->viewport()->height();
+    w.Grid->setFixedHeight(chrome + 5 * rowHeight + rowHeight / 2);
+    QApplication::processEvents();
+    ASSERT_EQ(w.Grid->GetItemsPerPage(), 5);
+    w.Grid->SetFocus();
+    w.Key(Qt::Key_Right);
+    w.Key(Qt::Key_PageDown);
+    EXPECT_EQ(w.At(), Pos(5, 2));
+    EXPECT_TRUE(w.Row(5)->GetIsInView());
+    w.Key(Qt::Key_PageDown);
+    w.Key(Qt::Key_PageDown);
+    EXPECT_EQ(w.At(), Pos(11, 2));  // stops at the last row
+    EXPECT_TRUE(w.Row(11)->GetIsInView());
+    w.Key(Qt::Key_PageUp);
+    EXPECT_EQ(w.At(), Pos(6, 2));
+    w.Key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(w.At(), Pos(0, 2));
+    w.Key(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(w.At(), Pos(11, 2));
+}
+
+TEST(SmartListNavigation, TypingStartsEditingAndOneCharacterReplacesTheText) {
+    TItemGrid w;
+    w.Fill(2);
+    std::vector<TSmartListCell*> started;
+    std::vector<TSmartListCell*> ended;
+    w.Grid->OnStartEditing = [&](TSmartListCell* cell) { started.push_back(cell); };
+    w.Grid->OnEndEditing = [&](TSmartListCell* cell) { ended.push_back(cell); };
+    w.Grid->SetFocus();
+    QTest::keyClicks(w.Grid, "k");
+    ASSERT_TRUE(w.Cell(0, 0)->GetEditing());
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0], w.Cell(0, 0));
+    QLineEdit* editor = w.Editor(0, 0);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->hasFocus());
+    EXPECT_EQ(editor->text(), "k");
+    EXPECT_EQ(editor->cursorPosition(), 1);
+    QTest::keyClicks(editor, "ot");
+    EXPECT_EQ(w.Row(0)->GetValues(0), TSmartListValue(QString("kot")));
+    w.Key(Qt::Key_Return);
+    EXPECT_FALSE(w.Cell(0, 0)->GetEditing());
+    EXPECT_EQ(ended.size(), 1u);
+    EXPECT_TRUE(w.Grid->hasFocus());
+    EXPECT_EQ(w.Row(0)->GetValues(0), TSmartListValue(QString("kot")));
+
+    // A space starts editing but keeps the text.
+    w.Key(Qt::Key_Down);
+    QTest::keyClick(w.Grid, Qt::Key_Space);
+    ASSERT_TRUE(w.Cell(1, 0)->GetEditing());
+    EXPECT_EQ(w.Editor(1, 0)->text(), "Towar 2");
+}
+
+TEST(SmartListNavigation, KeysTypedInTheEditorReachTheRowEventsWithTheirColumn) {
+    TItemGrid w;
+    w.Fill(2);
+    std::vector<std::pair<int, QChar>> pressed;
+    std::vector<std::pair<int, int>> down;
+    w.Grid->OnRowKeyPress = [&](TSmartListView* sender, TSmartListItem* item, int index,
+                                QChar& key) {
+        EXPECT_EQ(sender, w.Grid);
+        EXPECT_EQ(item, w.Row(1));
+        pressed.emplace_back(index, key);
+        if (key == QChar('x')) {
+            key = QChar();  // swallowed
+        }
+    };
+    w.Grid->OnRowKeyDown = [&](TSmartListView*, TSmartListItem*, int index, int& key,
+                               Qt::KeyboardModifiers) { down.emplace_back(index, key); };
+    w.Row(1)->Select(2);
+    w.Grid->setFocus();
+    w.Key(Qt::Key_F2);
+    EXPECT_EQ(w.Grid->Items->GetEditedCell(), w.Cell(1, 2));
+    QLineEdit* editor = w.Editor(1, 2);
+    editor->clear();
+    QTest::keyClicks(editor, "7x");
+    EXPECT_EQ(editor->text(), "7");
+    w.Key(Qt::Key_Return);
+    EXPECT_EQ(w.Grid->Items->GetEditedCell(), nullptr);
+    // Enter ended the edit first, and still names the column it was typed in.
+    ASSERT_EQ(pressed.size(), 3u);
+    EXPECT_EQ(pressed[0], std::make_pair(2, QChar('7')));
+    EXPECT_EQ(pressed[2], std::make_pair(2, QChar('\r')));
+    ASSERT_EQ(down.size(), 3u);
+    EXPECT_EQ(down[2], std::make_pair(2, int{Qt::Key_Return}));
+    EXPECT_EQ(w.Row(1)->GetValues(2), TSmartListValue(TSmartListCurrency{70000}));
+    // Keys on the grid itself are no row keys.
+    w.Key(Qt::Key_Down);
+    EXPECT_EQ(down.size(), 3u);
+}
+
+TEST(SmartListNavigation, AFailingHostHandlerIsShownAndTheGridGoesOn) {
+    TItemGrid w;
+    w.Fill(2);
+    w.Grid->OnValueChanged = [](TSmartListView*, TSmartListItem*, int) {
+        throw std::runtime_error("Nie można zapisać pozycji.");
+    };
+    QString shown;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shown = box->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    w.Grid->SetFocus();
+    QTest::keyClicks(w.Grid, "z");
+    EXPECT_EQ(shown, QString::fromUtf8("Nie można zapisać pozycji."));
+    EXPECT_EQ(w.Row(0)->GetValues(0), TSmartListValue(QString("z")));
+    w.Grid->OnValueChanged = nullptr;
+    QApplication::setActiveWindow(w.Window.get());
+    ASSERT_TRUE(w.Cell(0, 0)->GetEditing());
+    QTest::keyClick(w.Editor(0, 0), Qt::Key_Return);
+    EXPECT_FALSE(w.Cell(0, 0)->GetEditing());
+    QTest::keyClick(w.Grid, Qt::Key_Down);
+    EXPECT_EQ(w.At(), Pos(1, 0));
+}
+
+TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
+    TUserLocaleNumbers locale(",", " ");
+    TItemGrid w;
+    w.Fill(1);
+    w.Row(0)->Select(2);
+    w.Grid->setFocus();
+    w.Key(Qt::Key_Enter);
+    QLineEdit* editor = w.Editor(0, 2);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text(), "12,345");
+    editor->selectAll();
+    QTest::keyClicks(editor, "99,999");
+    // Stored at every keystroke, rounded to the cell's two decimals.
+    EXPECT_EQ(w.Row(0)->GetValues(2), TSmartListValue(TSmartListCurrency{1000000}));
+    int changes = 0;
+    w.Grid->OnValueChanged = [&](TSmartListView*, TSmartListItem*, int) { ++changes; };
+    w.Key(Qt::Key_Escape);
+    EXPECT_FALSE(w.Cell(0, 2)->GetEditing());
+    EXPECT_EQ(w.Row(0)->GetValues(2), TSmartListValue(QString("12,345")));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(w.Window->isVisible());  // Esc did not reach the window
+}
+
+TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndUnreadableNumbersStoreZero) {
+    TUserLocaleNumbers locale(",", " ");
+    TItemGrid w;
+    TSmartListColumn* count = w.AddColumn(dtInt, 50);
+    TSmartListColumn* flag = w.AddColumn(dtBool, 50);
+    (void)count;
+    (void)flag;
+    w.Fill(1);
+    w.Row(0)->SetValues(6, true);
+    // nmGrid shows the standard text of a boolean, not TAK/NIE.
+    EXPECT_EQ(w.Cell(0, 6)->BuildValueStr(), "True");
+    struct TCase {
+        int column;
+        const char* typed;
+        TSmartListValue stored;
+    };
+    const TCase cases[] = {
+        {3, "", 0.0},
+        {3, "-", 0.0},
+        {3, "--5", -5.0},
+        {3, "1,236", 1.24},
+        {2, "", TSmartListCurrency{0}},
+        {2, "-", TSmartListCurrency{0}},
+        {2, "21 474 836,48 PLN", TSmartListCurrency{214748364800}},
+        {5, "", int32_t{0}},
+        {5, "--5", int32_t{-5}},
+        {6, "NIE", QString("NIE")},
+    };
+    for (const TCase& c : cases) {
+        TSmartListCell* cell = w.Cell(0, c.column);
+        w.Row(0)->SetValues(c.column, int32_t{3});
+        cell->Select();
+        cell->StartEditing();
+        ASSERT_TRUE(cell->GetEditing()) << c.typed;
+        QLineEdit* editor = w.Editor(0, c.column);
+        editor->clear();
+        QTest::keyClicks(editor, QString::fromUtf8(c.typed));
+        EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored) << c.column << " " << c.typed;
+        QTest::keyClick(editor, Qt::Key_Return);
+    }
+}
+
+TEST(SmartListNavigation, ClicksSelectAndStartEditingAndLeavingEndsIt) {
+    TItemGrid w;
+    w.Fill(3);
+    TSmartListBar* bar = w.Row(1)->Bar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 2));
+    EXPECT_EQ(w.At(), Pos(1, 2));
+    EXPECT_TRUE(w.Grid->hasFocus());
+    EXPECT_FALSE(w.Cell(1, 2)->GetEditing());
+    // A click on a read-only cell changes nothing.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 1));
+    EXPECT_EQ(w.At(), Pos(1, 2));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 2));
+    EXPECT_TRUE(w.Cell(1, 2)->GetEditing());
+
+    // Leaving the grid ends the edit without taking the focus back.
+    w.Outside->setFocus();
+    EXPECT_FALSE(w.Cell(1, 2)->GetEditing());
+    EXPECT_TRUE(w.Outside->hasFocus());
+
+    TSmartListBar* third = w.Row(2)->Bar();
+    QTest::mouseDClick(third, Qt::LeftButton, {}, w.CellCenter(2, 0));
+    EXPECT_EQ(w.At(), Pos(2, 0));
+    EXPECT_TRUE(w.Cell(2, 0)->GetEditing());
+    // Selecting another cell ends the edit.
+    w.Row(0)->Select(0);
+    EXPECT_FALSE(w.Cell(2, 0)->GetEditing());
+}
+
+TEST(SmartListNavigation, WheelStepsWithinFiftyMillisecondsAreDropped) {
+    TItemGrid w;
+    w.Fill(4);
+    w.Grid->SetFocus();
+    TDateTime now = 45000.5;
+    const double millisecond = 1.0 / 86400000.0;
+    TNowFunction previous = SetNowFunction([&] { return now; });
+    w.Grid->LastWheelTime = now - 1.0;
+    auto wheel = [&](int delta) {
+        QWidget* target = w.Row(0)->Bar();
+        const QPointF at(10, 5);
+        QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(target, &event);
+    };
+    wheel(-120);
+    EXPECT_EQ(w.At(), Pos(1, 0));
+    now += 20 * millisecond;
+    wheel(-120);  // too soon
+    EXPECT_EQ(w.At(), Pos(1, 0));
+    now += 40 * millisecond;
+    wheel(-120);
+    EXPECT_EQ(w.At(), Pos(2, 0));
+    now += 60 * millisecond;
+    wheel(120);
+    EXPECT_EQ(w.At(), Pos(1, 0));
+    SetNowFunction(previous);
+}
+
+TEST(SmartListNavigation, ActionButtonsMoveAndDeleteAfterTheQuestion) {
+    TItemGrid w;
+    w.Fill(3);
+    w.Grid->ConfirmDelete = true;
+    TSmartListCell* actions = w.Cell(0, 4);
+    ASSERT_NE(actions->DownButton(), nullptr);
+    ASSERT_NE(actions->UpButton(), nullptr);
+    ASSERT_NE(actions->DeleteButton(), nullptr);
+    // Three buttons centred in the 80-pixel column.
+    const int size = actions->UpButton()->width();
+    EXPECT_EQ(actions->UpButton()->x(), actions->Left + (80 - 3 * size) / 2);
+    EXPECT_EQ(actions->DownButton()->x(), actions->UpButton()->x() + size);
+
+    TSmartListItem* first = w.Row(0);
+    QTest::mouseClick(actions->DownButton(), Qt::LeftButton);
+    EXPECT_EQ(w.Row(1), first);
+
+    QString asked;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->text();
+        box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(first->GetCell(4)->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(asked, QString::fromUtf8("Na pewno usunąć rekord?"));
+    EXPECT_EQ(w.Grid->Items->GetCount(), 3);
+
+    WhenModalShows([](QWidget* modal) {
+        qobject_cast<QMessageBox*>(modal)->button(QMessageBox::Yes)->click();
+    });
+    QTest::mouseClick(first->GetCell(4)->DeleteButton(), Qt::LeftButton);
+    EXPECT_EQ(w.Grid->Items->GetCount(), 2);
+    EXPECT_EQ(w.Grid->Items->GetItemIndex(first), -1);
+    QApplication::processEvents();  // the deleted row's widgets go
+}
+
+TEST(SmartListNavigation, DrawHookWithoutDefaultDrawLeavesNoText) {
+    TGridWindow w(nmGrid);
+    w.AddColumn(dtStr, 120);
+    TSmartListItem* item = w.Grid->Items->Add();
+    item->SetValues(0, QString("WWWWWWWW"));
+    int calls = 0;
+    w.Grid->OnDrawCell = [&](TSmartListView*, TSmartListItem* row, int column, const QString& text,
+                             const QRect& rect, bool& defaultDraw) {
+        EXPECT_FALSE(defaultDraw);
+        EXPECT_EQ(row, item);
+        EXPECT_EQ(column, 0);
+        EXPECT_EQ(text, "WWWWWWWW");
+        EXPECT_EQ(rect.width(), 120);
+        ++calls;
+    };
+    const QImage blank = item->Bar()->grab().toImage();
+    EXPECT_GT(calls, 0);
+    const QColor base = item->Bar()->palette().color(QPalette::Base);
+    const QColor line = item->Bar()->palette().color(QPalette::Button);
+    for (int y = 0; y < blank.height() - 1; ++y) {
+        for (int x = 0; x < 119; ++x) {
+            ASSERT_EQ(blank.pixelColor(x, y), base) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(blank.pixelColor(10, blank.height() - 1), line);
+    EXPECT_EQ(blank.pixelColor(119, 3), line);
+
+    // A handler that asks for the default drawing gets the text, in its own
+    // colour.
+    w.Grid->OnDrawCell = [&](TSmartListView*, TSmartListItem* row, int, const QString&,
+                             const QRect& rect, bool& defaultDraw) {
+        row->GetCanvas()->BrushColor = QColor(255, 255, 200);
+        row->GetCanvas()->FillRect(rect);
+        row->GetCanvas()->FontColor = QColor(128, 0, 0);
+        defaultDraw = true;
+    };
+    const QImage drawn = item->Bar()->grab().toImage();
+    bool maroon = false;
+    for (int y = 0; y < drawn.height() && !maroon; ++y) {
+        for (int x = 0; x < 119 && !maroon; ++x) {
+            maroon = drawn.pixelColor(x, y) == QColor(128, 0, 0);
+        }
+    }
+    EXPECT_TRUE(maroon);
+    EXPECT_EQ(drawn.pixelColor(1, 1), QColor(255, 255, 200));
+}
+
+TEST(SmartListNavigation, WithoutHeadersTheBoardStartsAtTheTop) {
+    TGridWindow w(nmGrid);
+    w.AddColumn(dtStr);
+    const int withHeader = w.Grid->BarBoard()->y();
+    w.Grid->SetShowColumnHeaders(false);
+    EXPECT_EQ(w.Grid->Columns->Header(), nullptr);
+    EXPECT_EQ(w.Grid->BarBoard()->y(), withHeader - 25);
+    EXPECT_EQ(w.Grid->BarBoard()->y(), w.Grid->contentsRect().top());
+}
+
+TEST(SmartListNavigation, HeaderDragResizesTheColumnAndItsCells) {
+    TItemGrid w;
+    w.Fill(2);
+    QHeaderView* header = w.Grid->Columns->Header();
+    ASSERT_NE(header, nullptr);
+    header->resizeSection(0, 200);  // as a drag of the section's edge does
+    EXPECT_EQ(w.Grid->Columns->GetColumns(0)->GetWidth(), 200);
+    EXPECT_EQ(w.Cell(1, 1)->Left, 200);
+}
+
+TEST(SmartListNavigation, Screenshots) {
+    TUserLocaleNumbers locale(",", " ");
+    TItemGrid w;
+    w.Fill(4);
+    w.Grid->SetFocus();
+    w.Key(Qt::Key_Down);
+    w.Key(Qt::Key_Right);
+    EXPECT_EQ(w.At(), Pos(1, 2));
+    const QString selected = SaveScreenshot(w.Window.get(), "grid_selected_cell");
+    EXPECT_FALSE(QImage(selected).isNull());
+    w.Key(Qt::Key_F2);
+    QTest::keyClicks(w.Editor(1, 2), "0");
+    const QString edited = SaveScreenshot(w.Window.get(), "grid_edited_cell");
+    EXPECT_FALSE(QImage(edited).isNull());
+}
+
+}  // namespace

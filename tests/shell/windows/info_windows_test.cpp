@@ -1,0 +1,276 @@
+// The hint pages with their tip window, the about window and the licence
+// window, offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+#include <fstream>
+#include <iterator>
+
+#include "framework/core/my_application.h"
+#include "platform/translation/language_registry.h"
+#include "shell/info/about_wnd.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
+#include "shell/info/licence_wnd.h"
+#include "shell/settings/my_settings.h"
+#include "shell/shell_application.h"
+#include "shell/shell_windows.h"
+#include "shell/window_registry.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// The hint pages of a chosen folder.
+class THintsApplication : public TMyApplication {
+  public:
+    explicit THintsApplication(std::string folder) : FFolder(std::move(folder)) {}
+    std::string GetHintsDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+class InfoWindows : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool installed = [] {
+            InstallShellApplication();
+            RegisterShellWindows();
+            translation::ResetLanguages();
+            translation::LoadEmbeddedGUILanguages();
+            return true;
+        }();
+        (void)installed;
+        translation::GUILanguages().FindByCode(1)->Load();
+        previousSettings_ = SetSettings(&settings_);
+        previousOpen_ = SetOpenUrlFunction([this](const QUrl& url) {
+            opened_.push_back(url.toString());
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetOpenUrlFunction(previousOpen_);
+        SetSettings(previousSettings_);
+        DestroyKeptWindows();
+    }
+
+    // Answers the next tip window: reads its page, ticks or unticks the box,
+    // closes it with its button.
+    void AnswerTip(bool dontShowAgain) {
+        WhenModalShows([this, dontShowAgain](QWidget* modal) {
+            auto* tip = dynamic_cast<THTMLTipWnd*>(modal);
+            ASSERT_NE(tip, nullptr);
+            shownPages_.push_back(tip->GetURL().fileName().toStdString());
+            tip->DontShowBox()->setChecked(dontShowAgain);
+            tip->findChild<QPushButton*>("BClose")->click();
+        });
+    }
+
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TOpenUrlFunction previousOpen_;
+    std::vector<QString> opened_;
+    std::vector<std::string> shownPages_;
+};
+
+TEST_F(InfoWindows, OnePagePerStartInTheirOrder) {
+    AnswerTip(true);
+    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_EQ(shownPages_, std::vector<std::string>{"welcome_en.html"});
+    EXPECT_FALSE(Settings().ShowWelcomeScreen);
+    EXPECT_TRUE(Settings().DLHint);
+
+    AnswerTip(true);
+    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_EQ(shownPages_.back(), "dl_en.html");
+
+    // Unticked: the same page comes again next time.
+    AnswerTip(false);
+    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_EQ(shownPages_.back(), "interface_en.html");
+    EXPECT_TRUE(Settings().GUIHint);
+    AnswerTip(true);
+    EXPECT_TRUE(OfferStartupHints(false));
+    EXPECT_EQ(shownPages_.back(), "interface_en.html");
+}
+
+TEST_F(InfoWindows, TheAdvancedViewSkipsThePageAboutTheViewsForGood) {
+    Settings().ShowWelcomeScreen = false;
+    Settings().DLHint = false;
+    AnswerTip(true);
+    EXPECT_TRUE(OfferStartupHints(true));
+    EXPECT_FALSE(Settings().GUIHint);
+    EXPECT_EQ(shownPages_, std::vector<std::string>{"layout_en.html"});
+}
+
+TEST_F(InfoWindows, NothingIsShownOnceEveryFlagIsOff) {
+    for (bool* flag :
+         {&settings_.ShowWelcomeScreen, &settings_.DLHint, &settings_.GUIHint,
+          &settings_.LayoutHint, &settings_.PDFHint, &settings_.PaymentsHint,
+          &settings_.AutosaveHint, &settings_.InternationalHint, &settings_.BackupHint})
+        *flag = false;
+    EXPECT_FALSE(OfferStartupHints(false));
+}
+
+TEST_F(InfoWindows, PageNamesFollowTheGUILanguage) {
+    const std::pair<const char*, const char*> pages[] = {{"WelcomeScreen", "welcome"},
+                                                         {"DL", "dl"},
+                                                         {"GUI", "interface"},
+                                                         {"Layout", "layout"},
+                                                         {"Pdf", "pdf_email"},
+                                                         {"Payments", "payments"},
+                                                         {"Autosave", "autosave"},
+                                                         {"International", "international"},
+                                                         {"Backup", "backup"},
+                                                         {"Navigation", "navigation"},
+                                                         {"Numbering", "numbering"},
+                                                         {"Autonumbering", "numbering2"},
+                                                         {"ContextMenus", "contextmenus"},
+                                                         {"DocTransl", "doctransl"}};
+    for (int code : {0, 1}) {
+        translation::GUILanguages().FindByCode(code)->Load();
+        const std::string suffix = code == 0 ? "_pl.html" : "_en.html";
+        for (const auto& [key, stem] : pages) {
+            const std::string path = HintPagePath(key);
+            EXPECT_EQ(path, MyApp()->GetHintsDirectory() + stem + suffix) << key;
+            // The build put every page beside the program.
+            EXPECT_TRUE(std::ifstream(path).good()) << path;
+        }
+    }
+}
+
+TEST_F(InfoWindows, AMissingPageIsNotShownAndItsFlagStays) {
+    TScratchFolder empty;
+    THintsApplication application(empty.Folder().string() + "/");
+    TMyApplication* previous = SetMyApp(&application);
+    EXPECT_FALSE(ShowWelcomeScreen());
+    EXPECT_TRUE(Settings().ShowWelcomeScreen);
+    EXPECT_FALSE(OfferStartupHints(false));
+    SetMyApp(previous);
+}
+
+TEST_F(InfoWindows, TheNumberingTipWaitsWhileNumbersAreAutomatic) {
+    Settings().SerialNoMode = 2;
+    EXPECT_FALSE(ShowAutonumberingHint());
+    EXPECT_TRUE(Settings().AutonumberingHint);
+    Settings().SerialNoMode = 0;
+    AnswerTip(true);
+    EXPECT_TRUE(ShowAutonumberingHint());
+    EXPECT_EQ(shownPages_.back(), "numbering2_en.html");
+    EXPECT_FALSE(Settings().AutonumberingHint);
+}
+
+TEST_F(InfoWindows, TipLinksLeaveOnlyForTheWebAndMail) {
+    THTMLTipWnd tip;
+    tip.SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("WelcomeScreen"))));
+    const QUrl before = tip.GetURL();
+    const char* targets[] = {"https://example.org/page",  "http://example.org/",
+                             "mailto:office@example.org", "file:///etc/passwd",
+                             "javascript:alert(1)",       "/usr/bin/xterm",
+                             "other_page.html",           "#top"};
+    for (const char* target : targets)
+        emit tip.Browser()->anchorClicked(QUrl(target));
+    EXPECT_EQ(opened_, (std::vector<QString>{"https://example.org/page", "http://example.org/",
+                                             "mailto:office@example.org"}));
+    EXPECT_EQ(tip.GetURL(), before);
+    EXPECT_EQ(tip.Browser()->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(tip.Browser()->openLinks());
+}
+
+TEST_F(InfoWindows, ClosingTheTipAnswersByItsBox) {
+    struct TCase {
+        bool ticked;
+        bool byButton;
+        int expected;
+    };
+    const TCase cases[] = {{true, true, QDialog::Rejected},
+                           {false, true, QDialog::Accepted},
+                           {true, false, QDialog::Rejected},
+                           {false, false, QDialog::Accepted}};
+    for (const TCase& c : cases) {
+        THTMLTipWnd tip;
+        tip.SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("Backup"))));
+        EXPECT_TRUE(tip.DontShowBox()->isChecked());  // ticked by default
+        WhenModalShows([&c](QWidget* modal) {
+            auto* window = dynamic_cast<THTMLTipWnd*>(modal);
+            window->DontShowBox()->setChecked(c.ticked);
+            if (c.byButton)
+                window->findChild<QPushButton*>("BClose")->click();
+            else
+                window->close();  // the title-bar button
+        });
+        EXPECT_EQ(tip.exec(), c.expected) << c.ticked << c.byButton;
+    }
+}
+
+TEST_F(InfoWindows, TipWindowLooksRight) {
+    auto* tip = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
+    ASSERT_NE(tip, nullptr);
+    EXPECT_GE(tip->minimumWidth(), 680);
+    EXPECT_GE(tip->minimumHeight(), 480);
+    tip->SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("WelcomeScreen"))));
+    tip->show();
+    QApplication::processEvents();
+    EXPECT_EQ(tip->windowTitle().toStdString(), MyApp()->GetShortName());
+    EXPECT_EQ(tip->DontShowBox()->text(), "Do not show this tip again");
+    EXPECT_TRUE(tip->Browser()->toPlainText().contains("Welcome to Zelmora"));
+    SaveScreenshot(tip, "tip_window");
+    tip->hide();
+}
+
+TEST_F(InfoWindows, AboutWindowShowsTheProgramAndOpensTheLicence) {
+    auto* about = GetWindowAs<TAboutWnd>("TAboutWnd");
+    ASSERT_NE(about, nullptr);
+    about->show();
+    QApplication::processEvents();
+    EXPECT_EQ(about->windowTitle(), "Information");
+    EXPECT_EQ(about->findChild<QLabel*>("LTitle")->text().toStdString(), MyApp()->GetShortName());
+    EXPECT_EQ(about->findChild<QLabel*>("LBuild")->text().toStdString(),
+              "build " + MyApp()->GetBuild());
+    EXPECT_FALSE(about->findChild<QLabel*>("LMail")->isVisible());
+    // No web address yet: its label stays hidden.
+    EXPECT_EQ(about->WebLabel()->isVisible(), !MyApp()->GetWebAddress().empty());
+    EXPECT_EQ(QApplication::focusWidget(), about->findChild<QPushButton*>("BClose"));
+    // The wrapped lines get all the height they need.
+    for (const char* name : {"LAuthor", "LInfo"}) {
+        auto* label = about->findChild<QLabel*>(name);
+        EXPECT_FALSE(label->text().isEmpty()) << name;
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << name;
+    }
+    SaveScreenshot(about, "about_window");
+
+    bool licenceShown = false;
+    WhenModalShows([&](QWidget* modal) {
+        licenceShown = dynamic_cast<TLicenceWnd*>(modal) != nullptr;
+        modal->close();
+    });
+    about->findChild<QPushButton*>("BLicence")->click();
+    EXPECT_TRUE(licenceShown);
+    about->hide();
+}
+
+TEST_F(InfoWindows, LicenceWindowShowsTheLicenceFileUnchanged) {
+    std::ifstream in(std::string(ZELMORA_SOURCE_DIR) + "/LICENSE", std::ios::binary);
+    const std::string licence(std::istreambuf_iterator<char>(in), {});
+    auto* window = GetWindowAs<TLicenceWnd>("TLicenceWnd");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(LicenceText().toStdString(), licence);
+    EXPECT_EQ(window->Memo()->toPlainText().toStdString(), licence);
+    EXPECT_TRUE(window->Memo()->isReadOnly());
+    EXPECT_EQ(window->windowTitle().toStdString(), MyApp()->GetFullName());
+    EXPECT_EQ(window->minimumSize(), window->size());
+    window->show();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), window->Memo());
+    SaveScreenshot(window, "licence_window");
+    window->hide();
+}
+
+}  // namespace

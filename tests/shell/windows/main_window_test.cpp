@@ -1,0 +1,307 @@
+// The main window driven offscreen: both views, the view commands, the
+// new-document shortcut, retranslation, the first-activation hint, and
+// closing through the shutdown.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+#include <deque>
+#include <filesystem>
+
+#include "database/store_catalogue.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/message_box.h"
+#include "shell/info/html_tip_wnd.h"
+#include "shell/main_window.h"
+#include "shell/services/application_services.h"
+#include "shell/settings/my_settings.h"
+#include "shell/shell_application.h"
+#include "shell/shell_windows.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+#include "support/faulty_file_system.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class TRecordingBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int) override {
+        shown.push_back(textconv::Utf16ToUtf8(text));
+        if (onShow)
+            onShow();
+        if (answers.empty())
+            return translation::kIdYes;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<std::string> shown;
+    std::deque<int> answers;
+    std::function<void()> onShow;
+};
+
+void LoadGUILanguage(int code) {
+    translation::GUILanguages().FindByCode(code)->Load();
+}
+
+class MainWindow : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setenv("ZELMORA_HOME", folder_.Folder().c_str(), 1);
+        static const bool installed = [] {
+            InstallShellApplication();
+            RegisterShellWindows();
+            translation::ResetLanguages();
+            translation::LoadEmbeddedGUILanguages();
+            return true;
+        }();
+        (void)installed;
+        LoadGUILanguage(1);
+        previousSettings_ = SetSettings(&settings_);
+        // No hint page during these tests unless one asks for it.
+        for (bool* flag :
+             {&settings_.ShowWelcomeScreen, &settings_.DLHint, &settings_.GUIHint,
+              &settings_.LayoutHint, &settings_.PDFHint, &settings_.PaymentsHint,
+              &settings_.AutosaveHint, &settings_.InternationalHint, &settings_.BackupHint})
+            *flag = false;
+        previousXdi_ = SetXDI(&xdi_);
+        translation::SetMessageBoxes(&boxes_);
+        Dbstorage::DBStorage()->SetDataFileId(MyApp()->GetBackupId());
+        Dbstorage::DBStorage()->SetStorageVersionId(MyApp()->GetDataFormatId());
+        window_ = std::make_unique<TFV192VRK12>();
+    }
+    void TearDown() override {
+        window_.reset();
+        DestroyKeptWindows();
+        translation::SetMessageBoxes(nullptr);
+        SetXDI(previousXdi_);
+        SetSettings(previousSettings_);
+        unsetenv("ZELMORA_HOME");
+    }
+
+    QLabel* StatusPanel() const {
+        return window_->StatusBarWidget()->findChild<QLabel*>("StatusPanel");
+    }
+
+    TScratchFolder folder_;
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TXDI xdi_;
+    TXDI* previousXdi_ = nullptr;
+    TRecordingBoxes boxes_;
+    std::unique_ptr<TFV192VRK12> window_;
+};
+
+TEST_F(MainWindow, SimpleViewIsSevenLargeButtonsWideAndExactlyAsHighAsItsBars) {
+    xdi_.SetMode(0);
+    window_->show();
+    QApplication::processEvents();
+    auto* toolbar = window_->findChild<QToolBar*>("SimpleToolBar");
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_FALSE(window_->findChild<QToolBar*>("AdvancedToolBar")->isVisible());
+    EXPECT_FALSE(window_->MdiArea()->isVisible());
+    EXPECT_EQ(window_->width(), 7 * TFV192VRK12::kSimpleButtonSize);
+    EXPECT_EQ(window_->height(), window_->menuBar()->height() + toolbar->height() +
+                                     window_->Bevel()->height() +
+                                     window_->StatusBarWidget()->height());
+    EXPECT_EQ(window_->minimumSize(), window_->maximumSize());  // not resizable
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    EXPECT_LE(std::abs(window_->frameGeometry().center().x() - screen.center().x()), 1);
+    EXPECT_LE(std::abs(window_->frameGeometry().center().y() - screen.center().y()), 1);
+    EXPECT_TRUE(window_->Action("ASimpleView")->isChecked());
+    EXPECT_FALSE(window_->Action("AAdvancedView")->isChecked());
+    // Every large button shows its whole caption.
+    for (const char* name :
+         {"TBNewInvoice", "TBIssuedInvoices", "TBSlips", "TBSettings", "TBHelp", "TBCalcs"}) {
+        QToolButton* button = window_->Button(name);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_FALSE(button->text().isEmpty()) << name;
+        EXPECT_GE(button->width(), button->fontMetrics().horizontalAdvance(button->text())) << name;
+    }
+    SaveScreenshot(window_.get(), "main_window_simple");
+}
+
+TEST_F(MainWindow, AdvancedViewIsAnMdiFrameWithItsMinimumSize) {
+    xdi_.SetMode(1);
+    window_->show();
+    QApplication::processEvents();
+    auto* toolbar = window_->findChild<QToolBar*>("AdvancedToolBar");
+    EXPECT_TRUE(toolbar->isVisible());
+    EXPECT_FALSE(window_->findChild<QToolBar*>("SimpleToolBar")->isVisible());
+    EXPECT_TRUE(window_->MdiArea()->isVisible());
+    EXPECT_EQ(xdi_.GetMdiArea(), window_->MdiArea());
+    EXPECT_EQ(window_->minimumWidth(), 20 * TFV192VRK12::kAdvancedButtonSize);
+    EXPECT_EQ(window_->minimumHeight(), 4 * toolbar->sizeHint().height());
+    EXPECT_TRUE(window_->isMaximized());
+    EXPECT_TRUE(window_->Action("AAdvancedView")->isChecked());
+    SaveScreenshot(window_.get(), "main_window_advanced");
+
+    // Back to the simple view: fixed again.
+    xdi_.SetMode(0);
+    EXPECT_EQ(window_->width(), 7 * TFV192VRK12::kSimpleButtonSize);
+    EXPECT_FALSE(window_->MdiArea()->isVisible());
+}
+
+TEST_F(MainWindow, ViewCommandsAskAndFollowTheAnswer) {
+    xdi_.SetMode(0);
+    window_->Action("ASimpleView")->trigger();  // the active view: nothing asked
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(window_->Action("ASimpleView")->isChecked());
+
+    boxes_.answers = {translation::kIdNo};
+    window_->Action("AAdvancedView")->trigger();
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].find("Advanced view is intended"), std::string::npos);
+    EXPECT_EQ(xdi_.GetMode(), 0);
+    EXPECT_EQ(Settings().View, 0);
+    EXPECT_FALSE(window_->Action("AAdvancedView")->isChecked());
+    EXPECT_TRUE(window_->Action("ASimpleView")->isChecked());
+
+    window_->Action("AAdvancedView")->trigger();  // Yes
+    EXPECT_EQ(xdi_.GetMode(), 1);
+    EXPECT_EQ(Settings().View, 1);
+    EXPECT_TRUE(window_->Action("AAdvancedView")->isChecked());
+
+    window_->Action("ASimpleView")->trigger();  // Yes
+    EXPECT_EQ(boxes_.shown.back(), "Do you want to make a switch to the simple view?");
+    EXPECT_EQ(xdi_.GetMode(), 0);
+    EXPECT_EQ(Settings().View, 0);
+}
+
+TEST_F(MainWindow, CtrlFGoesToTheDefaultKindOnly) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "ANewVAT"},    {2, "ANewVATMP"},  {3, "ANewVATRR"}, {7, "ANewReceipt"},
+        {9, "ANewMargin"}, {10, "ANewDaily"}, {5, nullptr},     {0, nullptr}};
+    for (const auto& [type, owner] : cases) {
+        Settings().Type = type;
+        window_->RefreshState();
+        for (const char* name :
+             {"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewReceipt", "ANewMargin", "ANewDaily"}) {
+            const bool expected = owner != nullptr && std::string(owner) == name;
+            EXPECT_EQ(window_->Action(name)->shortcut() == QKeySequence("Ctrl+F"), expected)
+                << "Type " << type << ", " << name;
+        }
+    }
+    EXPECT_EQ(window_->Action("AInvoiceList")->shortcut(), QKeySequence("Ctrl+L"));
+    EXPECT_EQ(window_->Action("ARecipientList")->shortcut(), QKeySequence("Ctrl+K"));
+    EXPECT_EQ(window_->Action("AProductList")->shortcut(), QKeySequence("Ctrl+P"));
+    EXPECT_EQ(window_->Action("ACurrencies")->shortcut(), QKeySequence("Ctrl+W"));
+    EXPECT_EQ(window_->Action("ASettings")->shortcut(), QKeySequence("Ctrl+U"));
+}
+
+TEST_F(MainWindow, CommandsOfWindowsNobodyRegisteredAreDisabled) {
+    for (const char* name : {"ANewVAT", "ADuplicateCrt", "ANewKP", "AInvoiceList", "ASlipList",
+                             "ARecipientList", "AProductList", "ACurrencies", "ASalesRegister",
+                             "ABackup", "AExchange", "ASettings", "ALanguages"})
+        EXPECT_FALSE(window_->Action(name)->isEnabled()) << name;
+    for (const char* name : {"AAbout", "ALicence", "AExit", "AHelp", "ASimpleView"})
+        EXPECT_TRUE(window_->Action(name)->isEnabled()) << name;
+    EXPECT_FALSE(window_->Button("TBIssuedInvoices")->isEnabled());
+    EXPECT_TRUE(window_->Button("TBHelp")->isEnabled());
+}
+
+TEST_F(MainWindow, NewDocumentCommandsRunTheInstalledOnes) {
+    std::vector<std::pair<int, bool>> calls;
+    const TDocumentCommands previous =
+        SetDocumentCommands({[&](int kind, bool duplicate, QWidget*) {
+                                 calls.emplace_back(kind, duplicate);
+                                 return 0;
+                             },
+                             [&](int kind, QWidget*) {
+                                 calls.emplace_back(kind, false);
+                                 return 0;
+                             }});
+    TFV192VRK12 window;
+    SetDocumentCommands(previous);
+    Settings().Type = 5;
+    window.Action("ANewMargin")->trigger();
+    window.Action("ADuplicateNote")->trigger();
+    window.Action("ANewRemittanceForm")->trigger();
+    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(calls,
+              (std::vector<std::pair<int, bool>>{{9, false}, {4, true}, {13, false}, {5, false}}));
+}
+
+TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
+    LoadGUILanguage(0);
+    EXPECT_EQ(window_->Action("AExit")->text(), QString::fromUtf8("Zakończ"));
+    EXPECT_EQ(window_->Button("TBSettings")->text(), "Ustawienia");
+    EXPECT_EQ(window_->findChild<QMenu*>("MMHelp")->title(), "Pomo&c");
+    LoadGUILanguage(1);
+    EXPECT_EQ(window_->Action("AExit")->text(), "Exit");
+    EXPECT_EQ(window_->Action("ADuplicateVAT")->text(), "VAT invoice");
+    EXPECT_EQ(window_->windowTitle().toStdString(), MyApp()->GetShortName());
+}
+
+TEST_F(MainWindow, ClosingWritesSettingsDataFileAndOneAutobackup) {
+    xdi_.SetMode(0);
+    window_->show();
+    EXPECT_TRUE(window_->close());
+    EXPECT_TRUE(boxes_.shown.empty());
+    const std::string folder = folder_.Folder().string() + "/";
+    struct stat info {};
+    ASSERT_EQ(stat((folder + "zm.ini").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_TRUE(std::filesystem::exists(folder + "zm.dat"));
+    int autobackups = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder + "Autobackup")) {
+        EXPECT_EQ(entry.path().filename().string().rfind("autobackup ", 0), 0u);
+        ++autobackups;
+    }
+    EXPECT_EQ(autobackups, 1);
+}
+
+TEST_F(MainWindow, ARefusedShutdownKeepsTheWindowAndItsStatusText) {
+    xdi_.SetMode(0);
+    window_->show();
+    StatusPanel()->setText("ready");
+    TFaultyFileSystem failing;
+    failing.FailAt = TFaultyFileSystem::TStep::Rename;
+    const TScopedFileSystem scope(failing);
+    std::string duringShutdown;
+    boxes_.onShow = [&] { duringShutdown = StatusPanel()->text().toStdString(); };
+    boxes_.answers = {translation::kIdNo};  // do not close after the failed settings save
+    EXPECT_FALSE(window_->close());
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(duringShutdown, " Saving data and settings...");
+    EXPECT_EQ(StatusPanel()->text(), "ready");
+}
+
+TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
+    Settings().ShowWelcomeScreen = true;
+    Settings().DLHint = true;
+    QString shownPage;
+    WhenModalShows([&](QWidget* modal) {
+        if (auto* tip = dynamic_cast<THTMLTipWnd*>(modal)) {
+            shownPage = tip->GetURL().fileName();
+            tip->close();
+        }
+    });
+    xdi_.SetMode(0);
+    window_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(!shownPage.isEmpty(), 5000);
+    EXPECT_EQ(shownPage, "welcome_en.html");
+    EXPECT_FALSE(Settings().ShowWelcomeScreen);
+    EXPECT_TRUE(Settings().DLHint);
+    // Showing it again offers nothing more in this run.
+    window_->hide();
+    window_->show();
+    QTest::qWait(400);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(Settings().DLHint);
+}
+
+}  // namespace
