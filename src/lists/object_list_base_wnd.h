@@ -238,6 +238,6 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     QWidget* FWatchedSubWindow = nullptr;
 };
 
-// The page markup and other writer output joined by CR LF, as one file's
-// bytes.
+// The lines of a written report or CSV file as the file's bytes: each line
+// followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);

@@ -4,7 +4,8 @@
 // actions (the fourteen standard ones, bound to the base, plus AClose and
 // ACancel), so that a derived window only places them on its buttons and
 // menus. The standard actions take their captions from BASEOBJECTLISTWND;
-// AClose and ACancel from the window's own section with its other controls.
+// AClose and ACancel from the window's own section with its other controls
+// (OBJECTLISTBASEWNDEX, which a derived window's section includes).
 // GUI thread only.
 
 #include "lists/object_list_base_wnd.h"
