@@ -50,6 +50,8 @@ function(zelmora_gtest name)
   target_compile_definitions(${name} PRIVATE
     ZELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     ZELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+  # Listing the tests of a sanitizer build of a window test takes seconds on a
+  # busy machine; the default limit of 5 s fails the whole run there.
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()

@@ -7,6 +7,9 @@
 // layout, reads back and writes the same bytes again. The class bytes 6 to 10
 // read whole files instead (currencies, products, customers, invoices, a
 // backup archive), which likewise write, read back and write the same bytes.
+// Whatever was read is then mapped onto current objects (an invoices file
+// first turning its embedded remittance forms into stand-alone ones): the
+// mapping either fills them or raises ELegacy_InvalidStreamFormat.
 
 #include <memory>
 #include <string>
@@ -19,14 +22,17 @@
 #include "legacy/legacy_corrections.h"
 #include "legacy/legacy_currency.h"
 #include "legacy/legacy_document.h"
+#include "legacy/legacy_document_mapping.h"
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
 #include "legacy/legacy_invoices.h"
+#include "legacy/legacy_mapping.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_product.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
+#include "model/model_registration.h"
 
 namespace {
 
@@ -148,6 +154,59 @@ void UseValues(const TLegacy_BasicDataObject& record) {
     }
 }
 
+// The current currencies the documents are linked to: złoty 1, euro 2.
+int32_t CurrencyId(const std::string& code) {
+    if (code == "PLN")
+        return 1;
+    return code == "EUR" ? 2 : 0;
+}
+
+// One record onto the current object of its class; documents through the
+// object factory, as the conversion makes them.
+void MapOne(const TLegacy_BasicDataObject& record) {
+    if (const auto* document = dynamic_cast<const TLegacy_BasicDocument*>(&record)) {
+        Legacy::ConvertDocument(*document, CurrencyId);
+    } else if (const auto* product = dynamic_cast<const TLegacy_Product*>(&record)) {
+        TProduct converted;
+        Legacy::ConvertProduct(converted, *product);
+    } else if (const auto* quantity = dynamic_cast<const TLegacy_ProductQuantity*>(&record)) {
+        TProductQuantity converted;
+        Legacy::ConvertQuantity(converted, *quantity);
+    } else if (const auto* party = dynamic_cast<const TLegacy_Entity*>(&record)) {
+        TCustomer converted;
+        Legacy::ConvertCustomer(converted, *party);
+    } else if (const auto* wrapped = dynamic_cast<const TDocumentRecord*>(&record)) {
+        Legacy::ConvertDocument(*wrapped->Document, CurrencyId);
+    }
+}
+
+// Every record of the container mapped; a record the mapping refuses is
+// passed over, as a damaged one would be.
+void MapAll(const TLegacy_BasicContainer* container) {
+    if (container == nullptr)
+        return;
+    for (int i = 0; i < container->GetCount(); ++i) {
+        try {
+            MapOne(*container->GetPointer(i));
+        } catch (const ELegacy_InvalidStreamFormat&) {
+        }
+    }
+}
+
+void MapWhole(TLegacy_GlobalContainer& container) {
+    if (auto* documents = dynamic_cast<TLegacy_InvoiceContainer*>(&container))
+        documents->TranslateRemittances();
+    if (dynamic_cast<TLegacy_CurrencyContainer*>(&container) == nullptr)
+        MapAll(&container);
+}
+
+void MapWhole(TLegacy_BackupArchive& archive) {
+    if (archive.Documents != nullptr)
+        MapWhole(*archive.Documents);
+    MapAll(archive.Products.get());
+    MapAll(archive.Customers.get());
+}
+
 std::unique_ptr<TLegacy_GlobalContainer> NewContainer(uint8_t kind) {
     switch (kind % 11) {
         case 6:
@@ -180,6 +239,7 @@ int CheckWhole(const std::string& bytes, Make make) {
     TMemoryStream rewritten;
     reread->SaveToStream(rewritten);
     FUZZ_CHECK(rewritten.Bytes() == written.Bytes());
+    MapWhole(*read);
     return 0;
 }
 
@@ -188,6 +248,8 @@ int CheckWhole(const std::string& bytes, Make make) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < 2)
         return 0;
+    static const bool registered = (RegisterModelClasses(), true);
+    (void)registered;
     const uint8_t kind = data[0];
     if (kind % 11 >= 6) {
         const TFixedNow now(45000.5);
@@ -209,6 +271,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     UseValues(*record);
+    try {
+        MapOne(*record);
+    } catch (const ELegacy_InvalidStreamFormat&) {
+    }
 
     TMemoryStream written;
     record->SaveToStream(written);

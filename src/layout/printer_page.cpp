@@ -2,8 +2,10 @@
 
 #include <QPageLayout>
 #include <QPrinter>
+#include <QPrinterInfo>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -19,6 +21,21 @@ QSizeF SheetPx(const QPrinter& printer) {
     const QSizeF mm = printer.pageLayout().fullRect(QPageLayout::Millimeter).size();
     return mm * (printer.resolution() / 25.4);
 }
+
+std::optional<bool>& ForcedPrinterPresence() {
+    static std::optional<bool> present;
+    return present;
+}
+
+// The sheet a machine without a printer works on: A4 portrait at 254 dpi,
+// where one mm is exactly ten pixels, so the whole-mm checks see 210 x 297.
+class TA4Page : public TPrinterPage {
+  public:
+    int PhysicalWidthPx() const override { return 2100; }
+    int PhysicalHeightPx() const override { return 2970; }
+    int DpiX() const override { return 254; }
+    int DpiY() const override { return 254; }
+};
 
 }  // namespace
 
@@ -45,11 +62,38 @@ QPrinter& ProgramPrinter() {
     return *own;
 }
 
+bool SystemHasPrinter() {
+    if (const std::optional<bool>& forced = ForcedPrinterPresence())
+        return *forced;
+    return !QPrinterInfo::availablePrinterNames().isEmpty();
+}
+
+std::optional<bool> ForceSystemHasPrinter(std::optional<bool> present) {
+    return std::exchange(ForcedPrinterPresence(), present);
+}
+
 const TPrinterPage& CurrentPrinter() {
     if (const auto& printer = Registered())
         return *printer;
+    if (!SystemHasPrinter()) {
+        static const TA4Page a4;
+        return a4;
+    }
     static const TQtPrinterPage page(ProgramPrinter());
     return page;
+}
+
+QPageLayout CurrentPageLayout() {
+    if (!Registered() && SystemHasPrinter())
+        return ProgramPrinter().pageLayout();
+    const TPrinterPage& page = CurrentPrinter();
+    const double widthMm = page.DpiX() > 0 ? page.PhysicalWidthPx() * 25.4 / page.DpiX() : 210.0;
+    const double heightMm = page.DpiY() > 0 ? page.PhysicalHeightPx() * 25.4 / page.DpiY() : 297.0;
+    const bool landscape = widthMm > heightMm;
+    const QSizeF upright = landscape ? QSizeF(heightMm, widthMm) : QSizeF(widthMm, heightMm);
+    return QPageLayout(QPageSize(upright, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
 }
 
 std::shared_ptr<const TPrinterPage> SetCurrentPrinter(std::shared_ptr<const TPrinterPage> printer) {

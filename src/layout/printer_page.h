@@ -5,7 +5,10 @@
 // device's resolution. The program talks to one current printer, which the
 // print dialogs change; tests put a device of their own in its place.
 
+#include <QPageLayout>
+
 #include <memory>
+#include <optional>
 
 class QPrinter;
 
@@ -40,8 +43,22 @@ class TQtPrinterPage : public TPrinterPage {
 // process; the print dialogs change it. Needs a QGuiApplication.
 QPrinter& ProgramPrinter();
 
-// The current printer: the one set by SetCurrentPrinter, else ProgramPrinter.
+// Whether the system has any printer installed. Without one the program
+// still previews and writes PDF files on an A4 portrait page; only printing
+// is refused.
+bool SystemHasPrinter();
+// Makes SystemHasPrinter answer `present` whatever the system has (tests);
+// std::nullopt asks the system again. Returns the previous setting.
+std::optional<bool> ForceSystemHasPrinter(std::optional<bool> present);
+
+// The current printer: the one set by SetCurrentPrinter, else ProgramPrinter
+// when the system has a printer, else an A4 portrait sheet (210 x 297 mm).
 const TPrinterPage& CurrentPrinter();
+
+// The paper of the current printer as a page layout for the layout engine:
+// the program's printer's own layout (with its unprintable strips) when it is
+// the current one, else the current sheet's size without strips.
+QPageLayout CurrentPageLayout();
 
 // Makes `printer` the current printer; null goes back to the program's own.
 // Returns the one it replaces.

@@ -336,16 +336,29 @@ bool TLegacy_BasicInvoice::Detach(TLegacy_AttachableDocument* document) {
     for (TLegacy_AttachableDocument** slot : {&CashIn, &CashOut, &Remittance}) {
         if (*slot == document) {
             *slot = nullptr;
-            document->SetParent(nullptr);
+            try {
+                document->SetParent(nullptr);
+            } catch (...) {
+                // The link goes either way: a document left pointing at an
+                // invoice that no longer names it would be followed later.
+                document->Parent = nullptr;
+                throw;
+            }
         }
     }
     return true;
 }
 
 bool TLegacy_BasicInvoice::DetachAll() {
-    Detach(CashIn);
-    Detach(CashOut);
-    Detach(Remittance);
+    // Runs while the invoice is destroyed, so it must not throw: a document
+    // whose values cannot be computed from a damaged invoice keeps the values
+    // it stored itself.
+    for (TLegacy_AttachableDocument* document : {CashIn, CashOut, Remittance}) {
+        try {
+            Detach(document);
+        } catch (const EMathError&) {
+        }
+    }
     return true;
 }
 

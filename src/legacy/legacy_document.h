@@ -234,7 +234,8 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     // Unlinks a linked document, which freezes the values it took from here;
     // true (also for null or a document that is not linked).
     bool Detach(TLegacy_AttachableDocument* document) override;
-    // Detach of CashIn, CashOut and Remittance.
+    // Detach of CashIn, CashOut and Remittance; never throws (a document whose
+    // values cannot be computed keeps its stored ones).
     bool DetachAll() override;
     // Frees the three linked documents, each link cleared first.
     void DeleteAttached() override;

@@ -4,6 +4,7 @@
 
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
+#include "framework/core/money.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_identifiers.h"
 #include "legacy/legacy_payment_documents.h"
@@ -408,7 +409,13 @@ std::unique_ptr<TLegacy_BasicDataObject> TLegacy_InvoiceContainer::ReadRecord(TS
 }
 
 void TLegacy_InvoiceContainer::AfterLoad() {
-    RestoreRelationsFromIndices();
+    // Attaching a voucher freezes its amount from the invoice's totals; a
+    // total that cannot be computed marks a damaged file like any bad field.
+    try {
+        RestoreRelationsFromIndices();
+    } catch (const EMathError&) {
+        throw ELegacy_InvalidStreamFormat();
+    }
     Recount();
 }
 

@@ -1,5 +1,8 @@
 #include "legacy/legacy_mapping.h"
 
+#include <cmath>
+
+#include "legacy/legacy_errors.h"
 #include "model/amount_text.h"
 
 namespace {
@@ -10,6 +13,21 @@ constexpr uint32_t kZlotyCurrencyId = 1;
 }  // namespace
 
 namespace Legacy {
+
+void CarryMathErrorsAsFormatErrors(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const EMathError& error) {
+        throw ELegacy_InvalidStreamFormat(error.what());
+    }
+}
+
+double RequireFiniteNumber(double value, const char* what) {
+    if (!std::isfinite(value))
+        throw ELegacy_InvalidStreamFormat(std::string("The ") + what +
+                                          " of an earlier record is not a number.");
+    return value;
+}
 
 uint32_t ConvertDocumentKind(uint8_t oldKind) {
     if (oldKind == 4)
@@ -59,23 +77,25 @@ void ConvertProduct(TProduct& product, const TLegacy_Product& old) {
     product.Discount = old.Discount;
     product.NetPrice = old.NetPrice;
     product.GrossPrice = old.GrossPrice;
-    product.TaxRate = old.TaxRate;
-    switch (old.CalculationBase) {
-        case TLegacy_CalculationBase::None:
-            product.CalcBy = static_cast<uint32_t>(kBasisNone);
-            break;
+    product.TaxRate = RequireFiniteNumber(old.TaxRate, "tax rate");
+    product.CalcBy = ConvertCalculationBase(old.CalculationBase);
+}
+
+uint32_t ConvertCalculationBase(TLegacy_CalculationBase base) {
+    switch (base) {
         case TLegacy_CalculationBase::ByNet:
-            product.CalcBy = static_cast<uint32_t>(kBasisNet);
-            break;
+            return kBasisNet;
         case TLegacy_CalculationBase::ByGross:
-            product.CalcBy = static_cast<uint32_t>(kBasisGross);
+            return kBasisGross;
+        case TLegacy_CalculationBase::None:
             break;
     }
+    return kBasisNone;
 }
 
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old) {
     quantity.Decimal = old.IsDecimal;
-    quantity.Quantity = old.Value;
+    quantity.Quantity = RequireFiniteNumber(old.Value, "quantity");
 }
 
 void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,
@@ -126,10 +146,16 @@ void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
 
 void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
                          const TCurrencyIdLookup& currencyId) {
-    if (TCustomer* issuer = document.GetIssuer())
-        ConvertCustomer(*issuer, old.Seller);
-    if (TCustomer* recipient = document.GetRecipient())
-        ConvertCustomer(*recipient, old.Purchaser);
+    ConvertSaleDocumentWithParties(document, old, old.Seller, old.Purchaser, currencyId);
+}
+
+void ConvertSaleDocumentWithParties(TSaleDocument& document, const TLegacy_SaleDocument& old,
+                                    const TLegacy_Entity& issuer, const TLegacy_Entity& recipient,
+                                    const TCurrencyIdLookup& currencyId) {
+    if (TCustomer* snapshot = document.GetIssuer())
+        ConvertCustomer(*snapshot, issuer);
+    if (TCustomer* snapshot = document.GetRecipient())
+        ConvertCustomer(*snapshot, recipient);
     ConvertInvoiceData(document, old, currencyId);
     TSaleDocumentData& sale = *document.GetSaleData();
     sale.SaleDate = old.DateOfSale;
@@ -150,11 +176,15 @@ void ConvertPaymentDocument(TPaymentDocument& document, const TLegacy_PaymentDoc
     ConvertDocumentData(document, old, currencyId);
     document.GetData()->PrintWithPayment = old.PrintWithParent != 0;
     TPaymentDocumentData& data = *document.GetPaymentData();
-    data.Remitter.SetUTF8Text(old.GetRemitter());
+    // What the old record yields from its invoice follows the invoice's
+    // totals (a correction's payer by the sign of its gross difference).
+    CarryMathErrorsAsFormatErrors([&] {
+        data.Remitter.SetUTF8Text(old.GetRemitter());
+        data.Recipient.SetUTF8Text(old.GetRecipient());
+        data.Amount = old.GetAmount();
+    });
     data.RemitterFromInvoice = old.RemitterFromParent != 0;
-    data.Recipient.SetUTF8Text(old.GetRecipient());
     data.RecipientFromInvoice = old.RecipientFromParent != 0;
-    data.Amount = old.GetAmount();
     data.AmountFromInvoice = old.AmountFromParent != 0;
 }
 
@@ -164,12 +194,16 @@ void ConvertRemittanceForm(TRemittanceForm& form, const TLegacy_RemittanceForm& 
     TRemittanceFormData& data = *form.GetRemittanceData();
     if (old.PaymentMode <= 1)
         data.PaymentMode = static_cast<uint32_t>(old.PaymentMode);
-    data.RemitterAccount.SetUTF8Text(old.GetRemittersAccount());
-    data.RecipientAccount.SetUTF8Text(old.GetRecipientsAccount());
-    const uint8_t transactionType = old.GetTransactionType();
+    uint8_t transactionType = 0;
+    uint8_t purpose = 0;
+    CarryMathErrorsAsFormatErrors([&] {
+        data.RemitterAccount.SetUTF8Text(old.GetRemittersAccount());
+        data.RecipientAccount.SetUTF8Text(old.GetRecipientsAccount());
+        transactionType = old.GetTransactionType();
+        purpose = old.GetFormPurpose();
+    });
     if (transactionType <= 1)
         data.TransactionType = static_cast<uint32_t>(transactionType);
-    const uint8_t purpose = old.GetFormPurpose();
     if (purpose <= 1)
         data.Purpose = static_cast<uint32_t>(purpose);
 }

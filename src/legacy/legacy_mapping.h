@@ -39,10 +39,15 @@ uint8_t ConvertPrintedBy(uint8_t oldValue);
 void ConvertCustomer(TCustomer& customer, const TLegacy_Entity& entity);
 
 // Name, statistical symbol, unit, discount, both prices, the tax rate (with
-// its exempt and not-applicable values) and the calculation base.
+// its exempt and not-applicable values) and the calculation base. A tax rate
+// that is not a finite number raises ELegacy_InvalidStreamFormat.
 void ConvertProduct(TProduct& product, const TLegacy_Product& old);
 
-// The decimal flag and the value.
+// The current price basis of an old calculation base: none, net, gross.
+uint32_t ConvertCalculationBase(TLegacy_CalculationBase base);
+
+// The decimal flag and the value; a value that is not a finite number raises
+// ELegacy_InvalidStreamFormat.
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old);
 
 // The id of the current currency whose ISO code is the text (exact); 0 when
@@ -76,9 +81,26 @@ void ConvertInvoiceData(TBasicInvoice& invoice, const TLegacy_BasicInvoice& old,
 void ConvertSaleDocument(TSaleDocument& document, const TLegacy_SaleDocument& old,
                          const TCurrencyIdLookup& currencyId = {});
 
+// ConvertSaleDocument with the parties given: `issuer` into the issuer
+// snapshot and `recipient` into the recipient snapshot.
+void ConvertSaleDocumentWithParties(TSaleDocument& document, const TLegacy_SaleDocument& old,
+                                    const TLegacy_Entity& issuer, const TLegacy_Entity& recipient,
+                                    const TCurrencyIdLookup& currencyId = {});
+
+// Runs `step`; an EMathError it raises (an old amount the arithmetic cannot
+// carry) leaves as ELegacy_InvalidStreamFormat with the same message.
+void CarryMathErrorsAsFormatErrors(const std::function<void()>& step);
+
+// The value when it is a finite number; otherwise raises
+// ELegacy_InvalidStreamFormat naming `what`.
+double RequireFiniteNumber(double value, const char* what);
+
 // ConvertDocumentData; printing with the invoice; the remitter, recipient and
 // amount as the old record yields them (its own, or taken from its invoice
-// while linked) with the three from-the-invoice flags.
+// while linked) with the three from-the-invoice flags. An amount the old
+// record cannot compute from a damaged invoice raises
+// ELegacy_InvalidStreamFormat; so do ConvertRemittanceForm and
+// ConvertPaymentReceipt.
 void ConvertPaymentDocument(TPaymentDocument& document, const TLegacy_PaymentDocument& old,
                             const TCurrencyIdLookup& currencyId = {});
 

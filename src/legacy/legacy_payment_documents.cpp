@@ -15,6 +15,16 @@ bool TLegacy_AttachableDocument::DetachSelf() {
     return true;
 }
 
+void TLegacy_AttachableDocument::DetachWhileFreed() noexcept {
+    // Unlinking freezes the values taken from the invoice; one that a damaged
+    // file makes impossible to compute is of no use to a document going away.
+    // The links on both sides are cleared before anything is computed.
+    try {
+        DetachSelf();
+    } catch (const EMathError&) {
+    }
+}
+
 const TLegacy_BasicInvoice* TLegacy_AttachableDocument::ParentInvoice() const {
     return dynamic_cast<const TLegacy_BasicInvoice*>(Parent);
 }
@@ -162,7 +172,7 @@ TLegacy_RemittanceForm::TLegacy_RemittanceForm() {
 }
 
 TLegacy_RemittanceForm::~TLegacy_RemittanceForm() {
-    DetachSelf();
+    DetachWhileFreed();
 }
 
 void TLegacy_RemittanceForm::SetRemittersAccount(const std::string& text) {
@@ -268,7 +278,7 @@ TLegacy_PaymentReceipt::TLegacy_PaymentReceipt() {
 }
 
 TLegacy_PaymentReceipt::~TLegacy_PaymentReceipt() {
-    DetachSelf();
+    DetachWhileFreed();
 }
 
 void TLegacy_PaymentReceipt::SetDocumentType(TLegacy_DocumentType kind) {

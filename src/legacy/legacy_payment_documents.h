@@ -38,6 +38,9 @@ class TLegacy_AttachableDocument : public TLegacy_BasicDocument {
   protected:
     // The parent as an invoice; null when there is none or it is no invoice.
     const TLegacy_BasicInvoice* ParentInvoice() const;
+    // DetachSelf for the destructors: never throws, the links are cleared
+    // even when the values to freeze cannot be computed.
+    void DetachWhileFreed() noexcept;
 };
 
 // Layout after the attachable head: Remitter (text), RemitterFromParent

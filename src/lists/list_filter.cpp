@@ -1,6 +1,9 @@
 #include "lists/list_filter.h"
 
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
 #include <utility>
 
 #include "framework/core/canonical_text.h"
@@ -13,7 +16,7 @@ bool IsDateOrTimeColumn(uint32_t type) {
     return type == 7 || type == 8 || type == 9;
 }
 
-WideString Trimmed(const WideString& text) {
+std::u16string_view TrimmedView(std::u16string_view text) {
     size_t first = 0;
     size_t last = text.size();
     while (first < last && text[first] <= u' ')
@@ -50,23 +53,33 @@ void TListFilterBaseFrame::GetDistinctValues(const TSelectResult* result, uint32
         return;
     const bool raw = (Filter != nullptr && Filter->ValueType != FilterValueType::kText) ||
                      IsDateOrTimeColumn(result->GetColumnType(column));
-    std::vector<std::pair<WideString, WideString>> keyed;  // lower-cased key, text
+    // One entry per lower-cased key (the first text of its group), found by
+    // hashing, so that only the distinct keys are sorted. The key of each
+    // cell is made in one reused buffer; only a new key is kept (in a deque,
+    // where it never moves, so that the set can hold views of it).
+    std::deque<WideString> keys;
+    std::unordered_set<std::u16string_view> groups;
+    std::vector<std::pair<const WideString*, WideString>> distinct;  // key, text
+    WideString key;
     const int32_t count = result->GetRecordCount();
-    keyed.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const TSelectField* cell = result->GetRecord(i)->GetField(column);
         if (cell == nullptr)
             continue;
-        WideString text =
-            raw || cell->DisplayText.empty() ? Trimmed(cell->Value) : cell->DisplayText;
-        keyed.emplace_back(textconv::LowerCaseUtf16(text), std::move(text));
+        const std::u16string_view text =
+            raw || cell->DisplayText.empty() ? TrimmedView(cell->Value) : cell->DisplayText;
+        textconv::LowerCaseUtf16(text, key);
+        if (groups.count(key) != 0)
+            continue;
+        const WideString& kept = keys.emplace_back(key);
+        groups.insert(kept);
+        distinct.emplace_back(&kept, WideString(text));
     }
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < keyed.size(); ++i) {
-        if (i == 0 || keyed[i].first != keyed[i - 1].first)
-            values.push_back(std::move(keyed[i].second));
-    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const auto& a, const auto& b) { return *a.first < *b.first; });
+    values.reserve(distinct.size());
+    for (auto& entry : distinct)
+        values.push_back(std::move(entry.second));
 }
 
 bool TListFilter::Matches(const TSelectRecord* record) const {

@@ -26,6 +26,9 @@
 #include "shell/info/hints.h"
 #include "shell/menus.h"
 #include "shell/services/application_services.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/payment_documents.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/toolbar_icons.h"
 #include "shell/window_manager.h"
@@ -38,11 +41,6 @@ namespace {
 QPointer<TFV192VRK12>& MainWindowPointer() {
     static QPointer<TFV192VRK12> window;
     return window;
-}
-
-TDocumentCommands& InstalledCommands() {
-    static TDocumentCommands commands;
-    return commands;
 }
 
 // The commands that open a sale document of a kind, by kind.
@@ -100,20 +98,12 @@ QMenu* CopyMenu(const QMenu* source, const QString& name, QWidget* parent) {
 
 }  // namespace
 
-TDocumentCommands SetDocumentCommands(TDocumentCommands commands) {
-    std::swap(InstalledCommands(), commands);
-    return commands;
-}
-
 TFV192VRK12* MainWindow() {
     return MainWindowPointer().data();
 }
 
 TFV192VRK12::TFV192VRK12(QWidget* parent)
-    : QMainWindow(parent),
-      TBaseForm(this),
-      FUi(std::make_unique<Ui::FV192VRK12>()),
-      FCommands(InstalledCommands()) {
+    : QMainWindow(parent), TBaseForm(this), FUi(std::make_unique<Ui::FV192VRK12>()) {
     FUi->setupUi(this);
     setObjectName("FV192VRK12");
     MainWindowPointer() = this;
@@ -271,8 +261,9 @@ void TFV192VRK12::BuildToolBars() {
 }
 
 void TFV192VRK12::NewDocumentButtonClicked(QToolButton* button) {
-    // Until documents can be made here the body shows what the menu holds.
-    if (!FCommands.newSale) {
+    // While the default kind has no editor the body shows what the menu
+    // holds.
+    if (!IsDocumentEditorRegistered(Settings().Type)) {
         button->showMenu();
         return;
     }
@@ -352,11 +343,11 @@ void TFV192VRK12::ConnectCommands() {
 
 void TFV192VRK12::EnableRegisteredCommands() {
     for (const TSaleCommand& command : kSaleCommands) {
-        Action(command.newName)->setEnabled(static_cast<bool>(FCommands.newSale));
-        Action(command.duplicateName)->setEnabled(static_cast<bool>(FCommands.newSale));
+        Action(command.newName)->setEnabled(IsDocumentEditorRegistered(command.kind));
+        Action(command.duplicateName)->setEnabled(IsDocumentEditorRegistered(command.kind));
     }
     for (const TNamedKind& command : kPaymentCommands)
-        Action(command.name)->setEnabled(static_cast<bool>(FCommands.newPayment));
+        Action(command.name)->setEnabled(IsDocumentEditorRegistered(command.kind));
     for (const TListCommand& command : kListCommands)
         Action(command.action)->setEnabled(IsWindowRegistered(command.className));
     Action("ASalesRegister")
@@ -380,21 +371,27 @@ void TFV192VRK12::RefreshState() {
 }
 
 void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
-    if (!FCommands.newSale)
+    if (!IsDocumentEditorRegistered(kind))
         return;
-    const int result = FCommands.newSale(kind, duplicate, this);
-    if (result != 0 && GetXDI()->GetMode() == 1)
-        if (TManagedListWnd* list = GetXDI()->FindManagedWindow("TInvoicesListWnd"))
-            list->RefreshList();
+    try {
+        if (NewSaleDocument(kind, duplicate, nullptr, nullptr, this) != 0)
+            RefreshOpenDocumentList("TInvoicesListWnd");
+    } catch (const std::exception& e) {
+        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+                                    translation::kMbError);
+    }
 }
 
 void TFV192VRK12::DoNewPaymentDocument(int kind) {
-    if (!FCommands.newPayment)
+    if (!IsDocumentEditorRegistered(kind))
         return;
-    const int result = FCommands.newPayment(kind, this);
-    if (result != 0 && GetXDI()->GetMode() == 1)
-        if (TManagedListWnd* list = GetXDI()->FindManagedWindow("TSlipsListWnd"))
-            list->RefreshList();
+    try {
+        if (NewPaymentDocument(kind, nullptr, this) != 0)
+            RefreshOpenDocumentList("TSlipsListWnd");
+    } catch (const std::exception& e) {
+        translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
+                                    translation::kMbError);
+    }
 }
 
 void TFV192VRK12::UpdateNewDocumentShortCut() {

@@ -37,17 +37,6 @@ class QStatusBar;
 class QTimer;
 class QToolButton;
 
-// How the main window creates documents; the editors' layer installs them.
-// Each answers whether a document was stored (non-zero). While none is
-// installed the new-document commands are disabled.
-struct TDocumentCommands {
-    std::function<int(int kind, bool duplicate, QWidget* parent)> newSale;
-    std::function<int(int kind, QWidget* parent)> newPayment;
-};
-// Installs the commands (for windows made from now on) and returns the
-// previous ones.
-TDocumentCommands SetDocumentCommands(TDocumentCommands commands);
-
 // What the CSV exchange window must offer so that the main window can hand
 // it the exchange configuration before showing it.
 class TCsvExchangeTarget {
@@ -71,8 +60,10 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
 
     // Forwards to UpdateNewDocumentShortCut.
     virtual void RefreshState();
-    // Creates a sale (payment) document through the installed commands; in
-    // the advanced view a stored one refreshes the open list of its kind.
+    // Creates a sale (payment) document of the kind with the defaults of the
+    // settings and shows its editor (NewSaleDocument, NewPaymentDocument);
+    // in the advanced view a stored one refreshes the open list of its kind.
+    // An error is shown in a box. Nothing for a kind without an editor.
     virtual void DoNewSaleDocument(int kind, bool duplicate);
     virtual void DoNewPaymentDocument(int kind);
     // Gives Ctrl+F to the new-document command of the default document kind
@@ -117,7 +108,6 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
     QMenu* FPopCalcs;
     QTimer* FActivateTimer;
     bool FFirstActivation = true;
-    TDocumentCommands FCommands;
 };
 
 // The main window, or null before it is made and after it is gone.

@@ -66,6 +66,8 @@ TEST(PrinterPage, SetCurrentPrinterSwapsAndRestores) {
 TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EnsureGuiApp();
     const auto before = SetCurrentPrinter(nullptr);
+    // Whatever printers this machine has, the system is taken to have one.
+    const auto presence = ForceSystemHasPrinter(true);
     QPrinter& printer = ProgramPrinter();
     EXPECT_EQ(&ProgramPrinter(), &printer);
     printer.setOutputFormat(QPrinter::PdfFormat);
@@ -78,6 +80,39 @@ TEST(PrinterPage, WithoutAChosenPrinterTheProgramsOwnIsUsed) {
     EXPECT_EQ(height, 147);
     EXPECT_TRUE(IsPaperA5());
     EXPECT_FALSE(IsPaperA4());
+    // The engine gets the printer's own page, landscape A5.
+    const QPageLayout page = CurrentPageLayout();
+    EXPECT_EQ(page.orientation(), QPageLayout::Landscape);
+    EXPECT_EQ(page.pageSize().id(), QPageSize::A5);
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    ForceSystemHasPrinter(presence);
+    SetCurrentPrinter(before);
+}
+
+// Without any printer on the system the page is A4 portrait, for the scripts'
+// metrics, the paper checks and the engine alike; a printer chosen in the
+// program still counts.
+TEST(PrinterPage, WithoutAPrinterOnTheSystemThePageIsA4Portrait) {
+    EnsureGuiApp();
+    const auto before = SetCurrentPrinter(nullptr);
+    const auto presence = ForceSystemHasPrinter(false);
+    EXPECT_FALSE(SystemHasPrinter());
+    double width = 0, height = 0;
+    GetPrintablePageDimensionsMm(width, height);
+    EXPECT_EQ(width, 210);
+    EXPECT_EQ(height, 297);
+    EXPECT_TRUE(IsPaperA4());
+    const QPageLayout page = CurrentPageLayout();
+    EXPECT_EQ(page.orientation(), QPageLayout::Portrait);
+    EXPECT_EQ(page.pageSize().id(), QPageSize::A4);
+    EXPECT_EQ(page.minimumMargins(), QMarginsF(0, 0, 0, 0));
+
+    SetCurrentPrinter(std::make_shared<layouttest::TFakePrinter>(2970, 2100, 254, 254));
+    GetPrintablePageDimensionsMm(width, height);
+    EXPECT_EQ(width, 297);
+    EXPECT_EQ(CurrentPageLayout().orientation(), QPageLayout::Landscape);
+    ForceSystemHasPrinter(presence);
     SetCurrentPrinter(before);
 }
 

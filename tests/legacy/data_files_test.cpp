@@ -6,10 +6,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "framework/core/clock.h"
+#include "framework/core/money.h"
 #include "framework/core/stream.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
@@ -324,10 +326,13 @@ TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
         const char* File;
         int RecordsKept;
     };
-    // A position past the last record or naming the wrong class; kind bytes
-    // 0 and 14 (the records before the bad one stay).
+    // A position past the last record or naming the wrong class; a voucher
+    // linked to an invoice whose total is beyond money; kind bytes 0 and 14
+    // (the records before the bad one stay; the links of a damaged file are
+    // undone without computing anything when the container is freed).
     const Case cases[] = {{"invoices_index_far.dat", 2},
                           {"invoices_index_wrong_class.dat", 2},
+                          {"invoices_total_beyond_money_twice.dat", 3},
                           {"invoices_kind_0.dat", 1},
                           {"invoices_kind_14.dat", 0}};
     for (const Case& test : cases) {
@@ -339,6 +344,28 @@ TEST_F(LegacyDataFilesTest, MalformedFilesRaise) {
     TLegacy_ProductContainer products;
     EXPECT_THROW(products.LoadFromFile(FixturePath("currencies_bad_version.dat")),
                  ELegacy_InvalidStreamFormat);
+}
+
+TEST_F(LegacyDataFilesTest, ADamagedTotalSurfacesOnlyWhenAsked) {
+    // A voucher takes its amount from an invoice whose total is beyond money:
+    // asking raises, and freeing the container unlinks it without asking.
+    auto documents = std::make_unique<TLegacy_InvoiceContainer>();
+    documents->LoadFromFile(FixturePath("invoices_total_beyond_money.dat"));
+    ASSERT_EQ(documents->GetCount(), 2);
+    auto* voucher = dynamic_cast<TLegacy_PaymentDocument*>(DocumentAt(*documents, 1));
+    ASSERT_NE(voucher, nullptr);
+    EXPECT_THROW(voucher->GetAmount(), EMathError);
+
+    // A voucher freed while linked to that invoice leaves no link behind.
+    auto* invoice = dynamic_cast<TLegacy_BasicInvoice*>(DocumentAt(*documents, 0));
+    ASSERT_NE(invoice, nullptr);
+    auto outgoing = std::make_unique<TLegacy_PaymentReceipt>();
+    outgoing->SetDocumentType(kLegacyCashOutKind);
+    outgoing->AmountFromParent = 1;
+    ASSERT_TRUE(invoice->Attach(outgoing.get()));
+    outgoing.reset();
+    EXPECT_EQ(invoice->CashOut, nullptr);
+    documents.reset();
 }
 
 TEST_F(LegacyDataFilesTest, WrittenFilesCarryTheNewestIdAndReadBackEqual) {

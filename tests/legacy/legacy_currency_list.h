@@ -3,6 +3,7 @@
 // A list of earlier currencies (złoty first, then euro and US dollar) that is
 // the current earlier currency list for the object's life.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -41,3 +42,13 @@ class TTestCurrencyList : public TLegacy_BasicContainer {
   private:
     TLegacy_BasicContainer* FPrevious = nullptr;
 };
+
+// The current currency list the mapping tests link documents to: złoty 1,
+// euro 2, US dollar 3; 0 for any other code.
+inline int32_t TestCurrencyId(const std::string& code) {
+    if (code == "PLN")
+        return 1;
+    if (code == "EUR")
+        return 2;
+    return code == "USD" ? 3 : 0;
+}

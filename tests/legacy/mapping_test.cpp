@@ -12,6 +12,7 @@
 #include "legacy/legacy_files.h"
 #include "legacy/legacy_invoices.h"
 #include "legacy/legacy_mapping.h"
+#include "legacy_currency_list.h"
 #include "legacy_test_support.h"
 #include "model/correction_invoice.h"
 #include "model/payment_document.h"
@@ -133,15 +134,6 @@ TEST(LegacyMapping, ProductAndQuantity) {
     Legacy::ConvertQuantity(converted, quantity);
     EXPECT_EQ(converted.Decimal.GetValue(), 0);
     EXPECT_EQ(converted.Quantity.GetValue(), 2.5);
-}
-
-// The current currency list of the tests: złoty 1, euro 2, US dollar 3.
-int32_t TestCurrencyId(const std::string& code) {
-    if (code == "PLN")
-        return 1;
-    if (code == "EUR")
-        return 2;
-    return code == "USD" ? 3 : 0;
 }
 
 TEST(LegacyMapping, DocumentData) {

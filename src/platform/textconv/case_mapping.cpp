@@ -20,13 +20,25 @@ locale_t CaseLocale() {
     return locale;
 }
 
+// ASCII letters map as in every locale; the C library is asked only about
+// the rest (lists lower-case whole columns of mostly ASCII text).
+char16_t MapAscii(char16_t unit, bool upper) {
+    if (upper)
+        return unit >= u'a' && unit <= u'z' ? static_cast<char16_t>(unit - 32) : unit;
+    return unit >= u'A' && unit <= u'Z' ? static_cast<char16_t>(unit + 32) : unit;
+}
+
 template <typename Map>
-std::u16string MapCase(std::u16string_view text, Map map) {
+void MapCase(std::u16string_view text, bool upper, Map map, std::u16string& out) {
     const locale_t locale = CaseLocale();
-    std::u16string out;
+    out.clear();
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
+        if (unit < 0x80) {
+            out += MapAscii(unit, upper);
+            continue;
+        }
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
         if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
             const char32_t cp = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) +
@@ -48,17 +60,26 @@ std::u16string MapCase(std::u16string_view text, Map map) {
             out += mapped < 0x10000 ? static_cast<char16_t>(mapped) : unit;
         }
     }
-    return out;
 }
 
 }  // namespace
 
+void LowerCaseUtf16(std::u16string_view text, std::u16string& out) {
+    MapCase(
+        text, false, [](wint_t c, locale_t l) { return towlower_l(c, l); }, out);
+}
+
 std::u16string LowerCaseUtf16(std::u16string_view text) {
-    return MapCase(text, [](wint_t c, locale_t l) { return towlower_l(c, l); });
+    std::u16string out;
+    LowerCaseUtf16(text, out);
+    return out;
 }
 
 std::u16string UpperCaseUtf16(std::u16string_view text) {
-    return MapCase(text, [](wint_t c, locale_t l) { return towupper_l(c, l); });
+    std::u16string out;
+    MapCase(
+        text, true, [](wint_t c, locale_t l) { return towupper_l(c, l); }, out);
+    return out;
 }
 
 }  // namespace textconv

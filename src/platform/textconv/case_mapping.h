@@ -11,6 +11,9 @@
 namespace textconv {
 
 std::u16string LowerCaseUtf16(std::u16string_view text);
+// The same into `out` (replacing its content, reusing its memory); `out` must
+// not share memory with `text`.
+void LowerCaseUtf16(std::u16string_view text, std::u16string& out);
 std::u16string UpperCaseUtf16(std::u16string_view text);
 
 }  // namespace textconv

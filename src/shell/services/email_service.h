@@ -71,7 +71,11 @@ class TEmailSender {
     std::string Recipient;
     std::string Subject;
     int ConnectTimeout = 10000;  // milliseconds
+    std::string MailAgent;       // the X-Mailer header; empty = none
     std::vector<std::string> AttachmentPaths;
+    // Names the recipient sees, one per path in the same order; empty = the
+    // file-name part of each path.
+    std::vector<std::string> AttachmentNames;
 };
 
 class TEmailService {

@@ -5,6 +5,7 @@
 #include "shell/gui_application.h"
 #include "shell/main_window.h"
 #include "shell/menus.h"
+#include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
@@ -30,5 +31,8 @@ int RunApplication(int& argc, char** argv) {
         ShowCurrentException();
     }
     window.reset();
+    // The certificate of the last signing is forgotten with the run.
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
     return 0;
 }

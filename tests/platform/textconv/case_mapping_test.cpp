@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <locale.h>
+#include <wctype.h>
 #include <clocale>
 #include <string>
 
@@ -26,6 +28,22 @@ TEST(CaseMapping, Table) {
         EXPECT_EQ(textconv::LowerCaseUtf16(c.text), c.lower);
         EXPECT_EQ(textconv::UpperCaseUtf16(c.text), c.upper);
     }
+}
+
+// ASCII takes a path of its own; it must map as the C library does.
+TEST(CaseMapping, EveryAsciiUnitMapsAsTheCLibraryDoes) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
+    ASSERT_NE(locale, static_cast<locale_t>(nullptr));
+    std::u16string all, lower, upper;
+    for (char16_t c = 0; c < 0x80; ++c) {
+        all += c;
+        lower += static_cast<char16_t>(towlower_l(c, locale));
+        upper += static_cast<char16_t>(towupper_l(c, locale));
+    }
+    freelocale(locale);
+    EXPECT_EQ(textconv::LowerCaseUtf16(all), lower);
+    EXPECT_EQ(textconv::UpperCaseUtf16(all), upper);
+    EXPECT_EQ(textconv::LowerCaseUtf16(u"Zażółć GĘŚLĄ jaźń"), u"zażółć gęślą jaźń");
 }
 
 TEST(CaseMapping, DoesNotDependOnTheProcessLocale) {

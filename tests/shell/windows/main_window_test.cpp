@@ -18,12 +18,16 @@
 #include <deque>
 #include <filesystem>
 
+#include "database/db_server.h"
 #include "database/store_catalogue.h"
+#include "model/base_document.h"
+#include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/main_window.h"
+#include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
@@ -33,6 +37,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
+#include "windows/recording_editor.h"
 
 namespace {
 
@@ -213,26 +218,106 @@ TEST_F(MainWindow, CommandsOfWindowsNobodyRegisteredAreDisabled) {
     EXPECT_TRUE(window_->Button("TBHelp")->isEnabled());
 }
 
-TEST_F(MainWindow, NewDocumentCommandsRunTheInstalledOnes) {
-    std::vector<std::pair<int, bool>> calls;
-    const TDocumentCommands previous =
-        SetDocumentCommands({[&](int kind, bool duplicate, QWidget*) {
-                                 calls.emplace_back(kind, duplicate);
-                                 return 0;
-                             },
-                             [&](int kind, QWidget*) {
-                                 calls.emplace_back(kind, false);
-                                 return 0;
-                             }});
+TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments) {
+    RegisterModelClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    InstallDBServer();
+    for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"}) {
+        const uint32_t type = std::string(name) == "TMarginInvoiceWnd" ? 22u
+                              : std::string(name) == "TCrtNoteWnd"     ? 31u
+                                                                       : 38u;
+        RegisterWindow(name, [type] { return std::make_unique<TRecordingEditor>(type); });
+    }
+    struct TRegistrations {
+        ~TRegistrations() {
+            for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
+                RegisterWindow(name, {});
+        }
+    } forget;
     TFV192VRK12 window;
-    SetDocumentCommands(previous);
-    Settings().Type = 5;
+    for (const char* name :
+         {"ANewMargin", "ADuplicateMargin", "ANewNote", "ADuplicateNote", "ANewRemittanceForm"})
+        EXPECT_TRUE(window.Action(name)->isEnabled()) << name;
+    for (const char* name : {"ANewVAT", "ADuplicateVAT", "ANewReceipt", "ANewKP", "ANewKW"})
+        EXPECT_FALSE(window.Action(name)->isEnabled()) << name;
+
+    std::vector<std::pair<uint32_t, bool>> made;
+    auto record = [&](TBasicDataObject& object) {
+        const auto& document = dynamic_cast<TBasicDocument&>(object);
+        made.emplace_back(document.GetKind(), document.GetData()->Duplicate.GetValue() != 0);
+    };
+    for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
+        GetWindowAs<TRecordingEditor>(name)->inspect = record;
     window.Action("ANewMargin")->trigger();
     window.Action("ADuplicateNote")->trigger();
     window.Action("ANewRemittanceForm")->trigger();
+    // The big button's body makes the default kind; without its editor it
+    // shows the menu instead (not answered here).
+    settings_.Type = 9;
     QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
-    EXPECT_EQ(calls,
-              (std::vector<std::pair<int, bool>>{{9, false}, {4, true}, {13, false}, {5, false}}));
+    EXPECT_EQ(made, (std::vector<std::pair<uint32_t, bool>>{
+                        {9, false}, {4, true}, {13, false}, {9, false}}));
+    EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->lastParent, &window);
+
+    // An error of the service is shown, not thrown through the event loop.
+    GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->failRun = true;
+    window.Action("ANewMargin")->trigger();
+    ASSERT_FALSE(boxes_.shown.empty());
+    EXPECT_EQ(boxes_.shown.back(), "The store refused the document.");
+}
+
+// A document register that counts how often it is refreshed.
+class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
+  public:
+    TCountingListWnd() : TBaseForm(this) {}
+    void ApplyViewMode() override {}
+    QString GetCaption() const override { return "Invoices"; }
+    void RunQuery() override {}
+    void ShowQueryResult() override {}
+    void RefreshList() override { ++refreshed; }
+    int refreshed = 0;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override {
+        GetXDI()->Unregister(this);
+        QDialog::closeEvent(event);
+    }
+};
+
+TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOnly) {
+    RegisterModelClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    InstallDBServer();
+    RegisterWindow("TReceiptWnd", [] { return std::make_unique<TRecordingEditor>(19u); });
+    RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TCountingListWnd>(); });
+    struct TRegistrations {
+        ~TRegistrations() {
+            RegisterWindow("TReceiptWnd", {});
+            RegisterWindow("TInvoicesListWnd", {});
+        }
+    } forget;
+    TFV192VRK12 window;
+    xdi_.SetMode(1);
+    window.show();
+    xdi_.ShowForm("TInvoicesListWnd");
+    auto* list = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
+    ASSERT_NE(list, nullptr);
+    TRecordingEditor& editor = *GetWindowAs<TRecordingEditor>("TReceiptWnd");
+
+    window.Action("ANewReceipt")->trigger();  // cancelled: nothing stored
+    EXPECT_EQ(list->refreshed, 0);
+    editor.save = true;
+    window.Action("ADuplicateReceipt")->trigger();
+    EXPECT_EQ(list->refreshed, 1);
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 1u);
+    // The simple view runs a list's query whenever it opens: no refresh.
+    xdi_.SetMode(0);
+    auto* open = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
+    const int before = open != nullptr ? open->refreshed : 0;
+    window.Action("ANewReceipt")->trigger();
+    EXPECT_EQ(open != nullptr ? open->refreshed : 0, before);
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 2u);
+    SaveScreenshot(&window, "main_window_new_documents");
 }
 
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {

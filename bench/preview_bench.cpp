@@ -1,0 +1,128 @@
+// The print preview: switching pages of an A4 invoice at 100 %, a repaint of
+// the visible area at 500 %, and a 5,000-row list made ready to show (parse
+// and layout for the printer's page). The window runs offscreen at its
+// first, maximised size.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "layout/print_preview_wnd.h"
+#include "layout/printer_page.h"
+#include "platform/pagemarkup/page_layout.h"
+#include "platform/pagemarkup/page_output.h"
+
+namespace {
+
+void EnsureApp() {
+    if (QCoreApplication::instance())
+        return;
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    static int argc = 1;
+    static char name[] = "bench_preview";
+    static char* argv[] = {name, nullptr};
+    static QApplication app(argc, argv);
+    ForceSystemHasPrinter(false);  // the A4 page, whatever this machine has
+}
+
+std::string Fixture(const char* name) {
+    const QByteArray folder = ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures";
+    QFile file(QString::fromUtf8(folder + '/' + name));
+    if (!file.open(QIODevice::ReadOnly))
+        std::abort();
+    QByteArray text = file.readAll();
+    text.replace("@FIXTURES@", folder);
+    return text.toStdString();
+}
+
+// The invoice twice, on two pages.
+std::string TwoInvoicePages() {
+    std::string m = Fixture("invoice.xml");
+    const auto bodyStart = m.find("<body>") + 6, bodyEnd = m.rfind("</body>");
+    const std::string body = m.substr(bodyStart, bodyEnd - bodyStart);
+    m.insert(bodyEnd, "<pagebreak/>" + body);
+    return m;
+}
+
+std::string ListMarkup(int rows) {
+    std::string m =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document><head><title>Lista</title>"
+        "</head><page autodimensions=\"on\" adjustpadding=\"on\" padding-left=\"10mm\" "
+        "padding-top=\"10mm\" padding-right=\"10mm\" padding-bottom=\"10mm\" interln=\"100%\" "
+        "fontface=\"Arial\" fontsize=\"8pt\"/><body>\r\n"
+        "<table border=\"0.10mm\" cellborder-left=\"0.10mm\" cellborder-bottom=\"0.10mm\" "
+        "cellpadding=\"0.5mm\"><columns><col width=\"10%\"/><col width=\"50%\"/>"
+        "<col width=\"20%\" textalign=\"right\"/><col width=\"20%\" textalign=\"right\"/>"
+        "</columns>\r\n";
+    for (int i = 1; i <= rows; ++i) {
+        const std::string n = std::to_string(i);
+        m += "<trow><tcell>" + n + "</tcell><tcell>Kontrahent numer " + n +
+             " Sp. z o.o.</tcell><tcell>2024-03-09</tcell><tcell>" + n + ",00</tcell></trow>\r\n";
+    }
+    return m + "</table></body></document>";
+}
+
+pagemarkup::TLayoutResult LayOut(const std::string& markup) {
+    return pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup),
+                                      pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
+}
+
+// The preview window showing `layout` at its first, maximised size.
+std::unique_ptr<TPrintPreviewWnd> ShownPreview(const pagemarkup::TLayoutResult& layout) {
+    auto window = std::make_unique<TPrintPreviewWnd>();
+    const double dpi = window->Image->logicalDpiX();
+    window->SetPage(static_cast<int>(210 * dpi / 25.4), static_cast<int>(297 * dpi / 25.4));
+    window->SetDocument(&layout);
+    window->show();
+    QApplication::processEvents();
+    return window;
+}
+
+void BM_PreviewSwitchInvoicePage(benchmark::State& state) {
+    EnsureApp();
+    const pagemarkup::TLayoutResult layout = LayOut(TwoInvoicePages());
+    auto window = ShownPreview(layout);
+    bool next = true;
+    for (auto _ : state) {
+        (next ? window->BNext : window->BFirst)->click();
+        next = !next;
+        // What the screen shows: the scroll box's visible area painted.
+        benchmark::DoNotOptimize(window->ScrollBox->viewport()->grab());
+    }
+}
+BENCHMARK(BM_PreviewSwitchInvoicePage)->Unit(benchmark::kMillisecond);
+
+void BM_PreviewRepaintAt500Percent(benchmark::State& state) {
+    EnsureApp();
+    const pagemarkup::TLayoutResult layout = LayOut(TwoInvoicePages());
+    auto window = ShownPreview(layout);
+    for (int i = 0; i < 16; ++i)
+        window->SBZoomIn->click();
+    // Into the middle of the page, where the item table is.
+    window->ScrollBox->horizontalScrollBar()->setValue(window->Image->width() / 4);
+    window->ScrollBox->verticalScrollBar()->setValue(window->Image->height() / 5);
+    QApplication::processEvents();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(window->ScrollBox->viewport()->grab());
+    state.counters["visible_px"] =
+        window->ScrollBox->viewport()->width() * window->ScrollBox->viewport()->height();
+}
+BENCHMARK(BM_PreviewRepaintAt500Percent)->Unit(benchmark::kMillisecond);
+
+void BM_List5000RowsReadyToShow(benchmark::State& state) {
+    EnsureApp();
+    const std::string markup = ListMarkup(5000);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(LayOut(markup));
+}
+BENCHMARK(BM_List5000RowsReadyToShow)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "layout/layout_registration.h"
+
+#include <QPrinter>
+
+#include <exception>
+#include <memory>
+#include <utility>
+
+#include "layout/pdf_signing.h"
+#include "layout/preview_progress_wnd.h"
+#include "layout/print_preview_wnd.h"
+#include "layout/printer_page.h"
+#include "layout/render_jobs.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+TPaymentDocumentScript& PaymentScript() {
+    static TPaymentDocumentScript script;
+    return script;
+}
+
+void ShowFailure(const std::exception& error) {
+    translation::ShowMessageBox(QString::fromUtf8(error.what()).toStdU16String(),
+                                translation::kMbError);
+}
+
+// The jobs of this layer behind the shell's seam. The seam's callers take a
+// result, not an exception: a failure of the printer or of the file is shown
+// here and answered as "not done". Signing keeps its exception, whose text
+// the callers show.
+class TLayoutDocumentOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
+        try {
+            return ::PrintDocument(markup, showProgress);
+        } catch (const std::exception& error) {
+            ShowFailure(error);
+            return false;
+        }
+    }
+
+    int PreviewDocument(const TMarkupLines& markup, bool showProgress,
+                        QWidget* previewWindow) override {
+        try {
+            TPrintPreviewWnd* window = nullptr;
+            if (previewWindow != nullptr) {
+                window = dynamic_cast<TPrintPreviewWnd*>(previewWindow);
+                if (window == nullptr)
+                    throw std::invalid_argument(
+                        "The window given for the preview is no preview window.");
+            }
+            return ::PreviewDocument(markup, showProgress, window);
+        } catch (const std::exception& error) {
+            ShowFailure(error);
+            return kPreviewClosed;
+        }
+    }
+
+    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
+                           TPDFParams& params, bool showProgress) override {
+        try {
+            return ::SaveDocumentToPDF(markup, fileName, params, showProgress);
+        } catch (const std::exception& error) {
+            ShowFailure(error);
+            return false;
+        }
+    }
+
+    void InitPDFParamsFromPrinter(TPDFParams& params) override {
+        ::InitPDFParamsFromPrinter(params);
+    }
+
+    void SignPDF(const TPDFSignatureParams& params) override { ::SignPDF(params); }
+
+    bool PrintPaymentDocument(const TBasicDataObject& paymentDocument) override {
+        try {
+            const TPaymentDocumentScript& script = PaymentScript();
+            if (!script) {
+                translation::ShowMessageBox(GLS_LngStrW("PRINTING", "ErrorNoPaymentScript"),
+                                            translation::kMbError);
+                return false;
+            }
+            TMarkupLines markup;
+            script(paymentDocument, markup);
+            return ::PrintDocument(markup, false);
+        } catch (const std::exception& error) {
+            ShowFailure(error);
+            return false;
+        }
+    }
+
+    QPrinter* Printer() override { return &ProgramPrinter(); }
+};
+
+}  // namespace
+
+void RegisterLayoutWindows() {
+    RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
+    RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
+    RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
+    SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
+}
+
+TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script) {
+    return std::exchange(PaymentScript(), std::move(script));
+}

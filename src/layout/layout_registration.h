@@ -1,0 +1,23 @@
+#pragma once
+
+// Registers the layout layer at start-up: the print preview and its progress
+// window with the window registry, and the layer's document output (print,
+// preview and PDF jobs, signing, payment-document printing) with the shell's
+// document-output seam. Call once, before the windows are used.
+
+#include <functional>
+
+#include "shell/services/document_output.h"
+
+class TBasicDataObject;
+
+void RegisterLayoutWindows();
+
+// Writes the markup of one payment document (cash voucher or remittance
+// form) with its layout script and the print settings; the payment-document
+// scripts register it. Until one is registered, printing a payment document
+// reports that it is not available.
+using TPaymentDocumentScript =
+    std::function<void(const TBasicDataObject& paymentDocument, TMarkupLines& markup)>;
+// Registers `script` (empty takes it back); returns the one it replaces.
+TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script);

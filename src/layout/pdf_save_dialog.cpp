@@ -1,0 +1,56 @@
+#include "layout/pdf_save_dialog.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+
+namespace {
+
+// The folder of the last chosen file, for the whole run.
+QString& PreviousFolder() {
+    static QString folder;
+    return folder;
+}
+
+}  // namespace
+
+QString ProposedPdfFileName(const std::string& fileName, const QString& title) {
+    QString name = QString::fromUtf8(fileName.data(), static_cast<qsizetype>(fileName.size()));
+    if (name.trimmed().isEmpty()) {
+        name = title.trimmed();
+        for (const QChar c : {QLatin1Char('/'), QLatin1Char(':'), QLatin1Char('\\')})
+            name.replace(c, QLatin1Char('_'));
+    }
+    if (name.trimmed().isEmpty())
+        return QString();
+    if (!name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
+        name += QLatin1String(".pdf");
+    return name;
+}
+
+std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title) {
+    QFileDialog dialog(QApplication::activeWindow());
+    dialog.setObjectName("PdfSaveDialog");
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilters(
+        {QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*.*)")});
+    dialog.setDefaultSuffix(QStringLiteral("pdf"));
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+
+    const QString proposed = ProposedPdfFileName(fileName, title);
+    const QFileInfo info(proposed);
+    if (proposed.contains(QLatin1Char('/')))
+        dialog.setDirectory(info.absolutePath());
+    else if (!PreviousFolder().isEmpty())
+        dialog.setDirectory(PreviousFolder());
+    dialog.selectFile(info.fileName());
+
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    const QString chosen = dialog.selectedFiles().constFirst();
+    PreviousFolder() = QFileInfo(chosen).absolutePath();
+    return chosen.toUtf8().toStdString();
+}

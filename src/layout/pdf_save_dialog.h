@@ -1,0 +1,21 @@
+#pragma once
+
+// The save dialog of the PDF jobs: Qt's own file dialog (the same on every
+// desktop), filters "Pliki PDF (*.pdf)" and "Wszystkie pliki (*.*)", default
+// suffix "pdf", hidden files shown, no overwrite question, starting in the
+// folder of the previous choice. File names stay UTF-8 end to end. GUI
+// thread only.
+
+#include <QString>
+
+#include <optional>
+#include <string>
+
+// The name the dialog proposes: `fileName` when it is not blank, else the
+// title with every "/", ":" and "\" turned into "_"; ".pdf" is added unless
+// the name already ends so. Empty when both are blank.
+QString ProposedPdfFileName(const std::string& fileName, const QString& title);
+
+// Runs the dialog with the proposed name; the chosen path in UTF-8, or
+// std::nullopt when the user cancelled.
+std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title);

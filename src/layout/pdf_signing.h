@@ -1,0 +1,26 @@
+#pragma once
+
+// Signing the PDF files the program wrote, with the certificate file and
+// password the user gives (shell/services/document_output.h keeps them for
+// the rest of the run). Signing a file in place replaces it atomically; no
+// temporary output is ever left behind.
+
+#include <stdexcept>
+#include <string>
+
+#include "shell/services/document_output.h"
+
+// A signing that failed; what() is the translated reason (section PRINTING).
+class ESignPDFError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The translated text (UTF-8) of a signing result code: SignPDFError_2 ...
+// SignPDFError_12, any other code SignPDFError_Undefined.
+std::string SignPDFErrorText(int code);
+
+// Signs params.InputFile into params.OutputFile (which may be the same file).
+// Throws ESignPDFError with the reason when signing fails. Never logs or
+// keeps the passwords.
+void SignPDF(const TPDFSignatureParams& params);

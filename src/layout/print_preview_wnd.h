@@ -1,0 +1,160 @@
+#pragma once
+
+// TPrintPreviewWnd: shows a laid-out document one page at a time, with page
+// navigation, zoom, the printer set-up and a Print button. PreviewDocument
+// (render_jobs.h) lays the document out, hands the window the pages, their
+// size and the title, and shows it modally: closing through BPrint answers 1
+// (the caller then prints), every other way of closing answers 2.
+//
+// The shown page is drawn straight from the layout in the page widget's
+// paintEvent, for the exposed area only, at the screen's dots per inch times
+// the zoom: no bitmap of the whole page is ever made (one of an A4 page at
+// 500 % would take about 90 MB at 96 dpi). The window keeps the layout only
+// while it is shown. GUI thread only.
+//
+// TPdfPreviewWnd, for the PDF list reports, keeps the page size in mm that it
+// was given before SetPage.
+
+#include <QDialog>
+#include <QString>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "shell/base_form.h"
+
+namespace Ui {
+class PrintPreviewWnd;
+}
+namespace pagemarkup {
+struct TLayoutResult;
+}
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QToolButton;
+class TPreviewPage;
+
+// The answers of the preview window's modal run.
+inline constexpr int kPreviewPrint = 1;
+inline constexpr int kPreviewClosed = 2;
+
+class TPrintPreviewWnd : public QDialog, public TBaseForm {
+    Q_OBJECT
+
+  public:
+    explicit TPrintPreviewWnd(QWidget* parent = nullptr);
+    ~TPrintPreviewWnd() override;
+
+    // The pages to show (not owned; they must outlive the window's modal
+    // run); null forgets them. Goes back to page 1.
+    void SetDocument(const pagemarkup::TLayoutResult* document);
+    // The page size in screen pixels at 100 %.
+    virtual void SetPage(int width, int height);
+    // The title, UTF-8; the caption becomes "Print preview [title]".
+    virtual void SetTitle(const std::string& title);
+
+    // floor(page size x scale).
+    virtual int GetPreviewWidth() const;
+    virtual int GetPreviewHeight() const;
+    virtual double GetMaxScale() const { return 5.0; }
+    virtual double GetMinScale() const { return 0.25; }
+    // Scaling is always possible here.
+    virtual bool CanScale() const { return true; }
+    // Moves the page's vertical scroll position by -delta.
+    virtual void WheelScroll(int delta);
+    // Applies the text of the zoom list: its digits only, read as a
+    // percentage limited to the zoom range; no digits, or 0, change nothing.
+    virtual void DoSelectScale();
+
+    double Scale() const { return FScale; }
+    int CurrentPage() const { return FCurrentPage; }
+    int PageCount() const;
+    int PageWidth() const { return FPageWidth; }
+    int PageHeight() const { return FPageHeight; }
+
+    // Closes with 2 (Escape, the close box).
+    void reject() override;
+
+    QPushButton* BPrint = nullptr;
+    QPushButton* BPrinter = nullptr;
+    QToolButton* BFirst = nullptr;
+    QToolButton* BPrevious = nullptr;
+    QToolButton* BNext = nullptr;
+    QToolButton* BLast = nullptr;
+    QLabel* LPageNumber = nullptr;
+    QComboBox* CBScale = nullptr;
+    QToolButton* SBZoomOut = nullptr;
+    QToolButton* SBZoomIn = nullptr;
+    QToolButton* SBFit = nullptr;
+    QPushButton* BClose = nullptr;
+    QScrollArea* ScrollBox = nullptr;
+    TPreviewPage* Image = nullptr;
+
+    void OnShellLoaded() override;
+
+  protected:
+    // The first show maximises the window; every show starts at page 1 and
+    // 100 %.
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void ShowPage(int page);
+    void SetScale(double scale);
+    void PlaceImage();
+    void UpdateControls();
+    void Fit();
+    void PrinterSetup();
+
+    std::unique_ptr<Ui::PrintPreviewWnd> FUi;
+    const pagemarkup::TLayoutResult* FDocument = nullptr;
+    int FCurrentPage = 0;
+    int FPageWidth = 0;
+    int FPageHeight = 0;
+    double FScale = 1.0;
+    bool FListChoice = false;
+    std::string FTitle;
+    bool FFirstShow = true;
+};
+
+class TPdfPreviewWnd : public TPrintPreviewWnd {
+    Q_OBJECT
+
+  public:
+    explicit TPdfPreviewWnd(QWidget* parent = nullptr);
+
+    // The page size in mm; from now on SetPage sizes the page from it at the
+    // screen's dots per inch instead of the pixels it is given.
+    void SetPageMm(double widthMm, double heightMm);
+    void SetPage(int width, int height) override;
+
+  private:
+    std::optional<double> FWidthMm, FHeightMm;
+};
+
+// The page widget inside the preview's scroll box: paints the current page
+// of the document at the given pixels per mm, only where it is exposed.
+class TPreviewPage : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit TPreviewPage(QWidget* parent = nullptr);
+    ~TPreviewPage() override;
+
+    void SetDocument(const pagemarkup::TLayoutResult* document);
+    void SetPage(int page, double pixelsPerMm);
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+
+  private:
+    struct TPainterHolder;
+    const pagemarkup::TLayoutResult* FDocument = nullptr;
+    std::unique_ptr<TPainterHolder> FPainter;
+    int FPage = 0;
+    double FPixelsPerMm = 1.0;
+};

@@ -1,0 +1,291 @@
+#include "layout/render_jobs.h"
+
+#include <QCoreApplication>
+#include <QIODevice>
+
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "layout/doc_renderer_script_base.h"
+#include "layout/pdf_save_dialog.h"
+#include "layout/preview_progress_wnd.h"
+#include "layout/print_preview_wnd.h"
+#include "layout/printer_page.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
+#include "platform/pagemarkup/page_output.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/dialog_support.h"
+
+namespace {
+
+using pagemarkup::EPageMarkupError;
+using pagemarkup::TMarkupDocument;
+
+constexpr double kMmPerInch = 25.4;
+
+struct TJobState {
+    bool running = false;
+    bool showProgress = false;
+    QString title;
+    TJobPageObserver observer;
+};
+
+TJobState& State() {
+    static TJobState state;
+    return state;
+}
+
+TPreviewProgressWnd* ProgressWindow() {
+    return KeptWindow<TPreviewProgressWnd>("TPreviewProgressWnd");
+}
+
+void ShowError(const std::u16string& text) {
+    translation::ShowMessageBox(text, translation::kMbError);
+}
+
+// One job from start to end: refuses to start beside a running job, shows
+// the progress window when asked, and hides it and ends the job on every
+// way out.
+class TJob {
+  public:
+    TJob(bool showProgress, void (TPreviewProgressWnd::*setter)()) {
+        TJobState& state = State();
+        if (state.running)
+            return;
+        FStarted = true;
+        state.running = true;
+        state.showProgress = showProgress;
+        if (showProgress) {
+            TPreviewProgressWnd* progress = ProgressWindow();
+            (progress->*setter)();
+            progress->show();
+            QCoreApplication::processEvents();
+        }
+    }
+    ~TJob() {
+        if (!FStarted)
+            return;
+        HideProgress();
+        State().running = false;
+        State().showProgress = false;
+    }
+    TJob(const TJob&) = delete;
+    TJob& operator=(const TJob&) = delete;
+
+    bool Started() const { return FStarted; }
+
+    void HideProgress() {
+        if (State().showProgress)
+            if (QWidget* progress = FindKeptWindow("TPreviewProgressWnd"))
+                progress->hide();
+    }
+    void ShowProgressAgain() {
+        if (State().showProgress)
+            ProgressWindow()->show();
+    }
+    // The engine's message about markup it cannot take, shown once the
+    // progress window is out of the way.
+    void ReportMarkupError(const EPageMarkupError& error) {
+        HideProgress();
+        ShowError(QString::fromUtf8(error.what()).toStdU16String());
+    }
+
+  private:
+    bool FStarted = false;
+};
+
+// Lets pending events through (a click on Cancel) and tells whether the job
+// goes on.
+bool ContinueJob() {
+    if (!State().showProgress)
+        return true;
+    QCoreApplication::processEvents();
+    const QWidget* progress = FindKeptWindow("TPreviewProgressWnd");
+    return progress == nullptr || static_cast<const TPreviewProgressWnd*>(progress)->Continue();
+}
+
+bool PageCallback(int page, int pageCount) {
+    if (State().observer)
+        State().observer(page, pageCount);
+    return ContinueJob();
+}
+
+std::string Join(const TMarkupLines& lines) {
+    std::string bytes;
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    bytes.reserve(size);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0)
+            bytes += "\r\n";
+        bytes += lines[i];
+    }
+    return bytes;
+}
+
+std::string ReadAll(QIODevice& device) {
+    if (!device.isSequential())
+        device.seek(0);
+    const QByteArray bytes = device.readAll();
+    return std::string(bytes.constData(), static_cast<size_t>(bytes.size()));
+}
+
+TMarkupDocument ParseAndTitle(std::string_view bytes) {
+    TMarkupDocument document = TMarkupDocument::Parse(bytes);
+    State().title = document.Title().trimmed();
+    return document;
+}
+
+int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* window) {
+    TJob job(showProgress, &TPreviewProgressWnd::SetForPreview);
+    if (!job.Started())
+        return kPreviewClosed;
+    try {
+        const TMarkupDocument document = ParseAndTitle(bytes);
+        if (!ContinueJob())
+            return kPreviewClosed;
+        const pagemarkup::TLayoutResult layout = pagemarkup::LayoutDocument(
+            document, pagemarkup::DeviceLayoutOptions(CurrentPageLayout()));
+        if (!ContinueJob() || layout.pages.empty())
+            return kPreviewClosed;
+        if (window == nullptr)
+            window = KeptWindow<TPrintPreviewWnd>("TPrintPreviewWnd");
+        const double dpi = window->Image->logicalDpiX();
+        const pagemarkup::TBox& sheet = layout.pages.front().sheet;
+        window->SetPage(
+            static_cast<int>(std::floor(sheet.width / pagemarkup::kUnitsPerMm * dpi / kMmPerInch)),
+            static_cast<int>(
+                std::floor(sheet.height / pagemarkup::kUnitsPerMm * dpi / kMmPerInch)));
+        job.HideProgress();
+        window->SetTitle(State().title.toStdString());
+        window->SetDocument(&layout);
+        struct TForget {
+            TPrintPreviewWnd* window;
+            ~TForget() { window->SetDocument(nullptr); }
+        } forget{window};
+        return window->exec() == kPreviewPrint ? kPreviewPrint : kPreviewClosed;
+    } catch (const EPageMarkupError& error) {
+        job.ReportMarkupError(error);
+        return kPreviewClosed;
+    }
+}
+
+bool RunPrint(std::string_view bytes, bool showProgress) {
+    if (State().running)
+        return false;
+    if (!SystemHasPrinter()) {
+        ShowError(GLS_LngStrW("ERRORS", "ErrorNoPrinter"));
+        return false;
+    }
+    TJob job(showProgress, &TPreviewProgressWnd::SetForPrinting);
+    try {
+        const TMarkupDocument document = ParseAndTitle(bytes);
+        if (!ContinueJob())
+            return false;
+        return pagemarkup::PrintPages(document, ProgramPrinter(), PageCallback);
+    } catch (const EPageMarkupError& error) {
+        job.ReportMarkupError(error);
+        return false;
+    }
+}
+
+bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
+            bool showProgress) {
+    TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
+    if (!job.Started())
+        return false;
+    try {
+        const TMarkupDocument document = ParseAndTitle(bytes);
+        if (!ContinueJob())
+            return false;
+        std::string target = fileName;
+        if (params.AskForFile) {
+            // The save dialog must not sit under the progress window.
+            job.HideProgress();
+            const std::optional<std::string> chosen = AskPdfFileName(fileName, State().title);
+            if (!chosen)
+                return false;
+            target = *chosen;
+            job.ShowProgressAgain();
+        }
+        params.FileName = target;
+        if (target.empty())
+            throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
+        pagemarkup::TPdfPageParams page;
+        page.landscape = params.Landscape;
+        page.heightMm = params.PageHeightMm;
+        page.widthMm = params.PageWidthMm;
+        page.dpi = params.Resolution;
+        page.asImages = params.ImageMode;
+        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback);
+    } catch (const EPageMarkupError& error) {
+        job.ReportMarkupError(error);
+        return false;
+    }
+}
+
+}  // namespace
+
+int PreviewDocument(const TMarkupLines& markup, bool showProgress, TPrintPreviewWnd* window) {
+    return RunPreview(Join(markup), showProgress, window);
+}
+
+int PreviewDocument(QIODevice& markup, bool showProgress, TPrintPreviewWnd* window) {
+    return RunPreview(ReadAll(markup), showProgress, window);
+}
+
+int PreviewDocument(const std::string& markup, bool showProgress, TPrintPreviewWnd* window) {
+    return RunPreview(markup, showProgress, window);
+}
+
+bool PrintDocument(const TMarkupLines& markup, bool showProgress) {
+    return RunPrint(Join(markup), showProgress);
+}
+
+bool PrintDocument(QIODevice& markup, bool showProgress) {
+    return RunPrint(ReadAll(markup), showProgress);
+}
+
+bool PrintDocument(const std::string& markup, bool showProgress) {
+    return RunPrint(markup, showProgress);
+}
+
+bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName, TPDFParams& params,
+                       bool showProgress) {
+    return RunPdf(Join(markup), fileName, params, showProgress);
+}
+
+bool SaveDocumentToPDF(QIODevice& markup, const std::string& fileName, TPDFParams& params,
+                       bool showProgress) {
+    return RunPdf(ReadAll(markup), fileName, params, showProgress);
+}
+
+bool SaveDocumentToPDF(const std::string& markup, const std::string& fileName, TPDFParams& params,
+                       bool showProgress) {
+    return RunPdf(markup, fileName, params, showProgress);
+}
+
+void InitPDFParamsFromPrinter(TPDFParams& params) {
+    InitPDFParams(params);
+    double width = 0, height = 0;
+    GetPrintablePageDimensionsMm(width, height);
+    params.Landscape = width > height;
+    params.PageWidthMm = static_cast<int>(params.Landscape ? height : width);
+    params.PageHeightMm = static_cast<int>(params.Landscape ? width : height);
+}
+
+QString LastDocumentTitle() {
+    return State().title;
+}
+
+bool RenderJobRunning() {
+    return State().running;
+}
+
+TJobPageObserver SetJobPageObserver(TJobPageObserver observer) {
+    return std::exchange(State().observer, std::move(observer));
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The sender of one e-mail message: the body in the program's tag markup is
+// turned into HTML, the PDF files are attached, and the message goes to one
+// recipient through the user's SMTP server on a worker thread while the GUI
+// thread keeps the interface alive and shows progress.
+//
+// A sender lives for one message: fill the fields (those of TEmailSender),
+// call Send once, destroy it. GUI thread only (Send runs the worker itself).
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+
+#include "shell/services/email_service.h"
+
+class TProgressWnd;
+
+namespace Emailer {
+
+class TEmailer : public TEmailSender {
+  public:
+    TEmailer();
+    ~TEmailer() override;
+
+    // Every occurrence of `from` in `text` is replaced by `to`, searching
+    // again from the start after each replacement, so that occurrences a
+    // replacement brings together are replaced too. An empty `from` changes
+    // nothing; a `to` that holds `from` is replaced in one pass (the
+    // repeated form would never end).
+    static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
+
+    // Replaces each `[tag="value"]` by `<element="prefix value suffix">`
+    // (quotes kept), first occurrence first; stops at the first opening that
+    // has no closing `"]` after it, leaving it and every later one as typed.
+    static void ConvertValueTag(std::string& text, const std::string& tag,
+                                const std::string& element, const std::string& prefix,
+                                const std::string& suffix);
+
+    // The complete HTML document (UTF-8) for the markup, in the body font of
+    // FontFace and FontSize. Changes nothing in the sender.
+    std::string MarkupToHtml(const std::string& markup) const;
+
+    // Sends the message, reporting to `progress` (shown by the caller, left
+    // visible). Returns when the server took the message. Throws
+    // std::runtime_error with a translated text of section EMAILER
+    // otherwise: InvalidAddress or CannotAttach before any connection,
+    // SendingError with the transfer's reason, InterruptedOnDemand after the
+    // abort button, RemoteHostNoReply when nothing moved for WatchdogPeriod.
+    // Returns or throws only after the worker thread has ended. Shows no
+    // message box; the password appears in no text.
+    void Send(TProgressWnd& progress);
+    void Send(TSendEmailProgressWnd& progress) override;
+
+    // Byte size of the whole encoded message of the last Send.
+    int64_t MessageSize = 0;
+    // The transfer is given up when no byte moved for this long.
+    std::chrono::milliseconds WatchdogPeriod{60000};
+};
+
+// The account of the last successful sending in this run (the editor base
+// reads it before asking for a password and fills it after a send; the
+// sender itself never touches it). In memory only.
+std::string& CachedPassword();
+std::string& CachedLogin();
+std::string& CachedHost();
+
+}  // namespace Emailer

@@ -1,0 +1,309 @@
+#include "platform/mail/smtp_transport.h"
+
+#include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <memory>
+#include <mutex>
+
+namespace mail {
+
+namespace {
+
+std::mutex& CaMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::string& ExtraCaFile() {
+    static std::string path;
+    return path;
+}
+
+void GlobalInit() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+struct TTransfer {
+    const std::string* Message = nullptr;
+    size_t Position = 0;
+    bool SendingReported = false;
+    CURL* Easy = nullptr;
+    curl_socket_t Socket = CURL_SOCKET_BAD;  // the connection's, once made
+    uint64_t LastUploaded = 0;               // of the message, taken by the server
+    curl_off_t LastHanded = -1;
+    int LastQueued = -1;
+    std::string LastReply;
+    std::string ExtraCa;
+    const TSmtpCallbacks* Callbacks = nullptr;
+
+    bool AbortRequested() const { return Callbacks->Abort != nullptr && Callbacks->Abort->load(); }
+};
+
+size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
+    auto* t = static_cast<TTransfer*>(user);
+    if (!t->SendingReported) {
+        t->SendingReported = true;
+        if (t->Callbacks->Phase)
+            t->Callbacks->Phase(TSmtpPhase::Sending);
+    }
+    if (t->AbortRequested())
+        return CURL_READFUNC_ABORT;
+    const size_t n = std::min(size * count, t->Message->size() - t->Position);
+    std::copy_n(t->Message->data() + t->Position, n, buffer);
+    t->Position += n;
+    return n;
+}
+
+// What counts as progress is what the server took: the bytes handed to the
+// socket less those still waiting in its send queue (not yet acknowledged).
+// Counting the bytes handed over alone would see a small message vanish
+// into the kernel's buffers at once and then, while the server is still
+// reading it, nothing move at all.
+void ReportMovement(TTransfer* t) {
+    curl_off_t handed = 0;
+    curl_easy_getinfo(t->Easy, CURLINFO_SIZE_UPLOAD_T, &handed);
+    int queued = 0;
+    if (t->Socket != CURL_SOCKET_BAD && ioctl(t->Socket, SIOCOUTQ, &queued) != 0)
+        queued = 0;
+    if (handed == t->LastHanded && queued == t->LastQueued)
+        return;
+    t->LastHanded = handed;
+    t->LastQueued = queued;
+    const uint64_t taken = handed > queued ? static_cast<uint64_t>(handed - queued) : 0;
+    t->LastUploaded = std::max(t->LastUploaded, std::min<uint64_t>(taken, t->Message->size()));
+    if (t->Callbacks->Progress)
+        t->Callbacks->Progress(t->LastUploaded);
+}
+
+int TransferInfo(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* t = static_cast<TTransfer*>(user);
+    ReportMovement(t);
+    return t->AbortRequested() ? 1 : 0;
+}
+
+// Only the server's replies are looked at (never what we send: it holds the
+// credentials); the last one explains a failure, and each counts as
+// movement for the caller's watchdog.
+int Debug(CURL*, curl_infotype type, char* data, size_t size, void* user) {
+    if (type != CURLINFO_HEADER_IN)
+        return 0;
+    auto* t = static_cast<TTransfer*>(user);
+    std::string line(data, size);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
+        line.pop_back();
+    for (char& c : line)
+        if (static_cast<unsigned char>(c) < 0x20)
+            c = ' ';
+    t->LastReply = line;
+    if (t->Callbacks->Progress)
+        t->Callbacks->Progress(t->LastUploaded);
+    return 0;
+}
+
+void ResetOnClose(curl_socket_t socket) {
+    const linger reset{1, 0};
+    setsockopt(socket, SOL_SOCKET, SO_LINGER, &reset, sizeof reset);
+}
+
+int RememberSocket(void* user, curl_socket_t socket, curlsocktype) {
+    static_cast<TTransfer*>(user)->Socket = socket;
+    return CURL_SOCKOPT_OK;
+}
+
+// A connection attempt that lost (another address answered first) must not
+// leave its closed socket number behind.
+//
+// A connection closed because of the abort flag is reset, not closed in
+// order: what still waits in the send queue (possibly the end of the
+// message) is dropped instead of reaching the server.
+int CloseSocket(void* user, curl_socket_t socket) {
+    auto* t = static_cast<TTransfer*>(user);
+    if (t->Socket == socket)
+        t->Socket = CURL_SOCKET_BAD;
+    if (t->AbortRequested())
+        ResetOnClose(socket);
+    return close(socket);
+}
+
+CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
+    auto* t = static_cast<TTransfer*>(user);
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    if (X509_STORE_load_file(store, t->ExtraCa.c_str()) != 1)
+        return CURLE_SSL_CACERT_BADFILE;
+    return CURLE_OK;
+}
+
+bool IsValidHost(const std::string& host) {
+    if (host.empty() || host.size() > 253)
+        return false;
+    for (const char ch : host) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (!(std::isalnum(c) || c == '.' || c == '-' || c == ':' || c == '_' || c >= 0x80))
+            return false;
+    }
+    return true;
+}
+
+void Scrub(std::string& text, const std::string& secret) {
+    if (secret.size() < 3)
+        return;
+    for (size_t at = text.find(secret); at != std::string::npos; at = text.find(secret, at))
+        text.replace(at, secret.size(), "***");
+}
+
+using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
+using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+using TList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+
+}  // namespace
+
+TTlsMode ChooseTlsMode(bool useTls, int port) {
+    if (!useTls)
+        return TTlsMode::Plain;
+    if (port == 25 || port == 587)
+        return TTlsMode::StartTls;
+    return TTlsMode::Implicit;
+}
+
+void SetExtraTrustedCaFile(const std::string& path) {
+    std::lock_guard lock(CaMutex());
+    ExtraCaFile() = path;
+}
+
+void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
+                 const std::string& message, const TSmtpCallbacks& callbacks) {
+    if (!IsValidHost(account.Host))
+        throw ESmtpError("The SMTP server name \"" + account.Host + "\" is not valid.");
+    if (account.Port < 1 || account.Port > 65535)
+        throw ESmtpError("The SMTP port " + std::to_string(account.Port) + " is not valid.");
+    GlobalInit();
+
+    TTransfer transfer;
+    transfer.Message = &message;
+    transfer.Callbacks = &callbacks;
+    {
+        std::lock_guard lock(CaMutex());
+        transfer.ExtraCa = ExtraCaFile();
+    }
+
+    const std::string host =
+        account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
+    const std::string url =
+        std::string(account.Tls == TTlsMode::Implicit ? "smtps://" : "smtp://") + host + ":" +
+        std::to_string(account.Port);
+    const std::string mailFrom = "<" + from + ">";
+    TList recipients(curl_slist_append(nullptr, ("<" + to + ">").c_str()), curl_slist_free_all);
+    char errorText[CURL_ERROR_SIZE] = {};
+    // The handles go first when this function ends: they may still use the
+    // texts and the error buffer above while closing the connection.
+    TEasy easy(curl_easy_init(), curl_easy_cleanup);
+    TMulti multi(curl_multi_init(), curl_multi_cleanup);
+    if (!easy || !multi)
+        throw ESmtpError("Cannot start an SMTP transfer.");
+    CURL* c = easy.get();
+    transfer.Easy = c;
+
+    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                     static_cast<long>(account.ConnectTimeout.count()));
+    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadMessage);
+    curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, RememberSocket);
+    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
+    if (!account.Login.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERNAME, account.Login.c_str());
+        curl_easy_setopt(c, CURLOPT_PASSWORD, account.Password.c_str());
+    }
+    if (account.Tls != TTlsMode::Plain) {
+        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!transfer.ExtraCa.empty()) {
+            curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+            curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
+        }
+    }
+
+    if (callbacks.Phase)
+        callbacks.Phase(TSmtpPhase::Connecting);
+    curl_multi_add_handle(multi.get(), c);
+    // Our own loop instead of curl_easy_perform: the abort flag is looked at
+    // at least every 100 ms whatever state the transfer is in. A transfer
+    // that has a connection is never simply dropped: taken off mid-message,
+    // libcurl would still end the message and the server would deliver it
+    // cut short. Its socket is shut down for reading instead, so that the
+    // transfer fails, and reset when closed, so that nothing more reaches
+    // the server. (While libcurl waits for the server's last reply it looks
+    // at the flag once a second.)
+    int running = 1;
+    bool shutDown = false;
+    bool dropped = false;
+    while (running > 0) {
+        if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0)
+            break;
+        if (transfer.AbortRequested() && !shutDown) {
+            if (transfer.Socket == CURL_SOCKET_BAD) {
+                dropped = true;  // not connected yet: nothing was said
+                break;
+            }
+            ResetOnClose(transfer.Socket);
+            shutdown(transfer.Socket, SHUT_RD);
+            shutDown = true;
+        }
+        curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+        ReportMovement(&transfer);
+    }
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    if (!dropped) {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+                result = msg->data.result;
+    }
+    if (result == CURLE_OK && callbacks.Phase)
+        callbacks.Phase(TSmtpPhase::Disconnecting);
+    curl_multi_remove_handle(multi.get(), c);
+
+    if (result == CURLE_OK)
+        return;
+    if (dropped || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
+        throw ESmtpAborted("The transfer was stopped.");
+    {
+        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)
+            text += " (" + transfer.LastReply + ")";
+        Scrub(text, account.Password);
+        throw ESmtpError(text);
+    }
+}
+
+}  // namespace mail

@@ -1,0 +1,78 @@
+#pragma once
+
+// Sends one encoded message to one recipient over SMTP (libcurl). Blocking:
+// run it on a worker thread. The transfer can be stopped from another
+// thread through an atomic flag, which is checked several times a second
+// while the transfer waits and on every progress step.
+//
+// TLS is 1.2 or newer only; the server's certificate is always verified
+// against the system's trusted certificates (plus the extra CA file, when
+// set) and its name against the host. There is no way to switch
+// verification off.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace mail {
+
+enum class TTlsMode {
+    Plain,     // no TLS at all (the user chose it, e.g. a local relay)
+    StartTls,  // STARTTLS required after EHLO; never falls back to plain text
+    Implicit,  // TLS from the first byte
+};
+
+// The TLS mode of a connection: plain without `useTls`; STARTTLS on the
+// ports 25 and 587; implicit TLS on every other port.
+TTlsMode ChooseTlsMode(bool useTls, int port);
+
+// A failed transfer; the message is libcurl's (and the server's last reply
+// when there is one), never containing the password.
+class ESmtpError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// The transfer was stopped through the abort flag.
+class ESmtpAborted : public ESmtpError {
+  public:
+    using ESmtpError::ESmtpError;
+};
+
+struct TSmtpAccount {
+    std::string Host;
+    int Port = 25;
+    TTlsMode Tls = TTlsMode::Plain;
+    std::string Login;     // empty = no authentication
+    std::string Password;  // secret
+    std::chrono::milliseconds ConnectTimeout{10000};
+};
+
+enum class TSmtpPhase { Connecting, Sending, Disconnecting };
+
+struct TSmtpCallbacks {
+    // Called on the sending thread when the transfer enters a phase.
+    std::function<void(TSmtpPhase)> Phase;
+    // Called on the sending thread whenever bytes moved (sent, acknowledged
+    // or received): the bytes of the message the server has taken so far
+    // (sent and acknowledged), never decreasing.
+    std::function<void(uint64_t uploaded)> Progress;
+    // Raised by another thread to stop the transfer; may be null.
+    const std::atomic<bool>* Abort = nullptr;
+};
+
+// Sends `message` (CR LF lines, as EncodeMessage writes it) from `from` to
+// `to` (bare addresses, already checked). Returns when the server accepted
+// it; throws ESmtpAborted when stopped through the flag, ESmtpError on any
+// other failure.
+void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
+                 const std::string& message, const TSmtpCallbacks& callbacks);
+
+// A CA certificate file trusted in addition to the system's certificates by
+// every later transfer of this process; empty = none. Only tests set it.
+void SetExtraTrustedCaFile(const std::string& path);
+
+}  // namespace mail

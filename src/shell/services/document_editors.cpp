@@ -1,0 +1,83 @@
+#include "shell/services/document_editors.h"
+
+#include <stdexcept>
+
+#include "shell/managed_list_wnd.h"
+#include "shell/object_base_wnd.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+
+std::string DocumentEditorClass(int kind) {
+    switch (kind) {
+        case 1:
+        case 2:
+        case 6:
+        case 8:
+            return "TRegularInvoiceWnd";
+        case 3:
+            return "TRRInvoiceWnd";
+        case 4:
+            return "TCrtNoteWnd";
+        case 5:
+            return "TCrtInvoiceWnd";
+        case 7:
+            return "TReceiptWnd";
+        case 9:
+            return "TMarginInvoiceWnd";
+        case 10:
+            return "TDailyReportWnd";
+        case 11:
+        case 12:
+            return "TPaymentReceiptWnd";
+        case 13:
+            return "TRemittanceWnd";
+        default:
+            return {};
+    }
+}
+
+bool IsDocumentEditorRegistered(int kind) {
+    const std::string className = DocumentEditorClass(kind);
+    return !className.empty() && IsWindowRegistered(className);
+}
+
+TEditorRun ShowDocumentEditor(int kind, TBasicDataObject* document, uint32_t storedId,
+                              QWidget* parent) {
+    const std::string className = DocumentEditorClass(kind);
+    if (className.empty())
+        throw EWindowNotRegistered("document kind " + std::to_string(kind));
+    auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(className));
+    if (editor == nullptr)
+        throw std::logic_error(className + " is no object editor");
+
+    // The editor is kept for the whole run; it must not hold on to a
+    // document that dies when the caller returns.
+    struct TRelease {
+        TObjectBaseWnd* editor;
+        ~TRelease() {
+            editor->GivenObject = nullptr;
+            if (editor->CurrentObject != editor->NewObject.get())
+                editor->CurrentObject = nullptr;
+        }
+    } release{editor};
+
+    editor->StoredId = storedId;
+    if (storedId != 0) {
+        editor->GivenObject = nullptr;
+        editor->SetMode(1);
+    } else {
+        editor->GivenObject = document;
+        editor->SetMode(2);
+    }
+    TEditorRun run;
+    run.ModalResult = editor->ShowModalOver(parent);
+    run.StoredId = editor->StoredId;
+    return run;
+}
+
+void RefreshOpenDocumentList(const std::string& className) {
+    if (GetXDI()->GetMode() != 1)
+        return;
+    if (TManagedListWnd* list = GetXDI()->FindManagedWindow(className))
+        list->RefreshList();
+}

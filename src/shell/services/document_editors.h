@@ -1,0 +1,42 @@
+#pragma once
+
+// The editor windows of the document kinds, as the window registry knows
+// them, and the one way the document services show them: each editor is a
+// long-lived TObjectBaseWnd that borrows the document for one modal run.
+//
+// Kinds and their editors: 1, 2, 6, 8 "TRegularInvoiceWnd"; 3
+// "TRRInvoiceWnd"; 4 "TCrtNoteWnd"; 5 "TCrtInvoiceWnd"; 7 "TReceiptWnd"; 9
+// "TMarginInvoiceWnd"; 10 "TDailyReportWnd"; 11, 12 "TPaymentReceiptWnd";
+// 13 "TRemittanceWnd". GUI thread only.
+
+#include <cstdint>
+#include <string>
+
+class QWidget;
+class TBasicDataObject;
+
+// The editor's class name of a kind 1 to 13; empty for any other.
+std::string DocumentEditorClass(int kind);
+// Whether the kind has an editor registered (false for no kind).
+bool IsDocumentEditorRegistered(int kind);
+
+// What an editor's modal run left behind.
+struct TEditorRun {
+    int ModalResult = 0;    // 1 (QDialog::Accepted) when it closed with OK
+    uint32_t StoredId = 0;  // the editor's stored id afterwards; 0: nothing stored
+};
+
+// Shows the kind's editor modally over `parent` (or where it stands when
+// null). With `storedId` 0 the editor edits `document` (mode 2), which
+// stays the caller's; otherwise it opens the stored object of that id (mode
+// 1). The editor lets go of `document` before this returns. Throws
+// EWindowNotRegistered when the kind has no editor, std::logic_error when
+// the registered window is no object editor, and whatever the editor throws.
+TEditorRun ShowDocumentEditor(int kind, TBasicDataObject* document, uint32_t storedId,
+                              QWidget* parent);
+
+// In the advanced view, has the open list window of that class (the
+// document register "TInvoicesListWnd", the payment-document list
+// "TSlipsListWnd") show the stored documents anew; nothing otherwise (the
+// simple view runs a list's query whenever it opens).
+void RefreshOpenDocumentList(const std::string& className);

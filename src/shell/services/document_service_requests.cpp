@@ -1,0 +1,137 @@
+#include "shell/services/document_service_requests.h"
+
+#include <array>
+#include <vector>
+
+#include "database/db_server.h"
+#include "framework/core/ascii_text.h"
+#include "framework/core/service_request_keys.h"
+#include "framework/core/text_utils.h"
+#include "framework/network/database_client.h"
+#include "framework/network/request_keys.h"
+#include "model/base_document.h"
+#include "model/tax_identifiers.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+WideString Wide(const std::string& utf8) {
+    return textconv::Utf8ToUtf16(utf8);
+}
+
+WideString Number(int64_t value) {
+    return Wide(std::to_string(value));
+}
+
+// The client's current request, cleared and opened with action 51 and the
+// sub-code.
+Network::TRequest& ServiceRequest(int32_t exAction) {
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add(Network::Keys::kAction, Number(Network::Action::kExtended));
+    request.Add(Network::Keys::kExAction, Number(exAction));
+    return request;
+}
+
+void RequestDateRange(int32_t exAction, TDateTime& first, TDateTime& last) {
+    ServiceRequest(exAction);
+    std::vector<std::string> lines;
+    DatabaseClient()->PostToStrings(lines);
+    first = kNullDate;
+    last = kNullDate;
+    if (lines.size() == 2) {
+        first = ISOTextToDate(lines[0]);
+        last = ISOTextToDate(lines[1]);
+    }
+}
+
+int32_t RequestCount(int32_t exAction) {
+    ServiceRequest(exAction);
+    return SafeStrToInt(DatabaseClient()->PostText());
+}
+
+}  // namespace
+
+std::string RequestAutoSerialNo(int kind) {
+    Network::TRequest& request = ServiceRequest(Network::ExAction::kLastSeqNo);
+    request.Add(RequestKeys::kDocumentType, Number(kind));
+    std::string reply = DatabaseClient()->PostText();
+    if (reply == Network::ReplyWords::kNull)
+        reply.clear();
+    return reply;
+}
+
+std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string& prefix,
+                                    const std::string& suffix, int width) {
+    Network::TRequest& request = ServiceRequest(Network::ExAction::kNextSeqNoFromTemplate);
+    request.Add(RequestKeys::kDocumentType, Number(kind));
+    request.Add(RequestKeys::kDocumentDate, Wide(DateToISOText(date)));
+    request.Add(RequestKeys::kSeqNoPrefix, Wide(prefix));
+    request.Add(RequestKeys::kSeqNoSuffix, Wide(suffix));
+    request.Add(RequestKeys::kSeqNoPadding, Number(width));
+    return DatabaseClient()->PostText();
+}
+
+void RequestSaleDocumentsDateRange(TDateTime& first, TDateTime& last) {
+    RequestDateRange(Network::ExAction::kSaleDocumentsDateRange, first, last);
+}
+
+void RequestSlipsDateRange(TDateTime& first, TDateTime& last) {
+    RequestDateRange(Network::ExAction::kPaymentDocumentsDateRange, first, last);
+}
+
+int32_t RequestSaleDocumentCount() {
+    return RequestCount(Network::ExAction::kSaleDocumentCount);
+}
+
+int32_t RequestSlipCount() {
+    return RequestCount(Network::ExAction::kPaymentDocumentCount);
+}
+
+bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& objectId) {
+    typeId = 0;
+    objectId = 0;
+    Network::TRequest& request = ServiceRequest(Network::ExAction::kParentOfPaymentDocument);
+    request.Add(Network::Keys::kId, Number(invoiceDataId));
+    std::vector<WideString> pieces;
+    if (SplitText(u';', Wide(DatabaseClient()->PostText()), pieces) != 2)
+        return false;
+    typeId = static_cast<uint32_t>(SafeStrToInt(pieces[0]));
+    objectId = static_cast<uint32_t>(SafeStrToInt(pieces[1]));
+    return true;
+}
+
+void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId) {
+    Network::TRequest& request = ServiceRequest(Network::ExAction::kDetachPaymentDocuments);
+    request.Add(Network::Keys::kId, Number(objectId));
+    request.Add(Network::Keys::kObjectType, Number(typeId));
+    DatabaseClient()->PostText();
+}
+
+std::u16string GetDocumentTypeCaption(int kind) {
+    static constexpr std::array<const char*, 13> kKeys = {
+        "DOCUMENT_VAT",       "DOCUMENT_VAT_MP",   "DOCUMENT_VAT_RR",  "DOCUMENT_NOTE",
+        "DOCUMENT_CRT",       "DOCUMENT_PROFORMA", "DOCUMENT_RECEIPT", "DOCUMENT_INTERNAL",
+        "DOCUMENT_MARGIN",    "DOCUMENT_DAILY",    "DOCUMENT_KP",      "DOCUMENT_KW",
+        "DOCUMENT_REMITTANCE"};
+    if (kind < 1 || kind > static_cast<int>(kKeys.size()))
+        return {};
+    return GLS_LngStrW("DBALIASES", kKeys[static_cast<size_t>(kind - 1)]);
+}
+
+std::string GetDocumentFileName(const TBasicDocument& document) {
+    std::string name;
+    if (const TBasicDocumentData* data = document.GetData())
+        name = textconv::Utf16ToUtf8(data->Number.GetValue());
+    if (const TCustomer* recipient = document.GetRecipient()) {
+        const std::string taxId = textconv::Utf16ToUtf8(recipient->VatId.GetValue());
+        if (!TrimAsciiBlanks(taxId).empty())
+            name += "_" + NormalizeTaxId(taxId);
+    }
+    return SafeFileName(name);
+}
+
+bool DocumentTypeHasPaymentDocuments(int kind) {
+    return kind != kDocCorrectionNote && kind != kDocDailyReport;
+}

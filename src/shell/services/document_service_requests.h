@@ -1,0 +1,65 @@
+#pragma once
+
+// The client side of the document services of the database (action 51 with
+// a sub-code): the next document number, the first and last date of issue
+// and the count of the sale and of the payment documents, the document a
+// payment document is attached to, and detaching the payment documents of a
+// deleted document. Plus three small helpers every document window needs:
+// the caption of a document kind, a file name for a document and whether a
+// kind can have payment documents.
+//
+// Each request clears the database client's current request, adds its items
+// in a fixed order and posts it; a failed request (a refusal, a malformed
+// reply) throws Network::EDatabaseError, which none of these functions
+// catches. GUI thread only: the client keeps one current request.
+
+#include <cstdint>
+#include <string>
+
+#include "framework/core/canonical_text.h"
+
+class TBasicDocument;
+
+// The number of the last stored document of the kind, from which the user
+// goes on numbering; empty when the database has none ("NULL").
+std::string RequestAutoSerialNo(int kind);
+// The next number of the kind under the numbering template (prefix and
+// suffix UTF-8, the running number at least `width` digits) for the date,
+// as the database answers it. Callers pass kinds 1 to 13 only.
+std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string& prefix,
+                                    const std::string& suffix, int width);
+
+// The first and last date of issue among the stored sale documents (kinds 1
+// to 10) / payment documents (11 to 13). The null date twice when there is
+// none, and also for a reply of any other number of lines than two.
+void RequestSaleDocumentsDateRange(TDateTime& first, TDateTime& last);
+void RequestSlipsDateRange(TDateTime& first, TDateTime& last);
+
+// The number of stored sale documents / payment documents; 0 for a reply
+// that holds no number.
+int32_t RequestSaleDocumentCount();
+int32_t RequestSlipCount();
+
+// The document whose invoice data part has the id `invoiceDataId` (the
+// document a payment document of that part's lists is attached to). True,
+// with its type and id, when the reply holds exactly two numbers joined by
+// ";" (both 0 when no document has that part); false, both outputs 0, for
+// any other reply.
+bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& objectId);
+
+// Has the database detach the payment documents attached to the deleted
+// document (type, id); the reply is ignored.
+void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId);
+
+// The caption of a document kind 1 to 13 in the GUI language (section
+// DBALIASES); empty for any other kind.
+std::u16string GetDocumentTypeCaption(int kind);
+
+// The base name of the document's PDF files and e-mail attachments (UTF-8):
+// its number, then "_" and the recipient's tax number with only its letters
+// and digits when that is not blank; each of < > * ? \ / ' : ; " made "_".
+std::string GetDocumentFileName(const TBasicDocument& document);
+
+// False for the correcting note (4) and the daily report (10), true for
+// every other kind.
+bool DocumentTypeHasPaymentDocuments(int kind);

@@ -1,0 +1,295 @@
+#include "shell/services/payment_documents.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/core/clock.h"
+#include "framework/objects/object_factory.h"
+#include "model/base_document.h"
+#include "model/payment_document.h"
+#include "model/payment_terms.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_output.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+WideString Wide(const std::string& utf8) {
+    return textconv::Utf8ToUtf16(utf8);
+}
+
+template <typename T>
+T& Required(T* part, const char* what) {
+    if (part == nullptr)
+        throw std::logic_error(std::string("a payment document lacks its ") + what);
+    return *part;
+}
+
+// The seller's account a payment document names: the default one when
+// DefaultAccount points into the list, else the first; none for an empty
+// list.
+std::optional<WideString> SellerAccount() {
+    const TMySettings& settings = Settings();
+    if (settings.DefaultAccount >= 0 &&
+        static_cast<size_t>(settings.DefaultAccount) < settings.Accounts.size())
+        return Wide(settings.Accounts[static_cast<size_t>(settings.DefaultAccount)]);
+    if (!settings.Accounts.empty())
+        return Wide(settings.Accounts.front());
+    return std::nullopt;
+}
+
+// The seller's name and address on one line, as a party's.
+WideString SellerText() {
+    TCustomer seller;
+    seller.Name = Wide(Settings().Name);
+    seller.Address = Wide(Settings().Address);
+    return seller.GetNameAndAddress();
+}
+
+// Which attached documents a print pass takes.
+enum class TPrintPass { kIncoming, kOutgoing, kRemittance };
+
+bool ShouldPrint(const TPaymentDocument& document) {
+    const TBasicDocumentData* data = document.GetData();
+    return data != nullptr && data->PrintWithPayment.GetValue() != 0 && !document.IsDeleted &&
+           document.CheckBlanks() == 0;
+}
+
+// The documents of the passes, in pass order.
+std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& document,
+                                                      std::initializer_list<TPrintPass> passes) {
+    std::vector<const TPaymentDocument*> found;
+    for (TPrintPass pass : passes) {
+        if (pass == TPrintPass::kRemittance) {
+            if (const TRemittanceFormsList* forms = document.GetRemittanceForms())
+                for (int32_t i = 0; i < forms->GetCount(); ++i)
+                    if (const TRemittanceForm* form = forms->TypedItem(i);
+                        form != nullptr && ShouldPrint(*form))
+                        found.push_back(form);
+            continue;
+        }
+        const uint32_t kind = pass == TPrintPass::kIncoming ? kDocKP : kDocKW;
+        if (const TPaymentReceiptsList* receipts = document.GetPaymentReceipts())
+            for (int32_t i = 0; i < receipts->GetCount(); ++i)
+                if (const TPaymentReceipt* receipt = receipts->TypedItem(i);
+                    receipt != nullptr && receipt->GetKind() == kind && ShouldPrint(*receipt))
+                    found.push_back(receipt);
+    }
+    return found;
+}
+
+void PrintPasses(const TBasicInvoice& document, std::initializer_list<TPrintPass> passes) {
+    const std::vector<const TPaymentDocument*> documents = DocumentsToPrint(document, passes);
+    if (documents.empty())
+        return;
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr) {
+        translation::ShowMessageBox(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput"),
+                                    translation::kMbError);
+        return;
+    }
+    for (const TPaymentDocument* payment : documents)
+        output->PrintPaymentDocument(*payment);
+}
+
+uint32_t PaymentModeOf(const TBasicInvoice& document, bool& isSale) {
+    const auto* sale = dynamic_cast<const TSaleDocument*>(&document);
+    isSale = sale != nullptr;
+    const TPaymentTerms* terms = sale != nullptr ? sale->GetPaymentTerms() : nullptr;
+    return terms != nullptr ? terms->Mode.GetValue() : static_cast<uint32_t>(kPaySkip);
+}
+
+}  // namespace
+
+void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, bool amountGiven,
+                         Money amount) {
+    const TMySettings& settings = Settings();
+    TBasicDocumentData& data = Required(document.GetData(), "document data");
+    TPaymentDocumentData& payment = Required(document.GetPaymentData(), "payment data");
+    const uint32_t kind = document.GetKind();
+    const TBasicInvoice* parent = document.GetParentInvoice();
+
+    if (kind == kDocRemittance) {
+        auto& form = dynamic_cast<TRemittanceForm&>(document);
+        TRemittanceFormData& remittance = Required(form.GetRemittanceData(), "remittance data");
+        remittance.TransactionType = static_cast<uint32_t>(settings.RemittanceType);
+        remittance.Purpose = static_cast<uint32_t>(settings.RemittancePurpose);
+        remittance.PaymentMode = static_cast<uint32_t>(settings.RemittancePaymentMode);
+        data.PrintWithPayment = settings.RemittancePrintWithParent;
+        if (parent == nullptr) {
+            const std::optional<WideString> seller = SellerAccount();
+            const bool sellerPays = remittance.TransactionType.GetValue() == kTransactionOutgoing;
+            TVarcharProperty& sellerSide =
+                sellerPays ? remittance.RemitterAccount : remittance.RecipientAccount;
+            TVarcharProperty& customerSide =
+                sellerPays ? remittance.RecipientAccount : remittance.RemitterAccount;
+            if (seller)
+                sellerSide = *seller;
+            if (customer != nullptr)
+                customerSide = customer->BankAccount.GetValue();
+        }
+    } else {
+        data.PrintWithPayment = settings.PaymentReceiptPrintWithParent;
+    }
+
+    if (parent != nullptr) {
+        payment.RemitterFromInvoice = true;
+        payment.RecipientFromInvoice = true;
+    } else {
+        payment.RemitterFromInvoice = false;
+        payment.RecipientFromInvoice = false;
+        // The customer pays on a KP and an incoming remittance form, and is
+        // paid on a KW and an outgoing form; the seller is the other party.
+        const bool customerPays =
+            kind == kDocKP || (kind == kDocRemittance && settings.RemittanceType == 0);
+        TTextProperty& customerSide = customerPays ? payment.Remitter : payment.Recipient;
+        TTextProperty& sellerSide = customerPays ? payment.Recipient : payment.Remitter;
+        if (customer != nullptr)
+            customerSide = customer->GetNameAndAddress();
+        sellerSide = SellerText();
+    }
+
+    if (parent != nullptr) {
+        if (!amountGiven) {
+            payment.AmountFromInvoice = true;
+        } else {
+            payment.AmountFromInvoice = false;
+            payment.Amount = amount < 0 ? -amount : amount;
+        }
+        if (const TBasicDocumentData* parentData = parent->GetData())
+            data.Agreement = parentData->Number.GetValue();
+    }
+    data.Currency = static_cast<uint32_t>(settings.Currency);
+}
+
+uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* parent) {
+    if (kind < 11 || kind > 13)
+        return 0;
+    if (!IsDocumentEditorRegistered(kind))
+        throw EWindowNotRegistered(DocumentEditorClass(kind));
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(
+        kind == kDocRemittance ? ObjectType::kRemittanceForm : ObjectType::kPaymentReceipt, false);
+    auto* document = dynamic_cast<TPaymentDocument*>(object.get());
+    if (document == nullptr)
+        throw std::logic_error("the payment document classes are not registered");
+    document->IsNew = true;
+    Required(document->GetData(), "document data").Kind = static_cast<uint32_t>(kind);
+    InitPaymentDocument(*document, customer, false, 0);
+    const TEditorRun run = ShowDocumentEditor(kind, document, 0, parent);
+    kind = static_cast<int>(document->GetKind());
+    return run.ModalResult == 1 ? run.StoredId : 0;
+}
+
+uint32_t ClonePaymentDocument(uint32_t typeId, uint32_t id, uint32_t ownerDataId, int& kind,
+                              QWidget* parent) {
+    std::unique_ptr<TBasicDataObject> owner;
+    TPaymentDocument* source = nullptr;
+    uint32_t ownerType = 0;
+    uint32_t ownerId = 0;
+    if (ownerDataId != 0 && RequestParentDocument(ownerDataId, ownerType, ownerId) &&
+        ownerType != 0) {
+        owner = CreateDataObject(ownerType, false);
+        if (auto* invoice = dynamic_cast<TBasicInvoice*>(owner.get())) {
+            invoice->Id = ownerId;
+            invoice->Load(1);
+            TBasicObjectList* list = nullptr;
+            if (typeId == ObjectType::kPaymentReceipt)
+                list = invoice->GetPaymentReceipts();
+            else if (typeId == ObjectType::kRemittanceForm)
+                list = invoice->GetRemittanceForms();
+            if (list != nullptr)
+                source = dynamic_cast<TPaymentDocument*>(list->FindById(id));
+            // The copy keeps what the parent gives the document now.
+            if (source != nullptr)
+                source->StoreParentValues();
+        }
+    }
+    std::unique_ptr<TBasicDataObject> alone;
+    if (source == nullptr) {
+        alone = CreateDataObject(typeId, false);
+        source = dynamic_cast<TPaymentDocument*>(alone.get());
+        if (source == nullptr)
+            return 0;
+        source->Id = id;
+        source->Load(1);
+    }
+    return CopyPaymentDocument(*source, kind, parent);
+}
+
+uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget* parent) {
+    const uint32_t sourceKind = source.GetKind();
+    if (sourceKind < kDocKP || sourceKind > kDocRemittance)
+        return 0;
+    if (!IsDocumentEditorRegistered(static_cast<int>(sourceKind)))
+        throw EWindowNotRegistered(DocumentEditorClass(static_cast<int>(sourceKind)));
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
+    auto* copy = dynamic_cast<TPaymentDocument*>(object.get());
+    if (copy == nullptr)
+        throw std::logic_error("no payment document class for type " +
+                               std::to_string(source.TypeId));
+    copy->CopyAsNew(source, false);
+    copy->ReadOnly = false;
+    copy->IsNew = true;
+
+    if (auto* receipt = dynamic_cast<TPaymentReceipt*>(copy))
+        receipt->ListOwner = 0u;
+    if (auto* form = dynamic_cast<TRemittanceForm*>(copy))
+        form->ListOwner = 0u;
+    TBasicDocumentData& data = Required(copy->GetData(), "document data");
+    data.Number = WideString();
+    data.IssueDate = Now();
+    TPaymentDocumentData& payment = Required(copy->GetPaymentData(), "payment data");
+    payment.RemitterFromInvoice = false;
+    payment.RecipientFromInvoice = false;
+    payment.AmountFromInvoice = false;
+
+    const TEditorRun run = ShowDocumentEditor(static_cast<int>(sourceKind), copy, 0, parent);
+    if (run.ModalResult != 1)
+        return 0;
+    kind = static_cast<int>(copy->GetKind());
+    return run.StoredId;
+}
+
+void PrintAttachedPaymentDocuments(const TBasicInvoice& document) {
+    PrintPasses(document, {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
+}
+
+void PrintAttachedIncomingVouchers(const TBasicInvoice& document) {
+    PrintPasses(document, {TPrintPass::kIncoming});
+}
+
+void PrintAttachedOutgoingVouchers(const TBasicInvoice& document) {
+    PrintPasses(document, {TPrintPass::kOutgoing});
+}
+
+void PrintAttachedRemittanceForms(const TBasicInvoice& document) {
+    PrintPasses(document, {TPrintPass::kRemittance});
+}
+
+bool ShouldAutoCreateRemittance(const TBasicInvoice& document) {
+    bool isSale = false;
+    const uint32_t mode = PaymentModeOf(document, isSale);
+    if (!isSale)
+        return false;
+    const int option = Settings().RemittanceAutoCreateOption;
+    return (mode == kPayTransfer && (option == 1 || option == 3)) ||
+           (mode == kPayCashOnDelivery && (option == 2 || option == 3)) || option == 4;
+}
+
+bool ShouldAutoCreatePaymentReceipt(const TBasicInvoice& document) {
+    bool isSale = false;
+    const uint32_t mode = PaymentModeOf(document, isSale);
+    if (!isSale)
+        return false;
+    const int option = Settings().PaymentReceiptAutoCreateOption;
+    return (mode == kPaidInCash && option == 1) || option == 2;
+}

@@ -1,0 +1,415 @@
+#include "shell/services/sale_documents.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "framework/core/clock.h"
+#include "framework/objects/object_factory.h"
+#include "model/correction_invoice.h"
+#include "model/correction_note.h"
+#include "model/currency.h"
+#include "model/daily_report.h"
+#include "model/margin_invoice.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "model/payment_terms.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/services/application_services.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings/serial_no_templates.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+WideString Wide(const std::string& utf8) {
+    return textconv::Utf8ToUtf16(utf8);
+}
+
+template <typename T>
+T& Required(T* part, const char* what) {
+    if (part == nullptr)
+        throw std::logic_error(std::string("a new document lacks its ") + what);
+    return *part;
+}
+
+// Gross for a product without a basis or in a gross-only document, net in a
+// net-only one; then the price the basis does not give is computed.
+void ApplyPriceBasis(TProduct& snapshot, uint32_t calcMode) {
+    if (snapshot.CalcBy.GetValue() == kBasisNone || calcMode == kCalcGross)
+        snapshot.CalcBy = kBasisGross;
+    if (calcMode == kCalcNet)
+        snapshot.CalcBy = kBasisNet;
+    snapshot.ComputeOtherPrice();
+}
+
+uint32_t CalcModeOf(const TBasicInvoice* document) {
+    const TBasicInvoiceData* data = document != nullptr ? document->GetInvoiceData() : nullptr;
+    return data != nullptr ? data->CalcMode.GetValue() : static_cast<uint32_t>(kCalcMixed);
+}
+
+// A line for a receipt or margin invoice, whose lines are priced gross.
+void InitGrossPricedRecord(TGrossPricedRecord& line, const TProduct* product) {
+    Required(line.GetQuantity(), "quantity").Quantity = 1.0;
+    TProduct& snapshot = Required(line.GetProduct(), "product snapshot");
+    if (product != nullptr) {
+        snapshot.CopyValues(*product, false, true);
+    } else {
+        snapshot.TaxRate = Settings().TaxRate;
+        snapshot.Unit = Wide(Settings().Unit);
+    }
+    if (snapshot.CalcBy.GetValue() == kBasisNone)
+        snapshot.CalcBy = kBasisGross;
+    snapshot.ComputeOtherPrice();
+}
+
+// Appends one new line per product of the selection, or one empty line
+// when none is given, each flagged new and initialised by `init`.
+template <typename TLine, typename TInit>
+void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit init) {
+    Required(list, "line list");
+    auto add = [&](const TProduct* product) {
+        auto* line = dynamic_cast<TLine*>(list->AddNew());
+        if (line == nullptr)
+            throw std::logic_error("the line list makes no lines of its kind");
+        line->IsNew = true;
+        init(*line, product);
+    };
+    if (products == nullptr || products->empty()) {
+        add(nullptr);
+        return;
+    }
+    for (const TProduct* product : *products)
+        add(product);
+}
+
+// The numbering template of the kind; an empty one (no prefix, no suffix,
+// no minimum width) when the settings hold none.
+TSerialNoTemplate TemplateOf(int kind) {
+    if (const TSerialNoTemplate* found = Settings().SerialNoTemplates->FindByType(kind))
+        return *found;
+    TSerialNoTemplate empty;
+    empty.DocumentType = kind;
+    return empty;
+}
+
+WideString NextNumber(int kind, TDateTime date) {
+    const TSerialNoTemplate numbering = TemplateOf(kind);
+    return Wide(
+        RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width));
+}
+
+// Stores the copy with its payment documents under fresh numbers, then
+// writes the data file. False when the user declined.
+bool StorePackage(TBasicInvoice& copy, int kind) {
+    if (translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningWithSlipsWarn"),
+                                    translation::kMbYesNoQuestion) != translation::kIdYes)
+        return false;
+    const TDateTime now = Now();
+    TRemittanceFormsList& forms = Required(copy.GetRemittanceForms(), "remittance forms");
+    for (int32_t i = 0; i < forms.GetCount(); ++i)
+        if (TRemittanceForm* form = forms.TypedItem(i))
+            Required(form->GetData(), "document data").IssueDate = now;
+    TPaymentReceiptsList& receipts = Required(copy.GetPaymentReceipts(), "payment receipts");
+    for (int32_t i = 0; i < receipts.GetCount(); ++i) {
+        TPaymentReceipt* receipt = receipts.TypedItem(i);
+        if (receipt == nullptr)
+            continue;
+        TBasicDocumentData& data = Required(receipt->GetData(), "document data");
+        data.IssueDate = now;
+        data.Number = NextNumber(static_cast<int>(receipt->GetKind()), now);
+    }
+    Required(copy.GetData(), "document data").Number = NextNumber(kind, now);
+    copy.IsNew = true;
+    copy.CreateWithChildren(std::nullopt, std::nullopt);
+    // Every change of stored data reaches the data file at once; a failed
+    // write is reported by SaveData and the stored copy still opens.
+    SaveData(false);
+    RefreshOpenDocumentList("TSlipsListWnd");
+    return true;
+}
+
+}  // namespace
+
+void InitSaleDocument(TBasicInvoice& document) {
+    TBasicDocumentData& data = Required(document.GetData(), "document data");
+    TBasicInvoiceData& invoice = Required(document.GetInvoiceData(), "invoice data");
+    const TMySettings& settings = Settings();
+    const uint32_t kind = data.Kind.GetValue();
+    const TDateTime now = Now();
+
+    data.Language = (kind == kDocVatRR || kind == kDocDailyReport)
+                        ? 0u
+                        : static_cast<uint32_t>(settings.DocsLanguage);
+    data.IssueDate = now;
+    invoice.VatDate = now;
+    data.IssuePlace = Wide(settings.Place);
+    if (kind != kDocDailyReport || settings.DiscountType != kDiscountCustomer)
+        invoice.DiscountType = static_cast<uint32_t>(settings.DiscountType);
+    if (invoice.DiscountType.GetValue() == kDiscountDocument)
+        invoice.Discount = settings.DiscountValue;
+
+    TCustomer& issuer = Required(data.GetIssuer(), "issuer");
+    issuer.Name = Wide(settings.Name);
+    issuer.Address = Wide(settings.Address);
+    issuer.VatId = Wide(settings.NIP);
+    issuer.Pesel = Wide(settings.PESEL);
+    issuer.Phone = Wide(settings.Phone);
+    issuer.Email = Wide(settings.Email);
+    issuer.Website = Wide(settings.Website);
+    issuer.Fax = Wide(settings.Fax);
+    issuer.BankAccount = Wide(settings.GetSellerDefaultAccountString());
+    issuer.IdNumber = Wide(settings.IDNo);
+    issuer.IdIssuer = Wide(settings.IDIssuer);
+    issuer.IdDate = settings.IDDate;
+
+    if (kind != kDocVatRR && kind != kDocCorrectionNote) {
+        data.Currency = static_cast<uint32_t>(settings.Currency);
+        TCurrenciesList& currencies = GetCurrencies();
+        for (int32_t i = 0; i < currencies.GetCount(); ++i) {
+            const TCurrency* currency = currencies.GetCurrency(i);
+            if (currency == nullptr || currency->Id != data.Currency.GetValue())
+                continue;
+            data.ExchangeRate = currency->CurrentRate.GetValue();
+            data.Denominator = static_cast<int32_t>(currency->Denominator.GetValue());
+            data.ExchangeRateDate = currency->RateDate.GetValue();
+            break;
+        }
+        data.RecalcCurrency = 1u;
+    } else {
+        data.Currency = 1u;
+    }
+    data.PrintedBy = kind == kDocVatRR ? static_cast<uint32_t>(settings.DefaultRRInvPrintedBy) : 0u;
+    invoice.PaymentInfoKept = kind != kDocCorrectionNote && kind != kDocDailyReport &&
+                              data.Duplicate.GetValue() == 0 && settings.StorePaymentInformation;
+    invoice.CalcMode = static_cast<uint32_t>(settings.InvoiceMode);
+}
+
+void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
+                       const TBasicInvoice& document) {
+    Required(line.GetQuantity(), "quantity").Quantity = 1.0;
+    TProduct& snapshot = Required(line.GetProduct(), "product snapshot");
+    if (product != nullptr) {
+        snapshot.CopyValues(*product, false, true);
+    } else {
+        snapshot.TaxRate =
+            document.GetKind() == kDocVatRR ? Settings().TaxRateRR : Settings().TaxRate;
+        snapshot.Unit = Wide(Settings().Unit);
+    }
+    ApplyPriceBasis(snapshot, CalcModeOf(&document));
+}
+
+void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product) {
+    InitGrossPricedRecord(line, product);
+}
+
+void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product) {
+    InitGrossPricedRecord(line, product);
+}
+
+void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
+                          const TCrtInvoice* invoice) {
+    line.Title = GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle");
+    TCrtSubrecord& before = Required(line.GetBefore(), "before state");
+    TCrtSubrecord& after = Required(line.GetAfter(), "after state");
+    for (TCrtSubrecord* state : {&before, &after}) {
+        Required(state->GetQuantity(), "quantity").Quantity = 1.0;
+        TProduct& snapshot = Required(state->GetProduct(), "product snapshot");
+        if (product != nullptr) {
+            snapshot.CopyValues(*product, false, true);
+        } else {
+            snapshot.TaxRate = Settings().TaxRate;
+            snapshot.Unit = Wide(Settings().Unit);
+        }
+        ApplyPriceBasis(snapshot, CalcModeOf(invoice));
+    }
+    if (product != nullptr)
+        line.Name = product->Name.GetValue();
+    if (line.GetDocument() != nullptr) {
+        before.Recalculate();
+        after.Recalculate();
+    }
+}
+
+uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
+                         const TProductSelection* products, QWidget* parent) {
+    if (kind < 1 || kind > 10)
+        return 0;
+    if (!IsDocumentEditorRegistered(kind))
+        throw EWindowNotRegistered(DocumentEditorClass(kind));
+    std::unique_ptr<TBasicDataObject> object =
+        CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+    auto* document = dynamic_cast<TBasicInvoice*>(object.get());
+    if (document == nullptr)
+        throw std::logic_error("no document class for kind " + std::to_string(kind));
+    const TMySettings& settings = Settings();
+    TBasicDocumentData& data = Required(document->GetData(), "document data");
+    TBasicInvoiceData& invoice = Required(document->GetInvoiceData(), "invoice data");
+    document->IsNew = true;
+    data.Kind = static_cast<uint32_t>(kind);
+    data.Duplicate = duplicate;
+    InitSaleDocument(*document);
+
+    if (customer != nullptr && kind != kDocDailyReport)
+        Required(data.GetRecipient(), "recipient").CopyValues(*customer, false, true);
+
+    if (auto* sale = dynamic_cast<TSaleDocument*>(document)) {
+        TPaymentTerms& terms = Required(sale->GetPaymentTerms(), "payment terms");
+        terms.DueDate = Now();
+        terms.Mode = static_cast<uint32_t>(settings.PaymentType);
+        terms.Kind = static_cast<uint32_t>(settings.PaymentTiming);
+        terms.Count = settings.PaymentTimingCount;
+        Required(sale->GetSaleData(), "sale data").DelayedOwnershipTransfer =
+            settings.DelayedOwnership;
+    }
+
+    if (auto* regular = dynamic_cast<TRegularInvoice*>(document)) {
+        if (kind != kDocInternal) {
+            invoice.Territoriality = static_cast<uint32_t>(settings.Teritoriality);
+            Required(regular->GetSaleData(), "sale data").ContinuousSale = settings.ContinuousSale;
+        }
+        data.UndefinedRecipient = kind == kDocInternal;
+        AddLines<TRegInvoiceRecordBase>(regular->GetRecords(), products,
+                                        [&](TRegInvoiceRecordBase& line, const TProduct* p) {
+                                            InitInvoiceRecord(line, p, *document);
+                                        });
+    } else if (auto* rr = dynamic_cast<TRRInvoice*>(document)) {
+        TRRInvoiceData& fund = Required(rr->GetRRData(), "RR data");
+        fund.CompensateFund = settings.CompensateVatRRFund;
+        fund.Fund = static_cast<uint32_t>(settings.VatRRFund);
+        fund.FundApproximate = settings.ApproximateVatRRFund;
+        fund.FundMethod = settings.VatRRFund == 0 ? 1u : 2u;
+        AddLines<TRegInvoiceRecordBase>(rr->GetRecords(), products,
+                                        [&](TRegInvoiceRecordBase& line, const TProduct* p) {
+                                            InitInvoiceRecord(line, p, *document);
+                                        });
+    } else if (auto* daily = dynamic_cast<TDailyReport*>(document)) {
+        AddLines<TRegInvoiceRecordBase>(daily->GetRecords(), products,
+                                        [&](TRegInvoiceRecordBase& line, const TProduct* p) {
+                                            InitInvoiceRecord(line, p, *document);
+                                        });
+    } else if (auto* receipt = dynamic_cast<TReceipt*>(document)) {
+        invoice.Territoriality = 0u;
+        AddLines<TGrossPricedRecord>(receipt->GetRecords(), products, InitReceiptRecord);
+    } else if (auto* margin = dynamic_cast<TMarginInvoice*>(document)) {
+        invoice.Territoriality = 0u;
+        AddLines<TGrossPricedRecord>(margin->GetRecords(), products, InitMarginInvoiceRecord);
+    } else if (auto* note = dynamic_cast<TCrtNote*>(document)) {
+        invoice.Territoriality = 0u;
+        TCrtDocumentData& corrected = Required(note->GetCorrectedData(), "corrected data");
+        TCustomer& purchaser = Required(corrected.GetPurchaser(), "corrected purchaser");
+        purchaser.Name = Wide(settings.Name);
+        purchaser.Address = Wide(settings.Address);
+        purchaser.VatId = Wide(settings.NIP);
+    } else if (auto* correction = dynamic_cast<TCrtInvoice*>(document)) {
+        invoice.Territoriality = static_cast<uint32_t>(settings.Teritoriality);
+        Required(correction->GetCorrectedData(), "corrected data").ContinuousSale =
+            settings.ContinuousSale;
+        AddLines<TCrtInvoiceRecord>(correction->GetRecords(), products,
+                                    [&](TCrtInvoiceRecord& line, const TProduct* p) {
+                                        InitCrtInvoiceRecord(line, p, correction);
+                                    });
+    }
+
+    ShowDocumentEditor(kind, document, 0, parent);
+    kind = static_cast<int>(document->GetKind());
+    return document->Id;
+}
+
+uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
+    if (!IsDocumentEditorRegistered(kDocCorrectionInvoice))
+        throw EWindowNotRegistered(DocumentEditorClass(kDocCorrectionInvoice));
+    std::unique_ptr<TBasicDataObject> invoiceObject =
+        CreateDataObject(ObjectType::kRegularInvoice, false);
+    std::unique_ptr<TBasicDataObject> correctionObject =
+        CreateDataObject(ObjectType::kCrtInvoice, false);
+    auto* invoice = dynamic_cast<TRegularInvoice*>(invoiceObject.get());
+    auto* correction = dynamic_cast<TCrtInvoice*>(correctionObject.get());
+    if (invoice == nullptr || correction == nullptr)
+        throw std::logic_error("the invoice classes are not registered");
+    invoice->Id = invoiceId;
+    invoice->Load(1);
+    correction->IsNew = true;
+    invoice->FillCorrectionInvoice(*correction, toZero);
+    return ShowDocumentEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
+}
+
+uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, bool withAttached,
+                       QWidget* parent) {
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
+    auto* source = dynamic_cast<TBasicInvoice*>(object.get());
+    if (source == nullptr)
+        return 0;
+    source->Id = id;
+    source->Load(1);
+    return CloneSaleDocument(*source, kind, duplicate, withAttached, parent);
+}
+
+uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicate,
+                           bool withAttached, QWidget* parent) {
+    if (withAttached && Settings().SerialNoMode != 2) {
+        translation::ShowMessageBox(GLS_LngStrW("INVOICESLISTWND", "CloningSlipsAutonumber"),
+                                    translation::kMbError);
+        return 0;
+    }
+    const auto sourceKind = static_cast<int>(source.GetKind());
+    if (sourceKind < 1 || sourceKind > 10)
+        return 0;
+    if (!IsDocumentEditorRegistered(sourceKind))
+        throw EWindowNotRegistered(DocumentEditorClass(sourceKind));
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
+    auto* copy = dynamic_cast<TBasicInvoice*>(object.get());
+    if (copy == nullptr)
+        throw std::logic_error("no document class for type " + std::to_string(source.TypeId));
+
+    copy->CopyAsNew(source, false);
+    copy->ReadOnly = false;
+    copy->IsNew = true;
+    Required(copy->GetPayments(), "payments").RemoveAll();
+    TBasicDocumentData& data = Required(copy->GetData(), "document data");
+    TBasicInvoiceData& invoice = Required(copy->GetInvoiceData(), "invoice data");
+    const TDateTime now = Now();
+    if (duplicate) {
+        data.DuplicateDate = now;
+        data.Duplicate = true;
+        invoice.PaymentInfoKept = false;
+    } else {
+        data.Number = WideString();
+        data.IssueDate = now;
+        invoice.VatDate = now;
+        data.DuplicateDate = now;
+        if (auto* sale = dynamic_cast<TSaleDocument*>(copy)) {
+            Required(sale->GetPaymentTerms(), "payment terms").DueDate = now;
+            Required(sale->GetSaleData(), "sale data").SaleDate = now;
+        }
+    }
+
+    TRemittanceFormsList& forms = Required(copy->GetRemittanceForms(), "remittance forms");
+    TPaymentReceiptsList& receipts = Required(copy->GetPaymentReceipts(), "payment receipts");
+    const int32_t attached = forms.GetActiveCount() + receipts.GetActiveCount();
+    if (!withAttached) {
+        forms.RemoveAll();
+        receipts.RemoveAll();
+    }
+
+    uint32_t result = 0;
+    bool show = true;
+    if (withAttached && attached > 0)
+        show = StorePackage(*copy, sourceKind);
+    if (show) {
+        // A stored package opens by its id; otherwise the editor edits the
+        // copy, which it stores itself.
+        const uint32_t storedId = copy->Id;
+        ShowDocumentEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
+        result = copy->Id;
+    }
+    kind = static_cast<int>(copy->GetKind());
+    return result;
+}

@@ -1,0 +1,81 @@
+#pragma once
+
+// The services that make new sale documents (kinds 1 to 10): a new document
+// filled with the defaults of the settings, the seller's data and
+// optionally a customer and products; a correction invoice made from a
+// stored invoice; clones and duplicates of stored documents, optionally with
+// their payment documents. Each prepares the document, shows the editor of
+// its kind modally (services/document_editors.h) and reports what the
+// editor stored; the editors save.
+//
+// Every document object made here is owned by the service and freed on
+// every way out. Database errors (Network::EDatabaseError) and an editor
+// nobody registered (EWindowNotRegistered) pass to the caller. GUI thread
+// only.
+
+#include <cstdint>
+#include <vector>
+
+class QWidget;
+class TBasicInvoice;
+class TCrtInvoice;
+class TCrtInvoiceRecord;
+class TCustomer;
+class TGrossPricedRecord;
+class TProduct;
+class TRegInvoiceRecordBase;
+
+// Products to put on a new document's lines, in this order.
+using TProductSelection = std::vector<const TProduct*>;
+
+// Makes a document of `kind` (1 to 10; any other: 0, nothing made), marks
+// it a duplicate when asked, fills it (InitSaleDocument, the customer as
+// recipient unless kind 10, the payment terms of the settings, one line per
+// product or one empty line; a correcting note gets no lines and the seller
+// as the corrected purchaser) and shows its editor over `parent`. The id the
+// editor stored it under, 0 when it did not; `kind` becomes the document's
+// kind after editing.
+uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
+                         const TProductSelection* products, QWidget* parent);
+
+// Fills a new document (field 92 set) with the defaults: language, dates,
+// place, discount, the seller as issuer, currency and rate, printed-by,
+// payment-information flag and calculation mode. Throws std::logic_error
+// for a document without its parts.
+void InitSaleDocument(TBasicInvoice& document);
+
+// A new line of kinds 1, 2, 3, 6, 8, 10: quantity 1, a copy of the product
+// or the default rate (RR rate on kind 3) and unit, the price basis the
+// document's calculation mode asks for, the other price computed.
+void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
+                       const TBasicInvoice& document);
+// The same for receipts and margin invoices, which have no calculation
+// mode: a product without a basis gets gross.
+void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product);
+void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product);
+// A new correction line: the prompting title, both states with quantity 1
+// and a copy of the product (the line named after it) or the defaults, the
+// basis of `invoice`'s calculation mode; both states' amounts recomputed
+// when the line already belongs to a correction invoice.
+void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
+                          const TCrtInvoice* invoice);
+
+// Loads the stored regular invoice `invoiceId`, fills a correction invoice
+// from it (with `toZero` every after quantity 0) and shows the correction
+// editor. The editor's stored id afterwards (0: nothing saved).
+uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent);
+
+// Loads the stored document (type, id) and runs CloneSaleDocument on it; 0
+// when the type is no sale document.
+uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, bool withAttached,
+                       QWidget* parent);
+// A copy of `source` as a new document: a duplicate keeps number and dates
+// (duplicate flag and date set), a clone loses its number and is dated now;
+// payments never come along, payment documents only `withAttached`. With
+// `withAttached` automatic numbering must be on (else an error box and 0);
+// when the source has payment documents, the user is asked, and on Yes the
+// copy with fresh numbers and its payment documents is stored at once (and
+// the data file written) before the editor opens it. The copy's id, 0 when
+// nothing was stored; `kind` becomes the copy's kind once a copy was made.
+uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicate,
+                           bool withAttached, QWidget* parent);

@@ -1,0 +1,126 @@
+#pragma once
+
+// What the window tests of the output jobs share: the English interface,
+// the layer's windows, a recording message box, and markup fixtures.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "layout/layout_registration.h"
+#include "layout/printer_page.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/message_box.h"
+#include "shell/window_registry.h"
+
+namespace layouttest {
+
+class TRecordingBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int) override {
+        shown.push_back(textconv::Utf16ToUtf8(text));
+        return translation::kIdYes;
+    }
+    std::vector<std::string> shown;
+};
+
+// English texts, the layer registered, message boxes recorded, a printer on
+// the system unless a test says otherwise, and the program's own printer as
+// the current one.
+class TJobTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        static const bool loaded = [] {
+            translation::ResetLanguages();
+            translation::LoadEmbeddedGUILanguages();
+            return true;
+        }();
+        (void)loaded;
+        translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+        RegisterLayoutWindows();
+        translation::SetMessageBoxes(&boxes_);
+        previousPresence_ = ForceSystemHasPrinter(true);
+        previousPrinter_ = SetCurrentPrinter(nullptr);
+    }
+    void TearDown() override {
+        SetCurrentPrinter(previousPrinter_);
+        ForceSystemHasPrinter(previousPresence_);
+        translation::SetMessageBoxes(nullptr);
+        DestroyKeptWindows();
+    }
+
+    TRecordingBoxes boxes_;
+
+  private:
+    std::optional<bool> previousPresence_;
+    std::shared_ptr<const TPrinterPage> previousPrinter_;
+};
+
+// A document of `pages` A4 pages (the device's paper, no margins of the
+// device), each with a bordered table whose top line lies 40 mm from the
+// paper's top: the page's top padding is 40 mm.
+inline std::string PagesMarkup(int pages, const std::string& title = "Lista FV 1/2012") {
+    std::string m =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document><head><title>" + title +
+        "</title></head><page autodimensions=\"on\" adjustpadding=\"off\" padding-left=\"20mm\" "
+        "padding-top=\"40mm\" padding-right=\"20mm\" padding-bottom=\"20mm\" fontface=\"Arial\" "
+        "fontsize=\"10pt\"/><body>\r\n";
+    for (int page = 1; page <= pages; ++page) {
+        if (page > 1)
+            m += "<pagebreak/>\r\n";
+        m += "<table border=\"0.6mm\" cellborder-left=\"0.2mm\" cellborder-bottom=\"0.2mm\" "
+             "cellpadding=\"1mm\"><columns><col width=\"30%\"/><col/></columns>"
+             "<trow><tcell>Strona " +
+             std::to_string(page) + "</tcell><tcell>Zażółć gęślą jaźń</tcell></trow></table>\r\n";
+    }
+    m += "</body></document>";
+    return m;
+}
+
+// A document of one page of its own size (autodimensions off).
+inline std::string SizedPageMarkup(int widthMm, int heightMm) {
+    return "<document><head><title>Wysoka</title></head><page autodimensions=\"off\" "
+           "adjustpadding=\"off\" width=\"" +
+           std::to_string(widthMm) + "mm\" height=\"" + std::to_string(heightMm) +
+           "mm\" padding=\"10mm\" fontface=\"Arial\" fontsize=\"10pt\"/><body><p>Tekst</p>"
+           "</body></document>";
+}
+
+// Markup the engine refuses: an element it does not know.
+inline std::string BrokenMarkup() {
+    return "<document><head><title>Zła</title></head><body><blink>x</blink></body></document>";
+}
+
+inline QString RunTool(const QString& program, const QStringList& args) {
+    QProcess process;
+    process.start(program, args);
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0)
+        return QStringLiteral("FAILED ") + program + QLatin1Char(' ') +
+               QString::fromUtf8(process.readAllStandardError());
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// One "Key: value" line of pdfinfo, value trimmed.
+inline QString PdfInfo(const QString& file, const QString& key) {
+    const QString out = RunTool(QStringLiteral("pdfinfo"), {file});
+    for (const QString& line : out.split(QLatin1Char('\n')))
+        if (line.startsWith(key + QLatin1Char(':')))
+            return line.mid(key.size() + 1).trimmed();
+    return QStringLiteral("no ") + key + QStringLiteral(" in: ") + out;
+}
+
+inline QStringList FilesIn(const QString& folder) {
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+}  // namespace layouttest

@@ -1,0 +1,449 @@
+// The output jobs offscreen: PDF files in both modes from the three markup
+// forms, the save dialog, printing into a PDF printer, cancelling, markup
+// errors, a machine without a printer, one job at a time, the document
+// output seam, and signing.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+#include "layout/doc_renderer_script_base.h"
+#include "layout/pdf_save_dialog.h"
+#include "layout/pdf_signing.h"
+#include "layout/preview_progress_wnd.h"
+#include "layout/render_jobs.h"
+#include "shell/dialog_support.h"
+#include "signing_fixtures.h"
+#include "windows/gui_test_support.h"
+#include "windows/job_fixture.h"
+
+namespace {
+
+using namespace layouttest;
+
+TMarkupLines Lines(const std::string& markup) {
+    TMarkupLines lines;
+    size_t from = 0;
+    while (true) {
+        const size_t end = markup.find("\r\n", from);
+        lines.push_back(markup.substr(from, end == std::string::npos ? end : end - from));
+        if (end == std::string::npos)
+            return lines;
+        from = end + 2;
+    }
+}
+
+// Clicks the progress window's Cancel on page `page` of the running job.
+void CancelOnPage(int page) {
+    SetJobPageObserver([page](int current, int) {
+        if (current != page)
+            return;
+        auto* progress = qobject_cast<TPreviewProgressWnd*>(FindKeptWindow("TPreviewProgressWnd"));
+        ASSERT_NE(progress, nullptr);
+        ASSERT_TRUE(progress->isVisible());
+        QTest::mouseClick(progress->BCancel, Qt::LeftButton);
+    });
+}
+
+// Runs `action` on the next file dialog that comes up modally (the job's
+// progress window, modal too, is passed over); a dialog still open after
+// `action` is rejected, so a failing check never leaves the test hanging.
+void WhenFileDialogShows(std::function<void(QFileDialog*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action = std::move(action)] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (dialog == nullptr) {
+            ADD_FAILURE() << "no file dialog came up";
+            return;
+        }
+        action(dialog);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    timer->start();
+}
+
+class RenderJobs : public TJobTest {
+  protected:
+    void TearDown() override {
+        SetJobPageObserver({});
+        TJobTest::TearDown();
+    }
+    QTemporaryDir dir_;
+};
+
+TEST_F(RenderJobs, PdfFromEachMarkupFormKeepsPagesTitleAndText) {
+    const std::string markup = PagesMarkup(3);
+    const QString lines = dir_.filePath(QStringLiteral("linie.pdf"));
+    const QString bytes = dir_.filePath(QStringLiteral("bajty.pdf"));
+    const QString text = dir_.filePath(QStringLiteral("tekst ąę.pdf"));
+    TPDFParams params;
+    InitPDFParams(params);
+    ASSERT_TRUE(SaveDocumentToPDF(Lines(markup), lines.toStdString(), params, true));
+    EXPECT_EQ(params.FileName, lines.toStdString());
+    QByteArray data = QByteArray::fromStdString(markup);
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    buffer.seek(10);  // the device is read from its start
+    ASSERT_TRUE(SaveDocumentToPDF(buffer, bytes.toStdString(), params, false));
+    ASSERT_TRUE(SaveDocumentToPDF(markup, text.toUtf8().toStdString(), params, false));
+    for (const QString& file : {lines, bytes, text}) {
+        EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"))
+            << file.toStdString();
+        EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+        EXPECT_EQ(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Lista FV 1/2012"));
+        const QString second =
+            RunTool(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"),
+                     QStringLiteral("2"), file, QStringLiteral("-")});
+        EXPECT_TRUE(second.contains(QStringLiteral("Strona 2"))) << second.toStdString();
+        EXPECT_TRUE(second.contains(QStringLiteral("Zażółć gęślą jaźń")));
+    }
+    EXPECT_EQ(FilesIn(dir_.path()).size(), 3);
+    EXPECT_EQ(LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(RenderJobs, ImageModeLandscapeGivesPageImagesAtTheDpi) {
+    const QString file = dir_.filePath(QStringLiteral("obraz.pdf"));
+    TPDFParams params;
+    InitPDFParams(params);
+    params.Landscape = true;
+    params.PageHeightMm = 297;
+    params.PageWidthMm = 210;
+    params.Resolution = 300;
+    params.ImageMode = true;
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), params, false));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("842 x 595 pts (A4)"));
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi ...
+    const QStringList images = RunTool(QStringLiteral("pdfimages"), {QStringLiteral("-list"), file})
+                                   .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                                   .mid(2);
+    ASSERT_EQ(images.size(), 1) << images.join('\n').toStdString();
+    const QStringList f = images[0].split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(f.size(), 14);
+    EXPECT_EQ(f[3], QStringLiteral("3507"));
+    EXPECT_EQ(f[4], QStringLiteral("2480"));
+    EXPECT_EQ(f[12], QStringLiteral("300"));
+    EXPECT_EQ(RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).trimmed(),
+              QString());
+}
+
+TEST_F(RenderJobs, ProposedFileNames) {
+    struct Case {
+        const char* fileName;
+        const char* title;
+        const char* proposed;
+    };
+    const Case cases[] = {
+        {"", "FV 1/2012", "FV 1_2012.pdf"},
+        {"  ", "a:b\\c/d", "a_b_c_d.pdf"},
+        {"faktura", "FV 1/2012", "faktura.pdf"},
+        {"/tmp/Faktura.PDF", "x", "/tmp/Faktura.PDF"},
+        {"", "Zażółć", "Zażółć.pdf"},
+        {"", "  ", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ProposedPdfFileName(c.fileName, QString::fromUtf8(c.title)),
+                  QString::fromUtf8(c.proposed))
+            << c.fileName << " | " << c.title;
+}
+
+TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
+    const QString chosen = dir_.filePath(QStringLiteral("wybrany ż.pdf"));
+    QString proposed;
+    QStringList filters;
+    WhenFileDialogShows([&](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        proposed = name->text();
+        filters = dialog->nameFilters();
+        name->setText(chosen);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    TPDFParams params;
+    InitPDFParams(params);
+    params.AskForFile = true;
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1, "FV 1/2012"), "", params, true));
+    EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
+    EXPECT_EQ(filters, (QStringList{QStringLiteral("Pliki PDF (*.pdf)"),
+                                    QStringLiteral("Wszystkie pliki (*.*)")}));
+    EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
+    EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
+
+    // The next dialog starts in the folder of this choice; Cancel writes
+    // nothing and leaves the name as it was.
+    QString folder;
+    WhenFileDialogShows([&](QFileDialog* dialog) {
+        folder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    params.FileName = "bez zmian";
+    EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(1), "inny", params, false));
+    EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
+    EXPECT_EQ(params.FileName, "bez zmian");
+    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("wybrany ż.pdf")});
+}
+
+TEST_F(RenderJobs, CancelFromTheProgressWindowLeavesNoFile) {
+    for (const bool images : {false, true}) {
+        CancelOnPage(2);
+        TPDFParams params;
+        InitPDFParams(params);
+        params.ImageMode = images;
+        params.Resolution = 50;
+        EXPECT_FALSE(SaveDocumentToPDF(
+            PagesMarkup(3), dir_.filePath(QStringLiteral("x.pdf")).toStdString(), params, true));
+        EXPECT_TRUE(FilesIn(dir_.path()).isEmpty()) << FilesIn(dir_.path()).join(' ').toStdString();
+        EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+        EXPECT_FALSE(RenderJobRunning());
+    }
+}
+
+TEST_F(RenderJobs, MarkupErrorsEndEveryJobWithTheEnginesMessage) {
+    const std::string file = dir_.filePath(QStringLiteral("zly.pdf")).toStdString();
+    TPDFParams params;
+    InitPDFParams(params);
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    EXPECT_FALSE(SaveDocumentToPDF(BrokenMarkup(), file, params, true));
+    EXPECT_FALSE(PrintDocument(BrokenMarkup(), true));
+    EXPECT_EQ(PreviewDocument(BrokenMarkup(), true), kPreviewClosed);
+    ASSERT_EQ(boxes_.shown.size(), 3u);
+    for (const std::string& text : boxes_.shown)
+        EXPECT_NE(text.find("blink"), std::string::npos) << text;
+    EXPECT_TRUE(FilesIn(dir_.path()).isEmpty()) << FilesIn(dir_.path()).join(' ').toStdString();
+    EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+}
+
+// A printer that prints into a PDF file stands in for a real one.
+TEST_F(RenderJobs, PrintGoesToTheProgramsPrinterAndCancelAborts) {
+    const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setFromTo(0, 0);
+    ASSERT_TRUE(PrintDocument(Lines(PagesMarkup(3)), true));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Title")), QStringLiteral("Lista FV 1/2012"));
+    EXPECT_EQ(printer.docName(), QStringLiteral("Lista FV 1/2012"));
+
+    const QString cancelled = dir_.filePath(QStringLiteral("anulowany.pdf"));
+    printer.setOutputFileName(cancelled);
+    CancelOnPage(2);
+    EXPECT_FALSE(PrintDocument(PagesMarkup(3), true));
+    EXPECT_FALSE(QFile::exists(cancelled));
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {
+    ForceSystemHasPrinter(false);
+    EXPECT_FALSE(SystemHasPrinter());
+    double width = 0, height = 0;
+    GetPrintablePageDimensionsMm(width, height);
+    EXPECT_EQ(width, 210);
+    EXPECT_EQ(height, 297);
+    EXPECT_TRUE(IsPaperA4());
+    EXPECT_TRUE(IsPaperA5());
+
+    TPDFParams params;
+    params.Resolution = 72;
+    params.ImageMode = true;
+    params.AskForFile = true;
+    InitPDFParamsFromPrinter(params);
+    EXPECT_FALSE(params.Landscape);
+    EXPECT_EQ(params.PageWidthMm, 210);
+    EXPECT_EQ(params.PageHeightMm, 297);
+    EXPECT_EQ(params.Resolution, 300);
+    EXPECT_FALSE(params.ImageMode);
+    EXPECT_FALSE(params.AskForFile);
+    const QString file = dir_.filePath(QStringLiteral("a4.pdf"));
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), params, false));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QStringLiteral("595 x 842 pts (A4)"));
+
+    ProgramPrinter().setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0],
+              "No printer is installed. Install a printer to print; preview and PDF work without "
+              "one.");
+    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("a4.pdf")});
+}
+
+TEST_F(RenderJobs, LandscapePrinterGivesLandscapePdfParams) {
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setResolution(300);
+    ProgramPrinter().setPageSize(QPageSize(QPageSize::A5));
+    ProgramPrinter().setPageOrientation(QPageLayout::Landscape);
+    TPDFParams params;
+    InitPDFParamsFromPrinter(params);
+    EXPECT_TRUE(params.Landscape);
+    EXPECT_EQ(params.PageWidthMm, 147);  // 148 mm reported a hair short at 300 dpi
+    EXPECT_EQ(params.PageHeightMm, 209);
+    ProgramPrinter().setPageOrientation(QPageLayout::Portrait);
+    ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+}
+
+TEST_F(RenderJobs, AJobStartedInsideARunningJobReturnsAtOnce) {
+    const QString outer = dir_.filePath(QStringLiteral("zewnetrzny.pdf"));
+    const QString inner = dir_.filePath(QStringLiteral("wewnetrzny.pdf"));
+    ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+    ProgramPrinter().setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    int calls = 0;
+    bool innerPdf = true, innerPrint = true;
+    int innerPreview = 0;
+    SetJobPageObserver([&](int page, int) {
+        if (page != 2)
+            return;
+        ++calls;
+        EXPECT_TRUE(RenderJobRunning());
+        TPDFParams params;
+        innerPdf = SaveDocumentToPDF(PagesMarkup(1), inner.toStdString(), params, true);
+        innerPrint = PrintDocument(PagesMarkup(1), true);
+        innerPreview = PreviewDocument(PagesMarkup(1), true);
+        // The running job's progress window is still up.
+        EXPECT_TRUE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+    });
+    TPDFParams params;
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(3), outer.toStdString(), params, true));
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(innerPdf);
+    EXPECT_FALSE(innerPrint);
+    EXPECT_EQ(innerPreview, kPreviewClosed);
+    EXPECT_EQ(PdfInfo(outer, QStringLiteral("Pages")), QStringLiteral("3"));
+    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("zewnetrzny.pdf")});
+    EXPECT_FALSE(RenderJobRunning());
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+TEST_F(RenderJobs, TheProgressWindowShowsTheJobsTexts) {
+    TPreviewProgressWnd* progress = KeptWindow<TPreviewProgressWnd>("TPreviewProgressWnd");
+    struct Case {
+        void (TPreviewProgressWnd::*setter)();
+        const char* caption;
+        const char* message;
+    };
+    const Case cases[] = {
+        {&TPreviewProgressWnd::SetForPreview, "Preview", "Generating document preview..."},
+        {&TPreviewProgressWnd::SetForPrinting, "Printing", "Generating print data..."},
+        {&TPreviewProgressWnd::SetForPDF, "PDF document", "Generating PDF document..."},
+    };
+    for (const Case& c : cases) {
+        (progress->*c.setter)();
+        EXPECT_EQ(progress->windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(progress->LMessage->text(), QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(progress->BCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_TRUE(progress->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(progress->windowModality(), Qt::ApplicationModal);
+    progress->show();
+    EXPECT_TRUE(progress->Continue());
+    SaveScreenshot(progress, QStringLiteral("preview_progress"));
+    QTest::keyClick(progress, Qt::Key_Escape);
+    EXPECT_FALSE(progress->Continue());
+    EXPECT_FALSE(progress->isVisible());
+    progress->show();
+    EXPECT_TRUE(progress->Continue());
+    progress->hide();
+}
+
+TEST_F(RenderJobs, TheSeamIsRegisteredAndAnswersWithoutThrowing) {
+    TDocumentOutput* output = DocumentOutput();
+    ASSERT_NE(output, nullptr);
+    EXPECT_EQ(output->Printer(), &ProgramPrinter());
+    // A failure of the file is shown and answered false.
+    TPDFParams params;
+    EXPECT_FALSE(output->SaveDocumentToPDF(
+        Lines(PagesMarkup(1)), dir_.filePath("brak/folderu/x.pdf").toStdString(), params, false));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].find("brak/folderu"), std::string::npos) << boxes_.shown[0];
+    // A widget that is no preview window.
+    QWidget other;
+    EXPECT_EQ(output->PreviewDocument(Lines(PagesMarkup(1)), false, &other), kPreviewClosed);
+    EXPECT_EQ(boxes_.shown.size(), 2u);
+}
+
+TEST_F(RenderJobs, SigningErrorsCarryTheirTexts) {
+    struct Case {
+        int code;
+        const char* text;
+    };
+    const Case cases[] = {
+        {2, "Input PDF not found."},
+        {5, "Certificate file not found."},
+        {7, "Incorrect certificate password."},
+        {12, "The signature field name was blank."},
+        {1, "Undetermined error while signing PDF file."},
+        {13, "Undetermined error while signing PDF file."},
+        {-4, "Undetermined error while signing PDF file."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SignPDFErrorText(c.code), c.text) << c.code;
+
+    TPDFSignatureParams params;
+    params.InputFile = dir_.filePath(QStringLiteral("brak.pdf")).toStdString();
+    params.OutputFile = params.InputFile;
+    params.FieldName = kDigitalSignatureFieldName;
+    params.CertificateFile = pdftest::TestCertificates().Modern;
+    params.CertificatePassword = pdftest::kPassword;
+    try {
+        SignPDF(params);
+        ADD_FAILURE() << "signing a missing file succeeded";
+    } catch (const ESignPDFError& e) {
+        EXPECT_STREQ(e.what(), "Input PDF not found.");
+    }
+}
+
+TEST_F(RenderJobs, SigningInPlaceLeavesOneValidSignedFile) {
+    const QString file = dir_.filePath(QStringLiteral("podpisany.pdf"));
+    TPDFParams pdfParams;
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(2), file.toStdString(), pdfParams, false));
+    TPDFSignatureParams params;
+    params.InputFile = file.toStdString();
+    params.OutputFile = file.toStdString();
+    params.FieldName = kDigitalSignatureFieldName;
+    params.CertificateFile = pdftest::TestCertificates().Modern;
+    params.CertificatePassword = pdftest::kPassword;
+    params.Reason = "Faktura";
+    params.Location = "Poznań";
+    SignPDF(params);
+    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("podpisany.pdf")});
+    const std::string report = pdftest::CheckSignatures(file.toStdString());
+    EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Certificate Validation: Certificate is Trusted."), std::string::npos)
+        << report;
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("2"));
+
+    params.CertificatePassword = "złe hasło";
+    try {
+        SignPDF(params);
+        ADD_FAILURE() << "a wrong password signed";
+    } catch (const ESignPDFError& e) {
+        EXPECT_STREQ(e.what(), "Incorrect certificate password.");
+    }
+    EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("podpisany.pdf")});
+}
+
+}  // namespace

@@ -1,0 +1,328 @@
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <chrono>
+#include <cstring>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <thread>
+
+#include "output/emailer.h"
+#include "platform/mail/smtp_transport.h"
+#include "platform/translation/lookup.h"
+#include "shell/progress_wnd.h"
+#include "support/loopback_smtp_server.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using Emailer::TEmailer;
+using testsupport::TLoopbackSmtpServer;
+
+constexpr char kLogin[] = "biuro";
+constexpr char kPassword[] = "S3kretne-Has\xc5\x82o";
+
+// A progress window that remembers every position and message it was given.
+class TRecordingProgressWnd : public TProgressWnd {
+  public:
+    void SetPosition(int position) override {
+        Positions.push_back(position);
+        TProgressWnd::SetPosition(position);
+        if (AbortAt >= 0 && position >= AbortAt && !Aborted()) {
+            PressedAt = std::chrono::steady_clock::now();
+            BAbort->click();
+        }
+    }
+    void SetMessage(const QString& text) override {
+        Messages.push_back(text.toStdString());
+        TProgressWnd::SetMessage(text);
+    }
+    std::vector<int> Positions;
+    std::vector<std::string> Messages;
+    int AbortAt = -1;
+    std::chrono::steady_clock::time_point PressedAt;
+};
+
+std::string Random(size_t size, unsigned seed) {
+    std::mt19937_64 generator(seed);
+    std::string data(size + 8, '\0');
+    for (size_t i = 0; i < size; i += 8) {
+        const uint64_t word = generator();
+        std::memcpy(&data[i], &word, 8);
+    }
+    data.resize(size);
+    return data;
+}
+
+void WriteFile(const std::string& path, const std::string& data) {
+    std::ofstream(path, std::ios::binary) << data;
+}
+
+// The error text of Send, "" when it returned.
+std::string SendError(TEmailer& emailer, TProgressWnd& progress) {
+    try {
+        emailer.Send(progress);
+    } catch (const std::exception& e) {
+        return e.what();
+    }
+    return {};
+}
+
+class EmailerSend : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
+    static void TearDownTestSuite() {
+        delete certs_;
+        certs_ = nullptr;
+    }
+
+    void Fill(TEmailer& e, int port) {
+        e.Host = "127.0.0.1";
+        e.Port = port;
+        e.From = "biuro@firma.pl";
+        e.Recipient = "klient@example.com";
+        e.Subject = "Faktura";
+        e.Content = "Dzie\xc5\x84 dobry";
+        e.FontFace = "Arial";
+        e.FontSize = 10;
+    }
+
+    // UseSSL on a port other than 25 and 587 is implicit TLS.
+    std::vector<std::string> ImplicitTls() {
+        return {
+            "implicit", "--cert", certs_->Path("server.pem"), "--key", certs_->Path("server.key"),
+            "--login",  kLogin};
+    }
+
+    static testsupport::TTestCertificates* certs_;
+    TScratchFolder folder_;
+    TRecordingProgressWnd progress_;
+};
+
+testsupport::TTestCertificates* EmailerSend::certs_ = nullptr;
+
+TEST_F(EmailerSend, MessageArrivesFieldByFieldOverTls) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), ImplicitTls(), kPassword);
+    const std::string pdf = Random(30000, 1);
+    TScratchFolder files;
+    WriteFile(files.Path("tmp123.pdf"), pdf);
+
+    TEmailer e;
+    Fill(e, server.Port());
+    e.UseSSL = true;
+    e.Login = kLogin;
+    e.Password = kPassword;
+    e.DescriptiveName = "Biuro \xc5\xbb\xc3\xb3\xc5\x82w \"Rachunki\", sp. j.";
+    e.Recipient = "Jan Kowalski <jan@example.com>";
+    e.Subject =
+        "Faktura VAT 1/2026 \xe2\x80\x93 za\xc5\xbc\xc3\xb3\xc5\x82\xc4\x87 "
+        "g\xc4\x99\xc5\x9bl\xc4\x85 ja\xc5\xba\xc5\x84";
+    e.ReplyTo = "ksiegowosc@firma.pl";
+    e.ReturnReceipt = true;
+    e.Priority = 0;
+    e.MailAgent = "Zelmora 1.9.2";
+    e.Content =
+        "[B]Szanowni Pa\xc5\x84stwo,[/B]\r\nw za\xc5\x82\xc4\x85"
+        "czeniu faktura & rachunek.\r\n" +
+        std::string(300, 'x');
+    e.AttachmentPaths = {files.Path("tmp123.pdf")};
+    e.AttachmentNames = {
+        "Faktura 1_2026 \xc5\x81\xc3\xb3"
+        "d\xc5\xba.pdf"};
+
+    ASSERT_EQ(SendError(e, progress_), "");
+    const auto f = testsupport::ReadEmail(server.MessagePath(1));
+    EXPECT_EQ(f.at("from_name"), e.DescriptiveName);
+    EXPECT_EQ(f.at("from_address"), "biuro@firma.pl");
+    EXPECT_EQ(f.at("To"), "Jan Kowalski <jan@example.com>");
+    EXPECT_EQ(f.at("Subject"), e.Subject);
+    EXPECT_EQ(f.at("Reply-To"), "ksiegowosc@firma.pl");
+    EXPECT_TRUE(std::regex_match(f.at("Message-ID"), std::regex("<[0-9A-Za-z]{16}@firma\\.pl>")))
+        << f.at("Message-ID");
+    EXPECT_EQ(f.at("X-Priority"), "1");
+    EXPECT_EQ(f.at("Importance"), "high");
+    EXPECT_EQ(f.at("X-Mailer"), "Zelmora 1.9.2");
+    EXPECT_NE(f.at("Disposition-Notification-To").find("biuro@firma.pl"), std::string::npos);
+    EXPECT_EQ(f.at("MIME-Version"), "1.0");
+    EXPECT_EQ(f.at("content_type"), "multipart/mixed");
+    EXPECT_EQ(f.at("html"), e.MarkupToHtml(e.Content));
+    EXPECT_EQ(f.at("attachment_type"), "application/pdf");
+    EXPECT_EQ(f.at("attachment_name"), e.AttachmentNames[0]);
+    EXPECT_TRUE(f.at("attachment_data") == pdf) << "the attachment's bytes differ";
+    EXPECT_LE(std::stoi(f.at("longest_line")), 78);
+    EXPECT_EQ(e.MessageSize, static_cast<int64_t>(server.Message(1).size()));
+    EXPECT_NE(server.Log().find("AUTH PLAIN accepted"), std::string::npos) << server.Log();
+    EXPECT_NE(server.Envelope(1).find("[\"jan@example.com\"]"), std::string::npos);
+    ASSERT_FALSE(progress_.Positions.empty());
+    EXPECT_EQ(progress_.Positions.back(), 100);
+    const std::vector<std::string> phases = {GLS_LngStr("EMAILER", "Connecting"),
+                                             GLS_LngStr("EMAILER", "Sending"),
+                                             GLS_LngStr("EMAILER", "Disconnecting")};
+    for (const std::string& phase : phases)
+        EXPECT_NE(std::find(progress_.Messages.begin(), progress_.Messages.end(), phase),
+                  progress_.Messages.end())
+            << phase;
+}
+
+TEST_F(EmailerSend, PriorityHeadersAndAttachmentNames) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"plain"});
+    TScratchFolder files;
+    WriteFile(files.Path("FV_7_2026.pdf"), "%PDF-1.4 x");
+    struct Case {
+        int priority;
+        const char* xPriority;
+        const char* importance;
+    };
+    const Case cases[] = {{0, "1", "high"}, {1, "", ""}, {2, "5", "low"}, {7, "", ""}};
+    int n = 0;
+    for (const Case& c : cases) {
+        TEmailer e;
+        Fill(e, server.Port());
+        e.Priority = c.priority;
+        e.AttachmentPaths = {files.Path("FV_7_2026.pdf")};
+        ASSERT_EQ(SendError(e, progress_), "") << c.priority;
+        const auto f = testsupport::ReadEmail(server.MessagePath(++n));
+        EXPECT_EQ(f.count("X-Priority") ? f.at("X-Priority") : "", c.xPriority) << c.priority;
+        EXPECT_EQ(f.count("Importance") ? f.at("Importance") : "", c.importance) << c.priority;
+        EXPECT_EQ(
+            f.count("Reply-To") + f.count("Disposition-Notification-To") + f.count("X-Mailer"), 0u);
+        // Without a given name the attachment is named after its file.
+        EXPECT_EQ(f.at("attachment_name"), "FV_7_2026.pdf");
+        EXPECT_EQ(f.at("attachment_data"), "%PDF-1.4 x");
+    }
+}
+
+TEST_F(EmailerSend, BadInputFailsBeforeAnyConnection) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"plain"});
+    TScratchFolder files;
+    WriteFile(files.Path("ok.pdf"), "%PDF");
+    const std::string invalid = "The e-mail address %s is not valid.";
+    auto invalidText = [&](const std::string& a) {
+        return GLS_LngStr("EMAILER", "InvalidAddress", a);
+    };
+    struct Case {
+        std::string what;
+        std::function<void(TEmailer&)> change;
+        std::string error;
+    };
+    const std::string missing = files.Path("missing.pdf");
+    const std::string folderPath = files.Folder().string();
+    const std::vector<Case> cases = {
+        {"empty recipient", [](TEmailer& e) { e.Recipient = ""; }, invalidText("")},
+        {"malformed recipient", [](TEmailer& e) { e.Recipient = "klient(at)example.com"; },
+         invalidText("klient(at)example.com")},
+        {"second recipient", [](TEmailer& e) { e.Recipient = "a@b.pl, c@d.pl"; },
+         invalidText("a@b.pl, c@d.pl")},
+        {"CR LF in recipient", [](TEmailer& e) { e.Recipient = "a@b.pl\r\nBcc: c@d.pl"; },
+         invalidText("a@b.pl  Bcc: c@d.pl")},
+        {"empty sender", [](TEmailer& e) { e.From = ""; }, invalidText("")},
+        {"sender with a name", [](TEmailer& e) { e.From = "Biuro <biuro@firma.pl>"; },
+         invalidText("Biuro <biuro@firma.pl>")},
+        {"bad reply-to", [](TEmailer& e) { e.ReplyTo = "x@y.pl\nRCPT TO:<z@w.pl>"; },
+         invalidText("x@y.pl RCPT TO:<z@w.pl>")},
+        {"missing attachment",
+         [&](TEmailer& e) {
+             e.AttachmentPaths = {files.Path("ok.pdf"), missing};
+         },
+         GLS_LngStr("EMAILER", "CannotAttach", missing)},
+        {"unreadable attachment", [&](TEmailer& e) { e.AttachmentPaths = {folderPath}; },
+         GLS_LngStr("EMAILER", "CannotAttach", folderPath)},
+    };
+    ASSERT_NE(invalidText("x"), "") << "the EMAILER texts are missing";
+    ASSERT_EQ(invalidText("x"), "The e-mail address x is not valid.");
+    for (const Case& c : cases) {
+        TEmailer e;
+        Fill(e, server.Port());
+        c.change(e);
+        EXPECT_EQ(SendError(e, progress_), c.error) << c.what;
+    }
+    EXPECT_EQ(server.Log(), "");
+}
+
+TEST_F(EmailerSend, WrongPasswordIsASendingErrorWithoutThePassword) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), ImplicitTls(), kPassword);
+    TEmailer e;
+    Fill(e, server.Port());
+    e.UseSSL = true;
+    e.Login = kLogin;
+    e.Password = "Zupelnie-Inne-77";
+    const std::string error = SendError(e, progress_);
+    const std::string prefix = GLS_LngStr("EMAILER", "SendingError", "");
+    EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 120);
+    EXPECT_NE(error.find("535"), std::string::npos);
+    EXPECT_TRUE(error.find(e.Password) == std::string::npos &&
+                error.find(kPassword) == std::string::npos)
+        << "the error text holds a password";
+    EXPECT_TRUE(server.Message(1).empty());
+}
+
+TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"silent"});
+    TEmailer e;
+    Fill(e, server.Port());
+    e.WatchdogPeriod = std::chrono::seconds(2);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "RemoteHostNoReply"));
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(took, std::chrono::seconds(2));
+    // It takes a fraction of a second past the two; the bound is wide for a
+    // loaded machine and still far below the default minute, which a
+    // watchdog ignoring its period would wait.
+    EXPECT_LT(took, std::chrono::seconds(15));
+    EXPECT_EQ(progress_.GetMessage().toStdString(), GLS_LngStr("EMAILER", "Disconnecting"));
+}
+
+TEST_F(EmailerSend, AbortButtonStopsASlowTransfer) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"slow", "--rate", "100000"});
+    TScratchFolder files;
+    WriteFile(files.Path("big.pdf"), Random(1500000, 2));  // about 2 MB encoded
+    TEmailer e;
+    Fill(e, server.Port());
+    e.AttachmentPaths = {files.Path("big.pdf")};
+    progress_.AbortAt = 1;
+    EXPECT_EQ(SendError(e, progress_), GLS_LngStr("EMAILER", "InterruptedOnDemand"));
+    ASSERT_TRUE(progress_.Aborted());
+    // The transfer ends a fraction of a second after the button (libcurl
+    // looks at the flag at least once a second, also while it waits for the
+    // server's reply to the message's end). The bound is wide for a loaded
+    // machine and still half of the 20 s the whole message takes at this
+    // rate, so an abort that only took effect at the message's end fails.
+    EXPECT_LT(std::chrono::steady_clock::now() - progress_.PressedAt, std::chrono::seconds(10));
+    EXPECT_GE(e.MessageSize, 2000000);
+    EXPECT_EQ(server.Log().find("DATA "), std::string::npos) << server.Log();
+}
+
+TEST_F(EmailerSend, SteadyProgressIsNotCutByTheWatchdog) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"slow", "--rate", "150000"});
+    TScratchFolder files;
+    WriteFile(files.Path("doc.pdf"), Random(450000, 3));  // about 610 KB encoded: 4 s
+    TEmailer e;
+    Fill(e, server.Port());
+    e.AttachmentPaths = {files.Path("doc.pdf")};
+    e.WatchdogPeriod = std::chrono::seconds(2);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(SendError(e, progress_), "");
+    EXPECT_GT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+    EXPECT_NE(server.Log().find("DATA "), std::string::npos);
+}
+
+TEST_F(EmailerSend, LargeAttachmentPercentagesRiseToHundred) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"slow", "--rate", "1e12"});
+    TScratchFolder files;
+    WriteFile(files.Path("big.pdf"), Random(25 * 1000 * 1000, 4));
+    TEmailer e;
+    Fill(e, server.Port());
+    e.AttachmentPaths = {files.Path("big.pdf")};
+    ASSERT_EQ(SendError(e, progress_), "");
+    EXPECT_GT(e.MessageSize, int64_t{33} * 1000 * 1000);  // over 2^31 / 100: 64-bit arithmetic
+    ASSERT_FALSE(progress_.Positions.empty());
+    EXPECT_TRUE(std::is_sorted(progress_.Positions.begin(), progress_.Positions.end()));
+    EXPECT_EQ(progress_.Positions.back(), 100);
+    EXPECT_GT(progress_.Positions.size(), 3u);
+    // The server counts the message and the final ".\r\n".
+    EXPECT_NE(server.Log().find("DATA " + std::to_string(e.MessageSize + 3)), std::string::npos)
+        << server.Log();
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "platform/mail/smtp_transport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "platform/mail/mime_message.h"
+#include "support/loopback_smtp_server.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using mail::TTlsMode;
+using testsupport::TLoopbackSmtpServer;
+
+constexpr char kLogin[] = "biuro";
+constexpr char kPassword[] = "Tajne-Has\xc5\x82o-42";
+
+TEST(SmtpTransport, TlsModeFollowsThePort) {
+    struct Case {
+        bool useTls;
+        int port;
+        TTlsMode mode;
+    };
+    const Case cases[] = {
+        {true, 25, TTlsMode::StartTls},  {true, 587, TTlsMode::StartTls},
+        {true, 465, TTlsMode::Implicit}, {true, 2525, TTlsMode::Implicit},
+        {false, 25, TTlsMode::Plain},    {false, 465, TTlsMode::Plain},
+        {false, 587, TTlsMode::Plain},   {false, 2525, TTlsMode::Plain},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mail::ChooseTlsMode(c.useTls, c.port), c.mode) << c.useTls << " " << c.port;
+}
+
+// One folder with fresh certificates for all TLS tests of this binary.
+class SmtpTransportTls : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
+    static void TearDownTestSuite() {
+        delete certs_;
+        certs_ = nullptr;
+    }
+
+    std::vector<std::string> Tls(const std::string& mode, const std::string& cert = "server") {
+        return {
+            mode,      "--cert", certs_->Path(cert + ".pem"), "--key", certs_->Path(cert + ".key"),
+            "--login", kLogin};
+    }
+
+    mail::TSmtpAccount Account(int port, TTlsMode tls, const std::string& password = kPassword) {
+        mail::TSmtpAccount account;
+        account.Host = "127.0.0.1";
+        account.Port = port;
+        account.Tls = tls;
+        account.Login = kLogin;
+        account.Password = password;
+        return account;
+    }
+
+    static std::string Message() {
+        mail::TMimeMessage m;
+        m.From = {"Biuro", "biuro@firma.pl"};
+        m.To = {"", "klient@example.com"};
+        m.Subject = "Faktura";
+        m.MessageId = mail::MakeMessageId("biuro@firma.pl");
+        m.Date = mail::CurrentDateText();
+        m.HtmlBody = "<html><body>Dzie\xc5\x84 dobry</body></html>";
+        return mail::EncodeMessage(m);
+    }
+
+    // The error text of a failed send, "" when it succeeded.
+    std::string Failure(const mail::TSmtpAccount& account) {
+        try {
+            mail::SendMessage(account, "biuro@firma.pl", "klient@example.com", Message(), {});
+        } catch (const mail::ESmtpError& e) {
+            return e.what();
+        }
+        return {};
+    }
+
+    static testsupport::TTestCertificates* certs_;
+    TScratchFolder folder_;
+};
+
+testsupport::TTestCertificates* SmtpTransportTls::certs_ = nullptr;
+
+TEST_F(SmtpTransportTls, StartTlsWithATrustedCertificateDelivers) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), Tls("starttls"), kPassword);
+    EXPECT_EQ(Failure(Account(server.Port(), TTlsMode::StartTls)), "");
+    EXPECT_NE(server.Envelope(1).find("klient@example.com"), std::string::npos);
+    EXPECT_FALSE(server.Message(1).empty());
+    const std::string log = server.Log();
+    EXPECT_LT(log.find("STARTTLS"), log.find("AUTH"));
+    EXPECT_NE(log.find("accepted"), std::string::npos);
+}
+
+TEST_F(SmtpTransportTls, ImplicitTlsDelivers) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), Tls("implicit"), kPassword);
+    EXPECT_EQ(Failure(Account(server.Port(), TTlsMode::Implicit)), "");
+    EXPECT_FALSE(server.Message(1).empty());
+    EXPECT_NE(server.Log().find("accepted"), std::string::npos) << server.Log();
+}
+
+TEST_F(SmtpTransportTls, NoStartTlsOfferedMeansNothingIsSent) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), {"plain", "--login", kLogin}, kPassword);
+    const std::string error = Failure(Account(server.Port(), TTlsMode::StartTls));
+    EXPECT_NE(error, "");
+    const std::string log = server.Log();
+    EXPECT_NE(log.find("EHLO"), std::string::npos);
+    EXPECT_EQ(log.find("AUTH"), std::string::npos) << log;
+    EXPECT_EQ(log.find("MAIL"), std::string::npos) << log;
+    EXPECT_TRUE(server.Message(1).empty());
+}
+
+TEST_F(SmtpTransportTls, UntrustedOrMisnamedCertificatesAreRefused) {
+    for (const char* cert : {"selfsigned", "otherhost"}) {
+        for (const char* mode : {"starttls", "implicit"}) {
+            TScratchFolder folder;
+            TLoopbackSmtpServer server(folder.Folder().string(), Tls(mode, cert), kPassword);
+            const TTlsMode tls =
+                std::string(mode) == "starttls" ? TTlsMode::StartTls : TTlsMode::Implicit;
+            EXPECT_NE(Failure(Account(server.Port(), tls)), "") << cert << " " << mode;
+            const std::string log = server.Log();
+            EXPECT_EQ(log.find("AUTH"), std::string::npos) << cert << " " << mode;
+            EXPECT_EQ(log.find("MAIL"), std::string::npos) << cert << " " << mode;
+            EXPECT_TRUE(server.Message(1).empty());
+        }
+    }
+}
+
+TEST_F(SmtpTransportTls, WrongPasswordGivesTheServersReasonWithoutThePassword) {
+    TLoopbackSmtpServer server(folder_.Folder().string(), Tls("starttls"), kPassword);
+    const std::string wrong = "Zle-haslo-77";
+    const std::string error = Failure(Account(server.Port(), TTlsMode::StartTls, wrong));
+    EXPECT_NE(error.find("535"), std::string::npos) << error;
+    EXPECT_TRUE(error.find(wrong) == std::string::npos &&
+                error.find(kPassword) == std::string::npos)
+        << "the error text holds a password";
+    EXPECT_EQ(server.Log().find("MAIL"), std::string::npos);
+}
+
+TEST(SmtpTransport, PlainDeliveryCarriesTheEnvelopeAndMessageUnchanged) {
+    TScratchFolder folder;
+    TLoopbackSmtpServer server(folder.Folder().string(), {"plain"});
+    mail::TSmtpAccount account;
+    account.Host = "127.0.0.1";
+    account.Port = server.Port();
+    const std::string message = "Subject: x\r\n\r\n.starts with a dot\r\nbody\r\n";
+    std::vector<mail::TSmtpPhase> phases;
+    uint64_t uploaded = 0;
+    mail::TSmtpCallbacks callbacks;
+    callbacks.Phase = [&](mail::TSmtpPhase p) { phases.push_back(p); };
+    callbacks.Progress = [&](uint64_t n) { uploaded = n; };
+    mail::SendMessage(account, "a@firma.pl", "b@example.com", message, callbacks);
+    EXPECT_EQ(server.Message(1), message);
+    EXPECT_NE(server.Envelope(1).find("\"mail_from\": \"a@firma.pl\""), std::string::npos);
+    EXPECT_NE(server.Envelope(1).find("[\"b@example.com\"]"), std::string::npos);
+    EXPECT_EQ(phases, (std::vector<mail::TSmtpPhase>{mail::TSmtpPhase::Connecting,
+                                                     mail::TSmtpPhase::Sending,
+                                                     mail::TSmtpPhase::Disconnecting}));
+    EXPECT_GE(uploaded, message.size());
+}
+
+TEST(SmtpTransport, BadHostOrPortFailsBeforeConnecting) {
+    mail::TSmtpAccount account;
+    for (const char* host : {"", "host/path", "user@host", "a b"}) {
+        account.Host = host;
+        EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", {}), mail::ESmtpError)
+            << host;
+    }
+    account.Host = "127.0.0.1";
+    account.Port = 70000;
+    EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", {}), mail::ESmtpError);
+}
+
+TEST(SmtpTransport, NothingListeningFailsWithCurlsReason) {
+    mail::TSmtpAccount account;
+    account.Host = "127.0.0.1";
+    account.Port = 1;  // nothing listens there
+    try {
+        mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", {});
+        FAIL() << "sent to a closed port";
+    } catch (const mail::ESmtpAborted&) {
+        FAIL() << "reported as aborted";
+    } catch (const mail::ESmtpError& e) {
+        EXPECT_NE(std::string(e.what()), "");
+    }
+}
+
+TEST(SmtpTransport, AbortFlagStopsASilentServer) {
+    TScratchFolder folder;
+    TLoopbackSmtpServer server(folder.Folder().string(), {"silent"});
+    mail::TSmtpAccount account;
+    account.Host = "127.0.0.1";
+    account.Port = server.Port();
+    std::atomic<bool> abort{false};
+    mail::TSmtpCallbacks callbacks;
+    callbacks.Abort = &abort;
+    std::thread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        abort = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_THROW(mail::SendMessage(account, "a@b.pl", "c@d.pl", "x", callbacks),
+                 mail::ESmtpAborted);
+    stopper.join();
+    // A silent server never ends a transfer by itself: without the flag this
+    // would wait forever. The bound leaves room for a loaded machine.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+}
+
+}  // namespace

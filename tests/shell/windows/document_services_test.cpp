@@ -1,0 +1,872 @@
+// The document services against the real request server and storage: new
+// sale and payment documents with the defaults of the settings, corrections,
+// clones and duplicates, the package clone, printing the attached payment
+// documents, and the client side of the document service requests. The
+// editors are recording doubles registered under the editors' class names.
+
+#include <gtest/gtest.h>
+
+#include <QWidget>
+#include <cmath>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/app_server_fixture.h"
+#include "framework/core/clock.h"
+#include "framework/core/my_application.h"
+#include "framework/network/database_client.h"
+#include "framework/objects/object_factory.h"
+#include "model/correction_invoice.h"
+#include "model/correction_note.h"
+#include "model/daily_report.h"
+#include "model/model_registration.h"
+#include "model/payment_document.h"
+#include "model/payment_terms.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/message_box.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_output.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/payment_documents.h"
+#include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings/serial_no_templates.h"
+#include "shell/window_registry.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+#include "windows/recording_editor.h"
+
+namespace {
+
+// 2026-03-02 10:00.
+constexpr TDateTime kNow = 46083.0 + 10.0 / 24.0;
+constexpr TDateTime kToday = 46083.0;
+constexpr TDateTime kEarlier = 45658.0;  // 2025-01-01
+
+std::string Utf8(const std::u16string& text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+class TRecordingBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int flags) override {
+        shown.push_back(Utf8(text) + " [" + std::to_string(flags) + "]");
+        if (answers.empty())
+            return translation::kIdYes;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::vector<std::string> shown;
+    std::deque<int> answers;
+};
+
+class TScratchApplication : public TMyApplication {
+  public:
+    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
+    std::string GetDirectory() const override { return FFolder; }
+    std::string GetDataDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+// Document output that records the payment documents it prints.
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines&, bool) override { return true; }
+    int PreviewDocument(const TMarkupLines&, bool, QWidget*) override { return 0; }
+    bool SaveDocumentToPDF(const TMarkupLines&, const std::string&, TPDFParams&, bool) override {
+        return false;
+    }
+    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject& document) override {
+        const auto& payment = static_cast<const TPaymentDocument&>(document);
+        printed.push_back(Utf8(payment.GetData()->Number.GetValue()));
+        return true;
+    }
+    QPrinter* Printer() override { return nullptr; }
+    std::vector<std::string> printed;
+};
+
+class DocumentServices : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterModelClasses();
+        previousApp_ = SetMyApp(&app_);
+        storage->SetDataFileId(MyApp()->GetBackupId());
+        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
+        previousSettings_ = SetSettings(&settings_);
+        translation::SetMessageBoxes(&boxes_);
+        ReleaseCurrencies();
+        ResetWindowRegistry();
+        for (const auto& [className, typeId] : kDocumentEditors) {
+            const uint32_t type = typeId;
+            RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
+        }
+        settings_.Name = "Hurtownia Zenit";
+        settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
+        settings_.NIP = "526-000-12-46";
+        settings_.PESEL = "80010112345";
+        settings_.Phone = "22 111 22 33";
+        settings_.Fax = "22 111 22 34";
+        settings_.Email = "biuro@zenit.pl";
+        settings_.Website = "www.zenit.pl";
+        settings_.IDNo = "ABC123456";
+        settings_.IDIssuer = "Prezydent m.st. Warszawy";
+        settings_.IDDate = 40000.0;
+        settings_.Accounts = {"11 1111 1111", "22 2222 2222"};
+        settings_.DefaultAccount = 1;
+        settings_.Place = "Warszawa";
+        settings_.DocsLanguage = 1;
+        settings_.Unit = "kg";
+        settings_.TaxRate = 8.0;
+        settings_.TaxRateRR = 7.0;
+        settings_.PaymentType = 1;
+        settings_.PaymentTiming = 1;
+        settings_.PaymentTimingCount = 14;
+        settings_.DelayedOwnership = true;
+        settings_.Teritoriality = 1;
+        settings_.ContinuousSale = true;
+    }
+    void TearDown() override {
+        ResetWindowRegistry();
+        ReleaseCurrencies();
+        SetDocumentOutput(nullptr);
+        translation::SetMessageBoxes(nullptr);
+        SetSettings(previousSettings_);
+        SetMyApp(previousApp_);
+    }
+
+    TRecordingEditor& Editor(const char* className) {
+        return *GetWindowAs<TRecordingEditor>(className);
+    }
+
+    static std::unique_ptr<TProduct> Product(const std::u16string& name, uint32_t basis, Money net,
+                                             double rate) {
+        auto product = std::make_unique<TProduct>();
+        product->Name = name;
+        product->Unit = u"szt.";
+        product->TaxRate = rate;
+        product->CalcBy = basis;
+        product->NetPrice = net;
+        product->GrossPrice = std::llround(static_cast<double>(net) * (100.0 + rate) / 100.0);
+        return product;
+    }
+
+    // A stored VAT invoice "FV/1/2025" of 2025-01-01 with a line per product
+    // and the payment documents `attach` adds.
+    uint32_t StoreInvoice(int lines, const std::function<void(TRegularInvoice&)>& attach = {}) {
+        std::unique_ptr<TBasicDataObject> object =
+            CreateDataObject(ObjectType::kRegularInvoice, false);
+        auto& invoice = static_cast<TRegularInvoice&>(*object);
+        invoice.GetData()->Number = u"FV/1/2025";
+        invoice.GetData()->IssueDate = kEarlier;
+        invoice.GetInvoiceData()->VatDate = kEarlier;
+        invoice.GetData()->GetRecipient()->Name = u"Sklep Pod Lipą";
+        invoice.GetData()->GetRecipient()->Address = u"Rynek 1, Kraków";
+        invoice.GetPaymentTerms()->Mode = 2u;
+        for (int i = 0; i < lines; ++i) {
+            auto* line = static_cast<TRegInvoiceRecord*>(invoice.GetRecords()->AddNew());
+            line->IsNew = true;
+            line->GetProduct()->Name = u"Towar " + textconv::Utf8ToUtf16(std::to_string(i + 1));
+            line->GetProduct()->Unit = u"szt.";
+            line->GetProduct()->TaxRate = 23.0;
+            line->GetProduct()->CalcBy = 1u;
+            line->GetProduct()->NetPrice = (i + 1) * 100000;
+            line->GetProduct()->ComputeOtherPrice();
+            line->GetQuantity()->Quantity = 2.0 + i;
+        }
+        if (attach)
+            attach(invoice);
+        return invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+
+    TScratchFolder folder_;
+    TScratchApplication app_{folder_.Folder().string()};
+    TMyApplication* previousApp_ = nullptr;
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TRecordingBoxes boxes_;
+    TFixedNow now_{kNow};
+    TFixedToday today_{kToday};
+};
+
+// --- New sale documents -----------------------------------------------------
+
+TEST_F(DocumentServices, NewVatInvoiceWithoutCustomerOrProductsTakesTheDefaults) {
+    QWidget parent;
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.inspect = [&](TBasicDataObject& object) {
+        auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+        const TBasicDocumentData& data = *invoice.GetData();
+        EXPECT_EQ(data.Kind.GetValue(), 1u);
+        EXPECT_EQ(data.Language.GetValue(), 1u);
+        EXPECT_EQ(data.IssueDate.GetValue(), kToday);
+        EXPECT_EQ(invoice.GetInvoiceData()->VatDate.GetValue(), kToday);
+        EXPECT_EQ(Utf8(data.IssuePlace.GetValue()), "Warszawa");
+        const TCustomer& issuer = *data.GetIssuer();
+        EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
+        EXPECT_EQ(Utf8(issuer.Address.GetValue()), "ul. Długa 5\r\n00-001 Warszawa");
+        EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
+        EXPECT_EQ(Utf8(issuer.BankAccount.GetValue()), "22 2222 2222");
+        EXPECT_EQ(Utf8(issuer.IdIssuer.GetValue()), "Prezydent m.st. Warszawy");
+        EXPECT_EQ(issuer.IdDate.GetValue(), 40000.0);
+        EXPECT_EQ(Utf8(issuer.Email.GetValue()), "biuro@zenit.pl");
+        EXPECT_TRUE(data.GetRecipient()->Name.GetValue().empty());
+        EXPECT_EQ(data.Currency.GetValue(), 1u);
+        EXPECT_EQ(data.RecalcCurrency.GetValue(), 1u);
+        EXPECT_EQ(data.PrintedBy.GetValue(), 0u);
+        EXPECT_EQ(invoice.GetInvoiceData()->PaymentInfoKept.GetValue(), 1);
+        EXPECT_EQ(invoice.GetInvoiceData()->Territoriality.GetValue(), 1u);
+        EXPECT_EQ(invoice.GetSaleData()->ContinuousSale.GetValue(), 1);
+        EXPECT_EQ(invoice.GetSaleData()->DelayedOwnershipTransfer.GetValue(), 1);
+        const TPaymentTerms& terms = *invoice.GetPaymentTerms();
+        EXPECT_EQ(terms.Mode.GetValue(), 1u);
+        EXPECT_EQ(terms.Kind.GetValue(), 1u);
+        EXPECT_EQ(terms.Count.GetValue(), 14);
+        ASSERT_EQ(invoice.GetRecords()->GetCount(), 1);
+        const TRegInvoiceRecordBase& line = *invoice.GetRecords()->GetRecord(0);
+        EXPECT_TRUE(line.IsNew);
+        EXPECT_EQ(line.GetQuantity()->Quantity.GetValue(), 1.0);
+        EXPECT_EQ(Utf8(line.GetProduct()->Unit.GetValue()), "kg");
+        EXPECT_EQ(line.GetProduct()->TaxRate.GetValue(), 8.0);
+        EXPECT_EQ(line.GetProduct()->CalcBy.GetValue(), 2u);
+    };
+    int kind = 1;
+    EXPECT_EQ(NewSaleDocument(kind, false, nullptr, nullptr, &parent), 0u);
+    EXPECT_EQ(editor.runs, 1);
+    EXPECT_EQ(editor.lastMode, 2);
+    EXPECT_EQ(editor.lastStoredId, 0u);
+    EXPECT_EQ(editor.lastParent, &parent);
+    // The kept editor lets go of the document that no longer exists.
+    EXPECT_EQ(editor.GivenObject, nullptr);
+    EXPECT_EQ(kind, 1);
+}
+
+TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
+    const std::unique_ptr<TProduct> a = Product(u"Mąka", 1, 25000, 5.0);
+    const std::unique_ptr<TProduct> b = Product(u"Cukier", 2, 40000, 8.0);
+    const std::unique_ptr<TProduct> c = Product(u"Sól", 1, 10000, 23.0);
+    const TProductSelection products{b.get(), a.get(), c.get()};
+    std::vector<std::string> names;
+    Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        const TRegularInvoiceRecordsList& lines =
+            *dynamic_cast<TRegularInvoice&>(object).GetRecords();
+        for (int32_t i = 0; i < lines.GetCount(); ++i) {
+            const TRegInvoiceRecordBase& line = *lines.GetRecord(i);
+            names.push_back(Utf8(line.GetProduct()->Name.GetValue()));
+            EXPECT_EQ(line.GetQuantity()->Quantity.GetValue(), 1.0);
+            EXPECT_TRUE(line.IsNew);
+        }
+        EXPECT_EQ(lines.GetRecord(2)->GetProduct()->TaxRate.GetValue(), 23.0);
+        EXPECT_EQ(lines.GetRecord(2)->GetProduct()->GrossPrice.GetValue(), 12300);
+    };
+    int kind = 1;
+    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    EXPECT_EQ(names, (std::vector<std::string>{"Cukier", "Mąka", "Sól"}));
+}
+
+TEST_F(DocumentServices, RRInvoiceTakesItsOwnDefaults) {
+    settings_.DefaultRRInvPrintedBy = 1;
+    settings_.Currency = 2;
+    for (const auto& [fund, method] : {std::pair{0, 1u}, std::pair{3, 2u}}) {
+        settings_.VatRRFund = fund;
+        settings_.CompensateVatRRFund = true;
+        Editor("TRRInvoiceWnd").inspect = [&, method = method](TBasicDataObject& object) {
+            auto& invoice = dynamic_cast<TRRInvoice&>(object);
+            EXPECT_EQ(invoice.GetData()->Language.GetValue(), 0u);
+            EXPECT_EQ(invoice.GetData()->Currency.GetValue(), 1u);
+            EXPECT_EQ(invoice.GetData()->PrintedBy.GetValue(), 1u);
+            EXPECT_EQ(invoice.GetRRData()->FundMethod.GetValue(), method);
+            EXPECT_EQ(invoice.GetRRData()->CompensateFund.GetValue(), 1);
+            ASSERT_EQ(invoice.GetRecords()->GetCount(), 1);
+            EXPECT_EQ(invoice.GetRecords()->GetRecord(0)->GetProduct()->TaxRate.GetValue(), 7.0);
+        };
+        int kind = 3;
+        NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+        EXPECT_EQ(Editor("TRRInvoiceWnd").runs, fund == 0 ? 1 : 2);
+    }
+}
+
+TEST_F(DocumentServices, InternalInvoiceHasAnUndefinedRecipientAndKeepsTheSaleDefaults) {
+    Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+        EXPECT_EQ(invoice.GetKind(), 8u);
+        EXPECT_EQ(invoice.GetData()->UndefinedRecipient.GetValue(), 1);
+        EXPECT_EQ(invoice.GetInvoiceData()->Territoriality.GetValue(), 0u);
+        EXPECT_EQ(invoice.GetSaleData()->ContinuousSale.GetValue(), 0);
+    };
+    int kind = 8;
+    NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 1);
+}
+
+TEST_F(DocumentServices, DailyReportIgnoresTheCustomerAndTheCustomerDiscount) {
+    TCustomer customer;
+    customer.Name = u"Sklep Pod Lipą";
+    struct TCase {
+        int setting;
+        uint32_t expected;
+        double discount;
+    };
+    settings_.DiscountValue = 0.05;
+    for (const TCase& c : {TCase{1, 0u, 0.0}, TCase{2, 2u, 0.05}, TCase{3, 3u, 0.0}}) {
+        settings_.DiscountType = c.setting;
+        Editor("TDailyReportWnd").inspect = [&](TBasicDataObject& object) {
+            auto& report = dynamic_cast<TDailyReport&>(object);
+            EXPECT_TRUE(report.GetData()->GetRecipient()->Name.GetValue().empty());
+            EXPECT_EQ(report.GetData()->Language.GetValue(), 0u);
+            EXPECT_EQ(report.GetInvoiceData()->DiscountType.GetValue(), c.expected) << c.setting;
+            EXPECT_EQ(report.GetInvoiceData()->Discount.GetValue(), c.discount) << c.setting;
+            EXPECT_EQ(report.GetInvoiceData()->PaymentInfoKept.GetValue(), 0);
+            EXPECT_EQ(report.GetRecords()->GetCount(), 1);
+        };
+        int kind = 10;
+        NewSaleDocument(kind, false, &customer, nullptr, nullptr);
+    }
+    EXPECT_EQ(Editor("TDailyReportWnd").runs, 3);
+    // A VAT invoice takes the customer discount type and the customer.
+    settings_.DiscountType = 1;
+    Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+        EXPECT_EQ(invoice.GetInvoiceData()->DiscountType.GetValue(), 1u);
+        EXPECT_EQ(Utf8(invoice.GetData()->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
+    };
+    int kind = 1;
+    NewSaleDocument(kind, false, &customer, nullptr, nullptr);
+}
+
+TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchaser) {
+    const std::unique_ptr<TProduct> product = Product(u"Mąka", 1, 25000, 5.0);
+    const TProductSelection products{product.get()};
+    Editor("TCrtNoteWnd").inspect = [&](TBasicDataObject& object) {
+        auto& note = dynamic_cast<TCrtNote&>(object);
+        EXPECT_EQ(note.GetKind(), 4u);
+        const TCustomer& purchaser = *note.GetCorrectedData()->GetPurchaser();
+        EXPECT_EQ(Utf8(purchaser.Name.GetValue()), "Hurtownia Zenit");
+        EXPECT_EQ(Utf8(purchaser.VatId.GetValue()), "526-000-12-46");
+        EXPECT_EQ(note.GetData()->Currency.GetValue(), 1u);
+        EXPECT_EQ(note.GetInvoiceData()->PaymentInfoKept.GetValue(), 0);
+        int lines = 0;
+        for (int32_t i = 0; i < note.GetChildCount(); ++i)
+            if (note.GetChildAt(i)->IsObjectList())
+                lines += static_cast<TBasicObjectList*>(note.GetChildAt(i))->GetCount();
+        EXPECT_EQ(lines, 0);
+    };
+    int kind = 4;
+    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    EXPECT_EQ(Editor("TCrtNoteWnd").runs, 1);
+}
+
+TEST_F(DocumentServices, CalculationModeDecidesThePriceBasisOfNewLines) {
+    struct TCase {
+        int mode;
+        uint32_t productBasis;
+        uint32_t expected;
+    };
+    const TCase cases[] = {{1, 2, 1}, {1, 0, 1}, {2, 1, 2}, {3, 1, 1}, {3, 2, 2}, {3, 0, 2}};
+    for (const TCase& c : cases) {
+        settings_.InvoiceMode = c.mode;
+        const std::unique_ptr<TProduct> product = Product(u"Mąka", c.productBasis, 10000, 23.0);
+        const TProductSelection products{product.get()};
+        uint32_t basis = 99;
+        Money gross = 0;
+        Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            const TProduct& snapshot =
+                *dynamic_cast<TRegularInvoice&>(object).GetRecords()->GetRecord(0)->GetProduct();
+            basis = snapshot.CalcBy.GetValue();
+            gross = snapshot.GrossPrice.GetValue();
+        };
+        int kind = 1;
+        NewSaleDocument(kind, false, nullptr, &products, nullptr);
+        EXPECT_EQ(basis, c.expected) << "mode " << c.mode << ", basis " << c.productBasis;
+        if (c.expected == 1) {
+            EXPECT_EQ(gross, 12300) << "mode " << c.mode;
+        }
+    }
+    // Receipts have no calculation mode: a product without a basis is gross.
+    settings_.InvoiceMode = 1;
+    const std::unique_ptr<TProduct> product = Product(u"Sól", 0, 10000, 23.0);
+    const TProductSelection products{product.get()};
+    Editor("TReceiptWnd").inspect = [&](TBasicDataObject& object) {
+        auto& receipt = dynamic_cast<TReceipt&>(object);
+        EXPECT_EQ(receipt.GetRecords()->GetRecord(0)->GetProduct()->CalcBy.GetValue(), 2u);
+        EXPECT_EQ(receipt.GetInvoiceData()->Territoriality.GetValue(), 0u);
+    };
+    int kind = 7;
+    NewSaleDocument(kind, false, nullptr, &products, nullptr);
+    EXPECT_EQ(Editor("TReceiptWnd").runs, 1);
+}
+
+TEST_F(DocumentServices, ASavedDocumentReportsItsIdAndKindAndKindsOutsideTheRangeMakeNothing) {
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.save = true;
+    editor.inspect = [](TBasicDataObject& object) {
+        // The editor may move the kind within its class.
+        dynamic_cast<TRegularInvoice&>(object).GetData()->Kind = 6u;
+    };
+    int kind = 2;
+    const uint32_t id = NewSaleDocument(kind, true, nullptr, nullptr, nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(kind, 6);
+    TRegularInvoice stored;
+    stored.Id = id;
+    stored.Load(1);
+    EXPECT_EQ(stored.GetData()->Duplicate.GetValue(), 1);
+    EXPECT_EQ(stored.GetInvoiceData()->PaymentInfoKept.GetValue(), 0);
+    EXPECT_EQ(stored.GetRecords()->GetCount(), 1);
+    for (int outside : {0, 11, -1}) {
+        int k = outside;
+        EXPECT_EQ(NewSaleDocument(k, false, nullptr, nullptr, nullptr), 0u);
+        EXPECT_EQ(k, outside);
+    }
+    EXPECT_EQ(editor.runs, 1);
+}
+
+TEST_F(DocumentServices, ADatabaseErrorReachesTheCallerAndFreesTheDocument) {
+    Editor("TMarginInvoiceWnd").failRun = true;
+    int kind = 9;
+    EXPECT_THROW(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), Network::EDatabaseError);
+    EXPECT_EQ(Editor("TMarginInvoiceWnd").GivenObject, nullptr);
+    // Loading an invoice that is not stored fails the same way.
+    EXPECT_THROW(NewCrtInvoice(4711, false, nullptr), Network::EDatabaseError);
+    ResetWindowRegistry();
+    EXPECT_THROW(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), EWindowNotRegistered);
+}
+
+// --- Corrections, clones and duplicates ---------------------------------------
+
+TEST_F(DocumentServices, CorrectionToZeroHasOneLinePerInvoiceLineWithNoAfterQuantity) {
+    const uint32_t invoiceId = StoreInvoice(3);
+    for (bool toZero : {true, false}) {
+        std::vector<double> after;
+        std::vector<std::string> titles;
+        Editor("TCrtInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            auto& correction = dynamic_cast<TCrtInvoice&>(object);
+            EXPECT_EQ(Utf8(correction.GetCorrectedData()->Number.GetValue()), "FV/1/2025");
+            for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i) {
+                const TCrtInvoiceRecord& line = *correction.GetRecords()->GetRecord(i);
+                after.push_back(line.GetAfter()->GetQuantity()->Quantity.GetValue());
+                titles.push_back(Utf8(line.Title.GetValue()));
+            }
+            // 24.60 + 73.80 + 147.60 taken back in full.
+            if (toZero) {
+                EXPECT_EQ(correction.GetGrossValue(), -2460000);
+            }
+        };
+        Editor("TCrtInvoiceWnd").save = toZero;
+        const uint32_t id = NewCrtInvoice(invoiceId, toZero, nullptr);
+        EXPECT_EQ(id != 0, toZero);
+        EXPECT_EQ(after, (toZero ? std::vector<double>{0, 0, 0} : std::vector<double>{2, 3, 4}));
+        EXPECT_EQ(titles, std::vector<std::string>(3, "<reason for correction>"));
+    }
+}
+
+TEST_F(DocumentServices, DuplicateKeepsNumberAndDatesWhileACloneIsDatedNowWithoutNumber) {
+    const uint32_t invoiceId = StoreInvoice(2, [](TRegularInvoice& invoice) {
+        TPaymentReceipt* kp = invoice.AddKP();
+        kp->GetData()->Number = u"KP/1";
+        kp->SetAmount(10000);
+    });
+    for (bool duplicate : {true, false}) {
+        Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            auto& copy = dynamic_cast<TRegularInvoice&>(object);
+            EXPECT_EQ(copy.Id, 0u);
+            const TBasicDocumentData& data = *copy.GetData();
+            EXPECT_EQ(Utf8(data.Number.GetValue()), duplicate ? "FV/1/2025" : "");
+            EXPECT_EQ(data.IssueDate.GetValue(), duplicate ? kEarlier : kToday);
+            EXPECT_EQ(copy.GetInvoiceData()->VatDate.GetValue(), duplicate ? kEarlier : kToday);
+            EXPECT_EQ(data.Duplicate.GetValue(), duplicate ? 1 : 0);
+            EXPECT_EQ(data.DuplicateDate.GetValue(), kToday);
+            EXPECT_EQ(Utf8(data.GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
+            EXPECT_EQ(copy.GetRecords()->GetCount(), 2);
+            EXPECT_TRUE(copy.GetRecords()->GetRecord(0)->IsNew);
+            EXPECT_EQ(copy.GetPaymentReceipts()->GetActiveCount(), 0);
+            if (!duplicate) {
+                EXPECT_EQ(copy.GetSaleData()->SaleDate.GetValue(), kToday);
+                EXPECT_EQ(copy.GetPaymentTerms()->DueDate.GetValue(), kToday);
+            }
+        };
+        int kind = 0;
+        EXPECT_EQ(
+            CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, duplicate, false, nullptr),
+            0u);
+        EXPECT_EQ(kind, 1);
+    }
+    EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 2);
+}
+
+TEST_F(DocumentServices, PackageCloneStoresFreshNumbersAndWritesTheDataFile) {
+    // The cash vouchers have no template: they number with an empty one.
+    settings_.SerialNoTemplates->Clear();
+    settings_.SerialNoTemplates->Add(1, "FV/", "/#RRRR#", 0);
+    const uint32_t invoiceId = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        TPaymentReceipt* kp = invoice.AddKP();
+        kp->GetData()->Number = u"KP/001";
+        kp->GetData()->IssueDate = kEarlier;
+        TRemittanceForm* form = invoice.AddRemittanceForm();
+        form->GetData()->IssueDate = kEarlier;
+    });
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+
+    // Without automatic numbering nothing is copied.
+    settings_.SerialNoMode = 1;
+    int kind = 0;
+    EXPECT_EQ(CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr),
+              0u);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].find("automatic numbering"), std::string::npos);
+    EXPECT_EQ(kind, 0);
+
+    // Declined: nothing stored, no editor.
+    settings_.SerialNoMode = 2;
+    boxes_.answers = {translation::kIdNo};
+    EXPECT_EQ(CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr),
+              0u);
+    EXPECT_NE(boxes_.shown.back().find("Continue?"), std::string::npos);
+    EXPECT_NE(boxes_.shown.back().find("[36]"), std::string::npos);
+    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_EQ(editor.runs, 0);
+    EXPECT_FALSE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
+
+    // Accepted: stored with fresh numbers, then opened by its id.
+    const uint32_t id =
+        CloneDocument(ObjectType::kRegularInvoice, invoiceId, kind, false, true, nullptr);
+    ASSERT_NE(id, 0u);
+    EXPECT_NE(id, invoiceId);
+    EXPECT_EQ(kind, 1);
+    EXPECT_EQ(editor.runs, 1);
+    EXPECT_EQ(editor.lastMode, 1);
+    EXPECT_EQ(editor.lastStoredId, id);
+    EXPECT_EQ(editor.lastGiven, nullptr);
+    EXPECT_EQ(RequestSaleDocumentCount(), 2);
+    EXPECT_EQ(RequestSlipCount(), 4);
+    EXPECT_TRUE(std::filesystem::exists(folder_.Path(MyApp()->GetDataFileName())));
+
+    TRegularInvoice stored;
+    stored.Id = id;
+    stored.Load(1);
+    EXPECT_EQ(Utf8(stored.GetData()->Number.GetValue()), "FV/1/2026");
+    EXPECT_EQ(stored.GetData()->IssueDate.GetValue(), kToday);
+    ASSERT_EQ(stored.GetPaymentReceipts()->GetCount(), 1);
+    EXPECT_EQ(Utf8(stored.GetPaymentReceipts()->TypedItem(0)->GetData()->Number.GetValue()), "1");
+    EXPECT_EQ(stored.GetPaymentReceipts()->TypedItem(0)->GetData()->IssueDate.GetValue(), kToday);
+    ASSERT_EQ(stored.GetRemittanceForms()->GetCount(), 1);
+    EXPECT_EQ(stored.GetRemittanceForms()->TypedItem(0)->GetData()->IssueDate.GetValue(), kToday);
+    // The source keeps its own payment documents.
+    TRegularInvoice source;
+    source.Id = invoiceId;
+    source.Load(1);
+    EXPECT_EQ(Utf8(source.GetPaymentReceipts()->TypedItem(0)->GetData()->Number.GetValue()),
+              "KP/001");
+}
+
+// --- Payment documents ----------------------------------------------------------
+
+TEST_F(DocumentServices, NewStandalonePaymentDocumentsNameCustomerAndSeller) {
+    TCustomer customer;
+    customer.Name = u"Sklep Pod Lipą";
+    customer.Address = u"Rynek 1\r\n31-001 Kraków";
+    customer.BankAccount = u"33 3333 3333";
+    settings_.Currency = 2;
+    const std::string seller = "Hurtownia Zenit, ul. Długa 5, 00-001 Warszawa";
+    const std::string buyer = "Sklep Pod Lipą, Rynek 1, 31-001 Kraków";
+    struct TCase {
+        int kind;
+        int remittanceType;
+        bool withCustomer;
+        std::string remitter, recipient, remitterAccount, recipientAccount;
+    };
+    const TCase cases[] = {
+        {11, 0, true, buyer, seller, "", ""},
+        {12, 0, true, seller, buyer, "", ""},
+        {13, 0, true, buyer, seller, "33 3333 3333", "22 2222 2222"},
+        {13, 1, true, seller, buyer, "22 2222 2222", "33 3333 3333"},
+        {13, 0, false, "", seller, "", "22 2222 2222"},
+    };
+    for (const TCase& c : cases) {
+        settings_.RemittanceType = c.remittanceType;
+        const char* editorName = c.kind == 13 ? "TRemittanceWnd" : "TPaymentReceiptWnd";
+        Editor(editorName).inspect = [&](TBasicDataObject& object) {
+            auto& document = dynamic_cast<TPaymentDocument&>(object);
+            const TPaymentDocumentData& payment = *document.GetPaymentData();
+            EXPECT_EQ(document.GetKind(), static_cast<uint32_t>(c.kind));
+            EXPECT_EQ(Utf8(payment.Remitter.GetValue()), c.remitter) << c.kind;
+            EXPECT_EQ(Utf8(payment.Recipient.GetValue()), c.recipient) << c.kind;
+            EXPECT_EQ(payment.RemitterFromInvoice.GetValue(), 0);
+            EXPECT_EQ(payment.RecipientFromInvoice.GetValue(), 0);
+            EXPECT_EQ(document.GetAmount(), 0);
+            EXPECT_EQ(document.GetData()->Currency.GetValue(), 2u);
+            if (auto* form = dynamic_cast<TRemittanceForm*>(&document)) {
+                const TRemittanceFormData& data = *form->GetRemittanceData();
+                EXPECT_EQ(Utf8(data.RemitterAccount.GetValue()), c.remitterAccount);
+                EXPECT_EQ(Utf8(data.RecipientAccount.GetValue()), c.recipientAccount);
+                EXPECT_EQ(data.TransactionType.GetValue(), static_cast<uint32_t>(c.remittanceType));
+            }
+        };
+        int kind = c.kind;
+        EXPECT_EQ(NewPaymentDocument(kind, c.withCustomer ? &customer : nullptr, nullptr), 0u);
+        EXPECT_EQ(kind, c.kind);
+    }
+    EXPECT_EQ(Editor("TPaymentReceiptWnd").runs, 2);
+    EXPECT_EQ(Editor("TRemittanceWnd").runs, 3);
+}
+
+TEST_F(DocumentServices, SellerAccountFallsBackToTheFirstAndIsLeftEmptyWithoutAccounts) {
+    struct TCase {
+        std::vector<std::string> accounts;
+        int defaultAccount;
+        std::string expected;
+    };
+    const TCase cases[] = {
+        {{"A1", "A2"}, 1, "A2"}, {{"A1", "A2"}, 5, "A1"}, {{"A1", "A2"}, -1, "A1"}, {{}, 0, ""}};
+    settings_.RemittanceType = 0;
+    for (const TCase& c : cases) {
+        settings_.Accounts = c.accounts;
+        settings_.DefaultAccount = c.defaultAccount;
+        TRemittanceForm form;
+        InitPaymentDocument(form, nullptr, false, 0);
+        EXPECT_EQ(Utf8(form.GetRemittanceData()->RecipientAccount.GetValue()), c.expected)
+            << c.defaultAccount;
+    }
+}
+
+TEST_F(DocumentServices, AttachedPaymentDocumentFollowsItsParentOrKeepsTheGivenAmount) {
+    TRegularInvoice invoice;
+    invoice.GetData()->Number = u"FV/7/2026";
+    TPaymentReceipt* given = invoice.AddKW();
+    InitPaymentDocument(*given, nullptr, true, -12345);
+    EXPECT_EQ(given->GetPaymentData()->AmountFromInvoice.GetValue(), 0);
+    EXPECT_EQ(given->GetPaymentData()->Amount.GetValue(), 12345);
+    EXPECT_EQ(given->GetPaymentData()->RemitterFromInvoice.GetValue(), 1);
+    EXPECT_EQ(given->GetPaymentData()->RecipientFromInvoice.GetValue(), 1);
+    EXPECT_EQ(Utf8(given->GetData()->Agreement.GetValue()), "FV/7/2026");
+    TRemittanceForm* followed = invoice.AddRemittanceForm();
+    InitPaymentDocument(*followed, nullptr, false, 0);
+    EXPECT_EQ(followed->GetPaymentData()->AmountFromInvoice.GetValue(), 1);
+    // An attached form names no accounts of its own.
+    EXPECT_TRUE(followed->GetRemittanceData()->RecipientAccount.GetValue().empty());
+}
+
+TEST_F(DocumentServices, CloneOfAnAttachedReceiptKeepsTheParentsValuesAndIsDetached) {
+    uint32_t receiptId = 0;
+    uint32_t dataId = 0;
+    const uint32_t invoiceId = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        TPaymentReceipt* kp = invoice.AddKP();
+        kp->GetData()->Number = u"KP/5";
+        kp->GetData()->IssueDate = kEarlier;
+        InitPaymentDocument(*kp, nullptr, false, 0);
+    });
+    {
+        TRegularInvoice stored;
+        stored.Id = invoiceId;
+        stored.Load(1);
+        receiptId = stored.GetPaymentReceipts()->TypedItem(0)->Id;
+        dataId = stored.GetInvoiceData()->Id;
+    }
+    TRecordingEditor& editor = Editor("TPaymentReceiptWnd");
+    editor.save = true;
+    editor.inspect = [&](TBasicDataObject& object) {
+        auto& copy = dynamic_cast<TPaymentReceipt&>(object);
+        EXPECT_EQ(copy.Id, 0u);
+        EXPECT_EQ(copy.ListOwner.GetValue(), 0u);
+        EXPECT_TRUE(copy.GetData()->Number.GetValue().empty());
+        EXPECT_EQ(copy.GetData()->IssueDate.GetValue(), kToday);
+        const TPaymentDocumentData& payment = *copy.GetPaymentData();
+        EXPECT_EQ(payment.RemitterFromInvoice.GetValue(), 0);
+        EXPECT_EQ(payment.AmountFromInvoice.GetValue(), 0);
+        EXPECT_EQ(Utf8(payment.Remitter.GetValue()), "Sklep Pod Lipą, Rynek 1, Kraków");
+        // One line of 2 x 10.00 net at 23 %.
+        EXPECT_EQ(payment.Amount.GetValue(), 246000);
+    };
+    int kind = 0;
+    const uint32_t id =
+        ClonePaymentDocument(ObjectType::kPaymentReceipt, receiptId, dataId, kind, nullptr);
+    EXPECT_NE(id, 0u);
+    EXPECT_EQ(kind, 11);
+    // An owner part no document has: the receipt is loaded alone.
+    editor.inspect = [](TBasicDataObject& object) {
+        EXPECT_EQ(
+            Utf8(dynamic_cast<TPaymentReceipt&>(object).GetPaymentData()->Remitter.GetValue()), "");
+    };
+    editor.save = false;
+    kind = 0;
+    EXPECT_EQ(ClonePaymentDocument(ObjectType::kPaymentReceipt, receiptId, 999999, kind, nullptr),
+              0u);
+    EXPECT_EQ(kind, 0);
+    EXPECT_EQ(editor.runs, 2);
+}
+
+TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenForms) {
+    auto output = std::make_shared<TRecordingOutput>();
+    TRegularInvoice invoice;
+    invoice.GetData()->GetRecipient()->Name = u"Sklep";
+    auto add = [](TPaymentDocument* document, const char16_t* number, bool print) {
+        document->GetData()->Number = number;
+        document->GetData()->PrintWithPayment = print;
+        document->GetPaymentData()->AmountFromInvoice = false;
+        document->SetAmount(10000);
+        document->SetRemitterText(u"Sklep, Rynek 1");
+        document->SetRecipientText(u"Hurtownia, Długa 5");
+    };
+    add(invoice.AddRemittanceForm(), u"P1", true);
+    static_cast<TRemittanceForm*>(invoice.GetRemittanceForms()->TypedItem(0))
+        ->GetRemittanceData()
+        ->RemitterAccount = u"11";
+    invoice.GetRemittanceForms()->TypedItem(0)->GetRemittanceData()->RecipientAccount = u"22";
+    add(invoice.AddKW(), u"KW1", true);
+    add(invoice.AddKP(), u"KP1", true);
+    add(invoice.AddKP(), u"KP2", true);
+    add(invoice.AddKP(), u"KP-not-with-parent", false);
+    TPaymentReceipt* incomplete = invoice.AddKP();
+    add(incomplete, u"KP-incomplete", true);
+    incomplete->SetAmount(0);
+
+    // Without a document output there is nothing to print with.
+    PrintAttachedPaymentDocuments(invoice);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+
+    SetDocumentOutput(output);
+    PrintAttachedPaymentDocuments(invoice);
+    EXPECT_EQ(output->printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
+    output->printed.clear();
+    PrintAttachedOutgoingVouchers(invoice);
+    PrintAttachedRemittanceForms(invoice);
+    PrintAttachedIncomingVouchers(invoice);
+    EXPECT_EQ(output->printed, (std::vector<std::string>{"KW1", "P1", "KP1", "KP2"}));
+}
+
+TEST_F(DocumentServices, AutomaticPaymentDocumentsFollowPaymentModeAndOption) {
+    TRegularInvoice invoice;
+    struct TCase {
+        uint32_t mode;
+        int remittanceOption;
+        bool remittance;
+        int receiptOption;
+        bool receipt;
+    };
+    const TCase cases[] = {{1, 1, true, 1, false}, {1, 2, false, 2, true}, {5, 2, true, 1, false},
+                           {1, 3, true, 1, false}, {5, 3, true, 1, false}, {0, 3, false, 1, false},
+                           {7, 4, true, 1, false}, {2, 1, false, 1, true}, {3, 4, true, 1, false}};
+    for (const TCase& c : cases) {
+        invoice.GetPaymentTerms()->Mode = c.mode;
+        settings_.RemittanceAutoCreateOption = c.remittanceOption;
+        settings_.PaymentReceiptAutoCreateOption = c.receiptOption;
+        EXPECT_EQ(ShouldAutoCreateRemittance(invoice), c.remittance)
+            << c.mode << "/" << c.remittanceOption;
+        EXPECT_EQ(ShouldAutoCreatePaymentReceipt(invoice), c.receipt)
+            << c.mode << "/" << c.receiptOption;
+    }
+    settings_.RemittanceAutoCreateOption = 4;
+    settings_.PaymentReceiptAutoCreateOption = 2;
+    TDailyReport report;
+    EXPECT_FALSE(ShouldAutoCreateRemittance(report));
+    EXPECT_FALSE(ShouldAutoCreatePaymentReceipt(report));
+}
+
+// --- Document service requests ----------------------------------------------------
+
+TEST_F(DocumentServices, EmptyDatabaseHasZeroDatesAndNoDocuments) {
+    TDateTime first = 1.0;
+    TDateTime last = 1.0;
+    RequestSaleDocumentsDateRange(first, last);
+    EXPECT_EQ(first, kNullDate);
+    EXPECT_EQ(last, kNullDate);
+    first = last = 1.0;
+    RequestSlipsDateRange(first, last);
+    EXPECT_EQ(first, kNullDate);
+    EXPECT_EQ(last, kNullDate);
+    EXPECT_EQ(RequestSaleDocumentCount(), 0);
+    EXPECT_EQ(RequestSlipCount(), 0);
+    EXPECT_EQ(RequestAutoSerialNo(1), "");
+
+    StoreInvoice(1);
+    RequestSaleDocumentsDateRange(first, last);
+    EXPECT_EQ(first, kEarlier);
+    EXPECT_EQ(last, kEarlier);
+    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_EQ(RequestAutoSerialNo(1), "FV/1/2025");
+    EXPECT_EQ(RequestTemplateSerialNo(1, kNow, "FV/", "/#RRRR#", 3), "FV/001/2026");
+}
+
+TEST_F(DocumentServices, ParentDocumentLookupReadsTwoNumbersOnly) {
+    uint32_t type = 9;
+    uint32_t id = 9;
+    EXPECT_TRUE(RequestParentDocument(123456, type, id));
+    EXPECT_EQ(type, 0u);
+    EXPECT_EQ(id, 0u);
+
+    const uint32_t invoiceId = StoreInvoice(1);
+    TRegularInvoice stored;
+    stored.Id = invoiceId;
+    stored.Load(1);
+    EXPECT_TRUE(RequestParentDocument(stored.GetInvoiceData()->Id, type, id));
+    EXPECT_EQ(type, ObjectType::kRegularInvoice);
+    EXPECT_EQ(id, invoiceId);
+
+    for (const char* reply : {"15", "15;2;3", "", "NULL"}) {
+        const std::string text = reply;
+        const auto previous = server->SetExtendedAction(
+            Network::ExAction::kParentOfPaymentDocument,
+            [text](Network::TDBServer& s) { s.WriteText(std::string_view(text)); });
+        type = id = 9;
+        EXPECT_FALSE(RequestParentDocument(1, type, id)) << reply;
+        EXPECT_EQ(type, 0u) << reply;
+        EXPECT_EQ(id, 0u) << reply;
+        server->SetExtendedAction(Network::ExAction::kParentOfPaymentDocument, previous);
+    }
+}
+
+TEST_F(DocumentServices, DeletedDocumentNotificationDetachesItsPaymentDocuments) {
+    const uint32_t invoiceId = StoreInvoice(
+        1, [](TRegularInvoice& invoice) { invoice.AddKP()->GetData()->Number = u"KP/9"; });
+    EXPECT_EQ(RequestSlipCount(), 1);
+    TRegularInvoice stored;
+    stored.Id = invoiceId;
+    stored.Load(1);
+    const uint32_t receiptId = stored.GetPaymentReceipts()->TypedItem(0)->Id;
+    NotifyDocumentDeleted(ObjectType::kRegularInvoice, invoiceId);
+    TPaymentReceipt receipt;
+    receipt.Id = receiptId;
+    receipt.Load(1);
+    EXPECT_EQ(receipt.ListOwner.GetValue(), 0u);
+}
+
+TEST(DocumentUtilities, FileNamesCaptionsAndKindsWithPaymentDocuments) {
+    UseEnglishGuiTexts();
+    struct TCase {
+        std::u16string number, taxId;
+        std::string expected;
+    };
+    const TCase cases[] = {{u"FV/1/02/2012", u"", "FV_1_02_2012"},
+                           {u"FV/1/02/2012", u"PL 123-456-32-18", "FV_1_02_2012_PL1234563218"},
+                           {u"A:B", u"   ", "A_B"},
+                           {u"1\"2", u"526/000", "1_2_526000"}};
+    for (const TCase& c : cases) {
+        TRegularInvoice invoice;
+        invoice.GetData()->Number = c.number;
+        invoice.GetData()->GetRecipient()->VatId = c.taxId;
+        EXPECT_EQ(GetDocumentFileName(invoice), c.expected);
+    }
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(1)), "VAT invoice");
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(13)), "Remittance form");
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(10)), "Daily sales report");
+    EXPECT_EQ(GetDocumentTypeCaption(14), u"");
+    EXPECT_EQ(GetDocumentTypeCaption(0), u"");
+    for (int kind = 1; kind <= 13; ++kind)
+        EXPECT_EQ(DocumentTypeHasPaymentDocuments(kind), kind != 4 && kind != 10) << kind;
+    EXPECT_EQ(DocumentEditorClass(6), "TRegularInvoiceWnd");
+    EXPECT_EQ(DocumentEditorClass(12), "TPaymentReceiptWnd");
+    EXPECT_EQ(DocumentEditorClass(14), "");
+}
+
+}  // namespace
