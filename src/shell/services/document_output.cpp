@@ -2,6 +2,10 @@
 
 #include <string.h>
 
+#include <QPageLayout>
+#include <QPrinter>
+#include <cmath>
+
 #include <utility>
 
 namespace {
@@ -12,6 +16,23 @@ std::shared_ptr<TDocumentOutput>& Registered() {
 }
 
 }  // namespace
+
+void TDocumentOutput::InitTableScriptParams(TTableScriptParams& params) {
+    InitTableScriptDefaults(params);
+    if (params.Kind != tsDocRender)
+        return;
+    const QRectF page = Printer()->pageLayout().paintRect(QPageLayout::Millimeter);
+    if (page.width() > 0 && page.height() > 0) {
+        params.PageWidthMm = static_cast<int32_t>(std::lround(page.width()));
+        params.PageHeightMm = static_cast<int32_t>(std::lround(page.height()));
+    }
+}
+
+bool TDocumentOutput::MakeTableScript(TTableScriptParams& /*params*/) {
+    return false;
+}
+
+void TDocumentOutput::SetPdfPreviewPageSizeMm(int /*widthMm*/, int /*heightMm*/) {}
 
 void InitPDFParams(TPDFParams& params) {
     params = TPDFParams();

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/services/table_script.h"
+
 class QPrinter;
 class QWidget;
 class TBasicDataObject;
@@ -76,6 +78,18 @@ class TDocumentOutput {
     // The printer PrintDocument prints on; the printer set-up dialog changes
     // it. Never null.
     virtual QPrinter* Printer() = 0;
+
+    // The table writer's defaults for params.Kind (InitTableScriptDefaults);
+    // for tsDocRender the page is the printable area of Printer(), each side
+    // rounded to whole mm.
+    virtual void InitTableScriptParams(TTableScriptParams& params);
+    // Appends the document of params.Kind to params.Output, escaping the
+    // cells in place; false, with nothing written, when ColCount is 0 or the
+    // cells do not fill whole rows. An output without a table writer writes
+    // nothing and answers false.
+    virtual bool MakeTableScript(TTableScriptParams& params);
+    // The page size in mm of the next preview in the PDF preview window.
+    virtual void SetPdfPreviewPageSizeMm(int widthMm, int heightMm);
 };
 
 // Portrait, 210 x 297 mm, 300 dpi, image mode and file dialog off, no file.

@@ -1,0 +1,479 @@
+#include "lists/object_list_base_wnd.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QShowEvent>
+#include <algorithm>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/obj_list_side_panel_frame.h"
+#include "lists/select_result_frame.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
+#include "shell/object_base_wnd.h"
+#include "shell/services/application_services.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "BASEOBJECTLISTWND";
+
+// The minimum size at 120 dpi.
+constexpr int kMinimumWidth120 = 700;
+constexpr int kMinimumHeight120 = 450;
+
+QString Text(const char* key) {
+    return QString::fromStdString(GLS_LngStr(kSection, key));
+}
+
+}  // namespace
+
+TObjectListBaseWnd::TObjectListBaseWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), Query(std::make_unique<TSelectQuery>()) {
+    TakeReportDialogs();
+    const int dpi = logicalDpiY() > 0 ? logicalDpiY() : 96;
+    if (minimumWidth() == 0)
+        setMinimumWidth(kMinimumWidth120 * dpi / 120);
+    if (minimumHeight() == 0)
+        setMinimumHeight(kMinimumHeight120 * dpi / 120);
+}
+
+TObjectListBaseWnd::~TObjectListBaseWnd() {
+    if (SelectResultFrame != nullptr) {
+        // The frame goes with this window's children; it must not call back
+        // into the half-destroyed window or hold the query.
+        SelectResultFrame->OnOpen = nullptr;
+        SelectResultFrame->OnSelectionChanged = nullptr;
+        delete SelectResultFrame;
+        SelectResultFrame = nullptr;
+    }
+}
+
+void TObjectListBaseWnd::SetSelectResultFrame(TSelectResultFrame* frame) {
+    SelectResultFrame = frame;
+    if (frame == nullptr)
+        return;
+    frame->Query = Query.get();
+    frame->OnOpen = [this](TSelectResultFrame&) { RowActivated(); };
+    frame->OnSelectionChanged = [this](TSelectResultFrame&) { ListSelectionChanged(); };
+}
+
+void TObjectListBaseWnd::TakeReportDialogs() {
+    const std::pair<QPointer<QWidget>*, const char*> dialogs[] = {
+        {&PrintReportWnd, kPrintReportWndClass}, {&HtmlReportWnd, kHtmlReportWndClass},
+        {&CsvReportWnd, kCsvReportWndClass},     {&XlsReportWnd, kXlsReportWndClass},
+        {&PdfReportWnd, kPdfReportWndClass},
+    };
+    for (const auto& [slot, className] : dialogs) {
+        if (!*slot && IsWindowRegistered(className))
+            *slot = GetWindow(className);
+    }
+}
+
+// --- Opening, adding, deleting ---
+
+uint32_t TObjectListBaseWnd::IdOfRecord(const TSelectRecord* record) const {
+    if (record == nullptr || SelectResultFrame == nullptr || SelectResultFrame->IdField == 0)
+        return 0;
+    const TSelectField* field = record->FieldByColumn(SelectResultFrame->IdField);
+    if (field == nullptr)
+        return 0;
+    const int32_t id = SafeStrToInt(field->Value);
+    return id > 0 ? static_cast<uint32_t>(id) : 0;
+}
+
+std::vector<uint32_t> TObjectListBaseWnd::SelectedIds() const {
+    std::vector<uint32_t> ids;
+    if (SelectResultFrame == nullptr)
+        return ids;
+    const int count = SelectResultFrame->GetSelCount();
+    for (int n = 0; n < count; ++n)
+        ids.push_back(IdOfRecord(SelectResultFrame->GetSelectedRecord(n)));
+    return ids;
+}
+
+int TObjectListBaseWnd::RunEditor() {
+    return EditWnd->ShowModalOver(this);
+}
+
+void TObjectListBaseWnd::OpenSelected() {
+    if (SelectResultFrame == nullptr || EditWnd == nullptr || SelectResultFrame->GetSelCount() == 0)
+        return;
+    const uint32_t id = IdOfRecord(SelectResultFrame->GetSelectedRecord(0));
+    if (id == 0)
+        return;
+    EditWnd->StoredId = id;
+    EditWnd->SetMode(1);
+    if (RunEditor() == QDialog::Accepted)
+        SelectResultFrame->Refresh();
+}
+
+void TObjectListBaseWnd::AddNew() {
+    if (EditWnd == nullptr)
+        return;
+    EditWnd->StoredId = 0;
+    EditWnd->SetMode(1);
+    if (RunEditor() == QDialog::Accepted)
+        AfterAdd();
+}
+
+TBasicDataObject* TObjectListBaseWnd::GetExternalObject() {
+    return nullptr;
+}
+
+void TObjectListBaseWnd::AddExternal() {
+    TBasicDataObject* object = GetExternalObject();
+    if (object == nullptr || EditWnd == nullptr)
+        return;
+    EditWnd->GivenObject = object;
+    EditWnd->StoredId = 0;
+    EditWnd->SetMode(3);
+    if (RunEditor() == QDialog::Accepted)
+        AfterAdd();
+}
+
+void TObjectListBaseWnd::AfterAdd() {
+    if (SelectResultFrame == nullptr)
+        return;
+    SelectResultFrame->Refresh();
+    if (EditWnd != nullptr)
+        SelectResultFrame->SelectId(EditWnd->StoredId);
+}
+
+void TObjectListBaseWnd::DeleteSelected() {
+    if (SelectResultFrame == nullptr || SelectResultFrame->GetSelCount() == 0)
+        return;
+    if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    TWaitCursor wait;
+    std::vector<uint32_t> ids = SelectedIds();
+    // A row without an id names no stored object; a 0 would fail the whole
+    // request.
+    ids.erase(std::remove(ids.begin(), ids.end(), 0u), ids.end());
+    if (ids.empty())
+        return;
+    TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType), ids);
+    // Every other change of stored data reaches the data file at once; a
+    // failed write is reported by SaveData and the delete stands.
+    SaveData(false);
+    SelectResultFrame->Refresh();
+}
+
+void TObjectListBaseWnd::PickSelected() {
+    if (SelectResultFrame != nullptr && SelectResultFrame->GetSelCount() > 0)
+        done(QDialog::Accepted);
+}
+
+void TObjectListBaseWnd::RowActivated() {
+    if (APick != nullptr && IsPickWindow()) {
+        if (APick->isEnabled())
+            PickSelected();
+        return;
+    }
+    if (AOpen != nullptr && EditWnd != nullptr && AOpen->isEnabled())
+        OpenSelected();
+}
+
+bool TObjectListBaseWnd::IsPickWindow() const {
+    return PickWindow;
+}
+
+// --- The query and the list ---
+
+void TObjectListBaseWnd::Refresh() {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->Refresh();
+}
+
+void TObjectListBaseWnd::RefreshList() {
+    Refresh();
+}
+
+void TObjectListBaseWnd::RunQuery() {
+    Query->Execute();
+}
+
+void TObjectListBaseWnd::ShowQueryResult() {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->ShowResult();
+}
+
+void TObjectListBaseWnd::ListSelectionChanged() {
+    UpdateActionStates();
+}
+
+void TObjectListBaseWnd::UpdateActionStates() {
+    const int count = SelectResultFrame != nullptr ? SelectResultFrame->GetSelCount() : 0;
+    if (AOpen != nullptr)
+        AOpen->setEnabled(count == 1);
+    if (ADelete != nullptr)
+        ADelete->setEnabled(count >= 1);
+    if (APick != nullptr) {
+        const bool multi = SelectResultFrame != nullptr && SelectResultFrame->GetMultiSelect();
+        APick->setEnabled(multi ? count >= 1 : count == 1);
+    }
+    TakeReportDialogs();
+    const bool output = DocumentOutput() != nullptr;
+    if (APrint != nullptr)
+        APrint->setEnabled(output && DialogOf<TPrintReportDialog>(PrintReportWnd) != nullptr);
+    if (AHtml != nullptr)
+        AHtml->setEnabled(output && DialogOf<TListReportDialog>(HtmlReportWnd) != nullptr);
+    if (AXls != nullptr)
+        AXls->setEnabled(output && DialogOf<TListReportDialog>(XlsReportWnd) != nullptr);
+    if (APdf != nullptr)
+        APdf->setEnabled(output && DialogOf<TPdfReportDialog>(PdfReportWnd) != nullptr);
+    if (ACsv != nullptr)
+        ACsv->setEnabled(DialogOf<TCsvReportDialog>(CsvReportWnd) != nullptr);
+}
+
+// --- Actions ---
+
+void TObjectListBaseWnd::AOpenExecute() {
+    OpenSelected();
+}
+void TObjectListBaseWnd::AAddExecute() {
+    AddNew();
+}
+void TObjectListBaseWnd::AAddExternalExecute() {
+    AddExternal();
+}
+void TObjectListBaseWnd::ADeleteExecute() {
+    DeleteSelected();
+}
+void TObjectListBaseWnd::ARefreshExecute() {
+    Refresh();
+}
+void TObjectListBaseWnd::ACsvExecute() {
+    ExportCsv();
+}
+void TObjectListBaseWnd::APickExecute() {
+    PickSelected();
+}
+void TObjectListBaseWnd::APrintExecute() {
+    PrintList();
+}
+void TObjectListBaseWnd::AHtmlExecute() {
+    ExportHtml();
+}
+void TObjectListBaseWnd::AShowSearchExecute() {
+    if (SearchPanel != nullptr && AShowSearch != nullptr)
+        SearchPanel->setVisible(AShowSearch->isChecked());
+    if (SidePanel != nullptr)
+        SidePanel->UpdateBars();
+}
+void TObjectListBaseWnd::AShowFiltersExecute() {
+    if (FiltersPanel != nullptr && AShowFilters != nullptr)
+        FiltersPanel->setVisible(AShowFilters->isChecked());
+    if (SidePanel != nullptr)
+        SidePanel->UpdateBars();
+}
+void TObjectListBaseWnd::ASelectAllExecute() {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->SelectAll();
+    UpdateActionStates();
+}
+void TObjectListBaseWnd::AXlsExecute() {
+    ExportXls();
+}
+void TObjectListBaseWnd::APdfExecute() {
+    ExportPdf();
+}
+
+void TObjectListBaseWnd::BindActions() {
+    const std::pair<QAction*, void (TObjectListBaseWnd::*)()> bindings[] = {
+        {AOpen, &TObjectListBaseWnd::AOpenExecute},
+        {AAdd, &TObjectListBaseWnd::AAddExecute},
+        {AAddExternal, &TObjectListBaseWnd::AAddExternalExecute},
+        {ADelete, &TObjectListBaseWnd::ADeleteExecute},
+        {ARefresh, &TObjectListBaseWnd::ARefreshExecute},
+        {ACsv, &TObjectListBaseWnd::ACsvExecute},
+        {APick, &TObjectListBaseWnd::APickExecute},
+        {APrint, &TObjectListBaseWnd::APrintExecute},
+        {AHtml, &TObjectListBaseWnd::AHtmlExecute},
+        {AShowFilters, &TObjectListBaseWnd::AShowFiltersExecute},
+        {AShowSearch, &TObjectListBaseWnd::AShowSearchExecute},
+        {ASelectAll, &TObjectListBaseWnd::ASelectAllExecute},
+        {AXls, &TObjectListBaseWnd::AXlsExecute},
+        {APdf, &TObjectListBaseWnd::APdfExecute},
+    };
+    for (const auto& [action, handler] : bindings) {
+        if (action == nullptr)
+            continue;
+        // Binding again replaces the handler instead of adding a second one.
+        disconnect(action, &QAction::triggered, this, nullptr);
+        connect(action, &QAction::triggered, this, [this, handler = handler] {
+            try {
+                (this->*handler)();
+            } catch (...) {
+                ShowCurrentException();
+            }
+        });
+        // The window's own actions answer their shortcuts anywhere inside it.
+        if (!actions().contains(action))
+            addAction(action);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    if (ADelete != nullptr)
+        ADelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    if (ASelectAll != nullptr)
+        ASelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
+}
+
+void TObjectListBaseWnd::OnShellLoaded() {
+    const std::pair<QAction*, const char*> captions[] = {
+        {AOpen, "AOpen"},
+        {AAdd, "AAdd"},
+        {AAddExternal, "AAddExternal"},
+        {ADelete, "ADelete"},
+        {ACsv, "ACsv"},
+        {AXls, "AXls"},
+        {APdf, "APdf"},
+        {ARefresh, "ARefresh"},
+        {APrint, "APrint"},
+        {APick, "APick"},
+        {AHtml, "AHtml"},
+        {AShowFilters, "AShowFilters"},
+        {AShowSearch, "AShowSearch"},
+        {ASelectAll, "ASelectAll"},
+    };
+    for (const auto& [action, key] : captions) {
+        if (action != nullptr)
+            action->setText(Text(key));
+    }
+}
+
+// --- Caption, view mode, showing and closing ---
+
+void TObjectListBaseWnd::SetCaption(const QString& caption) {
+    if (caption != GetCaption())
+        setWindowTitle(caption);
+    GetXDI()->SetCaption(this, caption);
+}
+
+QString TObjectListBaseWnd::GetCaption() const {
+    return windowTitle();
+}
+
+bool TObjectListBaseWnd::IsMdiChild() const {
+    return qobject_cast<QMdiSubWindow*>(parentWidget()) != nullptr;
+}
+
+void TObjectListBaseWnd::ApplyViewMode() {
+    if (Managed()) {
+        const int mode = GetXDI()->GetMode();
+        if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+            sub->setWindowFlags(Qt::SubWindow | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
+                                Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                                Qt::WindowCloseButtonHint);
+            if (FWatchedSubWindow != sub) {
+                sub->installEventFilter(this);
+                FWatchedSubWindow = sub;
+            }
+        } else if (mode == 0) {
+            setWindowFlags(Qt::Dialog | Qt::WindowSystemMenuHint | Qt::WindowTitleHint |
+                           Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+        }
+        const bool headerFilters = TXDI::HeaderFiltersIn(mode);
+        if (SelectResultFrame != nullptr)
+            SelectResultFrame->HeaderFiltersEnabled = headerFilters;
+        if (FiltersPanel != nullptr)
+            FiltersPanel->setVisible(!headerFilters);
+        if (SidePanel != nullptr) {
+            SidePanel->setVisible(TXDI::SidePanelIn(mode));
+            SidePanel->UpdateBars();
+        }
+    }
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->StopResizeTimer();
+}
+
+void TObjectListBaseWnd::ApplyWidthsOnce() {
+    if (!WidthsPending)
+        return;
+    WidthsPending = false;
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->ApplyWidthRatios();
+}
+
+void TObjectListBaseWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!IsMdiChild())
+        ApplyWidthsOnce();
+    UpdateActionStates();
+}
+
+void TObjectListBaseWnd::MakeActive() {
+    TBaseForm::MakeActive();
+    ApplyWidthsOnce();
+}
+
+void TObjectListBaseWnd::closeEvent(QCloseEvent* event) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget())) {
+        // A child of the MDI area closes for good: its sub-window frees it.
+        sub->setAttribute(Qt::WA_DeleteOnClose);
+        event->accept();
+    } else {
+        QDialog::closeEvent(event);
+    }
+    GetXDI()->Unregister(this);
+}
+
+void TObjectListBaseWnd::done(int result) {
+    if (IsMdiChild()) {
+        setResult(result);
+        return;
+    }
+    QDialog::done(result);
+}
+
+void TObjectListBaseWnd::changeEvent(QEvent* event) {
+    QDialog::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && SidePanel != nullptr)
+        SidePanel->UpdateBars();
+}
+
+bool TObjectListBaseWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == FWatchedSubWindow && event->type() == QEvent::WindowStateChange &&
+        SidePanel != nullptr)
+        SidePanel->UpdateBars();
+    return QDialog::eventFilter(watched, event);
+}
+
+// --- Filters and menus ---
+
+void TObjectListBaseWnd::DeactivateFilters(bool /*unused*/) {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->DeactivateFilters();
+}
+
+void TObjectListBaseWnd::ClearFilterValues() {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->ClearFilterValues();
+}
+
+void TObjectListBaseWnd::SetFilterValue(uint32_t fieldId, const WideString& text, bool active) {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->SetFilterValue(fieldId, text, active);
+}
+
+void TObjectListBaseWnd::EnableFilter(uint32_t fieldId, bool locked) {
+    if (SelectResultFrame != nullptr)
+        SelectResultFrame->EnableFilter(fieldId, locked);
+}
+
+void TObjectListBaseWnd::PopupMenuAt(QWidget* control, QMenu* menu) {
+    if (control == nullptr || menu == nullptr)
+        return;
+    menu->popup(control->mapToGlobal(QPoint(0, 0)));
+}

@@ -1,0 +1,243 @@
+#pragma once
+
+// TObjectListBaseWnd: the base of every list window (the document register,
+// the customer, product and currency lists, the pick windows, ...). A list
+// window shows the result of its own select query (Query) in a result list
+// frame and offers the standard actions on it: open the selected object in
+// the edit window, add, delete, refresh, pick, select all, show or hide the
+// search and filter panels, and print or export the list (reports below).
+//
+// A derived window builds its controls, then hands the base its result frame
+// (SetSelectResultFrame), points the action fields it uses to its QActions,
+// calls BindActions, and sets EditWnd, ObjectType, the panels, the query's
+// kind and the frame's settings before the window is first shown. Texts:
+// section BASEOBJECTLISTWND (which includes LISTSEARCHFRAME).
+//
+// The window manager (window_manager.h) makes list windows through the
+// window registry and uses them through TManagedListWnd. In the simple view
+// a list window is a top-level dialog run modally; in the advanced view it
+// sits in a sub-window of the main window's MDI area and is destroyed when
+// closed.
+//
+// Reports go through the five report dialogs (list_report_dialogs.h), which
+// the base takes from the window registry, and the table writer of the
+// document-output seam; while a dialog is not registered its action stays
+// disabled. Export files are written atomically.
+//
+// GUI thread only. The operations let exceptions of the editor, the object
+// model and the database client pass to their caller; the action handlers
+// catch them and show them in a message box.
+
+#include <QDialog>
+#include <QPointer>
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lists/field_id_set.h"
+#include "lists/list_report_dialogs.h"
+#include "shell/base_form.h"
+#include "shell/managed_list_wnd.h"
+#include "shell/services/table_script.h"
+
+class QAction;
+class QMenu;
+class TBasicDataObject;
+class TObjectBaseWnd;
+class TObjListSidePanelFrame;
+class TSelectQuery;
+class TSelectRecord;
+class TSelectResultFrame;
+
+class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedListWnd {
+    Q_OBJECT
+
+  public:
+    // Makes the query, takes the report dialogs and sets the minimum size
+    // (700 x 450 at 120 dpi, scaled by the screen's logical dpi) unless the
+    // caller set one.
+    explicit TObjectListBaseWnd(QWidget* parent = nullptr);
+    ~TObjectListBaseWnd() override;
+
+    // Binds the frame of the derived window: its Query becomes this window's
+    // query, its OnOpen runs the row activation and its OnSelectionChanged
+    // ListSelectionChanged.
+    void SetSelectResultFrame(TSelectResultFrame* frame);
+
+    // --- Fields ---
+    TSelectResultFrame* SelectResultFrame = nullptr;  // not owned (a child)
+    // The object that holds the derived window's actions; not owned.
+    QObject* ActionList = nullptr;
+    // The standard actions; each null unless the derived window sets it.
+    QAction* AOpen = nullptr;
+    QAction* AAdd = nullptr;
+    QAction* AAddExternal = nullptr;
+    QAction* ADelete = nullptr;
+    QAction* ARefresh = nullptr;
+    QAction* ACsv = nullptr;
+    QAction* APick = nullptr;
+    QAction* APrint = nullptr;
+    QAction* AHtml = nullptr;
+    QAction* AShowFilters = nullptr;
+    QAction* AShowSearch = nullptr;
+    QAction* ASelectAll = nullptr;
+    QAction* AXls = nullptr;
+    QAction* APdf = nullptr;
+    std::unique_ptr<TSelectQuery> Query;
+    TObjectBaseWnd* EditWnd = nullptr;  // not owned
+    int32_t ObjectType = 0;             // the store of the listed objects
+    QWidget* SearchPanel = nullptr;     // not owned
+    QWidget* FiltersPanel = nullptr;    // not owned
+    // The report dialogs kept by the window registry; null while a dialog is
+    // not registered.
+    QPointer<QWidget> PrintReportWnd;
+    QPointer<QWidget> HtmlReportWnd;
+    QPointer<QWidget> CsvReportWnd;
+    QPointer<QWidget> XlsReportWnd;
+    QPointer<QWidget> PdfReportWnd;
+    TObjListSidePanelFrame* SidePanel = nullptr;  // not owned
+    // The frame's remembered column widths still wait for the first show.
+    bool WidthsPending = true;
+    // Set by the pick windows: row activation picks instead of opening.
+    bool PickWindow = false;
+
+    // --- Operations ---
+    // Opens the first selected row's object in EditWnd (mode 1, modal over
+    // this window); OK re-runs the query keeping the selection. Nothing
+    // without a selected row or for id 0.
+    virtual void OpenSelected();
+    // Asks DeletePrompt, deletes every selected object of ObjectType in one
+    // request, writes the data file and re-runs the query. Nothing without a
+    // selected row or on No.
+    virtual void DeleteSelected();
+    // Re-runs the query and shows it, keeping the selection.
+    virtual void Refresh();
+    // Writes the CSV file the CSV dialog asks for.
+    virtual void ExportCsv();
+    // Runs EditWnd on a new object; OK: AfterAdd.
+    virtual void AddNew();
+    // Runs EditWnd on the object GetExternalObject yields (none: nothing).
+    virtual void AddExternal();
+    // The object AddExternal edits; not owned. The base has none.
+    virtual TBasicDataObject* GetExternalObject();
+    // Appends one record's report cells (chosen shown columns, result order):
+    // display texts, or typed canonical forms for tsXLS.
+    virtual void GetRowValues(std::vector<std::string>& cells, const TSelectRecord& record,
+                              const TFieldIdSet& columns, TTableScriptType kind);
+    // Appends the captions of the chosen shown columns.
+    virtual void GetColumnCaptions(std::vector<std::string>& cells, const TFieldIdSet& columns);
+    // The heading, then the rows of the list in display order (only the
+    // selected ones with selectedOnly).
+    virtual void WriteRows(std::vector<std::string>& cells, bool selectedOnly,
+                           const TFieldIdSet& columns, TTableScriptType kind);
+    // Appends a summary row and answers true when it did; the base: false.
+    virtual bool AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,
+                                  const TFieldIdSet& columns, TTableScriptType kind);
+    // Font and margins from the list-report settings.
+    virtual void FillReportFormat(TTableScriptParams& params);
+    // Cells, column count, layout and title from the dialog's choices.
+    virtual void FillTableScriptParams(TTableScriptParams& params, TListReportDialog& dialog);
+    virtual void BeforeMakeTable(TTableScriptParams& params);
+    virtual void AfterMakeTable(TTableScriptParams& params);
+    // Prints or previews the list; a preview that did not print shows the
+    // dialog again.
+    virtual void PrintList();
+    virtual void ExportHtml();
+    // Sets the modal result OK when at least one row is selected.
+    virtual void PickSelected();
+    // The spreadsheet-XML file starts with the UTF-8 signature.
+    virtual void ExportXls();
+    // Writes (or previews, then writes) the PDF file.
+    virtual void ExportPdf();
+    // PDF output is built in: true.
+    virtual bool CanExportPdf();
+    virtual void ListSelectionChanged();
+    // AOpen for exactly one selected row, ADelete for at least one, APick for
+    // one (single select) or at least one (multi-select); the report actions
+    // only while their dialog is registered.
+    virtual void UpdateActionStates();
+    // Re-runs the query and selects EditWnd's stored id.
+    virtual void AfterAdd();
+    // The handlers of the standard actions: each runs its operation
+    // (AShowSearch and AShowFilters show their panel exactly while checked).
+    virtual void AOpenExecute();
+    virtual void AAddExecute();
+    virtual void AAddExternalExecute();
+    virtual void ADeleteExecute();
+    virtual void ARefreshExecute();
+    virtual void ACsvExecute();
+    virtual void APickExecute();
+    virtual void APrintExecute();
+    virtual void AHtmlExecute();
+    virtual void AShowSearchExecute();
+    virtual void AShowFiltersExecute();
+    virtual void ASelectAllExecute();
+    virtual void AXlsExecute();
+    virtual void APdfExecute();
+    // Connects the set actions to their handlers (what a handler throws is
+    // shown in a message box); Del for ADelete, Ctrl+A for ASelectAll.
+    virtual void BindActions();
+    // Sets the window caption when it differs, and always tells the window
+    // manager (the View menu item).
+    virtual void SetCaption(const QString& caption);
+    QString GetCaption() const override;
+    // Gives the dialog the caption, the query's result and the hidden columns.
+    virtual void PrepareReportWnd(TListReportDialog& dialog);
+    void RunQuery() override;
+    void ShowQueryResult() override;
+    void RefreshList() override;
+    // Header filters and panels for the window manager's view mode; always
+    // stops the frame's resize timer.
+    void ApplyViewMode() override;
+    virtual void DeactivateFilters(bool unused);
+    virtual void ClearFilterValues();
+    virtual void SetFilterValue(uint32_t fieldId, const WideString& text, bool active);
+    virtual void EnableFilter(uint32_t fieldId, bool locked);
+    // Pops the menu up at the screen position of the control's top-left.
+    virtual void PopupMenuAt(QWidget* control, QMenu* menu);
+    virtual bool IsPickWindow() const;
+
+    // The window sits in a sub-window of the MDI area.
+    bool IsMdiChild() const;
+    // The report dialog of a kept window; null when not registered or of
+    // another kind.
+    template <typename TDialog>
+    static TDialog* DialogOf(QWidget* window) {
+        return dynamic_cast<TDialog*>(window);
+    }
+
+    void OnShellLoaded() override;
+    void MakeActive() override;
+
+  protected:
+    // The frame's double click or Enter.
+    virtual void RowActivated();
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // In the MDI area a dialog result closes nothing: the sub-window stays.
+    void done(int result) override;
+
+  private:
+    // Object ids of the selected rows in list order (0 for a cell that is no
+    // number).
+    std::vector<uint32_t> SelectedIds() const;
+    uint32_t IdOfRecord(const TSelectRecord* record) const;
+    // Shows EditWnd modally over this window; its result.
+    int RunEditor();
+    void ApplyWidthsOnce();
+    // The export end: open the file or say it was written.
+    void OpenOrNotify(const TListReportDialog& dialog);
+    // Writes `parts` to the dialog's file atomically; throws with the reason.
+    static void WriteExportFile(const std::string& path,
+                                std::initializer_list<std::string_view> parts);
+    void TakeReportDialogs();
+    QWidget* FWatchedSubWindow = nullptr;
+};
+
+// The lines of a written report or CSV file as the file's bytes: each line
+// followed by CR LF.
+std::string JoinLines(const std::vector<std::string>& lines);

@@ -1,0 +1,379 @@
+// The list window's reports: the table handed to the table writer, printing,
+// the XHTML, spreadsheet-XML, PDF and CSV files.
+
+#include <cmath>
+#include <cstdio>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/object_list_base_wnd.h"
+#include "lists/select_result_frame.h"
+#include "platform/files/atomic_file.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/file_opener.h"
+#include "shell/message_boxes.h"
+#include "shell/services/document_output.h"
+#include "shell/settings/report_page_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "BASEOBJECTLISTWND";
+constexpr uint32_t kTypeBoolean = 1;
+constexpr uint32_t kTypeMoney = 5;
+constexpr uint32_t kTypeDateTime = 7;
+constexpr uint32_t kTypeDate = 8;
+constexpr uint32_t kTypeTime = 9;
+constexpr const char kUtf8Signature[] = "\xEF\xBB\xBF";
+
+// "yyyy-mm-ddThh:nn:ss.zzz" of a date-time value.
+std::string SpreadsheetDateTime(TDateTime value) {
+    const double day = std::floor(value);
+    long long ms = std::llround((value - day) * 86400000.0);
+    TDateTime date = day;
+    if (ms >= 86400000LL) {
+        ms -= 86400000LL;
+        date += 1;
+    }
+    char time[32];
+    std::snprintf(time, sizeof time, "T%02lld:%02lld:%02lld.%03lld", ms / 3600000, ms / 60000 % 60,
+                  ms / 1000 % 60, ms % 1000);
+    return DateToISOText(date) + time;
+}
+
+// The typed spreadsheet form of a cell; an empty or null date or time is an
+// empty text, never the base date 1899-12-30.
+std::string SpreadsheetCell(const TSelectField& cell, uint32_t type) {
+    const std::string value = textconv::Utf16ToUtf8(cell.Value);
+    switch (type) {
+        case kTypeDateTime: {
+            const TDateTime dateTime = ISOTextToDateTime(value);
+            return dateTime == kNullDate ? std::string() : SpreadsheetDateTime(dateTime);
+        }
+        case kTypeDate: {
+            const TDateTime date = ISOTextToDate(value);
+            return date == kNullDate ? std::string() : SpreadsheetDateTime(date);
+        }
+        case kTypeTime:
+            return value.empty() ? std::string() : SpreadsheetDateTime(TextToTime(value));
+        default:
+            if (type >= kTypeBoolean && type <= kTypeMoney)
+                return value;
+            return textconv::Utf16ToUtf8(cell.ShownText());
+    }
+}
+
+TDocumentOutput& Output() {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr)
+        throw std::runtime_error(GLS_LngStr("OBJECTBASEWND", "ErrorNoOutput"));
+    return *output;
+}
+
+QWidget* PdfPreviewWindow() {
+    return IsWindowRegistered(kPdfPreviewWndClass) ? GetWindow(kPdfPreviewWndClass) : nullptr;
+}
+
+}  // namespace
+
+std::string JoinLines(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
+    return text;
+}
+
+// --- The table ---
+
+void TObjectListBaseWnd::GetColumnCaptions(std::vector<std::string>& cells,
+                                           const TFieldIdSet& columns) {
+    const TSelectResult* result = Query->Result.get();
+    if (result == nullptr || SelectResultFrame == nullptr)
+        return;
+    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
+        const uint32_t id = result->GetColumn(c);
+        if (SelectResultFrame->IsColumnShown(id) && columns.Contains(id))
+            cells.push_back(textconv::Utf16ToUtf8(result->GetColumnAlias(c)));
+    }
+}
+
+void TObjectListBaseWnd::GetRowValues(std::vector<std::string>& cells, const TSelectRecord& record,
+                                      const TFieldIdSet& columns, TTableScriptType kind) {
+    if (SelectResultFrame == nullptr)
+        return;
+    for (int32_t c = 0; c < record.Count(); ++c) {
+        const TSelectField* cell = record.GetField(c);
+        const uint32_t id = cell->GetColumn();
+        if (!SelectResultFrame->IsColumnShown(id) || !columns.Contains(id))
+            continue;
+        cells.push_back(kind == tsXLS ? SpreadsheetCell(*cell, cell->GetColumnType())
+                                      : textconv::Utf16ToUtf8(cell->ShownText()));
+    }
+}
+
+void TObjectListBaseWnd::WriteRows(std::vector<std::string>& cells, bool selectedOnly,
+                                   const TFieldIdSet& columns, TTableScriptType kind) {
+    GetColumnCaptions(cells, columns);
+    if (SelectResultFrame == nullptr)
+        return;
+    for (int row = 0; row < SelectResultFrame->GetRowCount(); ++row) {
+        if (!selectedOnly || SelectResultFrame->IsIndexSelected(row))
+            GetRowValues(cells, *SelectResultFrame->GetRecord(row), columns, kind);
+    }
+}
+
+bool TObjectListBaseWnd::AppendSummaryRow(std::vector<std::string>& /*cells*/,
+                                          bool /*selectedOnly*/, const TFieldIdSet& /*columns*/,
+                                          TTableScriptType /*kind*/) {
+    return false;
+}
+
+void TObjectListBaseWnd::FillReportFormat(TTableScriptParams& params) {
+    params.FontFace = GetReportFontName();
+    params.FontSize = GetReportFontSize();
+    params.MarginLeft = GetReportMarginLeft();
+    params.MarginTop = GetReportMarginTop();
+    params.MarginRight = GetReportMarginRight();
+    params.MarginBottom = GetReportMarginBottom();
+}
+
+void TObjectListBaseWnd::FillTableScriptParams(TTableScriptParams& params,
+                                               TListReportDialog& dialog) {
+    TFieldIdSet chosen;
+    const int chosenCount = dialog.GetChosenCount();
+    for (int n = 0; n < chosenCount; ++n)
+        chosen.Include(dialog.GetChosenFieldId(n));
+    const bool selectedOnly = dialog.GetSelectedOnly();
+    WriteRows(params.Cells, selectedOnly, chosen, params.Kind);
+    params.SummaryRow = AppendSummaryRow(params.Cells, selectedOnly, chosen, params.Kind);
+    params.HeaderRow = true;
+    params.Title = dialog.GetReportTitle().toStdString();
+
+    // One table column per chosen column that the list shows: a chosen
+    // column the list hides never reaches the report, so it must not count.
+    const TSelectResult* result = Query->Result.get();
+    struct TColumn {
+        int shownPosition;
+        int resultPosition;
+    };
+    std::vector<TColumn> columns;
+    if (result != nullptr && SelectResultFrame != nullptr) {
+        int shown = 0;
+        for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
+            const uint32_t id = result->GetColumn(c);
+            if (!SelectResultFrame->IsColumnShown(id))
+                continue;
+            if (chosen.Contains(id))
+                columns.push_back({shown, c});
+            ++shown;
+        }
+    }
+    params.ColCount = static_cast<int32_t>(columns.size());
+
+    std::vector<double> ratios;
+    std::vector<TAlignment> alignments;
+    if (SelectResultFrame != nullptr) {
+        SelectResultFrame->GetWidthRatios(ratios);
+        SelectResultFrame->GetAlignments(alignments);
+    }
+    if (ratios.empty())
+        return;
+    params.ColWidths.assign(columns.size(), 0.0);
+    params.ColAligns.assign(columns.size(), kTableAlignLeft);
+    params.ColTypes.assign(columns.size(), 0);
+    for (size_t i = 0; i < columns.size(); ++i) {
+        const auto position = static_cast<size_t>(columns[i].shownPosition);
+        if (position < ratios.size())
+            params.ColWidths[i] = ratios[position];
+        if (position < alignments.size()) {
+            params.ColAligns[i] = alignments[position] == taRightJustify ? kTableAlignRight
+                                  : alignments[position] == taCenter     ? kTableAlignCenter
+                                                                         : kTableAlignLeft;
+        }
+        params.ColTypes[i] = result->GetColumnType(columns[i].resultPosition);
+    }
+}
+
+void TObjectListBaseWnd::BeforeMakeTable(TTableScriptParams& /*params*/) {}
+
+void TObjectListBaseWnd::AfterMakeTable(TTableScriptParams& /*params*/) {}
+
+void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
+    dialog.SetReportTitle(GetCaption());
+    dialog.SetResult(Query->Result.get());
+    TFieldIdSet hidden;
+    if (SelectResultFrame != nullptr) {
+        hidden = SelectResultFrame->HiddenColumns;
+        // The id column is not offered while the list does not show it.
+        if (SelectResultFrame->IdField != 0 && !SelectResultFrame->ShowIdColumn)
+            hidden.Include(SelectResultFrame->IdField);
+    }
+    dialog.SetHiddenColumns(hidden);
+}
+
+// --- Output ---
+
+void TObjectListBaseWnd::WriteExportFile(const std::string& path,
+                                         std::initializer_list<std::string_view> parts) {
+    std::string error;
+    if (!files::WriteFileAtomically(path, parts, error))
+        throw std::runtime_error(path + ": " + error);
+}
+
+void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {
+    if (dialog.GetOpenAfterSaving())
+        OpenWithDefaultProgram(QString::fromStdString(dialog.GetFileName()));
+    else
+        NotifyMsg(QString::fromStdString(GLS_LngStr(kSection, "ExportedSuccessfully")));
+}
+
+void TObjectListBaseWnd::PrintList() {
+    for (;;) {
+        TakeReportDialogs();
+        auto* dialog = DialogOf<TPrintReportDialog>(PrintReportWnd);
+        if (dialog == nullptr)
+            return;
+        PrepareReportWnd(*dialog);
+        if (dialog->RunModal(this) != QDialog::Accepted)
+            return;
+        TDocumentOutput& output = Output();
+        TTableScriptParams params;
+        params.Kind = tsDocRender;
+        output.InitTableScriptParams(params);
+        FillTableScriptParams(params, *dialog);
+        FillReportFormat(params);
+        BeforeMakeTable(params);
+        output.MakeTableScript(params);
+        AfterMakeTable(params);
+        const int action = dialog->GetPrintAction();
+        if (action == 1) {
+            output.PrintDocument(params.Output, true);
+            return;
+        }
+        if (action != 2)
+            return;
+        if (output.PreviewDocument(params.Output, true, nullptr) == 1) {
+            output.PrintDocument(params.Output, true);
+            return;
+        }
+    }
+}
+
+void TObjectListBaseWnd::ExportHtml() {
+    TakeReportDialogs();
+    auto* dialog = DialogOf<TListReportDialog>(HtmlReportWnd);
+    if (dialog == nullptr)
+        return;
+    PrepareReportWnd(*dialog);
+    if (dialog->RunModal(this) != QDialog::Accepted)
+        return;
+    TDocumentOutput& output = Output();
+    TTableScriptParams params;
+    params.Kind = tsHTML;
+    output.InitTableScriptParams(params);
+    FillTableScriptParams(params, *dialog);
+    BeforeMakeTable(params);
+    output.MakeTableScript(params);
+    AfterMakeTable(params);
+    WriteExportFile(dialog->GetFileName(), {JoinLines(params.Output)});
+    OpenOrNotify(*dialog);
+}
+
+void TObjectListBaseWnd::ExportXls() {
+    TakeReportDialogs();
+    auto* dialog = DialogOf<TListReportDialog>(XlsReportWnd);
+    if (dialog == nullptr)
+        return;
+    PrepareReportWnd(*dialog);
+    if (dialog->RunModal(this) != QDialog::Accepted)
+        return;
+    TDocumentOutput& output = Output();
+    TTableScriptParams params;
+    params.Kind = tsXLS;
+    output.InitTableScriptParams(params);
+    FillTableScriptParams(params, *dialog);
+    output.MakeTableScript(params);
+    WriteExportFile(dialog->GetFileName(), {kUtf8Signature, JoinLines(params.Output)});
+    OpenOrNotify(*dialog);
+}
+
+bool TObjectListBaseWnd::CanExportPdf() {
+    return true;
+}
+
+void TObjectListBaseWnd::ExportPdf() {
+    if (!CanExportPdf())
+        return;
+    for (;;) {
+        TakeReportDialogs();
+        auto* dialog = DialogOf<TPdfReportDialog>(PdfReportWnd);
+        if (dialog == nullptr)
+            return;
+        PrepareReportWnd(*dialog);
+        if (dialog->RunModal(this) != QDialog::Accepted)
+            return;
+        TDocumentOutput& output = Output();
+        TTableScriptParams params;
+        TPDFParams pdf;
+        {
+            TWaitCursor wait;
+            params.Kind = tsPDF;
+            output.InitTableScriptParams(params);
+            // The table is laid out on the page as it lies; the PDF writer
+            // takes the portrait sizes with the landscape flag.
+            const bool landscape = GetPdfReportLandscape();
+            params.PageWidthMm = landscape ? GetPdfReportPaperHeight() : GetPdfReportPaperWidth();
+            params.PageHeightMm = landscape ? GetPdfReportPaperWidth() : GetPdfReportPaperHeight();
+            FillTableScriptParams(params, *dialog);
+            FillReportFormat(params);
+            BeforeMakeTable(params);
+            output.MakeTableScript(params);
+            AfterMakeTable(params);
+            InitPDFParams(pdf);
+            pdf.Landscape = landscape;
+            pdf.PageHeightMm = GetPdfReportPaperHeight();
+            pdf.PageWidthMm = GetPdfReportPaperWidth();
+            pdf.Resolution = GetPdfReportResolution();
+        }
+        if (dialog->GetPreview()) {
+            output.SetPdfPreviewPageSizeMm(params.PageWidthMm, params.PageHeightMm);
+            if (output.PreviewDocument(params.Output, true, PdfPreviewWindow()) != 1)
+                continue;
+        }
+        TWaitCursor wait;
+        if (output.SaveDocumentToPDF(params.Output, dialog->GetFileName(), pdf, true))
+            OpenOrNotify(*dialog);
+        return;
+    }
+}
+
+void TObjectListBaseWnd::ExportCsv() {
+    TakeReportDialogs();
+    auto* dialog = DialogOf<TCsvReportDialog>(CsvReportWnd);
+    if (dialog == nullptr || SelectResultFrame == nullptr)
+        return;
+    PrepareReportWnd(*dialog);
+    if (dialog->RunModal(this) != QDialog::Accepted)
+        return;
+    {
+        TWaitCursor wait;
+        TSelectResultFrameCsvSettings settings;
+        settings.SelectedOnly = dialog->GetSelectedOnly();
+        settings.Columns = dialog->GetChosenColumns();
+        settings.Heading = dialog->GetHeading();
+        settings.Separator = dialog->GetSeparator();
+        settings.DecimalSeparator = dialog->GetDecimalSeparator();
+        settings.DateFormat = dialog->GetDateFormat();
+        settings.Charset = dialog->GetCharset();
+        std::vector<std::string> lines;
+        SelectResultFrame->WriteCsv(lines, settings);
+        WriteExportFile(dialog->GetFileName(), {JoinLines(lines)});
+    }
+    OpenOrNotify(*dialog);
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The table description the list windows hand to the table writer: a
+// rectangle of cell texts with its column layout, title, page and output
+// kind. The writer itself (the document-output seam, document_output.h)
+// fills the defaults (InitTableScriptParams) and turns the description into
+// page markup, an XHTML page or a spreadsheet workbook (MakeTableScript).
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "framework/core/wide_string.h"
+
+// What the writer produces.
+enum TTableScriptType : int32_t {
+    tsHTML = 0,       // an XHTML page
+    tsDocRender = 1,  // page markup for the printer
+    tsXLS = 2,        // a spreadsheet-XML workbook
+    tsPDF = 3,        // page markup for a PDF file
+};
+
+// One entry per column: relative widths; alignments 0 left, 1 centre,
+// 2 right; value types of the result's columns (1 boolean, 2-5 numbers,
+// 7 date and time, 8 date, 9 time, any other code text).
+using TTableScriptColWidths = std::vector<double>;
+using TTableScriptColAligns = std::vector<uint32_t>;
+using TTableScriptColTypes = std::vector<uint32_t>;
+
+// Alignment codes of TTableScriptColAligns.
+inline constexpr uint32_t kTableAlignLeft = 0;
+inline constexpr uint32_t kTableAlignCenter = 1;
+inline constexpr uint32_t kTableAlignRight = 2;
+
+struct TTableScriptParams {
+    // Cell texts (UTF-8), row by row, ColCount per row.
+    std::vector<std::string> Cells;
+    int32_t ColCount = 0;
+    TTableScriptColWidths ColWidths;
+    TTableScriptColAligns ColAligns;
+    TTableScriptColTypes ColTypes;
+    // The first row is a heading; the last row is a summary (bold).
+    bool HeaderRow = false;
+    bool SummaryRow = false;
+    std::string Title;  // UTF-8
+    std::string FontFace = "Arial";
+    int32_t FontSize = 10;   // points
+    double LineWidth = 0.1;  // mm, the table lines of page markup
+    int32_t PageWidthMm = 210;
+    int32_t PageHeightMm = 297;
+    // Texts placed on every page, at a position in mm, with an alignment code.
+    WideString FirstPageText;
+    int32_t FirstPageTextLeft = 0;
+    int32_t FirstPageTextTop = -10;
+    int32_t FirstPageTextAlign = 1;
+    WideString SecondPageText;
+    int32_t SecondPageTextLeft = 0;
+    int32_t SecondPageTextTop = 10;
+    int32_t SecondPageTextAlign = 1;
+    int32_t MarginLeft = 20;  // mm
+    int32_t MarginTop = 20;
+    int32_t MarginRight = 20;
+    int32_t MarginBottom = 20;
+    // Receives the written lines (UTF-8).
+    std::vector<std::string> Output;
+    // Set before InitTableScriptParams, which reads it.
+    TTableScriptType Kind = tsHTML;
+};
+
+// The writer's defaults for `params.Kind`: no heading, Arial 10, line width
+// 0.1 mm, 210 x 297 mm (the caller replaces the page of tsDocRender), no page
+// texts, margins of 20 mm. Cells, ColCount, the column arrays, Title, Output
+// and Kind stay as they are.
+void InitTableScriptDefaults(TTableScriptParams& params);

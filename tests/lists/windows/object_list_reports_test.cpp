@@ -1,0 +1,454 @@
+// The list window's reports with recording report dialogs and a recording
+// table writer: what reaches the table parameters, the print and PDF dialog
+// loops, and the real files of the XHTML, spreadsheet-XML and CSV exports.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPrinter>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "list_window_fixture.h"
+#include "result_fixture.h"
+#include "shell/file_opener.h"
+#include "shell/services/document_output.h"
+#include "shell/settings/report_page_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+// Columns of the hand-made result: id, name, date, time, amount, a hidden note.
+constexpr uint32_t kId = 421;
+constexpr uint32_t kName = 422;
+constexpr uint32_t kDate = 435;
+constexpr uint32_t kTime = 436;
+constexpr uint32_t kAmount = 437;
+constexpr uint32_t kNote = 438;
+
+// One dialog of every kind: it notes what it was given at each showing and
+// answers from queues.
+class TFakeReportDialog : public QDialog,
+                          public TPrintReportDialog,
+                          public TPdfReportDialog,
+                          public TCsvReportDialog {
+  public:
+    void SetReportTitle(const QString& value) override { title = value; }
+    void SetResult(const TSelectResult* value) override { result = value; }
+    void SetHiddenColumns(const TFieldIdSet& value) override { hidden = value; }
+    int RunModal(QWidget* owner) override {
+        owners.push_back(owner);
+        titles.push_back(title.toStdString());
+        if (answers.empty())
+            return QDialog::Rejected;
+        const int answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    QString GetReportTitle() const override { return title; }
+    bool GetSelectedOnly() const override { return selectedOnly; }
+    TFieldIdSet GetChosenColumns() const override {
+        TFieldIdSet set;
+        for (uint32_t id : chosen)
+            set.Include(id);
+        return set;
+    }
+    int GetChosenCount() const override { return static_cast<int>(chosen.size()); }
+    uint32_t GetChosenFieldId(int n) const override {
+        return n >= 0 && n < GetChosenCount() ? chosen[static_cast<size_t>(n)] : 0;
+    }
+    std::string GetFileName() const override { return fileName; }
+    bool GetOpenAfterSaving() const override { return openAfterSaving; }
+    int GetPrintAction() const override { return printAction; }
+    bool GetPreview() const override { return preview; }
+    char GetSeparator() const override { return ';'; }
+    char GetDecimalSeparator() const override { return ','; }
+    std::string GetDateFormat() const override { return "dd.mm.yyyy"; }
+    uint8_t GetCharset() const override { return charset; }
+    bool GetHeading() const override { return true; }
+
+    QString title;
+    const TSelectResult* result = nullptr;
+    TFieldIdSet hidden;
+    std::deque<int> answers;
+    std::vector<QWidget*> owners;
+    std::vector<std::string> titles;
+    bool selectedOnly = false;
+    std::vector<uint32_t> chosen;
+    std::string fileName;
+    bool openAfterSaving = false;
+    int printAction = 1;
+    bool preview = false;
+    uint8_t charset = 12;
+};
+
+// A table writer that keeps a copy of every table it was given and writes
+// one line per cell after a line naming the kind.
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool) override {
+        printed.push_back(markup);
+        return true;
+    }
+    int PreviewDocument(const TMarkupLines& markup, bool, QWidget* window) override {
+        previewed.push_back(markup);
+        previewWindows.push_back(window);
+        if (previewAnswers.empty())
+            return 0;
+        const int answer = previewAnswers.front();
+        previewAnswers.pop_front();
+        return answer;
+    }
+    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
+                           TPDFParams& params, bool) override {
+        pdfs.push_back(markup);
+        pdfParams.push_back(params);
+        pdfFiles.push_back(fileName);
+        return saveAnswer;
+    }
+    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
+    QPrinter* Printer() override { return &printer; }
+    bool MakeTableScript(TTableScriptParams& params) override {
+        tables.push_back(params);
+        params.Output.push_back("kind " + std::to_string(params.Kind));
+        for (const std::string& cell : params.Cells)
+            params.Output.push_back(cell);
+        return true;
+    }
+    void SetPdfPreviewPageSizeMm(int width, int height) override {
+        previewPageSizes.emplace_back(width, height);
+    }
+
+    QPrinter printer;
+    std::vector<TTableScriptParams> tables;
+    std::vector<TMarkupLines> printed, previewed, pdfs;
+    std::vector<QWidget*> previewWindows;
+    std::deque<int> previewAnswers;
+    std::vector<TPDFParams> pdfParams;
+    std::vector<std::string> pdfFiles;
+    std::vector<std::pair<int, int>> previewPageSizes;
+    bool saveAnswer = true;
+};
+
+class ObjectListReportsTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        previousConventions = SetNumberConventions(&polish);
+        for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kCsvReportWndClass,
+                                 kXlsReportWndClass, kPdfReportWndClass})
+            RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
+        output = std::make_shared<TRecordingOutput>();
+        SetDocumentOutput(output);
+        SetFileOpener([this](const QString& path) {
+            opened.push_back(path.toStdString());
+            return true;
+        });
+        window = std::make_unique<TCustomersTestListWnd>();
+        window->setWindowTitle("Turnover");
+        ShowRows();
+        window->show();
+        window->Frame->SetWidthRatios({0.4, 0.2, 0.1, 0.3});
+        window->Frame->ApplyWidthRatios();
+        window->Frame->SetAlignments({taLeftJustify, taCenter, taCenter, taRightJustify});
+        window->Frame->ApplyAlignments();
+    }
+    void TearDown() override {
+        window.reset();
+        SetDocumentOutput(nullptr);
+        SetFileOpener(nullptr);
+        ResetWindowRegistry();
+        SetPdfReportLandscape(false);
+        SetNumberConventions(previousConventions);
+        ListWindowTest::TearDown();
+    }
+    // Three rows: ids 1-3; the second has no date and no time.
+    void ShowRows() {
+        auto result = std::make_unique<TSelectResult>();
+        result->ColumnIds = {kId, kName, kDate, kTime, kAmount, kNote};
+        result->ColumnTypes = {3, 6, 8, 9, 5, 6};
+        result->ColumnAliases = {u"Id", u"Name", u"Date", u"Time", u"Amount", u"Note"};
+        const std::vector<std::vector<std::u16string>> rows = {
+            {u"1", u"Alfa", u"2012-02-15", u"08:30", u"1234.5", u"a"},
+            {u"2", u"Beta", u"", u"", u"-20", u"b"},
+            {u"3", u"Gamma", u"2026-12-01", u"23:59:30", u"0.01", u"c"},
+        };
+        for (const auto& row : rows) {
+            TSelectRecord* record = result->AddRecord();
+            for (const auto& cell : row)
+                record->AddField(cell);
+        }
+        window->Query->Result = std::move(result);
+        window->Frame->HiddenColumns = {kNote};
+        window->Frame->FillDecimals(2, 4);  // per shown column
+        window->ShowQueryResult();
+    }
+    static TFakeReportDialog* Dialog(const char* className) {
+        return GetWindowAs<TFakeReportDialog>(className);
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    std::string Shown(int row, uint32_t column) const {
+        return textconv::Utf16ToUtf8(
+            window->Frame->GetRecord(row)->FieldByColumn(column)->ShownText());
+    }
+
+    std::shared_ptr<TRecordingOutput> output;
+    std::unique_ptr<TCustomersTestListWnd> window;
+    std::vector<std::string> opened;
+    TPolishSeparators polish;
+    const TNumberConventions* previousConventions = nullptr;
+};
+
+TEST_F(ObjectListReportsTest, ReportActionsWaitForTheirDialogs) {
+    window->UpdateActionStates();
+    for (QAction* action :
+         {window->APrint, window->AHtml, window->ACsv, window->AXls, window->APdf})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+    ResetWindowRegistry();
+    TCustomersTestListWnd bare;
+    bare.UpdateActionStates();
+    for (QAction* action : {bare.APrint, bare.AHtml, bare.ACsv, bare.AXls, bare.APdf})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(ObjectListReportsTest, HtmlTableParametersAndFile) {
+    TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kAmount, kName};  // check-box order; cells come in result order
+    dialog->fileName = DataFolder + "/turnover.html";
+    AnswerBox(QMessageBox::Ok);
+    window->AHtml->trigger();
+
+    EXPECT_EQ(dialog->titles, std::vector<std::string>{"Turnover"});
+    EXPECT_EQ(dialog->result, window->Query->Result.get());
+    EXPECT_TRUE(dialog->hidden.Contains(kNote));
+    EXPECT_TRUE(dialog->hidden.Contains(kId));  // the id column is not shown
+    ASSERT_EQ(output->tables.size(), 1u);
+    const TTableScriptParams& table = output->tables[0];
+    EXPECT_EQ(table.Kind, tsHTML);
+    EXPECT_EQ(table.ColCount, 2);
+    EXPECT_TRUE(table.HeaderRow);
+    EXPECT_FALSE(table.SummaryRow);
+    EXPECT_EQ(table.Title, "Turnover");
+    const std::vector<std::string> cells = {"Name", "Amount",          "Alfa",  Shown(0, kAmount),
+                                            "Beta", Shown(1, kAmount), "Gamma", Shown(2, kAmount)};
+    EXPECT_EQ(table.Cells, cells);
+    EXPECT_EQ(Shown(0, kAmount), "1 234,50");  // the display text, not the value
+    ASSERT_EQ(table.ColWidths.size(), 2u);
+    EXPECT_NEAR(table.ColWidths[0], 0.4, 0.02);
+    EXPECT_NEAR(table.ColWidths[1], 0.3, 0.02);
+    EXPECT_EQ(table.ColAligns, (TTableScriptColAligns{kTableAlignLeft, kTableAlignRight}));
+    EXPECT_EQ(table.ColTypes, (TTableScriptColTypes{6, 5}));
+    // The HTML export leaves font and margins to the writer's defaults.
+    EXPECT_EQ(table.FontFace, "Arial");
+    EXPECT_EQ(table.FontSize, 10);
+
+    std::string expected = "kind 0\r\n";
+    for (const std::string& cell : cells)
+        expected += cell + "\r\n";
+    EXPECT_EQ(ReadFile(dialog->fileName), expected);
+    EXPECT_EQ(shownBoxes, std::vector<std::string>{"Report has been successfully exported."});
+    EXPECT_TRUE(opened.empty());
+}
+
+TEST_F(ObjectListReportsTest, SelectedOnlyWithNothingSelectedGivesTheHeadingAlone) {
+    TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kName, kDate};
+    dialog->selectedOnly = true;
+    dialog->fileName = DataFolder + "/selected.html";
+    dialog->openAfterSaving = true;
+    window->Frame->ClearSelection();
+    window->AHtml->trigger();
+    ASSERT_EQ(output->tables.size(), 1u);
+    EXPECT_EQ(output->tables[0].Cells, (std::vector<std::string>{"Name", "Date"}));
+    EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+
+    window->Frame->SelectIndex(2);
+    window->AHtml->trigger();  // the dialog cancels now: nothing more
+    EXPECT_EQ(output->tables.size(), 1u);
+}
+
+TEST_F(ObjectListReportsTest, AHiddenColumnNeverReachesAReport) {
+    TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kNote, kName, kId};
+    dialog->fileName = DataFolder + "/hidden.html";
+    AnswerBox(QMessageBox::Ok);
+    window->AHtml->trigger();
+    ASSERT_EQ(output->tables.size(), 1u);
+    const TTableScriptParams& table = output->tables[0];
+    EXPECT_EQ(table.ColCount, 1);
+    EXPECT_EQ(table.Cells, (std::vector<std::string>{"Name", "Alfa", "Beta", "Gamma"}));
+    EXPECT_EQ(table.ColWidths.size(), 1u);
+}
+
+TEST_F(ObjectListReportsTest, RowsFollowTheListsSortOrder) {
+    window->Frame->SortByColumn(kName);  // ascending
+    window->Frame->SortByColumn(kName);  // descending
+    TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kName};
+    dialog->fileName = DataFolder + "/sorted.html";
+    AnswerBox(QMessageBox::Ok);
+    window->AHtml->trigger();
+    ASSERT_EQ(output->tables.size(), 1u);
+    EXPECT_EQ(output->tables[0].Cells, (std::vector<std::string>{"Name", "Gamma", "Beta", "Alfa"}));
+}
+
+TEST_F(ObjectListReportsTest, PrintFormatAndTheDialogAgainAfterAPreviewThatDidNotPrint) {
+    SetReportFontName("DejaVu Sans");
+    SetReportFontSize(8);
+    SetReportMarginLeft(11);
+    SetReportMarginTop(12);
+    SetReportMarginRight(13);
+    SetReportMarginBottom(14);
+    TFakeReportDialog* dialog = Dialog(kPrintReportWndClass);
+    dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
+    dialog->chosen = {kName};
+    dialog->printAction = 2;
+    output->previewAnswers = {0, 1};
+    window->APrint->trigger();
+
+    EXPECT_EQ(dialog->titles.size(), 2u);  // shown again after the first preview
+    EXPECT_EQ(output->previewed.size(), 2u);
+    ASSERT_EQ(output->printed.size(), 1u);  // printed from the second preview
+    EXPECT_EQ(output->printed[0], output->previewed[1]);
+    ASSERT_EQ(output->tables.size(), 2u);
+    const TTableScriptParams& table = output->tables[1];
+    EXPECT_EQ(table.Kind, tsDocRender);
+    EXPECT_EQ(table.FontFace, "DejaVu Sans");
+    EXPECT_EQ(table.FontSize, 8);
+    EXPECT_EQ((std::vector<int>{table.MarginLeft, table.MarginTop, table.MarginRight,
+                                table.MarginBottom}),
+              (std::vector<int>{11, 12, 13, 14}));
+    SetReportFontName(GetDefaultReportFontName());
+    SetReportFontSize(GetDefaultReportFontSize());
+    SetReportMarginLeft(20);
+    SetReportMarginTop(20);
+    SetReportMarginRight(20);
+    SetReportMarginBottom(20);
+
+    // Print action 1 prints at once; cancelling stops the loop.
+    dialog->answers = {QDialog::Accepted};
+    dialog->printAction = 1;
+    window->APrint->trigger();
+    EXPECT_EQ(output->printed.size(), 2u);
+    EXPECT_EQ(output->previewed.size(), 2u);
+}
+
+TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {
+    SetPdfReportLandscape(true);
+    SetPdfReportPaperWidth(210);
+    SetPdfReportPaperHeight(297);
+    SetPdfReportResolution(600);
+    TFakeReportDialog* dialog = Dialog(kPdfReportWndClass);
+    dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
+    dialog->chosen = {kName, kAmount};
+    dialog->fileName = DataFolder + "/turnover.pdf";
+    dialog->preview = true;
+    output->previewAnswers = {0, 1};
+    AnswerBox(QMessageBox::Ok);
+    window->APdf->trigger();
+
+    EXPECT_EQ(dialog->titles.size(), 2u);
+    ASSERT_EQ(output->tables.size(), 2u);
+    EXPECT_EQ(output->tables[1].Kind, tsPDF);
+    EXPECT_EQ(output->tables[1].PageWidthMm, 297);
+    EXPECT_EQ(output->tables[1].PageHeightMm, 210);
+    EXPECT_EQ(output->previewPageSizes, (std::vector<std::pair<int, int>>{{297, 210}, {297, 210}}));
+    ASSERT_EQ(output->pdfParams.size(), 1u);
+    const TPDFParams& pdf = output->pdfParams[0];
+    EXPECT_TRUE(pdf.Landscape);
+    EXPECT_EQ(pdf.PageWidthMm, 210);
+    EXPECT_EQ(pdf.PageHeightMm, 297);
+    EXPECT_EQ(pdf.Resolution, 600);
+    EXPECT_EQ(output->pdfFiles, std::vector<std::string>{dialog->fileName});
+    EXPECT_EQ(shownBoxes.size(), 1u);
+
+    // Without a preview it is saved at once; "open after saving" opens it.
+    dialog->answers = {QDialog::Accepted};
+    dialog->preview = false;
+    dialog->openAfterSaving = true;
+    window->APdf->trigger();
+    EXPECT_EQ(output->pdfFiles.size(), 2u);
+    EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+}
+
+TEST_F(ObjectListReportsTest, SpreadsheetFileStartsWithTheSignatureAndKeepsTypedCells) {
+    TFakeReportDialog* dialog = Dialog(kXlsReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kName, kDate, kTime, kAmount};
+    dialog->fileName = DataFolder + "/turnover.xls";
+    AnswerBox(QMessageBox::Ok);
+    window->AXls->trigger();
+    EXPECT_EQ(shownBoxes, std::vector<std::string>{"Report has been successfully exported."});
+
+    ASSERT_EQ(output->tables.size(), 1u);
+    const TTableScriptParams& table = output->tables[0];
+    EXPECT_EQ(table.Kind, tsXLS);
+    EXPECT_EQ(table.ColTypes, (TTableScriptColTypes{6, 8, 9, 5}));
+    const std::vector<std::string> cells = {
+        "Name",
+        "Date",
+        "Time",
+        "Amount",
+        "Alfa",
+        "2012-02-15T00:00:00.000",
+        "1899-12-30T08:30:00.000",
+        "1234.5",
+        "Beta",
+        "",
+        "",
+        "-20",
+        "Gamma",
+        "2026-12-01T00:00:00.000",
+        "1899-12-30T23:59:30.000",
+        "0.01",
+    };
+    EXPECT_EQ(table.Cells, cells);
+    const std::string file = ReadFile(dialog->fileName);
+    ASSERT_GE(file.size(), 3u);
+    EXPECT_EQ(file.substr(0, 3), "\xEF\xBB\xBF");
+    EXPECT_EQ(file.substr(3, 8), "kind 2\r\n");
+    EXPECT_NE(file.find("\r\nBeta\r\n\r\n\r\n-20\r\n"), std::string::npos);
+}
+
+TEST_F(ObjectListReportsTest, CsvFileBytesInTheChosenCodePage) {
+    TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kName, kAmount};
+    dialog->fileName = DataFolder + "/turnover.csv";
+    dialog->openAfterSaving = true;
+    dialog->charset = 12;
+    window->Frame->SelectIndex(0);
+    window->Frame->AddSelectedIndex(2);
+    dialog->selectedOnly = true;
+    window->ACsv->trigger();
+    EXPECT_TRUE(output->tables.empty());  // CSV is the frame's own
+    EXPECT_EQ(ReadFile(dialog->fileName), "Name;Amount\r\nAlfa;1234,5\r\nGamma;0,01\r\n");
+    EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+}
+
+TEST_F(ObjectListReportsTest, AFileThatCannotBeWrittenIsReportedAndNothingIsAnnounced) {
+    TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kName};
+    dialog->fileName = DataFolder + "/no such folder/turnover.csv";
+    AnswerBox(QMessageBox::Ok);
+    window->ACsv->trigger();
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find("no such folder"), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(std::filesystem::exists(dialog->fileName));
+    EXPECT_TRUE(opened.empty());
+}
+
+}  // namespace
