@@ -1,6 +1,8 @@
 #include "layout/script_functions.h"
 
+#include "model/currency.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
 
 std::string AlignmentName(int alignment) {
     switch (alignment) {
@@ -27,4 +29,21 @@ uint8_t FindItemAlignment(TDocItem item, const TItemAlignment& alignments) {
 std::string AmountInWords(int64_t amount, const TCurrencyData* currency, int language,
                           const TNumberWordsTexts& documentNumbers) {
     return textconv::Utf16ToUtf8(FloatToLiteral(amount, currency, language, documentNumbers));
+}
+
+std::string AmountInWords(int64_t amount, uint32_t currencyId, int language) {
+    TCurrencyData data;
+    const TCurrencyData* currency = nullptr;
+    if (currencyId != 0) {
+        if (const auto* found =
+                dynamic_cast<const TCurrency*>(GetCurrencies().FindById(currencyId))) {
+            data = {found->NamePl.GetValue(),         found->NamePlPlural24.GetValue(),
+                    found->NamePlPlural59.GetValue(), found->NameEn.GetValue(),
+                    found->IsoCode.GetValue(),        found->Sign.GetValue()};
+            currency = &data;
+        }
+    }
+    const TNumberWordsTexts numbers{GLS_LngStr("NUMBERS", "NumbersToWords"),
+                                    GLS_LngStr("NUMBERS", "Digits")};
+    return AmountInWords(amount, currency, language, numbers);
 }

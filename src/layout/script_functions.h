@@ -22,3 +22,9 @@ uint8_t FindItemAlignment(TDocItem item, const TItemAlignment& alignments);
 // `documentNumbers` from the active document language.
 std::string AmountInWords(int64_t amount, const TCurrencyData* currency, int language,
                           const TNumberWordsTexts& documentNumbers);
+
+// The same for the document scripts: the currency by its id in the currencies
+// list (no currency words for id 0 or an id the list lacks) and the number
+// words of the active document language (section NUMBERS). Throws as
+// FloatToLiteral, and EDatabaseError when the currencies list cannot load.
+std::string AmountInWords(int64_t amount, uint32_t currencyId, int language);

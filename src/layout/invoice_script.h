@@ -1,0 +1,127 @@
+#pragma once
+
+// The script of every sales document (VAT, VAT MP, VAT RR, pro forma and
+// internal invoices, margin invoices, receipts, correction invoices,
+// correction notes and daily reports): the copies by print mode, the page of
+// each copy in four steps, and the switch to the document's language for the
+// whole of Make.
+
+#include <string>
+
+#include "layout/doc_renderer_script_base.h"
+#include "shell/settings/document_layout.h"
+
+class TBasicInvoice;
+class TRegularInvoice;
+class TRRInvoice;
+class TDailyReport;
+class TReceipt;
+class TMarginInvoice;
+class TCrtInvoice;
+class TCrtNote;
+class TSaleDocument;
+class TMySettings;
+
+// Copy types of a page: the caption it carries.
+constexpr int kCopyOriginal = 1;
+constexpr int kCopyCopy = 2;
+constexpr int kCopyOriginalOrCopy = 3;
+constexpr int kCopyNoCaption = 4;
+
+class TInvoiceScript : public TDocRendererScriptBase {
+  public:
+    // Every sales document's page element carries autodimensions and
+    // adjustpadding on.
+    TInvoiceScript();
+
+    // Copies the look of printed documents from `settings`: colours, spacing,
+    // font, place of issue, the block grid and alignments, logo, facsimile,
+    // footer and the recipient-signature switch.
+    void ApplySettings(const TMySettings& settings);
+
+    // Prepare, then (when it answers true) clears `output`, writes the whole
+    // document into it with the document's language active, and activates the
+    // GUI language again, also when something throws (the exception then
+    // leaves Make). When Prepare answers false `output` stays as it was.
+    // Throws std::logic_error when Document is null.
+    void Make(TMarkupLines& output) override;
+    // Margins and line spacing from Spacing, the base's page size, then the
+    // font sizes from the base size: cell 95 % (floored, from 8 points up),
+    // small 87.5 % floored, large 115 % rounded up.
+    void SetMetrics() override;
+
+    // The paper checks made before a document is output: true when the
+    // printer's sheet is at least A5 (A4 for a payment slip); otherwise the
+    // GUI error "ErrorInvoicePaperSize" ("ErrorSlipPaperSize") of section
+    // ERRORS is shown and the answer is false.
+    static bool CheckInvoicePaperSize();
+    static bool CheckSlipPaperSize();
+
+    // The document-language section of a document kind's texts; empty for a
+    // kind outside 1..10.
+    static std::string GetDocLangSection(unsigned kind);
+    // `line` becomes `text` when that is empty, else is appended after CR LF.
+    static void AppendLine(WideString& text, const WideString& line);
+
+    TBasicInvoice* Document = nullptr;  // not owned
+    int PrintMode = 0;
+    unsigned Copies = 0;
+
+    TDocumentFont Font;
+    TDocumentSpacing Spacing;
+    std::string PlaceOfIssue;  // UTF-8
+    TInvoiceMatrix Matrix{};   // column 0 rows 0..9, then column 1
+    TItemAlignment Alignments{};
+    bool PrintLogo = false;
+    TDocumentImage Logo;
+    bool PrintIssuerSignature = false;
+    bool PrintIssuerFacsimile = false;
+    TDocumentImage Facsimile;  // SkipOnCopies: not on a copy page
+    bool PrintAdFooter = false;
+    bool AdFooterAsImage = false;
+    std::string AdFooter;  // UTF-8
+    TDocumentImage AdFooterImage;
+    bool PrintRecipientSignature = false;
+    TDocumentColors Colors;
+
+    // Set by Prepare: the document seen as each class it may be (null when
+    // it is not one), the four font attribute texts and the paragraph gap.
+    TRegularInvoice* RegularInvoice = nullptr;
+    TRRInvoice* RRInvoice = nullptr;
+    TDailyReport* DailyReport = nullptr;
+    TReceipt* Receipt = nullptr;
+    TMarginInvoice* MarginInvoice = nullptr;
+    TCrtInvoice* CrtInvoice = nullptr;
+    TCrtNote* CrtNote = nullptr;
+    TSaleDocument* SaleDocument = nullptr;
+    std::string OuterTextFont;
+    std::string OuterHeaderTextFont;
+    std::string CellTextFont;
+    std::string HeaderTextFont;
+    std::string ParagraphSpacing;
+    int SignatureWidth = 0;  // mm
+    int CellFontSize = 0;    // points
+
+  protected:
+    // False (nothing to write) when the printer's sheet is smaller than A5;
+    // otherwise sets the typed views, the font texts, the paragraph gap and
+    // the page font, and answers true.
+    virtual bool Prepare();
+    // The pages of the print mode, "<pagebreak />" between them; a daily
+    // report is always one original page.
+    virtual void WriteCopies();
+    // One copy: upper area, the kind's body, amounts, lower area.
+    virtual void WritePage(int copyType);
+    // The blocks of a page. Not written yet: each writes nothing.
+    virtual void WriteUpperArea(int copyType);
+    virtual void WriteCrtNoteContent();
+    virtual void WriteAmounts(int copyType);
+    virtual void WriteLowerArea(int copyType);
+    // The kind's item table (kinds other than 4); not written yet: nothing.
+    virtual void WriteItemsTable();
+    // Whether a page of this copy type is a copy, for the pictures that skip
+    // copies: true for a page captioned "copy" only.
+    virtual bool IsCopyPage(int copyType) const;
+
+    void AppendMarkup(std::string line) { Script->push_back(std::move(line)); }
+};

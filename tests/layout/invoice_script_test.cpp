@@ -1,0 +1,273 @@
+#include "layout/invoice_script.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "fake_printer.h"
+#include "model/correction_note.h"
+#include "model/customer.h"
+#include "model/daily_report.h"
+#include "model/regular_invoice.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+using layouttest::TPrinterGuard;
+
+// The languages as the program loads them (Polish GUI active) and a
+// settings object with the defaults, installed for the test's duration.
+class InvoiceScript : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+        translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
+        translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
+        settings_.GUILanguage = translation::kLangPolish;
+        previousSettings_ = SetSettings(&settings_);
+        ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
+    }
+    void TearDown() override {
+        SetSettings(previousSettings_);
+        translation::ResetLanguages();
+    }
+
+    static std::string GuiText() { return GLS_LngStr("ERRORS", "ErrorSlipPaperSize"); }
+
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
+};
+
+// Records the copy type of every page and the page breaks between them, and
+// the header text of the kind in the language active while a page is written.
+class TRecordingScript : public TInvoiceScript {
+  public:
+    std::vector<std::string> events;
+    bool throwOnPage = false;
+
+  protected:
+    void WritePage(int copyType) override {
+        events.push_back("page " + std::to_string(copyType) + " " +
+                         GLS_LngStr(GetDocLangSection(Document->GetKind()), "Drawer"));
+        if (throwOnPage)
+            throw std::runtime_error("model failure");
+        TInvoiceScript::WritePage(copyType);
+    }
+};
+
+std::vector<std::string> Breaks(const TMarkupLines& lines) {
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line == "<pagebreak />")
+            kept.push_back("break");
+    return kept;
+}
+
+TEST_F(InvoiceScript, CopiesFollowThePrintMode) {
+    struct TCase {
+        int mode;
+        unsigned copies;
+        std::vector<int> pages;
+    };
+    const std::vector<TCase> cases = {
+        {0, 2, {1, 2, 2}}, {0, 0, {1}}, {1, 3, {1}},    {2, 0, {2}},    {3, 0, {3}},
+        {4, 0, {3, 3}},    {5, 0, {4}}, {6, 0, {4, 4}}, {7, 5, {4, 4}},
+    };
+    for (const TCase& c : cases) {
+        TCrtNote note;
+        TRecordingScript script;
+        script.Document = &note;
+        script.PrintMode = c.mode;
+        script.Copies = c.copies;
+        script.ApplySettings(settings_);
+        TMarkupLines lines;
+        script.Make(lines);
+        std::vector<std::string> expected;
+        for (int copyType : c.pages)
+            expected.push_back("page " + std::to_string(copyType) + " WYSTAWCA");
+        EXPECT_EQ(script.events, expected) << "mode " << c.mode;
+        // A break between pages, none after the last (not even in mode 0
+        // without copies).
+        EXPECT_EQ(Breaks(lines).size(), c.pages.size() - 1) << "mode " << c.mode;
+        EXPECT_EQ(lines.back(), "</body></document>");
+    }
+}
+
+TEST_F(InvoiceScript, ADailyReportIsOneOriginalPageWhateverTheMode) {
+    for (int mode : {0, 2, 4, 6}) {
+        TDailyReport report;
+        TRecordingScript script;
+        script.Document = &report;
+        script.PrintMode = mode;
+        script.Copies = 3;
+        TMarkupLines lines;
+        script.Make(lines);
+        ASSERT_EQ(script.events.size(), 1u) << "mode " << mode;
+        EXPECT_EQ(script.events[0].substr(0, 6), "page 1");
+        EXPECT_TRUE(Breaks(lines).empty());
+    }
+}
+
+TEST_F(InvoiceScript, TheDocumentLanguageLastsForMakeOnly) {
+    const std::string polishGui = GuiText();
+    ASSERT_FALSE(polishGui.empty());
+    for (bool throws : {false, true}) {
+        TCrtNote note;
+        note.GetData()->Language = translation::kLangEnglish;
+        TRecordingScript script;
+        script.Document = &note;
+        script.PrintMode = 1;
+        script.throwOnPage = throws;
+        TMarkupLines lines;
+        if (throws)
+            EXPECT_THROW(script.Make(lines), std::runtime_error);
+        else
+            script.Make(lines);
+        ASSERT_EQ(script.events.size(), 1u);
+        EXPECT_EQ(script.events[0], "page 1 DRAWER");
+        EXPECT_EQ(GuiText(), polishGui) << "after a Make that threw: " << throws;
+    }
+}
+
+TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
+    settings_.DocumentFont.Name = "DejaVu Sans";
+    settings_.DocumentFont.BaseSize = 10;
+    settings_.DocumentFont.OuterText = fsItalic;
+    settings_.DocumentColors.OuterText = 0x0000FF;
+    settings_.DocumentSpacing = {10, 12, 14, 16, 2.0, 0.29};
+    TCrtNote note;
+    note.GetData()->Number = u"NK 3/2026 <&>";
+    TInvoiceScript script;
+    script.Document = &note;
+    script.PrintMode = 1;
+    script.ApplySettings(settings_);
+    TMarkupLines lines{"dropped"};
+    script.Make(lines);
+    // The frame around the five lines of the note's content.
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines.back(), "</body></document>");
+    EXPECT_EQ(lines[0],
+              "<document><head><title>NK 3/2026 &lt;&amp;&gt;</title></head><page "
+              "autodimensions=\"on\" adjustpadding=\"on\" width=\"210mm\" height=\"297mm\" "
+              "padding-left=\"14mm\" padding-top=\"10mm\" padding-right=\"16mm\" "
+              "padding-bottom=\"12mm\" interln=\"129%\" fontface=\"DejaVu Sans\" fontsize=\"10\" "
+              "fontcolor=\"#ff0000\" fontbold=\"off\" fontitalic=\"on\" "
+              "fontunderline=\"off\"/><body>");
+    EXPECT_EQ(script.ParagraphSpacing, "margin-bottom=\"0.29ln\"");
+    EXPECT_EQ(script.OuterTextFont,
+              "fontcolor=\"#ff0000\" fontbold=\"off\" fontitalic=\"on\" fontunderline=\"off\"");
+    EXPECT_EQ(script.HeaderTextFont,
+              "fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" fontunderline=\"off\"");
+    EXPECT_NE(script.CrtNote, nullptr);
+    EXPECT_EQ(script.RegularInvoice, nullptr);
+    EXPECT_EQ(script.SaleDocument, nullptr);
+}
+
+TEST_F(InvoiceScript, FontSizesFollowTheBaseSize) {
+    struct TCase {
+        int base, cell, small, large;
+    };
+    for (const TCase& c : std::vector<TCase>{
+             {10, 9, 8, 12}, {7, 7, 6, 9}, {6, 6, 5, 7}, {8, 7, 7, 10}, {20, 19, 17, 23}}) {
+        TInvoiceScript script;
+        script.Font.BaseSize = c.base;
+        script.SetMetrics();
+        EXPECT_EQ(script.FontSize, c.base);
+        EXPECT_EQ(script.CellFontSize, c.cell) << c.base;
+        EXPECT_EQ(script.SmallFontSize, c.small) << c.base;
+        EXPECT_EQ(script.LargeFontSize, c.large) << c.base;
+    }
+}
+
+TEST_F(InvoiceScript, AMakeOnPaperBelowA5LeavesTheOutputAlone) {
+    TPrinterGuard small = TPrinterGuard::Mm(105, 148);
+    TCrtNote note;
+    TRecordingScript script;
+    script.Document = &note;
+    TMarkupLines lines{"kept"};
+    script.Make(lines);
+    EXPECT_EQ(lines, TMarkupLines{"kept"});
+    EXPECT_TRUE(script.events.empty());
+}
+
+class TRecordingBoxes : public translation::TMessageBoxes {
+  public:
+    std::vector<std::u16string> shown;
+    int MsgBox(const std::u16string& text, int) override {
+        shown.push_back(text);
+        return 1;
+    }
+};
+
+TEST_F(InvoiceScript, PaperChecksTellInTheGuiLanguage) {
+    TRecordingBoxes boxes;
+    translation::SetMessageBoxes(&boxes);
+    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
+    translation::GUILanguages().getLast()->Load();
+    {
+        TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+        EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize());
+        EXPECT_FALSE(TInvoiceScript::CheckSlipPaperSize());
+    }
+    {
+        TPrinterGuard a6 = TPrinterGuard::Mm(105, 148);
+        EXPECT_FALSE(TInvoiceScript::CheckInvoicePaperSize());
+    }
+    translation::SetMessageBoxes(nullptr);
+    EXPECT_EQ(boxes.shown, (std::vector<std::u16string>{
+                               u"Select A4 or larger paper size to print a payment document.",
+                               u"Select A5 or larger paper size to print an invoice."}));
+}
+
+TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
+    TCrtNote note;
+    note.GetData()->Language = translation::kLangEnglish;
+    TCrtDocumentData& corrected = *note.GetCorrectedData();
+    corrected.Number = u"A&B/1";
+    corrected.SaleDate = kNullDate;
+    corrected.GetSeller()->Name = u"S<1>";
+    *note.GetCorrectedContent() = u"x\r\ny";
+    TInvoiceScript script;
+    script.Document = &note;
+    script.PrintMode = 1;
+    script.ApplySettings(settings_);
+    TMarkupLines lines;
+    script.Make(lines);
+    // Frame, five lines of the note, frame.
+    ASSERT_EQ(lines.size(), 7u);
+    EXPECT_EQ(lines[1],
+              "<table transparent=\"on\" cellpadding-bottom=\"2ln\"><columns>"
+              "<col width=\"50%\"/><col width=\"50%\"/></columns>");
+    // No sale date: the caption with nothing after it.
+    EXPECT_NE(lines[2].find("Invoice no: A&amp;B/1"), std::string::npos) << lines[2];
+    EXPECT_NE(lines[2].find("Date of sale: </text>"), std::string::npos) << lines[2];
+    // Every party line is present, also a blank tax id.
+    EXPECT_NE(lines[3].find("S&lt;1&gt;"), std::string::npos) << lines[3];
+    EXPECT_NE(lines[3].find("VAT ID: </tcell>"), std::string::npos) << lines[3];
+    EXPECT_EQ(lines[5], "</table>");
+}
+
+TEST(InvoiceScriptTexts, SectionsAndLines) {
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(1), "VAT");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(4), "CRTNOTE");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(10), "DAILYREPORT");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(0), "");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(11), "");
+    WideString text;
+    TInvoiceScript::AppendLine(text, u"a");
+    EXPECT_EQ(text, u"a");
+    TInvoiceScript::AppendLine(text, u"b");
+    EXPECT_EQ(text, u"a\r\nb");
+    TInvoiceScript::AppendLine(text, u"");
+    EXPECT_EQ(text, u"a\r\nb\r\n");
+}
+
+}  // namespace
