@@ -8,6 +8,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/objects/select_result.h"
+#include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 
 namespace {
@@ -36,7 +37,12 @@ TListFilterBaseFrame::TListFilterBaseFrame(QWidget* parent) : QWidget(parent) {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
 }
 
-TListFilterBaseFrame::~TListFilterBaseFrame() = default;
+TListFilterBaseFrame::~TListFilterBaseFrame() {
+    // A window may go before the result frame that filters with it (a host
+    // frame destroyed first): the frame must not keep a filter pointing here.
+    if (Frame != nullptr)
+        Frame->DetachWindow(this);
+}
 
 void TListFilterBaseFrame::Changed() {
     if (OnChange)

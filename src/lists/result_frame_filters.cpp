@@ -57,6 +57,22 @@ void TSelectResultFrame::RemoveFilter(uint32_t fieldId) {
     }
 }
 
+void TSelectResultFrame::DetachWindow(TListFilterBaseFrame* window) {
+    std::vector<TListFilter*> gone;
+    for (TListFilter* filter : Filters.Items) {
+        if (filter->Window == window)
+            gone.push_back(filter);
+    }
+    for (TListFilter* filter : gone) {
+        Filters.Remove(filter);
+        filter->Window = nullptr;
+        delete filter;
+    }
+    window->Filter = nullptr;
+    window->Frame = nullptr;
+    window->OnChange = nullptr;
+}
+
 TListFilter* TSelectResultFrame::GetFilter(uint32_t fieldId) const {
     for (TListFilter* filter : Filters.Items) {
         if (filter->FieldId == fieldId)
@@ -102,6 +118,8 @@ void TSelectResultFrame::CreateHeaderFilter(uint32_t fieldId) {
 }
 
 void TSelectResultFrame::DestroyFilter(TListFilter* filter) {
+    if (filter->Window != nullptr)
+        filter->Window->Frame = nullptr;  // it must not detach itself from a frame going away
     delete filter->Window;
     delete filter;
 }

@@ -282,6 +282,9 @@ class TSelectResultFrame : public QWidget {
     // Removes the column's first filter (a header filter with its window);
     // nothing when the column has none.
     void RemoveFilter(uint32_t fieldId);
+    // Removes every filter joined to the window (a window that goes away
+    // calls it); the window is not freed.
+    void DetachWindow(TListFilterBaseFrame* window);
     // The column's first filter of any kind; null when none.
     TListFilter* GetFilter(uint32_t fieldId) const;
     // The filter's window is a header multi-value filter.

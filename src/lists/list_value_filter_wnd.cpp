@@ -1,0 +1,422 @@
+#include "lists/list_value_filter_wnd.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "lists/list_multifilter_picker_wnd.h"
+#include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+#include "shell/window_translation.h"
+
+namespace {
+
+QString ToQString(const WideString& text) {
+    return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+WideString ToWide(const QString& text) {
+    return WideString(reinterpret_cast<const char16_t*>(text.utf16()),
+                      static_cast<size_t>(text.size()));
+}
+
+// A funnel, grey when the filter is off; green with a white tick when on.
+QPixmap CheckGlyph(bool on, int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double s = size;
+    QPainterPath funnel;
+    funnel.moveTo(0.1 * s, 0.15 * s);
+    funnel.lineTo(0.9 * s, 0.15 * s);
+    funnel.lineTo(0.58 * s, 0.52 * s);
+    funnel.lineTo(0.58 * s, 0.88 * s);
+    funnel.lineTo(0.42 * s, 0.78 * s);
+    funnel.lineTo(0.42 * s, 0.52 * s);
+    funnel.closeSubpath();
+    painter.setPen(QPen(on ? QColor(20, 110, 40) : QColor(96, 96, 96), 1));
+    painter.setBrush(on ? QColor(60, 170, 80) : QColor(200, 200, 200));
+    painter.drawPath(funnel);
+    if (on) {
+        painter.setPen(QPen(QColor(20, 110, 40), 0.14 * s, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(QPointF(0.62 * s, 0.74 * s), QPointF(0.72 * s, 0.86 * s));
+        painter.drawLine(QPointF(0.72 * s, 0.86 * s), QPointF(0.92 * s, 0.6 * s));
+    }
+    return pixmap;
+}
+
+// Three dots: opens the value picker.
+QPixmap SelectGlyph(int size) {
+    QPixmap pixmap(size, size);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(48, 48, 48));
+    const double r = size / 10.0;
+    for (int i = 0; i < 3; ++i)
+        painter.drawEllipse(QPointF(size * (0.25 + 0.25 * i), size * 0.6), r, r);
+    return pixmap;
+}
+
+QLabel* MakeDescription(QWidget* parent) {
+    auto* label = new QLabel("Opis filtra:", parent);
+    label->setObjectName("LDescription");
+    return label;
+}
+
+}  // namespace
+
+QToolButton* MakeFilterCheckButton(QWidget* parent, int size) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName("SBCheck");
+    button->setCheckable(true);
+    button->setFixedSize(size, size);
+    const int glyph = size - 10;
+    QIcon icon;
+    icon.addPixmap(CheckGlyph(false, glyph), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(CheckGlyph(true, glyph), QIcon::Normal, QIcon::On);
+    button->setIcon(icon);
+    button->setIconSize(QSize(glyph, glyph));
+    button->setToolTip(QString::fromStdString(GLS_LngStr("LISTFILTERWND", "CheckHint")));
+    return button;
+}
+
+void FillFrameWith(QWidget* frame, QWidget* window) {
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(window);
+    window->show();
+}
+
+// --- TListFilterWnd ---
+
+TListFilterWnd::TListFilterWnd(QWidget* parent) : TListFilterBaseFrame(parent) {
+    setObjectName("ListFilterWnd");
+    LDescription = MakeDescription(this);
+    CBDictionary = new QComboBox(this);
+    CBDictionary->setObjectName("CBDictionary");
+    CBDictionary->setMaxVisibleItems(16);
+    CBDictionary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    SBCheck = MakeFilterCheckButton(this, 28);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(4);
+    row->addWidget(CBDictionary, 1);
+    row->addWidget(SBCheck);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    layout->addWidget(LDescription);
+    layout->addLayout(row);
+    layout->addStretch();
+    connect(CBDictionary, &QComboBox::activated, this, [this] { CBDictionarySelect(); });
+    connect(CBDictionary, &QComboBox::editTextChanged, this, [this] { CBDictionaryChange(); });
+    connect(SBCheck, &QToolButton::clicked, this, [this] { SBCheckClick(); });
+    GLS_UpdateMe(this);
+}
+
+TListFilterWnd::~TListFilterWnd() = default;
+
+WideString TListFilterWnd::GetValue(int index) const {
+    return index == 0 ? ToWide(CBDictionary->currentText()) : WideString();
+}
+
+void TListFilterWnd::SetLocked(bool locked) {
+    TListFilterBaseFrame::SetLocked(locked);
+    for (QWidget* control : {static_cast<QWidget*>(CBDictionary), static_cast<QWidget*>(SBCheck),
+                             static_cast<QWidget*>(LDescription)})
+        control->setEnabled(!locked);
+}
+
+void TListFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    std::vector<WideString> values;
+    GetDistinctValues(result, fieldId, values);
+    SetValues(values);
+}
+
+void TListFilterWnd::SetValue(const WideString& value) {
+    {
+        const QSignalBlocker blocker(CBDictionary);
+        const bool wasBusy = Busy;
+        Busy = true;
+        const QString text = ToQString(value);
+        CBDictionary->setCurrentIndex(-1);
+        int index = CBDictionary->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+        if (index < 0) {
+            CBDictionary->addItem(text);
+            index = CBDictionary->count() - 1;
+        }
+        CBDictionary->setCurrentIndex(index);
+        Busy = wasBusy;
+    }
+    Changed();
+}
+
+void TListFilterWnd::ClearSelection() {
+    const QSignalBlocker blocker(CBDictionary);
+    Busy = true;
+    CBDictionary->setCurrentIndex(-1);
+    if (IsEditable())
+        CBDictionary->setEditText({});
+    Busy = false;
+}
+
+void TListFilterWnd::SetValues(const std::vector<WideString>& values) {
+    const QSignalBlocker blocker(CBDictionary);
+    Busy = true;
+    const int index = CBDictionary->currentIndex();
+    const QString text = CBDictionary->currentText();
+    CBDictionary->clear();
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(values.size()));
+    for (const WideString& value : values)
+        items.append(ToQString(value));
+    CBDictionary->addItems(items);
+    if (index != -1 && IsActive()) {
+        auto onChange = std::move(OnChange);
+        OnChange = nullptr;
+        SetValue(ToWide(text));
+        OnChange = std::move(onChange);
+    } else if (IsEditable()) {
+        // What the user typed stays: it is the filter's value while it is on.
+        CBDictionary->setCurrentIndex(-1);
+        CBDictionary->setEditText(text);
+    } else if (CBDictionary->count() > 0) {
+        CBDictionary->setCurrentIndex(0);
+    }
+    Busy = false;
+}
+
+void TListFilterWnd::SetEditable(bool editable) {
+    const QSignalBlocker blocker(CBDictionary);
+    const QString text = CBDictionary->currentText();
+    CBDictionary->setEditable(editable);
+    if (editable) {
+        CBDictionary->setCompleter(nullptr);
+        CBDictionary->setInsertPolicy(QComboBox::NoInsert);
+        CBDictionary->setEditText(text);
+    }
+    SubstringMatch = editable;
+    WholeValue = !editable;
+}
+
+bool TListFilterWnd::TextMatchesValue() const {
+    const QString text = CBDictionary->currentText().toLower();
+    if (text.isEmpty())
+        return false;
+    for (int i = 0; i < CBDictionary->count(); ++i) {
+        if (CBDictionary->itemText(i).toLower().contains(text))
+            return true;
+    }
+    return false;
+}
+
+void TListFilterWnd::CBDictionarySelect() {
+    try {
+        if (IsActive() && !IsEditable())
+            Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void TListFilterWnd::CBDictionaryChange() {
+    // In the editable list a pick changes the text too: the change of the
+    // text is the one notification.
+    try {
+        if (IsActive() && IsEditable() && !Busy)
+            Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void TListFilterWnd::SBCheckClick() {
+    try {
+        Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+// --- TProductsFilterWnd ---
+
+TProductsFilterWnd::TProductsFilterWnd(QWidget* parent) : TListFilterWnd(parent) {
+    setObjectName("ProductsFilterWnd");
+    GLS_UpdateMe(this);
+}
+
+std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideString>& values) {
+    std::vector<QString> lines;
+    for (const WideString& value : values) {
+        QString text = ToQString(value);
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(QChar('\r'), QChar('\n'));
+        if (text.endsWith('\n'))
+            text.chop(1);
+        for (const QString& line : text.split('\n'))
+            lines.push_back(line);
+    }
+    std::vector<std::pair<QString, QString>> keyed;  // lower-cased, line
+    keyed.reserve(lines.size());
+    for (const QString& line : lines)
+        keyed.emplace_back(line.toLower(), line);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
+        return QString::localeAwareCompare(a.first, b.first) < 0;
+    });
+    std::vector<WideString> result;
+    const QString* last = nullptr;
+    for (const auto& [key, line] : keyed) {
+        if (last != nullptr && *last == key)
+            continue;
+        last = &key;
+        result.push_back(ToWide(line));
+    }
+    return result;
+}
+
+void TProductsFilterWnd::SetValues(const std::vector<WideString>& values) {
+    TListFilterWnd::SetValues(SplitLines(values));
+}
+
+// --- TListMultifilterWnd ---
+
+TListMultifilterWnd::TListMultifilterWnd(QWidget* parent) : TListFilterBaseFrame(parent) {
+    setObjectName("ListMultifilterWnd");
+    ExclusionTest = true;
+    LDescription = MakeDescription(this);
+    EValues = new QLineEdit(this);
+    EValues->setObjectName("EValues");
+    EValues->setReadOnly(true);
+    EValues->setFocusPolicy(Qt::NoFocus);
+    QPalette palette = EValues->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+    EValues->setPalette(palette);
+    SBSelect = new QToolButton(this);
+    SBSelect->setObjectName("SBSelect");
+    SBSelect->setFixedSize(27, 27);
+    SBSelect->setIcon(QIcon(SelectGlyph(17)));
+    SBSelect->setIconSize(QSize(17, 17));
+    SBSelect->setToolTip(QString::fromStdString(GLS_LngStr("LISTFILTERWND", "SelectHint")));
+    SBCheck = MakeFilterCheckButton(this, 27);
+    auto* row = new QHBoxLayout;
+    row->setSpacing(1);
+    row->addWidget(EValues, 1);
+    row->addWidget(SBSelect);
+    row->addSpacing(3);
+    row->addWidget(SBCheck);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(2);
+    layout->addWidget(LDescription);
+    layout->addLayout(row);
+    layout->addStretch();
+    connect(SBSelect, &QToolButton::clicked, this, [this] { SBSelectClick(); });
+    connect(SBCheck, &QToolButton::clicked, this, [this] {
+        try {
+            Changed();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    GLS_UpdateMe(this);
+}
+
+TListMultifilterWnd::~TListMultifilterWnd() = default;
+
+WideString TListMultifilterWnd::GetValue(int index) const {
+    const TMultifilterDictItem* item = Dictionary.GetTickedItem(index);
+    return item != nullptr ? item->Value : WideString();
+}
+
+WideString TListMultifilterWnd::GetExcludedValue(int index) const {
+    const TMultifilterDictItem* item = Dictionary.GetUntickedItem(index);
+    return item != nullptr ? item->Value : WideString();
+}
+
+void TListMultifilterWnd::SetLocked(bool locked) {
+    TListFilterBaseFrame::SetLocked(locked);
+    for (QWidget* control : {static_cast<QWidget*>(LDescription), static_cast<QWidget*>(EValues),
+                             static_cast<QWidget*>(SBSelect), static_cast<QWidget*>(SBCheck)})
+        control->setEnabled(!locked);
+}
+
+void TListMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    std::vector<WideString> values;
+    GetDistinctValues(result, fieldId, values);
+    SetValues(values);
+}
+
+void TListMultifilterWnd::SetValue(const WideString& value) {
+    Dictionary.TickValue(value);
+    Dictionary.Apply();
+    UpdateBox();
+    Changed();
+}
+
+void TListMultifilterWnd::ClearSelection() {
+    Dictionary.UntickAll();
+    Dictionary.Apply();
+    UpdateBox();
+}
+
+void TListMultifilterWnd::SetValues(const std::vector<WideString>& values) {
+    Dictionary.Rebuild(values, false);
+    Dictionary.Apply();
+    UpdateBox();
+}
+
+QString TListMultifilterWnd::BoxText() const {
+    const TMultifilterDictItem* first = Dictionary.FirstTicked();
+    return first != nullptr ? ToQString(first->Text) + QStringLiteral(" ...") : QString();
+}
+
+void TListMultifilterWnd::SBSelectClick() {
+    try {
+        TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+        picker->Fill(Dictionary);
+        const QPoint anchor = SBSelect->mapToGlobal(QPoint(0, SBSelect->height()));
+        picker->AnchorX = anchor.x();
+        picker->AnchorY = anchor.y();
+        picker->AnchorWidth = SBSelect->width();
+        picker->AnchorHeight = SBSelect->height();
+        if (ExecOver(*picker, this) != QDialog::Accepted)
+            return;
+        Dictionary.Apply();
+        UpdateBox();
+        Changed();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+// --- host frames ---
+
+TListFilterFrame::TListFilterFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("ListFilterFrame");
+    resize(320, 72);
+    FilterWnd = new TListFilterWnd(this);
+    FillFrameWith(this, FilterWnd);
+}
+
+TProductsFilterFrame::TProductsFilterFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("ProductsFilterFrame");
+    resize(320, 62);
+    FilterWnd = new TProductsFilterWnd(this);
+    FillFrameWith(this, FilterWnd);
+}
+
+TListMultifilterFrame::TListMultifilterFrame(QWidget* parent) : QWidget(parent) {
+    setObjectName("ListMultifilterFrame");
+    resize(320, 72);
+    setAutoFillBackground(true);
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    setPalette(palette);
+    FilterWnd = new TListMultifilterWnd(this);
+    FillFrameWith(this, FilterWnd);
+}
