@@ -1,3 +1,4 @@
+#include "output/output_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/startup.h"
 
@@ -5,5 +6,6 @@
 // runs the program.
 int main(int argc, char** argv) {
     RegisterShellWindows();
+    RegisterOutputWindows();
     return RunApplication(argc, argv);
 }
