@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QShowEvent>
+#include <QTimer>
 
 #include "database/csv_exchange.h"
 #include "database/legacy_converter.h"
@@ -88,8 +89,12 @@ void TBackupWnd::showEvent(QShowEvent* event) {
     UpdateState();
     FUi->PGC->setCurrentIndex(0);
     FUi->EDestinationFile->setFocus();
-    FUi->EDestinationFile->deselect();
-    FUi->EDestinationFile->end(false);
+    // The activation that follows the showing gives the edit its focus by
+    // tab, which selects everything: put the caret at the end after it.
+    QTimer::singleShot(0, FUi->EDestinationFile, [edit = FUi->EDestinationFile] {
+        edit->deselect();
+        edit->end(false);
+    });
 }
 
 void TBackupWnd::SBDestinationFileClick() {
