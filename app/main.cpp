@@ -1,4 +1,5 @@
 #include "layout/layout_registration.h"
+#include "output/output_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/startup.h"
 
@@ -7,5 +8,6 @@
 int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterLayoutWindows();
+    RegisterOutputWindows();
     return RunApplication(argc, argv);
 }

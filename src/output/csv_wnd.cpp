@@ -1,0 +1,486 @@
+#include "output/csv_wnd.h"
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QListWidget>
+#include <QShowEvent>
+#include <algorithm>
+#include <array>
+
+#include "database/csv_exchange.h"
+#include "database/store_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/file_system.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/network/database_client.h"
+#include "framework/network/request_keys.h"
+#include "framework/network/server_core.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/file_opener.h"
+#include "shell/message_boxes.h"
+#include "shell/window_manager.h"
+#include "ui_csv_wnd.h"
+
+const char* const kCsvDateFormats[24] = {
+    "DD-MM-YYYY", "MM-DD-YYYY", "DD-MM-YY", "MM-DD-YY", "YYYY-MM-DD", "YY-MM-DD",
+    "DD/MM/YYYY", "MM/DD/YYYY", "DD/MM/YY", "MM/DD/YY", "YYYY/MM/DD", "YY/MM/DD",
+    "DD.MM.YYYY", "MM.DD.YYYY", "DD.MM.YY", "MM.DD.YY", "YYYY.MM.DD", "YY.MM.DD",
+    "DDMMYYYY",   "MMDDYYYY",   "DDMMYY",   "MMDDYY",   "YYYYMMDD",   "YYMMDD"};
+
+namespace {
+
+using Dataexchange::TCsvExchangeItem;
+
+struct TCharset {
+    const char* caption;
+    int codePage;
+};
+
+// The character sets in list order with the code page number each stands for.
+constexpr std::array<TCharset, 27> kCharsets = {{
+    {"ISO-8859-1 (Western)", 1},         {"ISO-8859-2 (Central European)", 2},
+    {"ISO-8859-3 (South European)", 15}, {"ISO-8859-4 (North European)", 16},
+    {"ISO-8859-5 (Cyrilic)", 17},        {"KOI8-R (Russian)", 13},
+    {"KOI8-U (Ukrainian)", 14},          {"ISO-8859-6 (Arabic)", 18},
+    {"ISO-8859-7 (Greek)", 19},          {"ISO-8859-8-I (Hebrew)", 20},
+    {"ISO-8859-9 (Turkish)", 21},        {"ISO-8859-10 (Nordic)", 22},
+    {"ISO-8859-11 (Thai)", 23},          {"ISO-8859-13 (Baltic)", 24},
+    {"ISO-8859-14 (Celtic)", 25},        {"ISO-8859-15 (Western)", 26},
+    {"ISO-8859-16 (Romanian)", 27},      {"Windows1250 (Central European)", 11},
+    {"Windows1251 (Cyrilic)", 10},       {"Windows1252 (Western)", 9},
+    {"Windows1253 (Greek)", 8},          {"Windows1254 (Turkish)", 7},
+    {"Windows1255 (Hebrew)", 6},         {"Windows1256 (Arabic)", 5},
+    {"Windows1257 (Baltic)", 4},         {"Windows1258 (Vietnamese)", 3},
+    {"UTF-8 (multilingual)", 12},
+}};
+
+// Object types whose tables are documents: only they export by issue date.
+constexpr std::array<int32_t, 9> kDocumentTables = {15, 19, 22, 25, 31, 32, 38, 39, 45};
+// Line-item fields: with one of them chosen a document export writes one row
+// per line item.
+constexpr std::array<uint32_t, 16> kLineItemFields = {213, 214, 464,  465, 455, 456, 565, 566,
+                                                      463, 468, 1123, 466, 467, 215, 216, 217};
+constexpr int32_t kProductsQueryKind = 5;
+
+constexpr int kExportEntry = 0;
+constexpr int kImportEntry = 1;
+
+const char* const kFileFilter = "Pliki CSV (*.csv);;Wszystkie pliki (*)";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW("CSVWND", key));
+}
+
+QString Text(const char* key, const std::string& argument) {
+    return QString::fromStdU16String(GLS_LngStrW("CSVWND", key, textconv::Utf8ToUtf16(argument)));
+}
+
+QString Caption(const std::u16string& caption) {
+    return QString::fromStdU16String(caption);
+}
+
+// The lines of a file read for an import: split at LF, a CR before it
+// dropped; the break after the last line ends it rather than opening another.
+std::vector<std::string> SplitLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t length = end - start;
+        if (length > 0 && bytes[start + length - 1] == '\r')
+            --length;
+        lines.push_back(bytes.substr(start, length));
+        start = next;
+    }
+    return lines;
+}
+
+constexpr int kFieldIdRole = Qt::UserRole;
+
+uint32_t FieldIdOf(const QListWidgetItem* row) {
+    return row->data(kFieldIdRole).toUInt();
+}
+
+}  // namespace
+
+int CsvCharsetCodePage(int entry) {
+    if (entry < 0 || entry > 25)
+        return 12;
+    return kCharsets[static_cast<size_t>(entry)].codePage;
+}
+
+int CsvCharsetEntry(int codePage) {
+    for (size_t i = 0; i + 1 < kCharsets.size(); ++i) {
+        if (kCharsets[i].codePage == codePage)
+            return static_cast<int>(i);
+    }
+    return 26;
+}
+
+TCsvWnd::TCsvWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::CsvWnd>()) {
+    FUi->setupUi(this);
+    FUi->CBOperationType->addItems({"eksport", "import"});
+    FUi->CBDecimalSeparator->addItems({"przecinek", "kropka"});
+    for (const char* format : kCsvDateFormats)
+        FUi->CBDateFormat->addItem(format);
+    for (const TCharset& charset : kCharsets)
+        FUi->CBCharset->addItem(charset.caption);
+    FUi->CBCharset->setCurrentIndex(17);
+    FUi->ColumnsList->setUniformItemSizes(true);
+
+    FOpenDlg = new QFileDialog(this);
+    FOpenDlg->setObjectName("OpenDlg");
+    FOpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
+    FOpenDlg->setFileMode(QFileDialog::ExistingFile);
+    FOpenDlg->setDefaultSuffix("csv");
+    FOpenDlg->setNameFilter(kFileFilter);
+
+    connect(FUi->CBDatabase, &QComboBox::activated, this, [this] { TableSelected(); });
+    connect(FUi->CBOperationType, &QComboBox::currentIndexChanged, this,
+            [this] { UpdateOperationControls(); });
+    connect(FUi->ColumnsList, &QListWidget::itemSelectionChanged, this, [this] { UpdateArrows(); });
+    connect(FUi->SBItemUp, &QToolButton::clicked, this, [this] {
+        const int row = FUi->ColumnsList->currentRow();
+        if (row > 0)
+            SwapColumns(row, row - 1);
+    });
+    connect(FUi->SBItemDown, &QToolButton::clicked, this, [this] {
+        const int row = FUi->ColumnsList->currentRow();
+        if (row >= 0 && row + 1 < FUi->ColumnsList->count())
+            SwapColumns(row, row + 1);
+    });
+    connect(FUi->RBOther, &QRadioButton::clicked, this, [this] { FUi->EOther->setFocus(); });
+    connect(FUi->SBFile, &QToolButton::clicked, this, [this] { ChooseFile(); });
+    connect(FUi->BExecute, &QPushButton::clicked, this, [this] { Execute(); });
+    connect(FUi->BClose, &QPushButton::clicked, this, [this] { done(2); });
+}
+
+TCsvWnd::~TCsvWnd() = default;
+
+void TCsvWnd::SetExchangeUtility(Dataexchange::TCsvExchangeUtility* utility) {
+    FExchange = utility;
+}
+
+TCsvExchangeItem* TCsvWnd::SelectedItem() const {
+    const int index = FUi->CBDatabase->currentIndex();
+    if (FExchange == nullptr || index < 0 || index >= FExchange->Count())
+        return nullptr;
+    return FExchange->GetItem(index);
+}
+
+bool TCsvWnd::IsExport() const {
+    return FUi->CBOperationType->currentIndex() == kExportEntry;
+}
+
+void TCsvWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (event->spontaneous() || FExchange == nullptr)
+        return;
+    if (FUi->CBDatabase->count() == 0) {
+        for (int i = 0; i < FExchange->Count(); ++i)
+            FUi->CBDatabase->addItem(
+                Caption(Dbstorage::DBStorage()->QueryCaption(FExchange->GetItem(i)->QueryKind)));
+        FUi->CBDatabase->setCurrentIndex(0);
+    }
+    switch (FExchange->FieldSeparator) {
+        case ',':
+            FUi->RBComma->setChecked(true);
+            break;
+        case ';':
+            FUi->RBSemicolon->setChecked(true);
+            break;
+        case '\t':
+            FUi->RBTabulator->setChecked(true);
+            break;
+        default:
+            FUi->RBOther->setChecked(true);
+            FUi->EOther->setText(
+                QString(QChar(static_cast<unsigned char>(FExchange->FieldSeparator))));
+    }
+    FUi->CBDecimalSeparator->setCurrentIndex(FExchange->DecimalSeparator == '.' ? 1 : 0);
+    FUi->CBCharset->setCurrentIndex(CsvCharsetEntry(FExchange->CodePage));
+    FUi->CBHeadingRow->setChecked(FExchange->HeadingRow);
+    FUi->CBFlattenMultiLineText->setChecked(FExchange->FlattenMultiLineText);
+    TableSelected();
+}
+
+void TCsvWnd::TableSelected() {
+    TCsvExchangeItem* item = SelectedItem();
+    if (item == nullptr)
+        return;
+    if (item->Importable && !item->Exportable)
+        FUi->CBOperationType->setCurrentIndex(kImportEntry);
+    else if (item->Exportable && !item->Importable)
+        FUi->CBOperationType->setCurrentIndex(kExportEntry);
+    FillColumns();
+    UpdateOperationControls();
+}
+
+void TCsvWnd::FillColumns() {
+    TCsvExchangeItem* item = SelectedItem();
+    if (item == nullptr)
+        return;
+    QListWidget* list = FUi->ColumnsList;
+    list->clear();
+    for (uint32_t id : item->ExportableColumns.Values()) {
+        auto* row = new QListWidgetItem(
+            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(id))), list);
+        row->setData(kFieldIdRole, id);
+        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        row->setCheckState(item->HasColumn(id) ? Qt::Checked : Qt::Unchecked);
+    }
+    if (list->count() > 0)
+        list->setCurrentRow(0);
+    UpdateArrows();
+}
+
+void TCsvWnd::SwapColumns(int a, int b) {
+    QListWidget* list = FUi->ColumnsList;
+    QListWidgetItem* first = list->item(a);
+    QListWidgetItem* second = list->item(b);
+    if (first == nullptr || second == nullptr)
+        return;
+    const QVariant id = first->data(kFieldIdRole);
+    const Qt::CheckState state = first->checkState();
+    first->setData(kFieldIdRole, second->data(kFieldIdRole));
+    first->setCheckState(second->checkState());
+    second->setData(kFieldIdRole, id);
+    second->setCheckState(state);
+    for (QListWidgetItem* row : {first, second})
+        row->setText(
+            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
+    first->setSelected(false);
+    list->setCurrentRow(b);
+    UpdateArrows();
+}
+
+void TCsvWnd::UpdateArrows() {
+    QListWidget* list = FUi->ColumnsList;
+    const QList<QListWidgetItem*> selected = list->selectedItems();
+    const int row = selected.isEmpty() ? -1 : list->row(selected.front());
+    FUi->SBItemUp->setEnabled(row > 0);
+    FUi->SBItemDown->setEnabled(row >= 0 && row + 1 < list->count());
+}
+
+void TCsvWnd::ShowDateFormat() {
+    if (FExchange == nullptr)
+        return;
+    const QString wanted = QString::fromStdString(FExchange->DateFormat);
+    int entry = 0;
+    for (int i = 0; i < 24; ++i) {
+        if (wanted.compare(kCsvDateFormats[i], Qt::CaseInsensitive) == 0) {
+            entry = i;
+            break;
+        }
+    }
+    FUi->CBDateFormat->setCurrentIndex(entry);
+}
+
+void TCsvWnd::StoreDateFormat() {
+    const int entry = std::clamp(FUi->CBDateFormat->currentIndex(), 0, 23);
+    FExchange->DateFormat = QString(kCsvDateFormats[entry]).toLower().toStdString();
+}
+
+void TCsvWnd::UpdateOperationControls() {
+    if (const TCsvExchangeItem* item = SelectedItem()) {
+        const bool both = item->Importable && item->Exportable;
+        FUi->CBOperationType->setEnabled(both);
+        FUi->LOperationType->setEnabled(both);
+    }
+    FUi->CBShowFile->setEnabled(IsExport());
+    FUi->CBFlattenMultiLineText->setEnabled(IsExport());
+}
+
+void TCsvWnd::SetExportConditions(TCsvExchangeItem&) {}
+
+void TCsvWnd::ChooseFile() {
+    const QString proposed = FUi->EFile->text().trimmed();
+    if (!IsExport()) {
+        FOpenDlg->selectFile(proposed);
+        if (FOpenDlg->exec() == QDialog::Accepted && !FOpenDlg->selectedFiles().isEmpty())
+            FUi->EFile->setText(FOpenDlg->selectedFiles().front());
+        return;
+    }
+    QFileDialog dialog(this);
+    dialog.setObjectName("SaveDlg");
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+    dialog.setFilter(dialog.filter() | QDir::Hidden);
+    dialog.setDefaultSuffix("csv");
+    dialog.setNameFilter(kFileFilter);
+    dialog.selectFile(proposed);
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        FUi->EFile->setText(dialog.selectedFiles().front());
+}
+
+bool TCsvWnd::CheckInput() {
+    bool anyChecked = false;
+    for (int i = 0; i < FUi->ColumnsList->count(); ++i)
+        anyChecked = anyChecked || FUi->ColumnsList->item(i)->checkState() == Qt::Checked;
+    if (!anyChecked) {
+        ErrorMsg(Text("ErrorNoColumn"));
+        FUi->ColumnsList->setFocus();
+        return false;
+    }
+    if (FUi->RBOther->isChecked() && FUi->EOther->text().isEmpty()) {
+        ErrorMsg(Text("ErrorNoSeparator"));
+        FUi->EOther->setFocus();
+        return false;
+    }
+    if (FUi->EFile->text().trimmed().isEmpty()) {
+        ErrorMsg(Text("ErrorNoFile"));
+        FUi->EFile->setFocus();
+        return false;
+    }
+    return true;
+}
+
+void TCsvWnd::StoreChoices(TCsvExchangeItem& item) {
+    if (FUi->RBComma->isChecked())
+        FExchange->FieldSeparator = ',';
+    else if (FUi->RBSemicolon->isChecked())
+        FExchange->FieldSeparator = ';';
+    else if (FUi->RBTabulator->isChecked())
+        FExchange->FieldSeparator = '\t';
+    else
+        FExchange->FieldSeparator = FUi->EOther->text().toLatin1().at(0);
+    FExchange->DecimalSeparator = FUi->CBDecimalSeparator->currentIndex() == 1 ? '.' : ',';
+    StoreDateFormat();
+    FExchange->CodePage = static_cast<uint8_t>(CsvCharsetCodePage(FUi->CBCharset->currentIndex()));
+    FExchange->HeadingRow = FUi->CBHeadingRow->isChecked();
+    FExchange->FlattenMultiLineText = FUi->CBFlattenMultiLineText->isChecked();
+    item.ClearColumns();
+    for (int i = 0; i < FUi->ColumnsList->count(); ++i) {
+        const QListWidgetItem* row = FUi->ColumnsList->item(i);
+        if (row->checkState() == Qt::Checked)
+            item.AddColumn(FieldIdOf(row));
+    }
+}
+
+void TCsvWnd::Execute() {
+    TCsvExchangeItem* item = SelectedItem();
+    if (item == nullptr)
+        return;
+    TWaitCursor wait;
+    try {
+        if (!CheckInput())
+            return;
+        StoreChoices(*item);
+        if (IsExport())
+            RunExport(*item);
+        else
+            RunImport(*item);
+    } catch (const std::exception& error) {
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
+}
+
+void TCsvWnd::RunExport(TCsvExchangeItem& item) {
+    SetExportConditions(item);
+    std::vector<std::string> lines;
+    item.Export(lines);
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    const QString path = FUi->EFile->text().trimmed();
+    WriteFileAtomically(path.toStdString(), bytes);
+    if (FUi->CBShowFile->isChecked())
+        OpenWithDefaultProgram(path);
+    else
+        NotifyMsg(Text("ExportSuccessful"));
+}
+
+bool TCsvWnd::CheckObligatoryColumns(TCsvExchangeItem& item) {
+    Network::TDatabaseClient& client = *DatabaseClient();
+    Network::TRequest& request = client.Request();
+    request.Clear();
+    request.Add(Network::Keys::kAction, AsciiToWide(IntToAnsiText(Network::Action::kCsvColumns)));
+    request.Add(Network::Keys::kObjectType, AsciiToWide(IntToAnsiText(item.StoreId)));
+    const QString reply = QString::fromStdString(client.PostText()).trimmed();
+    if (reply.compare("OK", Qt::CaseInsensitive) == 0)
+        return true;
+    std::vector<uint32_t> obligatory;
+    for (const QString& part : reply.split(';', Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const uint32_t id = part.trimmed().toUInt(&ok);
+        if (ok)
+            obligatory.push_back(id);
+    }
+    bool corrections = false;
+    for (uint32_t id : obligatory) {
+        if (item.HasColumn(id))
+            continue;
+        if (MsgBox(Text("CorrectColumnsPrompt"), kMbYesNo | kMbIconExclamation) != kIdYes)
+            return false;
+        corrections = true;
+    }
+    for (int i = 0; i < FUi->ColumnsList->count(); ++i) {
+        QListWidgetItem* row = FUi->ColumnsList->item(i);
+        if (std::find(obligatory.begin(), obligatory.end(), FieldIdOf(row)) != obligatory.end())
+            row->setCheckState(Qt::Checked);
+    }
+    return !corrections;
+}
+
+void TCsvWnd::RunImport(TCsvExchangeItem& item) {
+    if (!CheckObligatoryColumns(item))
+        return;
+    if (MsgBox(Text("ImportPrompt"), kMbYesNo | kMbIconExclamation) != kIdYes)
+        return;
+    std::string bytes;
+    try {
+        bytes = FileSystem().ReadFile(FUi->EFile->text().toStdString());
+    } catch (const std::exception& error) {
+        // An unread file must not become an import of nothing, which would
+        // empty the table.
+        ErrorMsg(Text("ErrorCantLoadSource", error.what()));
+        return;
+    }
+    const int32_t count = item.Import(SplitLines(bytes));
+    NotifyMsg(Text("ImportSuccessful", std::to_string(count)));
+    GetXDI()->Refresh();
+}
+
+TCsvWndEx::TCsvWndEx(QWidget* parent) : TCsvWnd(parent) {
+    setObjectName("CsvWndEx");
+    LIssueDateRange = new QLabel("Data wystawienia (od .. do):", this);
+    LIssueDateRange->setObjectName("LIssueDateRange");
+    StartDateFrame = new TTDateFrame(this);
+    StartDateFrame->setObjectName("StartDateFrame");
+    EndDateFrame = new TTDateFrame(this);
+    EndDateFrame->setObjectName("EndDateFrame");
+    FUi->DateRangeRow->addWidget(LIssueDateRange);
+    FUi->DateRangeRow->addWidget(StartDateFrame, 1);
+    FUi->DateRangeRow->addWidget(EndDateFrame, 1);
+    setTabOrder(FUi->CBDatabase, StartDateFrame->BChange);
+    setTabOrder(StartDateFrame->BChange, EndDateFrame->BChange);
+    setTabOrder(EndDateFrame->BChange, FUi->ColumnsList);
+}
+
+void TCsvWndEx::UpdateOperationControls() {
+    TCsvWnd::UpdateOperationControls();
+    const TCsvExchangeItem* item = SelectedItem();
+    const bool dates = item != nullptr && IsExport() &&
+                       std::find(kDocumentTables.begin(), kDocumentTables.end(), item->StoreId) !=
+                           kDocumentTables.end();
+    StartDateFrame->SetEnabled(dates);
+    EndDateFrame->SetEnabled(dates);
+    LIssueDateRange->setEnabled(dates);
+}
+
+void TCsvWndEx::SetExportConditions(TCsvExchangeItem& item) {
+    bool lineItems = false;
+    if (item.QueryKind != kProductsQueryKind) {
+        for (uint32_t id : kLineItemFields)
+            lineItems = lineItems || item.HasColumn(id);
+    }
+    item.SetConditions({DateToISOText(StartDateFrame->GetDate()),
+                        DateToISOText(EndDateFrame->GetDate()), lineItems ? "1" : "0"});
+}

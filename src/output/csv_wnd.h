@@ -1,0 +1,117 @@
+#pragma once
+
+// The CSV exchange window: exports one table of the database to a CSV file
+// or imports a CSV file into one table. The window collects the choices
+// (table, columns and their order, separators, date format, character set,
+// heading row, flattening, file), stores them in the exchange it was given,
+// runs the exchange and reports the outcome. The exchange itself is
+// Dataexchange::TCsvExchangeUtility's.
+//
+// TCsvWndEx adds the range of issue dates that limits exported documents;
+// the program shows only it, from the main window's data-exchange command.
+//
+// Failures are shown in message boxes and never leave a handler: a file
+// that cannot be written keeps its old content (atomic replacement), a file
+// that cannot be read for an import leaves the table untouched. GUI thread
+// only.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/base_form.h"
+#include "shell/main_window.h"
+
+namespace Dataexchange {
+class TCsvExchangeItem;
+class TCsvExchangeUtility;
+}  // namespace Dataexchange
+namespace Ui {
+class CsvWnd;
+}
+class QFileDialog;
+class QLabel;
+class TTDateFrame;
+
+// The 24 date formats of the date-format list, in list order.
+extern const char* const kCsvDateFormats[24];
+// The code page number of a character-set entry (12, UTF-8, outside 0..25),
+// and the entry of a code page number (26, UTF-8, for a number not listed).
+int CsvCharsetCodePage(int entry);
+int CsvCharsetEntry(int codePage);
+
+class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
+    Q_OBJECT
+
+  public:
+    explicit TCsvWnd(QWidget* parent = nullptr);
+    ~TCsvWnd() override;
+
+    // The exchange the window works on (not owned); set before showing.
+    void SetExchangeUtility(Dataexchange::TCsvExchangeUtility* utility) override;
+    Dataexchange::TCsvExchangeUtility* Exchange() const { return FExchange; }
+
+    // Lists the exportable columns of the chosen table in its own order,
+    // checking the chosen ones; selects the first row.
+    virtual void FillColumns();
+    // Exchanges the field ids and check marks of two rows; the selection
+    // moves from `a` to `b`.
+    virtual void SwapColumns(int a, int b);
+    // Selects the format equal (ignoring case) to the exchange's date format;
+    // the first when none is.
+    virtual void ShowDateFormat();
+    // Stores the chosen format, lower-cased, as the exchange's date format.
+    virtual void StoreDateFormat();
+    // Enables the operation choice when the table allows both directions,
+    // and the export-only controls while exporting.
+    virtual void UpdateOperationControls();
+    // Gives the item its query conditions before an export; nothing here.
+    virtual void SetExportConditions(Dataexchange::TCsvExchangeItem& item);
+
+    // The item of the chosen table; null when none is chosen.
+    Dataexchange::TCsvExchangeItem* SelectedItem() const;
+    // Runs the export or import with the window's choices (the Execute
+    // button). Never throws.
+    void Execute();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool IsExport() const;
+
+    std::unique_ptr<Ui::CsvWnd> FUi;
+
+  private:
+    void TableSelected();
+    void UpdateArrows();
+    void ChooseFile();
+    // The three input checks; false after showing the error.
+    bool CheckInput();
+    void StoreChoices(Dataexchange::TCsvExchangeItem& item);
+    void RunExport(Dataexchange::TCsvExchangeItem& item);
+    void RunImport(Dataexchange::TCsvExchangeItem& item);
+    // Asks for the obligatory columns the choice lacks; false when the
+    // import must not go on (refused, or the columns were corrected).
+    bool CheckObligatoryColumns(Dataexchange::TCsvExchangeItem& item);
+
+    Dataexchange::TCsvExchangeUtility* FExchange = nullptr;
+    QFileDialog* FOpenDlg = nullptr;
+};
+
+class TCsvWndEx : public TCsvWnd {
+    Q_OBJECT
+
+  public:
+    explicit TCsvWndEx(QWidget* parent = nullptr);
+
+    // Also enables the issue-date range for the document tables on export.
+    void UpdateOperationControls() override;
+    // The issue-date range and the line-item flag: "1" for a table other
+    // than the products with a line-item column chosen, else "0".
+    void SetExportConditions(Dataexchange::TCsvExchangeItem& item) override;
+
+    TTDateFrame* StartDateFrame = nullptr;
+    TTDateFrame* EndDateFrame = nullptr;
+    QLabel* LIssueDateRange = nullptr;
+};

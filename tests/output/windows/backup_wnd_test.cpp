@@ -1,0 +1,291 @@
+// The backup window driven through its widgets over the real storage: the
+// default name and the backup button, backups that fail to write, plain and
+// packed backups restored with their time, files refused as archives, a
+// restore that is declined or cut short, the currencies after a restore,
+// and a backup of the previous data format.
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <cctype>
+#include <fstream>
+#include <sstream>
+
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/stream.h"
+#include "framework/objects/memo_dict_item.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "output/backup_wnd.h"
+#include "support/faulty_file_system.h"
+#include "windows/gui_test_support.h"
+#include "windows/output_window_fixture.h"
+
+namespace {
+
+// 2012-03-07 12:00.
+constexpr TDateTime kSaveTime = 40975.5;
+
+// Bytes of a hex dump: "#" comments and blanks are skipped.
+std::string FromHexDump(const std::string& dump) {
+    std::string digits;
+    std::istringstream lines(dump);
+    for (std::string line; std::getline(lines, line);) {
+        for (char c : line.substr(0, line.find('#'))) {
+            if (std::isxdigit(static_cast<unsigned char>(c)))
+                digits += c;
+        }
+    }
+    std::string bytes;
+    for (size_t i = 0; i + 1 < digits.size(); i += 2)
+        bytes += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+    return bytes;
+}
+
+class BackupWndTest : public OutputWindowTest {
+  protected:
+    void SetUp() override {
+        OutputWindowTest::SetUp();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        window_ = CreateRegisteredWindow("TBackupWnd");
+        wnd_ = dynamic_cast<TBackupWnd*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+    }
+    void TearDown() override {
+        window_.reset();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        OutputWindowTest::TearDown();
+    }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* widget = wnd_->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    void Show() {
+        wnd_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd_));
+    }
+    void Click(const char* name) { QTest::mouseClick(Find<QPushButton>(name), Qt::LeftButton); }
+
+    // Writes a backup through the window at the fixed save time.
+    void Backup(const std::string& path, bool compress) {
+        Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+        Find<QCheckBox>("CBCompress")->setChecked(compress);
+        TFixedNow now(kSaveTime);
+        TBoxAnswerer boxes;
+        Click("BBackup");
+        ASSERT_EQ(boxes.Texts,
+                  std::vector<QString>{"The backup has been created and saved successfully."});
+    }
+
+    std::vector<std::string> CustomerNames() const {
+        std::vector<std::string> names;
+        for (const TBasicDataObject* object : storage->GetStore(2)->Objects())
+            names.push_back(static_cast<const TCustomer*>(object)->Name.GetUTF8Text());
+        return names;
+    }
+    std::string DataFile() const {
+        return MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
+    }
+    std::string Image() const {
+        TFixedNow now(kSaveTime);
+        TMemoryStream image;
+        storage->SaveToStream(image, false);
+        return image.Bytes();
+    }
+
+    std::unique_ptr<QWidget> window_;
+    TBackupWnd* wnd_ = nullptr;
+};
+
+TEST_F(BackupWndTest, EveryShowingProposesANewNameInTheDataFolderAndABlankNameDisablesBackup) {
+    {
+        TFixedNow now(46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
+        Show();
+    }
+    QTest::qWait(20);
+    QLineEdit* name = Find<QLineEdit>("EDestinationFile");
+    EXPECT_EQ(name->text().toStdString(), scratch_.Path("backup 20260302 1030.bck"));
+    EXPECT_EQ(name->cursorPosition(), name->text().size());
+    EXPECT_FALSE(name->hasSelectedText());
+    EXPECT_EQ(Find<QTabWidget>("PGC")->currentIndex(), 0);
+    EXPECT_FALSE(Find<QPushButton>("BRestore")->isEnabled());
+    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(), "Archive's date/time: ???");
+    for (const auto& [text, enabled] :
+         {std::pair<QString, bool>{"", false}, {"   ", false}, {" a.bck ", true}}) {
+        name->setText(text);
+        EXPECT_EQ(Find<QPushButton>("BBackup")->isEnabled(), enabled) << text.toStdString();
+    }
+    SaveScreenshot(wnd_, "backup_wnd");
+    Find<QTabWidget>("PGC")->setCurrentIndex(1);
+    SaveScreenshot(wnd_, "backup_wnd_restore");
+}
+
+TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string path = scratch_.Path("old.bck");
+    TScratchFolder::Put(path, "the old backup");
+    Show();
+    Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TFaultyFileSystem::TStep::Write;
+    TScopedFileSystem installed(faulty);
+    TBoxAnswerer boxes;
+    Click("BBackup");
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[0].contains(QString::fromStdString(path)));
+    EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
+    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+}
+
+TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileFollows) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string saved = Image();
+    OpenCountingList();
+    Show();
+    for (bool compress : {false, true}) {
+        SCOPED_TRACE(compress);
+        const std::string path = scratch_.Path(compress ? "packed.bck" : "plain.bck");
+        Backup(path, compress);
+        EXPECT_EQ(TScratchFolder::Content(path).substr(0, 2) == "PK", compress);
+        AddCustomer(u"Added later", u"");
+        const int queries = TCountingListWnd::Queries;
+
+        wnd_->SelectArchive(QString::fromStdString(path));
+        EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(),
+                  "Archive's date/time: 07-03-2012 12:00");
+        EXPECT_TRUE(Find<QLabel>("LArchiveDateTime")->isEnabled());
+        ASSERT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
+        TBoxAnswerer boxes;
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 2u);
+        EXPECT_TRUE(boxes.Texts[0].startsWith("You are about to restore"));
+        EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+        EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
+        EXPECT_EQ(Image(), saved);
+        EXPECT_EQ(TCountingListWnd::Queries, queries + 1);
+
+        // The data file was written at once and holds the restored database.
+        Dbstorage::TDBStorage reloaded;
+        reloaded.SetDataFileId(MyApp()->GetBackupId());
+        reloaded.SetStorageVersionId(MyApp()->GetDataFormatId());
+        reloaded.LoadFromFile(DataFile());
+        TFixedNow now(kSaveTime);
+        TMemoryStream image;
+        reloaded.SaveToStream(image, false);
+        EXPECT_EQ(image.Bytes(), saved);
+    }
+}
+
+TEST_F(BackupWndTest, AFileThatIsNoArchiveIsRefusedByNameAndTheChoiceStays) {
+    Show();
+    const std::string tiny = scratch_.Path("tiny.bck");
+    TScratchFolder::Put(tiny, "0123456789");
+    const std::string foreign = scratch_.Path("foreign.bck");
+    TScratchFolder::Put(foreign, "NOT_OUR_BACKUP" + std::string(20, '\0'));
+    for (const std::string& path : {tiny, foreign, scratch_.Path("missing.bck")}) {
+        TBoxAnswerer boxes;
+        wnd_->SelectArchive(QString::fromStdString(path));
+        ASSERT_EQ(boxes.Texts.size(), 1u) << path;
+        EXPECT_EQ(
+            boxes.Texts[0].toStdString(),
+            "Selected archive " + path + " has invalid internal structure; operation aborted.");
+        EXPECT_FALSE(Find<QPushButton>("BRestore")->isEnabled());
+        EXPECT_TRUE(Find<QLineEdit>("ESourceFile")->text().isEmpty());
+    }
+    // A good choice stays when a bad one follows it.
+    const std::string good = scratch_.Path("good.bck");
+    Backup(good, false);
+    wnd_->SelectArchive(QString::fromStdString(good));
+    TBoxAnswerer boxes;
+    wnd_->SelectArchive(QString::fromStdString(tiny));
+    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
+    EXPECT_EQ(Find<QLineEdit>("ESourceFile")->text().toStdString(), good);
+    EXPECT_EQ(wnd_->ArchiveTime(), kSaveTime);
+}
+
+TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFile) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("cut.bck");
+    Backup(path, false);
+    AddCustomer(u"Beta", u"222");
+    const std::string before = Image();
+    TScratchFolder::Put(DataFile(), "the data file");
+
+    // Declined: nothing happens.
+    wnd_->SelectArchive(QString::fromStdString(path));
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        EXPECT_EQ(boxes.Texts.size(), 1u);
+    }
+    EXPECT_EQ(Image(), before);
+
+    // Cut short after the header check passed: refused after the question.
+    const std::string whole = TScratchFolder::Content(path);
+    TScratchFolder::Put(path, whole.substr(0, whole.size() - 5));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_TRUE(boxes.Texts[0].startsWith("You are about to restore"));
+    EXPECT_EQ(boxes.Texts[1].toStdString(),
+              "Selected archive " + path + " has invalid internal structure; operation aborted.");
+    EXPECT_EQ(Image(), before);
+    EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+    EXPECT_EQ(TScratchFolder::Content(DataFile()), "the data file");
+}
+
+TEST_F(BackupWndTest, AfterARestoreTheCurrenciesShowTheRestoredRates) {
+    storage->LoadDefaultCurrencies();
+    auto* euro = static_cast<TCurrency*>(storage->GetStore(18)->Objects().at(1));
+    euro->CurrentRate = 4.2512;
+    Show();
+    const std::string path = scratch_.Path("rates.bck");
+    Backup(path, true);
+    euro->CurrentRate = 9.0;
+    ASSERT_EQ(GetCurrencies().GetCurrency(1)->CurrentRate.GetValue(), 9.0);
+    (void)GetCurrencyDictionary();
+
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(GetCurrencies().GetCurrency(1)->CurrentRate.GetValue(), 4.2512);
+}
+
+TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
+    std::ifstream in(std::string(ZELMORA_SOURCE_DIR) +
+                     "/tests/database/fixtures/data_file_fv190vrk11.hex");
+    std::ostringstream dump;
+    dump << in.rdbuf();
+    const std::string path = scratch_.Path("previous.bck");
+    TScratchFolder::Put(path, FromHexDump(dump.str()));
+    AddCustomer(u"Replaced", u"");
+    Show();
+    wnd_->SelectArchive(QString::fromStdString(path));
+    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(), "Archive's date/time: 07-03-2012 12:00");
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_TRUE(CustomerNames().empty());
+    std::vector<std::string> phrases;
+    for (const TBasicDataObject* object : storage->GetStore(ObjectType::kMemoDictItem)->Objects())
+        phrases.push_back(static_cast<const TMemoDictItem*>(object)->Phrase.GetUTF8Text());
+    EXPECT_EQ(phrases, (std::vector<std::string>{"", "Płatne przelewem"}));
+}
+
+}  // namespace

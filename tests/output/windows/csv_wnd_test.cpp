@@ -1,0 +1,426 @@
+// The CSV exchange window driven through its widgets over the real request
+// server and storage: the operation forced by the table, the input checks,
+// the column order set with the arrows, the exported file's bytes, a failed
+// write, the obligatory-columns questions, and imports that fail to read
+// their file or succeed.
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "database/csv_exchange.h"
+#include "database/csv_exchange_catalogue.h"
+#include "output/csv_wnd.h"
+#include "shell/date_frame.h"
+#include "shell/file_opener.h"
+#include "support/faulty_file_system.h"
+#include "support/in_process_server.h"
+#include "windows/gui_test_support.h"
+#include "windows/output_window_fixture.h"
+
+namespace {
+
+using Dataexchange::TCsvExchangeItem;
+
+constexpr int kCustomersTable = 0;
+
+class CsvWndTest : public OutputWindowTest {
+  protected:
+    void SetUp() override {
+        OutputWindowTest::SetUp();
+        exchange_ = Dataexchange::CsvExchangeUtility();
+        exchange_->FieldSeparator = ';';
+        exchange_->DecimalSeparator = ',';
+        exchange_->CodePage = Dataexchange::kUtf8CodePage;
+        exchange_->HeadingRow = false;
+        exchange_->FlattenMultiLineText = true;
+        Customers().ClearColumns();
+        Customers().AddColumn(422);
+        Customers().AddColumn(424);
+        window_ = CreateRegisteredWindow("TCsvWndEx");
+        wnd_ = dynamic_cast<TCsvWndEx*>(window_.get());
+        ASSERT_NE(wnd_, nullptr);
+        wnd_->SetExchangeUtility(exchange_);
+        previousOpener_ = SetFileOpener([this](const QString& path) {
+            opened_.push_back(path);
+            return true;
+        });
+    }
+    void TearDown() override {
+        SetFileOpener(previousOpener_);
+        window_.reset();
+        OutputWindowTest::TearDown();
+    }
+
+    TCsvExchangeItem& Customers() const { return *exchange_->GetItem(kCustomersTable); }
+
+    template <typename T>
+    T* Find(const char* name) const {
+        T* widget = wnd_->findChild<T*>(name);
+        EXPECT_NE(widget, nullptr) << name;
+        return widget;
+    }
+    QListWidget* Columns() const { return Find<QListWidget>("ColumnsList"); }
+
+    void Show() {
+        wnd_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(wnd_));
+    }
+    void ChooseTable(int index) {
+        QComboBox* tables = Find<QComboBox>("CBDatabase");
+        tables->setCurrentIndex(index);
+        emit tables->activated(index);
+    }
+    void Execute() { QTest::mouseClick(Find<QPushButton>("BExecute"), Qt::LeftButton); }
+
+    // Field ids of the rows, top to bottom, and of the checked ones.
+    std::vector<uint32_t> RowIds(bool checkedOnly) const {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < Columns()->count(); ++i) {
+            const QListWidgetItem* row = Columns()->item(i);
+            if (!checkedOnly || row->checkState() == Qt::Checked)
+                ids.push_back(row->data(Qt::UserRole).toUInt());
+        }
+        return ids;
+    }
+    void CheckOnly(const std::vector<uint32_t>& ids) {
+        for (int i = 0; i < Columns()->count(); ++i) {
+            QListWidgetItem* row = Columns()->item(i);
+            const bool wanted =
+                std::find(ids.begin(), ids.end(), row->data(Qt::UserRole).toUInt()) != ids.end();
+            row->setCheckState(wanted ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+
+    std::vector<std::string> CustomerNames() const {
+        std::vector<std::string> names;
+        for (const TBasicDataObject* object : storage->GetStore(2)->Objects())
+            names.push_back(static_cast<const TCustomer*>(object)->Name.GetUTF8Text());
+        return names;
+    }
+
+    Dataexchange::TCsvExchangeUtility* exchange_ = nullptr;
+    std::unique_ptr<QWidget> window_;
+    TCsvWndEx* wnd_ = nullptr;
+    TFileOpener previousOpener_;
+    std::vector<QString> opened_;
+};
+
+TEST_F(CsvWndTest, TheTableDecidesTheOperationAndTheIssueDateRange) {
+    Show();
+    struct TCase {
+        int table;
+        bool operationEnabled;
+        bool datesEnabled;
+    };
+    // Customers and products import too; the document tables and the
+    // remittance forms only export, and only documents have issue dates.
+    for (const TCase& c : {TCase{0, true, false}, TCase{1, true, false}, TCase{2, false, true},
+                           TCase{11, false, true}, TCase{14, false, true}}) {
+        Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+        ChooseTable(c.table);
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(Find<QComboBox>("CBOperationType")->isEnabled(), c.operationEnabled);
+        if (!c.operationEnabled) {
+            EXPECT_EQ(Find<QComboBox>("CBOperationType")->currentIndex(), 0);
+        }
+        EXPECT_EQ(wnd_->StartDateFrame->isEnabled(), c.datesEnabled);
+        EXPECT_EQ(wnd_->EndDateFrame->isEnabled(), c.datesEnabled);
+        EXPECT_EQ(wnd_->LIssueDateRange->isEnabled(), c.datesEnabled);
+    }
+    // Importing into customers: no dates, and the export-only boxes off.
+    ChooseTable(0);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    EXPECT_FALSE(wnd_->StartDateFrame->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("CBShowFile")->isEnabled());
+    EXPECT_FALSE(Find<QCheckBox>("CBFlattenMultiLineText")->isEnabled());
+    EXPECT_EQ(Find<QComboBox>("CBDatabase")->itemText(14), "Remittance forms");
+    SaveScreenshot(wnd_, "csv_wnd");
+}
+
+TEST_F(CsvWndTest, TheThreeInputChecksStopWithTheirMessageAndFocus) {
+    Show();
+    ChooseTable(kCustomersTable);
+    struct TCase {
+        bool noColumn;
+        bool emptyOther;
+        QString file;
+        const char* message;
+        const char* focus;
+    };
+    for (const TCase& c :
+         {TCase{true, false, "x.csv", "You must select at least 1 database column to process.",
+                "ColumnsList"},
+          TCase{false, true, "x.csv", "You must define a column (field) separator.", "EOther"},
+          TCase{false, false, "   ", "You must select a file.", "EFile"}}) {
+        SCOPED_TRACE(c.message);
+        CheckOnly(c.noColumn ? std::vector<uint32_t>{} : std::vector<uint32_t>{422});
+        Find<QRadioButton>(c.emptyOther ? "RBOther" : "RBComma")->setChecked(true);
+        Find<QLineEdit>("EOther")->setText(c.emptyOther ? "" : "|");
+        Find<QLineEdit>("EFile")->setText(c.file);
+        Find<QPushButton>("BClose")->setFocus();
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Texts[0], c.message);
+        EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+        ASSERT_NE(wnd_->focusWidget(), nullptr);
+        EXPECT_EQ(wnd_->focusWidget()->objectName(), c.focus);
+        EXPECT_TRUE(scratch_.Files().empty());
+    }
+    // Nothing of the failed runs reached the exchange.
+    EXPECT_EQ(exchange_->FieldSeparator, ';');
+    EXPECT_EQ(Customers().ChosenColumns(), (std::vector<uint32_t>{422, 424}));
+}
+
+TEST_F(CsvWndTest, ExportWritesTheExchangesLinesInTheCodePageToTheTrimmedName) {
+    AddCustomer(u"Łódź Handel", u"725-000-11-22");
+    AddCustomer(u"Zenit; \"Hurt\"", u"");
+    Show();
+    ChooseTable(kCustomersTable);
+    CheckOnly({422, 423});
+    Find<QRadioButton>("RBSemicolon")->setChecked(true);
+    Find<QComboBox>("CBCharset")->setCurrentIndex(17);  // Windows1250
+    Find<QCheckBox>("CBHeadingRow")->setChecked(false);
+    Find<QCheckBox>("CBShowFile")->setChecked(false);
+    const std::string path = scratch_.Path("klienci.csv");
+    Find<QLineEdit>("EFile")->setText("  " + QString::fromStdString(path) + " ");
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_EQ(boxes.Texts, std::vector<QString>{"Operation finished successfully."});
+
+    EXPECT_EQ(exchange_->CodePage, 11);
+    EXPECT_EQ(exchange_->FieldSeparator, ';');
+    EXPECT_EQ(Customers().ChosenColumns(), (std::vector<uint32_t>{422, 423}));
+    std::vector<std::string> lines;
+    Customers().Export(lines);
+    std::string expected;
+    for (const std::string& line : lines)
+        expected += line + "\r\n";
+    EXPECT_EQ(TScratchFolder::Content(path), expected);
+    EXPECT_EQ(expected,
+              "\xA3\xF3"
+              "d\x9F Handel;725-000-11-22\r\n\"Zenit; \"\"Hurt\"\"\";\r\n");
+    EXPECT_TRUE(opened_.empty());
+
+    // With the box ticked the file is opened instead of the message.
+    Find<QCheckBox>("CBShowFile")->setChecked(true);
+    Execute();
+    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(path)});
+}
+
+TEST_F(CsvWndTest, ExportSetsTheIssueDatesAndTheLineItemFlag) {
+    Show();
+    wnd_->StartDateFrame->SetDate(46023.0);  // 2026-01-01
+    wnd_->EndDateFrame->SetDate(46053.5);    // 2026-01-31 12:00
+    struct TCase {
+        int table;
+        uint32_t column;
+        const char* flag;
+    };
+    // Quantity (214) asks for rows per line item of an invoice; the
+    // products' own price columns never do.
+    for (const TCase& c : {TCase{2, 214, "1"}, TCase{2, 93, "0"}, TCase{1, 466, "0"}}) {
+        TCsvExchangeItem& item = *exchange_->GetItem(c.table);
+        item.ClearColumns();
+        item.AddColumn(c.column);
+        wnd_->SetExportConditions(item);
+        EXPECT_EQ(item.Conditions(), (std::vector<std::string>{"2026-01-01", "2026-01-31", c.flag}))
+            << c.table << " " << c.column;
+    }
+}
+
+TEST_F(CsvWndTest, ArrowsMoveTheSelectedColumnForTheFollowingExportsOnly) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    ChooseTable(kCustomersTable);
+    EXPECT_EQ(RowIds(false).front(), 422u);
+    EXPECT_FALSE(Find<QToolButton>("SBItemUp")->isEnabled());
+    EXPECT_TRUE(Find<QToolButton>("SBItemDown")->isEnabled());
+    CheckOnly({422, 423});
+    Columns()->setCurrentRow(0);
+    QTest::mouseClick(Find<QToolButton>("SBItemDown"), Qt::LeftButton);
+    QTest::mouseClick(Find<QToolButton>("SBItemDown"), Qt::LeftButton);
+    // Name went below address and VAT id; the selection followed it.
+    const std::vector<uint32_t> rows = RowIds(false);
+    EXPECT_EQ(std::vector<uint32_t>(rows.begin(), rows.begin() + 3),
+              (std::vector<uint32_t>{424, 423, 422}));
+    EXPECT_EQ(Columns()->currentRow(), 2);
+    EXPECT_EQ(Columns()->item(2)->checkState(), Qt::Checked);
+    EXPECT_EQ(Columns()->item(0)->checkState(), Qt::Unchecked);
+    EXPECT_TRUE(Find<QToolButton>("SBItemUp")->isEnabled());
+
+    Find<QCheckBox>("CBShowFile")->setChecked(false);
+    const std::string path = scratch_.Path("order.csv");
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    for (int run = 0; run < 2; ++run) {
+        Execute();
+        EXPECT_EQ(TScratchFolder::Content(path), "111;Alfa\r\n") << run;
+    }
+    EXPECT_EQ(Customers().ChosenColumns(), (std::vector<uint32_t>{423, 422}));
+
+    // Shown again: the table's own order, the last choice checked.
+    wnd_->hide();
+    Show();
+    EXPECT_EQ(RowIds(false).front(), 422u);
+    EXPECT_EQ(RowIds(true), (std::vector<uint32_t>{422, 423}));
+    EXPECT_EQ(Find<QComboBox>("CBDatabase")->currentIndex(), kCustomersTable);
+}
+
+TEST_F(CsvWndTest, AFailedWriteKeepsTheOldFileAndIsShown) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string path = scratch_.Path("old.csv");
+    TScratchFolder::Put(path, "old content\r\n");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QCheckBox>("CBShowFile")->setChecked(false);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TFaultyFileSystem::TStep::Write;
+    TScopedFileSystem installed(faulty);
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[0].contains(QString::fromStdString(path)))
+        << boxes.Texts[0].toStdString();
+    EXPECT_EQ(TScratchFolder::Content(path), "old content\r\n");
+    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.csv"});
+}
+
+TEST_F(CsvWndTest, MissingObligatoryColumnsAreAskedForOneByOne) {
+    struct TCase {
+        std::deque<QMessageBox::StandardButton> answers;
+        size_t questions;
+        std::vector<uint32_t> checkedAfter;
+    };
+    // No to the second question ends at once with no row changed; Yes to all
+    // three checks them and stops so the user sees the corrected list.
+    for (const TCase& c :
+         {TCase{{QMessageBox::Yes, QMessageBox::No}, 2, {425}},
+          TCase{{QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes}, 3, {422, 424, 423, 425}}}) {
+        TInProcessServer server;
+        server.Answer = [](const Network::TPostArray& request, Network::TReplyWriter& writer) {
+            if (request.GetInteger("action") == 16)
+                writer.WriteText("422;423;424");
+            else
+                writer.WriteOK();
+        };
+        Show();
+        ChooseTable(kCustomersTable);
+        Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+        CheckOnly({425});
+        Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path("in.csv")));
+        TBoxAnswerer boxes;
+        boxes.Answers = c.answers;
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), c.questions);
+        for (const QString& text : boxes.Texts)
+            EXPECT_TRUE(text.startsWith("The list of columns supposed to be imported"));
+        EXPECT_EQ(RowIds(true), c.checkedAfter);
+        ASSERT_EQ(server.Requests.size(), 1u);
+        EXPECT_EQ(server.Action(0), 16);
+        EXPECT_EQ(server.Value(0, "objecttype"), "2");
+        wnd_->hide();
+    }
+}
+
+TEST_F(CsvWndTest, AnUnreadableFileIsReportedAndTheCustomersStayAsTheyWere) {
+    AddCustomer(u"Alfa", u"111");
+    AddCustomer(u"Beta", u"222");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422});
+    // With no heading row an empty file would be a valid import of nothing.
+    Find<QCheckBox>("CBHeadingRow")->setChecked(false);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path("missing.csv")));
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_TRUE(boxes.Texts[0].startsWith("This operation will replace"));
+    EXPECT_TRUE(boxes.Texts[1].startsWith("Couldn't read the source file. Error message: "))
+        << boxes.Texts[1].toStdString();
+    EXPECT_TRUE(boxes.Texts[1].contains("missing.csv"));
+    EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+}
+
+TEST_F(CsvWndTest, ANoToTheImportQuestionChangesNothing) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string path = scratch_.Path("in.csv");
+    TScratchFolder::Put(path, "Nowa\r\n");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422});
+    Find<QCheckBox>("CBHeadingRow")->setChecked(false);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    boxes.Answers = {QMessageBox::No};
+    Execute();
+    EXPECT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
+}
+
+TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
+    AddCustomer(u"Alfa", u"111");
+    OpenCountingList();
+    const int queriesBefore = TCountingListWnd::Queries;
+    const std::string path = scratch_.Path("in.csv");
+    TScratchFolder::Put(path, "Name;NIP\r\nNowa Firma;123\r\n\"Druga; Sp\";456\r\n");
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422, 423});
+    Find<QRadioButton>("RBSemicolon")->setChecked(true);
+    Find<QComboBox>("CBCharset")->setCurrentIndex(26);
+    Find<QCheckBox>("CBHeadingRow")->setChecked(true);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
+    EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
+    EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
+}
+
+TEST_F(CsvWndTest, CharacterSetsMapToTheirCodePagesAndUnknownOnesShowUtf8) {
+    struct TCase {
+        int codePage;
+        int entry;
+    };
+    for (const TCase& c : {TCase{1, 0}, TCase{15, 2}, TCase{11, 17}, TCase{3, 25}, TCase{12, 26},
+                           TCase{0, 26}, TCase{99, 26}}) {
+        EXPECT_EQ(CsvCharsetEntry(c.codePage), c.entry) << c.codePage;
+        if (c.codePage >= 1 && c.codePage <= 27) {
+            EXPECT_EQ(CsvCharsetCodePage(c.entry), c.codePage);
+        }
+    }
+    EXPECT_EQ(CsvCharsetCodePage(26), 12);
+    EXPECT_EQ(CsvCharsetCodePage(-1), 12);
+    exchange_->CodePage = 99;
+    Show();
+    EXPECT_EQ(Find<QComboBox>("CBCharset")->currentText(), "UTF-8 (multilingual)");
+}
+
+TEST_F(CsvWndTest, TheDateFormatIsShownAndStoredIgnoringCase) {
+    exchange_->DateFormat = "yyyy.mm.dd";
+    wnd_->ShowDateFormat();
+    EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 16);
+    Find<QComboBox>("CBDateFormat")->setCurrentIndex(20);
+    wnd_->StoreDateFormat();
+    EXPECT_EQ(exchange_->DateFormat, "ddmmyy");
+    exchange_->DateFormat = "unknown";
+    wnd_->ShowDateFormat();
+    EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 0);
+}
+
+}  // namespace
