@@ -380,16 +380,21 @@ class TRecordingConversion : public TEarlierDataConversion {
     bool ConversionNeeded(const std::string&) override { return needed; }
     void ResetProgressCounters() override { ++resets; }
     void SetProgressCallback(TProgress progress) override { FProgress = std::move(progress); }
-    void Run(const std::string& folder) override {
+    bool Run(const std::string& folder) override {
         runFolder = folder;
         if (FProgress) {
             FProgress(1, 4);
             FProgress(4, 4);
         }
+        if (fail)
+            throw std::runtime_error("the third document could not be stored");
+        return !abandon;
     }
     void MoveRemarks() override { ++remarksMoved; }
 
     bool needed = true;
+    bool abandon = false;
+    bool fail = false;
     int resets = 0;
     int remarksMoved = 0;
     std::string runFolder;
