@@ -77,8 +77,12 @@ QHBoxLayout* ChoiceRow(QRadioButton* button, TChoiceCaption* caption) {
 }
 
 void MoveCaptions(QWidget* window) {
-    for (TChoiceCaption* caption : window->findChildren<TChoiceCaption*>())
-        caption->MoveCaption();
+    // The captions carry no meta-object of their own: findChildren would
+    // take every label for one.
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (auto* caption = dynamic_cast<TChoiceCaption*>(label))
+            caption->MoveCaption();
+    }
 }
 
 // The bottom of both windows: a separator line (Bevel1), then BOK on the
@@ -121,7 +125,7 @@ TLegacyConversionPromptWnd::TLegacyConversionPromptWnd(QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(LHeader);
-    layout->addWidget(LText, 1);
+    layout->addWidget(LText);
     layout->addSpacing(8);
     for (QRadioButton* choice : {RBConvert, RBSkip, RBExit}) {
         auto* caption = new TChoiceCaption(choice, this);
@@ -129,8 +133,11 @@ TLegacyConversionPromptWnd::TLegacyConversionPromptWnd(QWidget* parent)
             caption->setFont(bold);
         layout->addLayout(ChoiceRow(choice, caption));
     }
+    layout->addStretch();
     AddButtonRow(layout, this, BOK);
-    resize(774, 637);
+    // Wide enough to read the explanation in a few lines; the height follows
+    // the texts of the language.
+    setMinimumWidth(700);
 
     connect(BOK, &QPushButton::clicked, this, [this] { done(kConversionConvert); });
 }
@@ -175,7 +182,7 @@ TRemittancesUpdateWnd::TRemittancesUpdateWnd(QWidget* parent) : QDialog(parent),
     layout->addWidget(LText2);
     layout->addStretch();
     AddButtonRow(layout, this, BOK);
-    resize(552, 546);
+    setMinimumWidth(552);
 
     connect(BOK, &QPushButton::clicked, this, [this] {
         FClosing = true;
