@@ -335,6 +335,10 @@ TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
     ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
               TConversionResult::Completed);
     EXPECT_EQ(FQuestions.remittanceAsked, 1);  // FV161QPX07 embeds forms too
+    // An invoice, a daily report and a correction note, each of its class.
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 1);
+    EXPECT_EQ(Count(ObjectType::kDailyReport), 1);
+    EXPECT_EQ(Count(ObjectType::kCrtNote), 1);
     fs::remove(FFolder.Path("invoices.dat"));
     FFolder.CopyFixture("invoices_fv180.dat", "invoices.dat");
     ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
