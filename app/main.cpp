@@ -1,6 +1,7 @@
 #include "layout/layout_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
+#include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/startup.h"
 
 // The process entry: the layers register their windows, then the start-up
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterLayoutWindows();
     RegisterOutputWindows();
+    RegisterEarlierDataConversion();
     return RunApplication(argc, argv);
 }

@@ -245,6 +245,39 @@ void TDBStorageCore::CreateEmptyStores(TStoreList& stores) const {
     }
 }
 
+void TDBStorageCore::TakeStoresFrom(TDBStorageCore& source) {
+    if (&source == this)
+        return;
+    TStoreList taken;
+    source.CreateEmptyStores(taken);
+    // The empty copies show the shape of the source's stores: a mismatch is
+    // found before either storage changes.
+    std::vector<size_t> places;
+    for (size_t i = 0; i < FStores.size(); ++i) {
+        if (!FStores[i]->FileName().empty())
+            places.push_back(i);
+    }
+    if (taken.size() != places.size())
+        throw std::invalid_argument("the two storages do not hold the same stores");
+    for (size_t k = 0; k < places.size(); ++k) {
+        if (taken[k]->Type() != FStores[places[k]]->Type())
+            throw std::invalid_argument("the two storages do not hold the same stores");
+    }
+    // Nothing below allocates: swap each of the source's stores with its
+    // empty copy, then let this storage adopt them.
+    size_t k = 0;
+    for (size_t i = 0; i < source.FStores.size(); ++i) {
+        if (source.FStores[i]->FileName().empty())
+            continue;
+        std::swap(source.FStores[i], taken[k]);
+        source.FStores[i]->SetOwner(&source);
+        source.FStoreIndex.Set(static_cast<uint32_t>(source.FStores[i]->Type()),
+                               source.FStores[i].get());
+        ++k;
+    }
+    AdoptStores(taken);
+}
+
 void TDBStorageCore::AdoptStores(TStoreList& stores) {
     std::vector<size_t> places;
     for (size_t i = 0; i < FStores.size(); ++i) {

@@ -216,6 +216,11 @@ class TDBStorageCore {
     // empty. Throws std::invalid_argument, changing nothing, when the copies
     // do not match those stores in number and type.
     void AdoptStores(TStoreList& stores);
+    // Moves every store that has a file name from `source` into this
+    // storage in one step (this storage's stores are freed), leaving
+    // `source` with empty copies of them. Throws std::invalid_argument,
+    // changing neither storage, when their stores differ in number or type.
+    void TakeStoresFrom(TDBStorageCore& source);
 
     // --- Hooks the application's storage fills in ---
 

@@ -28,8 +28,10 @@ class TEarlierDataConversion {
     virtual void ResetProgressCounters() = 0;
     // The callback the run reports to; an empty one reports nowhere.
     virtual void SetProgressCallback(TProgress progress) = 0;
-    // Reads the earlier data from `folder` into the database; may throw.
-    virtual void Run(const std::string& folder) = 0;
+    // Reads the earlier data from `folder` into the database. False when the
+    // user abandoned it (the database and every file then as before). May
+    // throw; the database is then as before too.
+    virtual bool Run(const std::string& folder) = 0;
     // Moves the remark texts that earlier versions kept in the settings file
     // into the remarks dictionary when that is empty, then empties the list.
     virtual void MoveRemarks() = 0;

@@ -102,7 +102,8 @@ void KeepCopyOfUnloadableDataFile(const std::string& path) {
 }
 
 // The conversion prompt and, when asked, the conversion of the earlier data
-// in the data folder. False when the user chose to exit.
+// in the data folder. False when the user chose to exit or abandoned the
+// conversion.
 bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TStartupUi& ui) {
     LoadDefaultCurrencies();
     int answer = kConversionSkip;
@@ -125,7 +126,9 @@ bool RunEarlierDataConversion(TEarlierDataConversion& conversion, TStartupUi& ui
             TEarlierDataConversion& conversion;
             ~TCallbackReset() { conversion.SetProgressCallback({}); }
         } reset{conversion};
-        conversion.Run(MyApp()->GetDataDirectory());
+        // An abandoned conversion ends the program, so that nothing is
+        // written and the next start offers it again.
+        return conversion.Run(MyApp()->GetDataDirectory());
     }
     return true;
 }

@@ -506,6 +506,35 @@ TEST_F(DataFileTest, EmptyCopiesCarryEverySettingAndAdoptingIsAllOrNothing) {
     EXPECT_EQ(storage->StoreAt(0), storage->GetStore(ObjectType::kCustomer));
 }
 
+TEST_F(DataFileTest, TakingStoresMovesThemAllOrNothing) {
+    auto source = MakeImageStorage();
+    AddParty(*source, u"Moved");
+    AddEntry(*source, 1);
+    const std::string moved = ImageOf(*source);
+
+    // A storage of other stores refuses, both storages unchanged.
+    TDBStorageCore other;
+    other.AddStore(ObjectType::kCustomer, "", "Data\\parties.dat", false, 0, TColsRange{});
+    const std::string before = ImageOf(*storage);
+    EXPECT_THROW(other.TakeStoresFrom(*source), std::invalid_argument);
+    EXPECT_THROW(storage->TakeStoresFrom(other), std::invalid_argument);
+    EXPECT_EQ(ImageOf(*source), moved);
+    EXPECT_EQ(ImageOf(*storage), before);
+
+    storage->TakeStoresFrom(*source);
+    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 1);
+    EXPECT_EQ(storage->GetStore(ObjectType::kCustomer)->Owner(), storage.get());
+    // The store without a file name stays where it was.
+    EXPECT_EQ(storage->Count(ObjectType::kProductQuantity), 1);
+    EXPECT_EQ(source->Count(ObjectType::kCustomer), 0);
+    EXPECT_EQ(source->GetStore(ObjectType::kCustomer)->Owner(), source.get());
+    EXPECT_EQ(source->GetStore(ObjectType::kCustomer)->FileName(), "Data\\parties.dat");
+    ASSERT_EQ(source->GetStore(ObjectType::kRegInvoiceRecord)->IndexCount(), 1);
+    // The source goes on as an empty storage.
+    AddParty(*source, u"Next");
+    EXPECT_EQ(source->GetStore(ObjectType::kCustomer)->HighestId(), 1u);
+}
+
 // --- Killed while saving ---
 
 // Parties with long names, the first one's city and the only entry carrying

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <algorithm>
 
 #include <QApplication>
 #include <QDialog>
@@ -386,16 +387,21 @@ class TRecordingConversion : public TEarlierDataConversion {
     bool ConversionNeeded(const std::string&) override { return needed; }
     void ResetProgressCounters() override { ++resets; }
     void SetProgressCallback(TProgress progress) override { FProgress = std::move(progress); }
-    void Run(const std::string& folder) override {
+    bool Run(const std::string& folder) override {
         runFolder = folder;
         if (FProgress) {
             FProgress(1, 4);
             FProgress(4, 4);
         }
+        if (fail)
+            throw std::runtime_error("the third document could not be stored");
+        return !abandon;
     }
     void MoveRemarks() override { ++remarksMoved; }
 
     bool needed = true;
+    bool abandon = false;
+    bool fail = false;
     int resets = 0;
     int remarksMoved = 0;
     std::string runFolder;
@@ -470,6 +476,42 @@ TEST_F(StartupConversion, WithoutANeedTheDataFileLoadsAndRemarksStillMove) {
     ASSERT_TRUE(InitApplication(ui_).proceed);
     EXPECT_TRUE(conversion_.runFolder.empty());
     EXPECT_EQ(conversion_.remarksMoved, 1);
+}
+
+// Whatever ends a conversion early leaves the data folder as it was, so
+// that the next start offers the conversion again.
+TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
+    Answer(kConversionConvert);
+    WriteAll(Path("products.dat"), "old");
+    const auto listing = [this] {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    conversion_.abandon = true;
+    EXPECT_FALSE(InitApplication(ui_).proceed);
+    EXPECT_EQ(conversion_.remarksMoved, 0);
+    EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
+    // What every start leaves (the user document languages), and no more.
+    const std::vector<std::string> before = listing();
+
+    conversion_.abandon = false;
+    conversion_.fail = true;
+    {
+        TScriptedUi ui;
+        EXPECT_THROW(InitApplication(ui), std::runtime_error);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
+    std::vector<std::string> after = listing();
+    // The single-instance lock is the only file the start-up leaves.
+    std::erase_if(after, [&](const std::string& name) {
+        return std::find(before.begin(), before.end(), name) == before.end() &&
+               name.find("lock") != std::string::npos;
+    });
+    EXPECT_EQ(after, before);
 }
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {

@@ -1,0 +1,85 @@
+// Converting an earlier invoices.dat of 20,000 invoices with five lines each,
+// beside 200 customers and 200 products, into a fresh database. Reported per
+// document (every record of the run counted).
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "database/store_catalogue.h"
+#include "legacy/conversion_driver.h"
+#include "legacy/legacy_files.h"
+#include "legacy/legacy_invoices.h"
+#include "model/model_registration.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TNoQuestions : public Legacy::TConversionQuestions {
+  public:
+    bool SkipUnreadableFile(const std::string&, const std::u16string&) override { return false; }
+    bool CreateRemittanceForms() override { return false; }
+};
+
+// The earlier files of the run, written once from the fixtures' records.
+fs::path WriteEarlierFiles() {
+    const fs::path folder = fs::temp_directory_path() / "zelmora_legacy_bench";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string fixtures = ZELMORA_SOURCE_DIR "/tests/legacy/fixtures/";
+    TLegacy_CurrencyContainer currencies;
+    currencies.LoadFromFile(fixtures + "currencies_fv160.dat");
+    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
+    currencies.SaveToFile((folder / "currencies.dat").string());
+
+    TLegacy_CustomerContainer customers;
+    customers.LoadFromFile(fixtures + "customers_fv161.dat");
+    TLegacy_CustomerContainer manyCustomers;
+    TLegacy_ProductContainer products;
+    products.LoadFromFile(fixtures + "products_fv161.dat");
+    TLegacy_ProductContainer manyProducts;
+    for (int i = 0; i < 200; ++i) {
+        manyCustomers.Add(customers.GetPointer(i % customers.GetCount())->Prolifer(true).release());
+        manyProducts.Add(products.GetPointer(i % products.GetCount())->Prolifer(true).release());
+    }
+    manyCustomers.SaveToFile((folder / "customers.dat").string());
+    manyProducts.SaveToFile((folder / "products.dat").string());
+
+    TLegacy_InvoiceContainer fixtureDocuments;
+    fixtureDocuments.LoadFromFile(fixtures + "invoices_fv161.dat");
+    auto* model = dynamic_cast<TLegacy_RegularInvoice*>(fixtureDocuments.GetPointer(0));
+    while (model->Records.GetCount() < 5)
+        model->Records.Add(model->Records.GetPointer(0)->Prolifer(true).release());
+    TLegacy_InvoiceContainer documents;
+    for (int i = 0; i < 20000; ++i)
+        documents.Add(model->Prolifer(true).release());
+    documents.SaveToFile((folder / "invoices.dat").string());
+    documents.Clear();
+    fixtureDocuments.Clear();
+    Legacy_SetCurrentCurrencies(previous);
+    return folder;
+}
+
+void BM_ConvertEarlierFiles(benchmark::State& state) {
+    RegisterModelClasses();
+    const fs::path folder = WriteEarlierFiles();
+    TNoQuestions questions;
+    for (auto _ : state) {
+        Dbstorage::TDBStorage storage;
+        storage.LoadDefaultCurrencies();
+        Legacy::TLegacyConverter converter;
+        converter.Convert(folder.string(), questions, storage);
+        benchmark::DoNotOptimize(storage.Count(15));
+    }
+    // Shown as the time one document takes.
+    state.counters["per_document"] =
+        benchmark::Counter(20000.0 * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ConvertEarlierFiles)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+}  // namespace

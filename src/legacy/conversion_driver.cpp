@@ -1,0 +1,404 @@
+#include "legacy/conversion_driver.h"
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "framework/core/file_system.h"
+#include "framework/core/storage_errors.h"
+#include "framework/objects/memo_dict_item.h"
+#include "framework/objects/object_list.h"
+#include "framework/objects/object_type_codes.h"
+#include "legacy/legacy_document_mapping.h"
+#include "legacy/legacy_errors.h"
+#include "legacy/legacy_payment_documents.h"
+#include "legacy/legacy_versions.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "model/product.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+
+namespace Legacy {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string AsciiLower(std::string text) {
+    for (char& c : text) {
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+    }
+    return text;
+}
+
+std::string JoinPath(const std::string& folder, const std::string& name) {
+    return (fs::path(folder) / name).string();
+}
+
+// The working set of a run: the current earlier currency list is this run's
+// currency container while the run lasts, and the documents (which refer to
+// the currencies) are freed first.
+struct TWorkingSet {
+    TWorkingSet()
+        : Currencies(std::make_unique<TLegacy_CurrencyContainer>()),
+          Products(std::make_unique<TLegacy_ProductContainer>()),
+          Customers(std::make_unique<TLegacy_CustomerContainer>()),
+          Documents(std::make_unique<TLegacy_InvoiceContainer>()),
+          FPreviousCurrencies(Legacy_SetCurrentCurrencies(Currencies.get())) {}
+    ~TWorkingSet() {
+        Documents.reset();
+        Legacy_SetCurrentCurrencies(FPreviousCurrencies);
+    }
+    TWorkingSet(const TWorkingSet&) = delete;
+    TWorkingSet& operator=(const TWorkingSet&) = delete;
+
+    // Makes the current list follow a currency container that was replaced.
+    void CurrenciesReplaced() { Legacy_SetCurrentCurrencies(Currencies.get()); }
+
+    std::unique_ptr<TLegacy_CurrencyContainer> Currencies;
+    std::unique_ptr<TLegacy_ProductContainer> Products;
+    std::unique_ptr<TLegacy_CustomerContainer> Customers;
+    std::unique_ptr<TLegacy_InvoiceContainer> Documents;
+
+  private:
+    TLegacy_BasicContainer* FPreviousCurrencies;
+};
+
+// Whether a documents file of the version embedded a remittance form in each
+// invoice that the user may want as stand-alone forms.
+bool AsksAboutRemittances(const std::string& version) {
+    return version != kLegacyNewestVersion && Legacy_RequireFileVersion("FV140QPX06", version) &&
+           !Legacy_RequireFileVersion("FV180QPX08", version) &&
+           !Legacy_RequireFileVersion("FV181VRK09", version);
+}
+
+}  // namespace
+
+std::optional<std::string> FindEarlierFile(const std::string& folder, const std::string& name) {
+    std::error_code error;
+    const fs::path exact = fs::path(folder) / name;
+    if (fs::is_regular_file(exact, error))
+        return exact.string();
+    const std::string wanted = AsciiLower(name);
+    fs::directory_iterator it(folder, error);
+    if (error)
+        return std::nullopt;
+    for (const fs::directory_entry& entry : it) {
+        if (AsciiLower(entry.path().filename().string()) == wanted && entry.is_regular_file(error))
+            return entry.path().string();
+    }
+    return std::nullopt;
+}
+
+bool TLegacyConverter::IsConversionNeeded(const std::string& folder,
+                                          const std::string& dataFileName) {
+    bool earlierFiles = false;
+    for (const char* name : {kEarlierCurrenciesFile, kEarlierProductsFile, kEarlierInvoicesFile,
+                             kEarlierCustomersFile}) {
+        if (FindEarlierFile(folder, name)) {
+            earlierFiles = true;
+            break;
+        }
+    }
+    if (!earlierFiles)
+        return false;
+    const std::string dataFile = JoinPath(folder, dataFileName);
+    std::error_code error;
+    if (!fs::exists(dataFile, error) && !error)
+        return true;
+    try {
+        return FileSystem().OpenForReading(dataFile)->Size() == 0;
+    } catch (const std::exception&) {
+        // A data file we cannot open is somebody's data: never offer to
+        // replace it.
+        return false;
+    }
+}
+
+void TLegacyConverter::StepProgress() {
+    if (FTotal == 0 || !Progress)
+        return;
+    if (FProcessed % 10 == 0 || FProcessed == FTotal)
+        Progress(FProcessed, FTotal);
+}
+
+void TLegacyConverter::StoreObject(TBasicDataObject& object, Dbstorage::TDBStorageCore& storage) {
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        TBasicDataObject* child = object.GetChildAt(i);
+        if (child->IsObjectList() || child->Transient)
+            continue;
+        StoreObject(*child, storage);
+        TObjectProperty* link = object.GetProperty(child->LinkColumn);
+        if (link == nullptr)
+            throw std::logic_error("object type " + std::to_string(object.TypeId) +
+                                   " has no property for the link column " +
+                                   std::to_string(child->LinkColumn));
+        link->SetUTF8Text(std::to_string(child->Id));
+    }
+    storage.Insert(object);
+    for (int32_t i = 0; i < object.GetChildCount(); ++i) {
+        auto* list = dynamic_cast<TBasicObjectList*>(object.GetChildAt(i));
+        if (list == nullptr)
+            continue;
+        for (int32_t n = 0; n < list->GetCount(); ++n) {
+            TBasicDataObject* element = list->GetItem(n);
+            if (element->IsDeleted)
+                continue;
+            if (list->LinkColumn != 0) {
+                TObjectProperty* link = element->GetProperty(list->LinkColumn);
+                if (link == nullptr)
+                    throw std::logic_error("object type " + std::to_string(element->TypeId) +
+                                           " has no property for the list's link column " +
+                                           std::to_string(list->LinkColumn));
+                link->SetUTF8Text(std::to_string(object.Id));
+            }
+            StoreObject(*element, storage);
+            element->IsNew = false;
+        }
+    }
+}
+
+void TLegacyConverter::ConvertCustomers(const TLegacy_CustomerContainer& customers,
+                                        Dbstorage::TDBStorage& storage) {
+    for (int i = 0; i < customers.GetCount(); ++i) {
+        const auto* old = dynamic_cast<const TLegacy_Entity*>(customers.GetPointer(i));
+        if (old == nullptr)
+            continue;
+        TCustomer customer;
+        ConvertCustomer(customer, *old);
+        StoreObject(customer, storage);
+        TCustomersDirItem entry;
+        entry.CustomerId = customer.Id;
+        StoreObject(entry, storage);
+        ++FProcessed;
+        StepProgress();
+    }
+}
+
+void TLegacyConverter::ConvertProducts(const TLegacy_ProductContainer& products,
+                                       Dbstorage::TDBStorage& storage) {
+    for (int i = 0; i < products.GetCount(); ++i) {
+        const auto* old = dynamic_cast<const TLegacy_Product*>(products.GetPointer(i));
+        if (old == nullptr)
+            continue;
+        TProduct product;
+        ConvertProduct(product, *old);
+        StoreObject(product, storage);
+        TProductsDirItem entry;
+        entry.ProductId = product.Id;
+        StoreObject(entry, storage);
+        ++FProcessed;
+        StepProgress();
+    }
+}
+
+void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& documents,
+                                        Dbstorage::TDBStorage& storage) {
+    for (int i = 0; i < documents.GetCount(); ++i) {
+        const auto* old = dynamic_cast<const TLegacy_BasicDocument*>(documents.GetPointer(i));
+        if (old == nullptr)
+            continue;
+        const auto* payment = dynamic_cast<const TLegacy_AttachableDocument*>(old);
+        // A payment document linked to a document is converted with it.
+        if (payment != nullptr && payment->Parent != nullptr)
+            continue;
+        std::unique_ptr<TBasicDocument> document = ConvertDocument(*old, FCurrencyId);
+        if (!document)
+            throw std::logic_error("no document of the current model is made for document " +
+                                   old->Number + " of kind " + std::to_string(old->DocumentType));
+        ++FProcessed;
+        if (payment != nullptr) {
+            StoreObject(*document, storage);
+            continue;
+        }
+        const auto* oldInvoice = dynamic_cast<const TLegacy_BasicInvoice*>(old);
+        auto* invoice = dynamic_cast<TBasicInvoice*>(document.get());
+        if (oldInvoice != nullptr && invoice != nullptr) {
+            if (const auto* form =
+                    dynamic_cast<const TLegacy_RemittanceForm*>(oldInvoice->Remittance)) {
+                TRemittanceForm* added = invoice->AddRemittanceForm();
+                if (added == nullptr)
+                    throw std::logic_error("the document takes no remittance form");
+                ConvertRemittanceForm(*added, *form, FCurrencyId);
+                ++FProcessed;
+            }
+            if (const auto* cashIn =
+                    dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashIn)) {
+                TPaymentReceipt* added = invoice->AddKP();
+                if (added == nullptr)
+                    throw std::logic_error("the document takes no payment receipt");
+                ConvertPaymentReceipt(*added, *cashIn, FCurrencyId);
+                ++FProcessed;
+            }
+            if (const auto* cashOut =
+                    dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashOut)) {
+                TPaymentReceipt* added = invoice->AddKW();
+                if (added == nullptr)
+                    throw std::logic_error("the document takes no payment receipt");
+                ConvertPaymentReceipt(*added, *cashOut, FCurrencyId);
+                ++FProcessed;
+            }
+        }
+        StoreObject(*document, storage);
+        StepProgress();
+    }
+}
+
+bool TLegacyConverter::LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
+                                      const char* partKey, TConversionQuestions& questions) {
+    std::string text;
+    try {
+        container.LoadFromFile(path);
+        return true;
+    } catch (const ELegacy_InvalidStreamFormat&) {
+        const std::string part = GLS_LngStr("GENERAL", partKey);
+        text = GLS_LngStr("INIT", "InvalidLegacyFilePrompt", GLS_StrArgsA(path, part), 2);
+    } catch (const std::exception& e) {
+        const std::string part = GLS_LngStr("GENERAL", partKey);
+        text = GLS_LngStr("INIT", "InaccessibleLegacyFilePrompt",
+                          GLS_StrArgsA(path, part, e.what()), 3);
+    }
+    if (!questions.SkipUnreadableFile(path, textconv::Utf8ToUtf16(text)))
+        return false;
+    if (auto* currencies = dynamic_cast<TLegacy_CurrencyContainer*>(&container))
+        currencies->SetDefault();
+    else
+        container.Clear();
+    return true;
+}
+
+TCurrencyIdLookup TLegacyConverter::CurrencyLookup(const Dbstorage::TDBStorage& storage) {
+    auto ids = std::make_shared<std::unordered_map<std::string, int32_t>>();
+    if (const Dbstorage::TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency)) {
+        for (const TBasicDataObject* object : store->Objects()) {
+            if (const auto* currency = dynamic_cast<const TCurrency*>(object))
+                ids->emplace(currency->IsoCode.GetUTF8Text(), static_cast<int32_t>(currency->Id));
+        }
+    }
+    return [ids](const std::string& isoCode) -> int32_t {
+        const auto found = ids->find(isoCode);
+        return found == ids->end() ? 0 : found->second;
+    };
+}
+
+std::unique_ptr<Dbstorage::TDBStorage> TLegacyConverter::MakeStaging(
+    const Dbstorage::TDBStorage& target) {
+    auto staging = std::make_unique<Dbstorage::TDBStorage>();
+    staging->SetStorageVersionId(target.GetStorageVersionId());
+    staging->SetDataFileId(target.GetDataFileId());
+    staging->LoadDefaultCurrencies();
+    return staging;
+}
+
+void TLegacyConverter::ConvertAll(const TLegacy_CustomerContainer& customers,
+                                  const TLegacy_ProductContainer& products,
+                                  const TLegacy_InvoiceContainer& documents,
+                                  Dbstorage::TDBStorage& target) {
+    std::unique_ptr<Dbstorage::TDBStorage> staging = MakeStaging(target);
+    FCurrencyId = CurrencyLookup(*staging);
+    struct TLookupReset {
+        TCurrencyIdLookup& lookup;
+        ~TLookupReset() { lookup = {}; }
+    } reset{FCurrencyId};
+    ConvertCustomers(customers, *staging);
+    ConvertProducts(products, *staging);
+    ConvertDocuments(documents, *staging);
+    target.TakeStoresFrom(*staging);
+    // The cached currency list and dictionary were read from the stores
+    // that are gone.
+    ReloadCurrencies();
+    ReloadCurrencyDictionary();
+}
+
+TConversionResult TLegacyConverter::Convert(const std::string& folder,
+                                            TConversionQuestions& questions,
+                                            Dbstorage::TDBStorage& storage) {
+    TWorkingSet set;
+    if (auto path = FindEarlierFile(folder, kEarlierCurrenciesFile)) {
+        if (!LoadLegacyFile(*set.Currencies, *path, "CurrenciesDBName", questions))
+            return TConversionResult::Abandoned;
+    } else {
+        set.Currencies->SetDefault();
+    }
+    const struct {
+        TLegacy_GlobalContainer* container;
+        const char* name;
+        const char* partKey;
+    } parts[] = {{set.Products.get(), kEarlierProductsFile, "ProductsDBName"},
+                 {set.Customers.get(), kEarlierCustomersFile, "CustomersDBName"},
+                 {set.Documents.get(), kEarlierInvoicesFile, "InvoicesDBName"}};
+    for (const auto& part : parts) {
+        if (auto path = FindEarlierFile(folder, part.name)) {
+            if (!LoadLegacyFile(*part.container, *path, part.partKey, questions))
+                return TConversionResult::Abandoned;
+        }
+    }
+
+    FProcessed = 0;
+    FTotal = static_cast<uint32_t>(set.Documents->GetCount() + set.Customers->GetCount() +
+                                   set.Products->GetCount());
+    const std::string invoices = FindEarlierFile(folder, kEarlierInvoicesFile)
+                                     .value_or(JoinPath(folder, kEarlierInvoicesFile));
+    if (AsksAboutRemittances(ReadVersionSignature(invoices, 10)) &&
+        questions.CreateRemittanceForms()) {
+        const int before = set.Documents->GetCount();
+        set.Documents->TranslateRemittances();
+        const int after = set.Documents->GetCount();
+        if (after > before)
+            FTotal += static_cast<uint32_t>(after - before);
+    }
+    ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
+    return TConversionResult::Completed;
+}
+
+void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& storage) {
+    TWorkingSet set;
+    TLegacy_BackupTable table;
+    table.Currencies = std::move(set.Currencies);
+    table.Products = std::move(set.Products);
+    table.Customers = std::move(set.Customers);
+    table.Documents = std::move(set.Documents);
+    {
+        TLegacy_BackupArchive archive;
+        try {
+            image.Seek(0);
+            archive.LoadFromStream(image);
+        } catch (const ELegacy_InvalidStreamFormat& e) {
+            const std::string message = e.what();
+            throw Dbstorage::ECorruptedStorage(
+                message.empty() ? "the backup of the earlier version is damaged" : message);
+        }
+        archive.Restore(table);
+    }
+    // The documents refer to the archive's currencies, now the table's.
+    set.Currencies = std::move(table.Currencies);
+    set.CurrenciesReplaced();
+    set.Documents = std::move(table.Documents);
+    set.Customers = std::move(table.Customers);
+    set.Products = std::move(table.Products);
+    ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
+}
+
+void TLegacyConverter::ImportRemarkPhrases(std::vector<std::string>& remarks,
+                                           Dbstorage::TDBStorageCore& storage) {
+    if (remarks.empty() || storage.Count(ObjectType::kMemoDictItem) > 0)
+        return;
+    for (const std::string& line : remarks) {
+        TMemoDictItem phrase;
+        phrase.Kind = 1;
+        phrase.Phrase.SetUTF8Text(line);
+        StoreObject(phrase, storage);
+    }
+    remarks.clear();
+}
+
+TLegacyConverter& LegacyConverter() {
+    static TLegacyConverter converter;
+    return converter;
+}
+
+}  // namespace Legacy

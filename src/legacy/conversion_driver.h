@@ -1,0 +1,138 @@
+#pragma once
+
+// The conversion of the earlier versions' data into the current database:
+// at start-up from the four data files beside the data file, and when the
+// storage meets an earlier backup archive. The old records are read into
+// the earlier containers, mapped onto new objects (legacy_mapping.h,
+// legacy_document_mapping.h) and inserted into a staging storage of the same
+// catalogue that starts with the built-in currencies; only a conversion that
+// went through whole hands its stores to the program's storage, in one step.
+// On any error the program's database is as it was and nothing is written:
+// the converted objects reach the data file with the next save. The old
+// files are never changed.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "database/legacy_converter.h"
+#include "database/store_catalogue.h"
+#include "framework/objects/basic_data_object.h"
+#include "legacy/legacy_files.h"
+#include "legacy/legacy_mapping.h"
+
+namespace Legacy {
+
+// The questions a start-up conversion asks; the shell answers them with its
+// windows and message boxes.
+class TConversionQuestions {
+  public:
+    virtual ~TConversionQuestions() = default;
+    // An earlier file could not be read; `question` (INIT/InvalidLegacyFilePrompt
+    // or InaccessibleLegacyFilePrompt) names it and the part of the database it
+    // holds. True: go on without that part; false: abandon the conversion.
+    virtual bool SkipUnreadableFile(const std::string& path, const std::u16string& question) = 0;
+    // The documents file comes from a version that embedded a remittance form
+    // in every invoice: true to make a stand-alone form of each.
+    virtual bool CreateRemittanceForms() = 0;
+};
+
+enum class TConversionResult { Completed, Abandoned };
+
+// The four earlier files in the order they are looked for.
+inline constexpr const char* kEarlierCurrenciesFile = "currencies.dat";
+inline constexpr const char* kEarlierProductsFile = "products.dat";
+inline constexpr const char* kEarlierInvoicesFile = "invoices.dat";
+inline constexpr const char* kEarlierCustomersFile = "customers.dat";
+
+// The path of the file in `folder` whose name equals `name` ignoring letter
+// case (an exact match first); none when there is no such regular file.
+std::optional<std::string> FindEarlierFile(const std::string& folder, const std::string& name);
+
+class TLegacyConverter : public Dbstorage::TLegacyConverter {
+  public:
+    // Called with (processed, total) after every tenth converted record and
+    // after the last one; never with a total of 0.
+    using TProgress = std::function<void(uint32_t processed, uint32_t total)>;
+
+    TLegacyConverter() = default;
+    TLegacyConverter(const TLegacyConverter&) = delete;
+    TLegacyConverter& operator=(const TLegacyConverter&) = delete;
+
+    // Set by the caller before a run and cleared after it.
+    TProgress Progress;
+
+    uint32_t Processed() const { return FProcessed; }
+    uint32_t Total() const { return FTotal; }
+    void ResetCounters() { FProcessed = FTotal = 0; }
+
+    // True when `folder` holds one of the four earlier files and the data
+    // file `dataFileName` there is missing or 0 bytes long; a data file that
+    // cannot be opened counts as present and non-empty.
+    static bool IsConversionNeeded(const std::string& folder, const std::string& dataFileName);
+
+    // Converts the earlier files of `folder` into `storage`, replacing its
+    // stores when the whole conversion succeeded. A damaged or unreadable
+    // file is put to `questions`; a No gives Abandoned with the storage
+    // untouched. Errors of mapping and storing pass on, the storage untouched.
+    TConversionResult Convert(const std::string& folder, TConversionQuestions& questions,
+                              Dbstorage::TDBStorage& storage);
+
+    // Replaces the stores of `storage` by the content of the earlier backup
+    // archive `image` (read from position 0). ECorruptedStorage, before
+    // anything changed, for an archive that does not read; other errors pass
+    // on, the storage untouched.
+    void RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& storage) override;
+
+    // Moves `remarks` (the settings' remark lines of an earlier version) into
+    // the phrase store as phrases of kind 1 and empties the list; nothing
+    // when the list is empty or the phrase store already holds phrases.
+    void ImportRemarkPhrases(std::vector<std::string>& remarks, Dbstorage::TDBStorageCore& storage);
+
+    // Inserts `object` into `storage`: its parts first (each part's new id
+    // written into the object's link column), then the object, then the
+    // elements of its lists (the object's id in each list's link column).
+    // Transient parts are passed over.
+    virtual void StoreObject(TBasicDataObject& object, Dbstorage::TDBStorageCore& storage);
+
+  protected:
+    // Each converts the containers' records in order into `storage`, with a
+    // directory entry for every customer and product; documents with their
+    // attached payment documents, which are stored only with them.
+    virtual void ConvertCustomers(const TLegacy_CustomerContainer& customers,
+                                  Dbstorage::TDBStorage& storage);
+    virtual void ConvertProducts(const TLegacy_ProductContainer& products,
+                                 Dbstorage::TDBStorage& storage);
+    virtual void ConvertDocuments(const TLegacy_InvoiceContainer& documents,
+                                  Dbstorage::TDBStorage& storage);
+    // Loads `path` into `container`; on an error asks whether to go on
+    // without it (the container then empty, the currencies the default
+    // list). False when the answer is No.
+    virtual bool LoadLegacyFile(TLegacy_GlobalContainer& container, const std::string& path,
+                                const char* partKey, TConversionQuestions& questions);
+    // Reports the counters when processed is a multiple of ten or the total.
+    void StepProgress();
+
+  private:
+    // The currency ids of a storage's currency store by ISO code.
+    TCurrencyIdLookup CurrencyLookup(const Dbstorage::TDBStorage& storage);
+    // A fresh storage of the same catalogue as `target`, with the built-in
+    // currencies.
+    static std::unique_ptr<Dbstorage::TDBStorage> MakeStaging(const Dbstorage::TDBStorage& target);
+    // Converts the three containers into a staging storage and hands its
+    // stores to `target`; then the currency caches are rebuilt.
+    void ConvertAll(const TLegacy_CustomerContainer& customers,
+                    const TLegacy_ProductContainer& products,
+                    const TLegacy_InvoiceContainer& documents, Dbstorage::TDBStorage& target);
+
+    uint32_t FProcessed = 0;
+    uint32_t FTotal = 0;
+    TCurrencyIdLookup FCurrencyId;
+};
+
+// The program's one converter.
+TLegacyConverter& LegacyConverter();
+
+}  // namespace Legacy

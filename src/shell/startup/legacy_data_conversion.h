@@ -1,0 +1,35 @@
+#pragma once
+
+// The conversion of earlier data as the start-up and the storage reach it:
+// the converter of src/legacy behind the start-up's TEarlierDataConversion
+// seam, asking its questions with the conversion windows and message boxes,
+// and installed as the storage's converter of earlier backups.
+
+#include "legacy/conversion_driver.h"
+#include "shell/startup/earlier_data_conversion.h"
+
+class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TConversionQuestions {
+  public:
+    explicit TLegacyDataConversion(Legacy::TLegacyConverter& converter);
+
+    bool ConversionNeeded(const std::string& folder) override;
+    void ResetProgressCounters() override;
+    void SetProgressCallback(TProgress progress) override;
+    // Converts into the program's storage; false when the user abandoned it.
+    bool Run(const std::string& folder) override;
+    // The settings' remark list into the phrase store of the program's storage.
+    void MoveRemarks() override;
+
+    // A Yes/No box with the exclamation icon.
+    bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override;
+    // TRemittancesUpdateWnd, made through the window registry; false when
+    // nobody registered it.
+    bool CreateRemittanceForms() override;
+
+  private:
+    Legacy::TLegacyConverter& FConverter;
+};
+
+// Registers the conversion windows, the start-up's conversion and the
+// storage's converter of earlier backups. Call once at start-up.
+void RegisterEarlierDataConversion();

@@ -1,0 +1,482 @@
+// The conversion driver: the earlier data files (and backup archives) of the
+// fixtures converted into a storage of the application's catalogue.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "database/legacy_converter.h"
+#include "database/store_catalogue.h"
+#include "framework/core/clock.h"
+#include "framework/core/storage_errors.h"
+#include "framework/objects/memo_dict_item.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/object_type_codes.h"
+#include "legacy/conversion_driver.h"
+#include "legacy/legacy_errors.h"
+#include "legacy/legacy_files.h"
+#include "legacy_test_support.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "model/model_registration.h"
+#include "model/payment_document.h"
+#include "model/product.h"
+#include "model/regular_invoice.h"
+#include "platform/textconv/unicode.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Legacy::TConversionResult;
+using Legacy::TLegacyConverter;
+
+constexpr int32_t kCustomerName = 422;
+
+// A folder of its own under the system's temporary folder, removed at the end.
+class TScratchFolder {
+  public:
+    TScratchFolder() {
+        FPath = fs::temp_directory_path() /
+                ("legacy_conversion_" +
+                 std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(FPath);
+        fs::create_directories(FPath);
+    }
+    ~TScratchFolder() { fs::remove_all(FPath); }
+    std::string Folder() const { return FPath.string(); }
+    std::string Path(const std::string& name) const { return (FPath / name).string(); }
+    void Write(const std::string& name, const std::string& bytes) const {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+    }
+    void CopyFixture(const std::string& fixture, const std::string& name) const {
+        fs::copy_file(FixturePath(fixture), FPath / name);
+    }
+    // Every file name with its size: what a run must leave as it was.
+    std::set<std::string> Listing() const {
+        std::set<std::string> names;
+        for (const auto& entry : fs::directory_iterator(FPath))
+            names.insert(entry.path().filename().string() + ":" +
+                         std::to_string(entry.is_regular_file() ? entry.file_size() : 0));
+        return names;
+    }
+
+  private:
+    fs::path FPath;
+};
+
+// Answers as told and records what was asked.
+class TScriptedQuestions : public Legacy::TConversionQuestions {
+  public:
+    bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override {
+        skipAsked.push_back(path);
+        questions.push_back(textconv::Utf16ToUtf8(question));
+        return skip;
+    }
+    bool CreateRemittanceForms() override {
+        ++remittanceAsked;
+        return createForms;
+    }
+
+    bool skip = true;
+    bool createForms = false;
+    std::vector<std::string> skipAsked;
+    std::vector<std::string> questions;
+    int remittanceAsked = 0;
+};
+
+// A converter that fails while storing the n-th document.
+class TFailingConverter : public TLegacyConverter {
+  public:
+    explicit TFailingConverter(int failAt) : FFailAt(failAt) {}
+    void StoreObject(TBasicDataObject& object, Dbstorage::TDBStorageCore& storage) override {
+        if (object.TypeId == ObjectType::kRegularInvoice && ++FDocuments == FFailAt)
+            throw std::runtime_error("the disk of the test is full");
+        TLegacyConverter::StoreObject(object, storage);
+    }
+
+  private:
+    int FFailAt;
+    int FDocuments = 0;
+};
+
+// The language keys the driver's questions use, a storage of the program's
+// catalogue and the clock of the fixtures.
+class LegacyConversion : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        GLS_FreeAllShells();
+        ASSERT_TRUE(GLS_LoadShellMem(
+            LegacyTestLanguage("EN", "before") +
+            "\n[INIT]\nInvalidLegacyFilePrompt=Damaged %s (%s)\n"
+            "InaccessibleLegacyFilePrompt=Unreadable %s (%s): %s\n\n[GENERAL]\n"
+            "ProductsDBName=products database\nCurrenciesDBName=currencies database\n"));
+        FPreviousNumbers = SetNumberConventions(&FNumbers);
+        RegisterModelClasses();
+        FStorage.SetStorageVersionId("FV192VRK12");
+        FStorage.SetDataFileId("FV192VRK12BCK1");
+        FStorage.LoadDefaultCurrencies();
+    }
+    void TearDown() override {
+        SetNumberConventions(FPreviousNumbers);
+        GLS_FreeAllShells();
+    }
+
+    int32_t Count(TObjectTypeCode type) const { return FStorage.Count(type); }
+
+    // The stored invoice with its parts and lists.
+    std::unique_ptr<TBasicInvoice> LoadedInvoice(uint32_t id) {
+        std::unique_ptr<TBasicDataObject> made =
+            CreateDataObject(ObjectType::kRegularInvoice, false);
+        auto* invoice = dynamic_cast<TBasicInvoice*>(made.get());
+        if (invoice == nullptr)
+            return nullptr;
+        made.release();
+        invoice->Id = id;
+        FStorage.LoadTree(*invoice);
+        return std::unique_ptr<TBasicInvoice>(invoice);
+    }
+
+    // The first stored object of the type whose property `field` reads `text`.
+    TBasicDataObject* Find(TObjectTypeCode type, int32_t field, const std::string& text) const {
+        for (TBasicDataObject* object : FStorage.GetStore(type)->Objects()) {
+            const TObjectProperty* property = object->GetProperty(field);
+            if (property != nullptr && property->GetUTF8Text() == text)
+                return object;
+        }
+        return nullptr;
+    }
+
+    uint32_t CurrencyId(const std::string& iso) const {
+        const TBasicDataObject* currency = Find(ObjectType::kCurrency, 326, iso);
+        return currency == nullptr ? 0 : currency->Id;
+    }
+
+    // The four files of the fixtures beside a data file that does not exist.
+    void WriteFourFiles() {
+        FFolder.CopyFixture("currencies_fv160.dat", "currencies.dat");
+        FFolder.CopyFixture("products_fv161.dat", "products.dat");
+        FFolder.CopyFixture("customers_fv161.dat", "customers.dat");
+        FFolder.CopyFixture("invoices_fv180.dat", "invoices.dat");
+    }
+
+    TLegacyTestNumbers FNumbers;
+    const TNumberConventions* FPreviousNumbers = nullptr;
+    TFixedNow FClock{45000.25};
+    TScratchFolder FFolder;
+    Dbstorage::TDBStorage FStorage;
+    TScriptedQuestions FQuestions;
+};
+
+TEST_F(LegacyConversion, ConversionIsNeededOnlyWithEarlierFilesAndNoData) {
+    struct Case {
+        const char* name;
+        const char* earlierFile;  // null: none
+        enum { Missing, Empty, Filled, Unreadable } data;
+        bool needed;
+    };
+    const Case cases[] = {
+        {"none of the four", nullptr, Case::Missing, false},
+        {"a file and no data file", "products.dat", Case::Missing, true},
+        {"a file and an empty data file", "invoices.dat", Case::Empty, true},
+        {"a file and a data file", "currencies.dat", Case::Filled, false},
+        {"a file and an unreadable data file", "customers.dat", Case::Unreadable, false},
+        {"a name in upper case", "CUSTOMERS.DAT", Case::Missing, true},
+        {"a name in mixed case", "Invoices.Dat", Case::Empty, true},
+        {"a file of another name", "orders.dat", Case::Missing, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(FFolder.Folder());
+        fs::create_directories(FFolder.Folder());
+        if (c.earlierFile != nullptr)
+            FFolder.Write(c.earlierFile, "x");
+        if (c.data == Case::Empty)
+            FFolder.Write("zm.dat", "");
+        else if (c.data == Case::Filled)
+            FFolder.Write("zm.dat", "data");
+        else if (c.data == Case::Unreadable)
+            fs::create_directories(FFolder.Path("zm.dat"));  // no file to open
+        EXPECT_EQ(TLegacyConverter::IsConversionNeeded(FFolder.Folder(), "zm.dat"), c.needed);
+    }
+}
+
+TEST_F(LegacyConversion, FourFilesConvertWithDirectoriesAndAttachmentsStoredOnce) {
+    WriteFourFiles();
+    const std::set<std::string> before = FFolder.Listing();
+    TLegacyConverter converter;
+    std::vector<std::pair<uint32_t, uint32_t>> steps;
+    converter.Progress = [&](uint32_t done, uint32_t total) { steps.emplace_back(done, total); };
+    ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+
+    EXPECT_TRUE(FQuestions.skipAsked.empty());
+    EXPECT_EQ(FQuestions.remittanceAsked, 0);  // FV180QPX08 embeds no forms
+    // 3 customers, 3 products, 3 invoices with 3 payment documents.
+    EXPECT_EQ(converter.Total(), 12u);
+    EXPECT_EQ(converter.Processed(), 12u);
+    // The invoices with attachments step from 6 to 9 and from 9 to 11:
+    // ten passes without a report.
+    EXPECT_EQ(steps, (std::vector<std::pair<uint32_t, uint32_t>>{{12, 12}}));
+
+    // The customer store also keeps the issuer and recipient snapshots of
+    // the six documents, the product store the snapshots of the six lines.
+    EXPECT_EQ(Count(ObjectType::kCustomer), 3 + 12);
+    EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
+    EXPECT_EQ(Count(ObjectType::kProduct), 3 + 6);
+    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 3);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoiceData), 3);
+    EXPECT_EQ(Count(ObjectType::kPaymentReceipt), 2);
+    EXPECT_EQ(Count(ObjectType::kRemittanceForm), 1);
+    EXPECT_EQ(Count(ObjectType::kCurrency), 150);  // the built-in list only
+
+    // Every directory entry names a stored customer or product, each once.
+    std::set<uint32_t> named;
+    for (TBasicDataObject* entry : FStorage.GetStore(ObjectType::kCustomersDirItem)->Objects()) {
+        const uint32_t id = static_cast<TCustomersDirItem*>(entry)->CustomerId.GetValue();
+        EXPECT_TRUE(FStorage.Exists(ObjectType::kCustomer, id));
+        named.insert(id);
+    }
+    EXPECT_EQ(named.size(), 3u);
+    named.clear();
+    for (TBasicDataObject* entry : FStorage.GetStore(ObjectType::kProductsDirItem)->Objects()) {
+        const uint32_t id = static_cast<TProductsDirItem*>(entry)->ProductId.GetValue();
+        EXPECT_TRUE(FStorage.Exists(ObjectType::kProduct, id));
+        named.insert(id);
+    }
+    EXPECT_EQ(named.size(), 3u);
+
+    // The invoices by number: the euro of the earlier file is the euro of
+    // the built-in list; the payment documents hang on the invoices that
+    // held them (the incoming voucher that both name on the later one).
+    struct Expected {
+        int remittances;
+        int kp;
+        int kw;
+    };
+    const std::map<std::string, Expected> expected = {
+        {"FV 7/2011", {1, 0, 1}}, {"FV 8/2011", {0, 1, 0}}, {"fv 9/2011", {0, 0, 0}}};
+    std::map<std::string, Expected> found;
+    for (TBasicDataObject* object : FStorage.GetStore(ObjectType::kRegularInvoice)->Objects()) {
+        std::unique_ptr<TBasicInvoice> invoice = LoadedInvoice(object->Id);
+        ASSERT_NE(invoice, nullptr);
+        const std::string number = invoice->GetData()->Number.GetUTF8Text();
+        SCOPED_TRACE(number);
+        EXPECT_EQ(invoice->GetData()->Currency.GetValue(), CurrencyId("EUR"));
+        EXPECT_NE(CurrencyId("EUR"), 0u);
+        found[number] = {invoice->GetRemittanceForms()->GetCount(),
+                         invoice->GetFirstKP() != nullptr, invoice->GetFirstKW() != nullptr};
+        if (TRemittanceForm* form = invoice->GetFirstRemittanceForm()) {
+            EXPECT_EQ(form->GetData()->Kind.GetValue(), 13u);
+        }
+    }
+    ASSERT_EQ(found.size(), 3u);
+    for (const auto& [number, row] : expected) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(found[number].remittances, row.remittances);
+        EXPECT_EQ(found[number].kp, row.kp);
+        EXPECT_EQ(found[number].kw, row.kw);
+    }
+    // Nothing was written: the converted data reach the data file with the
+    // next save.
+    EXPECT_EQ(FFolder.Listing(), before);
+}
+
+TEST_F(LegacyConversion, ProgressComesEveryTenthRecordAndAtTheEnd) {
+    TLegacy_CustomerContainer customers;
+    for (int i = 0; i < 25; ++i) {
+        auto* customer = new TLegacy_Entity;
+        customer->Name = "Firma " + std::to_string(i + 1);
+        customers.Add(customer);
+    }
+    customers.SaveToFile(FFolder.Path("customers.dat"));
+    TLegacyConverter converter;
+    std::vector<uint32_t> steps;
+    converter.Progress = [&](uint32_t done, uint32_t total) {
+        EXPECT_EQ(total, 25u);
+        steps.push_back(done);
+    };
+    ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    EXPECT_EQ(steps, (std::vector<uint32_t>{10, 20, 25}));
+    EXPECT_EQ(Count(ObjectType::kCustomer), 25);
+    EXPECT_NE(Find(ObjectType::kCustomer, kCustomerName, "Firma 25"), nullptr);
+}
+
+TEST_F(LegacyConversion, EmbeddedRemittanceFormsAreCreatedOnlyWhenAsked) {
+    FFolder.CopyFixture("currencies_fv160.dat", "currencies.dat");
+    FFolder.CopyFixture("invoices_fv150.dat", "invoices.dat");
+    for (bool create : {false, true}) {
+        SCOPED_TRACE(create);
+        Dbstorage::TDBStorage storage;
+        storage.LoadDefaultCurrencies();
+        TScriptedQuestions questions;
+        questions.createForms = create;
+        TLegacyConverter converter;
+        ASSERT_EQ(converter.Convert(FFolder.Folder(), questions, storage),
+                  TConversionResult::Completed);
+        EXPECT_EQ(questions.remittanceAsked, 1);
+        EXPECT_EQ(storage.Count(ObjectType::kRegularInvoice), 2);
+        EXPECT_EQ(storage.Count(ObjectType::kRemittanceForm), create ? 2 : 0);
+        EXPECT_EQ(converter.Total(), create ? 4u : 2u);
+        EXPECT_EQ(converter.Processed(), converter.Total());
+    }
+    // A documents file of a version without embedded forms asks nothing.
+    fs::remove(FFolder.Path("invoices.dat"));
+    FFolder.CopyFixture("invoices_fv161.dat", "invoices.dat");
+    TLegacyConverter converter;
+    ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    EXPECT_EQ(FQuestions.remittanceAsked, 1);  // FV161QPX07 embeds forms too
+    // An invoice, a daily report and a correction note, each of its class.
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 1);
+    EXPECT_EQ(Count(ObjectType::kDailyReport), 1);
+    EXPECT_EQ(Count(ObjectType::kCrtNote), 1);
+    fs::remove(FFolder.Path("invoices.dat"));
+    FFolder.CopyFixture("invoices_fv180.dat", "invoices.dat");
+    ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    EXPECT_EQ(FQuestions.remittanceAsked, 1);
+}
+
+TEST_F(LegacyConversion, ADamagedFileIsSkippedOnYesAndAbandonsOnNo) {
+    WriteFourFiles();
+    fs::remove(FFolder.Path("products.dat"));
+    FFolder.Write("products.dat", std::string("\x0a\x00FV999QPX99\x01\x00", 14));
+    const std::set<std::string> before = FFolder.Listing();
+
+    FQuestions.skip = false;
+    TLegacyConverter converter;
+    EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Abandoned);
+    ASSERT_EQ(FQuestions.skipAsked, std::vector<std::string>{FFolder.Path("products.dat")});
+    EXPECT_EQ(FQuestions.questions.at(0),
+              "Damaged " + FFolder.Path("products.dat") + " (products database)");
+    EXPECT_EQ(Count(ObjectType::kCustomer), 0);
+    EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+    EXPECT_EQ(FFolder.Listing(), before);
+
+    FQuestions.skip = true;
+    EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
+    EXPECT_EQ(Count(ObjectType::kProduct), 6);  // the lines' snapshots only
+    EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
+    EXPECT_EQ(FFolder.Listing(), before);
+
+    // An unreadable one is named with the error.
+    fs::remove(FFolder.Path("currencies.dat"));
+    fs::create_directories(FFolder.Path("Currencies.dat"));
+    FQuestions.questions.clear();
+    EXPECT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
+}
+
+TEST_F(LegacyConversion, AnErrorWhileStoringLeavesTheDatabaseAndFilesAsTheyWere) {
+    WriteFourFiles();
+    FStorage.SetDataFileId("FV192VRK12BCK1");
+    TCustomer kept;
+    kept.Name.SetUTF8Text("Stays");
+    FStorage.Insert(kept);
+    const std::set<std::string> before = FFolder.Listing();
+    TFailingConverter converter(3);
+    EXPECT_THROW(converter.Convert(FFolder.Folder(), FQuestions, FStorage), std::runtime_error);
+    EXPECT_EQ(Count(ObjectType::kCustomer), 1);
+    EXPECT_EQ(Count(ObjectType::kProduct), 0);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
+    EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+    EXPECT_EQ(FFolder.Listing(), before);
+}
+
+class LegacyBackupRestore : public LegacyConversion {
+  protected:
+    void SetUp() override {
+        LegacyConversion::SetUp();
+        FPrevious = Dbstorage::SetLegacyConverter(&FConverter);
+        TCustomer kept;
+        kept.Name.SetUTF8Text("Before");
+        FStorage.Insert(kept);
+    }
+    void TearDown() override {
+        Dbstorage::SetLegacyConverter(FPrevious);
+        LegacyConversion::TearDown();
+    }
+    TLegacyConverter FConverter;
+    Dbstorage::TLegacyConverter* FPrevious = nullptr;
+};
+
+TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
+    FStorage.LoadFromFile(FixturePath("archive_all.bak"));
+    EXPECT_EQ(Count(ObjectType::kCustomer), 3 + 12);
+    EXPECT_EQ(Find(ObjectType::kCustomer, kCustomerName, "Before"), nullptr);
+    EXPECT_EQ(Count(ObjectType::kCustomersDirItem), 3);
+    EXPECT_EQ(Count(ObjectType::kProduct), 3 + 6);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 3);
+    EXPECT_EQ(Count(ObjectType::kPaymentReceipt), 2);
+    EXPECT_EQ(Count(ObjectType::kRemittanceForm), 1);
+    EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+}
+
+TEST_F(LegacyBackupRestore, AnArchiveOfCustomersOnlyLeavesNoOtherData) {
+    FStorage.LoadFromFile(FixturePath("archive_all.bak"));
+    TLegacy_CustomerContainer customers;
+    customers.LoadFromFile(FixturePath("customers_fv161.dat"));
+    TLegacy_BackupTable table;
+    table.Customers = std::make_unique<TLegacy_CustomerContainer>();
+    table.Customers->Copy(customers);
+    TLegacy_BackupArchive archive;
+    archive.DoBackup(table);
+    archive.SaveToFile(FFolder.Path("customers.bak"));
+
+    FStorage.LoadFromFile(FFolder.Path("customers.bak"));
+    EXPECT_EQ(Count(ObjectType::kCustomer), 3);
+    EXPECT_EQ(Count(ObjectType::kProduct), 0);
+    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
+    EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
+    EXPECT_EQ(Count(ObjectType::kPaymentReceipt), 0);
+}
+
+TEST_F(LegacyBackupRestore, ADamagedArchiveIsRefusedWithNothingChanged) {
+    std::string bytes = ReadBinaryFile(FixturePath("archive_all.bak"));
+    bytes.resize(bytes.size() / 2);
+    FFolder.Write("cut.bak", bytes);
+    for (const std::string& path : {FFolder.Path("cut.bak"), FixturePath("archive_wrong_id.bak")}) {
+        SCOPED_TRACE(path);
+        try {
+            FStorage.LoadFromFile(path);
+            ADD_FAILURE() << "no error";
+        } catch (const Dbstorage::ECorruptedStorage& e) {
+            EXPECT_NE(std::string(e.what()), "");
+        }
+        EXPECT_EQ(Count(ObjectType::kCustomer), 1);
+        EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+    }
+}
+
+TEST_F(LegacyConversion, RemarksMoveOnceIntoAnEmptyPhraseStore) {
+    TLegacyConverter converter;
+    std::vector<std::string> remarks = {"Zapłacono gotówką", "Dziękujemy"};
+    converter.ImportRemarkPhrases(remarks, FStorage);
+    EXPECT_TRUE(remarks.empty());
+    ASSERT_EQ(Count(ObjectType::kMemoDictItem), 2);
+    const auto phrases = FStorage.GetStore(ObjectType::kMemoDictItem)->Objects();
+    EXPECT_EQ(static_cast<TMemoDictItem*>(phrases[0])->Phrase.GetUTF8Text(), "Zapłacono gotówką");
+    EXPECT_EQ(static_cast<TMemoDictItem*>(phrases[1])->Phrase.GetUTF8Text(), "Dziękujemy");
+    EXPECT_EQ(static_cast<TMemoDictItem*>(phrases[0])->Kind.GetValue(), 1u);
+
+    remarks = {"Nowa"};
+    converter.ImportRemarkPhrases(remarks, FStorage);
+    EXPECT_EQ(remarks, std::vector<std::string>{"Nowa"});
+    EXPECT_EQ(Count(ObjectType::kMemoDictItem), 2);
+}
+
+}  // namespace
