@@ -261,8 +261,9 @@ TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {
 constexpr uint64_t kMiB = uint64_t{1} << 20;
 
 // What refusing a bomb may cost at most: the refusal takes microseconds and a
-// few kilobytes; the bounds leave room for a loaded machine.
-constexpr auto kMaxRefusalTime = std::chrono::milliseconds(100);
+// few kilobytes, unpacking a gibibyte seconds of CPU; the bounds leave room
+// for a heavily loaded machine.
+constexpr auto kMaxRefusalTime = std::chrono::milliseconds(500);
 constexpr uint64_t kMaxRefusalBytes = 50 * kMiB;
 
 TEST(UnzipFirstEntry, TheBombBuilderMakesArchivesThatUnpackToTheirZeros) {

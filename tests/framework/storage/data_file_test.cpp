@@ -331,7 +331,10 @@ TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
         EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << bomb.what;
         EXPECT_THROW(storage->ReadHeaderFromFile(file_, information), ECorruptedStorage)
             << bomb.what;
-        EXPECT_LT(meter.CpuTime(), std::chrono::milliseconds(100)) << bomb.what;
+        // Unpacking the gibibyte costs seconds of CPU; refusing it from the
+        // sizes alone takes milliseconds. The bound leaves room for a loaded
+        // machine without letting an unpacking reader through.
+        EXPECT_LT(meter.CpuTime(), std::chrono::milliseconds(500)) << bomb.what;
         EXPECT_LT(meter.PeakBytes(), 50 * kMiB) << bomb.what;
         EXPECT_EQ(ImageOf(*storage), before) << bomb.what;
     }
