@@ -70,7 +70,7 @@ class ResultFrameFiltersTest : public ResultFrameTest {
 };
 
 TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
-    struct FilterSpec {
+    struct FilterSetup {
         uint32_t field;
         std::vector<WideString> values;
         TFilterMode mode;
@@ -78,7 +78,7 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
     };
     struct Case {
         const char* name;
-        std::vector<FilterSpec> filters;
+        std::vector<FilterSetup> filters;
         std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
@@ -104,16 +104,16 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<std::unique_ptr<TValueListFrame>> windows;
-        for (const FilterSpec& spec : c.filters) {
+        for (const FilterSetup& setup : c.filters) {
             windows.push_back(std::make_unique<TValueListFrame>());
-            windows.back()->Values = spec.values;
-            windows.back()->Active = spec.active;
-            Frame->AddFilter(spec.field, FilterValueType::kText, windows.back().get(), spec.mode);
+            windows.back()->Values = setup.values;
+            windows.back()->Active = setup.active;
+            Frame->AddFilter(setup.field, FilterValueType::kText, windows.back().get(), setup.mode);
         }
         ShowPeople();
         EXPECT_EQ(Names(), c.shown);
-        for (const FilterSpec& spec : c.filters)
-            Frame->RemoveFilter(spec.field);
+        for (const FilterSetup& setup : c.filters)
+            Frame->RemoveFilter(setup.field);
         EXPECT_EQ(Frame->Filters.Count(), 0);
         for (const auto& window : windows) {
             EXPECT_EQ(window->Filter, nullptr);
