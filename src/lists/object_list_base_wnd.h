@@ -141,6 +141,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     virtual void FillTableScriptParams(TTableScriptParams& params, TListReportDialog& dialog);
     virtual void BeforeMakeTable(TTableScriptParams& params);
     virtual void AfterMakeTable(TTableScriptParams& params);
+    // The report table of the dialog's choices through the document output:
+    // the dialog's choices (with the report settings' font and margins when
+    // `withFormat`), then BeforeMakeTable, the table writer, AfterMakeTable.
+    void MakeReportTable(TTableScriptParams& params, TListReportDialog& dialog, bool withFormat);
     // Prints or previews the list; a preview that did not print shows the
     // dialog again.
     virtual void PrintList();

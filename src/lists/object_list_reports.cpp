@@ -233,6 +233,16 @@ void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {
         NotifyMsg(QString::fromStdString(GLS_LngStr(kSection, "ExportedSuccessfully")));
 }
 
+void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReportDialog& dialog,
+                                         bool withFormat) {
+    FillTableScriptParams(params, dialog);
+    if (withFormat)
+        FillReportFormat(params);
+    BeforeMakeTable(params);
+    Output().MakeTableScript(params);
+    AfterMakeTable(params);
+}
+
 void TObjectListBaseWnd::PrintList() {
     for (;;) {
         TakeReportDialogs();
@@ -246,11 +256,7 @@ void TObjectListBaseWnd::PrintList() {
         TTableScriptParams params;
         params.Kind = tsDocRender;
         output.InitTableScriptParams(params);
-        FillTableScriptParams(params, *dialog);
-        FillReportFormat(params);
-        BeforeMakeTable(params);
-        output.MakeTableScript(params);
-        AfterMakeTable(params);
+        MakeReportTable(params, *dialog, true);
         const int action = dialog->GetPrintAction();
         if (action == 1) {
             output.PrintDocument(params.Output, true);
@@ -277,10 +283,7 @@ void TObjectListBaseWnd::ExportHtml() {
     TTableScriptParams params;
     params.Kind = tsHTML;
     output.InitTableScriptParams(params);
-    FillTableScriptParams(params, *dialog);
-    BeforeMakeTable(params);
-    output.MakeTableScript(params);
-    AfterMakeTable(params);
+    MakeReportTable(params, *dialog, false);
     WriteExportFile(dialog->GetFileName(), {JoinLines(params.Output)});
     OpenOrNotify(*dialog);
 }
@@ -330,11 +333,7 @@ void TObjectListBaseWnd::ExportPdf() {
             const bool landscape = GetPdfReportLandscape();
             params.PageWidthMm = landscape ? GetPdfReportPaperHeight() : GetPdfReportPaperWidth();
             params.PageHeightMm = landscape ? GetPdfReportPaperWidth() : GetPdfReportPaperHeight();
-            FillTableScriptParams(params, *dialog);
-            FillReportFormat(params);
-            BeforeMakeTable(params);
-            output.MakeTableScript(params);
-            AfterMakeTable(params);
+            MakeReportTable(params, *dialog, true);
             InitPDFParams(pdf);
             pdf.Landscape = landscape;
             pdf.PageHeightMm = GetPdfReportPaperHeight();
