@@ -1,3 +1,4 @@
+#include "editors/editors_registration.h"
 #include "layout/layout_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
@@ -9,6 +10,7 @@
 int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterLayoutWindows();
+    RegisterEditorWindows();
     RegisterOutputWindows();
     RegisterEarlierDataConversion();
     return RunApplication(argc, argv);

@@ -1,0 +1,83 @@
+#include "editors/date_frame_ex.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QLocale>
+#include <QToolButton>
+
+#include "editors/editor_icons.h"
+#include "framework/core/clock.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_formats.h"
+#include "shell/settings_window/page_support.h"
+
+QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale) {
+    if (date == 0.0)
+        return {};
+    const QDate day = DateTimeToQDate(date);
+    if (!continuous)
+        return FormatShortDate(day);
+    return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + " " +
+           QString::number(day.year());
+}
+
+TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
+    setObjectName("DateFrameEx");
+    EDate = new QLineEdit(this);
+    EDate->setObjectName("EDate");
+    EDate->setReadOnly(true);
+    EDate->setFocusPolicy(Qt::NoFocus);
+    EDate->setBackgroundRole(QPalette::Button);
+    SBDateOfSale = new QToolButton(this);
+    SBDateOfSale->setObjectName("SBDateOfSale");
+    SBDateOfSale->setIcon(EditorIcon(TEditorIcon::Calendar));
+    SBContinuous = new QToolButton(this);
+    SBContinuous->setObjectName("SBContinuous");
+    SBContinuous->setIcon(EditorIcon(TEditorIcon::Continuous));
+    SBContinuous->setCheckable(true);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(EDate, 1);
+    layout->addWidget(SBDateOfSale);
+    layout->addWidget(SBContinuous);
+    setFocusProxy(SBDateOfSale);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+
+    connect(SBDateOfSale, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { PickDate(); }); });
+    connect(SBContinuous, &QToolButton::clicked, this, [this](bool down) {
+        Continuous = down;
+        ShowDate();
+        emit Changed();
+    });
+    SetDate(Now());
+}
+
+void TDateFrameEx::Enable(bool enabled) {
+    EDate->setEnabled(enabled);
+    SBDateOfSale->setEnabled(enabled);
+    SBContinuous->setEnabled(enabled);
+}
+
+void TDateFrameEx::SetDate(TDateTime date) {
+    Date = date;
+    ShowDate();
+}
+
+void TDateFrameEx::SetContinuous(bool continuous) {
+    Continuous = continuous;
+    SBContinuous->setChecked(continuous);
+    ShowDate();
+}
+
+void TDateFrameEx::PickDate() {
+    TDateTime picked = Date;
+    if (!CalendarWnd()->PickDateToEditField(picked, nullptr))
+        return;
+    SetDate(picked);
+    emit Changed();
+}
+
+void TDateFrameEx::ShowDate() {
+    EDate->setText(DateToStrEx(Date, Continuous));
+}

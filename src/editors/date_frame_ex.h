@@ -1,0 +1,53 @@
+#pragma once
+
+// TDateFrameEx: the date of sale of a sale document with its continuous-sale
+// switch. A continuous sale (deliveries over a whole month) shows only the
+// month and year; the date itself is picked on the calendar window, the
+// text field is read-only. The editors read Date and Continuous directly
+// and change them through SetDate and SetContinuous. GUI thread only.
+
+#include <QLocale>
+#include <QString>
+#include <QWidget>
+
+#include "framework/core/canonical_text.h"
+
+class QLineEdit;
+class QToolButton;
+
+class TDateFrameEx : public QWidget {
+    Q_OBJECT
+
+  public:
+    // Date := now, not continuous.
+    explicit TDateFrameEx(QWidget* parent = nullptr);
+
+    // Enables or disables the edit and both buttons together.
+    void Enable(bool enabled);
+    // Stores the date and shows it.
+    void SetDate(TDateTime date);
+    // Stores the flag, shows the date anew and sets the toggle button.
+    void SetContinuous(bool continuous);
+    // Opens the calendar on Date; OK stores the picked day and shows it.
+    void PickDate();
+
+    // The date (with the time of day until one was picked) and the flag.
+    TDateTime Date = 0.0;
+    bool Continuous = false;
+
+    QLineEdit* EDate;
+    QToolButton* SBDateOfSale;
+    QToolButton* SBContinuous;
+
+  signals:
+    // The user picked a date or switched the continuous sale.
+    void Changed();
+
+  private:
+    void ShowDate();
+};
+
+// A date as the frame shows it: for a continuous sale the standalone month
+// name of `locale` and the four-digit year ("marzec 2012", "March 2012"),
+// else the short date format of the user locale; empty for the null date.
+QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale = QLocale::system());

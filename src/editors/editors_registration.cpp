@@ -1,0 +1,43 @@
+#include "editors/editors_registration.h"
+
+#include <memory>
+
+#include "editors/copy_headers_frame.h"
+#include "editors/invoice_mode_windows.h"
+#include "editors/option_frames.h"
+#include "editors/rr_dialogs.h"
+#include "editors/seq_no_templates_wnd.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+template <typename TFrame>
+void RegisterFrame(const char* className) {
+    RegisterSettingsFrame(className, [] { return std::make_unique<TFrame>(); });
+}
+
+template <typename TWindow>
+void Register(const char* className) {
+    RegisterWindow(className, [] { return std::make_unique<TWindow>(); });
+}
+
+}  // namespace
+
+void RegisterEditorWindows() {
+    RegisterFrame<TTerritorialityFrame>("TTerritorialityFrame");
+    RegisterFrame<TPaymentModeFrame>("TPaymentModeFrame");
+    RegisterFrame<TPaymentTimingFrame>("TPaymentTimingFrame");
+    RegisterFrame<TDiscountTypeFrame>("TDiscountTypeFrame");
+    RegisterFrame<TVatRRFundFrame>("TVatRRFundFrame");
+    RegisterFrame<TDocumentTypeFrame>("TDocumentTypeFrame");
+    RegisterFrame<TCopyHeadersFrame>("TCopyHeadersFrame");
+    RegisterFrame<TRRPrintedByFrame>("TRRPrintedByFrame");
+    RegisterFrame<TInvoiceModeFrame>("TInvoiceModeFrame");
+    RegisterFrame<TSerialNoModeFrame>("TSerialNoModeFrame");
+    Register<TSeqNoTemplatesWnd>("TSeqNoTemplatesWnd");
+    Register<TInvoiceModeInfoWnd>("TInvoiceModeInfoWnd");
+    Register<TInvoiceModeChartWnd>("TInvoiceModeChartWnd");
+    Register<TRRAdvancedWnd>("TRRAdvancedWnd");
+    Register<TFundsWnd>("TFundsWnd");
+}

@@ -1,0 +1,158 @@
+#include "editors/rr_dialogs.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <cmath>
+#include <cstdlib>
+
+#include "editors/copy_headers_frame.h"
+#include "editors/option_frames.h"
+#include "framework/core/display_numbers.h"
+#include "model/rr_invoice.h"
+#include "shell/date_frame.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings_window/page_support.h"
+#include "ui_funds_wnd.h"
+#include "ui_rr_advanced_wnd.h"
+
+namespace {
+
+constexpr int kMilkFund = 0;
+
+QString FourDecimals(double value) {
+    return QString::fromStdString(TrimTrailingZeros(FormatNumber(value, 4, true)));
+}
+
+}  // namespace
+
+// --- TRRAdvancedWnd ---
+
+TRRAdvancedWnd::TRRAdvancedWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::RRAdvancedWnd>()) {
+    FUi->setupUi(this);
+    setWindowFlag(Qt::Tool);
+    FUi->CopyHeadersFrame->SetCountVisible(true);
+    FUi->DuplicateFrame->SetClearVisible(true);
+    connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TRRAdvancedWnd::~TRRAdvancedWnd() = default;
+
+int TRRAdvancedWnd::GetCopyHeaders() const {
+    return FUi->CopyHeadersFrame->GetValue();
+}
+
+int TRRAdvancedWnd::GetCopyCount() const {
+    return FUi->CopyHeadersFrame->GetCopyCount();
+}
+
+void TRRAdvancedWnd::LoadFromDocument() {
+    if (Invoice == nullptr || Invoice->GetData() == nullptr)
+        return;
+    const TBasicDocumentData& data = *Invoice->GetData();
+    FUi->PrintedByFrame->SetValue(static_cast<int>(data.PrintedBy.GetValue()));
+    FUi->DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
+    const bool duplicate = data.Duplicate.GetValue() != 0;
+    FUi->DuplicateFrame->setVisible(duplicate);
+    FUi->LDuplicate->setVisible(duplicate);
+    if (const TBasicInvoiceData* invoiceData = Invoice->GetInvoiceData())
+        FUi->InvoiceModeFrame->SetValue(static_cast<int>(invoiceData->CalcMode.GetValue()));
+}
+
+void TRRAdvancedWnd::LoadPrintDefaults() {
+    FUi->CopyHeadersFrame->SetValue(Settings().DefaultPages);
+    FUi->CopyHeadersFrame->SetCopyCount(Settings().CopyCount);
+}
+
+void TRRAdvancedWnd::StoreToDocument() {
+    if (Invoice == nullptr || Invoice->GetData() == nullptr)
+        return;
+    TBasicDocumentData& data = *Invoice->GetData();
+    data.PrintedBy = static_cast<uint32_t>(FUi->PrintedByFrame->GetValue());
+    const int mode = FUi->InvoiceModeFrame->GetValue();
+    if (TBasicInvoiceData* invoiceData = Invoice->GetInvoiceData();
+        invoiceData && mode >= 1 && mode <= 3)
+        invoiceData->CalcMode = static_cast<uint32_t>(mode);
+    if (data.Duplicate.GetValue() != 0)
+        data.DuplicateDate = FUi->DuplicateFrame->GetDate();
+}
+
+// --- TFundsWnd ---
+
+TFundsWnd::TFundsWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::FundsWnd>()) {
+    FUi->setupUi(this);
+    setWindowFlag(Qt::Tool);
+    // The presets follow the user locale's decimal separator.
+    FUi->ENetPercent->setText(FourDecimals(0.1));
+    FUi->EPerUnitRate->setText(FourDecimals(0.001));
+    connect(FUi->CBCompensate, &QCheckBox::toggled, this, [this] { EnableControls(); });
+    connect(FUi->FundFrame, &TOptionComboFrame::Changed, this,
+            [this] { RunGuarded([this] { FundChanged(); }); });
+    connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    EnableControls();
+}
+
+TFundsWnd::~TFundsWnd() = default;
+
+void TFundsWnd::EnableControls() {
+    const bool on = FUi->CBCompensate->isChecked();
+    for (QWidget* control :
+         {static_cast<QWidget*>(FUi->FundFrame), static_cast<QWidget*>(FUi->LMethod),
+          static_cast<QWidget*>(FUi->RBNetValue), static_cast<QWidget*>(FUi->RBMeasUnit),
+          static_cast<QWidget*>(FUi->ENetPercent), static_cast<QWidget*>(FUi->EPerUnitRate),
+          static_cast<QWidget*>(FUi->LNetPercent), static_cast<QWidget*>(FUi->LPerUnitRate),
+          static_cast<QWidget*>(FUi->CBApproximate)})
+        control->setEnabled(on);
+}
+
+void TFundsWnd::FundChanged() {
+    if (FUi->FundFrame->GetValue() == kMilkFund)
+        FUi->RBMeasUnit->setChecked(true);
+    else
+        FUi->RBNetValue->setChecked(true);
+}
+
+void TFundsWnd::LoadFunds() {
+    if (Invoice == nullptr)
+        return;
+    FUi->CBCompensate->setChecked(Invoice->GetCompensateFund());
+    FUi->FundFrame->SetValue(static_cast<int>(Invoice->GetFund()));
+    if (Invoice->GetFundMethod() == kFundNetPercent)
+        FUi->RBNetValue->setChecked(true);
+    else
+        FUi->RBMeasUnit->setChecked(true);
+    FUi->ENetPercent->setText(FourDecimals(Invoice->GetFundPercent() * 100.0));
+    FUi->EPerUnitRate->setText(QString::fromStdString(
+        TrimTrailingZeros(FormatCurrencyValue(Invoice->GetFundPerUnitRate(), 4, true))));
+    FUi->CBApproximate->setChecked(Invoice->GetFundApproximate());
+    EnableControls();
+}
+
+void TFundsWnd::StoreFunds() {
+    if (Invoice == nullptr)
+        return;
+    TRRInvoiceData* data = Invoice->GetRRData();
+    if (data == nullptr)
+        return;
+    data->CompensateFund = FUi->CBCompensate->isChecked();
+    const int fund = FUi->FundFrame->GetValue();
+    if (fund >= 0 && fund <= 8)
+        data->Fund = static_cast<uint32_t>(fund);
+    data->FundMethod = FUi->RBNetValue->isChecked() ? kFundNetPercent : kFundPerUnit;
+    const double percent = std::fabs(LocalTextToFloat(FUi->ENetPercent->text().toStdString()));
+    data->FundPercent = std::round(percent * 10000.0) / 10000.0 * 0.01;
+    const Money rate = LocalTextToCurrency(FUi->EPerUnitRate->text().toStdString());
+    data->FundPerUnitRate = rate < 0 ? -rate : rate;
+    data->FundApproximate = FUi->CBApproximate->isChecked();
+}
+
+void TFundsWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    EnableControls();
+}

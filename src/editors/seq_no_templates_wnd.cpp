@@ -1,0 +1,172 @@
+#include "editors/seq_no_templates_wnd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <exception>
+#include <iterator>
+
+#include "framework/core/clock.h"
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings_window/page_support.h"
+#include "ui_seq_no_templates_wnd.h"
+
+const int TSeqNoTemplatesWnd::kKinds[12] = {1, 2, 3, 9, 7, 5, 4, 6, 8, 10, 11, 12};
+
+namespace {
+
+// The wait cursor for the time of a request.
+class TWaitCursor {
+  public:
+    TWaitCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TWaitCursor() { QGuiApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+}  // namespace
+
+TSeqNoTemplatesWnd::TSeqNoTemplatesWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::SeqNoTemplatesWnd>()) {
+    FUi->setupUi(this);
+    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
+        FUi->CBDocumentType->addItem(
+            QString::fromStdU16String(GLS_GetListItemW2("SEQNOTEMPLATESWND", "CBDocumentType", i)),
+            kKinds[i]);
+    FUi->CBDocumentType->setCurrentIndex(-1);
+    connect(FUi->CBDocumentType, &QComboBox::currentIndexChanged, this,
+            [this] { RunGuarded([this] { ShowTemplate(); }); });
+    connect(FUi->EPrefix, &QLineEdit::textEdited, this, [this] { TemplateEdited(); });
+    connect(FUi->ESuffix, &QLineEdit::textEdited, this, [this] { TemplateEdited(); });
+    connect(FUi->CBLPadding, &QCheckBox::toggled, this, [this] {
+        if (FLoading)
+            return;
+        RunGuarded([this] {
+            StoreTemplate();
+            UpdatePaddingControls();
+        });
+    });
+    connect(FUi->ELPadding, &QSpinBox::valueChanged, this,
+            [this](int position) { PaddingStepped(position); });
+    connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        RunGuarded([this] { StoreTemplate(); });
+        accept();
+    });
+    connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    LoadFromSettings();
+}
+
+TSeqNoTemplatesWnd::~TSeqNoTemplatesWnd() = default;
+
+void TSeqNoTemplatesWnd::Backup() {
+    FBackup.Copy(FWorking);
+}
+
+void TSeqNoTemplatesWnd::Revert() {
+    FWorking.Copy(FBackup);
+}
+
+TSerialNoTemplate* TSeqNoTemplatesWnd::SelectedTemplate() const {
+    const int index = FUi->CBDocumentType->currentIndex();
+    if (index < 0)
+        return nullptr;
+    return FWorking.FindByType(FUi->CBDocumentType->itemData(index).toInt());
+}
+
+void TSeqNoTemplatesWnd::ShowTemplate() {
+    const TSerialNoTemplate* item = SelectedTemplate();
+    if (item == nullptr)
+        return;
+    FLoading = true;
+    struct TDone {
+        bool& flag;
+        ~TDone() { flag = false; }
+    } done{FLoading};
+    FUi->EPrefix->setText(QString::fromStdString(item->Prefix));
+    FUi->ESuffix->setText(QString::fromStdString(item->Suffix));
+    if (item->Width > 0)
+        FUi->ELPadding->setValue(item->Width);
+    FUi->CBLPadding->setChecked(item->Width != 0);
+    FLoading = false;
+    UpdatePaddingControls();
+    UpdateExample();
+}
+
+void TSeqNoTemplatesWnd::StoreTemplate() {
+    TSerialNoTemplate* item = SelectedTemplate();
+    if (item == nullptr)
+        return;
+    item->Prefix = FUi->EPrefix->text().toStdString();
+    item->Suffix = FUi->ESuffix->text().toStdString();
+    item->Width = FUi->CBLPadding->isChecked() ? FUi->ELPadding->value() : 0;
+    UpdateExample();
+}
+
+void TSeqNoTemplatesWnd::UpdateExample() {
+    const TSerialNoTemplate* item = SelectedTemplate();
+    if (item == nullptr)
+        return;
+    FUi->EExample->clear();
+    std::string number;
+    {
+        TWaitCursor wait;
+        number = RequestTemplateSerialNo(item->DocumentType, Now(), item->Prefix, item->Suffix,
+                                         item->Width);
+    }
+    FUi->EExample->setText(QString::fromStdString(number));
+}
+
+void TSeqNoTemplatesWnd::UpdatePaddingControls() {
+    const bool padded = FUi->CBLPadding->isChecked();
+    FUi->ELPadding->setEnabled(padded);
+    FUi->LMinNumbers->setEnabled(padded);
+}
+
+void TSeqNoTemplatesWnd::LoadFromSettings() {
+    FWorking.Copy(*Settings().SerialNoTemplates);
+}
+
+void TSeqNoTemplatesWnd::SaveToSettings() {
+    Settings().SerialNoTemplates->Copy(FWorking);
+}
+
+void TSeqNoTemplatesWnd::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    RunGuarded([this] {
+        Backup();
+        if (FUi->CBDocumentType->currentIndex() < 0)
+            FUi->CBDocumentType->setCurrentIndex(0);  // shows the template
+        else
+            ShowTemplate();
+    });
+}
+
+void TSeqNoTemplatesWnd::done(int result) {
+    if (result != QDialog::Accepted)
+        RunGuarded([this] { Revert(); });
+    QDialog::done(result);
+}
+
+void TSeqNoTemplatesWnd::TemplateEdited() {
+    if (FLoading)
+        return;
+    RunGuarded([this] { StoreTemplate(); });
+}
+
+void TSeqNoTemplatesWnd::PaddingStepped(int position) {
+    if (FLoading)
+        return;
+    RunGuarded([this, position] {
+        if (TSerialNoTemplate* item = SelectedTemplate();
+            item != nullptr && FUi->CBLPadding->isChecked()) {
+            item->Width = position;
+            UpdateExample();
+        }
+    });
+}

@@ -1,0 +1,224 @@
+// The RR invoice's dialogs: the promotion funds under a comma locale and the
+// additional settings (issuer, duplicate date, calculation mode, copies).
+
+#include "editors/rr_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <string>
+
+#include "editors/copy_headers_frame.h"
+#include "editors/option_frames.h"
+#include "framework/core/number_conventions.h"
+#include "model/rr_invoice.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_translation.h"
+#include "ui_funds_wnd.h"
+#include "ui_rr_advanced_wnd.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+void UseEnglish() {
+    static const bool loaded = [] {
+        translation::LoadEmbeddedGUILanguages();
+        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    }();
+    ASSERT_TRUE(loaded);
+    translation::ActivateGUILang(translation::kLangEnglish);
+}
+
+class TCommaLocale : public TNumberConventions {
+  public:
+    TCommaLocale() : FPrevious(SetNumberConventions(this)) {}
+    ~TCommaLocale() override { SetNumberConventions(FPrevious); }
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return ","; }
+    std::string UserThousandSeparator() const override { return " "; }
+
+  private:
+    const TNumberConventions* FPrevious;
+};
+
+class RRDialogs : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        UseEnglish();
+        FPrevious = SetSettings(&FSettings);
+    }
+    void TearDown() override { SetSettings(FPrevious); }
+
+    TCommaLocale FLocale;
+    TMySettings FSettings;
+    TMySettings* FPrevious = nullptr;
+    TRRInvoice FInvoice;
+};
+
+TEST_F(RRDialogs, FundDefaultsShowInTheUserLocaleWithoutTrailingZeros) {
+    TFundsWnd window;
+    GLS_UpdateMe(&window);
+    EXPECT_EQ(window.FUi->ENetPercent->text(), "0,1");
+    EXPECT_EQ(window.FUi->EPerUnitRate->text(), "0,001");
+    window.Invoice = &FInvoice;
+    window.LoadFunds();
+    EXPECT_EQ(window.FUi->ENetPercent->text(), "0,1");
+    EXPECT_EQ(window.FUi->EPerUnitRate->text(), "0,001");
+    EXPECT_FALSE(window.FUi->CBCompensate->isChecked());
+    EXPECT_TRUE(window.FUi->RBMeasUnit->isChecked());
+    EXPECT_TRUE(window.FUi->CBApproximate->isChecked());
+    EXPECT_EQ(window.FUi->FundFrame->GetValue(), 0);
+    EXPECT_EQ(window.FUi->FundFrame->Combo()->count(), 9);
+    EXPECT_EQ(window.FUi->FundFrame->Combo()->itemText(8), "Fish Promotion Fund");
+    EXPECT_EQ(window.FUi->RBNetValue->text(), "From total net value");
+}
+
+TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
+    struct TCase {
+        const char* percent;
+        double fraction;
+        const char* perUnit;
+        Money rate;
+    };
+    const TCase cases[] = {
+        {"0,15", 0.0015, "0,002", 20},
+        {"-0,15", 0.0015, "-0,5", 5000},
+        {"12,34567", 0.1234570, "1,23456", 12346},
+        {"abc", 0.0, "", 0},
+    };
+    TFundsWnd window;
+    window.Invoice = &FInvoice;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.percent);
+        window.FUi->ENetPercent->setText(c.percent);
+        window.FUi->EPerUnitRate->setText(c.perUnit);
+        window.StoreFunds();
+        EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), c.fraction);
+        EXPECT_EQ(FInvoice.GetFundPerUnitRate(), c.rate);
+    }
+}
+
+TEST_F(RRDialogs, WithoutCompensationEverythingIsDisabledAndOkStillStoresEveryValue) {
+    FInvoice.GetRRData()->CompensateFund = true;
+    FInvoice.GetRRData()->Fund = 3u;
+    FInvoice.GetRRData()->FundMethod = static_cast<uint32_t>(kFundNetPercent);
+    FInvoice.GetRRData()->FundPercent = 0.002;
+    TFundsWnd window;
+    window.Invoice = &FInvoice;
+    window.LoadFunds();
+    EXPECT_EQ(window.FUi->ENetPercent->text(), "0,2");
+    EXPECT_TRUE(window.FUi->RBNetValue->isChecked());
+    EXPECT_TRUE(window.FUi->FundFrame->isEnabled());
+
+    bool disabled = false;
+    WhenModalShows([&](QWidget*) {
+        QTest::mouseClick(window.FUi->CBCompensate, Qt::LeftButton);
+        disabled =
+            !window.FUi->FundFrame->isEnabled() && !window.FUi->LMethod->isEnabled() &&
+            !window.FUi->RBNetValue->isEnabled() && !window.FUi->RBMeasUnit->isEnabled() &&
+            !window.FUi->ENetPercent->isEnabled() && !window.FUi->EPerUnitRate->isEnabled() &&
+            !window.FUi->LNetPercent->isEnabled() && !window.FUi->LPerUnitRate->isEnabled() &&
+            !window.FUi->CBApproximate->isEnabled() && window.FUi->CBCompensate->isEnabled();
+        SaveScreenshot(&window, "funds_wnd");
+        window.FUi->ENetPercent->setText("0,3");
+        QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_TRUE(disabled);
+    window.StoreFunds();
+    EXPECT_FALSE(FInvoice.GetCompensateFund());
+    EXPECT_EQ(FInvoice.GetFund(), 3u);
+    EXPECT_EQ(FInvoice.GetFundMethod(), static_cast<uint32_t>(kFundNetPercent));
+    EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), 0.003);
+}
+
+TEST_F(RRDialogs, TheMilkFundIsPaidPerUnitEveryOtherFromTheNetValue) {
+    TFundsWnd window;
+    window.Invoice = &FInvoice;
+    FInvoice.GetRRData()->CompensateFund = true;
+    window.LoadFunds();
+    window.show();
+    QComboBox* funds = window.FUi->FundFrame->Combo();
+    funds->setFocus();
+    QTest::keyClick(funds, Qt::Key_Down);  // pork
+    EXPECT_TRUE(window.FUi->RBNetValue->isChecked());
+    QTest::keyClick(funds, Qt::Key_Up);  // milk
+    EXPECT_TRUE(window.FUi->RBMeasUnit->isChecked());
+    // Chosen again after the method was switched by hand.
+    QTest::mouseClick(window.FUi->RBNetValue, Qt::LeftButton);
+    EXPECT_TRUE(window.FUi->RBNetValue->isChecked());
+    funds->setFocus();
+    QTest::keyClick(funds, Qt::Key_Down);
+    QTest::keyClick(funds, Qt::Key_Up);
+    EXPECT_TRUE(window.FUi->RBMeasUnit->isChecked());
+    window.StoreFunds();
+    EXPECT_EQ(FInvoice.GetFundMethod(), static_cast<uint32_t>(kFundPerUnit));
+    EXPECT_EQ(FInvoice.GetFund(), 0u);
+}
+
+TEST_F(RRDialogs, AdvancedSettingsHideTheDuplicateDateOfANonDuplicateAndNeverWriteIt) {
+    TBasicDocumentData& data = *FInvoice.GetData();
+    data.PrintedBy = 1u;
+    data.Duplicate = false;
+    data.DuplicateDate = 40000.0;
+    FInvoice.GetInvoiceData()->CalcMode = 1u;
+    TRRAdvancedWnd window;
+    GLS_UpdateMe(&window);
+    window.Invoice = &FInvoice;
+    window.LoadFromDocument();
+    EXPECT_TRUE(window.FUi->DuplicateFrame->isHidden());
+    EXPECT_TRUE(window.FUi->LDuplicate->isHidden());
+    EXPECT_EQ(window.FUi->PrintedByFrame->Combo()->currentText(), "supplier");
+    EXPECT_EQ(window.FUi->InvoiceModeFrame->Combo()->currentText(), "net only");
+    EXPECT_EQ(window.FUi->LPrintedBy->text(), "Printed by:");
+
+    WhenModalShows([&](QWidget*) {
+        window.FUi->DuplicateFrame->SetDate(41000.0);
+        window.FUi->PrintedByFrame->SetValue(0);
+        window.FUi->InvoiceModeFrame->SetValue(3);
+        SaveScreenshot(&window, "rr_advanced_wnd");
+        QTest::mouseClick(window.FUi->BOK, Qt::LeftButton);
+    });
+    ASSERT_EQ(window.exec(), QDialog::Accepted);
+    window.StoreToDocument();
+    EXPECT_EQ(data.PrintedBy.GetValue(), 0u);
+    EXPECT_EQ(FInvoice.GetInvoiceData()->CalcMode.GetValue(), 3u);
+    EXPECT_EQ(data.DuplicateDate.GetValue(), 40000.0);
+}
+
+TEST_F(RRDialogs, ADuplicateShowsAndStoresItsDateAndCopiesComeFromTheSettings) {
+    TBasicDocumentData& data = *FInvoice.GetData();
+    data.Duplicate = true;
+    data.DuplicateDate = 40000.0;
+    FInvoice.GetInvoiceData()->CalcMode = 9u;  // no such mode
+    FSettings.DefaultPages = 0;
+    FSettings.CopyCount = 3;
+    TRRAdvancedWnd window;
+    window.Invoice = &FInvoice;
+    window.LoadPrintDefaults();
+    window.LoadFromDocument();
+    EXPECT_FALSE(window.FUi->DuplicateFrame->isHidden());
+    EXPECT_EQ(window.FUi->DuplicateFrame->GetDate(), 40000.0);
+    EXPECT_EQ(window.GetCopyHeaders(), 0);
+    EXPECT_EQ(window.GetCopyCount(), 3);
+    EXPECT_FALSE(window.FUi->CopyHeadersFrame->ECopyCount->isHidden());
+    window.FUi->DuplicateFrame->SetDate(41000.0);
+    window.StoreToDocument();
+    EXPECT_EQ(data.DuplicateDate.GetValue(), 41000.0);
+    // A mode the frame cannot show is not replaced by "nothing selected".
+    EXPECT_EQ(FInvoice.GetInvoiceData()->CalcMode.GetValue(), 9u);
+}
+
+}  // namespace
