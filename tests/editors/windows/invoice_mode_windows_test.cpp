@@ -2,6 +2,7 @@
 // and the chart window with its pictures.
 
 #include "editors/invoice_mode_windows.h"
+#include "database/app_server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 #include <QTest>
 #include <QToolButton>
 
-#include "platform/translation/language_registry.h"
 #include "shell/window_registry.h"
 #include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
@@ -20,22 +20,13 @@ namespace {
 
 const QColor kOrange(255, 128, 0);
 
-void UseEnglish() {
-    static const bool loaded = [] {
-        translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
-    translation::ActivateGUILang(translation::kLangEnglish);
-}
-
 QColor PixelOf(const QLabel* label, int x, int y) {
     return label->pixmap().toImage().pixelColor(x, y);
 }
 
 class InvoiceModeWindows : public ::testing::Test {
   protected:
-    void SetUp() override { UseEnglish(); }
+    void SetUp() override { UseEnglishGuiTexts(); }
     void TearDown() override { ResetWindowRegistry(); }
 };
 

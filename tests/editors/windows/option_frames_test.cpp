@@ -3,6 +3,7 @@
 // and the frames hosted by the real settings pages.
 
 #include "editors/option_frames.h"
+#include "database/app_server_fixture.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -22,7 +23,6 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/editors_registration.h"
 #include "editors/invoice_mode_windows.h"
-#include "platform/translation/language_registry.h"
 #include "shell/date_formats.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -31,15 +31,6 @@
 #include "windows/gui_test_support.h"
 
 namespace {
-
-void UseEnglish() {
-    static const bool loaded = [] {
-        translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
-    translation::ActivateGUILang(translation::kLangEnglish);
-}
 
 struct TFrameCase {
     const char* name;
@@ -112,7 +103,7 @@ std::vector<TFrameCase> FrameCases() {
 class OptionFrames : public ::testing::Test {
   protected:
     void SetUp() override {
-        UseEnglish();
+        UseEnglishGuiTexts();
         FPrevious = SetSettings(&FSettings);
     }
     void TearDown() override {

@@ -14,12 +14,12 @@
 #include <QToolButton>
 #include <functional>
 
+#include "database/app_server_fixture.h"
 #include "editors/date_frame_ex.h"
 #include "editors/option_frames.h"
 #include "editors/payment_frame.h"
 #include "framework/core/clock.h"
 #include "model/payment_terms.h"
-#include "platform/translation/language_registry.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "windows/gui_test_support.h"
@@ -28,15 +28,6 @@ namespace {
 
 constexpr TDateTime kMarch15 = 40983.0;  // 15 March 2012
 constexpr TDateTime kMarch20 = 40988.0;
-
-void UseEnglish() {
-    static const bool loaded = [] {
-        translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
-    translation::ActivateGUILang(translation::kLangEnglish);
-}
 
 // Answers the calendar window that `open` shows: picks `date` and OK, or
 // Cancel for the null date.
@@ -59,7 +50,7 @@ void PickOnCalendar(TDateTime date, const std::function<void()>& open) {
 
 class PaymentFrames : public ::testing::Test {
   protected:
-    void SetUp() override { UseEnglish(); }
+    void SetUp() override { UseEnglishGuiTexts(); }
     TFixedNow FNow{kMarch15 + 0.5};
     TFixedToday FToday{kMarch15};
 };

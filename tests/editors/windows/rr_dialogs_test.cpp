@@ -2,6 +2,7 @@
 // additional settings (issuer, duplicate date, calculation mode, copies).
 
 #include "editors/rr_dialogs.h"
+#include "database/app_server_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -19,44 +20,21 @@
 #include "editors/option_frames.h"
 #include "framework/core/number_conventions.h"
 #include "model/rr_invoice.h"
-#include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_translation.h"
+#include "support/comma_locale.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
 
 namespace {
 
-void UseEnglish() {
-    static const bool loaded = [] {
-        translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
-    translation::ActivateGUILang(translation::kLangEnglish);
-}
-
-class TCommaLocale : public TNumberConventions {
-  public:
-    TCommaLocale() : FPrevious(SetNumberConventions(this)) {}
-    ~TCommaLocale() override { SetNumberConventions(FPrevious); }
-    std::string LanguageText(const std::string& key) const override {
-        return GLS_LngStr("NUMBERS", key);
-    }
-    std::string UserDecimalSeparator() const override { return ","; }
-    std::string UserThousandSeparator() const override { return " "; }
-
-  private:
-    const TNumberConventions* FPrevious;
-};
-
 class RRDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
-        UseEnglish();
+        UseEnglishGuiTexts();
         FPrevious = SetSettings(&FSettings);
     }
     void TearDown() override { SetSettings(FPrevious); }

@@ -31,26 +31,11 @@
 #include "shell/settings_window/settings_pages.h"
 #include "shell/shell_application.h"
 #include "shell/window_registry.h"
+#include "support/comma_locale.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 
 namespace {
-
-// A comma locale, with the number words of the active language (as the
-// program has them).
-class TCommaLocale : public TNumberConventions {
-  public:
-    TCommaLocale() : FPrevious(SetNumberConventions(this)) {}
-    ~TCommaLocale() override { SetNumberConventions(FPrevious); }
-    std::string LanguageText(const std::string& key) const override {
-        return GLS_LngStr("NUMBERS", key);
-    }
-    std::string UserDecimalSeparator() const override { return ","; }
-    std::string UserThousandSeparator() const override { return " "; }
-
-  private:
-    const TNumberConventions* FPrevious;
-};
 
 // An option combo whose items carry the given values.
 class TTestOptionFrame : public QWidget, public TOptionComboTarget {
