@@ -20,8 +20,12 @@
 #include <string>
 
 #include "database/app_server_fixture.h"
+#include "editors/editors_registration.h"
 #include "framework/core/clock.h"
 #include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/settings_window/settings_pages.h"
+#include "shell/window_registry.h"
 #include "shell/window_translation.h"
 #include "support/in_process_server.h"
 #include "ui_seq_no_templates_wnd.h"
@@ -43,6 +47,8 @@ class SeqNoTemplatesWnd : public AppServerTest {
     }
     void TearDown() override {
         FWindow.reset();
+        ResetWindowRegistry();
+        ResetSettingsFrameRegistry();
         SetSettings(FPrevious);
     }
 
@@ -207,6 +213,31 @@ TEST_F(SeqNoTemplatesWnd, AFailedExampleRequestIsShownAndTheWindowStaysOpen) {
         "BOK");
     EXPECT_TRUE(shown.contains("The numbering is not available.")) << shown.toStdString();
     EXPECT_EQ(FWindow->Working().FindByType(1)->Prefix, "FV/Q");
+}
+
+TEST_F(SeqNoTemplatesWnd, TheDocumentsPageOpensItAndStoresTheTemplatesWithTheSettings) {
+    RegisterEditorWindows();
+    FSettings.SerialNoMode = 2;
+    FSettings.SerialNoTemplatesHint = false;
+    TSettingsPageDocuments page;
+    page.LoadSettings();
+    auto* button = page.findChild<QPushButton*>("BSerialNoTemplates");
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isEnabled());
+    QString example;
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = dynamic_cast<TSeqNoTemplatesWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        example = window->FUi->EExample->text();
+        window->FUi->ESuffix->selectAll();
+        QTest::keyClicks(window->FUi->ESuffix, "/#YYYY#");
+        QTest::mouseClick(window->FUi->BOK, Qt::LeftButton);
+    });
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(example, "FV/1/03/2026");
+    EXPECT_EQ(FSettings.SerialNoTemplates->FindByType(1)->Suffix, "/#MM#/#RRRR#");
+    page.SaveSettings();
+    EXPECT_EQ(FSettings.SerialNoTemplates->FindByType(1)->Suffix, "/#YYYY#");
 }
 
 }  // namespace
