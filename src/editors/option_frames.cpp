@@ -97,12 +97,26 @@ TSerialNoModeFrame::TSerialNoModeFrame(QWidget* parent)
     : TOptionComboFrame("SerialNoModeFrame", "CBSerialNoMode", {0, 1, 2}, 0, parent) {}
 
 TPaymentTimingFrame::TPaymentTimingFrame(QWidget* parent)
-    : TOptionComboFrame("PaymentTimingFrame", "CBPaymentTiming", {0, 1, 2, 3}, 0, parent) {}
+    : TOptionComboFrame("PaymentTimingFrame", "CBPaymentTiming", {0, 1, 2, 3}, 0, parent) {
+    // A translation of the items puts "date" back; the date stays shown.
+    connect(FCombo->model(), &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex& topLeft) {
+                if (topLeft.row() == 0)
+                    ShowDate();
+            });
+}
 
 void TPaymentTimingFrame::SetDate(TDateTime date) {
     FDate = date;
-    if (date != 0.0)
-        FCombo->setItemText(0, FormatShortDate(DateTimeToQDate(date)));
+    ShowDate();
+}
+
+void TPaymentTimingFrame::ShowDate() {
+    if (FDate == 0.0)
+        return;
+    const QString text = FormatShortDate(DateTimeToQDate(FDate));
+    if (FCombo->itemText(0) != text)
+        FCombo->setItemText(0, text);
 }
 
 TInvoiceModeFrame::TInvoiceModeFrame(QWidget* parent)

@@ -118,12 +118,13 @@ class TPaymentTimingFrame : public TOptionComboFrame {
     explicit TPaymentTimingFrame(QWidget* parent = nullptr);
 
     // Keeps `date` as the explicit due date; for a date other than the null
-    // date the first item ("date") shows it in the short date format. The
-    // selection stays as it was.
+    // date the first item ("date") shows it in the short date format, also
+    // after the items are translated anew. The selection stays as it was.
     void SetDate(TDateTime date);
     TDateTime GetDate() const { return FDate; }
 
   private:
+    void ShowDate();
     TDateTime FDate = 0.0;
 };
 

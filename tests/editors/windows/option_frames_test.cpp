@@ -28,6 +28,7 @@
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
 #include "shell/window_registry.h"
+#include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -188,6 +189,10 @@ TEST_F(OptionFrames, TheDateOfThePaymentTimingReplacesTheFirstItemButNotTheSelec
     EXPECT_EQ(frame.Combo()->itemText(0), FormatShortDate(QDate(2012, 3, 15)));
     EXPECT_EQ(frame.GetValue(), 2);
     EXPECT_EQ(frame.GetDate(), 40983.0);
+    // Translating the items anew keeps the date.
+    GLS_UpdateMe(&frame);
+    EXPECT_EQ(frame.Combo()->itemText(0), FormatShortDate(QDate(2012, 3, 15)));
+    EXPECT_EQ(frame.Combo()->itemText(1), "day(s)");
 }
 
 TEST_F(OptionFrames, CopyCountOnlyForOriginalAndCopiesAndHiddenOnRequest) {
