@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <numeric>
 #include <regex>
 #include <string>
@@ -352,6 +354,156 @@ TEST_F(CorrectionColumns, LabelColumnDiscountAndSpacer) {
         EXPECT_EQ(Count(markup, "rowspan=\"3\""), 2);
         EXPECT_EQ(Count(markup, "borderstyle-bottom=\"dot\""), 2 * (widths.size() - 2));
         EXPECT_EQ(Count(markup, "borderstyle-bottom=\"solid\""), widths.size() - 2);
+    }
+}
+
+// --- The summary table on the page ---
+
+struct TPlacedCell {
+    double Left;
+    double Right;
+};
+
+// The cells of row `row` of each top-level table of the first page, in
+// hundredths of a millimetre from the sheet's left edge.
+std::vector<std::vector<TPlacedCell>> TableRows(const TMarkupLines& lines, std::size_t row) {
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+    std::vector<std::vector<TPlacedCell>> tables;
+    const std::function<void(const pagemarkup::TBox&, double)> walk =
+        [&](const pagemarkup::TBox& box, double x) {
+            if (box.kind == pagemarkup::TBoxKind::Table) {
+                std::vector<const pagemarkup::TBox*> rows;
+                for (const pagemarkup::TBox& child : box.children)
+                    if (child.kind == pagemarkup::TBoxKind::Row)
+                        rows.push_back(&child);
+                std::vector<TPlacedCell> cells;
+                if (row < rows.size())
+                    for (const pagemarkup::TBox& cell : rows[row]->children)
+                        cells.push_back({x + box.x + rows[row]->x + cell.x,
+                                         x + box.x + rows[row]->x + cell.x + cell.width});
+                tables.push_back(cells);
+                return;
+            }
+            for (const pagemarkup::TBox& child : box.children)
+                walk(child, x + box.x);
+        };
+    walk(layout.pages.at(0).sheet, 0.0);
+    return tables;
+}
+
+class SummaryTablePlace : public TInvoiceScriptTest {};
+
+// In net and gross mode the separate summary table stands at the right edge
+// under the item table, and each of its columns is as wide as the item
+// table's amount and rate columns: the columns it would have as the item
+// table's last four.
+TEST_F(SummaryTablePlace, ItsColumnsAreAsWideAsTheItemTablesAmountAndRateColumns) {
+    const struct {
+        bool Correction;
+        uint32_t Mode;
+        uint32_t DiscountType;
+        bool RecalcFlag;
+    } cases[] = {
+        {false, kCalcNet, 0, false},
+        {false, kCalcGross, kDiscountDocument, false},
+        {false, kCalcNet, 0, true},
+        {true, kCalcNet, 0, false},
+        {true, kCalcGross, kDiscountProduct, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.Correction) + " " + std::to_string(c.Mode));
+        TRegularInvoice invoice;
+        TCrtInvoice correction;
+        TBasicInvoice* document = &invoice;
+        if (c.Correction) {
+            SetNumberAndLanguage(correction, u"FK 1/2026", translation::kLangPolish);
+            FillCorrection(correction, c.Mode, c.DiscountType);
+            document = &correction;
+        } else {
+            SetNumberAndLanguage(invoice, u"FV 1/2026", translation::kLangPolish);
+            SetCalcMode(invoice, c.Mode);
+            invoice.GetInvoiceData()->DiscountType = c.DiscountType;
+            AddLine(invoice,
+                    {23, "100.00", "123.00", c.Mode == kCalcGross ? kBasisGross : kBasisNet, 3.0});
+        }
+        document->GetData()->Recalculate = c.RecalcFlag;
+        // The caption row of the summary table is one cell; its second row
+        // has the four captions.
+        const auto header = TableRows(Make(*document), 0);
+        const auto captions = TableRows(Make(*document), 1);
+        ASSERT_EQ(header.size(), 2u);
+        const std::vector<TPlacedCell>& items = header[0];
+        const std::vector<TPlacedCell>& summary = captions[1];
+        ASSERT_GE(items.size(), 7u);
+        ASSERT_EQ(summary.size(), 4u);
+        const TPlacedCell& amount = items[items.size() - 2];
+        const TPlacedCell& rate = items.back();
+        const double amountWidth = amount.Right - amount.Left;
+        EXPECT_NEAR(summary[3].Right, rate.Right, 1.0);
+        EXPECT_NEAR(summary[0].Right - summary[0].Left, amountWidth, 2.0);
+        EXPECT_NEAR(summary[1].Right - summary[1].Left, rate.Right - rate.Left, 2.0);
+        EXPECT_NEAR(summary[2].Right - summary[2].Left, amountWidth, 2.0);
+        EXPECT_NEAR(summary[3].Right - summary[3].Left, amountWidth, 2.0);
+        // Adjacent: the four columns fill the table without gaps.
+        for (std::size_t i = 1; i < summary.size(); ++i)
+            EXPECT_NEAR(summary[i].Left, summary[i - 1].Right, 1.0);
+    }
+}
+
+// --- Documents without lines ---
+
+class EmptyDocument : public TInvoiceScriptTest {};
+
+TEST_F(EmptyDocument, HeaderSummaryCaptionsAndATotalOfZeros) {
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<TBasicInvoice>()> make;
+        std::vector<std::string> captions;  // beside the header's "Lp."
+        int zeros;                          // total cells of 0,00
+        int tables = 1;                     // 2: a separate summary table
+    } cases[] = {
+        {"VAT mixed",
+         [] { return std::make_unique<TRegularInvoice>(); },
+         {"Razem według stawek VAT", "Razem"},
+         3},
+        {"VAT net",
+         [] {
+             auto invoice = std::make_unique<TRegularInvoice>();
+             SetCalcMode(*invoice, kCalcNet);
+             return invoice;
+         },
+         {"Razem według stawek VAT", "Kwota&#13;&#10;VAT", "Razem"},
+         3,
+         2},
+        {"receipt", [] { return std::make_unique<TReceipt>(); }, {"Razem"}, 1},
+        {"margin", [] { return std::make_unique<TMarginInvoice>(); }, {"Razem"}, 1},
+        {"correction mixed", [] { return std::make_unique<TCrtInvoice>(); }, {"Razem korekta"}, 3},
+        {"correction gross",
+         [] {
+             auto correction = std::make_unique<TCrtInvoice>();
+             SetCalcMode(*correction, kCalcGross);
+             return correction;
+         },
+         {"Razem według stawek VAT", "Kwota&#13;&#10;VAT", "Razem korekta"},
+         3,
+         2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBasicInvoice> document = c.make();
+        SetNumberAndLanguage(*document, u"X 1/2026", translation::kLangPolish);
+        if (document->GetData()->Kind.GetValue() == 0)
+            document->GetData()->Kind = kDocVat;
+        const std::string markup = Joined(ItemTable(*document));
+        EXPECT_EQ(Count(markup, ">Lp.</tcell>"), 1);
+        EXPECT_EQ(Count(markup, "<tcell>1</tcell>"), 0);
+        EXPECT_EQ(Count(markup, "rowspan"), 0);
+        for (const std::string& caption : c.captions)
+            EXPECT_EQ(Count(markup, ">" + caption + "</tcell>"), 1) << caption;
+        EXPECT_EQ(Count(markup, "<tcell>0,00</tcell>"), c.zeros);
+        EXPECT_EQ(Count(markup, "</table>"), c.tables);
     }
 }
 
