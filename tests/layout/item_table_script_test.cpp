@@ -507,4 +507,27 @@ TEST_F(EmptyDocument, HeaderSummaryCaptionsAndATotalOfZeros) {
     }
 }
 
+// --- Odd inputs ---
+
+class VatContent : public TInvoiceScriptTest {};
+
+// A calculation mode outside 1 to 3 is laid out as net mode, without the
+// caption row of the summary table; a symbol of blanks prints no
+// parentheses.
+TEST_F(VatContent, AnUnknownModeAndABlankSymbol) {
+    TRegularInvoice invoice;
+    SetNumberAndLanguage(invoice, u"FV 1/2026", translation::kLangPolish);
+    invoice.GetData()->Kind = kDocVat;
+    SetCalcMode(invoice, 7);
+    AddLine(invoice, {23, "10.00", "12.30", kBasisNet, 1.0, u"Śruba", u"szt."})
+        .GetProduct()
+        ->StatSymbol = u"   ";
+    const std::string markup = Joined(ItemTable(invoice));
+    EXPECT_EQ(ColumnWidths(ItemTable(invoice)).size(), 7u);
+    EXPECT_EQ(ColumnWidths(ItemTable(invoice), 1).size(), 4u);
+    EXPECT_EQ(Count(markup, "Razem według stawek VAT"), 1);
+    EXPECT_EQ(Count(markup, "Kwota&#13;&#10;VAT"), 0);
+    EXPECT_EQ(Count(markup, "<tcell>Śruba</tcell>"), 1);
+}
+
 }  // namespace
