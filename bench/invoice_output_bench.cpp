@@ -22,6 +22,8 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/regular_invoice.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "platform/translation/language_registry.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
@@ -147,6 +149,26 @@ void BM_VatInvoiceToVectorPdf(benchmark::State& state) {
     ToPdf(state, 6, false, 300);
 }
 BENCHMARK(BM_VatInvoiceToVectorPdf)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same page without the PDF: Make, parse and layout, to tell how much of
+// the vector figure the PDF writer takes.
+void BM_VatInvoiceMakeAndLayout(benchmark::State& state) {
+    TOutputRun run;
+    TRegularInvoice invoice;
+    FillInvoice(invoice, 6);
+    for (auto _ : state) {
+        std::string markup;
+        for (const std::string& line : run.Make(invoice))
+            markup += line + "\r\n";
+        const pagemarkup::TLayoutResult layout =
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+        benchmark::DoNotOptimize(layout.pages.data());
+    }
+}
+BENCHMARK(BM_VatInvoiceMakeAndLayout)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
