@@ -186,7 +186,7 @@ void TInvoiceScript::WritePage(int copyType) {
 void TInvoiceScript::WriteUpperArea(int) {}
 void TInvoiceScript::WriteAmounts(int) {}
 void TInvoiceScript::WriteLowerArea(int) {}
-void TInvoiceScript::WriteItemsTable() {}
+void TInvoiceScript::WriteCurrency() {}
 
 void TInvoiceScript::WriteCrtNoteContent() {
     const TCrtDocumentData* corrected = CrtNote != nullptr ? CrtNote->GetCorrectedData() : nullptr;

@@ -6,7 +6,9 @@
 // each copy in four steps, and the switch to the document's language for the
 // whole of Make.
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "layout/doc_renderer_script_base.h"
 #include "shell/settings/document_layout.h"
@@ -21,6 +23,10 @@ class TCrtInvoice;
 class TCrtNote;
 class TSaleDocument;
 class TMySettings;
+class TRegularInvoiceRecordsListBase;
+class TReceiptRecordsList;
+class TMarginInvoiceRecordsList;
+class TCrtInvoiceRecordsList;
 
 // Copy types of a page: the caption it carries.
 constexpr int kCopyOriginal = 1;
@@ -30,6 +36,15 @@ constexpr int kCopyNoCaption = 4;
 
 class TInvoiceScript : public TDocRendererScriptBase {
   public:
+    // One column of an item table: its share of the table's width (in the
+    // units of its column list, whose sum need not be 1) and the default
+    // alignment of its cells (0 left, 1 right, 2 center).
+    struct TColumnDescription {
+        double Width = 0.0;
+        int8_t Alignment = 0;
+    };
+    using TColumnList = std::vector<TColumnDescription>;
+
     // Every sales document's page element carries autodimensions and
     // adjustpadding on.
     TInvoiceScript();
@@ -117,8 +132,38 @@ class TInvoiceScript : public TDocRendererScriptBase {
     virtual void WriteCrtNoteContent();
     virtual void WriteAmounts(int copyType);
     virtual void WriteLowerArea(int copyType);
-    // The kind's item table (kinds other than 4); not written yet: nothing.
+    // The kind's item table (kinds other than 4): the VAT table for kinds 1,
+    // 2, 3, 6 and 8, the receipt (7), margin (9) and correction (5) tables and
+    // the daily report's sale block (10); nothing for another kind or a
+    // document whose class does not match its kind.
     virtual void WriteItemsTable();
+    // The currency and exchange-rate line above an item table; nothing here.
+    virtual void WriteCurrency();
+
+    // Item tables (item_table_script.cpp). Each appends its lines to Script
+    // and answers nothing; a failing lookup or model call throws out of it
+    // with the lines written so far left in Script. A null list writes the
+    // table without lines.
+    virtual void MakeVatItemsTable(TRegularInvoiceRecordsListBase* records);
+    // The "Sale" heading, then the VAT table of the report's lines (report
+    // type 1) or its three totals (any other type). Needs DailyReport.
+    virtual void MakeDailyReportSale();
+    virtual void MakeReceiptItemsTable(TReceiptRecordsList* records);
+    virtual void MakeMarginItemsTable(TMarginInvoiceRecordsList* records);
+    // The reference to the corrected invoice, then the three-row blocks of
+    // the correction lines and the totals of the differences. Needs
+    // CrtInvoice.
+    virtual void MakeCrtItemsTable(TCrtInvoiceRecordsList* records);
+
+    // With a non-empty `summaryWidths` (a placeholder 0, then the widths of a
+    // separate summary table in the units of `columns`): rewrites the list in
+    // place as shares of the item table's width without the placeholder, and
+    // sets `summaryShare` to their sum. An empty list changes nothing.
+    virtual void FitColumnWidths(const TColumnList& columns, std::vector<double>& summaryWidths,
+                                 double& summaryShare);
+    // Scales the widths of `columns` in place to add up to 1 and appends one
+    // `col` line per column (width in percent, canonical number text).
+    virtual void WriteColumns(TColumnList& columns);
     // Whether a page of this copy type is a copy, for the pictures that skip
     // copies: true for a page captioned "copy" only.
     virtual bool IsCopyPage(int copyType) const;

@@ -1,0 +1,128 @@
+#pragma once
+
+// What the tests of the invoice script share: the languages as the program
+// loads them (Polish GUI), the settings' defaults, the user locale's number
+// forms, an A4 printer, the currencies PLN (1) and EUR (2), and the script
+// with its steps open.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "fake_printer.h"
+#include "golden_support.h"
+#include "invoice_builder.h"
+#include "layout/invoice_script.h"
+#include "model/amount_text.h"
+#include "model/correction_invoice.h"
+#include "model/currency.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
+#include "shell/settings/my_settings.h"
+#include "support/in_process_server.h"
+
+namespace layouttest {
+
+class TOpenInvoiceScript : public TInvoiceScript {
+  public:
+    using TInvoiceScript::FitColumnWidths;
+    using TInvoiceScript::Prepare;
+    using TInvoiceScript::WriteColumns;
+    using TInvoiceScript::WriteItemsTable;
+};
+
+class TInvoiceScriptTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+        translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
+        translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
+        settings_.GUILanguage = translation::kLangPolish;
+        settings_.Place = "Kraków";
+        previousSettings_ = SetSettings(&settings_);
+        previousNumbers_ = SetNumberConventions(&numbers_);
+        translation::ActivateGUILang(translation::kLangPolish);
+        RegisterCorrectionClasses();
+        RegisterCurrencyClasses();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        server_.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
+        AddCurrency(1, u"złoty", u"złote", u"złotych", u"zloty", u"PLN", u"zł");
+        AddCurrency(2, u"euro", u"euro", u"euro", u"euro", u"EUR", u"€");
+    }
+    void TearDown() override {
+        ReleaseCurrencyDictionary();
+        ReleaseCurrencies();
+        SetNumberConventions(previousNumbers_);
+        SetSettings(previousSettings_);
+        translation::ResetLanguages();
+    }
+
+    // The whole document, one original page.
+    TMarkupLines Make(TBasicInvoice& document) {
+        TInvoiceScript script;
+        script.Document = &document;
+        script.PrintMode = 1;
+        script.ApplySettings(settings_);
+        TMarkupLines lines;
+        script.Make(lines);
+        return lines;
+    }
+
+    // The document's item table alone, written as Make writes it: the
+    // document's language active, the GUI language back afterwards.
+    TMarkupLines ItemTable(TBasicInvoice& document) {
+        TOpenInvoiceScript script;
+        script.Document = &document;
+        script.ApplySettings(settings_);
+        TMarkupLines lines;
+        script.Script = &lines;
+        if (!script.Prepare())
+            throw std::runtime_error("no A5 sheet");
+        script.SetMetrics();
+        translation::ActivateDocLang(static_cast<int>(document.GetData()->Language.GetValue()));
+        try {
+            script.WriteItemsTable();
+        } catch (...) {
+            translation::ActivateGUILang(translation::kLangPolish);
+            throw;
+        }
+        translation::ActivateGUILang(translation::kLangPolish);
+        return lines;
+    }
+
+    static void SetNumberAndLanguage(TBasicInvoice& document, const char16_t* number,
+                                     int language) {
+        document.GetData()->Number = number;
+        document.GetData()->Language = static_cast<uint32_t>(language);
+    }
+
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TActiveLanguageNumbers numbers_;
+    const TNumberConventions* previousNumbers_ = nullptr;
+    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
+    TInProcessServer server_;
+
+  private:
+    void AddCurrency(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
+                     const char16_t* en, const char16_t* iso, const char16_t* sign) {
+        auto currency = std::make_unique<TCurrency>();
+        currency->Id = id;
+        currency->NamePl = pl;
+        currency->NamePlPlural24 = pl24;
+        currency->NamePlPlural59 = pl59;
+        currency->NameEn = en;
+        currency->IsoCode = iso;
+        currency->Sign = sign;
+        server_.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
+        server_.Tables[kCurrenciesQuery].Rows.push_back(
+            {std::to_string(id), textconv::Utf16ToUtf8(iso)});
+    }
+};
+
+}  // namespace layouttest

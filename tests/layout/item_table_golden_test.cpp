@@ -1,0 +1,232 @@
+// Printouts of every kind's item table compared with reviewed files under
+// golden/ (golden_support.h), and the page breaks of long tables.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "framework/core/canonical_text.h"
+#include "invoice_script_fixture.h"
+#include "model/daily_report.h"
+#include "model/margin_invoice.h"
+#include "model/money_arithmetic.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "model/sale_document.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
+
+namespace {
+
+using layouttest::ExpectGolden;
+using layouttest::Joined;
+using layouttest::TInvoiceScriptTest;
+
+class ItemTableGolden : public TInvoiceScriptTest {
+  protected:
+    static void Head(TBasicInvoice& document, uint32_t kind, const char16_t* number, int language) {
+        SetNumberAndLanguage(document, number, language);
+        document.GetData()->Kind = kind;
+        document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
+    }
+
+    // Four lines at 23, 8, 0 % and exempt: a symbol padded with blanks, a
+    // gross-based line, markup characters in names, a quantity in hours.
+    static void FourRates(TRegularInvoice& invoice) {
+        TRegInvoiceRecord& laptop = AddLine(
+            invoice, {23, "1250.00", "1537.50", kBasisNet, 2.0, u"Laptop 14\" „Kruk”", u"szt."});
+        laptop.GetProduct()->StatSymbol = u"  26.20.11.0 ";
+        AddLine(invoice,
+                {8, "35.50", "38.34", kBasisGross, 12.5, u"Mąka żytnia typ 720 <worek>", u"kg"});
+        AddLine(invoice,
+                {0, "420.00", "420.00", kBasisNet, 1.0, u"Transport wewnątrzwspólnotowy", u"usł."});
+        TRegInvoiceRecord& training = AddLine(
+            invoice, {-1, "150.00", "150.00", kBasisNet, 1.5, u"Szkolenie BHP & ppoż.", u"godz."});
+        training.GetQuantity()->Decimal = false;
+    }
+};
+
+TEST_F(ItemTableGolden, VatInvoiceInPolishMixedMode) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 12/2026", translation::kLangPolish);
+    FourRates(invoice);
+    ExpectGolden(Make(invoice), "vat_pl_mixed.markup");
+}
+
+TEST_F(ItemTableGolden, VatInvoiceInEuroRecalculatedToZlotyNetMode) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 13/2026", translation::kLangPolish);
+    SetCalcMode(invoice, kCalcNet);
+    SetSecondCurrency(invoice, 2, 1, 4.3217, 1, kRecalcEachAmount);
+    FourRates(invoice);
+    ExpectGolden(Make(invoice), "vat_eur_pln_net.markup");
+}
+
+TEST_F(ItemTableGolden, VatInvoiceInEuroRecalculatedToZlotyMixedMode) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 14/2026", translation::kLangPolish);
+    SetSecondCurrency(invoice, 2, 1, 4.3217, 1, kRecalcEachAmount);
+    FourRates(invoice);
+    ExpectGolden(Make(invoice), "vat_eur_pln_mixed.markup");
+}
+
+TEST_F(ItemTableGolden, VatInvoiceGrossModeWithDiscount) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 15/2026", translation::kLangPolish);
+    SetCalcMode(invoice, kCalcGross);
+    invoice.GetInvoiceData()->DiscountType = kDiscountDocument;
+    invoice.GetInvoiceData()->Discount = 0.05;
+    FourRates(invoice);
+    ExpectGolden(Make(invoice), "vat_pl_gross.markup");
+}
+
+TEST_F(ItemTableGolden, VatInvoiceInEnglishAndGerman) {
+    for (const auto& [language, name] : {std::pair{translation::kLangEnglish, "vat_en.markup"},
+                                         std::pair{translation::kLangGerman, "vat_de.markup"}}) {
+        TRegularInvoice invoice;
+        Head(invoice, kDocVat, u"FV 16/2026", language);
+        FourRates(invoice);
+        ExpectGolden(Make(invoice), name);
+    }
+}
+
+TEST_F(ItemTableGolden, MarginInvoiceWithAZeroRateLine) {
+    TMarginInvoice invoice;
+    Head(invoice, kDocMargin, u"FM 3/2026", translation::kLangPolish);
+    invoice.GetMarginData()->ZeroRateSummary = true;
+    TMarginInvoiceRecord& car = AddLineTo<TMarginInvoiceRecord>(
+        *invoice.GetRecords(),
+        {23, "0", "38900.00", kBasisGross, 1.0, u"Samochód osobowy, używany", u"szt."});
+    car.GetProduct()->StatSymbol = u"29.10.21";
+    AddLineTo<TMarginInvoiceRecord>(
+        *invoice.GetRecords(),
+        {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
+    ExpectGolden(Make(invoice), "margin_pl.markup");
+}
+
+TEST_F(ItemTableGolden, ReceiptWithAPerItemDiscount) {
+    TReceipt receipt;
+    Head(receipt, kDocReceipt, u"R 7/2026", translation::kLangPolish);
+    receipt.GetInvoiceData()->DiscountType = kDiscountProduct;
+    AddLineTo<TReceiptRecord>(*receipt.GetRecords(),
+                              {23, "0", "49.99", kBasisGross, 3.0, u"Kubek <ceramiczny>", u"szt."})
+        .SetDiscount(0.1);
+    TReceiptRecord& coffee = AddLineTo<TReceiptRecord>(
+        *receipt.GetRecords(), {5, "0", "12.3456", kBasisGross, 2.5, u"Kawa & herbata", u"kg"});
+    coffee.GetProduct()->PriceDecimals = 4;
+    ExpectGolden(Make(receipt), "receipt_pl.markup");
+}
+
+TEST_F(ItemTableGolden, RRInvoiceMadeOutByThePurchaserWithTheFundDeducted) {
+    TRRInvoice invoice;
+    Head(invoice, kDocVatRR, u"RR 4/2026", translation::kLangPolish);
+    invoice.GetData()->PrintedBy = kPrintedByPurchaser;
+    SetCalcMode(invoice, kCalcNet);
+    invoice.GetRRData()->CompensateFund = true;
+    invoice.GetRRData()->FundMethod = kFundNetPercent;
+    AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                {7, "1.85", "1.98", kBasisNet, 1250.0, u"Mleko surowe", u"l"});
+    AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                {7, "0.95", "1.02", kBasisNet, 800.0, u"Ziemniaki jadalne", u"kg"});
+    ExpectGolden(Make(invoice), "rr_pl.markup");
+}
+
+TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 117/2026", translation::kLangPolish);
+    invoice.GetSaleData()->SaleDate = ISOTextToDate("2026-02-27");
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "200.00", "246.00", kBasisNet, 2.0, u"Książki techniczne", u"szt."});
+    AddLine(invoice, {8, "12.50", "13.50", kBasisNet, 10.0, u"Chleb razowy", u"szt."});
+    TCrtInvoice correction;
+    Head(correction, kDocCorrectionInvoice, u"FK 2/2026", translation::kLangPolish);
+    invoice.FillCorrectionInvoice(correction, false);
+    TCrtInvoiceRecord& books = *correction.GetRecords()->GetRecord(0);
+    books.Title = u"Zmiana stawki VAT (23% → 5%)";
+    books.GetAfter()->GetProduct()->TaxRate = 5;
+    books.GetAfter()->Recalculate();
+    TCrtInvoiceRecord& bread = *correction.GetRecords()->GetRecord(1);
+    bread.Title = u"Zwrot 3 szt.";
+    bread.GetAfter()->GetQuantity()->Quantity = 7.0;
+    bread.GetAfter()->Recalculate();
+    ExpectGolden(Make(correction), "crt_invoice_net.markup");
+}
+
+TEST_F(ItemTableGolden, DailyReportDetailedAndSummary) {
+    for (const auto& [type, name] : {std::pair{kDailyDetailed, "daily_detailed.markup"},
+                                     std::pair{kDailySummary, "daily_summary.markup"}}) {
+        TDailyReport report;
+        Head(report, kDocDailyReport, u"ZS 2026-03-02", translation::kLangPolish);
+        report.GetData()->Currency = 1;
+        report.GetReportData()->ReportType = type;
+        AddLineTo<TDailyRecord>(*report.GetRecords(),
+                                {23, "81.30", "100.00", kBasisGross, 4.0, u"Obiad dnia", u"szt."});
+        AddLineTo<TDailyRecord>(*report.GetRecords(),
+                                {8, "9.26", "10.00", kBasisGross, 15.0, u"Kawa", u"szt."});
+        ExpectGolden(Make(report), name);
+    }
+}
+
+// 120 lines run over several pages; the first two and the last are
+// compared.
+TEST_F(ItemTableGolden, ALongInvoiceOverSeveralPages) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 18/2026", translation::kLangPolish);
+    for (int i = 1; i <= 120; ++i)
+        AddLine(invoice, {i % 3 == 0 ? 8.0 : 23.0, std::to_string(i) + ".25", "0", kBasisNet,
+                          static_cast<double>(i % 7 + 1),
+                          u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(i)), u"szt."});
+    const TMarkupLines lines = Make(invoice);
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+    ASSERT_GE(layout.pages.size(), 3u);
+    ExpectGolden(lines, "vat_120_lines.markup", 3);
+}
+
+// The three rows of a correction line stay on one page.
+TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 19/2026", translation::kLangPolish);
+    for (int i = 1; i <= 120; ++i)
+        AddLine(invoice, {23, std::to_string(i) + ".00", "0", kBasisNet, 2.0,
+                          u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(i)), u"szt."});
+    TCrtInvoice correction;
+    Head(correction, kDocCorrectionInvoice, u"FK 3/2026", translation::kLangPolish);
+    invoice.FillCorrectionInvoice(correction, false);
+    const TMarkupLines lines = Make(correction);
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+    ASSERT_GE(layout.pages.size(), 3u);
+    // Each page's row labels run before, after, difference, whole blocks
+    // only: a line's rows never part at a page break.
+    std::size_t blocks = 0;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        std::vector<QString> labels;
+        const std::function<void(const pagemarkup::TBox&)> walk = [&](const pagemarkup::TBox& box) {
+            for (const pagemarkup::TTextLine& line : box.lines)
+                for (const pagemarkup::TTextRun& run : line.runs)
+                    if (run.text == u"przed:" || run.text == u"po:" || run.text == u"różnica:")
+                        labels.push_back(run.text);
+            for (const pagemarkup::TBox& child : box.children)
+                walk(child);
+        };
+        walk(page.sheet);
+        ASSERT_EQ(labels.size() % 3, 0u) << "page " << page.number;
+        for (std::size_t i = 0; i < labels.size(); i += 3) {
+            EXPECT_EQ(labels[i], u"przed:") << "page " << page.number;
+            EXPECT_EQ(labels[i + 1], u"po:") << "page " << page.number;
+            EXPECT_EQ(labels[i + 2], u"różnica:") << "page " << page.number;
+        }
+        blocks += labels.size() / 3;
+    }
+    EXPECT_EQ(blocks, 120u);
+    ExpectGolden(lines, "crt_invoice_120_lines.markup", 2);
+}
+
+}  // namespace
