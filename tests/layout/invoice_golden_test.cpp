@@ -1,7 +1,5 @@
-// Printouts of sales documents compared with reviewed files under golden/:
-// the markup exactly, and the page of its vector PDF rendered by pdftoppm at
-// 100 dpi under a pixel tolerance. With ZELMORA_UPDATE_GOLDEN=1 both are
-// rewritten first (look at every changed PNG before committing it).
+// Printouts of sales documents compared with reviewed files under golden/
+// (golden_support.h).
 
 #include <gtest/gtest.h>
 
@@ -21,6 +19,7 @@
 #include "fake_printer.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/number_conventions.h"
+#include "golden_support.h"
 #include "layout/invoice_script.h"
 #include "layout/render_jobs.h"
 #include "model/correction_note.h"
@@ -33,90 +32,12 @@
 
 namespace {
 
+using layouttest::DifferingPixels;
+using layouttest::ExpectGolden;
+using layouttest::kAllowedPixels;
+using layouttest::RenderPage;
+using layouttest::TActiveLanguageNumbers;
 using layouttest::TPrinterGuard;
-
-// Two renderings on one machine are equal; other font rasterisers move edge
-// pixels by a few levels. One changed word changes hundreds of pixels, a
-// line moved by 1 mm (4 pixels at 100 dpi) thousands.
-constexpr int kNoiseLevel = 64;
-constexpr int kAllowedPixels = 40;
-
-std::string Joined(const TMarkupLines& lines) {
-    std::string text;
-    for (const std::string& line : lines)
-        text += line + "\r\n";
-    return text;
-}
-
-// The page rendered at 100 dpi by pdftoppm from the vector PDF of `lines`;
-// a null image when the PDF or the rendering fails.
-QImage RenderPage(const TMarkupLines& lines, const std::string& name) {
-    EnsureGuiApp();
-    QTemporaryDir folder;
-    const QString pdf = folder.filePath(QString::fromStdString(name) + ".pdf");
-    TPDFParams params;
-    if (!SaveDocumentToPDF(lines, pdf.toStdString(), params, false))
-        return {};
-    const QString stem = folder.filePath("page");
-    if (QProcess::execute(
-            "pdftoppm", {"-r", "100", "-png", "-singlefile", "-f", "1", "-l", "1", pdf, stem}) != 0)
-        return {};
-    return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
-}
-
-// Pixels whose colour differs in some channel by more than anti-aliasing
-// noise; every pixel when the sizes differ.
-int DifferingPixels(const QImage& a, const QImage& b) {
-    if (a.size() != b.size())
-        return std::max(a.width() * a.height(), b.width() * b.height());
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* rowA = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rowB = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x) {
-            const int d = std::max({std::abs(qRed(rowA[x]) - qRed(rowB[x])),
-                                    std::abs(qGreen(rowA[x]) - qGreen(rowB[x])),
-                                    std::abs(qBlue(rowA[x]) - qBlue(rowB[x]))});
-            if (d > kNoiseLevel)
-                ++count;
-        }
-    }
-    return count;
-}
-
-// The markup against golden/<name>, and its rendered page against
-// golden/<name>.png under the pixel tolerance.
-void ExpectGolden(const TMarkupLines& lines, const std::string& name) {
-    const std::string markup = Joined(lines);
-    const std::filesystem::path path = std::filesystem::path(ZELMORA_LAYOUT_GOLDEN_DIR) / name;
-    const QString png = QString::fromStdString(path.string() + ".png");
-    const QImage page = RenderPage(lines, name);
-    ASSERT_FALSE(page.isNull()) << "no page rendered for " << name;
-    if (std::getenv("ZELMORA_UPDATE_GOLDEN") != nullptr) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << markup;
-        page.save(png);
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "no golden file " << path;
-    std::ostringstream golden;
-    golden << in.rdbuf();
-    EXPECT_EQ(markup, golden.str()) << name;
-    const QImage reference = QImage(png).convertToFormat(QImage::Format_RGB32);
-    ASSERT_FALSE(reference.isNull()) << "no golden page " << png.toStdString();
-    EXPECT_LE(DifferingPixels(page, reference), kAllowedPixels) << name;
-}
-
-// Number and date forms of the active language, as the program wires them at
-// start-up; the user locale is fixed.
-class TActiveLanguageNumbers : public TNumberConventions {
-  public:
-    std::string LanguageText(const std::string& key) const override {
-        return GLS_LngStr("NUMBERS", key);
-    }
-    std::string UserDecimalSeparator() const override { return ","; }
-    std::string UserThousandSeparator() const override { return " "; }
-};
 
 // The languages as the program loads them, Polish GUI active, and the
 // settings' defaults.
