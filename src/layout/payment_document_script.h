@@ -21,7 +21,8 @@ class TPaymentDocScript : public TDocRendererScriptBase {
 
     // Appends the text footer in a box between the side margins whose top is
     // `topMm` below the sheet's top: the box, the footer text in the small
-    // font aligned as the footer block, the box's end (three lines). Appends
+    // font aligned as the footer block (no alignment attribute for a stored
+    // code that names none), the box's end (three lines). Appends
     // nothing when the footer is off or is a picture: payment documents never
     // print the picture footer. Throws std::logic_error when Script is null.
     virtual void WriteAdFooter(int topMm);
