@@ -94,9 +94,10 @@ void PrepareCurrencies() {
     (void)prepared;
 }
 
-// Make of `Script` for `document`, then the PDF job writing the file.
+// Make of `Script` for `document`, then (with toPdf) the PDF job writing
+// the file.
 template <class Script, class Document>
-void PaymentDocumentToPdf(benchmark::State& state, const Document& document) {
+void PaymentDocumentToPdf(benchmark::State& state, const Document& document, bool toPdf = true) {
     EnsureApp();
     LoadLanguages();
     PrepareCurrencies();
@@ -114,7 +115,7 @@ void PaymentDocumentToPdf(benchmark::State& state, const Document& document) {
         TMarkupLines lines;
         script.Make(lines);
         TPDFParams params;
-        if (!SaveDocumentToPDF(lines, file, params, false))
+        if (toPdf && !SaveDocumentToPDF(lines, file, params, false))
             state.SkipWithError("the PDF was not written");
     }
     ForceSystemHasPrinter(hadPrinter);
@@ -133,8 +134,7 @@ void BM_CashVoucherToPdf(benchmark::State& state) {
 }
 BENCHMARK(BM_CashVoucherToPdf)->Unit(benchmark::kMillisecond);
 
-void BM_RemittanceFormToPdf(benchmark::State& state) {
-    TRemittanceForm form;
+void FillForm(TRemittanceForm& form) {
     form.GetData()->Agreement = u"Zapłata za FV 12/2026";
     form.SetCurrency(1);
     form.SetRecipientText(u"Piekarnia \"Pod Kłosem\" s.c.\r\nul. Długa 5, 31-147 Kraków");
@@ -142,8 +142,21 @@ void BM_RemittanceFormToPdf(benchmark::State& state) {
     form.SetAmount(12345600);
     form.SetRecipientAccount(u"PL 61 1090 1014 0000 0712 1981 2874");
     form.SetRemitterAccount(u"27 1140 2004 0000 3002 0135 5387");
+}
+
+void BM_RemittanceFormToPdf(benchmark::State& state) {
+    TRemittanceForm form;
+    FillForm(form);
     PaymentDocumentToPdf<TRemittanceFormScript>(state, form);
 }
 BENCHMARK(BM_RemittanceFormToPdf)->Unit(benchmark::kMillisecond);
+
+// The script alone: both slips' templates filled.
+void BM_MakeRemittanceForm(benchmark::State& state) {
+    TRemittanceForm form;
+    FillForm(form);
+    PaymentDocumentToPdf<TRemittanceFormScript>(state, form, false);
+}
+BENCHMARK(BM_MakeRemittanceForm)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
