@@ -6,10 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QTemporaryDir>
-
-#include <cstdlib>
 
 #include "layout/cash_voucher_script.h"
 #include "layout/invoice_script.h"
@@ -20,6 +17,7 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/payment_document.h"
+#include "platform/pagemarkup/gui_app.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
 #include "synthetic_database.h"
@@ -72,16 +70,6 @@ BENCHMARK(BM_MakeCorrectionNote)->Unit(benchmark::kMicrosecond);
 
 namespace {
 
-void EnsureApp() {
-    if (QCoreApplication::instance())
-        return;
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static int argc = 1;
-    static char name[] = "bench_invoice_output";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-}
-
 // The real storage with the built-in currencies (PLN 1, EUR 2), which the
 // amount's currency and the slip's currency boxes are read from.
 void PrepareCurrencies() {
@@ -98,7 +86,7 @@ void PrepareCurrencies() {
 // the file.
 template <class Script, class Document>
 void PaymentDocumentToPdf(benchmark::State& state, const Document& document, bool toPdf = true) {
-    EnsureApp();
+    EnsureGuiApp();
     LoadLanguages();
     PrepareCurrencies();
     TMySettings settings;

@@ -6,6 +6,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "layout/document_language_scope.h"
+#include "layout/document_look.h"
 #include "layout/script_functions.h"
 #include "model/amount_text.h"
 #include "model/payment_document.h"
@@ -40,20 +41,13 @@ bool TPaymentReceiptScript::Prepare() {
     if (!IsPaperA4())
         return false;
     LabelFont = MakeFontStr(Colors.OuterHeaderText, Font.OuterHeaderText);
-    ParagraphSpacing = "margin-bottom=\"" + FloatToCanonicalText(Spacing.Interline) + "ln\"";
-    FontColor = Colors.OuterText;
-    FontStyle = Font.OuterText;
-    FontFace = Font.Name;
+    ParagraphSpacing = ParagraphSpacingAttribute(Spacing.Interline);
+    ApplyPageFont(*this, Colors, Font);
     return true;
 }
 
 void TPaymentReceiptScript::SetMetrics() {
-    // Rounded, not truncated: 0.29 x 100 is a hair below 29 in doubles.
-    Interline = static_cast<int>(std::lround(Spacing.Interline * 100.0 + 100.0));
-    PaddingLeft = Spacing.MarginLeft;
-    PaddingTop = Spacing.MarginTop;
-    PaddingBottom = Spacing.MarginBottom;
-    PaddingRight = Spacing.MarginRight;
+    ApplyDocumentSpacing(*this, Spacing);
     TDocRendererScriptBase::SetMetrics();
     const int size = Font.BaseSize;
     FontSize = size;

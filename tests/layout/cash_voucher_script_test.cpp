@@ -19,15 +19,10 @@ using layouttest::TPrinterGuard;
 class CashVoucherScript : public layouttest::PaymentScriptTest {
   protected:
     TMarkupLines Make(const TPaymentReceipt& voucher, TPaymentReceiptScript& script) {
-        script.Document = &voucher;
-        script.ApplySettings(settings_);
-        TMarkupLines lines;
-        script.Make(lines);
-        return lines;
+        return MakeWith(script, voucher);
     }
     TMarkupLines Make(const TPaymentReceipt& voucher) {
-        TPaymentReceiptScript script;
-        return Make(voucher, script);
+        return MakeWith<TPaymentReceiptScript>(voucher);
     }
 };
 
@@ -182,24 +177,6 @@ TEST_F(CashVoucherScript, TheGUILanguageComesBackWhenWritingFails) {
     EXPECT_EQ(script.DateFormatSeen, "dd/mm/yyyy");
     EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),
               "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub większy.");
-}
-
-TEST_F(CashVoucherScript, ASheetSmallerThanA4LeavesTheOutputAsItWas) {
-    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
-    TPaymentReceipt voucher;
-    FillVoucher(voucher);
-    TPaymentReceiptScript script;
-    script.Document = &voucher;
-    script.ApplySettings(settings_);
-    TMarkupLines lines{"kept"};
-    script.Make(lines);
-    EXPECT_EQ(lines, TMarkupLines{"kept"});
-}
-
-TEST_F(CashVoucherScript, MakeWithoutADocumentIsRefused) {
-    TPaymentReceiptScript script;
-    TMarkupLines lines;
-    EXPECT_THROW(script.Make(lines), std::logic_error);
 }
 
 TEST_F(CashVoucherScript, TheSettingsGiveThePageItsFontMarginsAndCaptionStyle) {

@@ -14,21 +14,9 @@ using layouttest::ExpectGolden;
 class PaymentDocumentGolden : public layouttest::PaymentScriptTest {
   protected:
     TMarkupLines Make(const TPaymentReceipt& voucher) {
-        TPaymentReceiptScript script;
-        script.Document = &voucher;
-        script.ApplySettings(settings_);
-        TMarkupLines lines;
-        script.Make(lines);
-        return lines;
+        return MakeWith<TPaymentReceiptScript>(voucher);
     }
-    TMarkupLines Make(const TRemittanceForm& form) {
-        TRemittanceFormScript script;
-        script.Document = &form;
-        script.ApplySettings(settings_);
-        TMarkupLines lines;
-        script.Make(lines);
-        return lines;
-    }
+    TMarkupLines Make(const TRemittanceForm& form) { return MakeWith<TRemittanceFormScript>(form); }
 };
 
 TEST_F(PaymentDocumentGolden, IncomingVoucherInZloty) {

@@ -10,6 +10,7 @@
 #include "layout/cash_voucher_script.h"
 #include "layout/layout_registration.h"
 #include "layout/payment_document_markup.h"
+#include "layout/printer_page.h"
 #include "layout/remittance_form_script.h"
 #include "model/customer.h"
 #include "payment_script_fixture.h"
@@ -28,16 +29,8 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     TRemittanceForm form;
     FillForm(form);
 
-    TPaymentReceiptScript voucherScript;
-    voucherScript.Document = &voucher;
-    voucherScript.ApplySettings(settings_);
-    TMarkupLines expectedVoucher;
-    voucherScript.Make(expectedVoucher);
-    TRemittanceFormScript formScript;
-    formScript.Document = &form;
-    formScript.ApplySettings(settings_);
-    TMarkupLines expectedForm;
-    formScript.Make(expectedForm);
+    const TMarkupLines expectedVoucher = MakeWith<TPaymentReceiptScript>(voucher);
+    const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
 
     TMarkupLines markup{"replaced"};
     MakePaymentDocumentMarkup(voucher, markup);
@@ -45,6 +38,24 @@ TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings
     EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
     MakePaymentDocumentMarkup(form, markup);
     EXPECT_EQ(markup, expectedForm);
+}
+
+TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
+    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TRemittanceForm form;
+    FillForm(form);
+    EXPECT_EQ(MakeWith<TPaymentReceiptScript>(voucher, {"kept"}), TMarkupLines{"kept"});
+    EXPECT_EQ(MakeWith<TRemittanceFormScript>(form, {"kept"}), TMarkupLines{"kept"});
+}
+
+TEST_F(PaymentDocumentMarkup, BothScriptsRefuseToMakeWithoutADocument) {
+    TMarkupLines lines;
+    TPaymentReceiptScript voucherScript;
+    EXPECT_THROW(voucherScript.Make(lines), std::logic_error);
+    TRemittanceFormScript formScript;
+    EXPECT_THROW(formScript.Make(lines), std::logic_error);
 }
 
 TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
@@ -66,6 +77,24 @@ TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
         }
         EXPECT_EQ(markup, TMarkupLines{"kept"});
     }
+}
+
+TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
+    const auto fake = SetCurrentPrinter(nullptr);
+    const auto hadPrinter = ForceSystemHasPrinter(false);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TRemittanceForm form;
+    FillForm(form);
+    TMarkupLines voucherMarkup, formMarkup;
+    MakePaymentDocumentMarkup(voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(form, formMarkup);
+    ForceSystemHasPrinter(hadPrinter);
+    SetCurrentPrinter(fake);
+    ASSERT_FALSE(voucherMarkup.empty());
+    EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
+    ASSERT_GE(formMarkup.size(), 4u);
+    EXPECT_NE(formMarkup[3].find("width=\"210mm\" height=\"297mm\""), std::string::npos);
 }
 
 TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {

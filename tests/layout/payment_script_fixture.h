@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "fake_printer.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/number_conventions.h"
@@ -73,6 +75,22 @@ class PaymentScriptTest : public ::testing::Test {
         form.SetPurpose(kPurposeCustomer);
         form.SetRecipientAccount(u"PL 61 1090 1014 0000 0712 1981 2874");
         form.SetRemitterAccount(u"27-1140-2004-0000-3002-0135-5387");
+    }
+
+    // Make of `script` for `document` after ApplySettings(settings_), into
+    // `lines` as given (Make leaves them as they are when it writes
+    // nothing).
+    template <class TScript, class TDocument>
+    TMarkupLines MakeWith(TScript& script, const TDocument& document, TMarkupLines lines = {}) {
+        script.Document = &document;
+        script.ApplySettings(settings_);
+        script.Make(lines);
+        return lines;
+    }
+    template <class TScript, class TDocument>
+    TMarkupLines MakeWith(const TDocument& document, TMarkupLines lines = {}) {
+        TScript script;
+        return MakeWith(script, document, std::move(lines));
     }
 
     TMySettings settings_;

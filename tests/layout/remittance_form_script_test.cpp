@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <regex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,7 +14,6 @@
 namespace {
 
 using layouttest::Joined;
-using layouttest::TPrinterGuard;
 
 class RemittanceFormScript : public layouttest::PaymentScriptTest {
   protected:
@@ -24,15 +22,10 @@ class RemittanceFormScript : public layouttest::PaymentScriptTest {
         settings_.RemittancePrintOnForm = false;
     }
     TMarkupLines Make(const TRemittanceForm& form, TRemittanceFormScript& script) {
-        script.Document = &form;
-        script.ApplySettings(settings_);
-        TMarkupLines lines;
-        script.Make(lines);
-        return lines;
+        return MakeWith(script, form);
     }
     std::string Make(const TRemittanceForm& form) {
-        TRemittanceFormScript script;
-        return Joined(Make(form, script));
+        return Joined(MakeWith<TRemittanceFormScript>(form));
     }
 };
 
@@ -320,23 +313,6 @@ TEST_F(RemittanceFormScript, AnEnglishDocumentWritesItsNumberFormAndPolishWords)
     const std::string markup = Make(form);
     EXPECT_EQ(TextBox(markup, "82.5", "28.5"), "1 234.56");
     EXPECT_EQ(TextBox(markup, "7.5", "37"), kWords);
-}
-
-TEST_F(RemittanceFormScript, ASheetSmallerThanA4LeavesTheOutputAsItWas) {
-    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
-    TRemittanceForm form;
-    FillForm(form);
-    TRemittanceFormScript script;
-    script.Document = &form;
-    TMarkupLines lines{"kept"};
-    script.Make(lines);
-    EXPECT_EQ(lines, TMarkupLines{"kept"});
-}
-
-TEST_F(RemittanceFormScript, MakeWithoutADocumentIsRefused) {
-    TRemittanceFormScript script;
-    TMarkupLines lines;
-    EXPECT_THROW(script.Make(lines), std::logic_error);
 }
 
 TEST(RemittanceTemplates, EachTemplateHoldsItsPlaceholdersOnce) {
