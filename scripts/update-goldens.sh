@@ -7,5 +7,5 @@ cd "$(dirname "$0")/.."
 cmake --preset test >/dev/null
 cmake --build --preset test -j 4 --target layout_tests
 ZELMORA_UPDATE_GOLDEN=1 QT_QPA_PLATFORM=offscreen \
-    build/test/tests/layout/layout_tests --gtest_filter='InvoiceGolden.*'
+    build/test/tests/layout/layout_tests --gtest_filter='*Golden*'
 git status --short tests/layout/golden

@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "layout/payment_document_markup.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
@@ -102,6 +103,7 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
     SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
+    RegisterPaymentDocumentScripts();
 }
 
 TPaymentDocumentScript SetPaymentDocumentScript(TPaymentDocumentScript script) {

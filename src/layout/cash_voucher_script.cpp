@@ -1,0 +1,146 @@
+#include "layout/cash_voucher_script.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
+#include "layout/document_language_scope.h"
+#include "layout/document_look.h"
+#include "layout/script_functions.h"
+#include "model/amount_text.h"
+#include "model/payment_document.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+const TBasicDocumentData& DataOf(const TPaymentReceipt* document) {
+    if (document == nullptr)
+        throw std::logic_error("TPaymentReceiptScript::Make without a document");
+    const TBasicDocumentData* data = document->GetData();
+    if (data == nullptr)
+        throw std::logic_error("a cash voucher without its document data");
+    return *data;
+}
+
+}  // namespace
+
+TPaymentReceiptScript::TPaymentReceiptScript() {
+    AutoDimensions = true;
+    AdjustPadding = true;
+}
+
+void TPaymentReceiptScript::ApplySettings(const TMySettings& settings) {
+    TPaymentDocScript::ApplySettings(settings);
+    Colors = settings.DocumentColors;
+    Spacing = settings.DocumentSpacing;
+    Font = settings.DocumentFont;
+}
+
+bool TPaymentReceiptScript::Prepare() {
+    if (!IsPaperA4())
+        return false;
+    LabelFont = MakeFontStr(Colors.OuterHeaderText, Font.OuterHeaderText);
+    ParagraphSpacing = ParagraphSpacingAttribute(Spacing.Interline);
+    ApplyPageFont(*this, Colors, Font);
+    return true;
+}
+
+void TPaymentReceiptScript::SetMetrics() {
+    ApplyDocumentSpacing(*this, Spacing);
+    TDocRendererScriptBase::SetMetrics();
+    const int size = Font.BaseSize;
+    FontSize = size;
+    SmallFontSize = static_cast<int>(std::floor(size - size * 0.1));
+    LargeFontSize = static_cast<int>(std::ceil(size * 0.15 + size));
+}
+
+void TPaymentReceiptScript::Make(TMarkupLines& output) {
+    const TBasicDocumentData& data = DataOf(Document);
+    if (!Prepare())
+        return;
+    output.clear();
+    Script = &output;
+    SetMetrics();
+    Title = data.Number.GetValue();
+    const TDocumentLanguageScope language(static_cast<int>(data.Language.GetValue()));
+    GenerateHeader();
+    WriteBody();
+    GenerateFooter();
+}
+
+void TPaymentReceiptScript::WriteBody() {
+    const int half = PageHeightMm / 2;
+    WriteVoucher(true, half);
+    WriteVoucher(false, half);
+    WriteCutLine(half);
+}
+
+void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
+    const TBasicDocumentData& data = DataOf(Document);
+    const int top = original ? PaddingTop : half + PaddingTop;
+    const int bottom = original ? half - PaddingBottom : PageHeightMm - PaddingBottom;
+    const int height = bottom - top;
+    const int width = PageWidthMm - PaddingLeft - PaddingRight;
+
+    WideString title;
+    switch (Document->GetKind()) {
+        case kDocKP:
+            title = u"Dowód wpłaty nr " + data.Number.GetValue() + u"\r\n";
+            break;
+        case kDocKW:
+            title = u"Dowód wypłaty nr " + data.Number.GetValue() + u"\r\n";
+            break;
+        default:
+            break;
+    }
+    title += original ? u"ORYGINAŁ" : u"KOPIA";
+
+    const auto caption = [this](const WideString& text) {
+        AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" + StrForRender(text) +
+                     "</p>");
+    };
+    const auto value = [this](const WideString& text) {
+        AppendMarkup("<p " + ParagraphSpacing + ">" + StrForRender(text + u"\r\n") + "</p>");
+    };
+
+    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(top) + "\" left=\"" + Mm(PaddingLeft) +
+                 "\" width=\"" + Mm(width) + "\" height=\"" + Mm(height) + "\">");
+    AppendMarkup("<p fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + LabelFont + " " +
+                 ParagraphSpacing + ">" + StrForRender(title) + "</p>");
+    AppendMarkup("<p>" +
+                 StrForRender(u"Data wystawienia: " +
+                              DateToDocText(data.IssueDate.GetValue(), false) + u"\r\n ") +
+                 "</p>");
+    caption(u"Dla kogo:");
+    value(Document->GetRecipientText());
+    caption(u"Od kogo:");
+    value(Document->GetRemitterText());
+    caption(u"Za co:");
+    value(data.Agreement.GetValue());
+
+    const Money amount = Document->GetAmount();
+    const uint32_t currency = Document->GetCurrency();
+    AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" +
+                 StrForRender("Kwota: " + FormatAmountDocEx(amount, currency, true, 2) + " (" +
+                              AmountInWords(amount, currency, kWordsPolish) + ")") +
+                 "</p>");
+
+    const int signature = static_cast<int>(std::floor(width * 0.4));
+    const std::string left = Mm(width - signature);
+    AppendMarkup("<line position=\"absolute\" top=\"-2.75ln\" left=\"" + left + "\" width=\"" +
+                 Mm(signature) + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + Mm(signature) +
+                 "\" y2=\"0mm\" />");
+    AppendMarkup("<text position=\"absolute\" top=\"-2.50ln\" left=\"" + left + "\" width=\"" +
+                 Mm(signature) + "\" textalign=\"center\">" + StrForRender(u"podpis kasjera") +
+                 "</text>");
+    AppendMarkup("</div>");
+    WriteAdFooter(bottom);
+}
+
+void TPaymentReceiptScript::WriteCutLine(int half) {
+    AppendMarkup("<div position=\"absolute\" top=\"" + Mm(half) +
+                 "\"><line pensize=\"1px\" penstyle=\"dot\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" "
+                 "x2=\"" +
+                 Mm(PageWidthMm) + "\" y2=\"0mm\" /></div>");
+}

@@ -1,0 +1,43 @@
+#include "layout/payment_document_markup.h"
+
+#include <stdexcept>
+
+#include "layout/cash_voucher_script.h"
+#include "layout/layout_registration.h"
+#include "layout/remittance_form_script.h"
+#include "model/payment_document.h"
+#include "platform/translation/lookup.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+template <class TScript, class TDocument>
+void MakeWith(const TDocument& document, TMarkupLines& markup) {
+    TScript script;
+    script.Document = &document;
+    script.ApplySettings(Settings());
+    TMarkupLines written;
+    script.Make(written);
+    // Make writes nothing at all on a sheet smaller than A4; printing that
+    // would feed an empty job, so it is refused with the reason.
+    if (written.empty())
+        throw std::runtime_error(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"));
+    markup = std::move(written);
+}
+
+}  // namespace
+
+void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup) {
+    if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&document))
+        MakeWith<TPaymentReceiptScript>(*voucher, markup);
+    else if (const auto* form = dynamic_cast<const TRemittanceForm*>(&document))
+        MakeWith<TRemittanceFormScript>(*form, markup);
+    else
+        throw std::invalid_argument(
+            "Only cash vouchers and remittance forms print as payment "
+            "documents");
+}
+
+void RegisterPaymentDocumentScripts() {
+    SetPaymentDocumentScript(MakePaymentDocumentMarkup);
+}

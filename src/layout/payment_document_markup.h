@@ -1,0 +1,20 @@
+#pragma once
+
+// The payment-document scripts behind the layout layer's printing of
+// payment documents (the shell prints an invoice's attached vouchers and
+// remittance forms through it).
+
+#include "layout/doc_renderer_script_base.h"
+
+class TBasicDataObject;
+
+// Writes the markup of a cash voucher or a remittance form with its script
+// and the print settings (Settings()). Throws std::invalid_argument for any
+// other object, std::runtime_error with the GUI text "ErrorSlipPaperSize"
+// (section ERRORS) when the printer's sheet is smaller than A4, and what the
+// script throws.
+void MakePaymentDocumentMarkup(const TBasicDataObject& document, TMarkupLines& markup);
+
+// Registers MakePaymentDocumentMarkup as the layout layer's payment-document
+// script (SetPaymentDocumentScript).
+void RegisterPaymentDocumentScripts();

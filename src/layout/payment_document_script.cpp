@@ -1,0 +1,45 @@
+#include "layout/payment_document_script.h"
+
+#include <cmath>
+#include <stdexcept>
+
+#include "framework/core/canonical_text.h"
+#include "layout/script_functions.h"
+#include "shell/settings/my_settings.h"
+
+void TPaymentDocScript::ApplySettings(const TMySettings& settings) {
+    settings.GetInvoiceAlignments(Alignments);
+    PrintAdFooter = settings.PrintAdFooter;
+    AdFooterAsImage = settings.AdFooterAsImage;
+    AdFooter = settings.AdFooter;
+}
+
+void TPaymentDocScript::WriteAdFooter(int topMm) {
+    if (!PrintAdFooter || AdFooterAsImage)
+        return;
+    const std::string alignment = AlignmentName(FindItemAlignment(diFooter, Alignments));
+    const int width = PageWidthMm - PaddingLeft - PaddingRight;
+    AppendMarkup("<div transparent=\"on\" position=\"absolute\" top=\"" + Mm(topMm) +
+                 "\" width=\"" + Mm(width) + "\" left=\"" + Mm(PaddingLeft) + "\">");
+    // A stored alignment code outside the three has no markup name; the
+    // engine refuses an empty keyword, so the footer then takes the page's
+    // alignment instead of stopping the printout.
+    const std::string align = alignment.empty() ? "" : " textalign=\"" + alignment + "\"";
+    AppendMarkup("<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" + align + ">" +
+                 StrForRender(AdFooter) + "</text>");
+    AppendMarkup("</div>");
+}
+
+void TPaymentDocScript::AppendMarkup(std::string line) {
+    if (Script == nullptr)
+        throw std::logic_error("The payment document script has no output list");
+    Script->push_back(std::move(line));
+}
+
+std::string TPaymentDocScript::Mm(int value) {
+    return IntToAnsiText(value) + "mm";
+}
+
+std::string TPaymentDocScript::Mm(double value) {
+    return FloatToCanonicalText(value) + "mm";
+}

@@ -1,0 +1,210 @@
+// The cash voucher's page: the two halves and their geometry, the captions
+// that stay Polish, the document language for dates and numbers, and the
+// GUI language back after Make.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <stdexcept>
+#include <string>
+
+#include "layout/cash_voucher_script.h"
+#include "payment_script_fixture.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+using layouttest::TPrinterGuard;
+
+class CashVoucherScript : public layouttest::PaymentScriptTest {
+  protected:
+    TMarkupLines Make(const TPaymentReceipt& voucher, TPaymentReceiptScript& script) {
+        return MakeWith(script, voucher);
+    }
+    TMarkupLines Make(const TPaymentReceipt& voucher) {
+        return MakeWith<TPaymentReceiptScript>(voucher);
+    }
+};
+
+bool HasLine(const TMarkupLines& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+int CountContaining(const TMarkupLines& lines, const std::string& part) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(part) != std::string::npos;
+    }));
+}
+
+// The line after the first one equal to `line`; empty when there is none.
+std::string LineAfter(const TMarkupLines& lines, const std::string& line) {
+    const auto at = std::find(lines.begin(), lines.end(), line);
+    return at == lines.end() || at + 1 == lines.end() ? std::string() : *(at + 1);
+}
+
+TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowTheBase) {
+    const struct {
+        int widthMm, heightMm;
+        const char* original;  // the original's box
+        const char* copy;      // the copy's box
+        const char* signature;
+        const char* footers[2];
+        const char* cutLine;
+    } cases[] = {
+        {210,
+         297,
+         "top=\"15mm\" left=\"15mm\" width=\"180mm\" height=\"118mm\"",
+         "top=\"163mm\" left=\"15mm\" width=\"180mm\" height=\"119mm\"",
+         "left=\"108mm\" width=\"72mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"72mm\"",
+         {"top=\"133mm\" width=\"180mm\"", "top=\"282mm\" width=\"180mm\""},
+         "<div position=\"absolute\" top=\"148mm\"><line pensize=\"1px\" penstyle=\"dot\" "
+         "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"210mm\" y2=\"0mm\" /></div>"},
+        // A legal sheet: an odd half height and a signature width that floors.
+        {216,
+         357,
+         "top=\"15mm\" left=\"15mm\" width=\"186mm\" height=\"148mm\"",
+         "top=\"193mm\" left=\"15mm\" width=\"186mm\" height=\"149mm\"",
+         "left=\"112mm\" width=\"74mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"74mm\"",
+         {"top=\"163mm\" width=\"186mm\"", "top=\"342mm\" width=\"186mm\""},
+         "<div position=\"absolute\" top=\"178mm\"><line pensize=\"1px\" penstyle=\"dot\" "
+         "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"216mm\" y2=\"0mm\" /></div>"},
+    };
+    settings_.DocumentFont.BaseSize = 9;
+    for (const auto& c : cases) {
+        const TPrinterGuard printer = TPrinterGuard::Mm(c.widthMm, c.heightMm);
+        TPaymentReceipt voucher;
+        FillVoucher(voucher);
+        TPaymentReceiptScript script;
+        const TMarkupLines lines = Make(voucher, script);
+        const std::string at = std::to_string(c.widthMm) + " x " + std::to_string(c.heightMm);
+        EXPECT_EQ(script.LargeFontSize, 11) << at;
+        EXPECT_EQ(script.SmallFontSize, 8) << at;
+        EXPECT_EQ(script.Interline, 125) << at;
+        EXPECT_TRUE(HasLine(lines, std::string("<div position=\"absolute\" ") + c.original + ">"))
+            << at;
+        EXPECT_TRUE(HasLine(lines, std::string("<div position=\"absolute\" ") + c.copy + ">"))
+            << at;
+        EXPECT_EQ(CountContaining(lines, c.signature), 2) << at;
+        for (const char* footer : c.footers)
+            EXPECT_TRUE(
+                HasLine(lines, std::string("<div transparent=\"on\" position=\"absolute\" ") +
+                                   footer + " left=\"15mm\">"))
+                << at << " " << footer;
+        EXPECT_EQ(CountContaining(lines, "<text fontsize=\"8pt\""), 2) << at;
+        EXPECT_EQ(CountContaining(lines, "<p fontsize=\"11pt\""), 2) << at;
+        EXPECT_EQ(lines[lines.size() - 2], c.cutLine) << at;
+        EXPECT_EQ(lines.back(), "</body></document>") << at;
+        EXPECT_NE(lines.front().find("fontsize=\"9\""), std::string::npos) << at;
+    }
+}
+
+TEST_F(CashVoucherScript, TheTitleNamesTheKindAndTheHalf) {
+    const struct {
+        uint32_t kind;
+        const char* original;
+        const char* copy;
+    } cases[] = {
+        {kDocKP, "Dowód wpłaty nr KP 7/2026&#13;&#10;ORYGINAŁ",
+         "Dowód wpłaty nr KP 7/2026&#13;&#10;KOPIA"},
+        {kDocKW, "Dowód wypłaty nr KW 3/2026&#13;&#10;ORYGINAŁ",
+         "Dowód wypłaty nr KW 3/2026&#13;&#10;KOPIA"},
+        // A kind stored wrongly in the data: only the half is named.
+        {kDocRemittance, ">ORYGINAŁ</p>", ">KOPIA</p>"},
+    };
+    for (const auto& c : cases) {
+        TPaymentReceipt voucher;
+        FillVoucher(voucher, c.kind == kDocKW ? kDocKW : kDocKP);
+        if (c.kind == kDocRemittance) {
+            voucher.GetData()->Kind.SetOnChange([](uint32_t*) {});
+            voucher.GetData()->Kind = c.kind;
+            ASSERT_EQ(voucher.GetKind(), kDocRemittance);
+        }
+        const TMarkupLines lines = Make(voucher);
+        EXPECT_EQ(CountContaining(lines, c.original), 1) << c.kind;
+        EXPECT_EQ(CountContaining(lines, c.copy), 1) << c.kind;
+        EXPECT_EQ(CountContaining(lines, "Dowód"), c.kind == kDocRemittance ? 0 : 2) << c.kind;
+    }
+}
+
+TEST_F(CashVoucherScript, AnEmptyAgreementStillWritesItsCaptionAndAnEmptyValue) {
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    voucher.GetData()->Agreement = u"";
+    const TMarkupLines lines = Make(voucher);
+    const std::string caption =
+        "<p fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" fontunderline=\"off\" "
+        "margin-bottom=\"0.25ln\">Za co:</p>";
+    EXPECT_EQ(CountContaining(lines, caption), 2);
+    EXPECT_EQ(LineAfter(lines, caption), "<p margin-bottom=\"0.25ln\">&#13;&#10;</p>");
+}
+
+TEST_F(CashVoucherScript, AnEnglishDocumentKeepsThePolishCaptionsAndWords) {
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    voucher.GetData()->Language = translation::kLangEnglish;
+    const TMarkupLines lines = Make(voucher);
+    EXPECT_EQ(CountContaining(lines, "<p>Data wystawienia: 09/03/2026&#13;&#10; </p>"), 2);
+    EXPECT_EQ(CountContaining(lines,
+                              ">Kwota: 1 234.56 PLN (tysiąc dwieście trzydzieści cztery "
+                              "złote 56/100)</p>"),
+              2);
+    for (const char* caption : {">Dla kogo:<", ">Od kogo:<", ">Za co:<", ">podpis kasjera<"})
+        EXPECT_EQ(CountContaining(lines, caption), 2) << caption;
+    // The GUI language is active again.
+    EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),
+              "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub większy.");
+}
+
+// Writes nothing but notes the date form of the language active while it
+// writes, then fails.
+class TFailingVoucherScript : public TPaymentReceiptScript {
+  public:
+    std::string DateFormatSeen;
+
+  protected:
+    void WriteBody() override {
+        DateFormatSeen = GLS_LngStr("NUMBERS", "DateFormat");
+        throw std::runtime_error("the body failed");
+    }
+};
+
+TEST_F(CashVoucherScript, TheGUILanguageComesBackWhenWritingFails) {
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    voucher.GetData()->Language = translation::kLangEnglish;
+    TFailingVoucherScript script;
+    EXPECT_THROW(Make(voucher, script), std::runtime_error);
+    EXPECT_EQ(script.DateFormatSeen, "dd/mm/yyyy");
+    EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),
+              "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub większy.");
+}
+
+TEST_F(CashVoucherScript, TheSettingsGiveThePageItsFontMarginsAndCaptionStyle) {
+    settings_.DocumentFont.Name = "DejaVu Serif";
+    settings_.DocumentFont.OuterHeaderText = fsItalic;
+    settings_.DocumentFont.OuterText = fsUnderline;
+    settings_.DocumentColors.OuterHeaderText = 0x0000FF;  // red
+    settings_.DocumentColors.OuterText = 0x123456;
+    settings_.DocumentSpacing = {20, 18, 25, 12, 1.5, 0.5};
+    settings_.PrintAdFooter = false;
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    const TMarkupLines lines = Make(voucher);
+    EXPECT_EQ(lines.front(),
+              "<document><head><title>KP 7/2026</title></head><page autodimensions=\"on\" "
+              "adjustpadding=\"on\" width=\"210mm\" height=\"297mm\" padding-left=\"25mm\" "
+              "padding-top=\"20mm\" padding-right=\"12mm\" padding-bottom=\"18mm\" "
+              "interln=\"150%\" fontface=\"DejaVu Serif\" fontsize=\"10\" fontcolor=\"#563412\" "
+              "fontbold=\"off\" fontitalic=\"off\" fontunderline=\"on\"/><body>");
+    EXPECT_TRUE(HasLine(lines,
+                        "<div position=\"absolute\" top=\"20mm\" left=\"25mm\" "
+                        "width=\"173mm\" height=\"110mm\">"));
+    EXPECT_EQ(CountContaining(lines,
+                              "<p fontcolor=\"#ff0000\" fontbold=\"off\" "
+                              "fontitalic=\"on\" fontunderline=\"off\" "
+                              "margin-bottom=\"0.5ln\">Dla kogo:</p>"),
+              2);
+    EXPECT_EQ(CountContaining(lines, "<div transparent=\"on\""), 0);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The layout layer's printing of payment documents: each document goes to
+// its own script with the program's settings, and a sheet too small for a
+// slip is refused with the reason instead of an empty print job.
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "layout/cash_voucher_script.h"
+#include "layout/layout_registration.h"
+#include "layout/payment_document_markup.h"
+#include "layout/printer_page.h"
+#include "layout/remittance_form_script.h"
+#include "model/customer.h"
+#include "payment_script_fixture.h"
+
+namespace {
+
+using layouttest::TPrinterGuard;
+
+class PaymentDocumentMarkup : public layouttest::PaymentScriptTest {};
+
+TEST_F(PaymentDocumentMarkup, EachDocumentGoesToItsScriptWithTheProgramsSettings) {
+    settings_.RemittancePrintOnForm = false;
+    settings_.AdFooter = "Stopka z ustawień";
+    TPaymentReceipt voucher;
+    FillVoucher(voucher, kDocKW);
+    TRemittanceForm form;
+    FillForm(form);
+
+    const TMarkupLines expectedVoucher = MakeWith<TPaymentReceiptScript>(voucher);
+    const TMarkupLines expectedForm = MakeWith<TRemittanceFormScript>(form);
+
+    TMarkupLines markup{"replaced"};
+    MakePaymentDocumentMarkup(voucher, markup);
+    EXPECT_EQ(markup, expectedVoucher);
+    EXPECT_NE(layouttest::Joined(markup).find("Stopka z ustawień"), std::string::npos);
+    MakePaymentDocumentMarkup(form, markup);
+    EXPECT_EQ(markup, expectedForm);
+}
+
+TEST_F(PaymentDocumentMarkup, OnASheetSmallerThanA4BothScriptsLeaveTheOutputAsItWas) {
+    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TRemittanceForm form;
+    FillForm(form);
+    EXPECT_EQ(MakeWith<TPaymentReceiptScript>(voucher, {"kept"}), TMarkupLines{"kept"});
+    EXPECT_EQ(MakeWith<TRemittanceFormScript>(form, {"kept"}), TMarkupLines{"kept"});
+}
+
+TEST_F(PaymentDocumentMarkup, BothScriptsRefuseToMakeWithoutADocument) {
+    TMarkupLines lines;
+    TPaymentReceiptScript voucherScript;
+    EXPECT_THROW(voucherScript.Make(lines), std::logic_error);
+    TRemittanceFormScript formScript;
+    EXPECT_THROW(formScript.Make(lines), std::logic_error);
+}
+
+TEST_F(PaymentDocumentMarkup, ASheetSmallerThanA4IsRefusedWithTheReason) {
+    const TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TRemittanceForm form;
+    FillForm(form);
+    for (const TBasicDataObject* document : {static_cast<const TBasicDataObject*>(&voucher),
+                                             static_cast<const TBasicDataObject*>(&form)}) {
+        TMarkupLines markup{"kept"};
+        try {
+            MakePaymentDocumentMarkup(*document, markup);
+            ADD_FAILURE() << "no error on an A5 sheet";
+        } catch (const std::runtime_error& error) {
+            EXPECT_STREQ(error.what(),
+                         "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub "
+                         "większy.");
+        }
+        EXPECT_EQ(markup, TMarkupLines{"kept"});
+    }
+}
+
+TEST_F(PaymentDocumentMarkup, WithoutAnyPrinterTheDocumentsTakeAnA4Sheet) {
+    const auto fake = SetCurrentPrinter(nullptr);
+    const auto hadPrinter = ForceSystemHasPrinter(false);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TRemittanceForm form;
+    FillForm(form);
+    TMarkupLines voucherMarkup, formMarkup;
+    MakePaymentDocumentMarkup(voucher, voucherMarkup);
+    MakePaymentDocumentMarkup(form, formMarkup);
+    ForceSystemHasPrinter(hadPrinter);
+    SetCurrentPrinter(fake);
+    ASSERT_FALSE(voucherMarkup.empty());
+    EXPECT_NE(voucherMarkup.front().find("width=\"210mm\" height=\"297mm\""), std::string::npos);
+    ASSERT_GE(formMarkup.size(), 4u);
+    EXPECT_NE(formMarkup[3].find("width=\"210mm\" height=\"297mm\""), std::string::npos);
+}
+
+TEST_F(PaymentDocumentMarkup, OtherObjectsAreNoPaymentDocuments) {
+    TCustomer customer;
+    TMarkupLines markup;
+    EXPECT_THROW(MakePaymentDocumentMarkup(customer, markup), std::invalid_argument);
+}
+
+TEST_F(PaymentDocumentMarkup, RegistrationMakesItTheLayersPaymentScript) {
+    const TPaymentDocumentScript before = SetPaymentDocumentScript({});
+    RegisterPaymentDocumentScripts();
+    const TPaymentDocumentScript registered = SetPaymentDocumentScript(before);
+    ASSERT_TRUE(registered);
+    TPaymentReceipt voucher;
+    FillVoucher(voucher);
+    TMarkupLines direct, throughHook;
+    MakePaymentDocumentMarkup(voucher, direct);
+    registered(voucher, throughHook);
+    EXPECT_EQ(throughHook, direct);
+}
+
+}  // namespace
