@@ -1,0 +1,352 @@
+#include "layout/table_script_writer.h"
+
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "framework/core/canonical_text.h"
+#include "layout/doc_renderer_script_base.h"
+
+namespace {
+
+// The column arrays after repair, one entry per column.
+struct TColumns {
+    TTableScriptColWidths widths;
+    TTableScriptColAligns aligns;
+    TTableScriptColTypes types;
+};
+
+// Value type codes of the result's columns.
+constexpr uint32_t kTypeBoolean = 1;
+constexpr uint32_t kTypeNumberFirst = 2;
+constexpr uint32_t kTypeNumberLast = 5;
+constexpr uint32_t kTypeDateTime = 7;
+constexpr uint32_t kTypeDate = 8;
+constexpr uint32_t kTypeTime = 9;
+
+// Shorter than a workbook's sheet names may be, cut on a character boundary.
+constexpr std::size_t kSheetNameBytes = 30;
+
+bool IsKnownKind(TTableScriptType kind) {
+    return kind == tsHTML || kind == tsDocRender || kind == tsXLS || kind == tsPDF;
+}
+
+const char* AlignName(int64_t code) {
+    switch (code) {
+        case kTableAlignCenter:
+            return "center";
+        case kTableAlignRight:
+            return "right";
+        default:
+            return "left";
+    }
+}
+
+// A width is a share: nothing that is not a positive finite number is one.
+TColumns RepairColumns(const TTableScriptParams& params) {
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    TColumns columns;
+    if (params.ColWidths.size() < count)
+        columns.widths.assign(count, 1.0);
+    else
+        columns.widths.assign(params.ColWidths.begin(), params.ColWidths.begin() + count);
+    for (double& width : columns.widths)
+        if (!(width > 0.0) || !std::isfinite(width))
+            width = 1.0;
+    if (params.Kind == tsHTML) {
+        double sum = 0.0;
+        for (const double width : columns.widths)
+            sum += width;
+        // Each width is positive and finite, but their sum may overflow.
+        if (std::isfinite(sum))
+            for (double& width : columns.widths)
+                width /= sum;
+        else
+            columns.widths.assign(count, 1.0 / static_cast<double>(count));
+    }
+    if (params.ColAligns.size() < count)
+        columns.aligns.assign(count, kTableAlignLeft);
+    else
+        columns.aligns.assign(params.ColAligns.begin(), params.ColAligns.begin() + count);
+    // A column without a type is text.
+    columns.types.assign(count, 0);
+    for (std::size_t c = 0; c < count && c < params.ColTypes.size(); ++c)
+        columns.types[c] = params.ColTypes[c];
+    return columns;
+}
+
+// floor(width x 100) as whole percent. The share 0.29 is 28.999... times 100
+// in binary; a hair of tolerance keeps it at 29 rather than 28.
+std::string Percent(double width) {
+    return FloatToCanonicalText(std::floor(width * 100.0 + 1e-9), 0);
+}
+
+std::string Mm(int32_t value) {
+    return IntToAnsiText(value) + "mm";
+}
+
+bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t rowCount) {
+    return (params.HeaderRow && row == 0) || (params.SummaryRow && row + 1 == rowCount);
+}
+
+// --- Page markup ---
+
+// A page text: the five placeholders become fields the engine fills in, any
+// other text is printed as it stands.
+void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t align,
+                   std::vector<std::string>& out) {
+    if (text.empty())
+        return;
+    static constexpr struct {
+        std::u16string_view placeholder;
+        const char* fillType;
+    } kFields[] = {{u"#pagenum#", "pagenum"},
+                   {u"#pagecount#", "pagecount"},
+                   {u"#date#", "date"},
+                   {u"#time#", "time"},
+                   {u"#datetime#", "datetime"}};
+    const std::string place =
+        "left=\"" + Mm(left) + "\" top=\"" + Mm(top) + "\" textalign=\"" + AlignName(align) + "\"";
+    for (const auto& field : kFields) {
+        if (std::u16string_view(text) == field.placeholder) {
+            out.push_back(std::string("<textfield position=\"absolute\" filltype=\"") +
+                          field.fillType + "\" " + place + "/>");
+            return;
+        }
+    }
+    out.push_back("<text position=\"absolute\" " + place + ">" + StrForRenderW(text) + "</text>");
+}
+
+void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
+                 const std::string& title, std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.push_back("<document>");
+    out.push_back("<head><title>" + title + "</title></head>");
+    out.push_back("<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"" +
+                  StrForRenderA(params.FontFace) + "\" fontsize=\"" +
+                  IntToAnsiText(params.FontSize) + "pt\" width=\"" + Mm(params.PageWidthMm) +
+                  "\" height=\"" + Mm(params.PageHeightMm) + "\" padding-left=\"" +
+                  Mm(params.MarginLeft) + "\" padding-top=\"" + Mm(params.MarginTop) +
+                  "\" padding-right=\"" + Mm(params.MarginRight) + "\" padding-bottom=\"" +
+                  Mm(params.MarginBottom) + "\"/>");
+    out.push_back("<body>");
+    WritePageText(params.SecondPageText, params.SecondPageTextLeft, params.SecondPageTextTop,
+                  params.SecondPageTextAlign, out);
+    WritePageText(params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
+                  params.FirstPageTextAlign, out);
+    if (!title.empty())
+        out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
+
+    const std::string line = FloatToCanonicalText(params.LineWidth, 2) + "mm";
+    out.push_back("<table cellpadding=\"2pt\" border-right=\"" + line + "\" border-top=\"" + line +
+                  "\" cellborder-bottom=\"" + line + "\" cellborder-left=\"" + line + "\">");
+    out.push_back("<columns>");
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    for (std::size_t c = 0; c < count; ++c)
+        out.push_back("<col width=\"" + Percent(columns.widths[c]) + "%\" textalign=\"" +
+                      AlignName(columns.aligns[c]) + "\"/>");
+    out.push_back("</columns>");
+    const std::size_t rowCount = params.Cells.size() / count;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const char* open = IsBoldRow(params, row, rowCount) ? "<tcell fontbold=\"on\">" : "<tcell>";
+        std::string text = "<trow>";
+        for (std::size_t c = 0; c < count; ++c) {
+            text += open;
+            text += params.Cells[row * count + c];
+            text += "</tcell>";
+        }
+        text += "</trow>";
+        out.push_back(std::move(text));
+    }
+    out.push_back("</table>");
+    out.push_back("</body></document>");
+}
+
+// --- XHTML ---
+
+void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const std::string& title,
+                std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    out.push_back(
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"DTD/xhtml1-transitional.dtd\">");
+    out.push_back("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">");
+    out.push_back("<head>");
+    out.push_back("<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" />");
+    out.push_back("<title>" + title + "</title>");
+    out.push_back("</head>");
+    out.push_back("<body>");
+    out.push_back("<span style=\"font-family:" + StrForRenderA(params.FontFace) +
+                  ";font-size:" + IntToAnsiText(params.FontSize) + "pt\">");
+    if (!title.empty())
+        out.push_back("<p style=\"font-weight:bold;text-align:center\">" + title + "</p>");
+    out.push_back("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
+
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    // Each cell's style: weight, alignment and, in the first row, width; an
+    // empty part keeps its separator.
+    std::vector<std::string> firstStyles(count), laterStyles(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::string align = std::string("text-align:") + AlignName(columns.aligns[c]);
+        firstStyles[c] = ";" + align + ";width:" + Percent(columns.widths[c]) + "%";
+        laterStyles[c] = ";" + align + ";";
+    }
+    const std::size_t rowCount = params.Cells.size() / count;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::string_view weight =
+            IsBoldRow(params, row, rowCount) ? "font-weight:bold" : std::string_view();
+        const std::vector<std::string>& styles = row == 0 ? firstStyles : laterStyles;
+        std::string text = "<tr style=\"vertical-align:top\">";
+        for (std::size_t c = 0; c < count; ++c) {
+            text += "<td style=\"";
+            text += weight;
+            text += styles[c];
+            text += "\">";
+            text += params.Cells[row * count + c];
+            text += "</td>";
+        }
+        text += "</tr>";
+        out.push_back(std::move(text));
+    }
+    out.push_back("</table>");
+    out.push_back("</span></body></html>");
+}
+
+// --- Spreadsheet workbook ---
+
+// How a column's cells are written: the opening up to the text and the
+// closing, and the whole cell for an empty text. An empty text in a typed
+// column is an empty cell: no date of day 0, no number 0.
+struct TCellForm {
+    std::string open;
+    std::string close;
+    std::string empty;  // the whole cell for an empty text
+};
+
+TCellForm CellForm(uint32_t type) {
+    const auto typed = [](const char* style, const char* dataType) {
+        const std::string cell = style[0] != '\0'
+                                     ? std::string("<Cell ss:StyleID=\"") + style + "\""
+                                     : std::string("<Cell");
+        return TCellForm{cell + "><Data ss:Type=\"" + dataType + "\">", "</Data></Cell>",
+                         cell + "/>"};
+    };
+    if (type == kTypeBoolean)
+        return typed("", "Boolean");
+    if (type >= kTypeNumberFirst && type <= kTypeNumberLast)
+        return typed("", "Number");
+    if (type == kTypeDateTime)
+        return typed("GeneralDateStr", "DateTime");
+    if (type == kTypeDate)
+        return typed("LongDateStr", "DateTime");
+    if (type == kTypeTime)
+        return typed("LongTimeStr", "DateTime");
+    // A text cell keeps its empty text as an empty string.
+    return TCellForm{"<Cell><Data ss:Type=\"String\">", "</Data></Cell>",
+                     "<Cell><Data ss:Type=\"String\"></Data></Cell>"};
+}
+
+void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
+                   std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.push_back("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.push_back(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
+    out.push_back(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.push_back(" xmlns:html=\"http://www.w3.org/TR/REC-html40\">");
+    out.push_back("<Styles>");
+    out.push_back("<Style ss:ID=\"hdr\" ss:Name=\"Header\"><Font ss:Bold=\"1\"/></Style>");
+    out.push_back("<Style ss:ID=\"LongDateStr\"><NumberFormat ss:Format=\"Long Date\"/></Style>");
+    out.push_back("<Style ss:ID=\"LongTimeStr\"><NumberFormat ss:Format=\"Long Time\"/></Style>");
+    out.push_back(
+        "<Style ss:ID=\"GeneralDateStr\"><NumberFormat ss:Format=\"General Date\"/></Style>");
+    out.push_back("</Styles>");
+    out.push_back("<Worksheet ss:Name=\"" + SpreadsheetSheetName(params.Title) + "\">");
+    out.push_back("<Table>");
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    // The first column keeps the default width; the columns from the second
+    // on are widened.
+    for (std::size_t c = 0; c < count; ++c)
+        out.push_back("<Column ss:Index=\"" + std::to_string(c + 2) +
+                      "\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>");
+
+    std::vector<TCellForm> forms;
+    forms.reserve(count);
+    for (std::size_t c = 0; c < count; ++c)
+        forms.push_back(CellForm(columns.types[c]));
+    const TCellForm heading = CellForm(0);
+    const std::size_t rowCount = params.Cells.size() / count;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const bool isHeading = params.HeaderRow && row == 0;
+        std::string text = isHeading ? "<Row ss:StyleID=\"hdr\">" : "<Row>";
+        for (std::size_t c = 0; c < count; ++c) {
+            const TCellForm& form = isHeading ? heading : forms[c];
+            const std::string& cell = params.Cells[row * count + c];
+            if (cell.empty()) {
+                text += form.empty;
+                continue;
+            }
+            text += form.open;
+            text += cell;
+            text += form.close;
+        }
+        text += "</Row>";
+        out.push_back(std::move(text));
+    }
+    out.push_back("</Table></Worksheet></Workbook>");
+}
+
+}  // namespace
+
+void InitTableScriptParams(TTableScriptParams& params) {
+    InitTableScriptDefaults(params);
+    if (params.Kind != tsDocRender)
+        return;
+    double width = 0.0;
+    double height = 0.0;
+    GetPrintablePageDimensionsMm(width, height);
+    params.PageWidthMm = static_cast<int32_t>(std::lround(width));
+    params.PageHeightMm = static_cast<int32_t>(std::lround(height));
+}
+
+std::string SpreadsheetSheetName(const std::string& title) {
+    std::size_t cut = title.size();
+    if (cut > kSheetNameBytes) {
+        cut = kSheetNameBytes;
+        // Back to the first byte of the character the cut falls in: a
+        // continuation byte is 10xxxxxx. A malformed run gives up after
+        // the longest character and is repaired by the escaping.
+        for (int back = 0;
+             back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u;
+             ++back)
+            --cut;
+    }
+    std::string name = title.substr(0, cut);
+    for (char& ch : name)
+        if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
+            ch = '_';
+    name = StrForRenderA(name);
+    return name.empty() ? std::string("Sheet1") : name;
+}
+
+bool MakeTableScript(TTableScriptParams& params) {
+    if (!IsKnownKind(params.Kind) || params.ColCount <= 0 ||
+        params.Cells.size() % static_cast<std::size_t>(params.ColCount) != 0)
+        return false;
+    const TColumns columns = RepairColumns(params);
+    for (std::string& cell : params.Cells)
+        cell = StrForRenderA(cell);
+    const std::string title = StrForRenderA(params.Title);
+    switch (params.Kind) {
+        case tsDocRender:
+        case tsPDF:
+            WriteMarkup(params, columns, title, params.Output);
+            break;
+        case tsHTML:
+            WriteXhtml(params, columns, title, params.Output);
+            break;
+        case tsXLS:
+            WriteWorkbook(params, columns, params.Output);
+            break;
+    }
+    return true;
+}
