@@ -1,5 +1,6 @@
 #include "layout/table_script_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <string_view>
@@ -26,6 +27,19 @@ constexpr uint32_t kTypeTime = 9;
 
 // Shorter than a workbook's sheet names may be, cut on a character boundary.
 constexpr std::size_t kSheetNameBytes = 30;
+
+// Whether StrForRender could change the text: a markup or control
+// character, or a byte outside ASCII (checked and re-encoded as UTF-8).
+// Most list cells are plain ASCII and keep their bytes as they are.
+bool NeedsEscaping(const std::string& text) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte >= 0x7F || ch == '&' || ch == '<' || ch == '>' || ch == '"' ||
+            ch == '\'')
+            return true;
+    }
+    return false;
+}
 
 bool IsKnownKind(TTableScriptType kind) {
     return kind == tsHTML || kind == tsDocRender || kind == tsXLS || kind == tsPDF;
@@ -84,6 +98,21 @@ std::string Percent(double width) {
 std::string Mm(int32_t value) {
     return IntToAnsiText(value) + "mm";
 }
+
+// A row's line is written into one buffer whose room lasts from row to row
+// and copied out at its exact size: a line grown in place would be
+// reallocated several times and keep up to twice its bytes.
+class TRowLine {
+  public:
+    std::string& Start() {
+        text_.clear();
+        return text_;
+    }
+    void AppendTo(std::vector<std::string>& out) const { out.emplace_back(text_); }
+
+  private:
+    std::string text_;
+};
 
 bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t rowCount) {
     return (params.HeaderRow && row == 0) || (params.SummaryRow && row + 1 == rowCount);
@@ -147,16 +176,18 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                       AlignName(columns.aligns[c]) + "\"/>");
     out.push_back("</columns>");
     const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
     for (std::size_t row = 0; row < rowCount; ++row) {
         const char* open = IsBoldRow(params, row, rowCount) ? "<tcell fontbold=\"on\">" : "<tcell>";
-        std::string text = "<trow>";
+        std::string& text = rowLine.Start();
+        text += "<trow>";
         for (std::size_t c = 0; c < count; ++c) {
             text += open;
             text += params.Cells[row * count + c];
             text += "</tcell>";
         }
         text += "</trow>";
-        out.push_back(std::move(text));
+        rowLine.AppendTo(out);
     }
     out.push_back("</table>");
     out.push_back("</body></document>");
@@ -192,11 +223,13 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
         laterStyles[c] = ";" + align + ";";
     }
     const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
     for (std::size_t row = 0; row < rowCount; ++row) {
         const std::string_view weight =
             IsBoldRow(params, row, rowCount) ? "font-weight:bold" : std::string_view();
         const std::vector<std::string>& styles = row == 0 ? firstStyles : laterStyles;
-        std::string text = "<tr style=\"vertical-align:top\">";
+        std::string& text = rowLine.Start();
+        text += "<tr style=\"vertical-align:top\">";
         for (std::size_t c = 0; c < count; ++c) {
             text += "<td style=\"";
             text += weight;
@@ -206,7 +239,7 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
             text += "</td>";
         }
         text += "</tr>";
-        out.push_back(std::move(text));
+        rowLine.AppendTo(out);
     }
     out.push_back("</table>");
     out.push_back("</span></body></html>");
@@ -275,9 +308,11 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
         forms.push_back(CellForm(columns.types[c]));
     const TCellForm heading = CellForm(0);
     const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
     for (std::size_t row = 0; row < rowCount; ++row) {
         const bool isHeading = params.HeaderRow && row == 0;
-        std::string text = isHeading ? "<Row ss:StyleID=\"hdr\">" : "<Row>";
+        std::string& text = rowLine.Start();
+        text += isHeading ? "<Row ss:StyleID=\"hdr\">" : "<Row>";
         for (std::size_t c = 0; c < count; ++c) {
             const TCellForm& form = isHeading ? heading : forms[c];
             const std::string& cell = params.Cells[row * count + c];
@@ -290,7 +325,7 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
             text += form.close;
         }
         text += "</Row>";
-        out.push_back(std::move(text));
+        rowLine.AppendTo(out);
     }
     out.push_back("</Table></Worksheet></Workbook>");
 }
@@ -334,8 +369,12 @@ bool MakeTableScript(TTableScriptParams& params) {
         return false;
     const TColumns columns = RepairColumns(params);
     for (std::string& cell : params.Cells)
-        cell = StrForRenderA(cell);
+        if (NeedsEscaping(cell))
+            cell = StrForRenderA(cell);
     const std::string title = StrForRenderA(params.Title);
+    // A line per row and per column besides the head and the tail.
+    params.Output.reserve(params.Output.size() + params.Cells.size() / columns.widths.size() +
+                          columns.widths.size() + 32);
     switch (params.Kind) {
         case tsDocRender:
         case tsPDF:
