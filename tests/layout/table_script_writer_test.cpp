@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "fake_printer.h"
+#include "layout/doc_renderer_script_base.h"
 #include "shell/services/table_script.h"
 
 namespace {
@@ -192,6 +193,21 @@ TEST(TableScriptWriter, CellsAreEscapedInPlaceTitleAndTextsOnlyInTheCopy) {
         EXPECT_EQ(params.Title, "Zestawienie <1> & \"2\"");
         EXPECT_EQ(params.FirstPageText, u"Strona <#pagenum#>");
     }
+}
+
+TEST(TableScriptWriter, EveryCellComesOutAsStrForRenderGivesIt) {
+    // Plain cells are left as they are, the others escaped: either way the
+    // result is the escaped text, for every ASCII character and a few more.
+    std::vector<std::string> texts;
+    for (int ch = 1; ch < 128; ++ch)
+        texts.push_back("a" + std::string(1, static_cast<char>(ch)) + "b");
+    texts.insert(texts.end(), {"", "plain text 123", std::string("nul\0cut", 7),
+                               "Łódź", "bad \xFF byte", "cut \xC5"});
+    TTableScriptParams params = Table(tsXLS, 1, texts);
+    ASSERT_TRUE(MakeTableScript(params));
+    ASSERT_EQ(params.Cells.size(), texts.size());
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(params.Cells[i], StrForRender(texts[i])) << i;
 }
 
 TEST(TableScriptWriter, PageTextsAsFieldsOrPlacedTexts) {
