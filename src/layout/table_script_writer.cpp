@@ -25,7 +25,8 @@ constexpr uint32_t kTypeDateTime = 7;
 constexpr uint32_t kTypeDate = 8;
 constexpr uint32_t kTypeTime = 9;
 
-// Shorter than a workbook's sheet names may be, cut on a character boundary.
+// Sheet names are cut to 30 bytes, on a character boundary: within the
+// spreadsheet's limit of 31 characters.
 constexpr std::size_t kSheetNameBytes = 30;
 
 // Whether StrForRender could change the text: a markup or control
@@ -39,6 +40,41 @@ bool NeedsEscaping(const std::string& text) {
             return true;
     }
     return false;
+}
+
+bool IsXmlKind(TTableScriptType kind) {
+    return kind == tsHTML || kind == tsXLS;
+}
+
+// XML 1.0 cannot carry the control characters other than tab, line feed
+// and carriage return, nor U+FFFE and U+FFFF, not even as character
+// references: a page or workbook holding one does not open. The XHTML page
+// and the workbook drop them (a NUL still ends the text, as in escaping).
+std::string WithoutNonXmlCharacters(const std::string& text) {
+    const auto forbidden = [&](std::size_t i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != 0 && byte < 0x20)
+            return byte != '\t' && byte != '\n' && byte != '\r';
+        return byte == 0xEF && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+               (static_cast<unsigned char>(text[i + 2]) & 0xFEu) == 0xBE;
+    };
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!forbidden(i)) {
+            kept += text[i];
+            continue;
+        }
+        if (static_cast<unsigned char>(text[i]) == 0xEF)
+            i += 2;
+    }
+    return kept;
+}
+
+// The escaped form of an outside text for the given kind.
+std::string Escaped(const std::string& text, TTableScriptType kind) {
+    return StrForRenderA(IsXmlKind(kind) ? WithoutNonXmlCharacters(text) : text);
 }
 
 bool IsKnownKind(TTableScriptType kind) {
@@ -207,7 +243,7 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
     out.push_back("<title>" + title + "</title>");
     out.push_back("</head>");
     out.push_back("<body>");
-    out.push_back("<span style=\"font-family:" + StrForRenderA(params.FontFace) +
+    out.push_back("<span style=\"font-family:" + Escaped(params.FontFace, tsHTML) +
                   ";font-size:" + IntToAnsiText(params.FontSize) + "pt\">");
     if (!title.empty())
         out.push_back("<p style=\"font-weight:bold;text-align:center\">" + title + "</p>");
@@ -359,7 +395,7 @@ std::string SpreadsheetSheetName(const std::string& title) {
     for (char& ch : name)
         if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
             ch = '_';
-    name = StrForRenderA(name);
+    name = Escaped(name, tsXLS);
     return name.empty() ? std::string("Sheet1") : name;
 }
 
@@ -370,8 +406,8 @@ bool MakeTableScript(TTableScriptParams& params) {
     const TColumns columns = RepairColumns(params);
     for (std::string& cell : params.Cells)
         if (NeedsEscaping(cell))
-            cell = StrForRenderA(cell);
-    const std::string title = StrForRenderA(params.Title);
+            cell = Escaped(cell, params.Kind);
+    const std::string title = Escaped(params.Title, params.Kind);
     // A line per row and per column besides the head and the tail.
     params.Output.reserve(params.Output.size() + params.Cells.size() / columns.widths.size() +
                           columns.widths.size() + 32);

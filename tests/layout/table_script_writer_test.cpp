@@ -201,13 +201,62 @@ TEST(TableScriptWriter, EveryCellComesOutAsStrForRenderGivesIt) {
     std::vector<std::string> texts;
     for (int ch = 1; ch < 128; ++ch)
         texts.push_back("a" + std::string(1, static_cast<char>(ch)) + "b");
-    texts.insert(texts.end(), {"", "plain text 123", std::string("nul\0cut", 7),
-                               "Łódź", "bad \xFF byte", "cut \xC5"});
-    TTableScriptParams params = Table(tsXLS, 1, texts);
+    texts.insert(texts.end(), {"", "plain text 123", std::string("nul\0cut", 7), "Łódź",
+                               "bad \xFF byte", "cut \xC5"});
+    TTableScriptParams params = Table(tsDocRender, 1, texts);
     ASSERT_TRUE(MakeTableScript(params));
     ASSERT_EQ(params.Cells.size(), texts.size());
     for (size_t i = 0; i < texts.size(); ++i)
         EXPECT_EQ(params.Cells[i], StrForRender(texts[i])) << i;
+}
+
+TEST(TableScriptWriter, XmlDocumentsDropWhatXmlCannotCarry) {
+    // Control characters but tab, line feed and carriage return, and
+    // U+FFFE / U+FFFF, are not XML 1.0 even as references.
+    const struct {
+        std::string text, readBack;
+    } cases[] = {
+        {"a\x01" "b", "ab"},
+        {"a\x0B\x0C\x1F"
+         "b",
+         "ab"},
+        {"tab\tline\ncr\r", "tab\tline\ncr\r"},
+        {"a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF"
+         "c",
+         "abc"},
+        {"a\xEF\xBF\xBD"
+         "b",
+         "a\xEF\xBF\xBD"
+         "b"},  // U+FFFD stays
+        {"del\x7F", "del\x7F"},
+    };
+    for (const TTableScriptType kind : {tsHTML, tsXLS}) {
+        TTableScriptParams params = Table(kind, 1, {});
+        for (const auto& c : cases)
+            params.Cells.push_back(c.text);
+        params.Title = "Ti\x02tle";
+        params.FontFace = "Ar\x03ial";
+        ASSERT_TRUE(MakeTableScript(params));
+        const std::string text = Joined(params.Output);
+        for (const char* reference : {"&#1;", "&#2;", "&#3;", "&#11;", "&#12;", "&#31;"})
+            EXPECT_EQ(text.find(reference), std::string::npos) << kind << " " << reference;
+        pugi::xml_document document;
+        ParseXml(params.Output, document);
+        std::vector<std::string> readBack;
+        for (const pugi::xpath_node& cell :
+             document.select_nodes(kind == tsHTML ? "//td" : "//Data"))
+            readBack.push_back(cell.node().child_value());
+        ASSERT_EQ(readBack.size(), std::size(cases)) << kind;
+        for (size_t i = 0; i < readBack.size(); ++i)
+            EXPECT_EQ(readBack[i], cases[i].readBack) << kind << " " << i;
+        EXPECT_NE(text.find(kind == tsHTML ? "<title>Title</title>" : "ss:Name=\"Title\""),
+                  std::string::npos);
+    }
+    // Page markup keeps them as references, which the engine reads.
+    TTableScriptParams markup = Table(tsPDF, 1, {"a\x01" "b"});
+    ASSERT_TRUE(MakeTableScript(markup));
+    EXPECT_EQ(markup.Cells, std::vector<std::string>{"a&#1;b"});
 }
 
 TEST(TableScriptWriter, PageTextsAsFieldsOrPlacedTexts) {
