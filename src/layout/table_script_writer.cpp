@@ -315,6 +315,30 @@ TCellForm CellForm(uint32_t type) {
                      "<Cell><Data ss:Type=\"String\"></Data></Cell>"};
 }
 
+// The worksheet name of a workbook titled `title` (UTF-8): at most its first
+// 30 bytes, cut on a character boundary before escaping (a cut escaped title
+// could end inside an entity), with / ? * [ ] : and backslash replaced by
+// "_", escaped for an attribute value; "Sheet1" when that leaves nothing.
+std::string SpreadsheetSheetName(const std::string& title) {
+    std::size_t cut = title.size();
+    if (cut > kSheetNameBytes) {
+        cut = kSheetNameBytes;
+        // Back to the first byte of the character the cut falls in: a
+        // continuation byte is 10xxxxxx. A malformed run gives up after
+        // the longest character and is repaired by the escaping.
+        for (int back = 0;
+             back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u;
+             ++back)
+            --cut;
+    }
+    std::string name = title.substr(0, cut);
+    for (char& ch : name)
+        if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
+            ch = '_';
+    name = Escaped(name, tsXLS);
+    return name.empty() ? std::string("Sheet1") : name;
+}
+
 void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
                    std::vector<std::string>& out) {
     out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -377,26 +401,6 @@ void InitTableScriptParams(TTableScriptParams& params) {
     GetPrintablePageDimensionsMm(width, height);
     params.PageWidthMm = static_cast<int32_t>(std::lround(width));
     params.PageHeightMm = static_cast<int32_t>(std::lround(height));
-}
-
-std::string SpreadsheetSheetName(const std::string& title) {
-    std::size_t cut = title.size();
-    if (cut > kSheetNameBytes) {
-        cut = kSheetNameBytes;
-        // Back to the first byte of the character the cut falls in: a
-        // continuation byte is 10xxxxxx. A malformed run gives up after
-        // the longest character and is repaired by the escaping.
-        for (int back = 0;
-             back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u;
-             ++back)
-            --cut;
-    }
-    std::string name = title.substr(0, cut);
-    for (char& ch : name)
-        if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
-            ch = '_';
-    name = Escaped(name, tsXLS);
-    return name.empty() ? std::string("Sheet1") : name;
 }
 
 bool MakeTableScript(TTableScriptParams& params) {

@@ -19,13 +19,8 @@ void InitTableScriptParams(TTableScriptParams& params);
 // cells do not fill whole rows, or the kind is none of the four. Otherwise
 // every text in `params.Cells` is replaced by its escaped form (StrForRender;
 // for the XHTML page and the workbook first without the control characters
-// that XML cannot carry): the callers read the escaped texts afterwards. Title, page texts and
-// column arrays are read, never changed; short or non-positive widths, short alignments and short
-// types are made up for in a copy. Never throws on content.
+// that XML cannot carry): the callers read the escaped texts afterwards.
+// Title, page texts and column arrays are read, never changed; short or
+// non-positive widths, short alignments and short types are made up for in a
+// copy. Never throws on content.
 bool MakeTableScript(TTableScriptParams& params);
-
-// The worksheet name of a workbook titled `title` (UTF-8): at most its first
-// 30 bytes, cut on a character boundary, with / ? * [ ] : and backslash
-// replaced by "_", escaped for an attribute value (control characters
-// dropped); "Sheet1" when that leaves nothing.
-std::string SpreadsheetSheetName(const std::string& title);
