@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <optional>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -216,7 +217,9 @@ TEST(TableScriptWriter, XmlDocumentsDropWhatXmlCannotCarry) {
     const struct {
         std::string text, readBack;
     } cases[] = {
-        {"a\x01" "b", "ab"},
+        {"a\x01"
+         "b",
+         "ab"},
         {"a\x0B\x0C\x1F"
          "b",
          "ab"},
@@ -254,7 +257,9 @@ TEST(TableScriptWriter, XmlDocumentsDropWhatXmlCannotCarry) {
                   std::string::npos);
     }
     // Page markup keeps them as references, which the engine reads.
-    TTableScriptParams markup = Table(tsPDF, 1, {"a\x01" "b"});
+    TTableScriptParams markup = Table(tsPDF, 1,
+                                      {"a\x01"
+                                       "b"});
     ASSERT_TRUE(MakeTableScript(markup));
     EXPECT_EQ(markup.Cells, std::vector<std::string>{"a&#1;b"});
 }
@@ -669,6 +674,19 @@ TEST(TableScriptWriter, InitReadsTheKind) {
     InitTableScriptParams(params);
     EXPECT_EQ(params.PageWidthMm, 297);
     EXPECT_EQ(params.PageHeightMm, 210);
+}
+
+TEST(TableScriptWriter, InitWithoutAPrinterTakesA4) {
+    const std::optional<bool> presence = ForceSystemHasPrinter(false);
+    const auto printer = SetCurrentPrinter(nullptr);
+    TTableScriptParams params;
+    params.Kind = tsDocRender;
+    params.PageWidthMm = 1;
+    InitTableScriptParams(params);
+    SetCurrentPrinter(printer);
+    ForceSystemHasPrinter(presence);
+    EXPECT_EQ(params.PageWidthMm, 210);
+    EXPECT_EQ(params.PageHeightMm, 297);
 }
 
 // --- The whole text of each kind against reviewed files ---
