@@ -12,6 +12,7 @@
 #include "layout/print_preview_wnd.h"
 #include "layout/printer_page.h"
 #include "layout/render_jobs.h"
+#include "layout/table_script_writer.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/window_registry.h"
@@ -94,6 +95,12 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     }
 
     QPrinter* Printer() override { return &ProgramPrinter(); }
+
+    void InitTableScriptParams(TTableScriptParams& params) override {
+        ::InitTableScriptParams(params);
+    }
+
+    bool MakeTableScript(TTableScriptParams& params) override { return ::MakeTableScript(params); }
 };
 
 }  // namespace

@@ -2,8 +2,8 @@
 
 // Registers the layout layer at start-up: the print preview and its progress
 // window with the window registry, and the layer's document output (print,
-// preview and PDF jobs, signing, payment-document printing) with the shell's
-// document-output seam. Call once, before the windows are used.
+// preview and PDF jobs, signing, payment-document printing, the table
+// writer) with the shell's document-output seam. Call once, before the windows are used.
 
 #include <functional>
 

@@ -1,0 +1,431 @@
+#include "layout/table_script_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <string_view>
+
+#include "framework/core/canonical_text.h"
+#include "layout/doc_renderer_script_base.h"
+
+namespace {
+
+// The column arrays after repair, one entry per column.
+struct TColumns {
+    TTableScriptColWidths widths;
+    TTableScriptColAligns aligns;
+    TTableScriptColTypes types;
+};
+
+// Value type codes of the result's columns.
+constexpr uint32_t kTypeBoolean = 1;
+constexpr uint32_t kTypeNumberFirst = 2;
+constexpr uint32_t kTypeNumberLast = 5;
+constexpr uint32_t kTypeDateTime = 7;
+constexpr uint32_t kTypeDate = 8;
+constexpr uint32_t kTypeTime = 9;
+
+// Sheet names are cut to 30 bytes, on a character boundary: within the
+// spreadsheet's limit of 31 characters.
+constexpr std::size_t kSheetNameBytes = 30;
+
+// Whether StrForRender could change the text: a markup or control
+// character, or a byte outside ASCII (checked and re-encoded as UTF-8).
+// Most list cells are plain ASCII and keep their bytes as they are.
+bool NeedsEscaping(const std::string& text) {
+    for (const char ch : text) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte < 0x20 || byte >= 0x7F || ch == '&' || ch == '<' || ch == '>' || ch == '"' ||
+            ch == '\'')
+            return true;
+    }
+    return false;
+}
+
+bool IsXmlKind(TTableScriptType kind) {
+    return kind == tsHTML || kind == tsXLS;
+}
+
+// XML 1.0 cannot carry the control characters other than tab, line feed
+// and carriage return, nor U+FFFE and U+FFFF, not even as character
+// references: a page or workbook holding one does not open. The XHTML page
+// and the workbook drop them (a NUL still ends the text, as in escaping).
+std::string WithoutNonXmlCharacters(const std::string& text) {
+    const auto forbidden = [&](std::size_t i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte != 0 && byte < 0x20)
+            return byte != '\t' && byte != '\n' && byte != '\r';
+        return byte == 0xEF && i + 2 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) == 0xBF &&
+               (static_cast<unsigned char>(text[i + 2]) & 0xFEu) == 0xBE;
+    };
+    std::string kept;
+    kept.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (!forbidden(i)) {
+            kept += text[i];
+            continue;
+        }
+        if (static_cast<unsigned char>(text[i]) == 0xEF)
+            i += 2;
+    }
+    return kept;
+}
+
+// The escaped form of an outside text for the given kind.
+std::string Escaped(const std::string& text, TTableScriptType kind) {
+    return StrForRenderA(IsXmlKind(kind) ? WithoutNonXmlCharacters(text) : text);
+}
+
+bool IsKnownKind(TTableScriptType kind) {
+    return kind == tsHTML || kind == tsDocRender || kind == tsXLS || kind == tsPDF;
+}
+
+const char* AlignName(int64_t code) {
+    switch (code) {
+        case kTableAlignCenter:
+            return "center";
+        case kTableAlignRight:
+            return "right";
+        default:
+            return "left";
+    }
+}
+
+// A width is a share: nothing that is not a positive finite number is one.
+TColumns RepairColumns(const TTableScriptParams& params) {
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    TColumns columns;
+    if (params.ColWidths.size() < count)
+        columns.widths.assign(count, 1.0);
+    else
+        columns.widths.assign(params.ColWidths.begin(), params.ColWidths.begin() + count);
+    for (double& width : columns.widths)
+        if (!(width > 0.0) || !std::isfinite(width))
+            width = 1.0;
+    if (params.Kind == tsHTML) {
+        double sum = 0.0;
+        for (const double width : columns.widths)
+            sum += width;
+        // Each width is positive and finite, but their sum may overflow.
+        if (std::isfinite(sum))
+            for (double& width : columns.widths)
+                width /= sum;
+        else
+            columns.widths.assign(count, 1.0 / static_cast<double>(count));
+    }
+    if (params.ColAligns.size() < count)
+        columns.aligns.assign(count, kTableAlignLeft);
+    else
+        columns.aligns.assign(params.ColAligns.begin(), params.ColAligns.begin() + count);
+    // A column without a type is text.
+    columns.types.assign(count, 0);
+    for (std::size_t c = 0; c < count && c < params.ColTypes.size(); ++c)
+        columns.types[c] = params.ColTypes[c];
+    return columns;
+}
+
+// floor(width x 100) as whole percent. The share 0.29 is 28.999... times 100
+// in binary; a hair of tolerance keeps it at 29 rather than 28.
+std::string Percent(double width) {
+    return FloatToCanonicalText(std::floor(width * 100.0 + 1e-9), 0);
+}
+
+std::string Mm(int32_t value) {
+    return IntToAnsiText(value) + "mm";
+}
+
+// A row's line is written into one buffer whose room lasts from row to row
+// and copied out at its exact size: a line grown in place would be
+// reallocated several times and keep up to twice its bytes.
+class TRowLine {
+  public:
+    std::string& Start() {
+        text_.clear();
+        return text_;
+    }
+    void AppendTo(std::vector<std::string>& out) const { out.emplace_back(text_); }
+
+  private:
+    std::string text_;
+};
+
+bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t rowCount) {
+    return (params.HeaderRow && row == 0) || (params.SummaryRow && row + 1 == rowCount);
+}
+
+// --- Page markup ---
+
+// A page text: the five placeholders become fields the engine fills in, any
+// other text is printed as it stands.
+void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t align,
+                   std::vector<std::string>& out) {
+    if (text.empty())
+        return;
+    static constexpr struct {
+        std::u16string_view placeholder;
+        const char* fillType;
+    } kFields[] = {{u"#pagenum#", "pagenum"},
+                   {u"#pagecount#", "pagecount"},
+                   {u"#date#", "date"},
+                   {u"#time#", "time"},
+                   {u"#datetime#", "datetime"}};
+    const std::string place =
+        "left=\"" + Mm(left) + "\" top=\"" + Mm(top) + "\" textalign=\"" + AlignName(align) + "\"";
+    for (const auto& field : kFields) {
+        if (std::u16string_view(text) == field.placeholder) {
+            out.push_back(std::string("<textfield position=\"absolute\" filltype=\"") +
+                          field.fillType + "\" " + place + "/>");
+            return;
+        }
+    }
+    out.push_back("<text position=\"absolute\" " + place + ">" + StrForRenderW(text) + "</text>");
+}
+
+void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
+                 const std::string& title, std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.push_back("<document>");
+    out.push_back("<head><title>" + title + "</title></head>");
+    out.push_back("<page autodimensions=\"off\" adjustpadding=\"on\" fontface=\"" +
+                  StrForRenderA(params.FontFace) + "\" fontsize=\"" +
+                  IntToAnsiText(params.FontSize) + "pt\" width=\"" + Mm(params.PageWidthMm) +
+                  "\" height=\"" + Mm(params.PageHeightMm) + "\" padding-left=\"" +
+                  Mm(params.MarginLeft) + "\" padding-top=\"" + Mm(params.MarginTop) +
+                  "\" padding-right=\"" + Mm(params.MarginRight) + "\" padding-bottom=\"" +
+                  Mm(params.MarginBottom) + "\"/>");
+    out.push_back("<body>");
+    WritePageText(params.SecondPageText, params.SecondPageTextLeft, params.SecondPageTextTop,
+                  params.SecondPageTextAlign, out);
+    WritePageText(params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
+                  params.FirstPageTextAlign, out);
+    if (!title.empty())
+        out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
+
+    const std::string line = FloatToCanonicalText(params.LineWidth, 2) + "mm";
+    out.push_back("<table cellpadding=\"2pt\" border-right=\"" + line + "\" border-top=\"" + line +
+                  "\" cellborder-bottom=\"" + line + "\" cellborder-left=\"" + line + "\">");
+    out.push_back("<columns>");
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    for (std::size_t c = 0; c < count; ++c)
+        out.push_back("<col width=\"" + Percent(columns.widths[c]) + "%\" textalign=\"" +
+                      AlignName(columns.aligns[c]) + "\"/>");
+    out.push_back("</columns>");
+    const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const char* open = IsBoldRow(params, row, rowCount) ? "<tcell fontbold=\"on\">" : "<tcell>";
+        std::string& text = rowLine.Start();
+        text += "<trow>";
+        for (std::size_t c = 0; c < count; ++c) {
+            text += open;
+            text += params.Cells[row * count + c];
+            text += "</tcell>";
+        }
+        text += "</trow>";
+        rowLine.AppendTo(out);
+    }
+    out.push_back("</table>");
+    out.push_back("</body></document>");
+}
+
+// --- XHTML ---
+
+void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const std::string& title,
+                std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"utf-8\"?>");
+    out.push_back(
+        "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
+        "\"DTD/xhtml1-transitional.dtd\">");
+    out.push_back("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">");
+    out.push_back("<head>");
+    out.push_back("<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" />");
+    out.push_back("<title>" + title + "</title>");
+    out.push_back("</head>");
+    out.push_back("<body>");
+    out.push_back("<span style=\"font-family:" + Escaped(params.FontFace, tsHTML) +
+                  ";font-size:" + IntToAnsiText(params.FontSize) + "pt\">");
+    if (!title.empty())
+        out.push_back("<p style=\"font-weight:bold;text-align:center\">" + title + "</p>");
+    out.push_back("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
+
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    // Each cell's style: weight, alignment and, in the first row, width; an
+    // empty part keeps its separator.
+    std::vector<std::string> firstStyles(count), laterStyles(count);
+    for (std::size_t c = 0; c < count; ++c) {
+        const std::string align = std::string("text-align:") + AlignName(columns.aligns[c]);
+        firstStyles[c] = ";" + align + ";width:" + Percent(columns.widths[c]) + "%";
+        laterStyles[c] = ";" + align + ";";
+    }
+    const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::string_view weight =
+            IsBoldRow(params, row, rowCount) ? "font-weight:bold" : std::string_view();
+        const std::vector<std::string>& styles = row == 0 ? firstStyles : laterStyles;
+        std::string& text = rowLine.Start();
+        text += "<tr style=\"vertical-align:top\">";
+        for (std::size_t c = 0; c < count; ++c) {
+            text += "<td style=\"";
+            text += weight;
+            text += styles[c];
+            text += "\">";
+            text += params.Cells[row * count + c];
+            text += "</td>";
+        }
+        text += "</tr>";
+        rowLine.AppendTo(out);
+    }
+    out.push_back("</table>");
+    out.push_back("</span></body></html>");
+}
+
+// --- Spreadsheet workbook ---
+
+// How a column's cells are written: the opening up to the text and the
+// closing, and the whole cell for an empty text. An empty text in a typed
+// column is an empty cell: no date of day 0, no number 0.
+struct TCellForm {
+    std::string open;
+    std::string close;
+    std::string empty;  // the whole cell for an empty text
+};
+
+TCellForm CellForm(uint32_t type) {
+    const auto typed = [](const char* style, const char* dataType) {
+        const std::string cell = style[0] != '\0'
+                                     ? std::string("<Cell ss:StyleID=\"") + style + "\""
+                                     : std::string("<Cell");
+        return TCellForm{cell + "><Data ss:Type=\"" + dataType + "\">", "</Data></Cell>",
+                         cell + "/>"};
+    };
+    if (type == kTypeBoolean)
+        return typed("", "Boolean");
+    if (type >= kTypeNumberFirst && type <= kTypeNumberLast)
+        return typed("", "Number");
+    if (type == kTypeDateTime)
+        return typed("GeneralDateStr", "DateTime");
+    if (type == kTypeDate)
+        return typed("LongDateStr", "DateTime");
+    if (type == kTypeTime)
+        return typed("LongTimeStr", "DateTime");
+    // A text cell keeps its empty text as an empty string.
+    return TCellForm{"<Cell><Data ss:Type=\"String\">", "</Data></Cell>",
+                     "<Cell><Data ss:Type=\"String\"></Data></Cell>"};
+}
+
+// The worksheet name of a workbook titled `title` (UTF-8): at most its first
+// 30 bytes, cut on a character boundary before escaping (a cut escaped title
+// could end inside an entity), with / ? * [ ] : and backslash replaced by
+// "_", escaped for an attribute value; "Sheet1" when that leaves nothing.
+std::string SpreadsheetSheetName(const std::string& title) {
+    std::size_t cut = title.size();
+    if (cut > kSheetNameBytes) {
+        cut = kSheetNameBytes;
+        // Back to the first byte of the character the cut falls in: a
+        // continuation byte is 10xxxxxx. A malformed run gives up after
+        // the longest character and is repaired by the escaping.
+        for (int back = 0;
+             back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u;
+             ++back)
+            --cut;
+    }
+    std::string name = title.substr(0, cut);
+    for (char& ch : name)
+        if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
+            ch = '_';
+    name = Escaped(name, tsXLS);
+    return name.empty() ? std::string("Sheet1") : name;
+}
+
+void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
+                   std::vector<std::string>& out) {
+    out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    out.push_back("<Workbook xmlns=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.push_back(" xmlns:x=\"urn:schemas-microsoft-com:office:excel\"");
+    out.push_back(" xmlns:ss=\"urn:schemas-microsoft-com:office:spreadsheet\"");
+    out.push_back(" xmlns:html=\"http://www.w3.org/TR/REC-html40\">");
+    out.push_back("<Styles>");
+    out.push_back("<Style ss:ID=\"hdr\" ss:Name=\"Header\"><Font ss:Bold=\"1\"/></Style>");
+    out.push_back("<Style ss:ID=\"LongDateStr\"><NumberFormat ss:Format=\"Long Date\"/></Style>");
+    out.push_back("<Style ss:ID=\"LongTimeStr\"><NumberFormat ss:Format=\"Long Time\"/></Style>");
+    out.push_back(
+        "<Style ss:ID=\"GeneralDateStr\"><NumberFormat ss:Format=\"General Date\"/></Style>");
+    out.push_back("</Styles>");
+    out.push_back("<Worksheet ss:Name=\"" + SpreadsheetSheetName(params.Title) + "\">");
+    out.push_back("<Table>");
+    const auto count = static_cast<std::size_t>(params.ColCount);
+    // The first column keeps the default width; the columns from the second
+    // on are widened.
+    for (std::size_t c = 0; c < count; ++c)
+        out.push_back("<Column ss:Index=\"" + std::to_string(c + 2) +
+                      "\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>");
+
+    std::vector<TCellForm> forms;
+    forms.reserve(count);
+    for (std::size_t c = 0; c < count; ++c)
+        forms.push_back(CellForm(columns.types[c]));
+    const TCellForm heading = CellForm(0);
+    const std::size_t rowCount = params.Cells.size() / count;
+    TRowLine rowLine;
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        const bool isHeading = params.HeaderRow && row == 0;
+        std::string& text = rowLine.Start();
+        text += isHeading ? "<Row ss:StyleID=\"hdr\">" : "<Row>";
+        for (std::size_t c = 0; c < count; ++c) {
+            const TCellForm& form = isHeading ? heading : forms[c];
+            const std::string& cell = params.Cells[row * count + c];
+            if (cell.empty()) {
+                text += form.empty;
+                continue;
+            }
+            text += form.open;
+            text += cell;
+            text += form.close;
+        }
+        text += "</Row>";
+        rowLine.AppendTo(out);
+    }
+    out.push_back("</Table></Worksheet></Workbook>");
+}
+
+}  // namespace
+
+void InitTableScriptParams(TTableScriptParams& params) {
+    InitTableScriptDefaults(params);
+    if (params.Kind != tsDocRender)
+        return;
+    double width = 0.0;
+    double height = 0.0;
+    GetPrintablePageDimensionsMm(width, height);
+    params.PageWidthMm = static_cast<int32_t>(std::lround(width));
+    params.PageHeightMm = static_cast<int32_t>(std::lround(height));
+}
+
+bool MakeTableScript(TTableScriptParams& params) {
+    if (!IsKnownKind(params.Kind) || params.ColCount <= 0 ||
+        params.Cells.size() % static_cast<std::size_t>(params.ColCount) != 0)
+        return false;
+    const TColumns columns = RepairColumns(params);
+    for (std::string& cell : params.Cells)
+        if (NeedsEscaping(cell))
+            cell = Escaped(cell, params.Kind);
+    const std::string title = Escaped(params.Title, params.Kind);
+    // A line per row and per column besides the head and the tail.
+    params.Output.reserve(params.Output.size() + params.Cells.size() / columns.widths.size() +
+                          columns.widths.size() + 32);
+    switch (params.Kind) {
+        case tsDocRender:
+        case tsPDF:
+            WriteMarkup(params, columns, title, params.Output);
+            break;
+        case tsHTML:
+            WriteXhtml(params, columns, title, params.Output);
+            break;
+        case tsXLS:
+            WriteWorkbook(params, columns, params.Output);
+            break;
+    }
+    return true;
+}
