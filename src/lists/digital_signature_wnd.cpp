@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "lists/grid/guarded.h"
+#include "shell/dialog_support.h"
+#include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "ui_digital_signature_wnd.h"
 
@@ -194,4 +196,24 @@ void TCertificatePasswordWnd::showEvent(QShowEvent* event) {
 void TCertificatePasswordWnd::EPasswordEnter() {
     if (!EPassword->text().isEmpty())
         accept();
+}
+
+bool RunSignatureOptionsWnd(QWidget* owner, const std::string& windowClass,
+                            TSignatureOptions& options) {
+    auto* window = GetWindowAs<TDigitalSignatureWnd>(windowClass);
+    if (window == nullptr || ExecOver(*window, owner) != QDialog::Accepted)
+        return false;
+    options.CertificateFile = window->GetCertificateFile().toStdString();
+    options.Reason = window->GetSignatureReason().toStdString();
+    options.Location = window->GetSignatureLocation().toStdString();
+    options.Contact = window->GetSignatureContact().toStdString();
+    return true;
+}
+
+bool RunCertificatePasswordWnd(QWidget* owner, std::string& password) {
+    auto* window = GetWindowAs<TCertificatePasswordWnd>("TCertificatePasswordWnd");
+    if (window == nullptr || ExecOver(*window, owner) != QDialog::Accepted)
+        return false;
+    password = window->GetPassword().toStdString();
+    return true;
 }

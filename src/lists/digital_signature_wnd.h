@@ -16,9 +16,11 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <string>
 
 #include "shell/base_form.h"
 
+struct TSignatureOptions;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -117,3 +119,16 @@ class TCertificatePasswordWnd : public QDialog, public TBaseForm {
   private:
     void EPasswordEnter();
 };
+
+// What the PDF commands do with the windows (for the services they reach
+// through the shell's seams): the kept window of `windowClass`
+// ("TDigitalSignatureWnd" or "TDigitalSignatureWndEx") runs modally over
+// `owner`; true, with the four trimmed values in `options`, when the user
+// chose Next. Throws EWindowNotRegistered.
+bool RunSignatureOptionsWnd(QWidget* owner, const std::string& windowClass,
+                            TSignatureOptions& options);
+// The kept "TCertificatePasswordWnd" runs modally over `owner`; true, with
+// the password exactly as typed (UTF-8) in `password`, when it was
+// confirmed; `password` is left alone otherwise. Throws
+// EWindowNotRegistered.
+bool RunCertificatePasswordWnd(QWidget* owner, std::string& password);

@@ -12,7 +12,10 @@
 
 #include "database/app_server_fixture.h"
 #include "lists/digital_signature_wnd.h"
+#include "lists/seller_currency_registration.h"
+#include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
 #include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
 
@@ -28,7 +31,10 @@ class SignatureWindows : public ::testing::Test {
         settings_.SignatureLocation = "Warszawa";
         settings_.SignatureContact = "biuro@zenit.pl";
     }
-    void TearDown() override { SetSettings(previous_); }
+    void TearDown() override {
+        ResetWindowRegistry();
+        SetSettings(previous_);
+    }
 
     TMySettings settings_;
     TMySettings* previous_ = nullptr;
@@ -133,6 +139,46 @@ TEST_F(SignatureWindows, ThePasswordIsEmptiedAtEveryShowingAndHandedOverAsTyped)
     window.show();
     window.BCancel->click();
     EXPECT_EQ(window.result(), QDialog::Rejected);
+}
+
+TEST_F(SignatureWindows, ThePdfCommandsGetTheOptionsAndThePasswordOnlyWhenConfirmed) {
+    RegisterSellerCurrencyWindows();
+    TSignatureOptions options;
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TDigitalSignatureWndEx*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->ESignatureReason->setText(" Korekta ");
+        window->BNext->click();
+    });
+    ASSERT_TRUE(RunSignatureOptionsWnd(nullptr, "TDigitalSignatureWndEx", options));
+    EXPECT_EQ(options.CertificateFile, "/home/user/firma.p12");
+    EXPECT_EQ(options.Reason, "Korekta");
+    EXPECT_EQ(options.Location, "Warszawa");
+    EXPECT_EQ(options.Contact, "biuro@zenit.pl");
+
+    WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    TSignatureOptions untouched;
+    EXPECT_FALSE(RunSignatureOptionsWnd(nullptr, "TDigitalSignatureWnd", untouched));
+    EXPECT_EQ(untouched.CertificateFile, "");
+
+    std::string password = "before";
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TCertificatePasswordWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->EPassword->setText(" p@ss ");
+        window->BCancel->click();
+    });
+    EXPECT_FALSE(RunCertificatePasswordWnd(nullptr, password));
+    EXPECT_EQ(password, "before");
+    WhenModalShows([](QWidget* modal) {
+        auto* window = qobject_cast<TCertificatePasswordWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->EPassword->text(), "");
+        window->EPassword->setText(" p@ss ");
+        window->BOK->click();
+    });
+    ASSERT_TRUE(RunCertificatePasswordWnd(nullptr, password));
+    EXPECT_EQ(password, " p@ss ");
 }
 
 }  // namespace
