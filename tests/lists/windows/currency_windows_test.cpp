@@ -121,6 +121,18 @@ class CurrencyWindows : public AppServerTest {
         return folder;
     }
 
+    // The rate window, translated, set and shown.
+    static std::unique_ptr<TExchangeRateWnd> ShowRateWindow(int currency, TDateTime date,
+                                                            double rate) {
+        auto window = std::make_unique<TExchangeRateWnd>();
+        GLS_UpdateMe(window.get());
+        window->SetCurrencyId(currency);
+        window->SetDate(date);
+        window->SetRate(rate);
+        window->show();
+        return window;
+    }
+
     TMySettings settings_;
     TMySettings* previousSettings_ = nullptr;
     TPolishNumbers polish_;
@@ -280,11 +292,8 @@ TEST_F(CurrencyWindows, TheRateWindowNamesTheQuotationAndGuardsItsSetters) {
 }
 
 TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
-    TExchangeRateWnd window;
-    GLS_UpdateMe(&window);
-    window.SetCurrencyId(kEuro);
-    window.SetRate(4.0);
-    window.show();
+    auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 4.0);
+    TExchangeRateWnd& window = *shown;
     for (const char* typed : {"abc", "0", "-1", "", "4.1235", "4,12,3", "0,0000"}) {
         TBoxCatcher boxes;
         window.ERate->setText(typed);
@@ -318,12 +327,8 @@ TEST(TypedRates, ReadWithTheUsersSeparators) {
 
 TEST_F(CurrencyWindows, TheDownloadFillsTheRateOfTheTableToFourDecimals) {
     auto server = ServeRates();
-    TExchangeRateWnd window;
-    GLS_UpdateMe(&window);
-    window.SetCurrencyId(kEuro);
-    window.SetDate(Date(2017, 1, 17));
-    window.SetRate(1.0);
-    window.show();
+    auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 1.0);
+    TExchangeRateWnd& window = *shown;
     TBoxCatcher boxes;
     window.BDownload->click();
     EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
@@ -340,12 +345,8 @@ TEST_F(CurrencyWindows, TheDownloadFillsTheRateOfTheTableToFourDecimals) {
 
 TEST_F(CurrencyWindows, ACodeMissingFromTheTableIsReported) {
     auto server = ServeRates();
-    TExchangeRateWnd window;
-    GLS_UpdateMe(&window);
-    window.SetCurrencyId(kEstonianKroon);
-    window.SetDate(Date(2017, 1, 17));
-    window.SetRate(2.5);
-    window.show();
+    auto shown = ShowRateWindow(kEstonianKroon, Date(2017, 1, 17), 2.5);
+    TExchangeRateWnd& window = *shown;
     TBoxCatcher boxes;
     window.BDownload->click();
     ASSERT_TRUE(WaitUntil([&boxes] { return !boxes.shown.empty(); }));
@@ -355,11 +356,8 @@ TEST_F(CurrencyWindows, ACodeMissingFromTheTableIsReported) {
 
 TEST_F(CurrencyWindows, AFailedDownloadShowsItsOwnMessageAndKeepsTheTypedRate) {
     auto server = ServeRates();
-    TExchangeRateWnd window;
-    GLS_UpdateMe(&window);
-    window.SetCurrencyId(kEuro);
-    window.SetDate(Date(2017, 1, 17));
-    window.show();
+    auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 1.0);
+    TExchangeRateWnd& window = *shown;
     window.BDownload->click();
     ASSERT_EQ(window.ERate->text(), "4,3771");
 
@@ -377,11 +375,8 @@ TEST_F(CurrencyWindows, AFailedDownloadShowsItsOwnMessageAndKeepsTheTypedRate) {
 
 TEST_F(CurrencyWindows, DownloadsBefore2009AreRefusedAndFromThenOnAttempted) {
     auto server = ServeRates();
-    TExchangeRateWnd window;
-    GLS_UpdateMe(&window);
-    window.SetCurrencyId(kEuro);
-    window.SetRate(3.0);
-    window.show();
+    auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 3.0);
+    TExchangeRateWnd& window = *shown;
 
     window.DateFrame->SetDate(Date(2008, 12, 31));
     {
