@@ -1,5 +1,6 @@
 #include "editors/editors_registration.h"
 #include "layout/layout_registration.h"
+#include "lists/seller_currency_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/legacy_data_conversion.h"
@@ -9,6 +10,7 @@
 // runs the program.
 int main(int argc, char** argv) {
     RegisterShellWindows();
+    RegisterSellerCurrencyWindows();
     RegisterLayoutWindows();
     RegisterEditorWindows();
     RegisterOutputWindows();

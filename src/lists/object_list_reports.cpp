@@ -17,6 +17,7 @@
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
+#include "shell/services/pdf_availability.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
 
@@ -307,7 +308,7 @@ void TObjectListBaseWnd::ExportXls() {
 }
 
 bool TObjectListBaseWnd::CanExportPdf() {
-    return true;
+    return CanRunQuickPDF();
 }
 
 void TObjectListBaseWnd::ExportPdf() {

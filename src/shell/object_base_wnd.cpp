@@ -24,6 +24,7 @@
 #include "shell/message_boxes.h"
 #include "shell/progress_wnd.h"
 #include "shell/services/email_service.h"
+#include "shell/services/pdf_availability.h"
 
 namespace {
 
@@ -222,7 +223,7 @@ bool TObjectBaseWnd::PrepareForOutput(bool saveFirst, bool reopen) {
 }
 
 bool TObjectBaseWnd::CanDoPDF(bool) {
-    return true;
+    return CanRunQuickPDF();
 }
 
 void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {

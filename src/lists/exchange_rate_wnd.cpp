@@ -1,0 +1,218 @@
+#include "lists/exchange_rate_wnd.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "framework/core/display_numbers.h"
+#include "framework/core/number_conventions.h"
+#include "framework/core/wait_cursor.h"
+#include "lists/currency_select_wnd.h"
+#include "lists/grid/guarded.h"
+#include "model/currency.h"
+#include "platform/rates/rate_table.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/message_boxes.h"
+#include "shell/rates/rates_update_wnd.h"
+
+namespace {
+
+constexpr const char* kSection = "EXCHANGERATEWND";
+
+TDateTime DateOf(int year, int month, int day) {
+    TDateTime date = kNullDate;
+    TryEncodeDate(year, month, day, date);
+    return date;
+}
+
+QFrame* Bevel(QWidget* parent, const char* name) {
+    auto* bevel = new QFrame(parent);
+    bevel->setObjectName(name);
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    return bevel;
+}
+
+QString FormatRate(double rate) {
+    return QString::fromStdString(FormatNumber(rate, 4, true));
+}
+
+}  // namespace
+
+double ReadTypedRate(const QString& text) {
+    const QString decimal = QString::fromStdString(NumberConventions().UserDecimalSeparator());
+    const QString thousands = QString::fromStdString(NumberConventions().UserThousandSeparator());
+    QString digits;
+    bool separator = false;
+    for (const QChar c : text) {
+        if (c.isSpace() || (!thousands.isEmpty() && thousands != decimal && thousands == c))
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            digits += c;
+        } else if (!separator && decimal == c) {
+            separator = true;
+            digits += u'.';
+        } else {
+            return 0.0;
+        }
+    }
+    bool ok = false;
+    const double value = digits.toDouble(&ok);
+    return ok && std::isfinite(value) ? value : 0.0;
+}
+
+TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+    setObjectName("ExchangeRateWnd");
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Kurs wymiany");
+    ERate = new QLineEdit(this);
+    ERate->setObjectName("ERate");
+    ERate->setAlignment(Qt::AlignRight);
+    LRate = new QLabel("PLN : 1", this);
+    LRate->setObjectName("LRate");
+    LRate->setBuddy(ERate);
+    LNBP = new QLabel("Pobierz kurs NBP z dnia*:", this);
+    LNBP->setObjectName("LNBP");
+    DateFrame = new TTDateFrame(this);
+    DateFrame->setObjectName("DateFrame");
+    DateFrame->setMinimumSize(120, 22);
+    DateFrame->SetDate(kNullDate);
+    BDownload = new QPushButton("Pobierz", this);
+    BDownload->setObjectName("BDownload");
+    BDownload->setAutoDefault(false);
+    LNBP2 = new QLabel(
+        "*) Lub ostatni opublikowany wcześniej, jeśli danego dnia nie "
+        "opublikowano tabeli kursów.",
+        this);
+    LNBP2->setObjectName("LNBP2");
+    LNBP2->setWordWrap(true);
+    BOK = new QPushButton("OK", this);
+    BOK->setObjectName("BOK");
+    BOK->setDefault(true);
+    BCancel = new QPushButton("Anuluj", this);
+    BCancel->setObjectName("BCancel");
+    BCancel->setAutoDefault(false);
+
+    auto* rate = new QHBoxLayout;
+    rate->addWidget(ERate, 1);
+    rate->addWidget(LRate, 1);
+    auto* download = new QGridLayout;
+    download->addWidget(LNBP, 0, 0, 1, 2);
+    download->addWidget(DateFrame, 1, 0);
+    download->addWidget(BDownload, 1, 1);
+    download->addWidget(LNBP2, 2, 0, 1, 2);
+    download->setColumnStretch(0, 1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(BOK);
+    buttons->addWidget(BCancel);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(rate);
+    layout->addWidget(Bevel(this, "Bevel1"));
+    layout->addLayout(download);
+    layout->addWidget(Bevel(this, "Bevel2"));
+    layout->addLayout(buttons);
+    setMinimumWidth(320);
+    setTabOrder(ERate, DateFrame->BChange);
+    setTabOrder(DateFrame->BChange, BDownload);
+    setTabOrder(BDownload, BOK);
+    setTabOrder(BOK, BCancel);
+
+    connect(BDownload, &QPushButton::clicked, this,
+            [this] { Guarded([this] { BDownloadClick(); }); });
+    connect(BOK, &QPushButton::clicked, this, [this] { Guarded([this] { BOKClick(); }); });
+    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TExchangeRateWnd::SetDate(TDateTime date) {
+    if (date >= DateOf(2000, 1, 1))
+        FRateDate = date;
+}
+
+void TExchangeRateWnd::SetCurrencyId(int64_t id) {
+    if (id >= 1 && id <= CurrencyCount())
+        FCurrencyId = static_cast<uint32_t>(id);
+}
+
+void TExchangeRateWnd::SetRate(double rate) {
+    if (rate > 0.0)
+        FRate = rate;
+}
+
+int TExchangeRateWnd::exec() {
+    // Shown without a currency it would have nothing to name or fetch.
+    FCurrency = CurrencyById(FCurrencyId);
+    if (FCurrency == nullptr) {
+        setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    return QDialog::exec();
+}
+
+void TExchangeRateWnd::showEvent(QShowEvent* event) {
+    Guarded([this] {
+        FCurrency = CurrencyById(FCurrencyId);
+        ERate->setText(FormatRate(FRate));
+        DateFrame->SetDate(FRateDate);
+        if (FCurrency != nullptr)
+            LRate->setText(QString("PLN : %1 %2")
+                               .arg(FCurrency->Denominator.GetValue())
+                               .arg(QString::fromStdString(FCurrency->IsoCode.GetUTF8Text())));
+        ERate->setFocus();
+        ERate->selectAll();
+    });
+    QDialog::showEvent(event);
+}
+
+void TExchangeRateWnd::BDownloadClick() {
+    if (FCurrency == nullptr)
+        return;
+    const TDateTime date = DateFrame->GetDate();
+    if (date < DateOf(2009, 1, 1)) {
+        ErrorMsg(GLS_LngStrW(kSection, "ErrorDateTooEarly"));
+        return;
+    }
+    const std::string table = FCurrency->RateTable.GetUTF8Text();
+    const char letter = table == "A" ? 'A' : table == "B" ? 'B' : 0;
+    bool updated = false;
+    try {
+        TWaitCursor wait;
+        updated = TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, letter, date);
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+        return;
+    }
+    // The download has shown its own message; the tables held before it
+    // belong to another date, so the typed rate stays.
+    if (!updated)
+        return;
+    const rates::TRateTables& tables = rates::RateTables();
+    const int position = tables.FindCurrencyByCode(0, FCurrency->IsoCode.GetUTF8Text());
+    if (position < 0) {
+        ErrorMsg(GLS_LngStrW(kSection, "ErrorCurrencyNotFound"));
+        return;
+    }
+    ERate->setText(FormatRate(tables.GetCurrencyRate(0, position)));
+}
+
+void TExchangeRateWnd::BOKClick() {
+    const double rate = ReadTypedRate(ERate->text());
+    if (!(rate > 0.0)) {
+        ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));
+        ERate->setFocus();
+        ERate->selectAll();
+        return;
+    }
+    FRate = rate;
+    FRateDate = DateFrame->GetDate();
+    accept();
+}

@@ -1,0 +1,27 @@
+#include "lists/seller_currency_registration.h"
+
+#include <memory>
+
+#include "lists/account_wnd.h"
+#include "lists/currency_frame.h"
+#include "lists/currency_select_wnd.h"
+#include "lists/digital_signature_wnd.h"
+#include "lists/exchange_rate_wnd.h"
+#include "lists/seller_frame.h"
+#include "lists/seller_wnd.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/window_registry.h"
+
+void RegisterSellerCurrencyWindows() {
+    RegisterWindow("TSellerWnd", [] { return std::make_unique<TSellerWnd>(); });
+    RegisterWindow("TAccountWnd", [] { return std::make_unique<TAccountWnd>(); });
+    RegisterWindow("TCurrencySelectWnd", [] { return std::make_unique<TCurrencySelectWnd>(); });
+    RegisterWindow("TExchangeRateWnd", [] { return std::make_unique<TExchangeRateWnd>(); });
+    RegisterWindow("TDigitalSignatureWnd", [] { return std::make_unique<TDigitalSignatureWnd>(); });
+    RegisterWindow("TDigitalSignatureWndEx",
+                   [] { return std::make_unique<TDigitalSignatureWndEx>(); });
+    RegisterWindow("TCertificatePasswordWnd",
+                   [] { return std::make_unique<TCertificatePasswordWnd>(); });
+    RegisterSettingsFrame("TSellerFrame", [] { return std::make_unique<TSellerFrame>(); });
+    RegisterSettingsFrame("TCurrencyFrame", [] { return std::make_unique<TCurrencyFrame>(); });
+}

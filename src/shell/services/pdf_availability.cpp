@@ -1,0 +1,5 @@
+#include "shell/services/pdf_availability.h"
+
+bool CanRunQuickPDF() {
+    return true;
+}

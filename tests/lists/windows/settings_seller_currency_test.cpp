@@ -1,0 +1,97 @@
+// The settings window with the frames the lists layer registers: the seller
+// page loads and stores the seller's data through the real seller frame, the
+// sale page shows the default currency in the real currency frame, and both
+// frames are translated inside the window.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "database/app_server_fixture.h"
+#include "lists/currency_frame.h"
+#include "lists/seller_currency_registration.h"
+#include "lists/seller_frame.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "shell/settings/my_settings.h"
+#include "shell/settings_window/settings_frame.h"
+#include "shell/settings_window/settings_frame_registry.h"
+#include "shell/settings_window/settings_wnd.h"
+#include "shell/window_registry.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+constexpr int kEuro = 11;
+
+class SettingsSellerCurrency : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        storage->LoadDefaultCurrencies();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        previous_ = SetSettings(&settings_);
+        settings_.DocTranslHint = false;
+        settings_.SerialNoTemplatesHint = false;
+        settings_.Name = "Hurtownia Zenit";
+        settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
+        settings_.Accounts = {"11 1111", "22 2222"};
+        settings_.DefaultAccount = 0;
+        settings_.Currency = kEuro;
+        ResetSettingsFrameRegistry();
+        ResetWindowRegistry();
+        RegisterSellerCurrencyWindows();
+    }
+    void TearDown() override {
+        ResetWindowRegistry();
+        ResetSettingsFrameRegistry();
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+        SetSettings(previous_);
+    }
+
+    TMySettings settings_;
+    TMySettings* previous_ = nullptr;
+};
+
+TEST_F(SettingsSellerCurrency, TheSellerAndSalePagesWorkThroughTheRealFrames) {
+    TSettingsWnd window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TSettingsFrame* sellerPage = window.FindPage("SettingsPageSeller");
+    ASSERT_NE(sellerPage, nullptr);
+    sellerPage->Translate();
+    auto* seller = sellerPage->findChild<TSellerFrame*>();
+    ASSERT_NE(seller, nullptr);
+    EXPECT_EQ(seller->EName->text(), "Hurtownia Zenit");
+    EXPECT_EQ(seller->CBAccounts->currentText(), "11 1111");
+    EXPECT_EQ(seller->findChild<QLabel*>("LName")->text(), "Name:");
+    EXPECT_EQ(seller->findChild<QLabel*>("LRR")->text(),
+              "Additional data for RR invoice if printed by supplier");
+    SaveScreenshot(&window, "settings_seller_page");
+
+    // The settings page makes the account shown the default one.
+    seller->EName->setText(" Zenit Sp. z o.o. ");
+    seller->CBAccounts->setCurrentIndex(seller->CBAccounts->findText("22 2222"));
+    sellerPage->SaveSettings();
+    EXPECT_EQ(settings_.Name, "Zenit Sp. z o.o.");
+    EXPECT_EQ(settings_.DefaultAccount, 1);
+
+    TSettingsFrame* salePage = window.FindPage("SettingsPageSales");
+    ASSERT_NE(salePage, nullptr);
+    window.SelectPage(salePage);
+    auto* currency = salePage->findChild<TCurrencyFrame*>();
+    ASSERT_NE(currency, nullptr);
+    EXPECT_EQ(currency->EISO->text(), "EUR");
+    EXPECT_EQ(currency->GetCurrencyId(), kEuro);
+    SaveScreenshot(&window, "settings_sale_page");
+    currency->SetCurrencyId(1);
+    salePage->SaveSettings();
+    EXPECT_EQ(settings_.Currency, 1);
+}
+
+}  // namespace
