@@ -1,4 +1,5 @@
 #include "layout/layout_registration.h"
+#include "lists/customer_product_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/legacy_data_conversion.h"
@@ -8,6 +9,7 @@
 // runs the program.
 int main(int argc, char** argv) {
     RegisterShellWindows();
+    RegisterCustomerProductWindows();
     RegisterLayoutWindows();
     RegisterOutputWindows();
     RegisterEarlierDataConversion();
