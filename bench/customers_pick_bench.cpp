@@ -58,14 +58,14 @@ int main(int argc, char** argv) {
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
     QLineEdit* box = pick->NameFilter->GetFilterWnd()->EValue;
 
-    TFigure show, firstKey, secondKey;
+    TFigure show, query, list, firstKey, secondKey;
     int shown = 0, afterFirst = 0, afterSecond = 0;
     for (int run = 0; run < runs; ++run) {
         box->clear();
         Ms(show, [&] {
             pick->SearchColumn = 422;
-            pick->RunQuery();
-            pick->ShowQueryResult();
+            Ms(query, [&] { pick->RunQuery(); });
+            Ms(list, [&] { pick->ShowQueryResult(); });
             pick->SelectResultFrame->SetMultiSelect(false);
             pick->show();
             QApplication::processEvents();
@@ -83,6 +83,10 @@ int main(int argc, char** argv) {
     std::printf("                                            wall      cpu   target\n");
     std::printf("    show the window (%6d rows)         %8.2f %8.2f   < 300\n", shown,
                 Median(show.Wall), Median(show.Cpu));
+    std::printf("      the query (kind 9)                     %8.2f %8.2f\n", Median(query.Wall),
+                Median(query.Cpu));
+    std::printf("      the list rebuilt (ShowResult)          %8.2f %8.2f\n", Median(list.Wall),
+                Median(list.Cpu));
     std::printf("    type-ahead \"7\"  (%6d rows left)    %8.2f %8.2f   < 100\n", afterFirst,
                 Median(firstKey.Wall), Median(firstKey.Cpu));
     std::printf("    type-ahead \"77\" (%6d rows left)    %8.2f %8.2f   < 100\n", afterSecond,
