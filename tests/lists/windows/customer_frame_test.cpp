@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "database/app_server_fixture.h"
 #include "model/customer.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
@@ -49,7 +50,10 @@ class TAnsweringBoxes : public translation::TMessageBoxes {
 
 class CustomerFrameTest : public ::testing::Test {
   protected:
-    void SetUp() override { translation::SetMessageBoxes(&boxes); }
+    void SetUp() override {
+        UseEnglishGuiTexts();
+        translation::SetMessageBoxes(&boxes);
+    }
     void TearDown() override { translation::SetMessageBoxes(nullptr); }
 
     // Shows `customer` in a frame of the mode.
@@ -128,6 +132,7 @@ TEST_F(CustomerFrameTest, EachPartyModeOffersItsControls) {
         EXPECT_EQ(StateOf(frame.MAddress), "shown") << where;
     }
     // Without pick buttons none of the three shows, in any mode.
+    frame.Customer = nullptr;
     frame.SetPickButtonsVisible(false);
     EXPECT_TRUE(frame.SBName->isHidden());
     EXPECT_TRUE(frame.SBNIP->isHidden());
