@@ -1,5 +1,6 @@
 #include "editors/editors_registration.h"
 #include "layout/layout_registration.h"
+#include "lists/customer_product_registration.h"
 #include "lists/seller_currency_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterSellerCurrencyWindows();
+    RegisterCustomerProductWindows();
     RegisterLayoutWindows();
     RegisterEditorWindows();
     RegisterOutputWindows();

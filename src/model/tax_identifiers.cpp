@@ -65,10 +65,10 @@ bool IsValidNip(const std::string& text) {
     int sum = 0;
     for (int i = 0; i < 9; ++i)
         sum += SafeStrToInt(std::string(1, number[i])) * kWeights[i];
-    int remainder = sum % 11;
-    if (remainder == 10)
-        remainder = 0;
-    return SafeStrToInt(std::string(1, number[9])) == remainder;
+    // The tax office never issues a number whose sum leaves 10: no check
+    // digit fits it.
+    const int remainder = sum % 11;
+    return remainder != 10 && SafeStrToInt(std::string(1, number[9])) == remainder;
 }
 
 bool IsValidVatId(const std::string& text) {

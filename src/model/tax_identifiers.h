@@ -22,8 +22,8 @@ std::size_t KeepDigits(std::string& text);
 bool IsEuVatPrefix(const std::string& text);
 
 // True when the cleaned text has 10 characters and the weighted sum of the
-// first nine (6 5 7 2 3 4 5 6 7; a letter counts 0) mod 11, with 10 counting
-// as 0, equals the tenth.
+// first nine (6 5 7 2 3 4 5 6 7; a letter counts 0) mod 11 equals the tenth;
+// a remainder of 10 matches no check digit (such numbers are never issued).
 bool IsValidNip(const std::string& text);
 
 // True for a trimmed text that starts with an EU prefix (whatever follows:

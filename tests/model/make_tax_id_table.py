@@ -6,9 +6,8 @@ Run with the system Python (where python3-stdnum lives):
     /usr/bin/python3 tests/model/make_tax_id_table.py > tests/model/tax_id_table.txt
 
 Left out on purpose, and tested by hand instead:
-- NIP prefixes whose weighted sum leaves the remainder 10: stdnum accepts no
-  check digit for them, while our check counts the remainder as 0 and accepts
-  a final 0, as numbers stored by earlier versions may rely on;
+- NIP prefixes whose weighted sum leaves the remainder 10: no check digit fits
+  them, in stdnum and in our check alike (tested by hand);
 - PESEL numbers with an impossible birth date: stdnum rejects them, our check
   looks at the check digit only.
 """

@@ -45,8 +45,9 @@ TEST(IsValidNip, CheckDigitCases) {
         {" 856 734 62 15 ", true}, {"8567346216", false},  // check digit off by one
         {"856734621", false},                              // nine digits
         {"85673462150", false},                            // eleven digits
-        {"1442725090", true},                              // remainder 10 counts as 0
-        {"1442725091", false},     {"AB95496563", true},   // letters weigh nothing
+        {"1442725090", false},                             // remainder 10: never issued
+        {"1442725091", false},     {"1234567890", false},  // remainder 10 again
+        {"AB95496563", true},                              // letters weigh nothing
         {"PL8567346215", false},   {"", false},
     };
     for (const auto& [text, valid] : cases)
@@ -62,6 +63,8 @@ TEST(IsValidVatId, PrefixedNumbersOrNip) {
         {"Pl", true},
         {"  856-734-62-15\t", true},
         {"8567346216", false},
+        {"1234567890", false},    // remainder 10: never issued, so asked about
+        {"PL1234567890", true},   // a prefix is never checked further
         {"XX8567346215", false},  // not a prefix: the NIP test fails on length
         {"GR094259216", false},
         {"8", false},

@@ -303,6 +303,12 @@ void TBasicDataObject::SetChangedColumns(TSmartColsRange columns) {
         heir->SetChangedColumns(columns);
 }
 
+void TBasicDataObject::MarkAllChanged() {
+    TSmartColsRange all;
+    all.Include(0);
+    SetChangedColumns(all);
+}
+
 void TBasicDataObject::SetExcludedColumns(TSmartColsRange columns) {
     ExcludedColumns = columns;
     for (TBasicDataObject* heir : ColumnSetHeirs())

@@ -134,6 +134,10 @@ class TBasicDataObject : public TPropertyOwner {
     virtual void SetExcludedColumns(TSmartColsRange columns);
     virtual void SetRetrieveColumns(TRetrieveColsRange columns);
     virtual void SetSkipColumns(TSmartColsRange columns);
+    // Marks every column of this object and of every child (object-list
+    // elements included) as changed: each changed set becomes column 0 alone,
+    // which stands for all, so the next save request carries every value.
+    virtual void MarkAllChanged();
     // The own changed set united with that of every child that is not an
     // object list.
     virtual TSmartColsRange GetChangedColumns() const;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -337,3 +338,31 @@ TEST_F(ObjectRequestsTest, LoadFillsTheTreeOverTheDirectPath) {
 }
 
 }  // namespace
+
+TEST_F(ObjectRequestsTest, MarkAllChangedMakesEverySaveOfTheTreeCarryAllItsValues) {
+    TTestHead head;
+    head.Id = 40;
+    head.PartALink = 41;
+    head.A->TermsLink = 43;
+    head.Items->AddItem(u"chair")->Id = 50;
+    // Only one column was marked before.
+    head.SetChangedColumns(Columns({3641}));
+
+    head.MarkAllChanged();
+    head.SaveWithChildren(false, std::nullopt);
+
+    ASSERT_EQ(server.Requests.size(), 5u);
+    EXPECT_TRUE(head.ChangedColumns.Contains(0));
+    EXPECT_TRUE(head.A->ChangedColumns.Contains(0));
+    EXPECT_TRUE(head.A->Terms->ChangedColumns.Contains(0));
+    // The head's request carries every value of the head, not only the
+    // column marked before; the part A request carries all of its own.
+    size_t values = 0;
+    for (const std::string& line : server.Requests[0]) {
+        if (!line.empty() && std::isdigit(static_cast<unsigned char>(line[0])))
+            ++values;
+    }
+    EXPECT_EQ(values, static_cast<size_t>(head.GetPropertyCount()));
+    EXPECT_EQ(server.Requests[1], (Lines{"action=5", "objecttype=6", "id=41", "dismiss=", "3611=43",
+                                         "3612=", "3613=1899-12-30"}));
+}

@@ -29,18 +29,7 @@
 #include "model/customer.h"
 #include "model/product.h"
 #include "platform/translation/lookup.h"
-
-// Number texts of the active language, as the program wires them at
-// start-up, and the separators of a Polish user whatever the environment:
-// comma and space.
-class TPolishSeparators : public TNumberConventions {
-  public:
-    std::string LanguageText(const std::string& key) const override {
-        return GLS_LngStr("NUMBERS", key);
-    }
-    std::string UserDecimalSeparator() const override { return ","; }
-    std::string UserThousandSeparator() const override { return " "; }
-};
+#include "polish_separators.h"
 
 struct TCustomerInput {
     std::u16string Name;

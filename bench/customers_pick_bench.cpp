@@ -1,0 +1,96 @@
+// The customer pick window over a customer directory of 50,000 customers:
+// showing it (the query of kind 9, the list rebuilt, the window shown) and
+// one type-ahead keystroke in its name filter, then a second one. Each
+// figure is the median of several runs, in milliseconds.
+//
+//   bench_customers_pick [customers] [runs]      (default 50000 7)
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "lists/customer_product_registration.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/list_auto_search_filter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/customer.h"
+#include "shell/window_registry.h"
+#include "synthetic_database.h"
+#include "synthetic_result.h"
+
+namespace {
+
+std::u16string Text(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Customers of the directory, as the customer window stores them.
+void StoreCustomers(int count) {
+    for (int i = 1; i <= count; ++i) {
+        TCustomer customer;
+        customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
+        customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
+        customer.VatId = Text(std::to_string(5'260'000'000LL + i));
+        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+}
+
+void TypeKey(QLineEdit* edit, char16_t key) {
+    const QString text(QChar(static_cast<ushort>(key)));
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
+    QApplication::sendEvent(edit, &press);
+    QApplication::processEvents();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int customers = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+    QApplication app(argc, argv);
+    PrepareBenchmarkStorage();
+    StoreCustomers(customers);
+    RegisterCustomerProductWindows();
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    QLineEdit* box = pick->NameFilter->GetFilterWnd()->EValue;
+
+    TFigure show, query, list, firstKey, secondKey;
+    int shown = 0, afterFirst = 0, afterSecond = 0;
+    for (int run = 0; run < runs; ++run) {
+        box->clear();
+        Ms(show, [&] {
+            pick->SearchColumn = 422;
+            Ms(query, [&] { pick->RunQuery(); });
+            Ms(list, [&] { pick->ShowQueryResult(); });
+            pick->SelectResultFrame->SetMultiSelect(false);
+            pick->show();
+            QApplication::processEvents();
+        });
+        shown = pick->SelectResultFrame->GetRowCount();
+        // "7" keeps the names holding a 7, "77" fewer.
+        Ms(firstKey, [&] { TypeKey(box, u'7'); });
+        afterFirst = pick->SelectResultFrame->GetRowCount();
+        Ms(secondKey, [&] { TypeKey(box, u'7'); });
+        afterSecond = pick->SelectResultFrame->GetRowCount();
+        pick->hide();
+        QApplication::processEvents();
+    }
+    std::printf("customers pick window, %d customers, median of %d runs (ms)\n", customers, runs);
+    std::printf("                                            wall      cpu   target\n");
+    std::printf("    show the window (%6d rows)         %8.2f %8.2f   < 300\n", shown,
+                Median(show.Wall), Median(show.Cpu));
+    std::printf("      the query (kind 9)                     %8.2f %8.2f\n", Median(query.Wall),
+                Median(query.Cpu));
+    std::printf("      the list rebuilt (ShowResult)          %8.2f %8.2f\n", Median(list.Wall),
+                Median(list.Cpu));
+    std::printf("    type-ahead \"7\"  (%6d rows left)    %8.2f %8.2f   < 100\n", afterFirst,
+                Median(firstKey.Wall), Median(firstKey.Cpu));
+    std::printf("    type-ahead \"77\" (%6d rows left)    %8.2f %8.2f   < 100\n", afterSecond,
+                Median(secondKey.Wall), Median(secondKey.Cpu));
+    DestroyKeptWindows();
+    return 0;
+}

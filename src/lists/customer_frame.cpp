@@ -1,0 +1,238 @@
+#include "lists/customer_frame.h"
+
+#include <QCheckBox>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <cmath>
+
+#include "framework/core/canonical_text.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/editor_texts.h"
+#include "lists/select_result_frame.h"
+#include "model/amount_text.h"
+#include "model/customer.h"
+#include "model/tax_identifiers.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/date_frame.h"
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+#include "shell/window_registry.h"
+#include "ui_customer_frame.h"
+
+namespace {
+
+constexpr const char* kSection = "CUSTOMERFRAME";
+constexpr uint32_t kNameField = 422;
+constexpr uint32_t kVatIdField = 423;
+constexpr uint32_t kPeselField = 432;
+constexpr uint32_t kOtherCategory = 2;
+
+bool Ask(const char* key) {
+    return translation::ShowMessageBox(GLS_LngStrW(kSection, key), translation::kMbYesNoWarning) ==
+           translation::kIdYes;
+}
+
+void FocusIfPossible(QWidget* control) {
+    if (control->isVisible() && control->isEnabled())
+        control->setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace
+
+TCustomerFrame::TCustomerFrame(QWidget* parent)
+    : QWidget(parent), FUi(std::make_unique<Ui::CustomerFrame>()) {
+    FUi->setupUi(this);
+    EName = FUi->EName;
+    MAddress = FUi->MAddress;
+    ENIP = FUi->ENIP;
+    EPESEL = FUi->EPESEL;
+    EAccount = FUi->EAccount;
+    EDiscount = FUi->EDiscount;
+    EIDNo = FUi->EIDNo;
+    EIDIssuer = FUi->EIDIssuer;
+    IDDateFrame = FUi->IDDateFrame;
+    LName = FUi->LName;
+    LAddress = FUi->LAddress;
+    LNIP = FUi->LNIP;
+    LPESEL = FUi->LPESEL;
+    LAccount = FUi->LAccount;
+    LDiscount = FUi->LDiscount;
+    LIDNo = FUi->LIDNo;
+    LIDIssuer = FUi->LIDIssuer;
+    LIDDate = FUi->LIDDate;
+    SBName = FUi->SBName;
+    SBNIP = FUi->SBNIP;
+    SBPESEL = FUi->SBPESEL;
+    CBSupplierIsPerson = FUi->CBSupplierIsPerson;
+
+    connect(SBName, &QToolButton::clicked, this, [this] { PickFromButton(kNameField); });
+    connect(SBNIP, &QToolButton::clicked, this, [this] { PickFromButton(kVatIdField); });
+    connect(SBPESEL, &QToolButton::clicked, this, [this] { PickFromButton(kPeselField); });
+    connect(CBSupplierIsPerson, &QCheckBox::clicked, this, [this] {
+        try {
+            CBSupplierIsPersonClick();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    UpdateLayout();
+}
+
+TCustomerFrame::~TCustomerFrame() = default;
+
+bool TCustomerFrame::PersonDataApply() const {
+    if (PartyMode == 1)
+        return true;
+    if (PartyMode != 2)
+        return false;
+    // Without a customer the check box stands for the category.
+    return Customer != nullptr ? Customer->Category.GetValue() == kFarmerCategory
+                               : CBSupplierIsPerson->isChecked();
+}
+
+void TCustomerFrame::SetPickButtonsVisible(bool visible) {
+    ShowPickButtons = visible;
+    UpdateLayout();
+}
+
+void TCustomerFrame::SetPartyMode(uint8_t mode) {
+    PartyMode = mode;
+    UpdateLayout();
+}
+
+void TCustomerFrame::UpdateLayout() {
+    const bool person = PersonDataApply();
+    const bool extended = PartyMode == 1 || PartyMode == 2;
+    // setVisible would show a control of a frame not shown yet as a window
+    // of its own; setHidden only marks it.
+    SBName->setHidden(!ShowPickButtons);
+    SBNIP->setHidden(!ShowPickButtons);
+    SBPESEL->setHidden(!(ShowPickButtons && person));
+    // The edits take the room of a hidden button through the layout.
+    for (QWidget* control : {static_cast<QWidget*>(EPESEL), static_cast<QWidget*>(EAccount),
+                             static_cast<QWidget*>(EIDNo), static_cast<QWidget*>(EIDIssuer),
+                             static_cast<QWidget*>(IDDateFrame), static_cast<QWidget*>(LPESEL),
+                             static_cast<QWidget*>(LAccount), static_cast<QWidget*>(LIDNo),
+                             static_cast<QWidget*>(LIDIssuer), static_cast<QWidget*>(LIDDate)})
+        control->setHidden(!extended);
+    EDiscount->setHidden(PartyMode != 1);
+    LDiscount->setHidden(PartyMode != 1);
+    for (QWidget* control : {static_cast<QWidget*>(EPESEL), static_cast<QWidget*>(EIDNo),
+                             static_cast<QWidget*>(EIDIssuer), static_cast<QWidget*>(LPESEL),
+                             static_cast<QWidget*>(LIDNo), static_cast<QWidget*>(LIDIssuer),
+                             static_cast<QWidget*>(LIDDate)})
+        control->setEnabled(person);
+    IDDateFrame->SetEnabled(person);
+    CBSupplierIsPerson->setHidden(PartyMode != 2);
+}
+
+void TCustomerFrame::SetEnabled(bool enabled) {
+    for (QWidget* child : findChildren<QWidget*>())
+        child->setEnabled(enabled);
+    setEnabled(enabled);
+    if (enabled)
+        UpdateLayout();
+}
+
+void TCustomerFrame::LoadFromCustomer() {
+    if (Customer == nullptr)
+        return;
+    EName->setText(FromWide(Customer->Name.GetValue()));
+    MAddress->setPlainText(FromWide(Customer->Address.GetValue()));
+    ENIP->setText(FromWide(Customer->VatId.GetValue()));
+    EPESEL->setText(FromWide(Customer->Pesel.GetValue()));
+    EAccount->setText(FromWide(Customer->BankAccount.GetValue()));
+    EDiscount->setText(QString::fromStdString(RateToPercentText(Customer->Discount.GetValue())));
+    EIDNo->setText(FromWide(Customer->IdNumber.GetValue()));
+    EIDIssuer->setText(FromWide(Customer->IdIssuer.GetValue()));
+    IDDateFrame->SetDate(Customer->IdDate.GetValue());
+    CBSupplierIsPerson->setChecked(Customer->Category.GetValue() == kFarmerCategory);
+    UpdateLayout();
+}
+
+void TCustomerFrame::StoreToCustomer() {
+    if (Customer == nullptr)
+        return;
+    Customer->Name = TrimmedWide(EName->text());
+    Customer->Address = TrimmedWide(MAddress->toPlainText());
+    Customer->VatId = TrimmedWide(ENIP->text());
+    if (PartyMode == 1)
+        Customer->Discount = PercentTextToFraction(EDiscount->text().trimmed().toStdString());
+    if (PartyMode == 1 || PartyMode == 2)
+        Customer->BankAccount = TrimmedWide(EAccount->text());
+    if (PersonDataApply()) {
+        Customer->Pesel = TrimmedWide(EPESEL->text());
+        Customer->IdNumber = TrimmedWide(EIDNo->text());
+        Customer->IdIssuer = TrimmedWide(EIDIssuer->text());
+        Customer->IdDate = std::floor(IDDateFrame->GetDate());
+    }
+}
+
+bool TCustomerFrame::Validate() {
+    if (EName->text().trimmed().isEmpty()) {
+        translation::ShowMessageBox(GLS_LngStrW(kSection, "ErrorNoName"), translation::kMbError);
+        FocusIfPossible(EName);
+        return false;
+    }
+    const std::string vatId = ENIP->text().trimmed().toStdString();
+    if (!vatId.empty() && !IsValidVatId(vatId) && !Ask("SuspectedNIPPrompt")) {
+        FocusIfPossible(ENIP);
+        return false;
+    }
+    if (!PersonDataApply())
+        return true;
+    const std::string pesel = EPESEL->text().trimmed().toStdString();
+    if (!pesel.empty() && !IsValidPesel(pesel) && !Ask("SuspectedPESELPrompt")) {
+        FocusIfPossible(EPESEL);
+        return false;
+    }
+    return true;
+}
+
+void TCustomerFrame::PickCustomer(uint32_t fieldId) {
+    if (Customer == nullptr)
+        return;
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    if (pick == nullptr)
+        return;
+    pick->SearchColumn = fieldId;
+    pick->RunQuery();
+    pick->ShowQueryResult();
+    pick->SelectResultFrame->SetMultiSelect(false);
+    if (ExecOver(*pick, this) != QDialog::Accepted)
+        return;
+    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
+    if (id == 0)
+        return;
+    TCustomer picked;
+    picked.Id = id;
+    picked.Load(0);
+    Customer->CopyValues(picked, false, true);
+    LoadFromCustomer();
+    if (OnCustomerPicked)
+        OnCustomerPicked(*this);
+}
+
+void TCustomerFrame::PickFromButton(uint32_t fieldId) {
+    try {
+        PickCustomer(fieldId);
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+void TCustomerFrame::CBSupplierIsPersonClick() {
+    if (Customer != nullptr)
+        Customer->Category = CBSupplierIsPerson->isChecked() ? kFarmerCategory : kOtherCategory;
+    UpdateLayout();
+}
+
+void TCustomerFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (EName->isVisible() && EName->isEnabled())
+        EName->setFocus(Qt::TabFocusReason);
+}

@@ -1,0 +1,18 @@
+#include "lists/customer_product_registration.h"
+
+#include <memory>
+
+#include "lists/customer_wnd.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/invoices_pick_wnd.h"
+#include "lists/product_wnd.h"
+#include "lists/products_pick_wnd.h"
+#include "shell/window_registry.h"
+
+void RegisterCustomerProductWindows() {
+    RegisterWindow("TCustomerWnd", [] { return std::make_unique<TCustomerWnd>(); });
+    RegisterWindow("TProductWnd", [] { return std::make_unique<TProductWnd>(); });
+    RegisterWindow("TCustomersPickWnd", [] { return std::make_unique<TCustomersPickWnd>(); });
+    RegisterWindow("TProductsPickWnd", [] { return std::make_unique<TProductsPickWnd>(); });
+    RegisterWindow("TInvoicesPickWnd", [] { return std::make_unique<TInvoicesPickWnd>(); });
+}

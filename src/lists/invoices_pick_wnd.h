@@ -1,0 +1,58 @@
+#pragma once
+
+// TInvoicesPickWnd: picks one stored sale document for the number and
+// correction frames of the document editors. The caller sets DocumentKinds,
+// runs the query, shows the result and runs the window modally; after
+// Accepted it reads the first selected row's kind (field 92) and id
+// (SelectResultFrame->GetSelectedId(0)). A number search box and a period
+// combo (months or quarters, with "All" and the current period) narrow the
+// list. One instance, kept by the window registry ("TInvoicesPickWnd"); the
+// kinds and the period stay as the last caller and user left them. Texts:
+// section INVOICESPICKWND. GUI thread only.
+
+#include <string>
+#include <vector>
+
+#include "lists/object_list_base_wnd.h"
+#include "model/document_types.h"
+
+class QPushButton;
+class TListAutoSearchFilterFrame;
+class TListPeriodFilterExFrame;
+
+class TInvoicesPickWnd : public TObjectListBaseWnd {
+    Q_OBJECT
+
+  public:
+    explicit TInvoicesPickWnd(QWidget* parent = nullptr);
+
+    // PrepareQuery, then the query (kind 21) runs, under the wait cursor.
+    void RunQuery() override;
+    void OnShellLoaded() override;
+    // The period type changed: PrepareQuery and Refresh.
+    virtual void OnPeriodTypeChanged();
+    // The period changed: PrepareQuery and Refresh.
+    virtual void OnFilterChanged();
+    // The query's parameters: the kinds in ascending order joined by ";"
+    // (always sent, empty for no kind), the period's first and last day
+    // ("yyyy-mm-dd", empty without a chosen period), "0" (no payment
+    // columns). Then the stored documents' first and last date of issue
+    // become the period combo's limits.
+    virtual void PrepareQuery();
+
+    TDocumentTypes DocumentKinds;
+
+    TListAutoSearchFilterFrame* SeqNoFilter = nullptr;
+    TListPeriodFilterExFrame* PeriodFilter = nullptr;
+    QPushButton* BPick = nullptr;
+    QPushButton* BCancel = nullptr;
+
+  private:
+    // OnPeriodTypeChanged and OnFilterChanged from a control; what they
+    // throw is shown.
+    void Requery();
+};
+
+// The kinds of the set in ascending order joined by ";" ("1;2"); empty for
+// an empty set.
+std::string DocumentKindsText(const TDocumentTypes& kinds);

@@ -1,0 +1,224 @@
+#include "lists/product_wnd.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cstdlib>
+
+#include "framework/core/display_numbers.h"
+#include "framework/objects/object_type_codes.h"
+#include "lists/dictionary_object_store.h"
+#include "lists/editor_texts.h"
+#include "model/amount_text.h"
+#include "model/product.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+#include "shell/gui_application.h"
+#include "shell/services/application_services.h"
+#include "shell/settings/my_settings.h"
+#include "ui_product_wnd.h"
+
+namespace {
+
+constexpr const char* kSection = "PRODUCTWND";
+
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+void SetTextColour(QWidget* control, const QColor& colour) {
+    QPalette palette = control->palette();
+    palette.setColor(QPalette::Text, colour);
+    control->setPalette(palette);
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+bool IsEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<const QKeyEvent*>(event)->key();
+    return key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+}  // namespace
+
+TProductWnd::TProductWnd(QWidget* parent)
+    : TObjectBaseWnd(parent), FUi(std::make_unique<Ui::ProductWnd>()) {
+    // The section of the window's texts; the base named the window after
+    // itself.
+    setObjectName("ProductWnd");
+    FUi->setupUi(this);
+    TypeId = ObjectType::kProduct;
+    EName = FUi->EName;
+    ESymbol = FUi->ESymbol;
+    CBTaxRate = FUi->CBTaxRate;
+    ENetPrice = FUi->ENetPrice;
+    EGrossPrice = FUi->EGrossPrice;
+    CBUnitType = FUi->CBUnitType;
+    EDiscount = FUi->EDiscount;
+    BSave = FUi->BSave;
+    BCancel = FUi->BCancel;
+    LRemark = FUi->LRemark;
+    // Typed rates and units are taken as typed, never completed to an item.
+    CBTaxRate->setCompleter(nullptr);
+    CBUnitType->setCompleter(nullptr);
+
+    for (QLineEdit* price : {ENetPrice, EGrossPrice}) {
+        price->installEventFilter(this);
+        connect(price, &QLineEdit::editingFinished, this, [this, price] {
+            if (price->isModified())
+                Recalc(price);
+        });
+    }
+    CBTaxRate->installEventFilter(this);
+    connect(CBTaxRate, &QComboBox::activated, this, [this] { Recalc(CBTaxRate); });
+    connect(BSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
+}
+
+TProductWnd::~TProductWnd() = default;
+
+void TProductWnd::OnShellLoaded() {
+    const std::u16string caption = GLS_LngStrW(kSection, "ProductDataWnd");
+    if (!caption.empty())
+        setWindowTitle(FromWide(caption));
+}
+
+void TProductWnd::SetMode(int mode) {
+    TObjectBaseWnd::SetMode(mode);
+    Product = dynamic_cast<TProduct*>(CurrentObject);
+    if (Product == nullptr)
+        return;
+    if (mode == 1 && StoredId != 0)
+        Product->Load(0);
+    BSave->setEnabled(!Product->ReadOnly);
+    if (Product->Id == 0) {
+        Product->Unit = textconv::Utf8ToUtf16(Settings().Unit);
+        Product->TaxRate = Settings().TaxRate;
+    }
+    EName->setText(FromWide(Product->Name.GetValue()));
+    ESymbol->setText(FromWide(Product->StatSymbol.GetValue()));
+    CBTaxRate->setCurrentIndex(-1);
+    CBTaxRate->setEditText(
+        QString::fromStdString(TaxRateToText(Product->TaxRate.GetValue(), true, false)));
+    ShowPrices();
+    CBUnitType->setCurrentIndex(-1);
+    CBUnitType->setEditText(FromWide(Product->Unit.GetValue()));
+    EDiscount->setText(QString::fromStdString(RateToPercentText(Product->Discount.GetValue())));
+    UpdatePriceColours();
+}
+
+void TProductWnd::ShowPrices() {
+    const int decimals = Product->PriceDecimals.GetValue();
+    ENetPrice->setText(
+        QString::fromStdString(CurrencyToText(Product->NetPrice.GetValue(), decimals)));
+    EGrossPrice->setText(
+        QString::fromStdString(CurrencyToText(Product->GrossPrice.GetValue(), decimals)));
+}
+
+void TProductWnd::UpdatePriceColours() {
+    const uint32_t basis = Product != nullptr ? Product->CalcBy.GetValue() : kBasisNone;
+    SetTextColour(ENetPrice, basis == kBasisNet ? kMaroon : kNavy);
+    SetTextColour(EGrossPrice, basis == kBasisGross ? kMaroon : kNavy);
+}
+
+void TProductWnd::RecalcPrices(QWidget* sender) {
+    if (Product == nullptr)
+        return;
+    if (sender == ENetPrice || sender == EGrossPrice) {
+        auto* edit = static_cast<QLineEdit*>(sender);
+        int decimals = 2;
+        const Money typed = TextToCurrency(Utf8(edit->text()), decimals);
+        edit->setText(QString::fromStdString(CurrencyToText(typed, decimals)));
+        Product->PriceDecimals = static_cast<uint8_t>(decimals);
+        if (sender == ENetPrice) {
+            Product->CalcBy = kBasisNet;
+            Product->NetPrice = typed;
+        } else {
+            Product->CalcBy = kBasisGross;
+            Product->GrossPrice = typed;
+        }
+    } else if (sender == CBTaxRate) {
+        const double fraction = TextToTaxFraction(Utf8(CBTaxRate->currentText()));
+        CBTaxRate->setEditText(QString::fromStdString(TaxFractionToText(fraction, true, false)));
+        Product->TaxRate = TextToTaxRate(Utf8(CBTaxRate->currentText()));
+    } else {
+        return;
+    }
+    Product->ComputeOtherPrice();
+    ShowPrices();
+    UpdatePriceColours();
+}
+
+void TProductWnd::Recalc(QWidget* sender) {
+    try {
+        RecalcPrices(sender);
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+bool TProductWnd::SaveObject(bool) {
+    if (Product == nullptr)
+        return false;
+    if (EName->text().trimmed().isEmpty()) {
+        translation::ShowMessageBox(GLS_LngStrW(kSection, "ErrorNoProductName"),
+                                    translation::kMbError);
+        EName->setFocus(Qt::OtherFocusReason);
+        return false;
+    }
+    Product->Name = TrimmedWide(EName->text());
+    Product->StatSymbol = TrimmedWide(ESymbol->text());
+    // The prices as the edits show them: no recomputation here, and the base
+    // price stays what the user confirmed last.
+    int netDecimals = 2;
+    int grossDecimals = 2;
+    Product->NetPrice = std::abs(TextToCurrency(Utf8(ENetPrice->text()), netDecimals));
+    Product->GrossPrice = std::abs(TextToCurrency(Utf8(EGrossPrice->text()), grossDecimals));
+    Product->PriceDecimals = static_cast<uint8_t>(grossDecimals);
+    Product->Unit = TrimmedWide(CBUnitType->currentText());
+    Product->TaxRate = TextToTaxRate(Utf8(CBTaxRate->currentText()));
+    Product->Discount = PercentTextToFraction(Utf8(EDiscount->text()));
+    if (Mode == 1 &&
+        !StoreInDictionary(*Product, StoredId, GLS_LngStrW(kSection, "DuplicateOverwritePrompt")))
+        return false;
+    // The product stands in memory even when the file cannot be written;
+    // SaveData says so.
+    SaveData(false);
+    return true;
+}
+
+void TProductWnd::showEvent(QShowEvent* event) {
+    TObjectBaseWnd::showEvent(event);
+    EName->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void TProductWnd::done(int result) {
+    if (MayCloseEditor(*this, result))
+        TObjectBaseWnd::done(result);
+}
+
+bool TProductWnd::eventFilter(QObject* watched, QEvent* event) {
+    auto* control = qobject_cast<QWidget*>(watched);
+    const bool price = watched == ENetPrice || watched == EGrossPrice;
+    if (control != nullptr && (price || watched == CBTaxRate)) {
+        if (IsEnterKey(event)) {
+            Recalc(control);
+            return true;
+        }
+        if (price && event->type() == QEvent::FocusIn)
+            static_cast<QLineEdit*>(control)->setModified(false);
+        // Leaving the rate always recomputes; opening its own list does not
+        // leave it.
+        if (watched == CBTaxRate && event->type() == QEvent::FocusOut &&
+            static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+            Recalc(control);
+    }
+    return TObjectBaseWnd::eventFilter(watched, event);
+}

@@ -1,0 +1,119 @@
+#include "lists/products_pick_wnd.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+
+#include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_auto_search_filter_wnd.h"
+#include "lists/pick_window_parts.h"
+#include "lists/product_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/amount_text.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "PRODUCTSPICKWND";
+constexpr uint32_t kIdField = 461;
+constexpr uint32_t kNameField = 462;
+constexpr uint32_t kSymbolField = 463;
+constexpr uint32_t kUnitField = 464;
+constexpr uint32_t kNetPriceField = 466;
+constexpr uint32_t kGrossPriceField = 467;
+constexpr uint32_t kTaxRateField = 468;
+constexpr uint32_t kPrecisionField = 470;
+constexpr uint32_t kReceiptKind = 7;
+constexpr uint32_t kMarginInvoiceKind = 9;
+
+WideString PriceText(const WideString& canonical, int decimals) {
+    const Money value = RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(canonical)));
+    return textconv::Utf8ToUtf16(CurrencyToText(value, decimals));
+}
+
+}  // namespace
+
+void FormatProductPriceCells(TSelectQuery& query) {
+    if (!query.Result)
+        return;
+    const TSelectResult& result = *query.Result;
+    const int net = result.IndexOfColumn(kNetPriceField);
+    const int gross = result.IndexOfColumn(kGrossPriceField);
+    const int rate = result.IndexOfColumn(kTaxRateField);
+    const int precision = result.IndexOfColumn(kPrecisionField);
+    for (int r = 0; r < result.GetRecordCount(); ++r) {
+        TSelectRecord* record = result.GetRecord(r);
+        const TSelectField* decimalsCell = precision >= 0 ? record->GetField(precision) : nullptr;
+        const int decimals = decimalsCell != nullptr ? decimalsCell->GetAsInteger() : 0;
+        for (int column : {net, gross}) {
+            if (TSelectField* cell = column >= 0 ? record->GetField(column) : nullptr)
+                cell->DisplayText = PriceText(cell->Value, decimals);
+        }
+        if (TSelectField* cell = rate >= 0 ? record->GetField(rate) : nullptr)
+            cell->DisplayText =
+                textconv::Utf8ToUtf16(TaxRateToText(cell->GetAsFloat(), true, false));
+    }
+}
+
+TProductsPickWnd::TProductsPickWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+    setObjectName("ProductsPickWnd");
+    setWindowTitle("Saved products");
+    const TPickWindowParts parts = BuildPickWindowParts(*this);
+    NameFilter = new TListAutoSearchFilterFrame(parts.TopPanel);
+    NameFilter->setObjectName("NameFilter");
+    NameFilter->setFixedHeight(30);
+    NameFilter->setMinimumWidth(320);
+    parts.TopLayout->addWidget(NameFilter);
+    parts.TopLayout->addStretch(1);
+    BPick = parts.BPick;
+    BCancel = parts.BCancel;
+
+    if (IsWindowRegistered("TProductWnd"))
+        EditWnd = GetWindowAs<TProductWnd>("TProductWnd");
+    ObjectType = ObjectType::kProduct;
+    Query->SetOrderMode(TSelectQuery::kOrderNone);
+    Query->OnAfterExecute = [](TSelectQuery& query) { FormatProductPriceCells(query); };
+    SelectResultFrame->IdField = kIdField;
+    SelectResultFrame->ShowIdColumn = false;
+    SelectResultFrame->SortLocally = true;
+    SelectResultFrame->AutoAlign = true;
+    SelectResultFrame->AddFilter(kNameField, FilterValueType::kText, NameFilter->GetFilterWnd(),
+                                 fmRequired);
+    setMinimumSize(620, 400);
+    resize(612, 370);
+}
+
+void TProductsPickWnd::OnShellLoaded() {
+    TObjectListBaseWnd::OnShellLoaded();
+    NameFilter->GetFilterWnd()->SetCaption(
+        QString::fromStdString(GLS_LngStr(kSection, "NameFilter")));
+}
+
+void TProductsPickWnd::RunQuery() {
+    SelectResultFrame->SetFilterValue(kNameField, WideString(), true);
+    if (DocumentKind == kReceiptKind || DocumentKind == kMarginInvoiceKind) {
+        Query->SetQuery(Dbstorage::QueryKind::kPriceList);
+        SelectResultFrame->SetShownColumns({kNameField, kUnitField, kGrossPriceField});
+        SelectResultFrame->SetWidthRatios({0.6, 0.15, 0.25});
+    } else {
+        Query->SetQuery(Dbstorage::QueryKind::kProductPick);
+        SelectResultFrame->SetShownColumns({kNameField, kSymbolField, kUnitField, kNetPriceField,
+                                            kGrossPriceField, kTaxRateField});
+        // Name, symbol, unit, net price, rate, gross price (the query's order).
+        SelectResultFrame->SetWidthRatios({0.4, 0.15, 0.09, 0.14, 0.08, 0.14});
+    }
+    TObjectListBaseWnd::RunQuery();
+}
+
+void TProductsPickWnd::showEvent(QShowEvent* event) {
+    TObjectListBaseWnd::showEvent(event);
+    NameFilter->GetFilterWnd()->EValue->setFocus(Qt::ActiveWindowFocusReason);
+}

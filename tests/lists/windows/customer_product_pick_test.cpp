@@ -1,0 +1,257 @@
+// The customer and product pick windows over the real queries, the customer
+// frame picking through the registered pick window, and the registration of
+// the windows of the customer and product dictionaries.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include "framework/core/display_numbers.h"
+#include "list_window_fixture.h"
+#include "lists/customer_frame.h"
+#include "lists/customer_product_registration.h"
+#include "lists/customer_wnd.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/list_auto_search_filter_wnd.h"
+#include "lists/product_wnd.h"
+#include "lists/products_pick_wnd.h"
+#include "model/product.h"
+#include "platform/translation/lookup.h"
+#include "polish_separators.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr uint32_t kProductName = 462;
+
+class PickWindowsTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        RegisterCustomerProductWindows();
+        customers = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+        products = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+        ASSERT_NE(customers, nullptr);
+        ASSERT_NE(products, nullptr);
+    }
+    void TearDown() override {
+        DestroyKeptWindows();
+        ListWindowTest::TearDown();
+    }
+    static uint32_t StoreParty(const std::u16string& name, const std::u16string& vatId,
+                               const std::u16string& pesel) {
+        TCustomer customer;
+        customer.Name = name;
+        customer.VatId = vatId;
+        customer.Pesel = pesel;
+        customer.Address = u"Adres " + name;
+        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
+                                 uint8_t decimals) {
+        TProduct product;
+        product.Name = name;
+        product.Unit = u"szt.";
+        product.NetPrice = net;
+        product.GrossPrice = gross;
+        product.TaxRate = rate;
+        product.PriceDecimals = decimals;
+        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    // The captions of the list's columns, left to right.
+    static std::vector<std::string> Captions(const TSelectResultFrame& frame) {
+        std::vector<std::string> captions;
+        const QAbstractItemModel* model = frame.List->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            captions.push_back(
+                model->headerData(c, Qt::Horizontal).toString().trimmed().toStdString());
+        return captions;
+    }
+    static std::vector<std::string> Row(const TSelectResultFrame& frame, int row) {
+        const QStringList cells = frame.FillItem(row);
+        std::vector<std::string> texts;
+        for (const QString& cell : cells)
+            texts.push_back(cell.toStdString());
+        return texts;
+    }
+    std::vector<bool> FiltersShown() const {
+        return {!customers->NameFilter->isHidden(), !customers->NIPFilter->isHidden(),
+                !customers->PESELFilter->isHidden()};
+    }
+
+    TScopedPolishSeparators separators;
+    TCustomersPickWnd* customers = nullptr;
+    TProductsPickWnd* products = nullptr;
+};
+
+TEST_F(PickWindowsTest, TheSearchColumnChoosesTheOneFilterShown) {
+    StoreParty(u"Alfa", u"PL8567346215", u"");
+    StoreParty(u"Beta", u"", u"44051401359");
+    StoreParty(u"Alfabet", u"", u"");
+    struct Case {
+        uint32_t column;
+        std::vector<bool> shown;
+    };
+    const Case cases[] = {
+        {0, {false, false, false}},  {422, {true, false, false}},  {423, {false, true, false}},
+        {432, {false, false, true}}, {424, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        customers->SearchColumn = c.column;
+        customers->RunQuery();
+        customers->ShowQueryResult();
+        EXPECT_EQ(FiltersShown(), c.shown) << c.column;
+        EXPECT_EQ(customers->SelectResultFrame->GetRowCount(), 3) << c.column;
+    }
+    // Typing narrows the list at once; the next use starts empty again.
+    customers->SearchColumn = 422;
+    customers->RunQuery();
+    customers->ShowQueryResult();
+    QTest::keyClicks(customers->NameFilter->GetFilterWnd()->EValue, "ALF");
+    EXPECT_EQ(Names(*customers->SelectResultFrame), (std::vector<std::string>{"Alfa", "Alfabet"}));
+    customers->RunQuery();
+    customers->ShowQueryResult();
+    EXPECT_EQ(customers->SelectResultFrame->GetRowCount(), 3);
+    EXPECT_EQ(customers->NameFilter->GetFilterWnd()->EValue->text(), "");
+    // The id column is not shown: name, address, VAT ID, PESEL.
+    EXPECT_EQ(Captions(*customers->SelectResultFrame).size(), 4u);
+    EXPECT_EQ(customers->EditWnd, GetWindowAs<TCustomerWnd>("TCustomerWnd"));
+}
+
+TEST_F(PickWindowsTest, TheFramePicksOneCustomerAndTellsItsEditor) {
+    StoreParty(u"Alfa", u"PL8567346215", u"");
+    const uint32_t beta = StoreParty(u"Beta", u"DE123", u"44051401359");
+    TCustomerFrame frame;
+    TCustomer party;
+    party.Name = u"Przed";
+    frame.SetPartyMode(0);
+    frame.Customer = &party;
+    frame.LoadFromCustomer();
+    int picked = 0;
+    frame.OnCustomerPicked = [&](TCustomerFrame& sender) {
+        EXPECT_EQ(&sender, &frame);
+        ++picked;
+    };
+
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, customers);
+        EXPECT_EQ(FiltersShown(), (std::vector<bool>{false, true, false}));
+        EXPECT_FALSE(customers->SelectResultFrame->GetMultiSelect());
+        customers->SelectResultFrame->SelectId(beta);
+        customers->SelectResultFrame->SelectionChanged();
+        SaveScreenshot(customers, "customers_pick_wnd");
+        customers->BPick->click();
+    });
+    frame.SBNIP->click();
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(party.Name.GetValue(), u"Beta");
+    EXPECT_EQ(party.VatId.GetValue(), u"DE123");
+    EXPECT_EQ(party.Pesel.GetValue(), u"44051401359");
+    EXPECT_EQ(frame.EName->text(), "Beta");
+    EXPECT_EQ(frame.ENIP->text(), "DE123");
+
+    // Cancel changes nothing.
+    WhenModalShows([&](QWidget*) { customers->BCancel->click(); });
+    frame.PickCustomer(422);
+    EXPECT_EQ(picked, 1);
+    EXPECT_EQ(party.Name.GetValue(), u"Beta");
+}
+
+TEST_F(PickWindowsTest, ReceiptsSeeThePriceListOtherKindsBothPricesAndTheRate) {
+    StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
+    StoreProduct(u"Śruba", 12345, 12345, kTaxExempt, 4);
+    struct Case {
+        uint32_t kind;
+        std::vector<std::string> captions;
+        std::vector<std::string> chair;
+        std::vector<std::string> screw;
+    };
+    const Case cases[] = {
+        {7,
+         {"Name", "Meas. unit", "Price"},
+         {"Krzesło", "szt.", "123,00"},
+         {"Śruba", "szt.", "1,2345"}},
+        {9,
+         {"Name", "Meas. unit", "Price"},
+         {"Krzesło", "szt.", "123,00"},
+         {"Śruba", "szt.", "1,2345"}},
+        {1,
+         {"Name", "Stat. symbol", "Meas. unit", "Net price", "VAT%", "Gross price"},
+         {"Krzesło", "", "szt.", "100,00", "23", "123,00"},
+         {"Śruba", "", "szt.", "1,2345", "exempt", "1,2345"}},
+    };
+    for (const Case& c : cases) {
+        products->DocumentKind = c.kind;
+        products->RunQuery();
+        products->ShowQueryResult();
+        const TSelectResultFrame& frame = *products->SelectResultFrame;
+        EXPECT_EQ(Captions(frame), c.captions) << c.kind;
+        ASSERT_EQ(frame.GetRowCount(), 2) << c.kind;
+        EXPECT_EQ(Row(frame, 0), c.chair) << c.kind;
+        EXPECT_EQ(Row(frame, 1), c.screw) << c.kind;
+    }
+    products->show();
+    SaveScreenshot(products, "products_pick_wnd");
+    products->hide();
+}
+
+TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
+    const uint32_t a = StoreProduct(u"A", 10000, 12300, 23.0, 2);
+    StoreProduct(u"B", 10000, 12300, 23.0, 2);
+    const uint32_t c = StoreProduct(u"C", 10000, 12300, 23.0, 2);
+    products->DocumentKind = 1;
+    products->RunQuery();
+    products->ShowQueryResult();
+    TSelectResultFrame& frame = *products->SelectResultFrame;
+    ASSERT_TRUE(frame.GetMultiSelect());
+    WhenModalShows([&](QWidget*) {
+        frame.ClearSelection();
+        frame.AddSelectedIndex(2);
+        frame.AddSelectedIndex(0);
+        frame.SelectionChanged();
+        products->BPick->click();
+    });
+    ASSERT_EQ(products->exec(), QDialog::Accepted);
+    ASSERT_EQ(frame.GetSelCount(), 2);
+    EXPECT_EQ(frame.GetSelectedId(0), a);
+    EXPECT_EQ(frame.GetSelectedId(1), c);
+    // The type-ahead filter on the name.
+    QTest::keyClicks(products->NameFilter->GetFilterWnd()->EValue, "b");
+    EXPECT_EQ(frame.GetRowCount(), 1);
+    EXPECT_EQ(frame.GetRecord(0)->FieldByColumn(kProductName)->Value, u"B");
+    EXPECT_EQ(products->EditWnd, GetWindowAs<TProductWnd>("TProductWnd"));
+}
+
+TEST_F(PickWindowsTest, PickWithoutARowDoesNothingAndCancelIsNoChoice) {
+    StoreParty(u"Alfa", u"", u"");
+    customers->SearchColumn = 0;
+    customers->RunQuery();
+    customers->ShowQueryResult();
+    customers->SelectResultFrame->SetMultiSelect(false);
+    customers->SelectResultFrame->ClearSelection();
+    customers->SelectResultFrame->SelectionChanged();
+    EXPECT_FALSE(customers->APick->isEnabled());
+    EXPECT_FALSE(customers->BPick->isEnabled());
+    WhenModalShows([&](QWidget*) {
+        customers->APick->trigger();
+        EXPECT_TRUE(customers->isVisible());
+        QTest::keyClick(customers, Qt::Key_Escape);
+    });
+    EXPECT_EQ(customers->exec(), QDialog::Rejected);
+}
+
+TEST_F(PickWindowsTest, TheWindowsCarryTheirTexts) {
+    EXPECT_EQ(customers->windowTitle(), "Saved customers");
+    EXPECT_EQ(products->windowTitle(), "Saved products");
+    EXPECT_EQ(customers->BPick->text(), "Pick");
+    EXPECT_EQ(customers->BCancel->text(), "Cancel");
+    EXPECT_EQ(customers->NIPFilter->GetFilterWnd()->GetCaption(), "VAT ID:");
+    EXPECT_EQ(GetWindowAs<TProductWnd>("TProductWnd")->windowTitle(), "Product");
+    EXPECT_EQ(GetWindowAs<TCustomerWnd>("TCustomerWnd")->windowTitle(), "Customer");
+}
+
+}  // namespace

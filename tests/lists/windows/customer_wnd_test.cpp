@@ -1,0 +1,254 @@
+// The customer window end to end through the real database client and
+// request server: creating a customer in the customer directory, the replace
+// question on a duplicate, saving every field, refusals that keep the window
+// open, Cancel writing nothing, and the data file written after each save.
+
+#include "lists/customer_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "framework/core/file_system.h"
+#include "list_window_fixture.h"
+#include "lists/customer_contact_frame.h"
+#include "lists/customer_frame.h"
+#include "shell/window_translation.h"
+#include "support/faulty_file_system.h"
+
+namespace {
+
+constexpr int32_t kCustomersStore = 2;
+constexpr int32_t kCustomersDirectory = 4;
+constexpr char kReplacePrompt[] =
+    "Database already contains another customer with the same VAT ID, PESEL or name. Replace it?";
+
+class CustomerWndTest : public ListWindowTest {
+  protected:
+    // Opens the window as the lists do: the stored id (0 for a new
+    // customer), mode 1, shown.
+    void Open(uint32_t id) {
+        window.StoredId = id;
+        window.SetMode(1);
+        window.show();
+    }
+    void Type(const char* name, const char* vatId) {
+        window.CustomerFrame->EName->setText(QString::fromUtf8(name));
+        window.CustomerFrame->ENIP->setText(QString::fromUtf8(vatId));
+    }
+    static uint32_t StoreWithVatId(const std::u16string& name, const std::u16string& vatId) {
+        TCustomer customer;
+        customer.Name = name;
+        customer.VatId = vatId;
+        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    static std::unique_ptr<TCustomer> Stored(uint32_t id) {
+        auto object = std::make_unique<TCustomer>();
+        object->Id = id;
+        object->Load(0);
+        return object;
+    }
+    // The customers the customers query lists, by name.
+    static std::vector<std::string> Listed() {
+        TSelectQuery query;
+        query.SetQuery(Dbstorage::QueryKind::kCustomers);
+        query.Execute();
+        std::vector<std::string> names;
+        for (int r = 0; r < query.Result->GetRecordCount(); ++r)
+            names.push_back(
+                textconv::Utf16ToUtf8(query.Result->GetRecord(r)
+                                          ->GetField(query.Result->IndexOfColumn(kCustomerName))
+                                          ->Value));
+        return names;
+    }
+
+    TCustomerWnd window;
+};
+
+TEST_F(CustomerWndTest, ANewCustomerEntersTheDirectoryAndTheDataFile) {
+    Open(0);
+    Type("  Nowa Firma  ", "856-734-62-15");
+    window.CustomerFrame->MAddress->setPlainText("Długa 5\n00-001 Warszawa");
+    window.CustomerContactFrame->EEmail->setText(" biuro@example.pl ");
+    window.BSave->click();
+
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_NE(window.StoredId, 0u);
+    EXPECT_EQ(storage->Count(kCustomersStore), 1);
+    EXPECT_EQ(storage->Count(kCustomersDirectory), 1);
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Nowa Firma"});
+    const std::unique_ptr<TCustomer> stored = Stored(window.StoredId);
+    EXPECT_EQ(stored->VatId.GetValue(), u"856-734-62-15");
+    EXPECT_EQ(stored->Address.GetValue(), u"Długa 5\n00-001 Warszawa");
+    EXPECT_EQ(stored->Email.GetValue(), u"biuro@example.pl");
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+    EXPECT_TRUE(boxes.shown.empty());
+}
+
+TEST_F(CustomerWndTest, ADuplicateVatIdAsksAndNoKeepsTheWindowAndTheDatabase) {
+    const uint32_t first = StoreWithVatId(u"Stara Firma", u"PL 856-734-62-15");
+    Open(0);
+    Type("Nowa Firma", "PL8567346215");
+    boxes.answers = {translation::kIdNo};
+    window.BSave->click();
+
+    ASSERT_EQ(boxes.shown, std::vector<std::string>{kReplacePrompt});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.StoredId, 0u);
+    EXPECT_EQ(window.CustomerFrame->EName->text(), "Nowa Firma");
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Stara Firma"});
+    EXPECT_EQ(Stored(first)->Name.GetValue(), u"Stara Firma");
+
+    // Yes this time: the edited customer replaces the stored one.
+    boxes.shown.clear();
+    boxes.answers = {translation::kIdYes};
+    window.BSave->click();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{kReplacePrompt});
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Nowa Firma"});
+    EXPECT_EQ(storage->Count(kCustomersStore), 1);
+    // The second request asked the engine to delete the duplicates.
+    const auto creates = recorder->WithAction(4);
+    // The fixture's, No's, and Yes's two: refused, then resent replacing.
+    ASSERT_EQ(creates.size(), 4u);
+    EXPECT_NE(std::find(creates[2].begin(), creates[2].end(), "duplicates=1"), creates[2].end());
+    EXPECT_NE(std::find(creates[3].begin(), creates[3].end(), "duplicates=2"), creates[3].end());
+}
+
+TEST_F(CustomerWndTest, YesReplacesEveryOtherCustomerThatCountsAsTheSame) {
+    StoreWithVatId(u"Pierwsza", u"");
+    StoreWithVatId(u"pierwsza", u"");
+    StoreWithVatId(u"Inna", u"");
+    Open(0);
+    Type("PIERWSZA", "");
+    boxes.answers = {translation::kIdYes};
+    window.BSave->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    std::vector<std::string> names = Listed();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"Inna", "PIERWSZA"}));
+}
+
+TEST_F(CustomerWndTest, SavingAStoredCustomerSendsEveryField) {
+    const uint32_t id = StoreWithVatId(u"Firma", u"");
+    Open(id);
+    EXPECT_EQ(window.CustomerFrame->EName->text(), "Firma");
+    Type("Firma Zmieniona", "");
+    window.BSave->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(window.StoredId, id);
+    const auto saves = recorder->WithAction(5);
+    ASSERT_EQ(saves.size(), 1u);
+    // REGON and KRS are not edited here, yet travel with the save.
+    for (const char* line :
+         {"430=", "431=", "436=1", "422=Firma Zmieniona", "duplicates=1", "duplicationparam=1"})
+        EXPECT_NE(std::find(saves[0].begin(), saves[0].end(), line), saves[0].end()) << line;
+    EXPECT_EQ(Stored(id)->Name.GetValue(), u"Firma Zmieniona");
+}
+
+TEST_F(CustomerWndTest, ABlankNameIsRefusedBeforeAnyRequest) {
+    Open(0);
+    Type("   ", "");
+    window.BSave->click();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"You must enter at least customer's name."});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(recorder->WithAction(4).empty());
+}
+
+TEST_F(CustomerWndTest, AReadOnlyCustomerCannotBeSaved) {
+    TCustomer given;
+    given.Name = u"Tylko do odczytu";
+    given.ReadOnly = true;
+    window.GivenObject = &given;
+    window.StoredId = 0;
+    window.SetMode(2);
+    window.show();
+    EXPECT_FALSE(window.BSave->isEnabled());
+    window.done(QDialog::Accepted);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(recorder->WithAction(4).empty());
+    EXPECT_TRUE(recorder->WithAction(5).empty());
+    window.reject();
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
+    const uint32_t id = StoreWithVatId(u"Firma", u"");
+    for (int way = 0; way < 3; ++way) {
+        Open(id);
+        Type("Zmieniona", "");
+        if (way == 0)
+            window.BCancel->click();
+        else if (way == 1)
+            QTest::keyClick(&window, Qt::Key_Escape);
+        else
+            window.close();
+        EXPECT_FALSE(window.isVisible()) << way;
+        EXPECT_NE(window.result(), QDialog::Accepted) << way;
+    }
+    // Only the fixture's create; each way out tells the engine the edit
+    // was abandoned.
+    EXPECT_TRUE(recorder->WithAction(5).empty());
+    EXPECT_EQ(recorder->WithAction(4).size(), 1u);
+    EXPECT_EQ(recorder->WithAction(7).size(), 3u);
+    EXPECT_EQ(Stored(id)->Name.GetValue(), u"Firma");
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(CustomerWndTest, AFailedDataFileWriteOnlyWarnsAndTheCustomerStays) {
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TFaultyFileSystem::TStep::Rename;
+    TScopedFileSystem scope(faulty);
+    Open(0);
+    Type("Firma", "");
+    window.BSave->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_NE(boxes.shown[0].find(DataFile()), std::string::npos) << boxes.shown[0];
+    EXPECT_EQ(Listed(), std::vector<std::string>{"Firma"});
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(CustomerWndTest, AnotherRefusalIsShownAndKeepsTheWindowOpen) {
+    const uint32_t id = StoreWithVatId(u"Firma", u"");
+    Open(id);
+    // The customer goes away behind the window's back.
+    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {id});
+    Type("Zmieniona", "");
+    window.BSave->click();
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.CustomerFrame->EName->text(), "Zmieniona");
+    window.reject();
+}
+
+TEST_F(CustomerWndTest, TheWindowOpensOnTheBasicPageWithItsTexts) {
+    GLS_UpdateMe(&window);
+    EXPECT_EQ(window.windowTitle(), "Customer");
+    EXPECT_EQ(window.PGC->tabText(0), "Basic");
+    EXPECT_EQ(window.PGC->tabText(1), "Contact");
+    EXPECT_EQ(window.BSave->text(), "Save");
+    EXPECT_EQ(window.CustomerFrame->LName->text(), "Name:");
+    EXPECT_EQ(window.CustomerFrame->LDiscount->text(), "Disc. (%):");
+    Open(0);
+    window.PGC->setCurrentIndex(1);
+    window.hide();
+    window.show();
+    EXPECT_EQ(window.PGC->currentWidget(), window.TSBasic);
+    // The pick buttons never show in the customer's own editor.
+    EXPECT_TRUE(window.CustomerFrame->SBName->isHidden());
+    SaveScreenshot(&window, "customer_wnd");
+    window.PGC->setCurrentIndex(1);
+    SaveScreenshot(&window, "customer_wnd_contact");
+    window.reject();
+}
+
+}  // namespace

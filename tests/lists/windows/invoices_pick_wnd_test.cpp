@@ -1,0 +1,138 @@
+// The document pick window over stored sale documents: only the kinds the
+// caller set, the query's parameters (the kinds always first), the number
+// search and the period narrowing the rows, and Pick handing back the row.
+
+#include "lists/invoices_pick_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+
+#include "database/document_fixture.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
+#include "lists/list_auto_search_filter_wnd.h"
+#include "lists/list_month_filter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "platform/textconv/unicode.h"
+#include "shell/window_translation.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+constexpr uint32_t kNumberField = 93;
+constexpr uint32_t kKindField = 92;
+
+class InvoicesPickWndTest : public DocumentFixture {
+  protected:
+    void SetUp() override {
+        DocumentFixture::SetUp();
+        const std::string today = DateToISOText(Today());
+        StoreKind(u"FV/1", 1, today.c_str());
+        StoreKind(u"MP/1", 2, today.c_str());
+        StoreKind(u"PF/1", 6, today.c_str());
+        StoreKind(u"FV/OLD", 1, "2020-01-15");
+        window = std::make_unique<TInvoicesPickWnd>();
+        GLS_UpdateMe(window.get());
+        window->OnShellLoaded();
+    }
+    void StoreKind(const char16_t* number, uint32_t kind, const char* issued) {
+        StoreInvoice(number, issued,
+                     [kind](TRegularInvoice& invoice) { invoice.GetData()->Kind = kind; });
+    }
+    // The numbers the list shows, sorted.
+    std::vector<std::string> Numbers() const {
+        std::vector<std::string> numbers;
+        TSelectResultFrame& frame = *window->SelectResultFrame;
+        for (int row = 0; row < frame.GetRowCount(); ++row)
+            numbers.push_back(
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kNumberField)->Value));
+        std::sort(numbers.begin(), numbers.end());
+        return numbers;
+    }
+    void Run(std::initializer_list<uint32_t> kinds) {
+        window->DocumentKinds.Clear();
+        for (uint32_t kind : kinds)
+            window->DocumentKinds.Include(kind);
+        window->RunQuery();
+        window->ShowQueryResult();
+    }
+    // Chooses the period combo's item "All".
+    void ChooseAllDates() {
+        TListPeriodFilterExWnd* period = window->PeriodFilter->GetFilterWnd();
+        ASSERT_GT(period->CBMonths->count(), 0);
+        period->CBMonths->setCurrentIndex(0);
+        emit period->CBMonths->activated(0);
+    }
+
+    std::unique_ptr<TInvoicesPickWnd> window;
+};
+
+TEST_F(InvoicesPickWndTest, OnlyTheCallersKindsAreListed) {
+    Run({1, 2});
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"FV/1", "MP/1"}));
+    EXPECT_EQ(window->Query->GetConditions()[0], "1;2");
+    Run({6});
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"PF/1"});
+}
+
+TEST_F(InvoicesPickWndTest, TheKindsAreSentFirstEvenWhenThereAreNone) {
+    Run({});
+    const std::vector<std::string>& conditions = window->Query->GetConditions();
+    ASSERT_EQ(conditions.size(), 4u);
+    EXPECT_EQ(conditions[0], "");
+    EXPECT_EQ(conditions[3], "0");
+    // The current month, as dates of the query.
+    const TListPeriodItem month = TListMonthFilterWnd::MonthOf(Today());
+    EXPECT_EQ(conditions[1], DateToISOText(month.Start));
+    EXPECT_EQ(conditions[2], DateToISOText(month.End));
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"FV/1", "MP/1", "PF/1"}));
+    EXPECT_EQ(DocumentKindsText(window->DocumentKinds), "");
+}
+
+TEST_F(InvoicesPickWndTest, ThePeriodAndTheNumberSearchNarrowTheRows) {
+    Run({1});
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/1"});
+    ChooseAllDates();
+    EXPECT_EQ(Numbers(), (std::vector<std::string>{"FV/1", "FV/OLD"}));
+    EXPECT_EQ(window->Query->GetConditions()[1], "1899-12-31");
+    QTest::keyClicks(window->SeqNoFilter->GetFilterWnd()->EValue, "old");
+    EXPECT_EQ(Numbers(), std::vector<std::string>{"FV/OLD"});
+    window->SeqNoFilter->GetFilterWnd()->EValue->clear();
+    // Quarters instead of months ask the database again at once.
+    TListPeriodFilterExWnd* period = window->PeriodFilter->GetFilterWnd();
+    const std::vector<std::string> before = window->Query->GetConditions();
+    period->SetPeriodType(1);
+    EXPECT_NE(window->Query->GetConditions(), before);
+}
+
+TEST_F(InvoicesPickWndTest, PickNeedsARowAndHandsBackItsKindAndId) {
+    Run({1, 2});
+    EXPECT_FALSE(window->BPick->isEnabled());
+    window->show();
+    window->SelectResultFrame->SelectIndex(0);
+    window->SelectResultFrame->SelectionChanged();
+    ASSERT_TRUE(window->BPick->isEnabled());
+    SaveScreenshot(window.get(), "invoices_pick_wnd");
+    window->BPick->click();
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    const TSelectRecord* row = window->SelectResultFrame->GetSelectedRecord(0);
+    ASSERT_NE(row, nullptr);
+    const uint32_t kind = row->FieldByColumn(kKindField)->GetAsUnsigned();
+    EXPECT_TRUE(kind == 1 || kind == 2);
+    EXPECT_NE(window->SelectResultFrame->GetSelectedId(0), 0u);
+}
+
+TEST_F(InvoicesPickWndTest, CancelReturnsWithoutAChoice) {
+    Run({1});
+    window->show();
+    window->BCancel->click();
+    EXPECT_EQ(window->result(), QDialog::Rejected);
+    EXPECT_EQ(window->windowTitle(), "Saved documents");
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// The product window: the recomputation of the other price when a price or
+// the rate is confirmed (leaving a changed edit, or Enter), the colours of the
+// base price, the settings a new product starts from, and the save through
+// the real database client with the overwrite question on a duplicate name.
+
+#include "lists/product_wnd.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <algorithm>
+#include <filesystem>
+
+#include "list_window_fixture.h"
+#include "model/product.h"
+#include "platform/translation/lookup.h"
+#include "polish_separators.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_translation.h"
+
+namespace {
+
+constexpr char kOverwritePrompt[] =
+    "Database already contains another product with the same name. Overwrite it with the one "
+    "being edited?";
+
+const QColor kMaroon(128, 0, 0);
+const QColor kNavy(0, 0, 128);
+
+QColor TextColour(const QWidget* control) {
+    return control->palette().color(QPalette::Text);
+}
+
+class ProductWndTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        GLS_UpdateMe(&window);
+        window.OnShellLoaded();
+    }
+    void TearDown() override {
+        window.hide();
+        ListWindowTest::TearDown();
+    }
+    void Open(uint32_t id) {
+        window.StoredId = id;
+        window.SetMode(1);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+    static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross,
+                                 uint32_t basis) {
+        TProduct product;
+        product.Name = name;
+        product.NetPrice = net;
+        product.GrossPrice = gross;
+        product.TaxRate = 23.0;
+        product.CalcBy = basis;
+        product.PriceDecimals = 2;
+        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    static std::unique_ptr<TProduct> Stored(uint32_t id) {
+        auto object = std::make_unique<TProduct>();
+        object->Id = id;
+        object->Load(0);
+        return object;
+    }
+    // Types `text` over the edit's text as a user does: the edit gets the
+    // focus, its text is replaced by keys.
+    void TypeInto(QWidget* control, const QString& text) {
+        control->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return control->hasFocus(); }, 1000));
+        QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(control, text);
+    }
+    // Moves the focus to the name, which confirms the edit left.
+    void Leave() {
+        window.EName->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(WaitUntil([&] { return window.EName->hasFocus(); }, 1000));
+    }
+    void Enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
+
+    TScopedPolishSeparators separators;
+    TProductWnd window;
+};
+
+TEST_F(ProductWndTest, ANetPriceLeftGivesTheGrossPriceAndTheBaseColour) {
+    Open(0);
+    ASSERT_EQ(window.CBTaxRate->currentText(), "23");
+    TypeInto(window.ENetPrice, "100");
+    Leave();
+    EXPECT_EQ(window.ENetPrice->text(), "100,00");
+    EXPECT_EQ(window.EGrossPrice->text(), "123,00");
+    EXPECT_EQ(TextColour(window.ENetPrice), kMaroon);
+    EXPECT_EQ(TextColour(window.EGrossPrice), kNavy);
+    EXPECT_EQ(window.Product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
+
+    // A gross price typed instead becomes the base and gives the net back.
+    TypeInto(window.EGrossPrice, "100");
+    Leave();
+    EXPECT_EQ(window.EGrossPrice->text(), "100,00");
+    EXPECT_EQ(window.ENetPrice->text(), "81,30");
+    EXPECT_EQ(TextColour(window.EGrossPrice), kMaroon);
+    EXPECT_EQ(TextColour(window.ENetPrice), kNavy);
+    EXPECT_FALSE(window.isHidden());
+}
+
+TEST_F(ProductWndTest, EnterRecomputesByTheRateAndTheDecimalsTyped) {
+    struct Case {
+        const char* rate;
+        bool gross;  // the price typed is the gross price
+        const char* typed;
+        const char* net;
+        const char* grossShown;
+        const char* rateShown;
+        int precision;
+    };
+    const Case cases[] = {
+        {"23", false, "100", "100,00", "123,00", "23", 2},
+        {"23", true, "100", "81,30", "100,00", "23", 2},
+        {"23", false, "10,505", "10,5050", "12,9212", "23", 4},
+        {"8", true, "1,0001", "0,9260", "1,0001", "8", 4},
+        {"exempt", false, "100", "100,00", "100,00", "exempt", 2},
+        {"n/a", true, "55,5", "55,50", "55,50", "n/a", 2},
+        {"-7", false, "100", "100,00", "107,00", "7", 2},
+        {"ex", false, "10", "10,00", "10,00", "exempt", 2},
+    };
+    for (const Case& c : cases) {
+        Open(0);
+        TypeInto(window.CBTaxRate, c.rate);
+        Enter(window.CBTaxRate);
+        QLineEdit* edit = c.gross ? window.EGrossPrice : window.ENetPrice;
+        TypeInto(edit, c.typed);
+        Enter(edit);
+        // Enter does not press the default button: the window stays.
+        EXPECT_TRUE(window.isVisible()) << c.typed;
+        EXPECT_EQ(window.ENetPrice->text().toStdString(), c.net) << c.rate << " " << c.typed;
+        EXPECT_EQ(window.EGrossPrice->text().toStdString(), c.grossShown)
+            << c.rate << " " << c.typed;
+        EXPECT_EQ(window.CBTaxRate->currentText().toStdString(), c.rateShown) << c.rate;
+        EXPECT_EQ(window.Product->PriceDecimals.GetValue(), c.precision) << c.typed;
+        window.reject();
+    }
+}
+
+TEST_F(ProductWndTest, LeavingAnUnchangedEditComputesNothingButEnterDoes) {
+    // Inconsistent prices with no base price yet.
+    const uint32_t id = StoreProduct(u"Krzesło", 1000000, 500000, kBasisNone);
+    Open(id);
+    EXPECT_EQ(window.ENetPrice->text(), "100,00");
+    EXPECT_EQ(window.EGrossPrice->text(), "50,00");
+    window.ENetPrice->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return window.ENetPrice->hasFocus(); }, 1000));
+    Leave();
+    EXPECT_EQ(window.EGrossPrice->text(), "50,00");
+    EXPECT_EQ(window.Product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNone));
+    EXPECT_EQ(TextColour(window.ENetPrice), kNavy);
+    EXPECT_EQ(TextColour(window.EGrossPrice), kNavy);
+
+    window.ENetPrice->setFocus(Qt::TabFocusReason);
+    Enter(window.ENetPrice);
+    EXPECT_EQ(window.EGrossPrice->text(), "123,00");
+    EXPECT_EQ(TextColour(window.ENetPrice), kMaroon);
+}
+
+TEST_F(ProductWndTest, WithoutABasePriceARateChangeKeepsBothPrices) {
+    const uint32_t id = StoreProduct(u"Stół", 100000, 200000, kBasisNone);
+    Open(id);
+    TypeInto(window.CBTaxRate, "8");
+    Leave();
+    EXPECT_EQ(window.Product->TaxRate.GetValue(), 8.0);
+    EXPECT_EQ(window.ENetPrice->text(), "10,00");
+    EXPECT_EQ(window.EGrossPrice->text(), "20,00");
+    // Picking an item of the list recomputes as well.
+    window.Product->CalcBy = kBasisNet;
+    window.CBTaxRate->setCurrentIndex(0);
+    emit window.CBTaxRate->activated(0);
+    EXPECT_EQ(window.EGrossPrice->text(), "12,30");
+}
+
+TEST_F(ProductWndTest, ANewProductStartsFromTheSettingsAStoredOneShowsItsOwn) {
+    const std::string unit = Settings().Unit;
+    const double rate = Settings().TaxRate;
+    Settings().Unit = "kg";
+    Settings().TaxRate = 8.0;
+    Open(0);
+    EXPECT_EQ(window.CBUnitType->currentText(), "kg");
+    EXPECT_EQ(window.CBTaxRate->currentText(), "8");
+    EXPECT_EQ(window.CBTaxRate->currentIndex(), -1);
+    window.reject();
+    const uint32_t id = StoreProduct(u"Usługa", 0, 0, kBasisNone);
+    Open(id);
+    EXPECT_EQ(window.CBTaxRate->currentText(), "23");
+    EXPECT_EQ(window.CBUnitType->currentText(), "");
+    window.reject();
+    Settings().Unit = unit;
+    Settings().TaxRate = rate;
+}
+
+TEST_F(ProductWndTest, SaveStoresThePricesAsShownAbsoluteAndCreatesTheDirectoryEntry) {
+    Open(0);
+    window.EName->setText("  Śruba M6 ");
+    window.ESymbol->setText(" 25.94 ");
+    TypeInto(window.ENetPrice, "-0,1234");
+    Enter(window.ENetPrice);
+    // Shown as typed until the save.
+    EXPECT_EQ(window.ENetPrice->text(), "-0,1234");
+    // A gross price edited without confirming is stored as typed.
+    window.EGrossPrice->setText("0,20");
+    window.CBUnitType->setEditText(" szt. ");
+    window.EDiscount->setText("-5");
+    window.BSave->click();
+
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    ASSERT_NE(window.StoredId, 0u);
+    const std::unique_ptr<TProduct> stored = Stored(window.StoredId);
+    EXPECT_EQ(stored->Name.GetValue(), u"Śruba M6");
+    EXPECT_EQ(stored->StatSymbol.GetValue(), u"25.94");
+    EXPECT_EQ(stored->NetPrice.GetValue(), 1234);
+    EXPECT_EQ(stored->GrossPrice.GetValue(), 2000);
+    EXPECT_EQ(stored->PriceDecimals.GetValue(), 2);
+    EXPECT_EQ(stored->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNet));
+    EXPECT_EQ(stored->Unit.GetValue(), u"szt.");
+    EXPECT_DOUBLE_EQ(stored->Discount.GetValue(), 0.05);
+    EXPECT_EQ(storage->Count(5), 1);
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(ProductWndTest, ADuplicateNameAsksNoKeepsTheWindowYesOverwrites) {
+    const uint32_t first = StoreProduct(u"Krzesło", 100000, 123000, kBasisNet);
+    Open(0);
+    window.EName->setText("krzesło");
+    boxes.answers = {translation::kIdNo};
+    window.BSave->click();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{kOverwritePrompt});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(Stored(first)->Name.GetValue(), u"Krzesło");
+
+    boxes.shown.clear();
+    boxes.answers = {translation::kIdYes};
+    window.BSave->click();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{kOverwritePrompt});
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(storage->Count(3), 1);
+    EXPECT_EQ(Stored(window.StoredId)->Name.GetValue(), u"krzesło");
+}
+
+TEST_F(ProductWndTest, ABlankNameIsRefusedAndCancelWritesNothing) {
+    const uint32_t id = StoreProduct(u"Krzesło", 100000, 123000, kBasisNet);
+    Open(id);
+    window.EName->setText("  ");
+    window.BSave->click();
+    EXPECT_EQ(boxes.shown, std::vector<std::string>{"You must enter at least product's name."});
+    EXPECT_TRUE(window.isVisible());
+    TypeInto(window.ENetPrice, "1");
+    window.BCancel->click();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(recorder->WithAction(5).empty());
+    EXPECT_EQ(Stored(id)->NetPrice.GetValue(), 100000);
+}
+
+TEST_F(ProductWndTest, TextsAndAScreenshot) {
+    EXPECT_EQ(window.objectName(), "ProductWnd");
+    EXPECT_EQ(window.findChild<QLabel*>("LName")->text(), "Name:");
+    EXPECT_EQ(window.windowTitle(), "Product");
+    EXPECT_EQ(window.BSave->text(), "Save");
+    EXPECT_EQ(window.CBTaxRate->itemText(6), "exempt");
+    EXPECT_EQ(window.LRemark->text(), "*) Burgundy color highlights an active base price");
+    Open(0);
+    window.EName->setText("Krzesło biurowe");
+    TypeInto(window.ENetPrice, "250");
+    Leave();
+    SaveScreenshot(&window, "product_wnd");
+    window.reject();
+}
+
+}  // namespace
