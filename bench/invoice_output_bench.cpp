@@ -51,6 +51,12 @@ void BM_MakeCorrectionNote(benchmark::State& state) {
     TCrtNote note;
     note.GetData()->Number = u"NK 3/2026";
     note.GetData()->Language = translation::kLangEnglish;
+    note.GetData()->Remarks = u"Prosimy o potwierdzenie otrzymania noty.";
+    note.GetIssuer()->Name = u"Jan Żółkiewski & Syn";
+    note.GetIssuer()->Address = u"Rynek 1\r\n00-001 Warszawa";
+    note.GetIssuer()->Email = u"biuro@zolkiewski.example";
+    note.GetRecipient()->Name = u"Piekarnia \"Pod Kłosem\" s.c.";
+    note.GetRecipient()->Address = u"ul. Długa 5\r\n31-147 Kraków";
     TCrtDocumentData& corrected = *note.GetCorrectedData();
     corrected.Number = u"FV 117/2026";
     corrected.GetSeller()->Name = u"Piekarnia \"Pod Kłosem\" s.c.";

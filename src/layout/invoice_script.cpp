@@ -5,11 +5,17 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
+#include "layout/script_functions.h"
+#include "model/amount_text.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
+#include "model/payment_terms.h"
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
@@ -20,6 +26,9 @@
 #include "shell/settings/my_settings.h"
 
 namespace {
+
+// The zloty: the currency of the exchange rates.
+constexpr uint32_t kHomeCurrencyId = 1;
 
 // Activates the GUI language when it goes out of scope, so a document
 // language never outlives Make, whichever way Make is left.
@@ -36,6 +45,30 @@ class TGUILanguageRestorer {
     TGUILanguageRestorer(const TGUILanguageRestorer&) = delete;
     TGUILanguageRestorer& operator=(const TGUILanguageRestorer&) = delete;
 };
+
+// A text of the active document language; a "||" of the language's text
+// breaks the line (the engine's hard break), one in an argument does not.
+template <typename... Args>
+WideString DocText(std::string_view section, std::string_view key, const Args&... args) {
+    return GLS_LngLinesW(section, key, kMarkupLineBreak, GLS_StrArgsW(WideString(args)...),
+                         static_cast<int>(sizeof...(args)));
+}
+
+std::string Mm(int value) {
+    return IntToAnsiText(value) + "mm";
+}
+
+std::string Ln(double value) {
+    return FloatToCanonicalText(value) + "ln";
+}
+
+// ` name="value"`, or nothing for an empty value (an alignment code outside
+// the three has no name, and the engine refuses an empty keyword).
+std::string OptionalAttr(const char* name, const std::string& value) {
+    if (value.empty())
+        return {};
+    return std::string(" ") + name + "=\"" + value + "\"";
+}
 
 bool CheckPaper(bool fits, const char* key) {
     if (fits)
@@ -70,6 +103,7 @@ void TInvoiceScript::ApplySettings(const TMySettings& settings) {
     AdFooter = settings.AdFooter;
     AdFooterImage = settings.AdFooterImage;
     PrintRecipientSignature = settings.PrintRecipientSignature;
+    PaymentTimingAsDate = settings.PaymentTimingAsDate;
 }
 
 bool TInvoiceScript::Prepare() {
@@ -96,7 +130,7 @@ bool TInvoiceScript::Prepare() {
     OuterHeaderTextFont = MakeFontStr(Colors.OuterHeaderText, Font.OuterHeaderText);
     CellTextFont = MakeFontStr(Colors.CellText, Font.CellText);
     HeaderTextFont = MakeFontStr(Colors.HeaderText, Font.HeaderText);
-    ParagraphSpacing = "margin-bottom=\"" + FloatToCanonicalText(Spacing.Interline) + "ln\"";
+    ParagraphSpacing = "margin-bottom=\"" + Ln(Spacing.Interline) + "\"";
 
     FontColor = Colors.OuterText;
     FontStyle = Font.OuterText;
@@ -183,49 +217,524 @@ void TInvoiceScript::WritePage(int copyType) {
     WriteLowerArea(copyType);
 }
 
-void TInvoiceScript::WriteUpperArea(int) {}
-void TInvoiceScript::WriteAmounts(int) {}
-void TInvoiceScript::WriteLowerArea(int) {}
-void TInvoiceScript::WriteCurrency() {}
+TDocItem TInvoiceScript::MatrixCell(int column, int row) const {
+    return Matrix[static_cast<size_t>(column * kMatrixRows + row)];
+}
+
+std::string TInvoiceScript::KindSection() const {
+    return GetDocLangSection(Document->GetKind());
+}
+
+void TInvoiceScript::WriteUpperArea(int copyType) {
+    if (Document->GetKind() == kDocDailyReport) {
+        WriteDailyReportUpperArea(copyType);
+        return;
+    }
+    AppendMarkup(
+        "<table transparent=\"on\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
+    for (int row = 0; row < kMatrixRows; ++row) {
+        const TDocItem left = MatrixCell(0, row);
+        const TDocItem right = MatrixCell(1, row);
+        if ((left == diNone && right == diNone) || left == diProducts || right == diProducts)
+            break;
+        if (!IsRowFilled(row))
+            continue;
+        const bool spans = left == right;
+        AppendMarkup("<trow>");
+        for (int column = 0; column < (spans ? 1 : 2); ++column) {
+            const TDocItem block = MatrixCell(column, row);
+            const uint8_t alignment = FindItemAlignment(block, Alignments);
+            std::string cell = "<tcell" + OptionalAttr("textalign", AlignmentName(alignment));
+            if (spans)
+                cell += " colspan=\"2\"";
+            cell += " padding-bottom=\"" + Ln(Spacing.VerticalSpacing) + "\"";
+            if (!spans)
+                cell += column == 0 ? " padding-right=\"0.5cm\"" : " padding-left=\"0.5cm\"";
+            AppendMarkup(cell + ">");
+            if (IsCellFilled(column, row))
+                WriteBlock(block, alignment, copyType);
+            AppendMarkup("</tcell>");
+        }
+        AppendMarkup("</trow>");
+    }
+    AppendMarkup("</table>");
+}
+
+void TInvoiceScript::WriteDailyReportUpperArea(int copyType) {
+    const TBasicDocumentData& data = *Document->GetData();
+    AppendMarkup("<table transparent=\"on\" cellpadding-bottom=\"" + Ln(Spacing.VerticalSpacing) +
+                 "\"><columns><col width=\"50%\"/></columns>");
+    AppendMarkup("<trow><tcell>" + MakeTitle(copyType) + "</tcell></trow>");
+    const TDateTime saleDate = DailyReport != nullptr ? DailyReport->GetDateOfSale() : kNullDate;
+    WideString dates =
+        DocText("DAILYREPORT", "IssueDate", DateToDocText(data.IssueDate.GetValue(), false));
+    AppendLine(dates, DocText("DAILYREPORT", "TransactionDate", DateToDocText(saleDate, false)));
+    AppendMarkup("<trow><tcell>" + StrForRender(dates) + "</tcell></trow>");
+    const TCustomer* issuer = Document->GetIssuer();
+    AppendMarkup("<trow><tcell><p " + OuterHeaderTextFont + " " + ParagraphSpacing + ">" +
+                 StrForRender(DocText("DAILYREPORT", "Drawer")) + "</p><text>" +
+                 StrForRender(issuer != nullptr ? TrimBlanksW(issuer->GetPartyBlock(Document))
+                                                : WideString()) +
+                 "</text></tcell></trow>");
+    AppendMarkup("</table>");
+}
+
+bool TInvoiceScript::IsCellFilled(int column, int row) const {
+    switch (MatrixCell(column, row)) {
+        case diNone:
+            return false;
+        case diLogo:
+            return PrintLogo;
+        case diRecipient:
+            return !Document->GetData()->UndefinedRecipient.GetValue();
+        default:
+            return true;
+    }
+}
+
+bool TInvoiceScript::IsRowFilled(int row) const {
+    return IsCellFilled(0, row) || IsCellFilled(1, row);
+}
+
+void TInvoiceScript::WriteBlock(TDocItem block, uint8_t alignment, int copyType) {
+    switch (block) {
+        case diHeader:
+            AppendMarkup(MakeTitle(copyType));
+            break;
+        case diIssuer:
+            AppendMarkup(MakeIssuer());
+            break;
+        case diRecipient:
+            AppendMarkup(MakeRecipient());
+            break;
+        case diDateLocation:
+            AppendMarkup(MakeDates());
+            break;
+        case diLogo:
+            AppendMarkup(MakeLogo(alignment));
+            break;
+        default:
+            break;
+    }
+}
+
+std::string TInvoiceScript::MakeTitle(int copyType) {
+    const TBasicDocumentData& data = *Document->GetData();
+    const WideString number = data.Number.GetValue();
+    WideString text = DocText(KindSection(), "Header", number, number, number, number);
+    if (Document->GetKind() != kDocDailyReport) {
+        const bool duplicate = data.Duplicate.GetValue();
+        const char* caption = nullptr;
+        switch (copyType) {
+            case kCopyOriginal:
+                caption = duplicate ? "OriginalDup" : "Original";
+                break;
+            case kCopyCopy:
+                caption = duplicate ? "CopyDup" : "Copy";
+                break;
+            case 0:
+            case kCopyOriginalOrCopy:
+                caption = duplicate ? "OriginalCopyDup" : "OriginalCopy";
+                break;
+            default:
+                // No caption, but the line it would take, so that every
+                // page's title is as tall.
+                break;
+        }
+        AppendLine(text, caption != nullptr ? DocText("COMMONS", caption) : WideString());
+    }
+    return "<text fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + OuterHeaderTextFont +
+           ">" + StrForRender(text) + "</text>";
+}
+
+std::string TInvoiceScript::MakeDates() {
+    const TBasicDocumentData& data = *Document->GetData();
+    const uint32_t kind = Document->GetKind();
+    const std::string section = KindSection();
+    WideString text;
+    if (data.Duplicate.GetValue()) {
+        AppendLine(text, DocText("COMMONS", "DuplicateDate",
+                                 DateToDocText(data.DuplicateDate.GetValue(), false)));
+        AppendLine(text, DocText("COMMONS", "OriginalDate",
+                                 DateToDocText(data.IssueDate.GetValue(), false)));
+    } else {
+        AppendLine(
+            text, DocText("COMMONS", "IssueDate", DateToDocText(data.IssueDate.GetValue(), false)));
+    }
+    if (kind != kDocCorrectionNote && kind != kDocCorrectionInvoice && kind != kDocReceipt) {
+        const TSaleDocumentData* sale =
+            SaleDocument != nullptr ? SaleDocument->GetSaleData() : nullptr;
+        const WideString saleDate = sale != nullptr ? DateToDocText(sale->SaleDate.GetValue(),
+                                                                    sale->ContinuousSale.GetValue())
+                                                    : WideString();
+        AppendLine(text, DocText(section, "TransactionDate", saleDate));
+        AppendLine(text, WideString());
+    }
+    const WideString agreement = data.Agreement.GetValue();
+    if (!agreement.empty() && kind != kDocCorrectionNote && kind != kDocCorrectionInvoice &&
+        kind != kDocInternal)
+        AppendLine(text, DocText(section, "Agreement", agreement));
+    if (!PlaceOfIssue.empty())
+        AppendLine(text, DocText("COMMONS", "IssuePlace", UTF8ToUnicode_2(PlaceOfIssue)));
+    return "<text>" + StrForRender(TrimBlanksW(text)) + "</text>";
+}
+
+std::string TInvoiceScript::MakeIssuer() {
+    // The RR invoice's issuer block holds its purchaser (who makes it out
+    // when printed by the purchaser), in short; a note's holds the note's
+    // own issuer, not the corrected invoice's seller.
+    const uint32_t kind = Document->GetKind();
+    const TCustomer* party = kind == kDocVatRR            ? Document->GetPurchaser()
+                             : kind == kDocCorrectionNote ? Document->GetIssuer()
+                                                          : Document->GetSupplier();
+    WideString text;
+    if (party != nullptr)
+        text =
+            kind == kDocVatRR ? party->GetPartyBlock(Document) : party->GetContactBlock(Document);
+    return PartyBlock(DocText(KindSection(), "Drawer"), text);
+}
+
+std::string TInvoiceScript::MakeRecipient() {
+    const uint32_t kind = Document->GetKind();
+    const TCustomer* party = kind == kDocVatRR            ? Document->GetSupplier()
+                             : kind == kDocCorrectionNote ? Document->GetRecipient()
+                                                          : Document->GetPurchaser();
+    WideString text;
+    if (party != nullptr)
+        text =
+            kind == kDocVatRR ? party->GetContactBlock(Document) : party->GetPartyBlock(Document);
+    return PartyBlock(DocText(KindSection(), "Recipient"), text);
+}
+
+std::string TInvoiceScript::PartyBlock(const WideString& caption, const WideString& party) const {
+    return "<p " + OuterHeaderTextFont + " " + ParagraphSpacing + ">" + StrForRender(caption) +
+           "</p><text>" + StrForRender(TrimBlanksW(party)) + "</text>";
+}
+
+std::string TInvoiceScript::MakeLogo(uint8_t alignment) {
+    if (!PrintLogo)
+        return {};
+    return MakeImage(Logo.FileName, Logo.Width, Logo.Height, Logo.Quality, alignment);
+}
+
+std::string TInvoiceScript::MakeImage(const std::string& file, int widthMm, int heightMm,
+                                      int quality, uint8_t alignment) {
+    // A picture as wide or as tall as the printable area (or given a
+    // negative size) is narrowed to 1 mm less, so it never forces a page of
+    // its own.
+    const int printableWidth = PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight;
+    const int printableHeight = PageHeightMm - Spacing.MarginTop - Spacing.MarginBottom;
+    if (widthMm < 0 || widthMm >= printableWidth)
+        widthMm = printableWidth - 1;
+    if (heightMm < 0 || heightMm >= printableHeight)
+        heightMm = printableHeight - 1;
+    return "<img src=\"" + StrForRender(file) + "\" width=\"" + Mm(widthMm) + "\" height=\"" +
+           Mm(heightMm) + "\" scaling=\"" + (quality != 0 ? "quality" : "fast") + "\"" +
+           OptionalAttr("align", AlignmentName(alignment)) + "/>";
+}
+
+void TInvoiceScript::WriteCurrency() {
+    const TBasicDocumentData& data = *Document->GetData();
+    const uint32_t base = data.Currency.GetValue();
+    const bool recalculated = Document->IsRecalculated();
+    if (base == kHomeCurrencyId && !recalculated && Document->GetKind() != kDocDailyReport)
+        return;
+    WideString text;
+    if (recalculated) {
+        const WideString rate = UTF8ToUnicode_2(FormatAmountDocEx(
+            RoundToMoney(static_cast<long double>(data.ExchangeRate.GetValue())), 0, false, 4));
+        const WideString denominator = UTF8ToUnicode_2(IntToAnsiText(data.Denominator.GetValue()));
+        if (base != kHomeCurrencyId)
+            text = DocText("INVOICE", "CurrencyPLNExchange",
+                           UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))),
+                           denominator + u" : " + rate);
+        else
+            text = DocText("INVOICE", "PLNCurrencyExchange",
+                           UTF8ToUnicode_2(CurrencyCaptionById(
+                               static_cast<int32_t>(data.RecalcCurrency.GetValue()))),
+                           rate + u" : " + denominator);
+    } else {
+        text = DocText("INVOICE", "Currency",
+                       UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))));
+    }
+    AppendMarkup("<p " + ParagraphSpacing + " transparent=\"on\">" + StrForRender(text) + "</p>");
+}
+
+std::string TInvoiceScript::DocAmountText(Money value, int decimals) const {
+    return FormatAmountDocEx(value, Document->GetData()->Currency.GetValue(), true, decimals);
+}
+
+std::string TInvoiceScript::AmountWords(Money value) const {
+    return AmountInWords(value, Document->GetData()->Currency.GetValue(), kWordsDocumentLanguage);
+}
+
+void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {
+    AppendMarkup("<p transparent=\"on\" " +
+                 (emphasised ? OuterHeaderTextFont + " " : std::string()) + ParagraphSpacing + ">" +
+                 StrForRender(text) + "</p>");
+}
+
+void TInvoiceScript::WriteAmounts(int) {
+    const uint32_t kind = Document->GetKind();
+    const std::string section = KindSection();
+    // An amount in figures and in words, the two arguments of the amount
+    // lines.
+    const auto amountLine = [&](std::string_view textSection, std::string_view key, Money value) {
+        return DocText(textSection, key, UTF8ToUnicode_2(DocAmountText(value, 2)),
+                       UTF8ToUnicode_2(AmountWords(value)));
+    };
+    if (SaleDocument != nullptr) {
+        const Money gross = Document->GetGrossValue();
+        const Money fund = RRInvoice != nullptr ? RRInvoice->GetFundAmount() : 0;
+        if (RRInvoice != nullptr && RRInvoice->GetCompensateFund() && fund > 0) {
+            const uint32_t index = RRInvoice->GetFund();
+            const WideString fundName =
+                index <= 8 ? GLS_GetListItemW2(section, "Funds", static_cast<int>(index))
+                           : WideString();
+            WriteParagraph(amountLine(section, "FundTotalGross", gross), true);
+            const WideString fundText = UTF8ToUnicode_2(DocAmountText(fund, 2));
+            if (RRInvoice->GetFundMethod() == kFundPerUnit)
+                WriteParagraph(
+                    DocText(section, "FundDeclaration2", fundText,
+                            UTF8ToUnicode_2(DocAmountText(RRInvoice->GetFundPerUnitRate(), 3)),
+                            fundName),
+                    false);
+            else
+                WriteParagraph(DocText(section, "FundDeclaration1", fundText,
+                                       UTF8ToUnicode_2(TaxFractionToText(
+                                           RRInvoice->GetFundPercent(), false, true)),
+                                       fundName),
+                               false);
+            WriteParagraph(amountLine(section, "FundPayableAmount", RRInvoice->GetPayableAmount()),
+                           true);
+        } else {
+            WriteParagraph(amountLine(section, "AmountInWords", gross), true);
+        }
+        if (kind == kDocMargin && MarginInvoice != nullptr && MarginInvoice->GetMarginFlag() &&
+            MarginInvoice->GetRecords() != nullptr) {
+            const Money zeroRate = MarginInvoice->GetRecords()->GetZeroRateTotal();
+            if (zeroRate != 0)
+                WriteParagraph(amountLine("MARGIN", "NilRateAmount", zeroRate), false);
+        }
+        const TPaymentTerms* terms = SaleDocument->GetPaymentTerms();
+        const uint32_t mode = terms != nullptr ? terms->Mode.GetValue() : kPaySkip;
+        if (kind != kDocInternal && mode != kPaySkip) {
+            WriteParagraph(DocText(section, "ModeOfPayment", PaymentModeText(mode)), false);
+            if (mode == kPayCash || mode == kPayTransfer) {
+                WriteParagraph(DocText(section, "PaymentMaturity",
+                                       PaymentTermText(*Document, PaymentTimingAsDate)),
+                               false);
+                const TSaleDocumentData* sale = SaleDocument->GetSaleData();
+                if (sale != nullptr && sale->DelayedOwnershipTransfer.GetValue())
+                    WriteParagraph(DocText(section, "DelayedOwnership"), false);
+            }
+        }
+    } else if (CrtInvoice != nullptr) {
+        WriteParagraph(amountLine(section, "TotalDiffInWords", Document->GetGrossValue()), true);
+        const TCrtInvoiceData* correction = CrtInvoice->GetCorrectionData();
+        WriteParagraph(
+            DocText(section, "SettlementMode",
+                    correction != nullptr ? correction->Settlement.GetValue() : WideString()),
+            false);
+    }
+    const WideString remarks = Document->GetData()->Remarks.GetValue();
+    if (!TrimBlanksW(remarks).empty()) {
+        // The note's and the correction invoice's sections lack the key in
+        // the shipped languages; the remarks then print as they are rather
+        // than not at all.
+        const WideString text = DocText(section, "Remarks", remarks);
+        WriteParagraph(text.empty() ? remarks : text, false);
+    }
+}
+int TInvoiceScript::ComputeSignatureWidth() const {
+    // Four fifths of half the printable width less 5 mm, rounded up, worked
+    // out in whole numbers so that no product of doubles lands a hair above
+    // a whole mm.
+    const int half = (PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight) / 2 - 5;
+    if (half <= 0)
+        return 0;
+    return (half * 4 + 4) / 5;
+}
+
+void TInvoiceScript::WriteLowerArea(int copyType) {
+    SignatureWidth = ComputeSignatureWidth();
+    if (Document->GetKind() == kDocDailyReport) {
+        AppendMarkup(
+            "<table transparent=\"on\" cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" "
+            "margin-top=\"" +
+            Ln(Spacing.Interline) +
+            "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns><trow><tcell/>"
+            "<tcell>" +
+            SignatureTable("2.1cm", 20, "right", std::string(),
+                           DocText("DAILYREPORT", "DrawerSignature")) +
+            "</tcell></trow></table>");
+        AppendMarkup(MakeFooter(FindItemAlignment(diFooter, Alignments), copyType));
+        return;
+    }
+    int start = kMatrixRows;
+    for (int row = 0; row < kMatrixRows; ++row) {
+        if (MatrixCell(0, row) == diProducts || MatrixCell(1, row) == diProducts) {
+            start = row + 1;
+            break;
+        }
+    }
+    const std::string spacing = Ln(Spacing.VerticalSpacing);
+    AppendMarkup("<table transparent=\"on\" cellpadding-bottom=\"" + spacing +
+                 "\" cellpadding-top=\"1.0ln\" margin-top=\"" + spacing +
+                 "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
+    std::string footer;
+    for (int row = start; row < kMatrixRows; ++row) {
+        const TDocItem left = MatrixCell(0, row);
+        const TDocItem right = MatrixCell(1, row);
+        if (!IsLowerItemPrintable(left) && !IsLowerItemPrintable(right))
+            continue;
+        const bool spans = left == right;
+        std::string line = "<trow>";
+        for (int column = 0; column < (spans ? 1 : 2); ++column) {
+            const TDocItem block = MatrixCell(column, row);
+            const uint8_t alignment = FindItemAlignment(block, Alignments);
+            if (IsLowerItemPrintable(block) && block == diIssuerSignature) {
+                line += MakeIssuerSignature(alignment, copyType, column, row);
+            } else if (IsLowerItemPrintable(block) && block == diRecipientSignature) {
+                line += MakeRecipientSignature(alignment, copyType, column, row);
+            } else {
+                // The footer is placed in the bottom margin after the table.
+                // Its cell, like that of any block printed nowhere here,
+                // stays empty, so the other block keeps its column.
+                if (IsLowerItemPrintable(block) && block == diFooter)
+                    footer = MakeFooter(alignment, copyType);
+                line += spans ? "<tcell colspan=\"2\"/>" : "<tcell/>";
+            }
+        }
+        AppendMarkup(line + "</trow>");
+    }
+    AppendMarkup("</table>");
+    AppendMarkup(footer);
+}
+
+bool TInvoiceScript::IsLowerItemPrintable(TDocItem block) const {
+    const uint32_t kind = Document->GetKind();
+    switch (block) {
+        case diNone:
+            return false;
+        case diIssuerSignature:
+            return PrintIssuerSignature || kind == kDocVatRR || kind == kDocReceipt;
+        case diRecipientSignature:
+            if (kind == kDocInternal)
+                return false;
+            return PrintRecipientSignature || kind == kDocVatRR || kind == kDocCorrectionInvoice;
+        default:
+            return true;
+    }
+}
+
+std::string TInvoiceScript::SignatureTable(const std::string& height, int lineTopMm,
+                                           const std::string& alignment,
+                                           const std::string& declaration,
+                                           const WideString& caption) const {
+    const std::string width = Mm(SignatureWidth);
+    return "<table><columns><col width=\"100%\"/></columns><trow><tcell height=\"" + height +
+           "\">" + declaration + "<div position=\"absolute\" top=\"" + Mm(lineTopMm) +
+           "\" height=\"1mm\"><line pencolor=\"" + VCLColorToHTMLColorStr(Colors.Lines) + "\"" +
+           OptionalAttr("align", alignment) + " width=\"" + width +
+           "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + width +
+           "\" y2=\"0mm\"/></div></tcell></trow><trow><tcell><text textalign=\"center\" width=\"" +
+           width + "\"" + OptionalAttr("align", alignment) + ">" + StrForRender(caption) +
+           "</text></tcell></trow></table>";
+}
+
+std::string TInvoiceScript::SignatureCell(int row) const {
+    return MatrixCell(0, row) == MatrixCell(1, row) ? "<tcell colspan=\"2\">" : "<tcell>";
+}
+
+std::string TInvoiceScript::MakeIssuerSignature(uint8_t alignment, int copyType, int /*column*/,
+                                                int row) {
+    std::string cell = SignatureCell(row);
+    if (PrintIssuerFacsimile && (!Facsimile.SkipOnCopies || !IsCopyPage(copyType))) {
+        cell += MakeImage(Facsimile.FileName, Facsimile.Width, Facsimile.Height, Facsimile.Quality,
+                          alignment);
+    } else {
+        const int height = Document->GetKind() == kDocVatRR ? 26 : 21;
+        cell += SignatureTable(Mm(height), height - 1, AlignmentName(alignment), std::string(),
+                               DocText(KindSection(), "DrawerSignature"));
+    }
+    return cell + "</tcell>";
+}
+
+std::string TInvoiceScript::MakeRecipientSignature(uint8_t alignment, int /*copyType*/,
+                                                   int /*column*/, int row) {
+    // The RR supplier's declaration is a long statement: smaller and with
+    // more room above the line.
+    const bool rr = Document->GetKind() == kDocVatRR;
+    const int height = rr ? 26 : 21;
+    const std::string name = AlignmentName(alignment);
+    const std::string declaration =
+        "<text width=\"" + Mm(SignatureWidth) + "\"" + OptionalAttr("align", name) +
+        " fontsize=\"" + IntToAnsiText(rr ? SmallFontSize : FontSize) + "pt\">" +
+        StrForRender(DocText(KindSection(), "RecipientDeclaration")) + "</text>";
+    return SignatureCell(row) +
+           SignatureTable(Mm(height), height - 1, name, declaration,
+                          DocText(KindSection(), "RecipientSignature")) +
+           "</tcell>";
+}
+
+std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {
+    if (!PrintAdFooter)
+        return {};
+    const bool picture = AdFooterAsImage && !(AdFooterImage.SkipOnCopies && IsCopyPage(copyType));
+    // A picture's box is as tall as the picture; a text's box has no height,
+    // so it grows with the footer's lines.
+    std::string box = "<div transparent=\"on\" position=\"absolute\" left=\"" +
+                      Mm(Spacing.MarginLeft) + "\" width=\"" +
+                      Mm(PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight) + "\"";
+    if (picture)
+        box += " height=\"" + Mm(AdFooterImage.Height) + "\"";
+    box += " top=\"" + Mm(PageHeightMm - Spacing.MarginBottom) + "\">";
+    if (picture)
+        box += MakeImage(AdFooterImage.FileName, AdFooterImage.Width, AdFooterImage.Height,
+                         AdFooterImage.Quality, alignment);
+    else
+        box += "<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" +
+               OptionalAttr("textalign", AlignmentName(alignment)) + ">" + StrForRender(AdFooter) +
+               "</text>";
+    return box + "</div>";
+}
 
 void TInvoiceScript::WriteCrtNoteContent() {
     const TCrtDocumentData* corrected = CrtNote != nullptr ? CrtNote->GetCorrectedData() : nullptr;
     if (corrected == nullptr)
         throw std::logic_error("a correction note without its corrected-document part");
-    const auto text = [](const char* section, const char* key, const WideString& value) {
-        return GLS_LngStrW(section, key, value);
-    };
     const auto party = [&](const char* caption, const char* prefix, const TCustomer* customer) {
         const std::string name = std::string(prefix) + "Name";
         const std::string address = std::string(prefix) + "Address";
         const std::string vatId = std::string(prefix) + "VatID";
-        WideString lines = GLS_LngStrW("CRTNOTE", caption);
-        AppendLine(lines, text("COMMONS", name.c_str(),
-                               customer != nullptr ? customer->Name.GetValue() : WideString()));
-        AppendLine(lines, text("COMMONS", address.c_str(),
-                               customer != nullptr ? customer->Address.GetValue() : WideString()));
-        AppendLine(lines, text("COMMONS", vatId.c_str(),
-                               customer != nullptr ? customer->VatId.GetValue() : WideString()));
+        WideString lines = DocText("CRTNOTE", caption);
+        AppendLine(lines, DocText("COMMONS", name.c_str(),
+                                  customer != nullptr ? customer->Name.GetValue() : WideString()));
+        AppendLine(lines,
+                   DocText("COMMONS", address.c_str(),
+                           customer != nullptr ? customer->Address.GetValue() : WideString()));
+        AppendLine(lines, DocText("COMMONS", vatId.c_str(),
+                                  customer != nullptr ? customer->VatId.GetValue() : WideString()));
         return StrForRender(lines);
     };
     const auto content = [&](const char* caption, const TTextProperty* value) {
         return "<p " + OuterHeaderTextFont + " " + ParagraphSpacing + ">" +
-               StrForRender(GLS_LngStrW("CRTNOTE", caption)) + "</p><p>" +
+               StrForRender(DocText("CRTNOTE", caption)) + "</p><p>" +
                StrForRender(value != nullptr ? value->GetValue() : WideString()) + "</p>";
     };
 
-    AppendMarkup("<table transparent=\"on\" cellpadding-bottom=\"" +
-                 FloatToCanonicalText(Spacing.VerticalSpacing) +
-                 "ln\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
+    AppendMarkup("<table transparent=\"on\" cellpadding-bottom=\"" + Ln(Spacing.VerticalSpacing) +
+                 "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
 
-    WideString reference = text("CRTNOTE", "ReSequentialNo", corrected->Number.GetValue());
-    AppendLine(reference, text("CRTNOTE", "ReIssueDate",
-                               DateToDocText(corrected->IssueDate.GetValue(), false)));
-    AppendLine(reference, text("CRTNOTE", "ReTransactionDate",
-                               DateToDocText(corrected->SaleDate.GetValue(),
-                                             corrected->ContinuousSale.GetValue())));
+    WideString reference = DocText("CRTNOTE", "ReSequentialNo", corrected->Number.GetValue());
+    AppendLine(reference, DocText("CRTNOTE", "ReIssueDate",
+                                  DateToDocText(corrected->IssueDate.GetValue(), false)));
+    AppendLine(reference, DocText("CRTNOTE", "ReTransactionDate",
+                                  DateToDocText(corrected->SaleDate.GetValue(),
+                                                corrected->ContinuousSale.GetValue())));
     AppendMarkup("<trow><tcell colspan=\"2\"><p " + OuterHeaderTextFont + " " + ParagraphSpacing +
-                 ">" + StrForRender(GLS_LngStrW("CRTNOTE", "RefersTo")) + "</p><text>" +
+                 ">" + StrForRender(DocText("CRTNOTE", "RefersTo")) + "</p><text>" +
                  StrForRender(reference) + "</text></tcell></trow>");
 
     AppendMarkup("<trow><tcell padding-right=\"0.5cm\">" +

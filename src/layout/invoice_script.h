@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/money.h"
 #include "layout/doc_renderer_script_base.h"
 #include "shell/settings/document_layout.h"
 
@@ -51,7 +52,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
 
     // Copies the look of printed documents from `settings`: colours, spacing,
     // font, place of issue, the block grid and alignments, logo, facsimile,
-    // footer and the recipient-signature switch.
+    // footer, the recipient-signature switch and whether payment terms print
+    // as their due date.
     void ApplySettings(const TMySettings& settings);
 
     // Prepare, then (when it answers true) clears `output`, writes the whole
@@ -98,6 +100,7 @@ class TInvoiceScript : public TDocRendererScriptBase {
     TDocumentImage AdFooterImage;
     bool PrintRecipientSignature = false;
     TDocumentColors Colors;
+    bool PaymentTimingAsDate = false;  // the payment term as its due date
 
     // Set by Prepare: the document seen as each class it may be (null when
     // it is not one), the four font attribute texts and the paragraph gap.
@@ -127,18 +130,72 @@ class TInvoiceScript : public TDocRendererScriptBase {
     virtual void WriteCopies();
     // One copy: upper area, the kind's body, amounts, lower area.
     virtual void WritePage(int copyType);
-    // The blocks of a page. Not written yet: each writes nothing.
+    // The blocks above the products row of the matrix, as a borderless
+    // two-column table (rows up to the first empty one; rows that print
+    // nothing left out; a block in both cells spans them); a daily report's
+    // fixed table of title, dates and issuer instead.
     virtual void WriteUpperArea(int copyType);
+    // Whether a matrix cell prints: not when empty, a logo while logos are
+    // off, or the recipient of a document whose recipient is undefined.
+    virtual bool IsCellFilled(int column, int row) const;
+    // Either cell of the row prints.
+    virtual bool IsRowFilled(int row) const;
+    // Appends the upper-area block as one line; blocks the upper area does
+    // not print append nothing.
+    virtual void WriteBlock(TDocItem block, uint8_t alignment, int copyType);
+    // The kind's title with the number, and (except on a daily report) the
+    // copy caption by copy type and duplicate flag, in the large font.
+    virtual std::string MakeTitle(int copyType);
+    // The dates (issue or duplicate and original; sale per kind), the
+    // agreement and the place of issue.
+    virtual std::string MakeDates();
+    // The caption and party text of the issuer and recipient blocks.
+    virtual std::string MakeIssuer();
+    virtual std::string MakeRecipient();
+    // The logo's picture when logos print, else an empty text.
+    virtual std::string MakeLogo(uint8_t alignment);
+    // An `img` of the file, narrowed to the printable width and height less
+    // 1 mm; smooth scaling for a quality other than 0; no `align` for an
+    // alignment code other than left, right or centre.
+    virtual std::string MakeImage(const std::string& file, int widthMm, int heightMm, int quality,
+                                  uint8_t alignment);
+    // The currency paragraph: the currency, or the exchange rate to or from
+    // the zloty; nothing for a zloty document without recalculation (other
+    // than a daily report). Called by the item tables above their tables.
+    virtual void WriteCurrency();
+    // The correction note's reference, parties and the two contents.
     virtual void WriteCrtNoteContent();
+    // The paragraphs under the body: the amount due in figures and words
+    // (the RR invoice's fund deduction in three lines instead), the margin
+    // invoice's zero-rate amount, the payment mode, term and ownership
+    // clause, the correction invoice's total difference and settlement, and
+    // the remarks when not blank. The copy type is not used.
     virtual void WriteAmounts(int copyType);
+    // Sets SignatureWidth and writes the blocks below the products row (the
+    // signatures, as a borderless two-column table) and then the footer; a
+    // daily report gets the issuer's signature on the right half and the
+    // footer, whatever the matrix says.
     virtual void WriteLowerArea(int copyType);
+    // Whether a block below the products row prints, by its switch and the
+    // kind: the issuer's signature always on RR invoices and receipts, the
+    // recipient's never on internal invoices and always on RR and correction
+    // invoices; never diNone; every other block yes.
+    virtual bool IsLowerItemPrintable(TDocItem block) const;
+    // One cell (spanning the row when both its cells hold the block): the
+    // signature line over its caption, or for the issuer the facsimile
+    // (unless it skips copies and this is a copy page); for the recipient
+    // the declaration above the line. Column and row are the cell's place.
+    virtual std::string MakeIssuerSignature(uint8_t alignment, int copyType, int column, int row);
+    virtual std::string MakeRecipientSignature(uint8_t alignment, int copyType, int column,
+                                               int row);
+    // The footer's box placed in the page's bottom margin, holding the
+    // footer text or picture; an empty text when the footer is off.
+    virtual std::string MakeFooter(uint8_t alignment, int copyType);
     // The kind's item table (kinds other than 4): the VAT table for kinds 1,
     // 2, 3, 6 and 8, the receipt (7), margin (9) and correction (5) tables and
     // the daily report's sale block (10); nothing for another kind or a
     // document whose class does not match its kind.
     virtual void WriteItemsTable();
-    // The currency and exchange-rate line above an item table; nothing here.
-    virtual void WriteCurrency();
 
     // Item tables (item_table_script.cpp). Each appends its lines to Script
     // and answers nothing; a failing lookup or model call throws out of it
@@ -169,4 +226,30 @@ class TInvoiceScript : public TDocRendererScriptBase {
     virtual bool IsCopyPage(int copyType) const;
 
     void AppendMarkup(std::string line) { Script->push_back(std::move(line)); }
+
+    // The block in a cell of the matrix.
+    TDocItem MatrixCell(int column, int row) const;
+    // GetDocLangSection of the document's kind.
+    std::string KindSection() const;
+
+  private:
+    void WriteDailyReportUpperArea(int copyType);
+    // Money in the document's currency in the document language's form, and
+    // in words.
+    std::string DocAmountText(Money value, int decimals) const;
+    std::string AmountWords(Money value) const;
+    // One transparent paragraph of the amounts block, emphasised in the
+    // outer header font or plain.
+    void WriteParagraph(const WideString& text, bool emphasised);
+    // The length of the signature lines: four fifths of half the printable
+    // width less 5 mm, rounded up (68 mm on A4 with 15 mm margins).
+    int ComputeSignatureWidth() const;
+    // A one-column table: a cell `height` tall holding `declaration` and the
+    // signature line `lineTopMm` from its top, over the centred caption.
+    std::string SignatureTable(const std::string& height, int lineTopMm,
+                               const std::string& alignment, const std::string& declaration,
+                               const WideString& caption) const;
+    std::string SignatureCell(int row) const;
+    // A caption paragraph over the party's text, trimmed.
+    std::string PartyBlock(const WideString& caption, const WideString& party) const;
 };

@@ -6,11 +6,9 @@
 #include <memory>
 #include <string>
 
+#include "invoice_script_support.h"
 #include "layout/script_functions.h"
-#include "model/currency.h"
-#include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
-#include "support/in_process_server.h"
 
 namespace {
 
@@ -21,33 +19,10 @@ class AmountInWordsById : public ::testing::Test {
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
         translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
         translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
-        RegisterCurrencyClasses();
-        ReleaseCurrencies();
-        server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
-        AddCurrency(1, u"złoty", u"złote", u"złotych", u"zloty", u"PLN", u"zł");
-        AddCurrency(2, u"euro", u"euro", u"euro", u"euro", u"EUR", u"€");
     }
-    void TearDown() override {
-        ReleaseCurrencies();
-        translation::ResetLanguages();
-    }
+    void TearDown() override { translation::ResetLanguages(); }
 
-    void AddCurrency(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
-                     const char16_t* en, const char16_t* iso, const char16_t* sign) {
-        auto currency = std::make_unique<TCurrency>();
-        currency->Id = id;
-        currency->NamePl = pl;
-        currency->NamePlPlural24 = pl24;
-        currency->NamePlPlural59 = pl59;
-        currency->NameEn = en;
-        currency->IsoCode = iso;
-        currency->Sign = sign;
-        server.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
-        server.Tables[kCurrenciesQuery].Rows.push_back(
-            {std::to_string(id), textconv::Utf16ToUtf8(iso)});
-    }
-
-    TInProcessServer server;
+    layouttest::TTestCurrencies currencies_;
 };
 
 TEST_F(AmountInWordsById, TheCurrencyAndTheLanguageChooseTheWords) {

@@ -1,5 +1,7 @@
-// Printouts of sales documents compared with reviewed files under golden/
-// (golden_support.h).
+// Printouts of sales documents compared with reviewed files under golden/:
+// the markup exactly, and the page of its vector PDF rendered by pdftoppm at
+// 100 dpi under a pixel tolerance. With ZELMORA_UPDATE_GOLDEN=1 both are
+// rewritten first (look at every changed PNG before committing it).
 
 #include <gtest/gtest.h>
 
@@ -16,14 +18,18 @@
 #include <string>
 #include <utility>
 
-#include "fake_printer.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/number_conventions.h"
 #include "golden_support.h"
+#include "invoice_script_support.h"
 #include "layout/invoice_script.h"
 #include "layout/render_jobs.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
+#include "model/daily_report.h"
+#include "model/invoice_builder.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
@@ -36,29 +42,14 @@ using layouttest::DifferingPixels;
 using layouttest::ExpectGolden;
 using layouttest::kAllowedPixels;
 using layouttest::RenderPage;
-using layouttest::TActiveLanguageNumbers;
-using layouttest::TPrinterGuard;
 
-// The languages as the program loads them, Polish GUI active, and the
-// settings' defaults.
-class InvoiceGolden : public ::testing::Test {
+// The script's environment, and the place of issue that the dates block
+// prints.
+class InvoiceGolden : public layouttest::InvoiceScriptTest {
   protected:
     void SetUp() override {
-        translation::ResetLanguages();
-        translation::LoadEmbeddedGUILanguages();
-        translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
-        translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
-        translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
-        settings_.GUILanguage = translation::kLangPolish;
+        InvoiceScriptTest::SetUp();
         settings_.Place = "Kraków";
-        previousSettings_ = SetSettings(&settings_);
-        previousNumbers_ = SetNumberConventions(&numbers_);
-        translation::ActivateGUILang(translation::kLangPolish);
-    }
-    void TearDown() override {
-        SetNumberConventions(previousNumbers_);
-        SetSettings(previousSettings_);
-        translation::ResetLanguages();
     }
 
     // Another look: grid, colours, fonts, margins and spacing all off their
@@ -80,6 +71,16 @@ class InvoiceGolden : public ::testing::Test {
         TBasicDocumentData& data = *note.GetData();
         data.Number = u"NK 3/2026";
         data.Language = static_cast<uint32_t>(language);
+        // The buyer issues the note to the seller who made the mistake.
+        TCustomer& issuer = *note.GetIssuer();
+        issuer.Name = u"Jan Żółkiewski & Syn";
+        issuer.Address = u"Rynek 1\r\n00-001 Warszawa";
+        issuer.VatId = u"525-000-00-00";
+        issuer.Email = u"biuro@zolkiewski.example";
+        TCustomer& recipient = *note.GetRecipient();
+        recipient.Name = u"Piekarnia \"Pod Kłosem\" s.c.";
+        recipient.Address = u"ul. Długa 5\r\n31-147 Kraków";
+        recipient.VatId = u"676-000-00-00";
         TCrtDocumentData& corrected = *note.GetCorrectedData();
         corrected.Number = u"FV 117/2026";
         corrected.IssueDate = ISOTextToDate("2026-02-27");
@@ -94,23 +95,12 @@ class InvoiceGolden : public ::testing::Test {
         purchaser.Address = u"Rynek 1\r\n00-001 Warszawa";
         *note.GetIncorrectContent() = u"Nabywca: Jan Żółkiewski <i Syn>";
         *note.GetCorrectedContent() = u"Nabywca: Jan Żółkiewski & Syn\r\nNIP: brak";
+        data.Remarks = u"Prosimy o potwierdzenie otrzymania noty.";
     }
 
-    TMarkupLines Make(TCrtNote& note) {
-        TInvoiceScript script;
-        script.Document = &note;
-        script.PrintMode = 1;
-        script.ApplySettings(settings_);
-        TMarkupLines lines;
-        script.Make(lines);
-        return lines;
+    TMarkupLines Make(TBasicInvoice& document) {
+        return layouttest::MakeDocument(document, settings_);
     }
-
-    TMySettings settings_;
-    TMySettings* previousSettings_ = nullptr;
-    TActiveLanguageNumbers numbers_;
-    const TNumberConventions* previousNumbers_ = nullptr;
-    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
 };
 
 TEST_F(InvoiceGolden, CorrectionNoteInPolish) {
@@ -130,6 +120,33 @@ TEST_F(InvoiceGolden, CorrectionNoteInAnotherLook) {
     TCrtNote note;
     FillNote(note, translation::kLangPolish);
     ExpectGolden(Make(note), "crt_note_other_look.markup");
+}
+
+TEST_F(InvoiceGolden, VatInvoiceInEnglish) {
+    TRegularInvoice invoice;
+    layouttest::FillSale(invoice, kDocVat);
+    invoice.GetData()->Agreement = u"U-7/2026";
+    invoice.GetData()->Remarks = u"Goods delivered to the warehouse in Nowa Huta.";
+    AddLine(invoice, {23, "1000.00", "1230.00"});
+    TPaymentTerms& terms = *invoice.GetPaymentTerms();
+    terms.Mode = kPayTransfer;
+    terms.Kind = kTermDays;
+    terms.Count = 14;
+    invoice.GetSaleData()->DelayedOwnershipTransfer = true;
+    ExpectGolden(Make(invoice), "vat_invoice_en.markup");
+}
+
+TEST_F(InvoiceGolden, DailyReportInPolish) {
+    TDailyReport report;
+    TBasicDocumentData& data = *report.GetData();
+    data.Number = u"DZS/3/2026";
+    data.Currency = 1;
+    report.GetReportData()->SaleDate = ISOTextToDate("2026-03-01");
+    TCustomer& issuer = *report.GetIssuer();
+    issuer.Name = u"Sklep \"Pod Kłosem\"";
+    issuer.Address = u"ul. Długa 5\r\n31-147 Kraków";
+    issuer.VatId = u"676-000-00-00";
+    ExpectGolden(Make(report), "daily_report_pl.markup");
 }
 
 }  // namespace

@@ -64,6 +64,10 @@ class TInvoiceScriptTest : public ::testing::Test {
 
     // The whole document, one original page.
     TMarkupLines Make(TBasicInvoice& document) {
+        // The builders leave the currency unset; a stored document always
+        // has one, the zloty unless the test chose another.
+        if (document.GetData()->Currency.GetValue() == 0)
+            document.GetData()->Currency = 1;
         TInvoiceScript script;
         script.Document = &document;
         script.PrintMode = 1;

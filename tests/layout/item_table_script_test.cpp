@@ -431,9 +431,13 @@ TEST_F(SummaryTablePlace, ItsColumnsAreAsWideAsTheItemTablesAmountAndRateColumns
         document->GetData()->Recalculate = c.RecalcFlag;
         // The caption row of the summary table is one cell; its second row
         // has the four captions.
-        const auto header = TableRows(Make(*document), 0);
-        const auto captions = TableRows(Make(*document), 1);
-        ASSERT_EQ(header.size(), 2u);
+        // The whole page has the upper area's table first and the
+        // signatures' table last; the item and summary tables lie between.
+        auto header = TableRows(Make(*document), 0);
+        auto captions = TableRows(Make(*document), 1);
+        ASSERT_EQ(header.size(), 4u);
+        header = {header[1], header[2]};
+        captions = {captions[1], captions[2]};
         const std::vector<TPlacedCell>& items = header[0];
         const std::vector<TPlacedCell>& summary = captions[1];
         ASSERT_GE(items.size(), 7u);

@@ -1,0 +1,175 @@
+#pragma once
+
+// What the invoice script's tests share: the zloty and the euro in the
+// currencies list, a sale document filled for the blocks, the script with
+// its blocks open, the markup of a whole document, and a fixture with the
+// languages as the program loads them (Polish GUI active), the active
+// language's number forms, the settings' defaults, the two currencies and an
+// A4 printer, with today fixed.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "fake_printer.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
+#include "framework/core/number_conventions.h"
+#include "layout/invoice_script.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "model/customer.h"
+#include "model/model_test_support.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
+#include "shell/settings/my_settings.h"
+#include "support/in_process_server.h"
+
+namespace layouttest {
+
+// The zloty (id 1) and the euro (id 2) in the currencies list and its
+// dictionary while it lives.
+class TTestCurrencies {
+  public:
+    TTestCurrencies() {
+        RegisterCurrencyClasses();
+        Release();
+        server_.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
+        Add(1, u"złoty", u"złote", u"złotych", u"zloty", u"PLN", u"zł");
+        Add(2, u"euro", u"euro", u"euro", u"euro", u"EUR", u"€");
+    }
+    ~TTestCurrencies() { Release(); }
+    TTestCurrencies(const TTestCurrencies&) = delete;
+    TTestCurrencies& operator=(const TTestCurrencies&) = delete;
+
+  private:
+    static void Release() {
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
+    }
+    void Add(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
+             const char16_t* en, const char16_t* iso, const char16_t* sign) {
+        auto currency = std::make_unique<TCurrency>();
+        currency->Id = id;
+        currency->NamePl = pl;
+        currency->NamePlPlural24 = pl24;
+        currency->NamePlPlural59 = pl59;
+        currency->NameEn = en;
+        currency->IsoCode = iso;
+        currency->Sign = sign;
+        server_.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
+        server_.Tables[kCurrenciesQuery].Rows.push_back(
+            {std::to_string(id), textconv::Utf16ToUtf8(iso)});
+    }
+
+    TInProcessServer server_;
+};
+
+inline TDateTime Date(const char* iso) {
+    return ISOTextToDate(iso);
+}
+
+// A sale document of the kind in English with both parties, dated in March
+// 2026.
+inline void FillSale(TSaleDocument& document, uint32_t kind) {
+    TBasicDocumentData& data = *document.GetData();
+    data.Kind = kind;
+    data.Number = u"FV 12/2026";
+    data.Language = translation::kLangEnglish;
+    data.IssueDate = Date("2026-03-02");
+    data.Currency = 1;
+    document.GetSaleData()->SaleDate = Date("2026-03-01");
+    TCustomer& issuer = *document.GetIssuer();
+    issuer.Name = u"Seller Ltd";
+    issuer.Address = u"1 High St\r\nKraków";
+    issuer.VatId = u"676-000-00-00";
+    issuer.Phone = u"12 345 67 89";
+    TCustomer& recipient = *document.GetRecipient();
+    recipient.Name = u"Buyer & Co";
+    recipient.Address = u"2 Low St";
+    recipient.VatId = u"521-000-00-00";
+    recipient.Phone = u"22 000 00 00";
+}
+
+// The script with its blocks open to the tests.
+class TOpenScript : public TInvoiceScript {
+  public:
+    using TInvoiceScript::IsCellFilled;
+    using TInvoiceScript::IsLowerItemPrintable;
+    using TInvoiceScript::IsRowFilled;
+    using TInvoiceScript::MakeDates;
+    using TInvoiceScript::MakeImage;
+    using TInvoiceScript::MakeIssuer;
+    using TInvoiceScript::MakeLogo;
+    using TInvoiceScript::MakeRecipient;
+    using TInvoiceScript::MakeTitle;
+    using TInvoiceScript::WriteAmounts;
+    using TInvoiceScript::WriteCurrency;
+    using TInvoiceScript::WriteLowerArea;
+    using TInvoiceScript::WriteUpperArea;
+
+    // As Make leaves things before it writes the pages: settings copied,
+    // prepared, measured, writing into Lines, the document's language active.
+    void Ready(TBasicInvoice& document, const TMySettings& settings) {
+        Document = &document;
+        ApplySettings(settings);
+        ASSERT_TRUE(Prepare());
+        SetMetrics();
+        Script = &Lines;
+        ASSERT_TRUE(translation::ActivateDocLang(
+            static_cast<int>(document.GetData()->Language.GetValue())));
+    }
+
+    TMarkupLines Lines;
+};
+
+// The markup of the whole document, as the editors ask for it: one script,
+// the settings applied, then Make.
+inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& settings,
+                                 int printMode = 1, unsigned copies = 0) {
+    TInvoiceScript script;
+    script.Document = &document;
+    script.PrintMode = printMode;
+    script.Copies = copies;
+    script.ApplySettings(settings);
+    TMarkupLines lines;
+    script.Make(lines);
+    return lines;
+}
+
+// The languages, the settings' defaults (installed as Settings()), the
+// active language's number forms, the two currencies and an A4 printer.
+class InvoiceScriptTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+        translation::LoadEmbeddedDocLang(translation::kLangEnglish, translation::kResDocEnglish);
+        translation::LoadEmbeddedDocLang(translation::kLangGerman, translation::kResDocGerman);
+        settings_.GUILanguage = translation::kLangPolish;
+        previousSettings_ = SetSettings(&settings_);
+        previousNumbers_ = SetNumberConventions(&numbers_);
+        ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
+    }
+    void TearDown() override {
+        SetNumberConventions(previousNumbers_);
+        SetSettings(previousSettings_);
+        translation::ResetLanguages();
+    }
+
+    // Documents default their dates to this day.
+    TFixedToday today_{ISOTextToDate("2026-03-02")};
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    TActiveLanguageNumbers numbers_;
+    const TNumberConventions* previousNumbers_ = nullptr;
+    TTestCurrencies currencies_;
+    TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
+};
+
+}  // namespace layouttest
