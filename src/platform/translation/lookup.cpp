@@ -74,6 +74,23 @@ std::u16string GLS_LngStrW(std::string_view section, std::string_view key,
     return CutAtNul(GLS_GetStringW(section, key, ArgsW(), count).value_or(u""));
 }
 
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak) {
+    return CutAtNul(GLS_GetLinesW(section, key, lineBreak, ArgsW(), 0).value_or(u""));
+}
+
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak, std::u16string_view arg) {
+    GLS_StrArgsW(std::u16string(arg));
+    return CutAtNul(GLS_GetLinesW(section, key, lineBreak, ArgsW(), 1).value_or(u""));
+}
+
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak, const translation::TGlsArgsW& /*args*/,
+                             int count) {
+    return CutAtNul(GLS_GetLinesW(section, key, lineBreak, ArgsW(), count).value_or(u""));
+}
+
 std::string GLS_GetListItem2(std::string_view section, std::string_view key, int index) {
     return CutAtNul(GLS_GetListItem(section, key, index).value_or(""));
 }

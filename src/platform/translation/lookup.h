@@ -45,6 +45,20 @@ std::u16string GLS_LngStrW(std::string_view section, std::string_view key, std::
 std::u16string GLS_LngStrW(std::string_view section, std::string_view key,
                            const translation::TGlsArgsW& args, int count);
 
+// Texts that mark with "||" where a title, caption or label breaks into two
+// lines. Each "||" of the language's text becomes `lineBreak` (kMarkupLineBreak
+// for page markup, "\n" on screen) before the "%s" are filled, so a "||" typed
+// into a document's own text prints as typed. The argument forms are those
+// of GLS_LngStrW.
+inline constexpr std::u16string_view kMarkupLineBreak = u"\r\n";
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak);
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak, std::u16string_view arg);
+std::u16string GLS_LngLinesW(std::string_view section, std::string_view key,
+                             std::u16string_view lineBreak, const translation::TGlsArgsW& args,
+                             int count);
+
 // Item `index` (from 0) of a ";" list value; empty when missing.
 std::string GLS_GetListItem2(std::string_view section, std::string_view key, int index);
 std::u16string GLS_GetListItemW2(std::string_view section, std::string_view key, int index);

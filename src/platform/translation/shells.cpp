@@ -269,6 +269,27 @@ std::optional<std::u16string> GLS_GetStringW(std::string_view section, std::stri
     return Fill(textconv::Utf8ToUtf16(*text), args, count);
 }
 
+std::optional<std::u16string> GLS_GetLinesW(std::string_view section, std::string_view key,
+                                            std::u16string_view lineBreak,
+                                            const translation::TGlsArgsW& args, int count) {
+    std::optional<std::string> text = ActiveFile().Find(section, key);
+    if (!text) {
+        return std::nullopt;
+    }
+    const std::u16string stored = textconv::Utf8ToUtf16(*text);
+    std::u16string broken;
+    broken.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i) {
+        if (stored[i] == u'|' && i + 1 < stored.size() && stored[i + 1] == u'|') {
+            broken += lineBreak;
+            ++i;
+        } else {
+            broken += stored[i];
+        }
+    }
+    return Fill(broken, args, count);
+}
+
 std::optional<std::string> GLS_GetListItem(std::string_view section, std::string_view key,
                                            int index) {
     std::optional<std::string> list = ActiveFile().Find(section, key);

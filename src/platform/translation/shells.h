@@ -89,6 +89,11 @@ std::optional<std::string> GLS_GetString(std::string_view section, std::string_v
                                          const translation::TGlsArgsA& args, int count);
 std::optional<std::u16string> GLS_GetStringW(std::string_view section, std::string_view key,
                                              const translation::TGlsArgsW& args, int count);
+// GLS_GetStringW with every "||" of the stored text turned into `lineBreak`
+// before the arguments are filled in, so a "||" inside an argument stays.
+std::optional<std::u16string> GLS_GetLinesW(std::string_view section, std::string_view key,
+                                            std::u16string_view lineBreak,
+                                            const translation::TGlsArgsW& args, int count);
 
 // Item `index` (from 0) of a ";" list value; std::nullopt when the key or
 // the item is missing.

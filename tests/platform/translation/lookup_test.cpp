@@ -79,6 +79,35 @@ TEST_F(Lookup, MissingKeysGiveEmptyTextAndATextEndsAtNul) {
     EXPECT_EQ(GLS_GetString("INIT", "NoSuchKey", GLS_StrArgsA(), 0), std::nullopt);
 }
 
+TEST_F(Lookup, DoubleBarsOfTheTextBreakLinesButThoseOfAnArgumentStay) {
+    ASSERT_TRUE(
+        GLS_LoadShellMem("[HEAD]\r\nSymbol=EN\r\n\r\n[INIT]\r\n"
+                         "Title=FAKTURA nr %s||INVOICE no %s\r\n"
+                         "One=File %s not found.\r\n"
+                         "Bars=a|||b|c||\r\n"));
+    struct Case {
+        const char* key;
+        std::u16string_view lineBreak;
+        int count;
+        std::u16string text;
+    };
+    const Case cases[] = {
+        {"Title", kMarkupLineBreak, 2, u"FAKTURA nr 1||2\r\nINVOICE no 3"},
+        {"Title", u"\n", 0, u"FAKTURA nr %s\nINVOICE no %s"},
+        // Bars pair from the left; a lone bar stays.
+        {"Bars", u"\n", 0, u"a\n|b|c\n"},
+        {"One", u"\n", 1, u"File 1||2 not found."},
+        {"Missing", u"\n", 2, u""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(GLS_LngLinesW("INIT", c.key, c.lineBreak, GLS_StrArgsW(u"1||2", u"3"), c.count),
+                  c.text)
+            << c.key;
+    }
+    EXPECT_EQ(GLS_LngLinesW("INIT", "Title", u"/", u"7"), u"FAKTURA nr 7/INVOICE no %s");
+    EXPECT_EQ(GLS_LngLinesW("INIT", "Bars", u" "), u"a |b|c ");
+}
+
 TEST_F(Lookup, ListItemsByIndexAndByText) {
     EXPECT_EQ(GLS_GetListItem2("Numbers", "Months", 1), "February");
     EXPECT_EQ(GLS_GetListItemW2("NUMBERS", "Months", 2), u"March");
