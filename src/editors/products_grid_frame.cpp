@@ -412,15 +412,16 @@ void TProductsGridFrame::FillRow(TSmartListItem* row) {
             if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
                 return;
             const TProduct& product = *item->GetProduct();
-            FillProductCells(*this, row, product, *item->GetQuantity(), item->GetDiscount());
+            // The invoice's settings are read once for the row's values.
+            const TLineCalcContext context = TLineCalcContext::Of(item->GetInvoice());
+            FillProductCells(*this, row, product, *item->GetQuantity(), item->DiscountIn(context));
             const int decimals = product.PriceDecimals.GetValue();
             SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
             SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
             SetCell(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), decimals));
-            if (ColNetValue >= 0)
-                SetCell(row, ColNetValue, Value(item->GetNetAmount()));
-            if (ColGrossValue >= 0)
-                SetCell(row, ColGrossValue, Value(item->GetGrossAmount()));
+            const TLineAmounts amounts = item->ComputeAmounts(context, false);
+            SetCell(row, ColNetValue, Value(amounts.Net));
+            SetCell(row, ColGrossValue, Value(amounts.Gross));
             return;
         }
         case gmReceipt:
