@@ -19,6 +19,7 @@
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
 #include "model/receipt.h"
+#include "platform/geometry/rect_geometry.h"
 #include "platform/imaging/picture.h"
 #include "platform/translation/lookup.h"
 
@@ -350,10 +351,8 @@ void TProductsGridFrame::BuildColumns() {
     const double sum = std::accumulate(ratios.begin(), ratios.end(), 0.0);
     // A correction grid whose ratios reach 1 keeps them: its columns are then
     // wider than the grid, which scrolls sideways.
-    if (sum > 0.0 && (!correction || sum < 1.0)) {
-        for (double& ratio : ratios)
-            ratio /= sum;
-    }
+    if (!correction || sum < 1.0)
+        geometry::NormalizeDoublePrecisionSet(ratios, 1.0);
     FRatios = ratios;
     SetColumnWidthRatios(ratios);
 }
