@@ -3,6 +3,8 @@
 #include <memory>
 
 #include "editors/copy_headers_frame.h"
+#include "editors/discount_wnd.h"
+#include "editors/invoice_remarks_wnd.h"
 #include "editors/invoice_mode_windows.h"
 #include "editors/option_frames.h"
 #include "editors/rr_dialogs.h"
@@ -40,4 +42,6 @@ void RegisterEditorWindows() {
     Register<TInvoiceModeChartWnd>("TInvoiceModeChartWnd");
     Register<TRRAdvancedWnd>("TRRAdvancedWnd");
     Register<TFundsWnd>("TFundsWnd");
+    Register<TDiscountWnd>("TDiscountWnd");
+    Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
 }

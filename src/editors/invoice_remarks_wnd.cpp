@@ -1,0 +1,33 @@
+#include "editors/invoice_remarks_wnd.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "platform/translation/lookup.h"
+#include "shell/dictionary_memo_frame.h"
+
+namespace {
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW("INVOICEREMARKSWND", key));
+}
+
+}  // namespace
+
+TInvoiceRemarksWnd::TInvoiceRemarksWnd(QWidget* parent) : TRemarksWnd(parent) {
+    setObjectName("InvoiceRemarksWnd");
+    SetKind(kInvoiceRemarksPhrases);
+    resize(456, 329);
+    OnShellLoaded();
+}
+
+void TInvoiceRemarksWnd::OnShellLoaded() {
+    setWindowTitle(Text("InvoiceRemarksWnd"));
+    LSaved->setText(Text("LSaved"));
+    DictFrame->SBRevert->setToolTip(Text("SBRevert"));
+    DictFrame->SBSave->setToolTip(Text("SBSave"));
+    DictFrame->SBDelete->setToolTip(Text("SBDelete"));
+    BOK->setText(Text("BOK"));
+    BCancel->setText(Text("BCancel"));
+}

@@ -1,0 +1,653 @@
+#include "editors/products_grid_frame.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+#include <numeric>
+
+#include "framework/core/display_numbers.h"
+#include "lists/grid/smart_list_cell.h"
+#include "model/amount_text.h"
+#include "model/correction_invoice.h"
+#include "model/currency.h"
+#include "model/item_line.h"
+#include "model/margin_invoice.h"
+#include "model/receipt.h"
+#include "platform/geometry/rect_geometry.h"
+#include "platform/imaging/picture.h"
+#include "platform/translation/lookup.h"
+
+namespace {
+
+constexpr const char* kSection = "PRODUCTSGRIDFRAME";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+QString Value(Money amount) {
+    return QString::fromStdString(FormatCurrencyValue(amount, 2, true));
+}
+
+QString Price(Money price, int decimals) {
+    return QString::fromStdString(CurrencyToText(price, decimals == 4 ? 4 : 2));
+}
+
+QString Rate(double rate) {
+    return QString::fromStdString(TaxRateToText(rate, true, false));
+}
+
+QString Percent(double fraction) {
+    return QString::fromStdString(RateToPercentText(fraction));
+}
+
+void SetCell(TSmartListItem* row, int column, const QString& text) {
+    if (column >= 0)
+        row->SetValues(column, text);
+}
+
+void SetCellEditable(TSmartListItem* row, int column, bool editable) {
+    if (column >= 0)
+        row->GetCell(column)->SetEditable(editable);
+}
+
+// Product columns shared by VAT, receipt and margin rows.
+void FillProductCells(const TProductsGridFrame& frame, TSmartListItem* row, const TProduct& product,
+                      const TProductQuantity& quantity, double discount) {
+    SetCell(row, frame.ColName, QString::fromStdU16String(product.Name.GetValue()));
+    SetCell(row, frame.ColSymbol, QString::fromStdU16String(product.StatSymbol.GetValue()));
+    SetCell(row, frame.ColUnit, QString::fromStdU16String(product.Unit.GetValue()));
+    SetCell(row, frame.ColQuantity, QString::fromStdString(quantity.GetQuantityLocalText()));
+    SetCell(row, frame.ColDiscount, Percent(discount));
+}
+
+}  // namespace
+
+TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) {
+    setObjectName("ProductsGridFrame");
+    resize(767, 225);
+    BAdd->hide();
+    SBPick->hide();
+    List->SetNavigationMode(nmGrid);
+
+    LSummary = new QLabel(this);
+    LSummary->setObjectName("LSummary");
+    QFont bold = LSummary->font();
+    bold.setBold(true);
+    LSummary->setFont(bold);
+    LSummary->setAlignment(Qt::AlignRight | Qt::AlignTop);
+
+    CBFlagZeroRate = new QCheckBox(Text("CBFlagZeroRate").replace("%%", "%"), this);
+    CBFlagZeroRate->setObjectName("CBFlagZeroRate");
+    CBFlagZeroRate->hide();
+    connect(CBFlagZeroRate, &QCheckBox::toggled, this, [this] { UpdateSummary(); });
+
+    auto button = [this](const char* name, const QString& text) {
+        auto* result = new QPushButton(text, this);
+        result->setObjectName(name);
+        return result;
+    };
+    auto glyph = [this](const char* name, QStyle::StandardPixmap pixmap) {
+        auto* result = new QToolButton(this);
+        result->setObjectName(name);
+        result->setIcon(style()->standardIcon(pixmap));
+        result->setFixedSize(27, 27);
+        return result;
+    };
+    BAddEmpty = button("BAddEmpty", Text("BAddEmpty"));
+    BAddFromList = button("BAddFromList", Text("BAddFromList"));
+    BSort = glyph("BSort", QStyle::SP_FileDialogListView);
+    BUp = glyph("BUp", QStyle::SP_ArrowUp);
+    BDown = glyph("BDown", QStyle::SP_ArrowDown);
+    BDelete = glyph("BDelete", QStyle::SP_TrashIcon);
+    BComment = button("BComment", Text("BCommentEmpty"));
+    BDiscounts = button("BDiscounts", Text("BDiscounts"));
+    BFunds = button("BFunds", Text("BFunds"));
+    BFunds->hide();
+
+    List->OnDrawCell = [this](TSmartListView*, TSmartListItem* row, int column, const QString& text,
+                              const QRect& rect, bool& defaultDraw) {
+        DrawCell(row, column, text, rect, defaultDraw);
+    };
+    List->OnSelectionChanged = [this](TSmartListView*) { UpdateControls(); };
+    PlaceControls();
+}
+
+TProductsGridFrame::~TProductsGridFrame() {
+    List->OnDrawCell = nullptr;
+    List->OnSelectionChanged = nullptr;
+}
+
+void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
+    if (list == nullptr) {
+        FDocument = nullptr;
+        FVatRecords = nullptr;
+        FReceiptRecords = nullptr;
+        FMarginRecords = nullptr;
+        FCorrectionRecords = nullptr;
+        TObjectsFrame::SetObjectList(nullptr);
+        return;
+    }
+    switch (list->TypeId) {
+        case 14:
+        case 21:
+        case 24:
+        case 27:
+        case 34:
+        case 43:
+            TObjectsFrame::SetObjectList(list);
+            break;
+        default:
+            break;
+    }
+}
+
+void TProductsGridFrame::Rebuild() {
+    if (Objects == nullptr)
+        return;
+    FDocument = nullptr;
+    FVatRecords = nullptr;
+    FReceiptRecords = nullptr;
+    FMarginRecords = nullptr;
+    FCorrectionRecords = nullptr;
+    switch (Objects->TypeId) {
+        case 14:
+        case 27:
+        case 34:
+            FMode = gmVat;
+            FVatRecords = dynamic_cast<TRegularInvoiceRecordsListBase*>(Objects);
+            FDocument = FVatRecords != nullptr ? FVatRecords->GetInvoice() : nullptr;
+            break;
+        case 21:
+            FMode = gmReceipt;
+            FReceiptRecords = dynamic_cast<TGrossPricedRecordsList*>(Objects);
+            FDocument = FReceiptRecords != nullptr ? FReceiptRecords->GetSaleDocument() : nullptr;
+            break;
+        case 24: {
+            FMode = gmMargin;
+            FMarginRecords = dynamic_cast<TMarginInvoiceRecordsList*>(Objects);
+            TMarginInvoice* margin =
+                FMarginRecords != nullptr ? FMarginRecords->GetDocument() : nullptr;
+            FDocument = margin;
+            const QSignalBlocker blocker(CBFlagZeroRate);
+            CBFlagZeroRate->setChecked(margin != nullptr && margin->GetMarginFlag());
+            break;
+        }
+        case 43:
+            FMode = gmCorrection;
+            FCorrectionRecords = dynamic_cast<TCrtInvoiceRecordsList*>(Objects);
+            FDocument = FCorrectionRecords != nullptr ? FCorrectionRecords->GetDocument() : nullptr;
+            break;
+        default:
+            return;
+    }
+    AssignColumns();
+    TObjectsFrame::Rebuild();
+    UpdateControls();
+    UpdateSummary();
+}
+
+uint32_t TProductsGridFrame::CalcMode() const {
+    const TBasicInvoiceData* data = FDocument != nullptr ? FDocument->GetInvoiceData() : nullptr;
+    return data != nullptr ? data->CalcMode.GetValue() : kCalcMixed;
+}
+
+uint32_t TProductsGridFrame::DiscountType() const {
+    const TBasicInvoiceData* data = FDocument != nullptr ? FDocument->GetInvoiceData() : nullptr;
+    return data != nullptr ? data->DiscountType.GetValue() : kDiscountOff;
+}
+
+void TProductsGridFrame::AssignColumns() {
+    for (int* index :
+         {&ColName, &ColSymbol, &ColLabel, &ColUnit, &ColQuantity, &ColDiscount, &ColNetPrice,
+          &ColNetValue, &ColRate, &ColTaxValue, &ColGrossPrice, &ColGrossValue})
+        *index = -1;
+    const uint32_t mode = CalcMode();
+    int next = 0;
+    auto take = [&next](int& index) { index = next++; };
+    take(ColName);
+    take(FMode == gmCorrection ? ColLabel : ColSymbol);
+    if (FMode == gmReceipt) {
+        // A receipt has no symbol column: its second column is the unit.
+        ColSymbol = -1;
+        next = 1;
+    }
+    take(ColUnit);
+    take(ColQuantity);
+    if (DiscountType() != kDiscountOff)
+        take(ColDiscount);
+    switch (FMode) {
+        case gmReceipt:
+            take(ColGrossPrice);
+            take(ColGrossValue);
+            return;
+        case gmMargin:
+            take(ColNetPrice);
+            take(ColRate);
+            take(ColGrossValue);
+            return;
+        case gmVat:
+        case gmCorrection:
+            break;
+    }
+    if (mode == kCalcGross) {
+        take(ColGrossPrice);
+        take(ColRate);
+        take(ColGrossValue);
+    } else if (mode == kCalcNet) {
+        take(ColNetPrice);
+        take(ColRate);
+        take(ColNetValue);
+    } else if (FMode == gmVat) {
+        take(ColNetPrice);
+        take(ColRate);
+        take(ColGrossPrice);
+        take(ColGrossValue);
+    } else {
+        take(ColNetPrice);
+        take(ColRate);
+        take(ColGrossPrice);
+        take(ColNetValue);
+        take(ColTaxValue);
+        take(ColGrossValue);
+    }
+}
+
+void TProductsGridFrame::AddColumn(int index, const char* key, Qt::Alignment alignment,
+                                   bool editable) {
+    if (index < 0)
+        return;
+    TSmartListColumn* column = List->Columns->Add();
+    column->SetDataType(dtStr);
+    column->EditMode = emEdit;
+    column->Editable = editable;
+    column->SetAlignment(alignment);
+    column->SetCaption(key != nullptr ? Text(key) : QString());
+}
+
+void TProductsGridFrame::BuildColumns() {
+    List->SetShowColumnHeaders(false);
+    List->Columns->Clear();
+    List->SetShowColumnHeaders(true);
+    const bool correction = FMode == gmCorrection;
+    const bool rr = FDocument != nullptr && FDocument->GetKind() == kDocVatRR;
+    const uint32_t mode = CalcMode();
+    AddColumn(ColName, correction ? "CrtNameCol" : "NameCol", Qt::AlignLeft, true);
+    AddColumn(ColLabel, nullptr, Qt::AlignHCenter, false);
+    if (FMode == gmVat || FMode == gmMargin)
+        AddColumn(ColSymbol, rr ? "DescCol" : "SymbolCol", Qt::AlignHCenter, true);
+    AddColumn(ColUnit, correction ? "CrtUnitCol" : "UnitCol", Qt::AlignHCenter, true);
+    AddColumn(ColQuantity, "QuantityCol", Qt::AlignHCenter, true);
+    AddColumn(ColDiscount, "DiscountCol", Qt::AlignHCenter, DiscountType() == kDiscountProduct);
+    const char* grossPriceKey = FMode == gmReceipt ? "PriceCol" : "GrossPriceCol";
+    auto netPrice = [&] {
+        AddColumn(ColNetPrice, FMode == gmMargin ? "PriceCol" : "NetPriceCol", Qt::AlignRight,
+                  true);
+    };
+    auto rate = [&] {
+        if (FMode != gmReceipt)
+            AddColumn(ColRate, "RateCol", Qt::AlignHCenter, true);
+    };
+    auto grossPrice = [&] { AddColumn(ColGrossPrice, grossPriceKey, Qt::AlignRight, true); };
+    if ((FMode == gmVat || correction) && mode == kCalcGross) {
+        grossPrice();
+        rate();
+    } else {
+        netPrice();
+        rate();
+        grossPrice();
+    }
+    AddColumn(ColNetValue, "NetValCol", Qt::AlignRight, true);
+    AddColumn(ColTaxValue, "TaxValCol", Qt::AlignRight, true);
+    AddColumn(ColGrossValue,
+              FMode == gmReceipt || FMode == gmMargin ? "TotalAmountCol" : "GrossValCol",
+              Qt::AlignRight, false);
+
+    const bool discount = ColDiscount >= 0;
+    std::vector<double> ratios;
+    auto add = [&ratios](std::initializer_list<double> values) {
+        ratios.insert(ratios.end(), values);
+    };
+    switch (FMode) {
+        case gmReceipt:
+            add({0.5, 0.1, 0.1});
+            if (discount)
+                add({0.1});
+            add({0.15, 0.15});
+            break;
+        case gmMargin:
+            add({0.39, 0.11, 0.08, 0.08});
+            if (discount)
+                add({0.08});
+            add({0.13, 0.08, 0.13});
+            break;
+        case gmCorrection:
+            add({0.31, 0.08, 0.07, 0.07});
+            if (discount)
+                add({0.07});
+            add({0.12, 0.07});
+            if (mode != kCalcNet && mode != kCalcGross)
+                add({0.12, 0.12, 0.12});
+            add({0.12});
+            break;
+        case gmVat:
+            add(rr ? std::initializer_list<double>{0.28, 0.15}
+                   : std::initializer_list<double>{0.32, 0.11});
+            add({0.07, 0.07});
+            if (discount)
+                add({0.07});
+            add({0.12, 0.07});
+            if (mode != kCalcNet && mode != kCalcGross)
+                add({0.12});
+            add({0.12});
+            break;
+    }
+    const double sum = std::accumulate(ratios.begin(), ratios.end(), 0.0);
+    // A correction grid whose ratios reach 1 keeps them: its columns are then
+    // wider than the grid, which scrolls sideways.
+    if (!correction || sum < 1.0)
+        geometry::NormalizeDoublePrecisionSet(ratios, 1.0);
+    FRatios = ratios;
+    SetColumnWidthRatios(ratios);
+}
+
+void TProductsGridFrame::FillRows() {
+    if (FMode != gmCorrection) {
+        TObjectsFrame::FillRows();
+        return;
+    }
+    if (Objects == nullptr)
+        return;
+    const bool wasUpdating = Updating;
+    Updating = true;
+    try {
+        for (int32_t i = 0; i < Objects->GetCount(); ++i) {
+            TBasicDataObject* object = Objects->GetItem(i);
+            if (object == nullptr || object->IsDeleted || !AcceptObject(object))
+                continue;
+            AddRow(object);
+        }
+    } catch (...) {
+        Updating = wasUpdating;
+        throw;
+    }
+    Updating = wasUpdating;
+}
+
+TSmartListItem* TProductsGridFrame::AddRow(TBasicDataObject* object) {
+    auto* item = dynamic_cast<TCrtInvoiceRecord*>(object);
+    if (FMode != gmCorrection || item == nullptr)
+        return TObjectsFrame::AddRow(object);
+    const bool wasUpdating = Updating;
+    Updating = true;
+    TSmartListItem* last = nullptr;
+    try {
+        for (TCrtSubrecord* state : {item->GetBefore(), item->GetAfter()}) {
+            last = List->Items->Add();
+            last->Data = state;
+            FillRow(last);
+        }
+    } catch (...) {
+        Updating = wasUpdating;
+        throw;
+    }
+    Updating = wasUpdating;
+    return last;
+}
+
+void TProductsGridFrame::FillRow(TSmartListItem* row) {
+    if (row == nullptr || row->Data == nullptr)
+        return;
+    auto* object = static_cast<TBasicDataObject*>(row->Data);
+    switch (FMode) {
+        case gmVat: {
+            auto* item = dynamic_cast<TRegInvoiceRecordBase*>(object);
+            if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
+                return;
+            const TProduct& product = *item->GetProduct();
+            // The invoice's settings are read once for the row's values.
+            const TLineCalcContext context = TLineCalcContext::Of(item->GetInvoice());
+            FillProductCells(*this, row, product, *item->GetQuantity(), item->DiscountIn(context));
+            const int decimals = product.PriceDecimals.GetValue();
+            SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
+            SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
+            SetCell(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), decimals));
+            const TLineAmounts amounts = item->ComputeAmounts(context, false);
+            SetCell(row, ColNetValue, Value(amounts.Net));
+            SetCell(row, ColGrossValue, Value(amounts.Gross));
+            return;
+        }
+        case gmReceipt:
+        case gmMargin: {
+            auto* item = dynamic_cast<TGrossPricedRecord*>(object);
+            if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
+                return;
+            const TProduct& product = *item->GetProduct();
+            FillProductCells(*this, row, product, *item->GetQuantity(), item->GetDiscount());
+            if (FMode == gmReceipt)
+                SetCell(row, ColSymbol, QString());
+            const QString price =
+                Price(product.GrossPrice.GetValue(), product.PriceDecimals.GetValue());
+            // Both modes hold the gross unit price in their one price column.
+            SetCell(row, FMode == gmReceipt ? ColGrossPrice : ColNetPrice, price);
+            if (FMode == gmMargin)
+                SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
+            SetCell(row, ColGrossValue, Value(item->GetAmount()));
+            return;
+        }
+        case gmCorrection:
+            FillCorrectionRow(row);
+            return;
+    }
+}
+
+void TProductsGridFrame::FillCorrectionRow(TSmartListItem* row) {
+    auto* state = dynamic_cast<TCrtSubrecord*>(static_cast<TBasicDataObject*>(row->Data));
+    TCrtInvoiceRecord* item = state != nullptr ? state->GetRecord() : nullptr;
+    if (item == nullptr || state->GetProduct() == nullptr || state->GetQuantity() == nullptr)
+        return;
+    const bool before = state == item->GetBefore();
+    const bool gross = CalcMode() == kCalcGross;
+    const TProduct& product = *state->GetProduct();
+    const int decimals = product.PriceDecimals.GetValue();
+    SetCell(row, ColName,
+            QString::fromStdU16String(before ? item->Name.GetValue() : item->Title.GetValue()));
+    SetCell(row, ColLabel, Text(before ? "CrtAnte" : "CrtPost"));
+    SetCell(row, ColUnit, QString::fromStdU16String(product.Unit.GetValue()));
+    SetCell(row, ColQuantity, QString::fromStdString(state->GetQuantity()->GetQuantityLocalText()));
+    SetCell(row, ColDiscount, Percent(before ? product.Discount.GetValue() : state->GetDiscount()));
+    SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
+    SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
+    SetCell(row, ColGrossPrice,
+            before && !gross ? QString() : Price(product.GrossPrice.GetValue(), decimals));
+    SetCell(row, ColNetValue, Value(state->NetAmount.GetValue()));
+    SetCell(row, ColTaxValue, Value(state->TaxAmount.GetValue()));
+    SetCell(row, ColGrossValue, Value(state->GrossAmount.GetValue()));
+
+    // The before row takes the corrected invoice's values as typed; the
+    // after row's values are computed.
+    if (before)
+        SetCellEditable(row, ColDiscount, true);
+    for (int column : {ColNetValue, ColTaxValue, ColGrossValue})
+        SetCellEditable(row, column, before);
+    SetCellEditable(row, ColGrossPrice, !before || gross);
+}
+
+bool TProductsGridFrame::StoreRow(TSmartListItem*, bool) {
+    return true;
+}
+
+QString TProductsGridFrame::CurrencySuffix() const {
+    if (FDocument == nullptr || FDocument->GetData() == nullptr)
+        return {};
+    const auto* currency = dynamic_cast<const TCurrency*>(
+        GetCurrencies().FindById(FDocument->GetData()->Currency.GetValue()));
+    if (currency == nullptr)
+        return {};
+    QString sign = QString::fromStdU16String(currency->Sign.GetValue()).trimmed();
+    if (sign.isEmpty())
+        sign = QString::fromStdU16String(currency->IsoCode.GetValue()).trimmed();
+    return sign.isEmpty() ? QString() : " " + sign;
+}
+
+void TProductsGridFrame::UpdateSummary() {
+    const QString suffix = CurrencySuffix();
+    auto amount = [&suffix](Money value) { return (Value(value) + suffix).toStdU16String(); };
+    auto lines = [](const char* key, const translation::TGlsArgsW& args, int count) {
+        return QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n", args, count));
+    };
+    QString text;
+    if (FVatRecords != nullptr) {
+        const bool rr = FDocument != nullptr && FDocument->GetKind() == kDocVatRR;
+        text = lines(
+            rr ? "VatRRSummary" : "VatSummary",
+            GLS_StrArgsW(amount(FVatRecords->GetNetValue()), amount(FVatRecords->GetGrossValue()),
+                         amount(FVatRecords->GetTaxAmount())),
+            3);
+    } else if (FReceiptRecords != nullptr) {
+        text = lines("RcpSummary", GLS_StrArgsW(amount(FReceiptRecords->GetTotal())), 1);
+    } else if (FMarginRecords != nullptr) {
+        text = lines("RcpSummary", GLS_StrArgsW(amount(FMarginRecords->GetTotal())), 1);
+        if (CBFlagZeroRate->isChecked()) {
+            text += "\n" + lines("ZeroRateSummary",
+                                 GLS_StrArgsW(amount(FMarginRecords->GetZeroRateTotal())), 1);
+        }
+    } else if (FCorrectionRecords != nullptr) {
+        text = lines("CrtSummary",
+                     GLS_StrArgsW(amount(FCorrectionRecords->GetNetValue()),
+                                  amount(FCorrectionRecords->GetGrossValue()),
+                                  amount(FCorrectionRecords->GetTaxAmount())),
+                     3);
+    }
+    LSummary->setText(text);
+    PlaceControls();
+}
+
+void TProductsGridFrame::UpdateControls() {
+    CBFlagZeroRate->setVisible(FMode == gmMargin && Objects != nullptr);
+    BFunds->hide();
+    if (FDocument != nullptr) {
+        const TBasicDocumentData* data = FDocument->GetData();
+        const bool blank = data == nullptr ||
+                           QString::fromStdU16String(data->Remarks.GetValue()).trimmed().isEmpty();
+        BComment->setText(Text(blank ? "BCommentEmpty" : "BCommentEdit"));
+        BFunds->setVisible(FDocument->GetKind() == kDocVatRR);
+    }
+    TSmartListItem* current = List->Items->GetSelected();
+    if (current == nullptr)
+        current = List->Items->GetFocused();
+    BDelete->setEnabled(current != nullptr);
+    const int count = List->Items->GetCount();
+    const int index = current != nullptr ? current->GetIndex() : -1;
+    const bool pairs = FMode == gmCorrection;
+    BSort->setEnabled(count > (pairs ? 2 : 1));
+    BUp->setEnabled(current != nullptr && index > (pairs ? 1 : 0));
+    BDown->setEnabled(current != nullptr && index < count - (pairs ? 2 : 1));
+    PlaceControls();
+}
+
+void TProductsGridFrame::PlaceControls() {
+    const int checkHeight = CBFlagZeroRate->sizeHint().height();
+    const int gap = checkHeight / 4;
+    const int buttonHeight = 27;
+    const QSize summary = LSummary->sizeHint();
+    const int summaryTop = height() - summary.height();
+    LSummary->setGeometry(width() - summary.width() - 4, summaryTop, summary.width(),
+                          summary.height());
+    int buttonsTop = summaryTop;
+    int gridBottom = summaryTop - gap;
+    if (!CBFlagZeroRate->isHidden()) {
+        const int checkTop = summaryTop - checkHeight - buttonHeight;
+        CBFlagZeroRate->setGeometry(0, std::max(0, checkTop), CBFlagZeroRate->sizeHint().width(),
+                                    checkHeight);
+        gridBottom = checkTop - gap;
+        buttonsTop = checkTop + checkHeight;
+    }
+    List->setGeometry(0, 0, width(), std::max(0, gridBottom));
+    int left = 0;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             BAddEmpty, BAddFromList, BSort, BUp, BDown, BDelete, BComment, BDiscounts, BFunds}) {
+        if (widget->isHidden())
+            continue;
+        const int w = std::max(widget->sizeHint().width(), buttonHeight);
+        widget->setGeometry(left, buttonsTop, w, buttonHeight);
+        left += w + 4;
+    }
+}
+
+void TProductsGridFrame::resizeEvent(QResizeEvent* event) {
+    TObjectsFrame::resizeEvent(event);
+    UpdateControls();
+}
+
+bool TProductsGridFrame::IsPriceBaseCell(int row, int column) const {
+    if (row < 0 || row >= List->Items->GetCount() || column < 0)
+        return false;
+    if (FMode != gmVat && !(FMode == gmCorrection && row % 2 == 1))
+        return false;
+    auto* object = static_cast<TBasicDataObject*>(List->Items->GetItems(row)->Data);
+    const TProduct* product = nullptr;
+    if (auto* item = dynamic_cast<TRegInvoiceRecordBase*>(object))
+        product = item->GetProduct();
+    else if (auto* state = dynamic_cast<TCrtSubrecord*>(object))
+        product = state->GetProduct();
+    if (product == nullptr)
+        return false;
+    const uint32_t basis = product->CalcBy.GetValue();
+    return (column == ColNetPrice && basis == kBasisNet) ||
+           (column == ColGrossPrice && basis == kBasisGross);
+}
+
+void TProductsGridFrame::DrawCell(TSmartListItem* row, int column, const QString& text,
+                                  const QRect& rect, bool& defaultDraw) {
+    TSmartListCanvas* canvas = row->GetCanvas();
+    if (canvas == nullptr || canvas->Painter == nullptr)
+        return;
+    const int index = row->GetIndex();
+    TSmartListCell* cell = row->GetCell(column);
+    const bool selected = row->SelectedCell == cell && cell != nullptr;
+    const bool editable = cell != nullptr && cell->GetEditable();
+    const bool priceBase = IsPriceBaseCell(index, column);
+    const QPalette& palette = List->palette();
+    canvas->FontColor = palette.color(QPalette::Text);
+    if (priceBase)
+        canvas->FontColor = kMaroon;
+    if (selected)
+        canvas->FontColor = Qt::white;
+    QColor background = palette.color(QPalette::Button);
+    if (editable) {
+        background = selected ? (priceBase ? kMaroon : palette.color(QPalette::Highlight))
+                              : palette.color(QPalette::Base);
+    }
+    const bool shaded = FMode == gmCorrection ? (index / 2) % 2 == 1 : index % 2 == 1;
+    if (!selected && shaded)
+        background = imaging::DarkenColor(background, 10);
+    canvas->BrushColor = background;
+    canvas->FillRect(rect);
+    canvas->PenColor = palette.color(QPalette::Mid);
+    const bool bold = FMode == gmCorrection && column == ColName && index % 2 == 0;
+    if (!bold) {
+        defaultDraw = true;
+        return;
+    }
+    // The grid would draw in its own font: a bold name is drawn here.
+    QFont font = row->Bar() != nullptr ? row->View()->font() : QApplication::font();
+    font.setBold(true);
+    const QRect textRect = rect.adjusted(3, 0, -3, 0);
+    canvas->Painter->setFont(font);
+    canvas->Painter->setPen(canvas->FontColor);
+    canvas->Painter->drawText(
+        textRect, static_cast<int>(Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine),
+        QFontMetrics(font).elidedText(text, Qt::ElideRight, textRect.width()));
+}
+
+bool TProductsGridFrame::GridHasFocus() const {
+    const QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr && (focus == List || List->isAncestorOf(focus));
+}
