@@ -1,0 +1,20 @@
+#include "lists/report_dialog_registration.h"
+
+#include <memory>
+
+#include "lists/export_report_wnd.h"
+#include "lists/print_report_format_wnd.h"
+#include "shell/window_registry.h"
+
+void RegisterReportDialogs() {
+    RegisterWindow("TPrintReportFormatWnd",
+                   [] { return std::make_unique<TPrintReportFormatWnd>(); });
+    RegisterWindow("TPrintSalesReportFormatWnd",
+                   [] { return std::make_unique<TPrintSalesReportFormatWnd>(); });
+    RegisterWindow(kPrintReportWndClass, [] {
+        return std::make_unique<TPrintReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));
+    });
+    RegisterWindow(kHtmlReportWndClass, [] { return std::make_unique<THtmlReportWnd>(); });
+    RegisterWindow(kXlsReportWndClass, [] { return std::make_unique<TXlsReportWnd>(); });
+}
