@@ -264,6 +264,33 @@ void TPrintReportWnd::BFormatClick() {
     }
 }
 
+TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidget* parent)
+    : TPrintReportWnd(format, parent) {
+    setObjectName("PrintSalesReportWnd");
+}
+
+void TPrintSalesReportWnd::LoadFormatWindow() {
+    TPrintReportFormatWnd* format = FormatWnd();
+    format->SetFontName(QString::fromStdString(GetSalesReportFontName()));
+    format->SetFontSize(GetSalesReportFontSize());
+    format->SetMarginLeft(GetSalesReportMarginLeft());
+    format->SetMarginTop(GetSalesReportMarginTop());
+    format->SetMarginRight(GetSalesReportMarginRight());
+    format->SetMarginBottom(GetSalesReportMarginBottom());
+}
+
+void TPrintSalesReportWnd::StoreFormatWindow() {
+    const TPrintReportFormatWnd* format = FormatWnd();
+    const QString font = format->GetFontName();
+    if (!font.isEmpty())
+        SetSalesReportFontName(font.toStdString());
+    SetSalesReportFontSize(format->GetFontSize());
+    SetSalesReportMarginLeft(format->GetMarginLeft());
+    SetSalesReportMarginTop(format->GetMarginTop());
+    SetSalesReportMarginRight(format->GetMarginRight());
+    SetSalesReportMarginBottom(format->GetMarginBottom());
+}
+
 // --- Files ---
 
 TFileReportWnd::TFileReportWnd(const QString& suffix, const QString& filters, QWidget* parent)
@@ -342,6 +369,10 @@ THtmlReportWnd::THtmlReportWnd(QWidget* parent)
     : TFileReportWnd("html", "Pliki HTML (*.html *.htm);;Wszystkie pliki (*)", parent) {
     setObjectName("HtmlReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport jako HTML"));
+}
+
+THtmlSalesReportWnd::THtmlSalesReportWnd(QWidget* parent) : THtmlReportWnd(parent) {
+    setObjectName("HtmlSalesReportWnd");
 }
 
 TXlsReportWnd::TXlsReportWnd(QWidget* parent)

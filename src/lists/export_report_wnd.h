@@ -139,6 +139,19 @@ class TPrintReportWnd : public TExportReportBaseWnd, public TPrintReportDialog {
     TPrintReportFormatWnd* FFormat;
 };
 
+// The sales register's print dialog: the sales-register format values and an
+// amounts summary (section PRINTSALESREPORTWND).
+class TPrintSalesReportWnd : public TPrintReportWnd {
+    Q_OBJECT
+
+  public:
+    explicit TPrintSalesReportWnd(TPrintReportFormatWnd* format = nullptr,
+                                  QWidget* parent = nullptr);
+    bool AddSummary() const override { return true; }
+    void LoadFormatWindow() override;
+    void StoreFormatWindow() override;
+};
+
 // Saves the list to a file chosen with SBFile (sections HTMLREPORTWND and
 // XLSREPORTWND). Typing into EFile does not by itself re-evaluate BSave: that
 // happens on showing, after the file picker and on every column-box click.
@@ -178,6 +191,15 @@ class THtmlReportWnd : public TFileReportWnd {
 
   public:
     explicit THtmlReportWnd(QWidget* parent = nullptr);
+};
+
+// The sales register's XHTML dialog: with an amounts summary.
+class THtmlSalesReportWnd : public THtmlReportWnd {
+    Q_OBJECT
+
+  public:
+    explicit THtmlSalesReportWnd(QWidget* parent = nullptr);
+    bool AddSummary() const override { return true; }
 };
 
 class TXlsReportWnd : public TFileReportWnd {

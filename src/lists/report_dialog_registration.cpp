@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "lists/csv_report_wnd.h"
 #include "lists/export_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "shell/window_registry.h"
@@ -15,6 +16,12 @@ void RegisterReportDialogs() {
         return std::make_unique<TPrintReportWnd>(
             GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));
     });
+    RegisterWindow("TPrintSalesReportWnd", [] {
+        return std::make_unique<TPrintSalesReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintSalesReportFormatWnd"));
+    });
+    RegisterWindow("THtmlSalesReportWnd", [] { return std::make_unique<THtmlSalesReportWnd>(); });
     RegisterWindow(kHtmlReportWndClass, [] { return std::make_unique<THtmlReportWnd>(); });
     RegisterWindow(kXlsReportWndClass, [] { return std::make_unique<TXlsReportWnd>(); });
+    RegisterWindow(kCsvReportWndClass, [] { return std::make_unique<TCsvReportWnd>(); });
 }

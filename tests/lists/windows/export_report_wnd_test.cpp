@@ -22,6 +22,7 @@
 
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
+#include "lists/csv_report_wnd.h"
 #include "lists/export_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "lists/report_dialog_registration.h"
@@ -348,6 +349,102 @@ TEST(PrintReportFormatWnd, FormatButtonLoadsAndStoresTheListReportValues) {
         (*set)(20);
 }
 
+TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
+    TPrintSalesReportFormatWnd format;
+    TPrintSalesReportWnd dialog(&format);
+    EXPECT_TRUE(dialog.AddSummary());
+    EXPECT_TRUE(THtmlSalesReportWnd().AddSummary());
+    EXPECT_FALSE(THtmlReportWnd().AddSummary());
+    SetSalesReportMarginTop(33);
+    const int listTop = GetReportMarginTop();
+    WhenModalShows([&](QWidget*) {
+        EXPECT_EQ(format.GetMarginTop(), 33);
+        format.BDefault->click();
+        format.BOK->click();
+    });
+    dialog.BFormat->click();
+    EXPECT_EQ(GetSalesReportMarginTop(), 10);
+    EXPECT_EQ(GetSalesReportFontSize(), 8);
+    EXPECT_EQ(GetReportMarginTop(), listTop);  // the list-report values untouched
+}
+
+TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
+    TCsvReportWnd dialog;
+    EXPECT_EQ(dialog.GetSeparator(), ',');
+    EXPECT_EQ(dialog.GetDecimalSeparator(), ',');
+    EXPECT_EQ(dialog.GetDateFormat(), "dd-mm-yyyy");
+    EXPECT_EQ(dialog.GetCharset(), 12);
+    EXPECT_FALSE(dialog.GetHeading());
+
+    struct SeparatorCase {
+        QRadioButton* radio;
+        QString other;
+        char expected;
+    };
+    for (const SeparatorCase& c :
+         {SeparatorCase{dialog.RBTabulator, "|", '\t'}, SeparatorCase{dialog.RBSemicolon, "|", ';'},
+          SeparatorCase{dialog.RBComma, "|", ','}, SeparatorCase{dialog.RBOther, "|", '|'},
+          SeparatorCase{dialog.RBOther, "", ','},
+          SeparatorCase{dialog.RBOther, QString::fromUtf8("ą"), ','}}) {
+        dialog.EOther->setText(c.other);
+        c.radio->click();
+        EXPECT_EQ(dialog.GetSeparator(), c.expected) << c.radio->objectName().toStdString();
+    }
+    dialog.EOther->setText("ab");
+    EXPECT_EQ(dialog.EOther->text(), "a");  // one character at most
+
+    dialog.CBDecimalSeparator->setCurrentIndex(1);
+    EXPECT_EQ(dialog.GetDecimalSeparator(), '.');
+
+    // Offered with "RRRR"/"RR", handed out in lower case with "yyyy"/"yy".
+    ASSERT_EQ(dialog.CBDateFormat->count(), 24);
+    EXPECT_EQ(dialog.CBDateFormat->itemText(0), "DD-MM-RRRR");
+    const std::vector<std::pair<int, std::string>> dates = {
+        {5, "yy-mm-dd"}, {12, "dd.mm.yyyy"}, {18, "ddmmyyyy"}, {23, "yymmdd"}};
+    for (const auto& [index, expected] : dates) {
+        dialog.CBDateFormat->setCurrentIndex(index);
+        EXPECT_EQ(dialog.GetDateFormat(), expected) << index;
+    }
+
+    ASSERT_EQ(dialog.CBCharset->count(), 27);
+    const std::vector<int> numbers = {1,  2,  15, 16, 17, 13, 14, 18, 19, 20, 21, 22, 23, 24,
+                                      25, 26, 27, 11, 10, 9,  8,  7,  6,  5,  4,  3,  12};
+    for (int entry = 0; entry < 27; ++entry) {
+        dialog.CBCharset->setCurrentIndex(entry);
+        EXPECT_EQ(dialog.GetCharset(), numbers[static_cast<size_t>(entry)]) << entry;
+    }
+    dialog.CBCharset->setCurrentIndex(-1);
+    EXPECT_EQ(dialog.GetCharset(), 12);
+
+    dialog.CBIncludeHeadingRow->click();
+    EXPECT_TRUE(dialog.GetHeading());
+}
+
+TEST(CsvReportWnd, OpensOnTheReportPageTypingEnablesSave) {
+    TCsvReportWnd dialog;
+    auto result = Columns({1, 2, 3});
+    dialog.SetResult(result.get());
+    dialog.SetReportTitle("Ignored");
+    EXPECT_EQ(dialog.GetReportTitle(), "");
+    EXPECT_FALSE(dialog.GBTitle->isVisible());
+    ShowAndClick(dialog, dialog.BClose, [&] {
+        EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.TSReport);
+        dialog.PageControl->setCurrentWidget(dialog.TSCSV);
+        EXPECT_FALSE(dialog.BSave->isEnabled());
+        QTest::keyClicks(dialog.EFile, "out.csv");
+        EXPECT_TRUE(dialog.BSave->isEnabled());
+        dialog.RBSemicolon->click();
+        SaveScreenshot(&dialog, "csv_report_wnd");
+    });
+    EXPECT_EQ(
+        ShowAndClick(dialog, dialog.BSave,
+                     [&] { EXPECT_EQ(dialog.PageControl->currentWidget(), dialog.TSReport); }),
+        1);
+    EXPECT_EQ(dialog.GetFileName(), "out.csv");
+    EXPECT_EQ(dialog.GetSeparator(), ';');  // kept between showings
+    EXPECT_EQ(dialog.GetChosenCount(), 3);
+}
+
 namespace {
 
 // A table writer that writes one line per cell after a line naming the kind,
@@ -480,4 +577,28 @@ TEST_F(ListReportDialogsTest, PrintDialogComesBackAfterAPreviewWithTheChoicesKep
     EXPECT_EQ(output->previewed.size(), 1u);
     EXPECT_TRUE(output->printed.empty());
     EXPECT_GT(checkedAtSecond, 0u);
+}
+
+TEST_F(ListReportDialogsTest, CsvFileInTheChosenCodePage) {
+    const std::string file = DataFolder + "/customers.csv";
+    std::filesystem::remove(file);
+    WhenModalShows([&](QWidget* modal) {
+        auto* dialog = dynamic_cast<TCsvReportWnd*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        for (QCheckBox* box : dialog->ColumnBoxes())
+            if (box->property("tag").toUInt() != kCustomerName)
+                box->click();
+        dialog->RBSemicolon->click();
+        dialog->CBCharset->setCurrentIndex(17);  // Windows-1250
+        dialog->SetFileName(QString::fromStdString(file));
+        AnswerBox(QMessageBox::Ok);
+        dialog->BSave->click();
+    });
+    StoreCustomer(u"Żółw", u"Łódź");
+    window->Refresh();
+    window->ACsv->trigger();
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("Alfa"), std::string::npos) << text;
+    EXPECT_NE(text.find("\xAF\xF3\xB3w"), std::string::npos);  // "Żółw" in Windows-1250
+    EXPECT_EQ(text.find("Kraków"), std::string::npos);
 }
