@@ -1,6 +1,7 @@
 #include "editors/editors_registration.h"
 #include "layout/layout_registration.h"
 #include "lists/customer_product_registration.h"
+#include "lists/report_dialog_registration.h"
 #include "lists/seller_currency_registration.h"
 #include "output/output_windows.h"
 #include "shell/shell_windows.h"
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     RegisterShellWindows();
     RegisterSellerCurrencyWindows();
     RegisterCustomerProductWindows();
+    RegisterReportDialogs();
     RegisterLayoutWindows();
     RegisterEditorWindows();
     RegisterOutputWindows();

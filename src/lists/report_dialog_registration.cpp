@@ -1,0 +1,27 @@
+#include "lists/report_dialog_registration.h"
+
+#include <memory>
+
+#include "lists/csv_report_wnd.h"
+#include "lists/export_report_wnd.h"
+#include "lists/print_report_format_wnd.h"
+#include "shell/window_registry.h"
+
+void RegisterReportDialogs() {
+    RegisterWindow("TPrintReportFormatWnd",
+                   [] { return std::make_unique<TPrintReportFormatWnd>(); });
+    RegisterWindow("TPrintSalesReportFormatWnd",
+                   [] { return std::make_unique<TPrintSalesReportFormatWnd>(); });
+    RegisterWindow(kPrintReportWndClass, [] {
+        return std::make_unique<TPrintReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));
+    });
+    RegisterWindow("TPrintSalesReportWnd", [] {
+        return std::make_unique<TPrintSalesReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintSalesReportFormatWnd"));
+    });
+    RegisterWindow("THtmlSalesReportWnd", [] { return std::make_unique<THtmlSalesReportWnd>(); });
+    RegisterWindow(kHtmlReportWndClass, [] { return std::make_unique<THtmlReportWnd>(); });
+    RegisterWindow(kXlsReportWndClass, [] { return std::make_unique<TXlsReportWnd>(); });
+    RegisterWindow(kCsvReportWndClass, [] { return std::make_unique<TCsvReportWnd>(); });
+}
