@@ -3,6 +3,7 @@
 #include "lists/customer_product_registration.h"
 #include "lists/seller_currency_registration.h"
 #include "output/output_windows.h"
+#include "registers/register_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/startup.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv) {
     RegisterCustomerProductWindows();
     RegisterLayoutWindows();
     RegisterEditorWindows();
+    RegisterRegisterWindows();
     RegisterOutputWindows();
     RegisterEarlierDataConversion();
     return RunApplication(argc, argv);
