@@ -205,12 +205,12 @@ TEST_F(DictionaryListsTest, ARefusedDocumentShowsItsMessageAndLeavesTheList) {
     list->SelectResultFrame->SelectId(alfa);
     list->SelectResultFrame->SelectionChanged();
     Editor("TRegularInvoiceWnd").failRun = true;
-    const int queries = recorder->queries;
     AnswerBox(QMessageBox::Ok);
     list->DocumentActions.front().Action->trigger();
     ASSERT_EQ(shownBoxes.size(), 1u);
     EXPECT_NE(shownBoxes[0].find("refused"), std::string::npos);
-    EXPECT_EQ(recorder->queries, queries);
+    // The list stays as it was: its row, still selected.
+    EXPECT_EQ(list->SelectResultFrame->GetSelectedId(0), alfa);
     EXPECT_EQ(list->SelectResultFrame->GetRowCount(), 1);
 }
 
