@@ -4,6 +4,7 @@
 #include "lists/report_dialog_registration.h"
 #include "lists/seller_currency_registration.h"
 #include "output/output_windows.h"
+#include "registers/register_windows.h"
 #include "shell/shell_windows.h"
 #include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/startup.h"
@@ -17,6 +18,7 @@ int main(int argc, char** argv) {
     RegisterReportDialogs();
     RegisterLayoutWindows();
     RegisterEditorWindows();
+    RegisterRegisterWindows();
     RegisterOutputWindows();
     RegisterEarlierDataConversion();
     return RunApplication(argc, argv);

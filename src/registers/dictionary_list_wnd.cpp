@@ -1,0 +1,192 @@
+#include "registers/dictionary_list_wnd.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <string>
+
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_search.h"
+#include "lists/obj_list_side_panel_frame.h"
+#include "lists/select_result_frame.h"
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/info/hints.h"
+#include "shell/services/document_editors.h"
+#include "shell/window_manager.h"
+
+namespace {
+
+constexpr const char* kDocumentsSection = "CONTEXTINVOICES";
+
+QAction* NewAction(QObject* owner, const char* name) {
+    auto* action = new QAction(QString::fromLatin1(name), owner);
+    action->setObjectName(name);
+    return action;
+}
+
+}  // namespace
+
+TDictionaryListWnd::TDictionaryListWnd(const char* name, QWidget* parent)
+    : TObjectListBaseWnd(parent), FSection(QString::fromLatin1(name).toUpper()) {
+    setObjectName(name);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    auto* side = new TObjListSidePanelFrame(this);
+    side->setObjectName("SidePanelFrame");
+    outer->addWidget(side);
+    auto* column = new QVBoxLayout;
+    outer->addLayout(column, 1);
+
+    FiltersPanelBox = new QWidget(this);
+    FiltersPanelBox->setObjectName("FiltersPanel");
+    FiltersLayout = new QHBoxLayout(FiltersPanelBox);
+    FiltersLayout->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(FiltersPanelBox);
+
+    auto* frame = new TSelectResultFrame(this);
+    frame->setObjectName("SelectResultFrame");
+    QPalette palette = frame->List->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    frame->List->setPalette(palette);
+    column->addWidget(frame, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("BottomPanel");
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    SearchFrame = new TListSearchFrame(bottom);
+    SearchFrame->setObjectName("SearchPanel");
+    buttons->addWidget(SearchFrame, 1);
+    BAdd = new QPushButton("Dodaj...", bottom);
+    BAdd->setObjectName("BAdd");
+    BMenu = new QPushButton("Menu...", bottom);
+    BMenu->setObjectName("BMenu");
+    BClose = new QPushButton("Zamknij", bottom);
+    BClose->setObjectName("BClose");
+    for (QPushButton* button : {BAdd, BMenu, BClose}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button, 0, Qt::AlignBottom);
+    }
+    column->addWidget(bottom);
+
+    ActionList = new QObject(this);
+    ActionList->setObjectName("ActionList");
+    AOpen = NewAction(ActionList, "AOpen");
+    AAdd = NewAction(ActionList, "AAdd");
+    ADelete = NewAction(ActionList, "ADelete");
+    ASelectAll = NewAction(ActionList, "ASelectAll");
+    APrint = NewAction(ActionList, "APrint");
+    AHtml = NewAction(ActionList, "AHtml");
+    ACsv = NewAction(ActionList, "ACsv");
+    AXls = NewAction(ActionList, "AXls");
+    APdf = NewAction(ActionList, "APdf");
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->addActions({AOpen, AAdd, ADelete, ASelectAll});
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(APrint);
+    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
+    popSaveReportAs->setObjectName("popSaveReportAs");
+    popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
+    PopupMenu->addSeparator();
+    popIssue = PopupMenu->addMenu("Wystaw");
+    popIssue->setObjectName("popIssue");
+
+    SetSelectResultFrame(frame);
+    SidePanel = side;
+    SearchPanel = SearchFrame;
+    FiltersPanel = FiltersPanelBox;
+
+    connect(BAdd, &QPushButton::clicked, AAdd, &QAction::trigger);
+    connect(BMenu, &QPushButton::clicked, this, [this] {
+        try {
+            BMenuClick();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    connect(BClose, &QPushButton::clicked, this, &QWidget::close);
+}
+
+QAction* TDictionaryListWnd::AddDocumentAction(const char* name, int kind, bool separatorBefore) {
+    QAction* action = NewAction(ActionList, name);
+    if (separatorBefore)
+        popIssue->addSeparator();
+    popIssue->addAction(action);
+    DocumentActions.push_back({action, kind});
+    connect(action, &QAction::triggered, this, [this, kind] {
+        try {
+            IssueDocument(kind);
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    return action;
+}
+
+void TDictionaryListWnd::FinishForm(const std::vector<double>& widthRatios) {
+    SelectResultFrame->ShowIdColumn = false;
+    SelectResultFrame->SortLocally = true;
+    SelectResultFrame->AutoAlign = true;
+    SelectResultFrame->SetColumnClick(true);
+    SelectResultFrame->SetPopupMenu(PopupMenu);
+    SelectResultFrame->SetSearchFrame(SearchFrame, true);
+    SelectResultFrame->SetWidthRatios(widthRatios);
+    SelectResultFrame->OnListChanged = [this](TSelectResultFrame&) { UpdateCaption(); };
+    SidePanel->SetHostControls(FiltersPanelBox, SelectResultFrame, SearchFrame);
+    BindActions();
+    UpdateActionStates();
+    resize(1025, 610);
+}
+
+void TDictionaryListWnd::UpdateCaption() {
+    const int32_t total = Query && Query->Result ? Query->Result->GetRecordCount() : 0;
+    const int visible = SelectResultFrame->GetRowCount();
+    const std::string text =
+        GLS_LngStr(FSection.toStdString(), "Caption",
+                   GLS_StrArgsA(std::to_string(total), std::to_string(visible)), 2);
+    SetCaption(QString::fromStdString(text));
+}
+
+void TDictionaryListWnd::OnShellLoaded() {
+    TObjectListBaseWnd::OnShellLoaded();
+    for (const TDocumentAction& document : DocumentActions) {
+        const std::string key = document.Action->objectName().toStdString();
+        document.Action->setText(QString::fromStdString(GLS_LngStr(kDocumentsSection, key)));
+    }
+    popIssue->setTitle(QString::fromStdString(GLS_LngStr(FSection.toStdString(), "popIssue")));
+    popSaveReportAs->setTitle(
+        QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
+    UpdateCaption();
+}
+
+void TDictionaryListWnd::UpdateActionStates() {
+    TObjectListBaseWnd::UpdateActionStates();
+    const int count = SelectResultFrame->GetSelCount();
+    AOpen->setEnabled(count == 1);
+    popIssue->setEnabled(IssueEnabled(count));
+    for (const TDocumentAction& document : DocumentActions)
+        document.Action->setEnabled(IssueEnabled(count));
+}
+
+void TDictionaryListWnd::BMenuClick() {
+    if (++MenuClicks() == 2 && ShowContextMenusHint())
+        return;
+    PopupMenuAt(BMenu, PopupMenu);
+}
+
+void TDictionaryListWnd::AfterDocumentStored(const char* documentListClass) {
+    if (GetXDI()->GetMode() == 1)
+        RefreshOpenDocumentList(documentListClass);
+    else
+        RefreshList();
+}

@@ -1,0 +1,274 @@
+// The customers and products lists over the real queries (the real request
+// server through the database client), with the document editors replaced
+// by recording editors behind the real document services.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include "framework/core/display_numbers.h"
+#include "list_window_fixture.h"
+#include "lists/customer_product_registration.h"
+#include "lists/list_value_filter_wnd.h"
+#include "model/base_document.h"
+#include "model/payment_document.h"
+#include "model/product.h"
+#include "model/regular_invoice.h"
+#include "polish_separators.h"
+#include "registers/customers_list_wnd.h"
+#include "registers/products_list_wnd.h"
+#include "registers/register_windows.h"
+#include "shell/window_registry.h"
+#include "windows/recording_editor.h"
+
+namespace {
+
+constexpr uint32_t kNameField = 422;
+constexpr uint32_t kVatIdField = 423;
+constexpr uint32_t kPeselField = 432;
+
+std::string Utf8(const std::u16string& text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+class DictionaryListsTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        RegisterCustomerProductWindows();
+        RegisterRegisterWindows();
+        for (const auto& [className, typeId] : kDocumentEditors) {
+            const uint32_t type = typeId;
+            RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
+        }
+    }
+    void TearDown() override {
+        DestroyKeptWindows();
+        ListWindowTest::TearDown();
+    }
+    static uint32_t StoreParty(const std::u16string& name, const std::u16string& vatId,
+                               const std::u16string& pesel, const std::u16string& address) {
+        TCustomer customer;
+        customer.Name = name;
+        customer.VatId = vatId;
+        customer.Pesel = pesel;
+        customer.Address = address;
+        return customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    static uint32_t StoreProduct(const std::u16string& name, Money net, Money gross, double rate,
+                                 uint8_t decimals) {
+        TProduct product;
+        product.Name = name;
+        product.Unit = u"szt.";
+        product.NetPrice = net;
+        product.GrossPrice = gross;
+        product.TaxRate = rate;
+        product.PriceDecimals = decimals;
+        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    static std::vector<std::string> Captions(const TSelectResultFrame& frame) {
+        std::vector<std::string> captions;
+        const QAbstractItemModel* model = frame.List->model();
+        for (int c = 0; c < model->columnCount(); ++c)
+            captions.push_back(
+                model->headerData(c, Qt::Horizontal).toString().trimmed().toStdString());
+        return captions;
+    }
+    static std::vector<std::string> Row(const TSelectResultFrame& frame, int row) {
+        std::vector<std::string> texts;
+        for (const QString& cell : frame.FillItem(row))
+            texts.push_back(cell.toStdString());
+        return texts;
+    }
+    static TRecordingEditor& Editor(const char* className) {
+        return *GetWindowAs<TRecordingEditor>(className);
+    }
+    // Makes the list window the way the window manager does and shows its rows.
+    template <typename TWindow>
+    std::unique_ptr<TWindow> Open() {
+        auto window = std::make_unique<TWindow>();
+        window->OnShellLoaded();
+        window->RunQuery();
+        window->ShowQueryResult();
+        return window;
+    }
+
+    TScopedPolishSeparators separators;
+};
+
+TEST_F(DictionaryListsTest, CustomersShowFourColumnsAndFilterByEachPanelFilter) {
+    StoreParty(u"Alfa", u"PL8567346215", u"", u"ul. Polna 1, Kraków");
+    StoreParty(u"Beta", u"", u"44051401359", u"ul. Leśna 2, Gdańsk");
+    StoreParty(u"Gamma", u"PL5260001246", u"", u"ul. Polna 7, Łódź");
+    auto list = Open<TCustomersListWnd>();
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    // Id hidden; name, address, VAT ID, PESEL in the query's order.
+    EXPECT_EQ(Captions(frame).size(), 4u);
+    EXPECT_EQ(frame.ColumnFieldIds, (std::vector<uint32_t>{422, 424, 423, 432}));
+    EXPECT_EQ(list->windowTitle().toStdString(), "Saved customers (total count: 3 / visible: 3)");
+    EXPECT_EQ(list->EditWnd, GetWindow("TCustomerWnd"));
+
+    struct Case {
+        TListFilterBaseFrame* filter;
+        std::u16string value;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {list->NameFilter->GetFilterWnd(), u"Beta", {"Beta"}},
+        {list->NipFilter->GetFilterWnd(), u"PL5260001246", {"Gamma"}},
+        {list->PeselFilter->GetFilterWnd(), u"44051401359", {"Beta"}},
+    };
+    for (const Case& c : cases) {
+        c.filter->SetActive(true);
+        c.filter->SetValue(c.value);
+        EXPECT_EQ(Names(frame), c.names) << Utf8(c.value);
+        const std::string caption =
+            "Saved customers (total count: 3 / visible: " + std::to_string(c.names.size()) + ")";
+        EXPECT_EQ(list->windowTitle().toStdString(), caption);
+        c.filter->SetActive(false);
+        c.filter->ClearSelection();
+        frame.Refilter();
+        EXPECT_EQ(frame.GetRowCount(), 3);
+    }
+    // The address filter takes typed text: rows whose address holds it.
+    TListFilterWnd* address = list->AddressFilter->GetFilterWnd();
+    EXPECT_TRUE(address->IsEditable());
+    address->SetActive(true);
+    address->CBDictionary->setEditText("polna");
+    frame.Refilter();
+    EXPECT_EQ(Names(frame), (std::vector<std::string>{"Alfa", "Gamma"}));
+    EXPECT_EQ(list->windowTitle().toStdString(), "Saved customers (total count: 3 / visible: 2)");
+    list->resize(1025, 610);
+    list->show();
+    SaveScreenshot(list.get(), "customers_list_wnd");
+}
+
+TEST_F(DictionaryListsTest, ADocumentForOneSelectedCustomerGoesToTheEditor) {
+    StoreParty(u"Alfa", u"PL8567346215", u"", u"Kraków");
+    const uint32_t beta = StoreParty(u"Beta", u"", u"", u"Gdańsk");
+    auto list = Open<TCustomersListWnd>();
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    TRecordingEditor& invoices = Editor("TRegularInvoiceWnd");
+    TRecordingEditor& payments = Editor("TPaymentReceiptWnd");
+    std::vector<std::string> recipients;
+    invoices.inspect = [&](TBasicDataObject& object) {
+        recipients.push_back(
+            Utf8(dynamic_cast<TBasicDocument&>(object).GetRecipient()->Name.GetValue()));
+    };
+    std::vector<std::string> payers;
+    payments.inspect = [&](TBasicDataObject& object) {
+        // The customer pays on a KP: the remitter.
+        payers.push_back(Utf8(dynamic_cast<TPaymentDocument&>(object).GetRemitterText()));
+    };
+
+    // No row: nothing, and the Issue submenu is off.
+    frame.ClearSelection();
+    frame.SelectionChanged();
+    EXPECT_FALSE(list->popIssue->isEnabled());
+    list->NewSaleDocumentForSelected(1);
+    EXPECT_EQ(invoices.runs, 0);
+
+    frame.SelectId(beta);
+    frame.SelectionChanged();
+    EXPECT_TRUE(list->popIssue->isEnabled());
+    EXPECT_TRUE(list->AOpen->isEnabled());
+    // The menu's action runs the same path: VAT invoice (kind 1), KP (11).
+    for (const auto& [action, kind] : list->DocumentActions) {
+        if (kind == 1 || kind == 11)
+            action->trigger();
+    }
+    EXPECT_EQ(recipients, (std::vector<std::string>{"Beta"}));
+    EXPECT_EQ(payers, (std::vector<std::string>{"Beta, Gdańsk"}));
+    EXPECT_EQ(invoices.lastParent, list.get());
+    EXPECT_TRUE(boxes.shown.empty());
+
+    // Two rows: nothing.
+    frame.SelectAll();
+    frame.SelectionChanged();
+    EXPECT_FALSE(list->popIssue->isEnabled());
+    EXPECT_FALSE(list->AOpen->isEnabled());
+    list->NewSaleDocumentForSelected(1);
+    list->NewPaymentDocumentForSelected(11);
+    EXPECT_EQ(invoices.runs, 1);
+    EXPECT_EQ(payments.runs, 1);
+}
+
+TEST_F(DictionaryListsTest, ARefusedDocumentShowsItsMessageAndLeavesTheList) {
+    const uint32_t alfa = StoreParty(u"Alfa", u"", u"", u"Kraków");
+    auto list = Open<TCustomersListWnd>();
+    list->SelectResultFrame->SelectId(alfa);
+    list->SelectResultFrame->SelectionChanged();
+    Editor("TRegularInvoiceWnd").failRun = true;
+    AnswerBox(QMessageBox::Ok);
+    list->DocumentActions.front().Action->trigger();
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find("refused"), std::string::npos);
+    // The list stays as it was: its row, still selected.
+    EXPECT_EQ(list->SelectResultFrame->GetSelectedId(0), alfa);
+    EXPECT_EQ(list->SelectResultFrame->GetRowCount(), 1);
+}
+
+TEST_F(DictionaryListsTest, ProductsShowTheirOwnPrecisionAndGoOnOneDocumentInListOrder) {
+    const uint32_t chair = StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
+    const uint32_t screw = StoreProduct(u"Śruba", 12345, 12345, kTaxExempt, 4);
+    const uint32_t table = StoreProduct(u"Stół", 5000000, 6150000, 23.0, 2);
+    auto list = Open<TProductsListWnd>();
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    EXPECT_EQ(Captions(frame), (std::vector<std::string>{"Name", "Stat. symbol", "Meas. unit",
+                                                         "Net price", "VAT%", "Gross price"}));
+    ASSERT_EQ(frame.GetRowCount(), 3);
+    EXPECT_EQ(Row(frame, 0),
+              (std::vector<std::string>{"Krzesło", "", "szt.", "100,00", "23", "123,00"}));
+    EXPECT_EQ(Row(frame, 1),
+              (std::vector<std::string>{"Śruba", "", "szt.", "1,2345", "exempt", "1,2345"}));
+    EXPECT_EQ(list->windowTitle().toStdString(), "Saved products (total count: 3 / visible: 3)");
+    // The prices offer no header filter; name, symbol, unit and rate do.
+    frame.HeaderFiltersEnabled = true;
+    for (uint32_t field : {466u, 467u})
+        EXPECT_FALSE(frame.WantsHeaderFilter(field)) << field;
+    for (uint32_t field : {462u, 463u, 464u, 468u})
+        EXPECT_TRUE(frame.WantsHeaderFilter(field)) << field;
+
+    // Sorted by name descending: Śruba, Stół, Krzesło; all three selected.
+    frame.SortByColumn(kNameField);
+    frame.SortByColumn(kNameField);
+    frame.SelectAll();
+    frame.SelectionChanged();
+    EXPECT_FALSE(list->AOpen->isEnabled());
+    EXPECT_TRUE(list->popIssue->isEnabled());
+    std::vector<uint32_t> order;
+    for (int n = 0; n < frame.GetSelCount(); ++n)
+        order.push_back(frame.GetSelectedId(n));
+    std::vector<std::string> lines;
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.inspect = [&](TBasicDataObject& object) {
+        const auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+        for (int32_t i = 0; i < invoice.GetRecords()->GetCount(); ++i)
+            lines.push_back(
+                Utf8(invoice.GetRecords()->GetRecord(i)->GetProduct()->Name.GetValue()));
+    };
+    list->NewSaleDocumentForSelected(1);
+    EXPECT_EQ(editor.runs, 1);
+    std::vector<std::string> expected;
+    for (uint32_t id : order)
+        expected.push_back(id == chair ? "Krzesło" : id == screw ? "Śruba" : "Stół");
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(frame.GetRowCount(), 3);
+    (void)table;
+    list->resize(1025, 610);
+    list->show();
+    SaveScreenshot(list.get(), "products_list_wnd");
+}
+
+TEST_F(DictionaryListsTest, TheMainWindowCommandsFindTheListsInTheRegistry) {
+    EXPECT_TRUE(IsWindowRegistered("TCustomersListWnd"));
+    EXPECT_TRUE(IsWindowRegistered("TProductsListWnd"));
+}
+
+}  // namespace
