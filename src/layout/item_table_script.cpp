@@ -50,10 +50,7 @@ constexpr Money kMarginWideAbove = 99'999'000;    // 9,999.90
 
 // A caption of the document language: a "||" in the text breaks the line.
 WideString Caption(const std::string& section, const char* key) {
-    WideString text = GLS_LngStrW(section, key);
-    for (std::size_t at = text.find(u"||"); at != WideString::npos; at = text.find(u"||", at + 2))
-        text.replace(at, 2, u"\r\n");
-    return text;
+    return GLS_LngLinesW(section, key, kMarkupLineBreak);
 }
 
 std::string Escaped(const std::string& text) {
