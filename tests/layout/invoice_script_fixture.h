@@ -8,12 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
 #include "fake_printer.h"
 #include "golden_support.h"
 #include "invoice_builder.h"
+#include "invoice_script_support.h"
 #include "layout/invoice_script.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
@@ -47,16 +49,10 @@ class TInvoiceScriptTest : public ::testing::Test {
         previousNumbers_ = SetNumberConventions(&numbers_);
         translation::ActivateGUILang(translation::kLangPolish);
         RegisterCorrectionClasses();
-        RegisterCurrencyClasses();
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-        server_.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
-        AddCurrency(1, u"złoty", u"złote", u"złotych", u"zloty", u"PLN", u"zł");
-        AddCurrency(2, u"euro", u"euro", u"euro", u"euro", u"EUR", u"€");
+        currencies_.emplace();
     }
     void TearDown() override {
-        ReleaseCurrencyDictionary();
-        ReleaseCurrencies();
+        currencies_.reset();
         SetNumberConventions(previousNumbers_);
         SetSettings(previousSettings_);
         translation::ResetLanguages();
@@ -110,23 +106,8 @@ class TInvoiceScriptTest : public ::testing::Test {
     TActiveLanguageNumbers numbers_;
     const TNumberConventions* previousNumbers_ = nullptr;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
-    TInProcessServer server_;
+    std::optional<TTestCurrencies> currencies_;
 
-  private:
-    void AddCurrency(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
-                     const char16_t* en, const char16_t* iso, const char16_t* sign) {
-        auto currency = std::make_unique<TCurrency>();
-        currency->Id = id;
-        currency->NamePl = pl;
-        currency->NamePlPlural24 = pl24;
-        currency->NamePlPlural59 = pl59;
-        currency->NameEn = en;
-        currency->IsoCode = iso;
-        currency->Sign = sign;
-        server_.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
-        server_.Tables[kCurrenciesQuery].Rows.push_back(
-            {std::to_string(id), textconv::Utf16ToUtf8(iso)});
-    }
 };
 
 }  // namespace layouttest
