@@ -2,10 +2,11 @@
 
 #include <memory>
 
+#include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
 #include "editors/discount_wnd.h"
-#include "editors/invoice_remarks_wnd.h"
 #include "editors/invoice_mode_windows.h"
+#include "editors/invoice_remarks_wnd.h"
 #include "editors/option_frames.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
@@ -44,4 +45,5 @@ void RegisterEditorWindows() {
     Register<TFundsWnd>("TFundsWnd");
     Register<TDiscountWnd>("TDiscountWnd");
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+    Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
 }

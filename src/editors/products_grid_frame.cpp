@@ -651,3 +651,24 @@ bool TProductsGridFrame::GridHasFocus() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && (focus == List || List->isAncestorOf(focus));
 }
+
+// --- Added for the editor base's additional-settings dialog ---
+
+void TProductsGridFrame::TerritorialityChanged() {
+    if (ColRate < 0 || (FMode != gmVat && FMode != gmCorrection) || FDocument == nullptr ||
+        FDocument->GetInvoiceData() == nullptr ||
+        FDocument->GetInvoiceData()->Territoriality.GetValue() == 0)
+        return;
+    if (FMode == gmVat && FVatRecords != nullptr) {
+        for (int32_t i = 0; TRegInvoiceRecordBase* item = FVatRecords->GetRecord(i); ++i) {
+            item->GetProduct()->TaxRate = 0.0;
+            item->GetProduct()->ComputeOtherPrice();
+        }
+    }
+    const bool wasUpdating = Updating;
+    Updating = true;
+    for (int i = 0; i < List->Items->GetCount(); ++i)
+        FillRow(List->Items->GetItems(i));
+    Updating = wasUpdating;
+    UpdateSummary();
+}

@@ -129,6 +129,15 @@ class TProductsGridFrame : public TObjectsFrame {
     TMarginInvoiceRecordsList* FMarginRecords = nullptr;
     TCrtInvoiceRecordsList* FCorrectionRecords = nullptr;
     std::vector<double> FRatios;
+
+    // --- Added for the editor base's additional-settings dialog ---
+  public:
+    // The transaction's territoriality changed: with a rate column, in the
+    // VAT-rows mode a transaction that is not local (field 135 not 0) sets
+    // every item's VAT rate to 0 and derives its other price again; in the
+    // VAT-rows and correction modes every row is filled again; then
+    // UpdateSummary. Going back to local changes no rate.
+    virtual void TerritorialityChanged();
 };
 
 // The colour of price-base text and of a selected price-base cell.

@@ -90,20 +90,8 @@ void AddLines(TBasicObjectList* list, const TProductSelection* products, TInit i
         add(product);
 }
 
-// The numbering template of the kind; an empty one (no prefix, no suffix,
-// no minimum width) when the settings hold none.
-TSerialNoTemplate TemplateOf(int kind) {
-    if (const TSerialNoTemplate* found = Settings().SerialNoTemplates->FindByType(kind))
-        return *found;
-    TSerialNoTemplate empty;
-    empty.DocumentType = kind;
-    return empty;
-}
-
 WideString NextNumber(int kind, TDateTime date) {
-    const TSerialNoTemplate numbering = TemplateOf(kind);
-    return Wide(
-        RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width));
+    return Wide(ProposeTemplateSerialNo(kind, date));
 }
 
 // Stores the copy with its payment documents under fresh numbers, then
@@ -137,6 +125,19 @@ bool StorePackage(TBasicInvoice& copy, int kind) {
 }
 
 }  // namespace
+
+TSerialNoTemplate SerialNoTemplateOf(int kind) {
+    if (const TSerialNoTemplate* found = Settings().SerialNoTemplates->FindByType(kind))
+        return *found;
+    TSerialNoTemplate empty;
+    empty.DocumentType = kind;
+    return empty;
+}
+
+std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
+    const TSerialNoTemplate numbering = SerialNoTemplateOf(kind);
+    return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width);
+}
 
 void InitSaleDocument(TBasicInvoice& document) {
     TBasicDocumentData& data = Required(document.GetData(), "document data");

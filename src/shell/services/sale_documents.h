@@ -14,7 +14,11 @@
 // only.
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "framework/core/canonical_text.h"
+#include "shell/settings/serial_no_templates.h"
 
 class QWidget;
 class TBasicInvoice;
@@ -27,6 +31,14 @@ class TRegInvoiceRecordBase;
 
 // Products to put on a new document's lines, in this order.
 using TProductSelection = std::vector<const TProduct*>;
+
+// The numbering template of the kind from the settings; an empty one (no
+// prefix, no suffix, no minimum width) when the settings hold none.
+TSerialNoTemplate SerialNoTemplateOf(int kind);
+// The number the kind's template (SerialNoTemplateOf) gives for the date,
+// as the database answers it (RequestTemplateSerialNo). Throws what the
+// request throws.
+std::string ProposeTemplateSerialNo(int kind, TDateTime date);
 
 // Makes a document of `kind` (1 to 10; any other: 0, nothing made), marks
 // it a duplicate when asked, fills it (InitSaleDocument, the customer as

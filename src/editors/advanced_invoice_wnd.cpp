@@ -1,0 +1,277 @@
+#include "editors/advanced_invoice_wnd.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QToolButton>
+
+#include "editors/copy_headers_frame.h"
+#include "editors/invoice_base_wnd.h"
+#include "editors/option_frames.h"
+#include "framework/core/display_numbers.h"
+#include "lists/currency_frame.h"
+#include "lists/currency_select_wnd.h"
+#include "lists/exchange_rate_wnd.h"
+#include "model/base_document.h"
+#include "model/currency.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/dialog_support.h"
+#include "shell/language_frames.h"
+#include "shell/message_boxes.h"
+#include "shell/settings/my_settings.h"
+#include "ui_advanced_invoice_wnd.h"
+
+namespace {
+
+constexpr const char* kSection = "ADVANCEDINVOICEWND";
+constexpr int kHome = 1;  // the złoty
+
+QString FourDecimals(double value) {
+    return QString::fromStdString(FormatNumber(value, 4, true));
+}
+
+bool IsOneOf(uint32_t kind, std::initializer_list<uint32_t> kinds) {
+    for (uint32_t k : kinds)
+        if (k == kind)
+            return true;
+    return false;
+}
+
+// A whole number of at least 1, digits only (blanks around allowed).
+bool IsValidDenominator(const QString& text) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || trimmed.size() > 9)
+        return false;
+    for (QChar c : trimmed)
+        if (!c.isDigit())
+            return false;
+    return trimmed.toInt() >= 1;
+}
+
+}  // namespace
+
+TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
+    : QDialog(parent), TBaseForm(this), FUi(std::make_unique<Ui::AdvancedInvoiceWnd>()) {
+    FUi->setupUi(this);
+    setWindowFlag(Qt::Tool);
+    FUi->SBRevertCurrencies->setIcon(style()->standardIcon(QStyle::SP_BrowserReload));
+    FUi->SBDictionaryExchangeRate->setIcon(
+        style()->standardIcon(QStyle::SP_FileDialogDetailedView));
+    FUi->SBSearchExchangeRate->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    FUi->CopyHeadersFrame->SetCountVisible(true);
+    FUi->DocLanguageFrame->Load();
+    const auto currencyChanged = [this](TCurrencyFrame&) {
+        RunShowingErrors([this] { CurrencyChanged(); });
+    };
+    FUi->BaseCurrencyFrame->OnChange = currencyChanged;
+    FUi->RecalcCurrencyFrame->OnChange = currencyChanged;
+    connect(FUi->InvoiceModeFrame, &TOptionComboFrame::Changed, this,
+            [this] { CalculationModeChanged(); });
+    connect(FUi->CBRecalc, &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    connect(FUi->SBDictionaryExchangeRate, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { SBDictionaryExchangeRateClick(); }); });
+    connect(FUi->SBSearchExchangeRate, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { SBSearchExchangeRateClick(); }); });
+    connect(FUi->SBRevertCurrencies, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { SBRevertCurrenciesClick(); }); });
+    connect(FUi->BOK, &QPushButton::clicked, this,
+            [this] { RunShowingErrors([this] { BOKClick(); }); });
+    connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
+    UpdateControls();
+}
+
+TAdvancedInvoiceWnd::~TAdvancedInvoiceWnd() = default;
+
+uint32_t TAdvancedInvoiceWnd::Kind() const {
+    return FDocument != nullptr ? FDocument->GetKind() : 0;
+}
+
+bool TAdvancedInvoiceWnd::CurrencyPairValid() const {
+    const int base = FUi->BaseCurrencyFrame->GetCurrencyId();
+    const int recalc = FUi->RecalcCurrencyFrame->GetCurrencyId();
+    return (recalc == kHome && base != kHome) || (base == kHome && recalc != kHome && recalc != 0);
+}
+
+TCurrency* TAdvancedInvoiceWnd::ForeignCurrency() const {
+    int id = FUi->BaseCurrencyFrame->GetCurrencyId();
+    if (id == 0 || id == kHome)
+        id = FUi->RecalcCurrencyFrame->GetCurrencyId();
+    if (id == 0 || id == kHome)
+        return nullptr;
+    return CurrencyById(id);
+}
+
+void TAdvancedInvoiceWnd::CurrencyChanged() {
+    UpdateControls();
+    FillRateFromCurrencyList();
+}
+
+void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
+    const TCurrency* currency = CurrencyPairValid() ? ForeignCurrency() : nullptr;
+    if (currency == nullptr)
+        return;
+    FUi->EDenominator->setText(QString::number(currency->Denominator.GetValue()));
+    FUi->EExchangeRate->setText(FourDecimals(currency->CurrentRate.GetValue()));
+    FRateDate = currency->RateDate.GetValue();
+}
+
+void TAdvancedInvoiceWnd::UpdateControls() {
+    Ui::AdvancedInvoiceWnd& ui = *FUi;
+    const uint32_t k = Kind();
+    const bool pair = CurrencyPairValid();
+    const bool recalc = ui.CBRecalc->isChecked();
+    const bool noteOrDaily = IsOneOf(k, {4, 10});
+
+    const bool territoriality = !IsOneOf(k, {4, 7, 9, 10});
+    ui.LTeritoriality->setEnabled(territoriality);
+    ui.TerritorialityFrame->SetEnabled(territoriality);
+    ui.LCurrency->setEnabled(k != 4);
+    ui.BaseCurrencyFrame->SetEnabled(k != 4);
+    ui.CBRecalc->setEnabled(!noteOrDaily);
+    ui.RecalcCurrencyFrame->SetEnabled(!noteOrDaily && recalc);
+    ui.SBRevertCurrencies->setEnabled(pair && !noteOrDaily);
+
+    const bool rateShown = pair && recalc && !noteOrDaily;
+    for (QWidget* widget : std::initializer_list<QWidget*>{
+             ui.LExchangeRate, ui.EExchangeRate, ui.EDenominator, ui.LColon,
+             ui.SBDictionaryExchangeRate, ui.SBSearchExchangeRate, ui.LCurrencyRecalcMode,
+             ui.CurrencyRecalcModeFrame})
+        widget->setVisible(rateShown);
+    ui.CurrencyRecalcModeFrame->SetEnabled(pair && !IsOneOf(k, {4, 10, 7, 9}) &&
+                                           !(k == 5 && ui.InvoiceModeFrame->GetValue() == 3));
+
+    const bool documentOptions = k != 10;
+    ui.LLanguage->setEnabled(documentOptions);
+    ui.DocLanguageFrame->SetEnabled(documentOptions);
+    ui.CopyHeadersFrame->setEnabled(documentOptions);
+
+    const bool accountance = IsOneOf(k, {1, 2, 5, 6, 8, 10});
+    const bool vatDate = IsOneOf(k, {1, 2, 5, 8, 10});
+    ui.GBAccountance->setVisible(accountance);
+    ui.VatDateFrame->SetEnabled(vatDate);
+    ui.LVatDate->setEnabled(vatDate);
+    ui.LVatDateRemarks->setEnabled(vatDate);
+    ui.LVatDateRemarks->setVisible(accountance);
+    ui.Bevel->setVisible(accountance);
+    // The main layout keeps the dialog at the height of what is shown.
+    if (layout() != nullptr)
+        layout()->activate();
+}
+
+void TAdvancedInvoiceWnd::CalculationModeChanged() {
+    if (Kind() == 5 && FUi->InvoiceModeFrame->GetValue() == 3)
+        FUi->CurrencyRecalcModeFrame->SetValue(1);
+    UpdateControls();
+}
+
+int TAdvancedInvoiceWnd::GetCopyVariant() const {
+    return FUi->CopyHeadersFrame->GetValue();
+}
+
+int TAdvancedInvoiceWnd::GetCopyCount() const {
+    return FUi->CopyHeadersFrame->GetCopyCount();
+}
+
+void TAdvancedInvoiceWnd::LoadFromDocument() {
+    if (FDocument == nullptr || FDocument->GetData() == nullptr ||
+        FDocument->GetInvoiceData() == nullptr)
+        return;
+    const TBasicDocumentData& data = *FDocument->GetData();
+    const TBasicInvoiceData& invoice = *FDocument->GetInvoiceData();
+    Ui::AdvancedInvoiceWnd& ui = *FUi;
+    ui.TerritorialityFrame->SetValue(static_cast<int>(invoice.Territoriality.GetValue()));
+    ui.BaseCurrencyFrame->SetCurrencyId(static_cast<int>(data.Currency.GetValue()));
+    ui.RecalcCurrencyFrame->SetCurrencyId(static_cast<int>(data.RecalcCurrency.GetValue()));
+    ui.CBRecalc->setChecked(data.Recalculate.GetValue());
+    ui.EDenominator->setText(QString::number(data.Denominator.GetValue()));
+    ui.EExchangeRate->setText(FourDecimals(data.ExchangeRate.GetValue()));
+    ui.DocLanguageFrame->SetSelection(static_cast<int>(data.Language.GetValue()));
+    FRateDate = data.ExchangeRateDate.GetValue();
+    ui.CurrencyRecalcModeFrame->SetValue(static_cast<int>(data.RecalcMode.GetValue()));
+    ui.VatDateFrame->SetDate(invoice.VatDate.GetValue());
+    ui.InvoiceModeFrame->SetValue(static_cast<int>(invoice.CalcMode.GetValue()));
+    UpdateControls();
+}
+
+void TAdvancedInvoiceWnd::ResetCopyOptions() {
+    FUi->CopyHeadersFrame->SetValue(Settings().DefaultPages);
+    FUi->CopyHeadersFrame->SetCopyCount(Settings().CopyCount);
+}
+
+void TAdvancedInvoiceWnd::StoreToDocument() {
+    if (FDocument == nullptr || FDocument->GetData() == nullptr ||
+        FDocument->GetInvoiceData() == nullptr)
+        return;
+    TBasicDocumentData& data = *FDocument->GetData();
+    TBasicInvoiceData& invoice = *FDocument->GetInvoiceData();
+    Ui::AdvancedInvoiceWnd& ui = *FUi;
+    if (const int territoriality = ui.TerritorialityFrame->GetValue();
+        territoriality >= 0 && territoriality <= 2)
+        invoice.Territoriality = static_cast<uint32_t>(territoriality);
+    data.Currency = static_cast<uint32_t>(ui.BaseCurrencyFrame->GetCurrencyId());
+    data.RecalcCurrency = static_cast<uint32_t>(ui.RecalcCurrencyFrame->GetCurrencyId());
+    data.Recalculate = ui.CBRecalc->isChecked();
+    data.Denominator = SafeStrToInt(ui.EDenominator->text().toStdString());
+    data.ExchangeRate =
+        RoundToDecimals(LocalTextToFloat(ui.EExchangeRate->text().toStdString()), 4);
+    if (const int language = ui.DocLanguageFrame->GetSelection(); language >= 0)
+        data.Language = static_cast<uint32_t>(language);
+    data.ExchangeRateDate = FRateDate;
+    if (const int mode = ui.CurrencyRecalcModeFrame->GetValue(); mode >= 1 && mode <= 3)
+        data.RecalcMode = static_cast<uint32_t>(mode);
+    invoice.VatDate = ui.VatDateFrame->GetDate();
+    if (const int mode = ui.InvoiceModeFrame->GetValue(); mode >= 1 && mode <= 3)
+        invoice.CalcMode = static_cast<uint32_t>(mode);
+}
+
+void TAdvancedInvoiceWnd::BOKClick() {
+    Ui::AdvancedInvoiceWnd& ui = *FUi;
+    const int base = ui.BaseCurrencyFrame->GetCurrencyId();
+    const int recalc = ui.RecalcCurrencyFrame->GetCurrencyId();
+    if (ui.CBRecalc->isChecked()) {
+        if (base != kHome && recalc != kHome) {
+            ErrorMsg(GLS_LngStrW(kSection, "CurrenciesTheSameError"));
+            return;
+        }
+        if (base == kHome && recalc == kHome) {
+            ui.CBRecalc->setChecked(false);
+        } else if (CurrencyPairValid()) {
+            // Every recalculated amount divides by both.
+            const double rate =
+                RoundToDecimals(LocalTextToFloat(ui.EExchangeRate->text().toStdString()), 4);
+            if (!IsValidDenominator(ui.EDenominator->text()) || !(rate > 0.0)) {
+                ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));
+                return;
+            }
+        }
+    }
+    accept();
+}
+
+void TAdvancedInvoiceWnd::SBDictionaryExchangeRateClick() {
+    FillRateFromCurrencyList();
+}
+
+void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
+    const TCurrency* currency = ForeignCurrency();
+    if (currency == nullptr)
+        return;
+    auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
+    window->SetCurrencyId(currency->Id);
+    window->SetDate(FRateDate);
+    window->SetRate(RoundToDecimals(LocalTextToFloat(FUi->EExchangeRate->text().toStdString()), 4));
+    if (ExecOver(*window, this) != QDialog::Accepted)
+        return;
+    FRateDate = window->RateDate();
+    FUi->EExchangeRate->setText(FourDecimals(window->Rate()));
+}
+
+void TAdvancedInvoiceWnd::SBRevertCurrenciesClick() {
+    const int base = FUi->BaseCurrencyFrame->GetCurrencyId();
+    FUi->BaseCurrencyFrame->SetCurrencyId(FUi->RecalcCurrencyFrame->GetCurrencyId());
+    FUi->RecalcCurrencyFrame->SetCurrencyId(base);
+    UpdateControls();
+}

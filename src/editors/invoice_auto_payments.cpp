@@ -1,0 +1,143 @@
+// The automatic objects a new sales document gets on its first save, as the
+// settings ask for them: a remittance form, a full payment and a cash
+// voucher. Each is added to the document in memory only; the insert of the
+// document stores them with it (TInvoiceBaseWnd::SaveObject), and a failed
+// insert takes them out again.
+
+#include "editors/invoice_base_wnd.h"
+#include "model/money_arithmetic.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "model/payment_terms.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/payment_documents.h"
+#include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+// The switch of section PAYMENTS for a payment mode.
+bool AutoPaidFor(uint32_t mode) {
+    const TMySettings& settings = Settings();
+    switch (mode) {
+        case kPayCash:
+            return settings.CashAutoPaid;
+        case kPayTransfer:
+            return settings.TransferAutoPaid;
+        case kPaidInCash:
+            return settings.PaidInCashAutoPaid;
+        case kPaidByTransfer:
+            return settings.PaidByTransferAutoPaid;
+        case kPayCreditCard:
+            return settings.CardAutoPaid;
+        case kPayCashOnDelivery:
+            return settings.CashOnDeliveryAutoPaid;
+        case kPayCompensation:
+            return settings.CompensationAutoPaid;
+        case kPaySkip:
+            return settings.SkipAutoPaid;
+        default:
+            return false;
+    }
+}
+
+// Payer and payee texts and the amount as the parent gives them now, kept
+// in the payment document's own fields.
+void FixPartiesAndAmount(TPaymentDocument& document) {
+    const WideString remitter = document.GetRemitterText();
+    const WideString recipient = document.GetRecipientText();
+    const Money amount = document.GetAmount();
+    document.SetRemitterText(remitter);
+    document.SetRecipientText(recipient);
+    document.SetAmount(amount);
+}
+
+}  // namespace
+
+bool TInvoiceBaseWnd::AddAutoFullPayment() {
+    auto* document = dynamic_cast<TSaleDocument*>(GetDocument());
+    if (document == nullptr || document->Id != 0 || PaymentsEdited)
+        return false;
+    const TBasicInvoiceData* invoiceData = document->GetInvoiceData();
+    TPaymentsList* payments = document->GetPayments();
+    const TPaymentTerms* terms = document->GetPaymentTerms();
+    const TSaleDocumentData* saleData = document->GetSaleData();
+    if (invoiceData == nullptr || payments == nullptr || terms == nullptr || saleData == nullptr)
+        return false;
+    if (!invoiceData->PaymentInfoKept.GetValue() || payments->GetActiveCount() != 0)
+        return false;
+    const Money remaining = payments->GetRemainingAmount();
+    if (remaining == 0 || !AutoPaidFor(terms->Mode.GetValue()))
+        return false;
+    TPayment* payment = payments->TypedAddNew();
+    if (payment == nullptr)
+        return false;
+    payment->IsNew = true;
+    FAutoPayment = payment;
+    payment->Amount = remaining;
+    payment->Date = saleData->SaleDate.GetValue();
+    return true;
+}
+
+bool TInvoiceBaseWnd::AddAutoRemittance() {
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr || !Settings().RemittanceAutoCreate)
+        return false;
+    if (document->GetFirstRemittanceForm() != nullptr ||
+        !DocumentTypeHasPaymentDocuments(static_cast<int>(document->GetKind())) ||
+        !ShouldAutoCreateRemittance(*document))
+        return false;
+    TRemittanceForm* form = document->AddRemittanceForm();
+    if (form == nullptr)
+        return false;
+    FAutoRemittance = form;
+    InitPaymentDocument(*form, nullptr, false, 0);
+    const WideString recipientAccount = form->GetRecipientAccount();
+    const WideString remitterAccount = form->GetRemitterAccount();
+    FixPartiesAndAmount(*form);
+    form->SetRecipientAccount(recipientAccount);
+    form->SetRemitterAccount(remitterAccount);
+    return true;
+}
+
+bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr || Settings().SerialNoMode != 2)
+        return false;
+    const TPaymentsList* payments = document->GetPayments();
+    const bool paid = payments != nullptr && payments->GetActiveCount() != 0;
+    Money amount = 0;
+    bool incoming = false;
+    if (!paid) {
+        amount = document->GetGrossValue();
+        incoming = document->GetAmountDue() > 0;
+    } else {
+        amount = payments->GetPaidAmount();
+        incoming = amount > 0;
+    }
+    amount = CurrencyAbs(amount);
+
+    if (!Settings().PaymentReceiptAutoCreate || document->GetFirstKP() != nullptr)
+        return false;
+    if (document->GetFirstKW() != nullptr ||
+        !DocumentTypeHasPaymentDocuments(static_cast<int>(document->GetKind())) ||
+        !ShouldAutoCreatePaymentReceipt(*document) || amount == 0)
+        return false;
+    TPaymentReceipt* receipt = incoming ? document->AddKP() : document->AddKW();
+    if (receipt == nullptr || receipt->GetData() == nullptr)
+        return false;
+    FAutoReceipt = receipt;
+    InitPaymentDocument(*receipt, nullptr, false, 0);
+    if (paid) {
+        receipt->GetPaymentData()->AmountFromInvoice = false;
+        receipt->SetAmount(amount);
+        receipt->SetCurrency(document->GetData()->Currency.GetValue());
+    }
+    FixPartiesAndAmount(*receipt);
+    TBasicDocumentData& data = *receipt->GetData();
+    data.Number = textconv::Utf8ToUtf16(
+        ProposeTemplateSerialNo(static_cast<int>(receipt->GetKind()), data.IssueDate.GetValue()));
+    return true;
+}

@@ -1,0 +1,475 @@
+#include "editors/invoice_base_wnd.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+#include <memory>
+#include <optional>
+
+#include "database/db_server.h"
+#include "editors/advanced_invoice_wnd.h"
+#include "editors/issuer_frame.h"
+#include "editors/products_grid_frame.h"
+#include "framework/core/ascii_text.h"
+#include "framework/core/service_request_keys.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/network/database_client.h"
+#include "framework/network/request_keys.h"
+#include "framework/objects/object_factory.h"
+#include "model/base_document.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "model/sale_document.h"
+#include "model/tax_identifiers.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
+#include "shell/message_boxes.h"
+#include "shell/services/application_services.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_service_requests.h"
+
+namespace {
+
+constexpr const char* kSection = "INVOICEBASEWND";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+WideString Decimal(int64_t value) {
+    return AsciiToWide(std::to_string(value));
+}
+
+// The database client's request, cleared and filled for a question about
+// the document's number (action 51 with the sub-action).
+void PostNumberRequest(int32_t exAction, const TBasicInvoice& document) {
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add(Network::Keys::kAction, Decimal(Network::Action::kExtended));
+    request.Add(Network::Keys::kExAction, Decimal(exAction));
+    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
+    request.Add(RequestKeys::kReferentialDocumentId, Decimal(document.Id));
+    request.Add(RequestKeys::kReferentialObjectType, Decimal(document.TypeId));
+}
+
+// The list windows of the advanced view that show what a document save may
+// have changed.
+constexpr const char* kRefreshedLists[] = {"TCustomersListWnd", "TProductsListWnd",
+                                           "TSlipsListWnd"};
+
+QPushButton* MakeButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+bool RunShowingErrors(const std::function<void()>& action) {
+    try {
+        action();
+        return true;
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+        return false;
+    }
+}
+
+TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+    setObjectName("InvoiceBaseWnd");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    // 857 x 589 at 120 pixels per inch.
+    resize(686, 471);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Body = new QWidget(this);
+    Body->setObjectName("Body");
+    layout->addWidget(Body, 1);
+
+    ActionPanel = new QWidget(this);
+    ActionPanel->setObjectName("ActionPanel");
+    ActionPanel->setFixedHeight(42);
+    auto* buttons = new QHBoxLayout(ActionPanel);
+    buttons->setContentsMargins(8, 6, 8, 8);
+    buttons->addStretch(1);
+    BPrinter = MakeButton(ActionPanel, "BPrinter");
+    BPreview = MakeButton(ActionPanel, "BPreview");
+    BExtras = MakeButton(ActionPanel, "BExtras");
+    BPrint = MakeButton(ActionPanel, "BPrint");
+    BPDF = MakeButton(ActionPanel, "BPDF");
+    BSave = MakeButton(ActionPanel, "BSave");
+    BCancel = MakeButton(ActionPanel, "BCancel");
+    for (QPushButton* button : {BPrinter, BPreview, BExtras, BPrint, BPDF, BSave, BCancel})
+        buttons->addWidget(button);
+    QWidget::setTabOrder(BPrinter, BPreview);
+    QWidget::setTabOrder(BPreview, BExtras);
+    QWidget::setTabOrder(BExtras, BPrint);
+    QWidget::setTabOrder(BPrint, BPDF);
+    QWidget::setTabOrder(BPDF, BSave);
+    QWidget::setTabOrder(BSave, BCancel);
+    layout->addWidget(ActionPanel);
+    // The payments window comes with its own editor; until then the button
+    // stays off.
+    BExtras->setEnabled(false);
+
+    PdfMenu = new QMenu(this);
+    PdfMenu->setObjectName("PdfMenu");
+    popSaveAsPdf = PdfMenu->addAction(QString());
+    popSaveAsPdf->setObjectName("popSaveAsPdf");
+    popSaveAsSignedPdf = PdfMenu->addAction(QString());
+    popSaveAsSignedPdf->setObjectName("popSaveAsSignedPdf");
+    PdfMenu->addSeparator();
+    popEmail = PdfMenu->addAction(QString());
+    popEmail->setObjectName("popEmail");
+
+    connect(BSave, &QPushButton::clicked, this, &TInvoiceBaseWnd::BSaveClick);
+    connect(BCancel, &QPushButton::clicked, this, &TInvoiceBaseWnd::BCancelClick);
+    connect(BPrinter, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPrinterClick);
+    connect(BPreview, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPreviewClick);
+    connect(BPrint, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPrintClick);
+    connect(BPDF, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPDFClick);
+    connect(BExtras, &QPushButton::clicked, this, &TInvoiceBaseWnd::BExtrasClick);
+    connect(popSaveAsPdf, &QAction::triggered, this, &TInvoiceBaseWnd::popSaveAsPdfClick);
+    connect(popSaveAsSignedPdf, &QAction::triggered, this,
+            &TInvoiceBaseWnd::popSaveAsSignedPdfClick);
+    connect(popEmail, &QAction::triggered, this, &TInvoiceBaseWnd::popEmailClick);
+    OnShellLoaded();
+}
+
+TInvoiceBaseWnd::~TInvoiceBaseWnd() = default;
+
+void TInvoiceBaseWnd::OnShellLoaded() {
+    // The subclasses' sections include this one; the bar's texts are set
+    // from it also for a window whose own section does not.
+    BPrinter->setText(Text("BPrinter"));
+    BPreview->setText(Text("BPreview"));
+    BExtras->setText(Text("BExtras"));
+    BPrint->setText(Text("BPrint"));
+    BPDF->setText(Text("BPDF"));
+    BSave->setText(Text("BSave"));
+    BCancel->setText(Text("BCancel"));
+    popSaveAsPdf->setText(Text("popSaveAsPdf"));
+    popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
+    popEmail->setText(Text("popEmail"));
+}
+
+// --- Closing ---
+
+void TInvoiceBaseWnd::done(int result) {
+    bool close = false;
+    RunShowingErrors([&] {
+        if (result == QDialog::Accepted) {
+            OutputRequested = false;
+            close = Accept();
+        } else {
+            close = Discard();
+            if (close && Printed)
+                result = QDialog::Accepted;
+        }
+    });
+    if (close)
+        TObjectBaseWnd::done(result);
+}
+
+void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
+    TObjectBaseWnd::showEvent(event);
+    PaymentsEdited = false;
+}
+
+// --- Handlers ---
+
+void TInvoiceBaseWnd::BSaveClick() {
+    done(QDialog::Accepted);
+}
+
+void TInvoiceBaseWnd::BCancelClick() {
+    done(QDialog::Rejected);
+}
+
+void TInvoiceBaseWnd::BPrinterClick() {
+    RunShowingErrors([this] { PrinterSetup(); });
+}
+
+void TInvoiceBaseWnd::BPreviewClick() {
+    OutputRequested = true;
+    RunShowingErrors([this] { Preview(true, false); });
+}
+
+void TInvoiceBaseWnd::BPrintClick() {
+    OutputRequested = true;
+    RunShowingErrors([this] { Print(true, false); });
+}
+
+void TInvoiceBaseWnd::BPDFClick() {
+    PopupAtControl(BPDF, PdfMenu);
+}
+
+void TInvoiceBaseWnd::BExtrasClick() {
+    // The payments window is not part of the program yet; the button is
+    // disabled.
+}
+
+void TInvoiceBaseWnd::RunPdf(bool sign, bool email) {
+    OutputRequested = true;
+    RunShowingErrors([&] {
+        if (const TBasicInvoice* document = GetDocument())
+            DocumentFileName = GetDocumentFileName(*document);
+        DoPDF(true, false, true, sign, email);
+    });
+}
+
+void TInvoiceBaseWnd::popSaveAsPdfClick() {
+    RunPdf(false, false);
+}
+
+void TInvoiceBaseWnd::popSaveAsSignedPdfClick() {
+    RunPdf(true, false);
+}
+
+void TInvoiceBaseWnd::popEmailClick() {
+    RunPdf(false, true);
+}
+
+// --- Saving ---
+
+bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
+    replace = false;
+    PostNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, document);
+    const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
+    if (answer != Network::ReplyWords::kYes)
+        return true;
+    const std::u16string prompt =
+        GLS_LngStrW(kSection, "ReplacePrompt", document.GetData()->Number.GetValue());
+    if (MsgBox(prompt, kMbYesNo | kMbIconQuestion) != kIdYes)
+        return false;
+    replace = true;
+    return true;
+}
+
+void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
+    FAutoRemittance = nullptr;
+    FAutoPayment = nullptr;
+    FAutoReceipt = nullptr;
+    try {
+        AddAutoRemittance();
+        AddAutoFullPayment();
+        AddAutoPaymentReceipt();
+        const uint32_t id = document.CreateWithChildren(std::nullopt, std::nullopt);
+        StoredId = id;
+    } catch (...) {
+        // Nothing of the automatic objects may stay behind in the document
+        // the user goes on editing.
+        if (FAutoRemittance != nullptr)
+            document.RemovePaymentDocument(*static_cast<TPaymentDocument*>(FAutoRemittance));
+        if (FAutoReceipt != nullptr)
+            document.RemovePaymentDocument(*static_cast<TPaymentDocument*>(FAutoReceipt));
+        if (FAutoPayment != nullptr && document.GetPayments() != nullptr)
+            document.GetPayments()->DeleteItem(FAutoPayment);
+        FAutoRemittance = FAutoPayment = FAutoReceipt = nullptr;
+        throw;
+    }
+    FAutoRemittance = FAutoPayment = FAutoReceipt = nullptr;
+}
+
+bool TInvoiceBaseWnd::SaveObject(bool) {
+    TWaitCursor wait;
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr)
+        return false;
+
+    // Up to the store, any failure shows its message and ends the save:
+    // nothing after it may act on a document that was not stored.
+    bool replace = false;
+    bool stored = false;
+    RunShowingErrors([&] {
+        if (!ValidateObject(true) || !CheckSlipNumbers())
+            return;
+        if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
+            return;
+        if (document->Id == 0) {
+            InsertNewDocument(*document);
+        } else {
+            TSmartColsRange columns = document->GetChangedColumns();
+            columns.Include(0);
+            document->SetChangedColumns(columns);
+            document->SaveWithChildren(true, std::nullopt);
+        }
+        stored = true;
+    });
+    if (!stored)
+        return false;
+
+    // The document is stored: what follows cannot undo that, so a failure
+    // is shown and the save still counts.
+    if (replace) {
+        RunShowingErrors([&] {
+            PostNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            DatabaseClient()->PostText();
+        });
+    }
+    try {
+        AutoSaveToDictionaries();
+    } catch (const std::exception&) {
+        // A party or product that did not reach its list never fails the
+        // document.
+    }
+    SaveData(false);
+    for (const char* list : kRefreshedLists)
+        RunShowingErrors([list] { RefreshOpenDocumentList(list); });
+    return true;
+}
+
+bool TInvoiceBaseWnd::CheckSlipNumbers() {
+    const TBasicInvoice* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr)
+        return true;
+    const WideString number = document->GetData()->Number.GetValue();
+    if (number.empty())
+        return true;
+    const TPaymentReceiptsList* receipts = document->GetPaymentReceipts();
+    if (receipts == nullptr)
+        return true;
+    for (int32_t i = 0; i < receipts->GetCount(); ++i) {
+        const TPaymentReceipt* receipt = receipts->TypedItem(i);
+        if (receipt == nullptr || receipt->GetData() == nullptr)
+            continue;
+        if (receipt->GetData()->Number.GetValue() == number) {
+            ErrorMsg(GLS_LngStrW("INVOICESLISTWND", "ErrorSlipDuplication"));
+            return false;
+        }
+    }
+    return true;
+}
+
+// --- Prompts ---
+
+bool TInvoiceBaseWnd::ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning) {
+    if (!check)
+        return true;
+    if (OutputRequested) {
+        ErrorMsg(warning);
+        return false;
+    }
+    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdNo;
+}
+
+bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt) {
+    if (text.isEmpty() || IsValidVatId(text.toStdString()))
+        return true;
+    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) == kIdYes;
+}
+
+bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
+    if (text.isEmpty() || IsValidPesel(text.toStdString()))
+        return true;
+    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) == kIdYes;
+}
+
+// --- Document operations ---
+
+void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
+    std::unique_ptr<TBasicDataObject> copy = CreateDataObject(object.TypeId, false);
+    if (!copy)
+        return;
+    copy->CopyValues(object, false, false);
+    copy->SetChangedColumns(object.GetChangedColumns());
+    copy->IsNew = true;
+    copy->CreateWithChildren(TDuplicateCheck{3, 1}, 0);
+}
+
+void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr ||
+        DocumentKindToTypeId(static_cast<uint32_t>(kind)) != document->TypeId)
+        return;
+    std::unique_ptr<TBasicDataObject> loaded = CreateDataObject(document->TypeId, false);
+    auto* source = dynamic_cast<TBasicInvoice*>(loaded.get());
+    if (source == nullptr)
+        return;
+    source->Id = id;
+    source->Load(0);
+    document->MakeDuplicateOf(*source);
+    UpdateView(false);
+}
+
+void TInvoiceBaseWnd::UpdateCaption() {
+    const TBasicInvoice* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr)
+        return;
+    const TBasicDocumentData& data = *document->GetData();
+    QString caption =
+        QString::fromStdU16String(GetDocumentTypeCaption(static_cast<int>(data.Kind.GetValue())));
+    if (document->Id != 0)
+        caption += " " + QString::fromStdU16String(data.Number.GetValue());
+    if (data.Duplicate.GetValue())
+        caption += " (" + Text("Duplicate") + ")";
+    setWindowTitle(caption);
+}
+
+void TInvoiceBaseWnd::ApplyCalculationMode(int) {}
+
+bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
+    TBasicDocumentData* data = document.GetData();
+    TBasicInvoiceData* invoiceData = document.GetInvoiceData();
+    if (data == nullptr || invoiceData == nullptr)
+        return false;
+    auto* dialog = KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    dialog->FDocument = &document;
+    dialog->LoadFromDocument();
+    const uint32_t currency = data->Currency.GetValue();
+    const uint32_t territoriality = invoiceData->Territoriality.GetValue();
+    const uint32_t mode = invoiceData->CalcMode.GetValue();
+    if (ExecOver(*dialog, this) != QDialog::Accepted)
+        return false;
+    dialog->StoreToDocument();
+    if (ItemGrid != nullptr) {
+        const uint32_t newMode = invoiceData->CalcMode.GetValue();
+        if (newMode == mode) {
+            if (data->Currency.GetValue() != currency)
+                ItemGrid->CurrencyChanged();
+            if (invoiceData->Territoriality.GetValue() != territoriality)
+                ItemGrid->TerritorialityChanged();
+        } else {
+            // Mixed calculation keeps the values the items have.
+            if (newMode == 1 || newMode == 2)
+                ApplyCalculationMode(static_cast<int>(newMode));
+            ItemGrid->Rebuild();
+        }
+    }
+    if (IssuerFrame != nullptr)
+        IssuerFrame->Redraw();
+    return true;
+}
+
+TBasicInvoice* TInvoiceBaseWnd::GetDocument() const {
+    return dynamic_cast<TBasicInvoice*>(CurrentObject);
+}
+
+// --- The payments window's calls ---
+
+bool TInvoiceBaseWnd::SaveForNewSlip() {
+    if (!SaveObject(false))
+        return false;
+    Printed = true;
+    UpdateView(false);
+    return true;
+}
+
+bool TInvoiceBaseWnd::SaveForSlipEdit() {
+    return SaveForNewSlip();
+}
+
+bool TInvoiceBaseWnd::StoreControls() {
+    return ValidateObject(false);
+}
+
+void TInvoiceBaseWnd::SlipEdited(TBasicInvoice&) {}
+void TInvoiceBaseWnd::SlipCreated(TBasicInvoice&) {}

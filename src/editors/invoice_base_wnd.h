@@ -1,0 +1,177 @@
+#pragma once
+
+// TInvoiceBaseWnd: the common base of the editors of sales documents (VAT,
+// VAT MP, pro forma, internal, margin and RR invoices, receipts, daily
+// reports and corrections). On TObjectBaseWnd it adds what they all share:
+// the bottom button bar (printer, preview, payments, print, PDF / e-mail,
+// save, discard), the close handling (Save closes only after a successful
+// save; Discard closes, with OK when something was stored or printed
+// meanwhile), the save with its duplicate-number check, the automatic
+// remittance form, full payment and cash voucher of a new document, the
+// prompts that let a save go on with incomplete data while refusing output,
+// the window caption and the additional-settings dialog. Texts: section
+// INVOICEBASEWND.
+//
+// A subclass puts its controls into Body, sets ItemGrid and IssuerFrame when
+// it has them, and fills in UpdateView, ValidateObject,
+// AutoSaveToDictionaries, GetCopyHeaders and GetCopyCount.
+//
+// Errors: every handler of a control catches what the data layer and the
+// model throw (std::exception), shows it in an error box and leaves the
+// window open; SaveObject catches them too and answers false. GUI thread
+// only.
+
+#include <QString>
+#include <cstdint>
+#include <functional>
+
+#include "shell/object_base_wnd.h"
+
+class QAction;
+class QMenu;
+class QPushButton;
+class QShowEvent;
+class TBasicInvoice;
+class TIssuerFrame;
+class TProductsGridFrame;
+
+class TInvoiceBaseWnd : public TObjectBaseWnd {
+    Q_OBJECT
+
+  public:
+    explicit TInvoiceBaseWnd(QWidget* parent = nullptr);
+    ~TInvoiceBaseWnd() override;
+
+    // --- Operations of the editor base ---
+
+    // Validate (with prompts), the numbers of the attached vouchers, the
+    // number check against the database (not for a duplicate) with
+    // ReplacePrompt, then the insert of a new document with its automatic
+    // payment objects or the save of the changed columns of a stored one,
+    // the removal of the other documents bearing the number when the user
+    // chose to replace them, the dictionaries, the data file and the lists
+    // of the advanced view. True when the document was stored. A failing
+    // request shows its message and answers false; after a failed insert
+    // the automatic objects are taken out of the document again.
+    bool SaveObject(bool accepting) override;
+    // Sets the texts of the button bar and its menu from INVOICEBASEWND.
+    void OnShellLoaded() override;
+
+    // --- Operations of sales-document editors ---
+
+    // True when `check` is false. Else, for output, `warning` in an error
+    // box and false; for Save, `prompt` as a Yes/No question: false on No.
+    virtual bool ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning);
+    // True for an empty text or a valid tax id / PESEL, else the Yes/No
+    // `prompt`: true on Yes.
+    virtual bool ConfirmVatId(const QString& text, const QString& prompt);
+    virtual bool ConfirmPesel(const QString& text, const QString& prompt);
+    // Inserts a copy of the customer or product with the columns the caller
+    // chose (its changed set) into its own store, where the database merges
+    // it with an equal stored one. The copy lives for the call. Throws what
+    // the request throws.
+    virtual void SaveToDictionary(const TBasicDataObject& object);
+    // Saves the document's parties and products into their lists after a
+    // successful store; what it throws is ignored by SaveObject.
+    virtual void AutoSaveToDictionaries() = 0;
+    // Makes the edited document a duplicate of the stored document `id`
+    // when `kind` is of the edited document's object type, then reloads the
+    // controls; any other kind changes nothing.
+    virtual void NumberPicked(int kind, uint32_t id);
+    // The kind's caption, with the number for a stored document, and
+    // " (duplicate)" for a duplicate.
+    virtual void UpdateCaption();
+    // Hands a calculation mode (1 or 2) to the document's item records; the
+    // base does nothing.
+    virtual void ApplyCalculationMode(int mode);
+    // The additional-settings dialog for the document; after OK the changes
+    // of currency, territoriality or calculation mode reach the item grid
+    // and the issuer frame redraws. True when the dialog was accepted.
+    virtual bool ShowAdvanced(TBasicInvoice& document);
+    // The copy-caption variant (0..6) and the number of copies to print.
+    virtual int GetCopyHeaders() = 0;
+    virtual int GetCopyCount() = 0;
+    // The edited document; null when the window edits nothing.
+    virtual TBasicInvoice* GetDocument() const;
+    // False, after ErrorSlipDuplication, when an attached cash voucher bears
+    // the document's (non-empty) number.
+    virtual bool CheckSlipNumbers();
+    // The automatic objects of a new document; each answers whether it
+    // added one.
+    virtual bool AddAutoFullPayment();
+    virtual bool AddAutoRemittance();
+    virtual bool AddAutoPaymentReceipt();
+    // For the payments window: save; on success the printed-or-saved flag is
+    // set and the controls reloaded. Whether it saved.
+    virtual bool SaveForNewSlip();
+    virtual bool SaveForSlipEdit();
+    // Copies the controls into the document without prompts.
+    virtual bool StoreControls();
+    // Hooks of the payments window; the base does nothing.
+    virtual void SlipEdited(TBasicInvoice& document);
+    virtual void SlipCreated(TBasicInvoice& document);
+
+    // --- Components ---
+    QWidget* Body = nullptr;  // the subclass's controls
+    QWidget* ActionPanel = nullptr;
+    QPushButton* BPrinter = nullptr;
+    QPushButton* BPreview = nullptr;
+    QPushButton* BExtras = nullptr;
+    QPushButton* BPrint = nullptr;
+    QPushButton* BPDF = nullptr;
+    QPushButton* BSave = nullptr;
+    QPushButton* BCancel = nullptr;
+    QMenu* PdfMenu = nullptr;
+    QAction* popSaveAsPdf = nullptr;
+    QAction* popSaveAsSignedPdf = nullptr;
+    QAction* popEmail = nullptr;
+
+    // --- Fields ---
+    // Set while a save runs for output (preview, print, PDF, e-mail).
+    bool OutputRequested = false;
+    // The subclass's item grid and issuer frame; null when it has none.
+    TProductsGridFrame* ItemGrid = nullptr;
+    TIssuerFrame* IssuerFrame = nullptr;
+    // The payments window changed something during this showing: no
+    // automatic full payment then.
+    bool PaymentsEdited = false;
+
+    // --- Handlers ---
+    void BSaveClick();
+    void BCancelClick();
+    void BPrinterClick();
+    void BPreviewClick();
+    void BPrintClick();
+    void BPDFClick();
+    void BExtrasClick();
+    void popSaveAsPdfClick();
+    void popSaveAsSignedPdfClick();
+    void popEmailClick();
+
+  protected:
+    // The close query: OK closes only when Accept succeeds; anything else
+    // closes after Discard, with OK when something was stored or printed.
+    void done(int result) override;
+    void showEvent(QShowEvent* event) override;
+
+  private:
+    // The number check (action 51, sub-action 5): false when another
+    // document bears the number and the user declined to replace it;
+    // `replace` tells whether he accepted.
+    bool CheckNumber(const TBasicInvoice& document, bool& replace);
+    // Inserts a new document with its automatic objects; on a failure they
+    // are taken out again and the failure passes on.
+    void InsertNewDocument(TBasicInvoice& document);
+    // DoPDF for a menu command, as output.
+    void RunPdf(bool sign, bool email);
+
+    // The automatic objects the running insert added, taken out again when
+    // it fails.
+    TBasicDataObject* FAutoRemittance = nullptr;
+    TBasicDataObject* FAutoPayment = nullptr;
+    TBasicDataObject* FAutoReceipt = nullptr;
+};
+
+// Runs `action`; what it throws (std::exception) is shown in an error box.
+// True when it ran through.
+bool RunShowingErrors(const std::function<void()>& action);

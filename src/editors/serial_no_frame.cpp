@@ -1,0 +1,180 @@
+#include "editors/serial_no_frame.h"
+
+#include <QEvent>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+
+#include "editors/invoice_base_wnd.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/select_result.h"
+#include "lists/invoices_pick_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/base_document.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
+#include "shell/info/hints.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+constexpr uint32_t kKindField = 92;
+
+QString Value(const WideString& text) {
+    return QString::fromStdU16String(text);
+}
+
+// Sets a flag for a scope and clears it however the scope is left.
+class TFlagScope {
+  public:
+    explicit TFlagScope(bool& flag) : FFlag(flag) { FFlag = true; }
+    ~TFlagScope() { FFlag = false; }
+    TFlagScope(const TFlagScope&) = delete;
+    TFlagScope& operator=(const TFlagScope&) = delete;
+
+  private:
+    bool& FFlag;
+};
+
+}  // namespace
+
+TSerialNoFrame::TSerialNoFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
+    setObjectName("SerialNoFrame");
+    setFocusPolicy(Qt::TabFocus);
+    // 169 x 31 at 120 pixels per inch.
+    setMinimumHeight(25);
+    resize(135, 25);
+    ESerialNo = new QLineEdit(this);
+    ESerialNo->setObjectName("ESerialNo");
+    SBSearch = new QToolButton(this);
+    SBSearch->setObjectName("SBSearch");
+    SBSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    SBSearch->setFocusPolicy(Qt::NoFocus);
+    ESerialNo->installEventFilter(this);
+    connect(ESerialNo, &QLineEdit::textChanged, this, [this] { ESerialNoChange(); });
+    connect(SBSearch, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { SBSearchClick(); }); });
+    SetColor(kNumberNavy);
+    UpdateLayout();
+    OnShellLoaded();
+}
+
+void TSerialNoFrame::OnShellLoaded() {
+    SBSearch->setToolTip(QString::fromStdU16String(GLS_LngStrW("SERIALNOFRAME", "SBSearch")));
+}
+
+QString TSerialNoFrame::GetText() const {
+    return ESerialNo->text().trimmed();
+}
+
+void TSerialNoFrame::UpdateLayout() {
+    const int height = this->height();
+    SBSearch->setVisible(SearchVisible);
+    if (SearchVisible) {
+        SBSearch->setGeometry(width() - height, 0, height, height);
+        ESerialNo->setGeometry(0, 0, width() - height - 3, height);
+    } else {
+        ESerialNo->setGeometry(0, 0, width(), height);
+    }
+}
+
+void TSerialNoFrame::SetSearchVisible(bool visible) {
+    SearchVisible = visible;
+    UpdateLayout();
+}
+
+void TSerialNoFrame::ShowNumber(const TBasicDocument& document, int previousKind, TDateTime) {
+    const TBasicDocumentData* data = document.GetData();
+    if (data == nullptr)
+        return;
+    TFlagScope filling(Filling);
+    const int kind = static_cast<int>(data->Kind.GetValue());
+    const QString stored = Value(data->Number.GetValue());
+    if (data->Duplicate.GetValue()) {
+        Fill(stored, kNumberNavy);
+    } else if (document.Id == 0 || (previousKind != 0 && previousKind != kind)) {
+        switch (Settings().SerialNoMode) {
+            case 1:
+                Fill(QString::fromStdString(RequestAutoSerialNo(kind)), kNumberGrey);
+                break;
+            case 2:
+                Fill(QString::fromStdString(
+                         ProposeTemplateSerialNo(kind, data->IssueDate.GetValue())),
+                     kNumberNavy);
+                break;
+            default:
+                Fill(QString(), kNumberNavy);
+                break;
+        }
+    } else {
+        Fill(stored, kNumberNavy);
+    }
+    SearchKinds.Clear();
+    SearchKinds.Include(static_cast<uint32_t>(kind));
+}
+
+QColor TSerialNoFrame::TextColor() const {
+    return ESerialNo->palette().color(QPalette::Text);
+}
+
+void TSerialNoFrame::ESerialNoChange() {
+    if (!Filling)
+        SetColor(kNumberNavy);
+}
+
+void TSerialNoFrame::ESerialNoKeyUp() {
+    if (!SearchVisible)
+        ShowAutonumberingHint();
+}
+
+void TSerialNoFrame::SBSearchClick() {
+    if (!OnPick)
+        return;
+    auto* pick = KeptWindow<TInvoicesPickWnd>("TInvoicesPickWnd");
+    pick->DocumentKinds = SearchKinds;
+    {
+        TWaitCursor wait;
+        pick->RunQuery();
+        pick->ShowQueryResult();
+    }
+    if (ExecOver(*pick, this) != QDialog::Accepted)
+        return;
+    const TSelectRecord* row = pick->SelectResultFrame->GetSelectedRecord(0);
+    if (row == nullptr)
+        return;
+    const TSelectField* kindField = row->FieldByColumn(kKindField);
+    const int kind = kindField != nullptr ? static_cast<int>(kindField->GetAsUnsigned()) : 0;
+    OnPick(kind, pick->SelectResultFrame->GetSelectedId(0));
+}
+
+bool TSerialNoFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ESerialNo && event->type() == QEvent::KeyRelease)
+        RunShowingErrors([this] { ESerialNoKeyUp(); });
+    return QWidget::eventFilter(watched, event);
+}
+
+void TSerialNoFrame::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    if (ESerialNo->isEnabled())
+        ESerialNo->setFocus(event->reason());
+}
+
+void TSerialNoFrame::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    UpdateLayout();
+}
+
+void TSerialNoFrame::SetColor(const QColor& color) {
+    QPalette palette = ESerialNo->palette();
+    palette.setColor(QPalette::Text, color);
+    ESerialNo->setPalette(palette);
+}
+
+void TSerialNoFrame::Fill(const QString& text, const QColor& color) {
+    ESerialNo->setText(text);
+    SetColor(color);
+}

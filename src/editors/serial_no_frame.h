@@ -1,0 +1,86 @@
+#pragma once
+
+// TSerialNoFrame: the number field of the document editors. It shows a
+// document's stored number or, for a new document, proposes one by the
+// numbering mode of the settings (SERIALS/SerialNoMode: 0 nothing, 1 the
+// last number of the kind in grey, 2 the number of the kind's numbering
+// template in navy), and for duplicates offers a search button that picks
+// the stored document the edited one duplicates. Whatever the field holds,
+// grey or not, is what the editor stores. Texts: section SERIALNOFRAME.
+// GUI thread only.
+
+#include <QColor>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+
+#include "framework/core/canonical_text.h"
+#include "model/document_types.h"
+#include "shell/base_form.h"
+
+class QLineEdit;
+class QToolButton;
+class TBasicDocument;
+
+// A stored or final number.
+inline const QColor kNumberNavy{0, 0, 128};
+// A number only proposed from the last stored one.
+inline const QColor kNumberGrey{128, 128, 128};
+
+class TSerialNoFrame : public QWidget, public TBaseForm {
+    Q_OBJECT
+
+  public:
+    // Called with the kind and id of the document picked by the search.
+    using TPickEvent = std::function<void(int kind, uint32_t id)>;
+
+    explicit TSerialNoFrame(QWidget* parent = nullptr);
+
+    // The field's text, trimmed.
+    virtual QString GetText() const;
+    // The search button shown or hidden by SearchVisible, the field filling
+    // the rest.
+    virtual void UpdateLayout();
+    virtual void SetSearchVisible(bool visible);
+    // A duplicate's or a stored document's own number (navy); for a new
+    // document, or when `previousKind` is given and differs from the kind,
+    // the proposal of the numbering mode. Then the search kinds become the
+    // document's kind. `date` is not used (the proposal takes the
+    // document's date of issue). Throws what the numbering request throws;
+    // the field then keeps its text.
+    virtual void ShowNumber(const TBasicDocument& document, int previousKind, TDateTime date);
+
+    // The search button's tooltip from SERIALNOFRAME.
+    void OnShellLoaded() override;
+    // The colour of the field's text.
+    QColor TextColor() const;
+
+    // The user typed: navy, unless the frame fills the field itself.
+    void ESerialNoChange();
+    // A key went up in the field: the automatic-numbering hint, while the
+    // search button is hidden.
+    void ESerialNoKeyUp();
+    // With a pick event: the document pick window for the search kinds; on
+    // OK the event gets the first selected row's kind and id. Errors are
+    // shown.
+    void SBSearchClick();
+
+    bool SearchVisible = false;
+    // Set while the frame writes the field itself.
+    bool Filling = false;
+    TPickEvent OnPick;
+    TDocumentTypes SearchKinds;
+
+    QLineEdit* ESerialNo = nullptr;
+    QToolButton* SBSearch = nullptr;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void SetColor(const QColor& color);
+    // Writes the field under the filling flag.
+    void Fill(const QString& text, const QColor& color);
+};

@@ -1,0 +1,262 @@
+#pragma once
+
+// The fixture of the editor-base tests: the real request server over the
+// real storage behind a seam that logs every request and, when asked,
+// answers every create request with FAIL; an application whose data folder
+// is a scratch folder (so the data file is really written); settings of the
+// test's own; the currencies PLN (1), EUR (2) and USD (3); and the answers
+// to the message boxes the code under test shows.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QTimer>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/app_server_fixture.h"
+#include "framework/core/clock.h"
+#include "framework/core/my_application.h"
+#include "framework/network/post_array.h"
+#include "framework/network/reply.h"
+#include "framework/network/request_server.h"
+#include "framework/objects/object_factory.h"
+#include "model/currency.h"
+#include "model/model_registration.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+#include "support/scratch_folder.h"
+
+inline std::string Utf8(const std::u16string& text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+// 2026-03-02 10:00.
+inline constexpr TDateTime kNow = 46083.0 + 10.0 / 24.0;
+inline constexpr TDateTime kToday = 46083.0;
+
+// Logs every request and passes it to the real server, except the create
+// requests while FailCreate is set and the service requests of FailExAction:
+// those are answered FAIL.
+class TRequestSeam : public Network::TRequestServer {
+  public:
+    TRequestSeam() : FReal(SetDBServer(this)) {}
+    ~TRequestSeam() override { SetDBServer(FReal); }
+    TRequestSeam(const TRequestSeam&) = delete;
+    TRequestSeam& operator=(const TRequestSeam&) = delete;
+
+    void Process(const std::vector<std::string>& requestLines, std::string& reply) override {
+        Network::TPostArray parsed;
+        parsed.Parse(requestLines);
+        Log.push_back(parsed);
+        const bool failService = FailExAction != 0 && parsed.GetInteger("action") == 51 &&
+                                 parsed.GetInteger("exaction") == FailExAction;
+        if ((FailCreate && parsed.GetInteger("action") == 4) || failService) {
+            Network::TReplyWriter writer(reply);
+            writer.WriteFail(1, u"The store refused the document.");
+            return;
+        }
+        FReal->Process(requestLines, reply);
+    }
+    void ExecuteQuery(TQueryRequest& request) override { FReal->ExecuteQuery(request); }
+    void LoadObject(TBasicDataObject* object) override { FReal->LoadObject(object); }
+
+    // The logged requests of action 51 with that sub-action.
+    std::vector<const Network::TPostArray*> Service(int exAction) const {
+        std::vector<const Network::TPostArray*> found;
+        for (const Network::TPostArray& request : Log)
+            if (request.GetInteger("action") == 51 && request.GetInteger("exaction") == exAction)
+                found.push_back(&request);
+        return found;
+    }
+    // The logged requests of the action (for objects of the type, when
+    // given).
+    int Count(int action, int objectType = 0) const {
+        int count = 0;
+        for (const Network::TPostArray& request : Log)
+            count += request.GetInteger("action") == action &&
+                             (objectType == 0 || request.GetInteger("objecttype") == objectType)
+                         ? 1
+                         : 0;
+        return count;
+    }
+
+    std::vector<Network::TPostArray> Log;
+    bool FailCreate = false;
+    // A sub-action of action 51 answered FAIL; 0 for none.
+    int FailExAction = 0;
+
+  private:
+    Network::TRequestServer* FReal;
+};
+
+// Answers every message box that comes up while it lives: the next answer
+// of the queue (Yes or OK when it is empty), and notes each box's text.
+class TBoxAnswers {
+  public:
+    explicit TBoxAnswers(std::deque<QMessageBox::StandardButton> answers = {})
+        : FAnswers(std::move(answers)) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
+        FTimer.start();
+    }
+    std::vector<std::string> texts;
+
+  private:
+    void Answer() {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        texts.push_back(box->text().toStdString());
+        QMessageBox::StandardButton answer = QMessageBox::NoButton;
+        if (!FAnswers.empty()) {
+            answer = FAnswers.front();
+            FAnswers.pop_front();
+        }
+        QAbstractButton* button = box->button(answer);
+        if (button == nullptr)
+            button = box->button(QMessageBox::Yes);
+        if (button == nullptr)
+            button = box->button(QMessageBox::Ok);
+        if (button != nullptr)
+            button->click();
+    }
+    std::deque<QMessageBox::StandardButton> FAnswers;
+    QTimer FTimer;
+};
+
+class TScratchApplication : public TMyApplication {
+  public:
+    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
+    std::string GetDirectory() const override { return FFolder; }
+    std::string GetDataDirectory() const override { return FFolder; }
+
+  private:
+    std::string FFolder;
+};
+
+class EditorTest : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterModelClasses();
+        previousApp_ = SetMyApp(&app_);
+        storage->SetDataFileId(MyApp()->GetBackupId());
+        storage->SetStorageVersionId(MyApp()->GetDataFormatId());
+        previousSettings_ = SetSettings(&settings_);
+        ReleaseCurrencies();
+        ResetWindowRegistry();
+        seam_ = std::make_unique<TRequestSeam>();
+        AddCurrency(u"PLN", 1, 1.0);
+        AddCurrency(u"EUR", 1, 4.3125);
+        AddCurrency(u"USD", 1, 3.9876);
+        settings_.Name = "Hurtownia Zenit";
+        settings_.Address = "ul. Długa 5\r\n00-001 Warszawa";
+        settings_.NIP = "5260001246";
+        settings_.SerialNoMode = 2;
+        settings_.RemittanceAutoCreate = true;
+        settings_.RemittanceAutoCreateOption = 4;
+        settings_.PaymentReceiptAutoCreate = true;
+        settings_.PaymentReceiptAutoCreateOption = 2;
+    }
+    void TearDown() override {
+        ResetWindowRegistry();
+        ReleaseCurrencies();
+        seam_.reset();
+        SetSettings(previousSettings_);
+        SetMyApp(previousApp_);
+    }
+
+    void AddCurrency(const std::u16string& iso, uint32_t denominator, double rate) {
+        TCurrency currency;
+        currency.IsoCode = iso;
+        currency.Sign = iso;
+        currency.Denominator = denominator;
+        currency.CurrentRate = rate;
+        currency.RateDate = kToday - 1;
+        currency.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+
+    // A new VAT invoice with the number, two lines (net 100.00 and 200.00 at
+    // 23 %), payment information kept, "paid in cash", both parties filled.
+    std::unique_ptr<TRegularInvoice> NewInvoice(const std::u16string& number) {
+        std::unique_ptr<TBasicDataObject> object =
+            CreateDataObject(ObjectType::kRegularInvoice, false);
+        std::unique_ptr<TRegularInvoice> invoice(static_cast<TRegularInvoice*>(object.release()));
+        TBasicDocumentData& data = *invoice->GetData();
+        data.Kind = 1u;
+        data.Number = number;
+        data.Currency = 1u;
+        data.IssueDate = kToday;
+        invoice->GetSaleData()->SaleDate = kToday - 2;
+        invoice->GetInvoiceData()->PaymentInfoKept = true;
+        invoice->GetInvoiceData()->CalcMode = 3u;
+        invoice->GetPaymentTerms()->Mode = 2u;
+        TCustomer& issuer = *data.GetIssuer();
+        issuer.Name = u"Hurtownia Zenit";
+        issuer.Address = u"ul. Długa 5, Warszawa";
+        issuer.VatId = u"5260001246";
+        issuer.BankAccount = u"11 1111 1111";
+        TCustomer& recipient = *data.GetRecipient();
+        recipient.Name = u"Sklep Pod Lipą";
+        recipient.Address = u"Rynek 1, Kraków";
+        recipient.BankAccount = u"22 2222 2222";
+        for (int i = 0; i < 2; ++i) {
+            auto* line = static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->AddNew());
+            line->IsNew = true;
+            line->GetProduct()->Name = i == 0 ? u"Młotek" : u"Piła";
+            line->GetProduct()->Unit = u"szt.";
+            line->GetProduct()->TaxRate = 23.0;
+            line->GetProduct()->CalcBy = 1u;
+            line->GetProduct()->NetPrice = (i + 1) * 1000000;
+            line->GetProduct()->ComputeOtherPrice();
+            line->GetQuantity()->Quantity = 1.0;
+        }
+        return invoice;
+    }
+
+    // Stores a new invoice with the number straight through the object
+    // model; its id.
+    uint32_t StoreInvoice(const std::u16string& number) {
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
+        return invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    }
+
+    // The stored invoice of the id, loaded; null when it is not stored.
+    std::unique_ptr<TRegularInvoice> LoadInvoice(uint32_t id) {
+        auto invoice = std::unique_ptr<TRegularInvoice>(static_cast<TRegularInvoice*>(
+            CreateDataObject(ObjectType::kRegularInvoice, false).release()));
+        invoice->Id = id;
+        try {
+            invoice->Load(0);
+        } catch (const std::exception&) {
+            return nullptr;
+        }
+        return invoice;
+    }
+
+    std::string DataFileBytes() const {
+        std::ifstream in(MyApp()->GetDataDirectory() + MyApp()->GetDataFileName(),
+                         std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+
+    TScratchFolder folder_;
+    TScratchApplication app_{folder_.Folder().string()};
+    TMyApplication* previousApp_ = nullptr;
+    TMySettings settings_;
+    TMySettings* previousSettings_ = nullptr;
+    std::unique_ptr<TRequestSeam> seam_;
+    TFixedNow now_{kNow};
+    TFixedToday today_{kToday};
+};

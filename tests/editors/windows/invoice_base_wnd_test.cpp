@@ -1,0 +1,360 @@
+// The sales-document editor base through a minimal invoice editor: saving
+// with the number check and the replacement of another document, a failed
+// insert, the numbers of attached vouchers, the steps after a store, the
+// close handling and the caption.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "editors/invoice_base_wnd.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "shell/services/application_services.h"
+#include "test_invoice_wnd.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class InvoiceBaseWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor = std::make_unique<TTestInvoiceWnd>();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // The editor on `document` as the services open it (mode 2), with the
+    // document's number typed over the proposal.
+    void Open(TRegularInvoice& document) {
+        const QString number = QString::fromStdU16String(document.GetData()->Number.GetValue());
+        editor->GivenObject = &document;
+        editor->StoredId = 0;
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText(number);
+    }
+
+    std::unique_ptr<TTestInvoiceWnd> editor;
+};
+
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
+TEST_F(InvoiceBaseWnd, AFailedInsertStoresNothingRemovesTheAutomaticObjectsAndKeepsTheWindowOpen) {
+    const uint32_t otherId = StoreInvoice(u"FV/7/2026");
+    ASSERT_TRUE(SaveData(true));
+    const std::string fileBefore = DataFileBytes();
+    ASSERT_FALSE(fileBefore.empty());
+    std::unique_ptr<TRegularInvoice> other = LoadInvoice(otherId);
+    ASSERT_NE(other, nullptr);
+
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    seam_->FailCreate = true;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("FV/7/2026"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+    }
+    // The user's Yes was taken, the insert tried and refused.
+    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_GE(seam_->Count(4), 1);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_EQ(editor->dictionarySaves, 0);
+
+    // The automatic form, payment and voucher were taken out again.
+    EXPECT_EQ(Live(invoice->GetRemittanceForms()), 0);
+    EXPECT_EQ(Live(invoice->GetPayments()), 0);
+    EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
+    EXPECT_EQ(Utf8(invoice->GetData()->Number.GetValue()), "FV/7/2026");
+
+    std::unique_ptr<TRegularInvoice> still = LoadInvoice(otherId);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->GetData()->Number.GetValue(), other->GetData()->Number.GetValue());
+    EXPECT_EQ(still->GetRecords()->GetActiveCount(), 2);
+    EXPECT_EQ(still->GetGrossValue(), other->GetGrossValue());
+    EXPECT_EQ(DataFileBytes(), fileBefore);
+
+    // Once the store answers again, the same window saves.
+    seam_->FailCreate = false;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_NE(editor->StoredId, 0u);
+}
+
+TEST_F(InvoiceBaseWnd, ReplacingDeletesTheOtherDocumentAfterTheInsertByTheNewId) {
+    const uint32_t otherId = StoreInvoice(u"FV/8/2026");
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/8/2026");
+    Open(*invoice);
+    seam_->Log.clear();
+    TBoxAnswers boxes({QMessageBox::Yes});
+    ASSERT_TRUE(editor->SaveObject(true));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+
+    const std::vector<const Network::TPostArray*> check = seam_->Service(5);
+    const std::vector<const Network::TPostArray*> replace = seam_->Service(6);
+    ASSERT_EQ(check.size(), 1u);
+    ASSERT_EQ(replace.size(), 1u);
+    EXPECT_EQ(check[0]->GetString("referentialseqno"), "FV/8/2026");
+    EXPECT_EQ(check[0]->GetString("referentialdocumentid"), "0");
+    EXPECT_EQ(check[0]->GetString("referentialobjecttype"), "15");
+    EXPECT_EQ(replace[0]->GetString("referentialseqno"), "FV/8/2026");
+    EXPECT_EQ(replace[0]->GetInteger("referentialdocumentid"),
+              static_cast<int32_t>(editor->StoredId));
+    // The delete came after the document's head was created.
+    ptrdiff_t lastHead = -1;
+    for (size_t i = 0; i < seam_->Log.size(); ++i)
+        if (seam_->Log[i].GetInteger("action") == 4 &&
+            seam_->Log[i].GetInteger("objecttype") == ObjectType::kRegularInvoice)
+            lastHead = static_cast<ptrdiff_t>(i);
+    EXPECT_GE(lastHead, 0);
+    EXPECT_LT(lastHead, replace[0] - seam_->Log.data());
+
+    EXPECT_EQ(LoadInvoice(otherId), nullptr);
+    std::unique_ptr<TRegularInvoice> stored = LoadInvoice(editor->StoredId);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "FV/8/2026");
+    EXPECT_EQ(editor->dictionarySaves, 1);
+    EXPECT_FALSE(DataFileBytes().empty());
+}
+
+TEST_F(InvoiceBaseWnd, DecliningTheReplacementStoresNothing) {
+    const uint32_t otherId = StoreInvoice(u"FV/9/2026");
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/9/2026");
+    Open(*invoice);
+    seam_->Log.clear();
+    TBoxAnswers boxes({QMessageBox::No});
+    EXPECT_FALSE(editor->SaveObject(true));
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_NE(LoadInvoice(otherId), nullptr);
+    EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
+    EXPECT_TRUE(DataFileBytes().empty());
+}
+
+TEST_F(InvoiceBaseWnd, ADuplicateIsStoredWithoutAnyNumberCheck) {
+    const uint32_t otherId = StoreInvoice(u"FV/10/2026");
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/10/2026");
+    invoice->GetData()->Duplicate = true;
+    Open(*invoice);
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_TRUE(seam_->Service(5).empty());
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_NE(LoadInvoice(otherId), nullptr);
+    EXPECT_NE(LoadInvoice(editor->StoredId), nullptr);
+}
+
+TEST_F(InvoiceBaseWnd, AnEmptyNumberReachesTheCheckAsAnEmptyText) {
+    settings_.SerialNoMode = 0;
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
+    Open(*invoice);
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    const std::vector<const Network::TPostArray*> check = seam_->Service(5);
+    ASSERT_EQ(check.size(), 1u);
+    ASSERT_TRUE(check[0]->Has("referentialseqno"));
+    EXPECT_EQ(check[0]->GetString("referentialseqno"), "");
+}
+
+TEST_F(InvoiceBaseWnd, AVoucherWithTheInvoicesNumberStopsTheSave) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/11/2026");
+    TPaymentReceipt* voucher = invoice->AddKW();
+    voucher->GetData()->Number = u"FV/11/2026";
+    Open(*invoice);
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor->SaveObject(true));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0],
+              "An invoice cannot have the same sequential number as any of additional documents "
+              "attached to it.");
+    EXPECT_TRUE(seam_->Log.empty());
+
+    // Another number, or none at all, passes.
+    voucher->GetData()->Number = u"fv/11/2026";
+    EXPECT_TRUE(editor->CheckSlipNumbers());
+    invoice->GetData()->Number = u"";
+    voucher->GetData()->Number = u"";
+    EXPECT_TRUE(editor->CheckSlipNumbers());
+}
+
+TEST_F(InvoiceBaseWnd, AFailingNumberCheckShowsTheErrorAndStoresNothing) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/12/2026");
+    Open(*invoice);
+    seam_->FailExAction = 5;
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor->SaveObject(true));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"The store refused the document."});
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_EQ(editor->dictionarySaves, 0);
+}
+
+TEST_F(InvoiceBaseWnd, ARefusingDictionaryOrDataFileNeverFailsTheSave) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/13/2026");
+    Open(*invoice);
+    editor->failDictionary = true;
+    SetDataFileProtected("The disk is full.");
+    bool saved = false;
+    std::vector<std::string> texts;
+    {
+        TBoxAnswers boxes;
+        saved = editor->SaveObject(true);
+        texts = boxes.texts;
+    }
+    SetDataFileProtected("");
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(editor->dictionarySaves, 1);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0].find("The disk is full."), std::string::npos) << texts[0];
+    EXPECT_NE(LoadInvoice(editor->StoredId), nullptr);
+}
+
+TEST_F(InvoiceBaseWnd, AStoredDocumentSavesItsChangesUnderItsId) {
+    const uint32_t id = StoreInvoice(u"FV/14/2026");
+    editor->StoredId = id;
+    editor->SetMode(1);
+    editor->SerialNoFrame->ESerialNo->setText("FV/14a/2026");
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
+    EXPECT_GE(seam_->Count(5, ObjectType::kRegularInvoice), 1);
+    EXPECT_EQ(seam_->Service(5)[0]->GetInteger("referentialdocumentid"), static_cast<int32_t>(id));
+    EXPECT_EQ(editor->StoredId, id);
+    EXPECT_EQ(Utf8(LoadInvoice(id)->GetData()->Number.GetValue()), "FV/14a/2026");
+    // No automatic objects on a stored document.
+    EXPECT_EQ(Live(LoadInvoice(id)->GetPayments()), 0);
+}
+
+TEST_F(InvoiceBaseWnd, DiscardClosesWithOkOnlyAfterSomethingWasStored) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/17/2026");
+    Open(*invoice);
+    editor->show();
+    QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+
+    Open(*invoice);
+    editor->show();
+    ASSERT_TRUE(editor->SaveForNewSlip());
+    EXPECT_TRUE(editor->Printed);
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+}
+
+TEST_F(InvoiceBaseWnd, SaveClosesOnlyWhenTheSaveSucceeds) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/18/2026");
+    Open(*invoice);
+    editor->validates = false;
+    editor->show();
+    seam_->Log.clear();
+    QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(seam_->Count(4), 0);
+    editor->validates = true;
+    QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+}
+
+TEST_F(InvoiceBaseWnd, ConfirmOrRefuseAsksOnSaveAndRefusesOutput) {
+    EXPECT_TRUE(editor->ConfirmOrRefuse(false, "ask", "refuse"));
+    {
+        TBoxAnswers boxes({QMessageBox::No, QMessageBox::Yes});
+        EXPECT_FALSE(editor->ConfirmOrRefuse(true, "ask", "refuse"));
+        EXPECT_TRUE(editor->ConfirmOrRefuse(true, "ask", "refuse"));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"ask", "ask"}));
+    }
+    editor->OutputRequested = true;
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor->ConfirmOrRefuse(true, "ask", "refuse"));
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{"refuse"});
+}
+
+TEST_F(InvoiceBaseWnd, VatIdAndPeselAreAskedAboutOnlyWhenInvalid) {
+    TBoxAnswers boxes({QMessageBox::No, QMessageBox::Yes, QMessageBox::No});
+    EXPECT_TRUE(editor->ConfirmVatId("", "vat?"));
+    EXPECT_TRUE(editor->ConfirmVatId("5260001246", "vat?"));
+    EXPECT_FALSE(editor->ConfirmVatId("5260001247", "vat?"));
+    EXPECT_TRUE(editor->ConfirmVatId("1234", "vat?"));
+    EXPECT_TRUE(editor->ConfirmPesel("44051401359", "pesel?"));
+    EXPECT_FALSE(editor->ConfirmPesel("44051401358", "pesel?"));
+    EXPECT_EQ(boxes.texts, (std::vector<std::string>{"vat?", "vat?", "pesel?"}));
+}
+
+TEST_F(InvoiceBaseWnd, TheCaptionNamesKindNumberAndDuplicate) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/19/2026");
+    Open(*invoice);
+    EXPECT_EQ(editor->windowTitle().toStdString(), "VAT invoice");
+    invoice->Id = 5;
+    invoice->GetData()->Duplicate = true;
+    editor->UpdateCaption();
+    EXPECT_EQ(editor->windowTitle().toStdString(), "VAT invoice FV/19/2026 (duplicate)");
+}
+
+TEST_F(InvoiceBaseWnd, NumberPickedMakesADuplicateOfTheSameTypeOnly) {
+    const uint32_t otherId = StoreInvoice(u"FV/20/2026");
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
+    Open(*invoice);
+    editor->NumberPicked(3, otherId);  // an RR invoice is another type
+    EXPECT_FALSE(invoice->GetData()->Duplicate.GetValue());
+    editor->NumberPicked(6, otherId);  // pro forma: the same type
+    EXPECT_TRUE(invoice->GetData()->Duplicate.GetValue());
+    EXPECT_EQ(editor->SerialNoFrame->GetText().toStdString(), "FV/20/2026");
+    EXPECT_TRUE(editor->SerialNoFrame->SBSearch->isVisibleTo(editor.get()));
+    EXPECT_EQ(Live(invoice->GetPayments()), 0);
+}
+
+TEST_F(InvoiceBaseWnd, TheButtonBarInItsOrderWithTheMenu) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/21/2026");
+    Open(*invoice);
+    editor->show();
+    std::vector<std::string> order;
+    QWidget* widget = editor->BPrinter;
+    for (int i = 0; i < 7; ++i) {
+        order.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+        while (qobject_cast<QPushButton*>(widget) == nullptr ||
+               widget->parentWidget() != editor->ActionPanel)
+            widget = widget->nextInFocusChain();
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"BPrinter", "BPreview", "BExtras", "BPrint", "BPDF",
+                                               "BSave", "BCancel"}));
+    EXPECT_FALSE(editor->BExtras->isEnabled());
+    EXPECT_EQ(editor->BCancel->text().toStdString(), "Discard");
+    ASSERT_EQ(editor->PdfMenu->actions().size(), 4);
+    EXPECT_TRUE(editor->PdfMenu->actions()[2]->isSeparator());
+    EXPECT_EQ(editor->popEmail->text().toStdString(), "Send by e-mail...");
+    // The buttons sit on the right.
+    EXPECT_GT(editor->BCancel->geometry().right(), editor->ActionPanel->width() - 20);
+    EXPECT_GT(editor->BPrinter->x(), 20);
+    SaveScreenshot(editor.get(), "invoice_base_wnd");
+}
+
+}  // namespace
