@@ -146,6 +146,7 @@ void TAdvancedInvoiceWnd::UpdateControls() {
     const bool documentOptions = k != 10;
     ui.LLanguage->setEnabled(documentOptions);
     ui.DocLanguageFrame->SetEnabled(documentOptions);
+    ui.DocLanguageFrame->setEnabled(documentOptions);
     ui.CopyHeadersFrame->setEnabled(documentOptions);
 
     const bool accountance = IsOneOf(k, {1, 2, 5, 6, 8, 10});

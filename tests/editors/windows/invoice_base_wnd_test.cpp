@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -15,7 +16,9 @@
 #include "editors/invoice_base_wnd.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
+#include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
+#include "shell/window_manager.h"
 #include "test_invoice_wnd.h"
 #include "windows/gui_test_support.h"
 
@@ -355,6 +358,55 @@ TEST_F(InvoiceBaseWnd, TheButtonBarInItsOrderWithTheMenu) {
     EXPECT_GT(editor->BCancel->geometry().right(), editor->ActionPanel->width() - 20);
     EXPECT_GT(editor->BPrinter->x(), 20);
     SaveScreenshot(editor.get(), "invoice_base_wnd");
+}
+
+// A list window of the advanced view that counts its refreshes.
+class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
+  public:
+    TCountingListWnd() : TBaseForm(this) {}
+    void ApplyViewMode() override {}
+    QString GetCaption() const override { return "List"; }
+    void RunQuery() override {}
+    void ShowQueryResult() override {}
+    void RefreshList() override { ++refreshed; }
+    int refreshed = 0;
+};
+
+TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
+    TXDI xdi;
+    TXDI* previous = SetXDI(&xdi);
+    QMdiArea area;
+    xdi.SetMdiArea(&area);
+    const std::vector<std::string> lists = {"TCustomersListWnd", "TProductsListWnd",
+                                            "TSlipsListWnd"};
+    for (const std::string& name : lists)
+        RegisterWindow(name, [] { return std::make_unique<TCountingListWnd>(); });
+    xdi.SetMode(1);
+    for (const std::string& name : lists)
+        xdi.ShowForm(name);
+    const auto refreshes = [&] {
+        std::vector<int> counts;
+        for (const std::string& name : lists) {
+            auto* list = dynamic_cast<TCountingListWnd*>(xdi.FindManagedWindow(name));
+            counts.push_back(list != nullptr ? list->refreshed : -1);
+        }
+        return counts;
+    };
+
+    std::unique_ptr<TRegularInvoice> first = NewInvoice(u"FV/30/2026");
+    Open(*first);
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_EQ(refreshes(), (std::vector<int>{1, 1, 1}));
+
+    xdi.SetMode(0);
+    std::unique_ptr<TRegularInvoice> second = NewInvoice(u"FV/31/2026");
+    Open(*second);
+    ASSERT_TRUE(editor->SaveObject(true));
+    for (const std::string& name : lists) {
+        auto* list = dynamic_cast<TCountingListWnd*>(xdi.FindManagedWindow(name));
+        EXPECT_TRUE(list == nullptr || list->refreshed == 0) << name;
+    }
+    SetXDI(previous);
 }
 
 }  // namespace

@@ -1,0 +1,267 @@
+// The additional document settings dialog: what it shows by document kind,
+// the currency pair and the rate fields, the checks of OK, storing into the
+// document, and the editor base handing its changes to the item grid.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+#include <cmath>
+
+#include "editor_fixture.h"
+#include "editors/advanced_invoice_wnd.h"
+#include "editors/copy_headers_frame.h"
+#include "editors/option_frames.h"
+#include "framework/core/display_numbers.h"
+#include "lists/currency_frame.h"
+#include "model/sale_document.h"
+#include "shell/date_frame.h"
+#include "support/comma_locale.h"
+#include "test_invoice_wnd.h"
+#include "ui_advanced_invoice_wnd.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class AdvancedInvoiceWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        dialog = std::make_unique<TAdvancedInvoiceWnd>();
+        invoice = NewInvoice(u"FV/1/2026");
+        dialog->FDocument = invoice.get();
+    }
+    void TearDown() override {
+        dialog.reset();
+        EditorTest::TearDown();
+    }
+    Ui::AdvancedInvoiceWnd& ui() { return dialog->Controls(); }
+    // A new document of the kind, bound to the dialog.
+    TBasicInvoice& Bind(uint32_t kind) {
+        other = CreateDataObject(DocumentKindToTypeId(kind), false);
+        auto& document = dynamic_cast<TBasicInvoice&>(*other);
+        document.GetData()->Kind = kind;
+        dialog->FDocument = &document;
+        return document;
+    }
+    // Shown on the dialog (not hidden by itself or a parent inside it).
+    bool Shown(QWidget* widget) { return widget->isVisibleTo(dialog.get()); }
+    // OK pressed while the dialog runs; whether it closed with OK, and the
+    // texts of the boxes it showed.
+    bool RunOk(std::vector<std::string>* texts = nullptr) {
+        TBoxAnswers boxes;
+        bool accepted = false;
+        QTimer::singleShot(0, [&] {
+            ui().BOK->click();
+            if (dialog->isVisible())
+                WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        accepted = dialog->exec() == QDialog::Accepted;
+        if (texts != nullptr)
+            *texts = boxes.texts;
+        return accepted;
+    }
+
+    std::unique_ptr<TAdvancedInvoiceWnd> dialog;
+    std::unique_ptr<TRegularInvoice> invoice;
+    std::unique_ptr<TBasicDataObject> other;
+};
+
+TEST_F(AdvancedInvoiceWnd, TwoForeignCurrenciesAreRefused) {
+    invoice->GetData()->Currency = 2u;
+    invoice->GetData()->RecalcCurrency = 3u;
+    invoice->GetData()->Recalculate = true;
+    dialog->LoadFromDocument();
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunOk(&texts));
+    EXPECT_EQ(texts, std::vector<std::string>{
+                         "One of the currencies to recalculate between must be PLN."});
+}
+
+TEST_F(AdvancedInvoiceWnd, PlnToPlnSwitchesTheRecalculationOff) {
+    invoice->GetData()->RecalcCurrency = 1u;
+    invoice->GetData()->Recalculate = true;
+    dialog->LoadFromDocument();
+    ASSERT_TRUE(RunOk());
+    EXPECT_FALSE(ui().CBRecalc->isChecked());
+    dialog->StoreToDocument();
+    EXPECT_FALSE(invoice->GetData()->Recalculate.GetValue());
+}
+
+TEST_F(AdvancedInvoiceWnd, EuroFillsTheRateFieldsWhichShowOnlyWithRecalculation) {
+    invoice->GetData()->RecalcCurrency = 1u;
+    dialog->LoadFromDocument();
+    ui().BaseCurrencyFrame->SetCurrencyId(2);
+    dialog->CurrencyChanged();
+    EXPECT_EQ(ui().EDenominator->text(), "1");
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(4.3125, 4, true));
+    EXPECT_EQ(dialog->FRateDate, kToday - 1);
+    EXPECT_FALSE(Shown(ui().EExchangeRate));
+    EXPECT_TRUE(ui().SBRevertCurrencies->isEnabled());
+    ui().CBRecalc->click();
+    EXPECT_TRUE(Shown(ui().EExchangeRate));
+    EXPECT_TRUE(Shown(ui().CurrencyRecalcModeFrame));
+    // The swap keeps the pair valid and the rate.
+    ui().SBRevertCurrencies->click();
+    EXPECT_EQ(ui().BaseCurrencyFrame->GetCurrencyId(), 1);
+    EXPECT_EQ(ui().RecalcCurrencyFrame->GetCurrencyId(), 2);
+    EXPECT_TRUE(Shown(ui().EExchangeRate));
+}
+
+TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {
+    struct TCase {
+        uint32_t kind;
+        bool accountance, vatDate, territoriality, recalc, language;
+    };
+    const TCase cases[] = {
+        {1, true, true, true, true, true},    {2, true, true, true, true, true},
+        {3, false, false, true, true, true},  {4, false, false, false, false, true},
+        {5, true, true, true, true, true},    {6, true, false, true, true, true},
+        {7, false, false, false, true, true}, {8, true, true, true, true, true},
+        {9, false, false, false, true, true}, {10, true, true, false, false, false},
+    };
+    int shortHeight = 0;
+    int tallHeight = 0;
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.kind);
+        ASSERT_EQ(Bind(c.kind).GetKind(), c.kind);
+        dialog->LoadFromDocument();
+        EXPECT_EQ(Shown(ui().GBAccountance), c.accountance);
+        EXPECT_EQ(Shown(ui().LVatDateRemarks), c.accountance);
+        EXPECT_EQ(ui().VatDateFrame->isEnabled(), c.vatDate);
+        EXPECT_EQ(ui().TerritorialityFrame->isEnabled(), c.territoriality);
+        EXPECT_EQ(ui().CBRecalc->isEnabled(), c.recalc);
+        EXPECT_EQ(ui().DocLanguageFrame->isEnabled(), c.language);
+        EXPECT_EQ(ui().CopyHeadersFrame->isEnabled(), c.language);
+        EXPECT_EQ(ui().BaseCurrencyFrame->isEnabled(), c.kind != 4);
+        (c.accountance ? tallHeight : shortHeight) = dialog->sizeHint().height();
+    }
+    // Without the accounting group the dialog is shorter.
+    EXPECT_LT(shortHeight, tallHeight);
+}
+
+TEST_F(AdvancedInvoiceWnd, ACorrectionInvoiceTurnedMixedRecalculatesEachAmount) {
+    TBasicInvoice& correction = Bind(5);
+    correction.GetData()->RecalcCurrency = 2u;
+    correction.GetData()->Currency = 1u;
+    correction.GetData()->Recalculate = true;
+    correction.GetData()->RecalcMode = 3u;
+    correction.GetInvoiceData()->CalcMode = 1u;
+    dialog->LoadFromDocument();
+    EXPECT_TRUE(ui().CurrencyRecalcModeFrame->isEnabled());
+    // The user picks "mixed", two items down from "net only".
+    QTest::keyClick(ui().InvoiceModeFrame->Combo(), Qt::Key_Down);
+    QTest::keyClick(ui().InvoiceModeFrame->Combo(), Qt::Key_Down);
+    ASSERT_EQ(ui().InvoiceModeFrame->GetValue(), 3);
+    EXPECT_EQ(ui().CurrencyRecalcModeFrame->GetValue(), 1);
+    EXPECT_FALSE(ui().CurrencyRecalcModeFrame->isEnabled());
+}
+
+TEST_F(AdvancedInvoiceWnd, ARateWithMoreDecimalsIsStoredRoundedToFour) {
+    TCommaLocale comma;
+    invoice->GetData()->RecalcCurrency = 2u;
+    invoice->GetData()->Recalculate = true;
+    dialog->LoadFromDocument();
+    ui().EExchangeRate->setText("4,56789");
+    ui().EDenominator->setText("100");
+    ASSERT_TRUE(RunOk());
+    dialog->StoreToDocument();
+    EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.5679);
+    EXPECT_EQ(invoice->GetData()->Denominator.GetValue(), 100);
+    EXPECT_EQ(invoice->GetData()->RecalcCurrency.GetValue(), 2u);
+}
+
+TEST_F(AdvancedInvoiceWnd, ARateOrDenominatorNotAboveZeroIsRefused) {
+    invoice->GetData()->RecalcCurrency = 2u;
+    invoice->GetData()->Recalculate = true;
+    invoice->GetData()->ExchangeRate = 4.25;
+    invoice->GetData()->Denominator = 1;
+    const std::pair<const char*, const char*> cases[] = {
+        {"0", "1"}, {"4.25", "0"}, {"4.25", "-1"}, {"", "1"}, {"4.25", "x"}, {"0.00001", "1"}};
+    for (const auto& [rate, denominator] : cases) {
+        SCOPED_TRACE(std::string(rate) + " : " + denominator);
+        dialog->LoadFromDocument();
+        ui().EExchangeRate->setText(rate);
+        ui().EDenominator->setText(denominator);
+        std::vector<std::string> texts;
+        EXPECT_FALSE(RunOk(&texts));
+        EXPECT_EQ(texts, std::vector<std::string>{
+                             "The exchange rate and the denominator must be greater than zero."});
+        EXPECT_DOUBLE_EQ(invoice->GetData()->ExchangeRate.GetValue(), 4.25);
+        EXPECT_EQ(invoice->GetData()->Denominator.GetValue(), 1);
+    }
+    // Without recalculation the hidden fields are stored as typed.
+    dialog->LoadFromDocument();
+    ui().CBRecalc->click();
+    ui().EExchangeRate->setText("0");
+    ASSERT_TRUE(RunOk());
+    dialog->StoreToDocument();
+    EXPECT_EQ(invoice->GetData()->ExchangeRate.GetValue(), 0.0);
+}
+
+TEST_F(AdvancedInvoiceWnd, StoreToDocumentWritesEveryValue) {
+    dialog->LoadFromDocument();
+    ui().TerritorialityFrame->SetValue(2);
+    ui().InvoiceModeFrame->SetValue(1);
+    ui().VatDateFrame->SetDate(kToday + 5);
+    ui().CurrencyRecalcModeFrame->SetValue(3);
+    dialog->StoreToDocument();
+    EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), 2u);
+    EXPECT_EQ(invoice->GetInvoiceData()->CalcMode.GetValue(), 1u);
+    EXPECT_EQ(invoice->GetInvoiceData()->VatDate.GetValue(), kToday + 5);
+    EXPECT_EQ(invoice->GetData()->RecalcMode.GetValue(), 3u);
+
+    settings_.DefaultPages = 3;
+    settings_.CopyCount = 4;
+    dialog->ResetCopyOptions();
+    EXPECT_EQ(dialog->GetCopyVariant(), 3);
+    EXPECT_EQ(dialog->GetCopyCount(), 4);
+}
+
+TEST_F(AdvancedInvoiceWnd, TheEditorHandsTheChangesToTheGrid) {
+    TTestInvoiceWnd editor;
+    editor.GivenObject = invoice.get();
+    editor.SetMode(2);
+    editor.show();
+    auto* kept = GetWindowAs<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    ASSERT_NE(kept, nullptr);
+
+    // An export: every item's rate becomes 0.
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, kept);
+        kept->Controls().TerritorialityFrame->SetValue(2);
+        SaveScreenshot(kept, "advanced_invoice_wnd");
+        kept->Controls().BOK->click();
+    });
+    QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
+    EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), 2u);
+    EXPECT_EQ(invoice->GetRecords()->GetRecord(0)->GetProduct()->TaxRate.GetValue(), 0.0);
+    EXPECT_TRUE(editor.appliedModes.empty());
+
+    // A new calculation mode goes to the records and rebuilds the grid.
+    WhenModalShows([&](QWidget*) {
+        kept->Controls().InvoiceModeFrame->SetValue(2);
+        kept->Controls().BOK->click();
+    });
+    QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
+    EXPECT_EQ(editor.appliedModes, std::vector<int>{2});
+    EXPECT_EQ(invoice->GetInvoiceData()->CalcMode.GetValue(), 2u);
+
+    // Cancel changes nothing.
+    WhenModalShows([&](QWidget*) {
+        kept->Controls().TerritorialityFrame->SetValue(0);
+        kept->Controls().BCancel->click();
+    });
+    QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
+    EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), 2u);
+    SaveScreenshot(&editor, "test_invoice_wnd");
+}
+
+}  // namespace
