@@ -35,6 +35,7 @@
 #include "platform/textconv/unicode.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
+#include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 
 inline std::string Utf8(const std::u16string& text) {
@@ -133,16 +134,6 @@ class TBoxAnswers {
     }
     std::deque<QMessageBox::StandardButton> FAnswers;
     QTimer FTimer;
-};
-
-class TScratchApplication : public TMyApplication {
-  public:
-    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
-    std::string GetDirectory() const override { return FFolder; }
-    std::string GetDataDirectory() const override { return FFolder; }
-
-  private:
-    std::string FFolder;
 };
 
 class EditorTest : public AppServerTest {
