@@ -19,6 +19,7 @@
 #include "editors/option_frames.h"
 #include "framework/core/display_numbers.h"
 #include "lists/currency_frame.h"
+#include "lists/exchange_rate_wnd.h"
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
 #include "support/comma_locale.h"
@@ -262,6 +263,37 @@ TEST_F(AdvancedInvoiceWnd, TheEditorHandsTheChangesToTheGrid) {
     QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
     EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), 2u);
     SaveScreenshot(&editor, "test_invoice_wnd");
+}
+
+TEST_F(AdvancedInvoiceWnd, TheExchangeRateWindowGivesRateAndDateButNotTheDenominator) {
+    invoice->GetData()->Currency = 2u;
+    invoice->GetData()->RecalcCurrency = 1u;
+    invoice->GetData()->Recalculate = true;
+    invoice->GetData()->Denominator = 100;
+    invoice->GetData()->ExchangeRate = 4.25;
+    invoice->GetData()->ExchangeRateDate = kToday - 10;
+    dialog->LoadFromDocument();
+    TExchangeRateWnd* seen = nullptr;
+    WhenModalShows([&](QWidget* modal) {
+        seen = dynamic_cast<TExchangeRateWnd*>(modal);
+        ASSERT_NE(seen, nullptr);
+        EXPECT_EQ(seen->CurrencyId(), 2u);
+        EXPECT_EQ(seen->RateDate(), kToday - 10);
+        EXPECT_DOUBLE_EQ(seen->Rate(), 4.25);
+        seen->ERate->setText("5");
+        seen->BOK->click();
+    });
+    ui().SBSearchExchangeRate->click();
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(5.0, 4, true));
+    EXPECT_EQ(ui().EDenominator->text(), "100");
+    EXPECT_EQ(dialog->FRateDate, seen->RateDate());
+
+    // Without a foreign currency nothing opens.
+    ui().BaseCurrencyFrame->SetCurrencyId(1);
+    ui().RecalcCurrencyFrame->SetCurrencyId(1);
+    dialog->SBSearchExchangeRateClick();
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(5.0, 4, true));
 }
 
 }  // namespace
