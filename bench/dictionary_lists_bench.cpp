@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
@@ -16,10 +15,10 @@
 #include <string>
 
 #include "framework/objects/select_query.h"
+#include "key_events.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/customer.h"
 #include "model/product.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
@@ -35,15 +34,10 @@ std::u16string Text(const std::string& ascii) {
     return std::u16string(ascii.begin(), ascii.end());
 }
 
-// Customers and products of the directories, as their windows store them;
-// every fourth product with four price decimals.
-void StoreEntries(int count) {
+// Products of the directory, as the product window stores them; every fourth
+// with four price decimals.
+void StoreDirectoryProducts(int count) {
     for (int i = 1; i <= count; ++i) {
-        TCustomer customer;
-        customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
-        customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
-        customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
         TProduct product;
         product.Name = u"Towar " + Text(std::to_string(i));
         product.Unit = i % 4 == 0 ? u"kg" : u"szt.";
@@ -54,13 +48,6 @@ void StoreEntries(int count) {
         product.ComputeOtherPrice();
         product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
     }
-}
-
-void TypeKey(QLineEdit* edit, char16_t key) {
-    const QString text(QChar(static_cast<ushort>(key)));
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(edit, &press);
-    QApplication::processEvents();
 }
 
 struct TListFigures {
@@ -120,7 +107,8 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
     PrepareBenchmarkStorage();
-    StoreEntries(entries);
+    StoreDirectoryCustomers(entries);
+    StoreDirectoryProducts(entries);
 
     TListFigures customers, products;
     for (int run = 0; run < runs; ++run) {

@@ -21,6 +21,7 @@
 #include "lists/pdf_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "lists/report_dialog_registration.h"
+#include "report_dialog_support.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -35,18 +36,6 @@ std::unique_ptr<TSelectResult> Columns(int count) {
         result->ColumnAliases.push_back(u"Kolumna " + std::u16string(1, u'0' + i));
     }
     return result;
-}
-
-// Shows the dialog modally, runs `before` once it is up, then clicks
-// `button`; the modal result.
-int ShowAndClick(TExportReportBaseWnd& dialog, QAbstractButton* button,
-                 std::function<void()> before = {}) {
-    WhenModalShows([button, before](QWidget*) {
-        if (before)
-            before();
-        button->click();
-    });
-    return dialog.RunModal(nullptr);
 }
 
 struct TPageValues {
