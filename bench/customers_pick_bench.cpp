@@ -6,46 +6,19 @@
 //   bench_customers_pick [customers] [runs]      (default 50000 7)
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "key_events.h"
 #include "lists/customer_product_registration.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/list_auto_search_filter_wnd.h"
 #include "lists/select_result_frame.h"
-#include "model/customer.h"
 #include "shell/window_registry.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
-
-namespace {
-
-std::u16string Text(const std::string& ascii) {
-    return std::u16string(ascii.begin(), ascii.end());
-}
-
-// Customers of the directory, as the customer window stores them.
-void StoreCustomers(int count) {
-    for (int i = 1; i <= count; ++i) {
-        TCustomer customer;
-        customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
-        customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
-        customer.VatId = Text(std::to_string(5'260'000'000LL + i));
-        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
-    }
-}
-
-void TypeKey(QLineEdit* edit, char16_t key) {
-    const QString text(QChar(static_cast<ushort>(key)));
-    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, text);
-    QApplication::sendEvent(edit, &press);
-    QApplication::processEvents();
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -53,7 +26,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
     PrepareBenchmarkStorage();
-    StoreCustomers(customers);
+    StoreDirectoryCustomers(customers);
     RegisterCustomerProductWindows();
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
     QLineEdit* box = pick->NameFilter->GetFilterWnd()->EValue;

@@ -187,3 +187,13 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
         }
     }
 }
+
+void StoreDirectoryCustomers(int count) {
+    for (int i = 1; i <= count; ++i) {
+        TCustomer customer;
+        customer.Name = u"Klient " + Text(std::to_string(i)) + u" Sp. z o.o.";
+        customer.Address = u"ul. Długa " + Text(std::to_string(i % 300 + 1)) + u"\r\n00-950 Łódź";
+        customer.VatId = Text(std::to_string(5'260'000'000LL + i));
+        customer.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+}

@@ -26,3 +26,8 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents);
 // One VAT invoice of `lines` lines (net prices, the rates of the synthetic
 // products), not stored.
 void BuildSyntheticInvoice(class TRegularInvoice& invoice, int number, int lines);
+
+// `count` customers listed in the customer directory, stored through the
+// database client as the customer window stores them: "Klient <i> Sp. z
+// o.o.", an address in Łódź, a VAT id.
+void StoreDirectoryCustomers(int count);

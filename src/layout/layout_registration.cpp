@@ -101,6 +101,11 @@ class TLayoutDocumentOutput : public TDocumentOutput {
     }
 
     bool MakeTableScript(TTableScriptParams& params) override { return ::MakeTableScript(params); }
+
+    void SetPdfPreviewPageSizeMm(int widthMm, int heightMm) override {
+        if (IsWindowRegistered("TPdfPreviewWnd"))
+            GetWindowAs<TPdfPreviewWnd>("TPdfPreviewWnd")->SetPageSizeMm(widthMm, heightMm);
+    }
 };
 
 }  // namespace

@@ -318,13 +318,16 @@ void TPrintPreviewWnd::UpdateControls() {
     SBZoomOut->setEnabled(CanScale() && FScale > GetMinScale());
     SBFit->setEnabled(CanScale());
     CBScale->setEnabled(CanScale());
-    const bool printer = SystemHasPrinter();
-    BPrint->setEnabled(printer);
-    BPrinter->setEnabled(printer);
+    BPrint->setEnabled(CanConfirm());
+    BPrinter->setEnabled(SystemHasPrinter());
     if (!FListChoice) {
         CBScale->setCurrentIndex(-1);
         CBScale->setEditText(PercentText(FScale));
     }
+}
+
+bool TPrintPreviewWnd::CanConfirm() const {
+    return SystemHasPrinter();
 }
 
 void TPrintPreviewWnd::Fit() {
@@ -347,19 +350,32 @@ void TPrintPreviewWnd::PrinterSetup() {
     }
 }
 
-// The same texts as the print preview: it keeps the window's name.
-TPdfPreviewWnd::TPdfPreviewWnd(QWidget* parent) : TPrintPreviewWnd(parent) {}
+// The same texts as the print preview (it keeps the window's name), but for
+// the confirming button, which saves.
+TPdfPreviewWnd::TPdfPreviewWnd(QWidget* parent) : TPrintPreviewWnd(parent) {
+    BPrinter->hide();
+    BPrint->setText(QString::fromUtf8("Zapisz"));
+}
 
-void TPdfPreviewWnd::SetPageMm(double widthMm, double heightMm) {
-    FWidthMm = widthMm;
-    FHeightMm = heightMm;
+void TPdfPreviewWnd::SetPageSizeMm(int widthMm, int heightMm) {
+    const double dpi = Image->logicalDpiX();
+    FWidthPx = static_cast<int>(std::trunc(dpi * widthMm / kMmPerInch));
+    FHeightPx = static_cast<int>(std::trunc(dpi * heightMm / kMmPerInch));
+    TPrintPreviewWnd::SetPage(*FWidthPx, *FHeightPx);
 }
 
 void TPdfPreviewWnd::SetPage(int width, int height) {
-    if (FWidthMm && FHeightMm) {
-        const double dpi = Image->logicalDpiX();
-        width = static_cast<int>(std::floor(*FWidthMm * dpi / kMmPerInch));
-        height = static_cast<int>(std::floor(*FHeightMm * dpi / kMmPerInch));
+    if (FWidthPx && FHeightPx) {
+        width = *FWidthPx;
+        height = *FHeightPx;
     }
     TPrintPreviewWnd::SetPage(width, height);
+}
+
+void TPdfPreviewWnd::OnShellLoaded() {
+    TPrintPreviewWnd::OnShellLoaded();
+    // Without a loaded language the form's own text stays.
+    const QString save = QString::fromStdString(GLS_LngStr("PDFPREVIEWWND", "BPrint"));
+    if (!save.isEmpty())
+        BPrint->setText(save);
 }

@@ -12,8 +12,9 @@
 // 500 % would take about 90 MB at 96 dpi). The window keeps the layout only
 // while it is shown. GUI thread only.
 //
-// TPdfPreviewWnd, for the PDF list reports, keeps the page size in mm that it
-// was given before SetPage.
+// TPdfPreviewWnd, for the PDF list reports, shows the page at the size that
+// SetPageSizeMm gave it (the rendering's own size does not replace it); its
+// printer button is hidden and its print button saves the file.
 
 #include <QDialog>
 #include <QString>
@@ -97,6 +98,9 @@ class TPrintPreviewWnd : public QDialog, public TBaseForm {
     void OnShellLoaded() override;
 
   protected:
+    // Whether the confirming button (BPrint) may be used: only with a
+    // printer here.
+    virtual bool CanConfirm() const;
     // The first show maximises the window; every show starts at page 1 and
     // 100 %.
     void showEvent(QShowEvent* event) override;
@@ -127,13 +131,20 @@ class TPdfPreviewWnd : public TPrintPreviewWnd {
   public:
     explicit TPdfPreviewWnd(QWidget* parent = nullptr);
 
-    // The page size in mm; from now on SetPage sizes the page from it at the
-    // screen's dots per inch instead of the pixels it is given.
-    void SetPageMm(double widthMm, double heightMm);
+    // The page size in mm: the page becomes trunc(screen dpi x mm / 25.4)
+    // pixels each way, and from now on SetPage keeps that size instead of
+    // the pixels it is given.
+    void SetPageSizeMm(int widthMm, int heightMm);
     void SetPage(int width, int height) override;
+    // The base's texts, then BPrint reads as save (section PDFPREVIEWWND).
+    void OnShellLoaded() override;
+
+  protected:
+    // Saving needs no printer.
+    bool CanConfirm() const override { return true; }
 
   private:
-    std::optional<double> FWidthMm, FHeightMm;
+    std::optional<int> FWidthPx, FHeightPx;
 };
 
 // The page widget inside the preview's scroll box: paints the current page

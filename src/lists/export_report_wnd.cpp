@@ -46,7 +46,10 @@ TExportReportBaseWnd::TExportReportBaseWnd(QWidget* parent) : QDialog(parent), T
     RBAll->setChecked(true);
     RBSelected = new QRadioButton(QString::fromUtf8("Tylko zaznaczone"), GBRange);
     RBSelected->setObjectName("RBSelected");
-    auto* range = new QHBoxLayout(GBRange);
+    // One row of radio buttons; variants add their boxes below it.
+    auto* rangeRows = new QVBoxLayout(GBRange);
+    auto* range = new QHBoxLayout;
+    rangeRows->addLayout(range);
     range->addWidget(RBAll);
     range->addWidget(RBSelected);
     range->addStretch(1);
@@ -219,25 +222,11 @@ void TPrintReportWnd::UpdateButtons() {
 }
 
 void TPrintReportWnd::LoadFormatWindow() {
-    FFormat->SetFontName(QString::fromStdString(GetReportFontName()));
-    FFormat->SetFontSize(GetReportFontSize());
-    FFormat->SetMarginLeft(GetReportMarginLeft());
-    FFormat->SetMarginTop(GetReportMarginTop());
-    FFormat->SetMarginRight(GetReportMarginRight());
-    FFormat->SetMarginBottom(GetReportMarginBottom());
+    LoadListReportFormat(*FFormat);
 }
 
 void TPrintReportWnd::StoreFormatWindow() {
-    // An empty name (nothing selected) would leave every later report
-    // without a font: the stored one stays.
-    const QString font = FFormat->GetFontName();
-    if (!font.isEmpty())
-        SetReportFontName(font.toStdString());
-    SetReportFontSize(FFormat->GetFontSize());
-    SetReportMarginLeft(FFormat->GetMarginLeft());
-    SetReportMarginTop(FFormat->GetMarginTop());
-    SetReportMarginRight(FFormat->GetMarginRight());
-    SetReportMarginBottom(FFormat->GetMarginBottom());
+    StoreListReportFormat(*FFormat);
 }
 
 void TPrintReportWnd::BPrinterClick() {
@@ -253,15 +242,8 @@ void TPrintReportWnd::BPrinterClick() {
 }
 
 void TPrintReportWnd::BFormatClick() {
-    try {
-        if (FFormat == nullptr)
-            return;
-        LoadFormatWindow();
-        if (FFormat->exec() == 1)
-            StoreFormatWindow();
-    } catch (const std::exception& e) {
-        ErrorMsg(QString::fromUtf8(e.what()));
-    }
+    RunFormatDialog(
+        FFormat, [this] { LoadFormatWindow(); }, [this] { StoreFormatWindow(); });
 }
 
 TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidget* parent)
@@ -270,25 +252,11 @@ TPrintSalesReportWnd::TPrintSalesReportWnd(TPrintReportFormatWnd* format, QWidge
 }
 
 void TPrintSalesReportWnd::LoadFormatWindow() {
-    TPrintReportFormatWnd* format = FormatWnd();
-    format->SetFontName(QString::fromStdString(GetSalesReportFontName()));
-    format->SetFontSize(GetSalesReportFontSize());
-    format->SetMarginLeft(GetSalesReportMarginLeft());
-    format->SetMarginTop(GetSalesReportMarginTop());
-    format->SetMarginRight(GetSalesReportMarginRight());
-    format->SetMarginBottom(GetSalesReportMarginBottom());
+    LoadSalesReportFormat(*FormatWnd());
 }
 
 void TPrintSalesReportWnd::StoreFormatWindow() {
-    const TPrintReportFormatWnd* format = FormatWnd();
-    const QString font = format->GetFontName();
-    if (!font.isEmpty())
-        SetSalesReportFontName(font.toStdString());
-    SetSalesReportFontSize(format->GetFontSize());
-    SetSalesReportMarginLeft(format->GetMarginLeft());
-    SetSalesReportMarginTop(format->GetMarginTop());
-    SetSalesReportMarginRight(format->GetMarginRight());
-    SetSalesReportMarginBottom(format->GetMarginBottom());
+    StoreSalesReportFormat(*FormatWnd());
 }
 
 // --- Files ---
@@ -311,14 +279,14 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, const QString& filters, QW
     BSave = MakeButton(ButtonsPanel, "BSave", "Zapisz");
     BSave->setDefault(true);
     BClose = MakeButton(ButtonsPanel, "BClose", "Zamknij");
-    auto* row = new QHBoxLayout;
-    row->addStretch(1);
-    row->addWidget(BSave);
-    row->addWidget(BClose);
+    ButtonRow = new QHBoxLayout;
+    ButtonRow->addStretch(1);
+    ButtonRow->addWidget(BSave);
+    ButtonRow->addWidget(BClose);
     auto* panel = new QVBoxLayout(ButtonsPanel);
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(GBFile);
-    panel->addLayout(row);
+    panel->addLayout(ButtonRow);
     connect(BSave, &QPushButton::clicked, this, [this] { done(1); });
     connect(BClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(SBFile, &QToolButton::clicked, this, [this] { SBFileClick(); });

@@ -18,6 +18,7 @@
 
 class QCheckBox;
 class QGridLayout;
+class QHBoxLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -177,6 +178,10 @@ class TFileReportWnd : public TExportReportBaseWnd {
     QToolButton* SBFile = nullptr;
     QLineEdit* EFile = nullptr;
     QCheckBox* CBShowSaved = nullptr;
+
+  protected:
+    // The row of buttons right of which BSave and BClose stand.
+    QHBoxLayout* ButtonRow = nullptr;
 
   private:
     void SBFileClick();

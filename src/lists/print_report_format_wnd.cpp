@@ -9,6 +9,9 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include <exception>
+
+#include "shell/message_boxes.h"
 #include "shell/settings/report_page_settings.h"
 
 namespace {
@@ -159,4 +162,57 @@ TPrintSalesReportFormatWnd::TPrintSalesReportFormatWnd(QWidget* parent)
 
 void TPrintSalesReportFormatWnd::RestoreDefaults() {
     SetValues("Arial", 8, 10);
+}
+
+void LoadListReportFormat(TPrintReportFormatWnd& format) {
+    format.SetFontName(QString::fromStdString(GetReportFontName()));
+    format.SetFontSize(GetReportFontSize());
+    format.SetMarginLeft(GetReportMarginLeft());
+    format.SetMarginTop(GetReportMarginTop());
+    format.SetMarginRight(GetReportMarginRight());
+    format.SetMarginBottom(GetReportMarginBottom());
+}
+
+void StoreListReportFormat(const TPrintReportFormatWnd& format) {
+    const QString font = format.GetFontName();
+    if (!font.isEmpty())
+        SetReportFontName(font.toStdString());
+    SetReportFontSize(format.GetFontSize());
+    SetReportMarginLeft(format.GetMarginLeft());
+    SetReportMarginTop(format.GetMarginTop());
+    SetReportMarginRight(format.GetMarginRight());
+    SetReportMarginBottom(format.GetMarginBottom());
+}
+
+void LoadSalesReportFormat(TPrintReportFormatWnd& format) {
+    format.SetFontName(QString::fromStdString(GetSalesReportFontName()));
+    format.SetFontSize(GetSalesReportFontSize());
+    format.SetMarginLeft(GetSalesReportMarginLeft());
+    format.SetMarginTop(GetSalesReportMarginTop());
+    format.SetMarginRight(GetSalesReportMarginRight());
+    format.SetMarginBottom(GetSalesReportMarginBottom());
+}
+
+void StoreSalesReportFormat(const TPrintReportFormatWnd& format) {
+    const QString font = format.GetFontName();
+    if (!font.isEmpty())
+        SetSalesReportFontName(font.toStdString());
+    SetSalesReportFontSize(format.GetFontSize());
+    SetSalesReportMarginLeft(format.GetMarginLeft());
+    SetSalesReportMarginTop(format.GetMarginTop());
+    SetSalesReportMarginRight(format.GetMarginRight());
+    SetSalesReportMarginBottom(format.GetMarginBottom());
+}
+
+void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>& load,
+                     const std::function<void()>& store) {
+    try {
+        if (format == nullptr)
+            return;
+        load();
+        if (format->exec() == 1)
+            store();
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "shell/base_form.h"
 
@@ -66,3 +67,17 @@ class TPrintSalesReportFormatWnd : public TPrintReportFormatWnd {
     explicit TPrintSalesReportFormatWnd(QWidget* parent = nullptr);
     void RestoreDefaults() override;
 };
+
+// The list-report font and margins (report_page_settings.h) into the dialog,
+// and back from it after OK; an empty font name (nothing selected) keeps the
+// stored one, so no later report goes without a font.
+void LoadListReportFormat(TPrintReportFormatWnd& format);
+void StoreListReportFormat(const TPrintReportFormatWnd& format);
+// The same with the sales register's values.
+void LoadSalesReportFormat(TPrintReportFormatWnd& format);
+void StoreSalesReportFormat(const TPrintReportFormatWnd& format);
+
+// The format buttons' work: `load`, the dialog run modally, `store` after OK.
+// Nothing when `format` is null; a failure is shown in a message box.
+void RunFormatDialog(TPrintReportFormatWnd* format, const std::function<void()>& load,
+                     const std::function<void()>& store);

@@ -1,5 +1,7 @@
 #include "lists/products_pick_wnd.h"
 
+#include <map>
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
@@ -49,6 +51,8 @@ void FormatProductPriceCells(TSelectQuery& query) {
     const int gross = result.IndexOfColumn(kGrossPriceField);
     const int rate = result.IndexOfColumn(kTaxRateField);
     const int precision = result.IndexOfColumn(kPrecisionField);
+    // A list holds few distinct rates: each is worded once.
+    std::map<WideString, WideString> rateTexts;
     for (int r = 0; r < result.GetRecordCount(); ++r) {
         TSelectRecord* record = result.GetRecord(r);
         const TSelectField* decimalsCell = precision >= 0 ? record->GetField(precision) : nullptr;
@@ -57,9 +61,13 @@ void FormatProductPriceCells(TSelectQuery& query) {
             if (TSelectField* cell = column >= 0 ? record->GetField(column) : nullptr)
                 cell->DisplayText = PriceText(cell->Value, decimals);
         }
-        if (TSelectField* cell = rate >= 0 ? record->GetField(rate) : nullptr)
-            cell->DisplayText =
-                textconv::Utf8ToUtf16(TaxRateToText(cell->GetAsFloat(), true, false));
+        if (TSelectField* cell = rate >= 0 ? record->GetField(rate) : nullptr) {
+            auto [text, added] = rateTexts.try_emplace(cell->Value);
+            if (added)
+                text->second =
+                    textconv::Utf8ToUtf16(TaxRateToText(cell->GetAsFloat(), true, false));
+            cell->DisplayText = text->second;
+        }
     }
 }
 

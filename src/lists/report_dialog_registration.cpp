@@ -4,6 +4,8 @@
 
 #include "lists/csv_report_wnd.h"
 #include "lists/export_report_wnd.h"
+#include "lists/pdf_export_params_wnd.h"
+#include "lists/pdf_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "shell/window_registry.h"
 
@@ -24,4 +26,20 @@ void RegisterReportDialogs() {
     RegisterWindow(kHtmlReportWndClass, [] { return std::make_unique<THtmlReportWnd>(); });
     RegisterWindow(kXlsReportWndClass, [] { return std::make_unique<TXlsReportWnd>(); });
     RegisterWindow(kCsvReportWndClass, [] { return std::make_unique<TCsvReportWnd>(); });
+    RegisterWindow("TPdfExportParamsWnd", [] { return std::make_unique<TPdfExportParamsWnd>(); });
+    RegisterWindow(kPdfReportWndClass, [] {
+        return std::make_unique<TPdfReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"),
+            GetWindowAs<TPdfExportParamsWnd>("TPdfExportParamsWnd"));
+    });
+    RegisterWindow("TPdfSalesReportWnd", [] {
+        return std::make_unique<TPdfSalesReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintSalesReportFormatWnd"),
+            GetWindowAs<TPdfExportParamsWnd>("TPdfExportParamsWnd"));
+    });
+    RegisterWindow("TDocumentsPdfReportWnd", [] {
+        return std::make_unique<TDocumentsPdfReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"),
+            GetWindowAs<TPdfExportParamsWnd>("TPdfExportParamsWnd"));
+    });
 }

@@ -2,11 +2,18 @@
 
 #include <memory>
 
+#include "registers/currencies_list_wnd.h"
+#include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
+#include "registers/update_currency_rates_wnd.h"
 #include "shell/window_registry.h"
 
 void RegisterRegisterWindows() {
     RegisterWindow("TCustomersListWnd", [] { return std::make_unique<TCustomersListWnd>(); });
     RegisterWindow("TProductsListWnd", [] { return std::make_unique<TProductsListWnd>(); });
+    RegisterWindow("TCurrencyWnd", [] { return std::make_unique<TCurrencyWnd>(); });
+    RegisterWindow("TUpdateCurrencyRatesWnd",
+                   [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
+    RegisterWindow("TCurrenciesListWnd", [] { return std::make_unique<TCurrenciesListWnd>(); });
 }

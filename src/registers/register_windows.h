@@ -1,6 +1,7 @@
 #pragma once
 
-// Registers the windows of the registers layer (the customers and products
-// lists) with the window registry. Call once at start-up, after the layers
+// Registers the windows of the registers layer (the customers, products and
+// currencies lists, the currency editor and the rate-update dialog) with the
+// window registry. Call once at start-up, after the layers
 // below registered theirs.
 void RegisterRegisterWindows();

@@ -55,6 +55,11 @@ std::optional<rates::TDate> Day(TDateTime date) {
     return Network::RatesDay(date == kNullDate ? Today() : date);
 }
 
+int& FailureReports() {
+    static int reports = 0;
+    return reports;
+}
+
 // The error box of `key` (its "NoWnd" form without a window), then the
 // window's delayed close.
 void ShowError(TCurrExchngRatesUpdateWnd* window, const std::string& key,
@@ -64,12 +69,17 @@ void ShowError(TCurrExchngRatesUpdateWnd* window, const std::string& key,
         reason != nullptr
             ? GLS_LngStrW(kSection, fullKey, QString::fromStdString(*reason).toStdU16String())
             : GLS_LngStrW(kSection, fullKey);
+    ++FailureReports();
     translation::ShowMessageBox(text, translation::kMbError);
     if (window != nullptr)
         window->DoDelayedClose();
 }
 
 }  // namespace
+
+int RateFailureReports() {
+    return FailureReports();
+}
 
 TRateDownloadSetup& RateDownloadSetup() {
     static TRateDownloadSetup setup;

@@ -30,6 +30,11 @@ struct TRateDownloadSetup {
 };
 TRateDownloadSetup& RateDownloadSetup();
 
+// How many update failures DoUpdate has shown in a message box since the
+// program started; a caller compares it before and after a request to know
+// whether the user has already been told why an update did not happen.
+int RateFailureReports();
+
 // Sets the cancel flag of every download that runs: each ends at once,
 // answering false without a message. The program's shutdown calls it.
 void CancelRateDownloads();

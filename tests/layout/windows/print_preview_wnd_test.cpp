@@ -33,7 +33,9 @@ class PrintPreview : public TJobTest {
   protected:
     // Previews `markup` and runs `drive` on the window once it is up; the
     // window's answer.
-    int Preview(const std::string& markup, std::function<void(TPrintPreviewWnd*)> drive) {
+    // Previews in `window` (null: the kept print preview).
+    int Preview(const std::string& markup, std::function<void(TPrintPreviewWnd*)> drive,
+                TPrintPreviewWnd* window = nullptr) {
         bool driven = false;
         WhenModalShows([&](QWidget* modal) {
             auto* window = qobject_cast<TPrintPreviewWnd*>(modal);
@@ -47,7 +49,7 @@ class PrintPreview : public TJobTest {
             if (window->isVisible())
                 window->done(kPreviewClosed);
         });
-        const int answer = PreviewDocument(markup, false);
+        const int answer = PreviewDocument(markup, false, window);
         EXPECT_TRUE(driven);
         return answer;
     }
@@ -253,10 +255,34 @@ TEST_F(PrintPreview, PdfPreviewKeepsItsPageSizeInMm) {
     const double dpi = window.Image->logicalDpiX();
     window.SetPage(300, 400);
     EXPECT_EQ(window.PageWidth(), 300);
-    window.SetPageMm(100, 50);
+    // Landscape A4: trunc(dpi x mm / 25.4) each way, 1122 x 793 at 96 dpi.
+    window.SetPageSizeMm(297, 210);
+    EXPECT_EQ(window.PageWidth(), static_cast<int>(std::trunc(297 * dpi / 25.4)));
+    EXPECT_EQ(window.PageHeight(), static_cast<int>(std::trunc(210 * dpi / 25.4)));
+    if (dpi == 96) {
+        EXPECT_EQ(window.PageWidth(), 1122);
+        EXPECT_EQ(window.PageHeight(), 793);
+    }
+    // The rendering's own size does not replace it.
     window.SetPage(300, 400);
-    EXPECT_EQ(window.PageWidth(), static_cast<int>(std::floor(100 * dpi / 25.4)));
-    EXPECT_EQ(window.PageHeight(), static_cast<int>(std::floor(50 * dpi / 25.4)));
+    EXPECT_EQ(window.PageWidth(), static_cast<int>(std::trunc(297 * dpi / 25.4)));
+    EXPECT_EQ(window.PageHeight(), static_cast<int>(std::trunc(210 * dpi / 25.4)));
+}
+
+TEST_F(PrintPreview, PdfPreviewSavesWithoutAPrinterAndHidesThePrinterButton) {
+    ForceSystemHasPrinter(false);
+    auto* window = new TPdfPreviewWnd;
+    const int answer = Preview(
+        PagesMarkup(1),
+        [](TPrintPreviewWnd* w) {
+            EXPECT_FALSE(w->BPrinter->isVisible());
+            EXPECT_TRUE(w->BPrint->isEnabled());
+            EXPECT_EQ(w->BPrint->text(), "Zapisz");
+            w->BPrint->click();
+        },
+        window);
+    EXPECT_EQ(answer, kPreviewPrint);
+    delete window;
 }
 
 TEST_F(PrintPreview, WithoutAPrinterTheA4PageShowsAndPrintingIsOff) {

@@ -26,6 +26,7 @@
 #include "lists/export_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "lists/report_dialog_registration.h"
+#include "report_dialog_support.h"
 #include "shell/file_opener.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/report_page_settings.h"
@@ -50,17 +51,6 @@ TFieldIdSet Set(std::initializer_list<uint32_t> ids) {
     for (uint32_t id : ids)
         set.Include(id);
     return set;
-}
-
-// Shows the dialog modally and clicks `button` once it is up; the modal result.
-int ShowAndClick(TExportReportBaseWnd& dialog, QAbstractButton* button,
-                 std::function<void()> before = {}) {
-    WhenModalShows([button, before](QWidget*) {
-        if (before)
-            before();
-        button->click();
-    });
-    return dialog.RunModal(nullptr);
 }
 
 std::vector<uint32_t> Tags(const TExportReportBaseWnd& dialog) {

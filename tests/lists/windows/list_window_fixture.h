@@ -217,13 +217,16 @@ class TCustomersTestListWnd : public TObjectListBaseWnd {
 class ListWindowTest : public AppServerTest {
   protected:
     void SetUp() override {
-        static TScratchFolder* home = [] {
-            auto* folder = new TScratchFolder("zelmora-lists-");
-            setenv("ZELMORA_HOME", folder->Folder().c_str(), 1);
+        // A static object, not a leaked pointer: its destructor removes the
+        // folder when the test binary exits.
+        static TScratchFolder home("zelmora-lists-");
+        static const bool installed = [] {
+            setenv("ZELMORA_HOME", home.Folder().c_str(), 1);
             InstallShellApplication();
-            return folder;
+            return true;
         }();
-        DataFolder = home->Folder().string();
+        (void)installed;
+        DataFolder = home.Folder().string();
         AppServerTest::SetUp();
         RegisterModelClasses();
         storage->SetDataFileId(MyApp()->GetBackupId());

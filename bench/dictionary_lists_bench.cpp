@@ -1,0 +1,133 @@
+// The customers and products lists over 50,000 entries of each directory:
+// the query (for products with the price cells formatted), showing the rows,
+// a local sort by name each way, and a filter change (customers: one key
+// typed into the address filter; products: one name ticked in the name
+// filter). Each figure is the median of several runs, in milliseconds.
+//
+//   bench_dictionary_lists [entries] [runs]      (default 50000 7)
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "framework/objects/select_query.h"
+#include "key_events.h"
+#include "lists/list_value_filter_wnd.h"
+#include "lists/products_pick_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/product.h"
+#include "registers/customers_list_wnd.h"
+#include "registers/products_list_wnd.h"
+#include "synthetic_database.h"
+#include "synthetic_result.h"
+
+namespace {
+
+constexpr uint32_t kCustomerName = 422;
+constexpr uint32_t kProductName = 462;
+
+std::u16string Text(const std::string& ascii) {
+    return std::u16string(ascii.begin(), ascii.end());
+}
+
+// Products of the directory, as the product window stores them; every fourth
+// with four price decimals.
+void StoreDirectoryProducts(int count) {
+    for (int i = 1; i <= count; ++i) {
+        TProduct product;
+        product.Name = u"Towar " + Text(std::to_string(i));
+        product.Unit = i % 4 == 0 ? u"kg" : u"szt.";
+        product.TaxRate = i % 3 == 0 ? 0.08 : 0.23;
+        product.CalcBy = kBasisNet;
+        product.PriceDecimals = i % 4 == 0 ? 4 : 2;
+        product.NetPrice = static_cast<int64_t>(100 + i % 100'000) * 100;
+        product.ComputeOtherPrice();
+        product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+}
+
+struct TListFigures {
+    TFigure query, format, show, sortUp, sortDown, filter;
+    int rows = 0, filtered = 0;
+};
+
+// One run over a fresh list window; `filter` changes the filter once.
+template <typename TWindow>
+void Run(TListFigures& figures, uint32_t nameField, bool formatPrices,
+         const std::function<void(TWindow&)>& filter) {
+    TWindow window;
+    window.show();
+    QApplication::processEvents();
+    Ms(figures.query, [&] { window.RunQuery(); });
+    if (formatPrices)
+        Ms(figures.format, [&] { FormatProductPriceCells(*window.Query); });
+    Ms(figures.show, [&] {
+        window.ShowQueryResult();
+        QApplication::processEvents();
+    });
+    figures.rows = window.SelectResultFrame->GetRowCount();
+    Ms(figures.sortUp, [&] {
+        window.SelectResultFrame->SortByColumn(nameField);
+        QApplication::processEvents();
+    });
+    Ms(figures.sortDown, [&] {
+        window.SelectResultFrame->SortByColumn(nameField);
+        QApplication::processEvents();
+    });
+    Ms(figures.filter, [&] { filter(window); });
+    figures.filtered = window.SelectResultFrame->GetRowCount();
+}
+
+void Print(const char* title, const TListFigures& f, const char* filterText) {
+    std::printf("  %s\n", title);
+    std::printf("    the query                                %8.2f %8.2f\n", Median(f.query.Wall),
+                Median(f.query.Cpu));
+    if (!f.format.Wall.empty())
+        std::printf("      of it the price cells formatted        %8.2f %8.2f\n",
+                    Median(f.format.Wall), Median(f.format.Cpu));
+    std::printf("    show the rows (%6d)                   %8.2f %8.2f   < 300\n", f.rows,
+                Median(f.show.Wall), Median(f.show.Cpu));
+    std::printf("    sort by name, ascending                  %8.2f %8.2f   < 300\n",
+                Median(f.sortUp.Wall), Median(f.sortUp.Cpu));
+    std::printf("    sort by name, descending                 %8.2f %8.2f   < 300\n",
+                Median(f.sortDown.Wall), Median(f.sortDown.Cpu));
+    std::printf("    %s (%6d left) %8.2f %8.2f   < 100\n", filterText, f.filtered,
+                Median(f.filter.Wall), Median(f.filter.Cpu));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
+    const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
+    QApplication app(argc, argv);
+    PrepareBenchmarkStorage();
+    StoreDirectoryCustomers(entries);
+    StoreDirectoryProducts(entries);
+
+    TListFigures customers, products;
+    for (int run = 0; run < runs; ++run) {
+        Run<TCustomersListWnd>(customers, kCustomerName, false, [](TCustomersListWnd& window) {
+            TListFilterWnd* address = window.AddressFilter->GetFilterWnd();
+            address->SetActive(true);
+            // "7" keeps the addresses holding a 7.
+            TypeKey(address->CBDictionary->lineEdit(), u'7');
+        });
+        Run<TProductsListWnd>(products, kProductName, true, [](TProductsListWnd& window) {
+            TListMultifilterWnd* name = window.NameFilter->GetFilterWnd();
+            name->SetActive(true);
+            name->SetValue(u"Towar 77");
+            QApplication::processEvents();
+        });
+    }
+    std::printf("dictionary lists, %d entries each, median of %d runs (ms)\n", entries, runs);
+    std::printf("                                                 wall      cpu   target\n");
+    Print("customers list", customers, "address filter, key \"7\"    ");
+    Print("products list", products, "name filter, one name ticked");
+    return 0;
+}

@@ -1,0 +1,121 @@
+#include "lists/pdf_report_wnd.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+#include "lists/pdf_export_params_wnd.h"
+#include "lists/print_report_format_wnd.h"
+#include "shell/message_boxes.h"
+#include "shell/settings/report_page_settings.h"
+
+namespace {
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
+    auto* button = new QPushButton(QString::fromUtf8(text), parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+}  // namespace
+
+TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd* params,
+                             QWidget* parent)
+    : TFileReportWnd("pdf", "Pliki PDF (*.pdf);;Wszystkie pliki (*)", parent),
+      FFormat(format),
+      FParams(params) {
+    setObjectName("PdfReportWnd");
+    setWindowTitle(QString::fromUtf8("Zapisz raport jako PDF"));
+    BParams = MakeButton(ButtonsPanel, "BParams", "Ustawienia...");
+    BFormat = MakeButton(ButtonsPanel, "BFormat", "Format...");
+    BPreview = MakeButton(ButtonsPanel, "BPreview", "Podgląd...");
+    ButtonRow->insertWidget(0, BParams);
+    ButtonRow->insertWidget(1, BFormat);
+    ButtonRow->insertWidget(3, BPreview);  // after the stretch, before BSave
+    // Unlike the HTML dialog, typing a file name re-evaluates BSave.
+    connect(EFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
+    // BSave's own connection (done(1)) runs after this one.
+    connect(BSave, &QPushButton::clicked, this, [this] { PreviewRequested = 0; });
+    connect(BPreview, &QPushButton::clicked, this, [this] {
+        PreviewRequested = 1;
+        done(1);
+    });
+    connect(BFormat, &QPushButton::clicked, this, [this] {
+        RunFormatDialog(
+            FFormat, [this] { LoadFormatWindow(); }, [this] { StoreFormatWindow(); });
+    });
+    connect(BParams, &QPushButton::clicked, this, [this] { BParamsClick(); });
+}
+
+void TPdfReportWnd::LoadFormatWindow() {
+    LoadListReportFormat(*FFormat);
+}
+
+void TPdfReportWnd::StoreFormatWindow() {
+    StoreListReportFormat(*FFormat);
+}
+
+void TPdfReportWnd::LoadParamsWindow() {
+    FParams->Landscape = GetPdfReportLandscape();
+    FParams->Resolution = GetPdfReportResolution();
+    FParams->PaperWidthMm = GetPdfReportPaperWidth();
+    FParams->PaperHeightMm = GetPdfReportPaperHeight();
+}
+
+void TPdfReportWnd::StoreParamsWindow() {
+    SetPdfReportLandscape(FParams->Landscape);
+    SetPdfReportResolution(FParams->Resolution);
+    SetPdfReportPaperWidth(FParams->PaperWidthMm);
+    SetPdfReportPaperHeight(FParams->PaperHeightMm);
+}
+
+void TPdfReportWnd::BParamsClick() {
+    try {
+        if (FParams == nullptr)
+            return;
+        LoadParamsWindow();
+        if (FParams->exec() == 1)
+            StoreParamsWindow();
+    } catch (const std::exception& e) {
+        ErrorMsg(QString::fromUtf8(e.what()));
+    }
+}
+
+TPdfSalesReportWnd::TPdfSalesReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd* params,
+                                       QWidget* parent)
+    : TPdfReportWnd(format, params, parent) {
+    setObjectName("PdfSalesReportWnd");
+}
+
+void TPdfSalesReportWnd::LoadFormatWindow() {
+    LoadSalesReportFormat(*FormatWnd());
+}
+
+void TPdfSalesReportWnd::StoreFormatWindow() {
+    StoreSalesReportFormat(*FormatWnd());
+}
+
+TDocumentsPdfReportWnd::TDocumentsPdfReportWnd(TPrintReportFormatWnd* format,
+                                               TPdfExportParamsWnd* params, QWidget* parent)
+    : TPdfReportWnd(format, params, parent) {
+    setObjectName("DocumentsPdfReportWnd");
+    setWindowTitle(QString::fromUtf8("Zapisz raport PDF"));
+    CBSummary =
+        new QCheckBox(QString::fromUtf8("Dołącz podsumowanie kwot (jeśli możliwe)"), GBRange);
+    CBSummary->setObjectName("CBSummary");
+    // Below the range's radio buttons.
+    static_cast<QVBoxLayout*>(GBRange->layout())->addWidget(CBSummary);
+}
+
+bool TDocumentsPdfReportWnd::AddSummary() const {
+    return CBSummary->isChecked();
+}
+
+void TDocumentsPdfReportWnd::SetAddSummary(bool add) {
+    CBSummary->setChecked(add);
+}

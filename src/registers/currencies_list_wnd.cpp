@@ -1,0 +1,165 @@
+#include "registers/currencies_list_wnd.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <string>
+
+#include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/network/database_client.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/objects/select_query.h"
+#include "lists/list_value_filter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/amount_text.h"
+#include "model/currency.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "registers/currency_wnd.h"
+#include "registers/update_currency_rates_wnd.h"
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
+#include "shell/rates/rates_update_wnd.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "CURRENCIESLISTWND";
+constexpr uint32_t kIdField = 321;
+constexpr uint32_t kNamePlField = 322;
+constexpr uint32_t kNameEnField = 325;
+constexpr uint32_t kIsoField = 326;
+constexpr uint32_t kRateField = 330;
+constexpr uint32_t kRateDateField = 331;
+
+// Action 51 with the sub-action and its further items; the reply text.
+std::string PostCurrencyService(const char16_t* exaction, const char* key = nullptr,
+                                const std::string& value = {}) {
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add("action", u"51");
+    request.Add("exaction", exaction);
+    if (key != nullptr)
+        request.Add(key, textconv::Utf8ToUtf16(value));
+    return DatabaseClient()->PostText();
+}
+
+}  // namespace
+
+TCurrenciesListWnd::TCurrenciesListWnd(QWidget* parent)
+    : TDictionaryListWnd("CurrenciesListWnd", parent) {
+    setWindowTitle("Waluty");
+    // Currencies are neither added nor deleted here, and no document is
+    // issued for one.
+    delete AAdd;
+    AAdd = nullptr;
+    delete ADelete;
+    ADelete = nullptr;
+    popIssue->menuAction()->setVisible(false);
+    auto* buttons = qobject_cast<QHBoxLayout*>(BAdd->parentWidget()->layout());
+    BUpdate = new QPushButton("NBP...", BAdd->parentWidget());
+    BUpdate->setObjectName("BUpdate");
+    BUpdate->setAutoDefault(false);
+    buttons->insertWidget(buttons->indexOf(BAdd), BUpdate, 0, Qt::AlignBottom);
+    delete BAdd;
+    BAdd = nullptr;
+
+    AUpdate = new QAction(QString::fromUtf8("Aktualizuj kursy walut..."), ActionList);
+    AUpdate->setObjectName("AUpdate");
+    ARestore = new QAction(QString::fromUtf8("Przywróć domyślne..."), ActionList);
+    ARestore->setObjectName("ARestore");
+    // After the separator that stands before the (hidden) issue submenu.
+    PopupMenu->addActions({ARestore, AUpdate});
+    const auto guarded = [this](void (TCurrenciesListWnd::*operation)()) {
+        return [this, operation] {
+            try {
+                (this->*operation)();
+            } catch (...) {
+                ShowCurrentException();
+            }
+        };
+    };
+    connect(AUpdate, &QAction::triggered, this, guarded(&TCurrenciesListWnd::UpdateRates));
+    connect(BUpdate, &QPushButton::clicked, this, guarded(&TCurrenciesListWnd::UpdateRates));
+    connect(ARestore, &QAction::triggered, this, guarded(&TCurrenciesListWnd::RestoreDefaults));
+
+    NameFilter = new TListMultifilterFrame(FiltersPanelBox);
+    NameFilter->setObjectName("NameFilter");
+    FiltersLayout->addWidget(NameFilter, 1);
+    FiltersLayout->addStretch(3);
+    FiltersPanelBox->hide();
+
+    if (IsWindowRegistered("TCurrencyWnd"))
+        EditWnd = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+    ObjectType = ObjectType::kCurrency;
+    Query->SetQuery(Dbstorage::QueryKind::kCurrencies);
+    Query->SetOrderMode(TSelectQuery::kOrderNone);
+    SelectResultFrame->IdField = kIdField;
+    SelectResultFrame->SetShownColumns(
+        {kNamePlField, kNameEnField, kIsoField, kRateField, kRateDateField});
+    SelectResultFrame->HeaderFilterExcluded = {kRateField};
+    SelectResultFrame->AddFilter(kNamePlField, FilterValueType::kText, NameFilter->GetFilterWnd(),
+                                 fmRequired);
+    // Four decimals in every numeric column (the rate).
+    SelectResultFrame->FillDecimals(4, 5);
+    FinishForm({0.32, 0.32, 0.1, 0.1, 0.15});
+}
+
+int& TCurrenciesListWnd::MenuClicks() const {
+    static int clicks = 0;
+    return clicks;
+}
+
+void TCurrenciesListWnd::OnShellLoaded() {
+    TDictionaryListWnd::OnShellLoaded();
+    for (QAction* action : {AUpdate, ARestore}) {
+        const std::string text = GLS_LngStr(kSection, action->objectName().toStdString());
+        if (!text.empty())
+            action->setText(QString::fromStdString(text));
+    }
+}
+
+void TCurrenciesListWnd::OpenSelected() {
+    TDictionaryListWnd::OpenSelected();
+    RebuildCurrencies();
+}
+
+void TCurrenciesListWnd::UpdateRates() {
+    auto* dialog = GetWindowAs<TUpdateCurrencyRatesWnd>("TUpdateCurrencyRatesWnd");
+    if (dialog->exec() != 1)
+        return;
+    const int reportedBefore = RateFailureReports();
+    std::string reply;
+    {
+        TWaitCursor wait;
+        reply = PostCurrencyService(u"4", "ratesdate", DateToISOText(dialog->GetDate()));
+    }
+    if (reply == "OK") {
+        RefreshList();
+        RebuildCurrencies();
+        return;
+    }
+    // An update that did not happen must not look like one that did; the
+    // download has usually said why already.
+    if (RateFailureReports() == reportedBefore)
+        ErrorMsg(GLS_LngStrW("CURREXCHNGRATESUPDATEWND", "ErrorTablesNotFoundNoWnd"));
+}
+
+void TCurrenciesListWnd::RestoreDefaults() {
+    if (MsgBox(GLS_LngStrW(kSection, "RestorePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    {
+        TWaitCursor wait;
+        PostCurrencyService(u"3");
+    }
+    RefreshList();
+    RebuildCurrencies();
+}
+
+void TCurrenciesListWnd::RebuildCurrencies() {
+    ReloadCurrencyDictionary();
+    ReloadCurrencies();
+}

@@ -1,0 +1,385 @@
+// The currencies list, the currency editor and the rate update and restore,
+// over the real request server (through the database client) with the
+// built-in currency table; the rate update downloads the fixture tables from
+// a real HTTP server on loopback.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+#include <filesystem>
+
+#include "database/currency_requests.h"
+#include "framework/objects/select_result.h"
+#include "list_window_fixture.h"
+#include "lists/list_value_filter_wnd.h"
+#include "model/currency.h"
+#include "polish_separators.h"
+#include "registers/currencies_list_wnd.h"
+#include "registers/currency_wnd.h"
+#include "registers/register_windows.h"
+#include "registers/update_currency_rates_wnd.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
+#include "shell/rates/rates_update_wnd.h"
+#include "shell/rates/reporting_rate_source.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+#include "support/rate_server_folder.h"
+
+namespace {
+
+constexpr uint32_t kNamePlField = 322;
+constexpr uint32_t kIsoField = 326;
+constexpr uint32_t kRateField = 330;
+constexpr uint32_t kRateDateField = 331;
+constexpr int32_t kCurrencyStore = 18;
+
+TDateTime Date(int year, int month, int day) {
+    return ISOTextToDate(std::to_string(year) + (month < 10 ? "-0" : "-") + std::to_string(month) +
+                         (day < 10 ? "-0" : "-") + std::to_string(day));
+}
+
+// While alive, answers every message box of the windows with `answer` and
+// notes its text.
+class TBoxWatcher {
+  public:
+    explicit TBoxWatcher(QMessageBox::StandardButton answer = QMessageBox::Ok) {
+        FTimer.setInterval(10);
+        QObject::connect(&FTimer, &QTimer::timeout, [this, answer] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr || !box->isVisible())
+                return;
+            texts.push_back(box->text().toStdString());
+            box->button(answer)->click();
+        });
+        FTimer.start();
+    }
+    std::vector<std::string> texts;
+
+  private:
+    QTimer FTimer;
+};
+
+class CurrenciesListTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        storage->LoadDefaultCurrencies();
+        RegisterRegisterWindows();
+        ReleaseCurrencies();
+        previousServerSetting = Settings().ExchangeRatesServer;
+    }
+    void TearDown() override {
+        Network::InstallRateSource(*server, nullptr);
+        Settings().ExchangeRatesServer = previousServerSetting;
+        list.reset();
+        DestroyKeptWindows();
+        ReleaseCurrencies();
+        ListWindowTest::TearDown();
+    }
+    void Open() {
+        list = std::make_unique<TCurrenciesListWnd>();
+        list->OnShellLoaded();
+        list->RunQuery();
+        list->ShowQueryResult();
+    }
+    // The stored currency of the ISO code.
+    std::unique_ptr<TCurrency> Stored(const std::string& iso) const {
+        for (TBasicDataObject* object : storage->GetStore(kCurrencyStore)->Objects()) {
+            auto currency = std::make_unique<TCurrency>();
+            currency->Id = object->Id;
+            currency->Load(0);
+            if (currency->IsoCode.GetUTF8Text() == iso)
+                return currency;
+        }
+        ADD_FAILURE() << "no currency " << iso;
+        return std::make_unique<TCurrency>();
+    }
+    // The process-wide currency list's entry of the ISO code.
+    static TCurrency* Global(const std::string& iso) {
+        TCurrenciesList& currencies = GetCurrencies();
+        for (int32_t i = 0; i < currencies.GetCount(); ++i) {
+            TCurrency* currency = currencies.GetCurrency(i);
+            if (currency != nullptr && currency->IsoCode.GetUTF8Text() == iso)
+                return currency;
+        }
+        return nullptr;
+    }
+    // The row of the list that shows the ISO code; -1 when none does.
+    int RowOf(const std::string& iso) const {
+        const TSelectResultFrame& frame = *list->SelectResultFrame;
+        for (int row = 0; row < frame.GetRowCount(); ++row) {
+            if (textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kIsoField)->Value) == iso)
+                return row;
+        }
+        return -1;
+    }
+    std::string Cell(const std::string& iso, uint32_t field) const {
+        const int row = RowOf(iso);
+        if (row < 0)
+            return {};
+        return textconv::Utf16ToUtf8(
+            list->SelectResultFrame->GetRecord(row)->FieldByColumn(field)->ShownText());
+    }
+    void Select(const std::string& iso) {
+        list->SelectResultFrame->SelectIndex(RowOf(iso));
+        list->UpdateActionStates();
+    }
+    // Runs the update dialog's next showing with `date` and Continue.
+    static void AnswerUpdateDialog(TDateTime date) {
+        WhenModalShows([date](QWidget* modal) {
+            auto* dialog = dynamic_cast<TUpdateCurrencyRatesWnd*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->SetDate(date);
+            dialog->BProceed->click();
+        });
+    }
+
+    std::unique_ptr<TCurrenciesListWnd> list;
+    std::string previousServerSetting;
+    TScopedPolishSeparators separators;
+};
+
+}  // namespace
+
+TEST_F(CurrenciesListTest, ColumnsCaptionAndAFilterLeavingThree) {
+    Open();
+    const TSelectResultFrame& frame = *list->SelectResultFrame;
+    EXPECT_EQ(frame.ColumnFieldIds, (std::vector<uint32_t>{322, 325, 326, 330, 331}));
+    EXPECT_EQ(list->windowTitle().toStdString(), "Currencies (total count: 150 / visible: 150)");
+    EXPECT_EQ(list->EditWnd, GetWindow("TCurrencyWnd"));
+    EXPECT_EQ(list->AAdd, nullptr);
+    EXPECT_EQ(list->ADelete, nullptr);
+    EXPECT_FALSE(frame.WantsHeaderFilter(kRateField));
+    // The rate with four decimals (Polish separators).
+    EXPECT_EQ(Cell("PLN", kRateField), "1,0000");
+
+    list->NameFilter->GetFilterWnd()->SetActive(true);
+    for (const char16_t* name : {u"euro", u"dolar amerykański", u"funt szterling"})
+        list->NameFilter->GetFilterWnd()->SetValue(name);
+    EXPECT_EQ(frame.GetRowCount(), 3);
+    EXPECT_EQ(list->windowTitle().toStdString(), "Currencies (total count: 150 / visible: 3)");
+
+    // Open only with one selected row.
+    list->SelectResultFrame->SelectIndex(0);
+    list->UpdateActionStates();
+    EXPECT_TRUE(list->AOpen->isEnabled());
+    list->ASelectAll->trigger();
+    EXPECT_FALSE(list->AOpen->isEnabled());
+    EXPECT_TRUE(list->APdf->isEnabled() || !IsWindowRegistered(kPdfReportWndClass));
+}
+
+TEST_F(CurrenciesListTest, TheZlotyKeepsItsNamesHasNoRateAndIsStillSaved) {
+    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+    window->StoredId = 1;
+    window->SetMode(1);
+    ASSERT_FALSE(std::filesystem::exists(DataFile()));
+    WhenModalShows([&](QWidget*) {
+        EXPECT_TRUE(window->GBExchangeRate->isHidden());
+        EXPECT_FALSE(window->GBGeneral->isHidden());
+        EXPECT_FALSE(window->GBGrammar->isHidden());
+        for (QLineEdit* edit : {window->ENamePL, window->ENamePLPlural24, window->ENamePLPlural59,
+                                window->ENameEN, window->ESign})
+            EXPECT_TRUE(edit->isReadOnly()) << edit->objectName().toStdString();
+        EXPECT_TRUE(window->EISO->isReadOnly());
+        EXPECT_EQ(window->EISO->text(), "PLN");
+        SaveScreenshot(window, "currency_wnd_zloty");
+        window->BSave->click();
+    });
+    EXPECT_EQ(window->exec(), QDialog::Accepted);
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+    EXPECT_EQ(Stored("PLN")->CurrentRate.GetValue(), 1.0);
+}
+
+TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused) {
+    Open();
+    ASSERT_NE(Global("EUR"), nullptr);  // the process-wide list exists
+    const double before = Stored("EUR")->CurrentRate.GetValue();
+    auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
+    for (const char* bad : {"abc", "0", "-1", ""}) {
+        TBoxWatcher boxes;
+        bool stayedOpen = false;
+        WhenModalShows([&](QWidget*) {
+            EXPECT_FALSE(window->GBExchangeRate->isHidden());
+            EXPECT_FALSE(window->ENamePL->isReadOnly());
+            window->ECurrentRate->setText(bad);
+            window->BSave->click();
+            stayedOpen = window->isVisible();
+            EXPECT_EQ(window->focusWidget(), window->ECurrentRate);
+            window->BCancel->click();
+        });
+        Select("EUR");
+        list->AOpen->trigger();
+        EXPECT_TRUE(stayedOpen) << bad;
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>{"The exchange rate must be a number greater than zero."})
+            << bad;
+        EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), before) << bad;
+    }
+
+    // "4,123456" with a decimal comma: 4.1235, and the new name and sign,
+    // seen by the list and by the process-wide currency list.
+    WhenModalShows([&](QWidget*) {
+        window->ECurrentRate->setText("4,123456");
+        window->ENamePL->setText("  euro (wspólna)  ");
+        window->ESign->setText("€");
+        window->EISO->setText("XXX");  // never taken from the edit
+        SaveScreenshot(window, "currency_wnd");
+        window->BSave->click();
+    });
+    Select("EUR");
+    list->AOpen->trigger();
+    const auto euro = Stored("EUR");
+    EXPECT_EQ(euro->CurrentRate.GetValue(), 4.1235);
+    EXPECT_EQ(euro->NamePl.GetUTF8Text(), "euro (wspólna)");
+    EXPECT_EQ(euro->Sign.GetUTF8Text(), "€");
+    EXPECT_EQ(Cell("EUR", kRateField), "4,1235");
+    ASSERT_NE(Global("EUR"), nullptr);
+    EXPECT_EQ(Global("EUR")->CurrentRate.GetValue(), 4.1235);
+    EXPECT_EQ(Global("EUR")->NamePl.GetUTF8Text(), "euro (wspólna)");
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(CurrenciesListTest, UpdateFromTheLoopbackServerThenAFailureShownOnce) {
+    Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
+    auto folder = std::make_unique<testsupport::TRateServerFolder>();
+    Settings().ExchangeRatesServer = folder->Address();
+    Open();
+    ASSERT_NE(Global("EUR"), nullptr);
+
+    // A Sunday: Friday's A table.
+    AnswerUpdateDialog(Date(2007, 4, 15));
+    list->AUpdate->trigger();
+    EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+    EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
+    EXPECT_EQ(Cell("EUR", kRateField), "3,8410");
+    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-15");
+    EXPECT_FALSE(Cell("EUR", kRateDateField).empty());
+    EXPECT_EQ(Global("EUR")->CurrentRate.GetValue(), 3.841);
+    // The update leaves the data file alone.
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+
+    // The dialog keeps the last chosen day; with the server gone the update
+    // fails, is told exactly once, and changes nothing.
+    folder.reset();
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TUpdateCurrencyRatesWnd*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->GetDate(), Date(2007, 4, 15));
+        dialog->SetDate(Date(2007, 4, 20));
+        dialog->BProceed->click();
+    });
+    {
+        TBoxWatcher windowBoxes;
+        list->BUpdate->click();
+        EXPECT_EQ(boxes.shown.size() + windowBoxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), 3.841);
+    EXPECT_EQ(Stored("EUR")->RateDate.GetUTF8Text(), "2007-04-15");
+
+    // A source that says nothing itself: the list tells why.
+    class TSilentSource : public Network::TExchangeRateSource {
+      public:
+        bool DoUpdate(TDateTime) override { return false; }
+        const rates::TRateTables& Tables() const override { return rates::RateTables(); }
+        std::string LastError() const override { return "none"; }
+    };
+    Network::InstallRateSource(*server, std::make_shared<TSilentSource>());
+    boxes.shown.clear();
+    AnswerUpdateDialog(Date(2007, 4, 20));
+    {
+        TBoxWatcher windowBoxes;
+        list->AUpdate->trigger();
+        EXPECT_TRUE(boxes.shown.empty());
+        EXPECT_EQ(windowBoxes.texts, std::vector<std::string>{"Cannot find exchange rates table."});
+    }
+
+    // Cancel asks nothing.
+    const size_t requests = recorder->WithAction(51).size();
+    WhenModalShows([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+    list->AUpdate->trigger();
+    EXPECT_EQ(recorder->WithAction(51).size(), requests);
+}
+
+TEST_F(CurrenciesListTest, RestoreBringsTheBuiltInTableBack) {
+    Open();
+    ASSERT_NE(Global("EUR"), nullptr);
+    auto euro = Stored("EUR");
+    euro->NamePl = u"zmienione";
+    euro->MarkAllChanged();
+    euro->SaveWithChildren(false, std::nullopt);
+    list->RefreshList();
+    EXPECT_EQ(Cell("EUR", kNamePlField), "zmienione");
+
+    // No changes nothing.
+    {
+        TBoxWatcher windowBoxes(QMessageBox::No);
+        list->ARestore->trigger();
+        ASSERT_EQ(windowBoxes.texts.size(), 1u);
+        EXPECT_EQ(windowBoxes.texts[0],
+                  "This operation will restore default settings of all the currencies. Continue?");
+    }
+    EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "zmienione");
+
+    {
+        TBoxWatcher windowBoxes(QMessageBox::Yes);
+        list->ARestore->trigger();
+        EXPECT_EQ(windowBoxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(Stored("EUR")->NamePl.GetUTF8Text(), "euro");
+    EXPECT_EQ(Cell("EUR", kNamePlField), "euro");
+    EXPECT_EQ(Global("EUR")->NamePl.GetUTF8Text(), "euro");
+    // Ids 1 to 150 in the built-in order, the złoty first.
+    std::vector<uint32_t> ids;
+    for (TBasicDataObject* object : storage->GetStore(kCurrencyStore)->Objects())
+        ids.push_back(object->Id);
+    ASSERT_EQ(ids.size(), 150u);
+    for (size_t i = 0; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], i + 1);
+    TCurrency first;
+    first.Id = 1;
+    first.Load(0);
+    EXPECT_EQ(first.IsoCode.GetUTF8Text(), "PLN");
+    EXPECT_FALSE(std::filesystem::exists(DataFile()));
+}
+
+TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintFirstAndThirdPopTheMenu) {
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    Settings().ContextMenusHint = true;
+    Open();
+    list->show();
+    // The hint pages lie beside the test program.
+    ASSERT_FALSE(HintPagePath("ContextMenus").empty());
+    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
+
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+
+    bool hintShown = false;
+    WhenModalShows([&](QWidget* modal) {
+        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    list->BMenu->click();
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(list->PopupMenu->isVisible());
+
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    // The menu: open, select all, print, save as, restore, update; no add,
+    // delete or issue entries.
+    std::vector<std::string> entries;
+    for (QAction* action : list->PopupMenu->actions())
+        if (action->isVisible() && !action->isSeparator())
+            entries.push_back(action->objectName().isEmpty() ? action->text().toStdString()
+                                                             : action->objectName().toStdString());
+    EXPECT_EQ(entries.size(), 6u);
+    SaveScreenshot(list.get(), "currencies_list_wnd");
+    list->PopupMenu->close();
+}
