@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -22,8 +23,11 @@
 #include <vector>
 
 #include "database/app_server_fixture.h"
+#include "editors/discount_wnd.h"
 #include "editors/editors_registration.h"
+#include "editors/invoice_remarks_wnd.h"
 #include "editors/products_grid_frame.h"
+#include "editors/rr_dialogs.h"
 #include "framework/core/display_numbers.h"
 #include "invoice_builder.h"
 #include "lists/customer_product_registration.h"
@@ -32,6 +36,7 @@
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
 #include "model/currency.h"
+#include "model/daily_report.h"
 #include "model/margin_invoice.h"
 #include "model/model_registration.h"
 #include "model/receipt.h"
@@ -40,6 +45,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "support/comma_locale.h"
+#include "ui_funds_wnd.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -597,6 +603,74 @@ TEST_F(GridEditing, CustomerDiscountAndTerritorialityRewriteTheRows) {
     EXPECT_EQ(ProductOfRow(Row(0)).TaxRate.GetValue(), 8.0);
 }
 
+TEST_F(GridEditing, TheButtonsOpenTheDiscountRemarksAndFundsWindows) {
+    // A per-item discount chosen: the discount column comes in, editable;
+    // the correction's after states are computed again with it.
+    TCrtInvoice correction;
+    SetCalcMode(correction, kCalcNet);
+    TCrtInvoiceRecord& line = AddCorrection(correction, u"A", 0.5);
+    Show(correction.GetRecords());
+    ASSERT_EQ(frame->ColDiscount, -1);
+    auto* discounts = GetWindowAs<TDiscountWnd>("TDiscountWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, discounts);
+        EXPECT_TRUE(discounts->RBCustomer->isEnabled());
+        discounts->RBProducts->click();
+        discounts->RBIndividualProducts->click();
+        discounts->BOK->click();
+    });
+    frame->BDiscounts->click();
+    EXPECT_EQ(correction.GetInvoiceData()->DiscountType.GetValue(), kDiscountProduct);
+    ASSERT_GE(frame->ColDiscount, 0);
+    EXPECT_TRUE(Row(1)->GetCell(frame->ColDiscount)->GetEditable());
+    EXPECT_EQ(Cell(1, frame->ColDiscount), "50");
+    EXPECT_EQ(line.GetAfter()->NetAmount.GetValue(), Amount("5.00"));
+
+    // A daily report offers no customer's discount.
+    TDailyReport daily;
+    Show(daily.GetRecords());
+    WhenModalShows([&](QWidget*) {
+        EXPECT_FALSE(discounts->RBCustomer->isEnabled());
+        discounts->BCancel->click();
+    });
+    frame->BDiscounts->click();
+
+    // The remarks: OK writes them and the button says there are some.
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    EXPECT_EQ(frame->BComment->text(), "Remarks");
+    auto* remarks = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, remarks);
+        remarks->SetText("Paid in cash");
+        remarks->BOK->click();
+    });
+    frame->BComment->click();
+    EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid in cash");
+    EXPECT_EQ(frame->BComment->text(), "Remarks (...)");
+    WhenModalShows([&](QWidget*) {
+        remarks->SetText("Changed");
+        remarks->BCancel->click();
+    });
+    frame->BComment->click();
+    EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid in cash");
+
+    // The funds of an RR invoice.
+    TRRInvoice rr;
+    AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "10.00", "10.70"});
+    Show(rr.GetRecords());
+    ASSERT_FALSE(frame->BFunds->isHidden());
+    auto* funds = GetWindowAs<TFundsWnd>("TFundsWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, funds);
+        funds->FUi->CBCompensate->setChecked(true);
+        funds->FUi->BOK->click();
+    });
+    frame->BFunds->click();
+    EXPECT_TRUE(rr.GetCompensateFund());
+}
+
 TEST_F(GridEditing, EscInTheGridDoesNotCloseItsWindowAndCtrlTabLeavesIt) {
     TMarginInvoice margin;
     AddLineTo<TMarginInvoiceRecord>(*margin.GetRecords(), {23, "80.00", "98.40", kBasisGross});
@@ -619,6 +693,14 @@ TEST_F(GridEditing, EscInTheGridDoesNotCloseItsWindowAndCtrlTabLeavesIt) {
     frame->CBFlagZeroRate->click();
     EXPECT_EQ(margin.GetMarginData()->ZeroRateSummary.GetValue(),
               frame->CBFlagZeroRate->isChecked());
+    // Without the zero-rate box Ctrl+Tab goes to the first button.
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    frame->List->setFocus();
+    Select(0, frame->ColQuantity);
+    QTest::keyClick(frame->List, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(frame->BAddEmpty));
     frame->setParent(nullptr);
 }
 
