@@ -20,6 +20,7 @@
 #include "editors/rr_dialogs.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
+#include "lists/grid/guarded.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/correction_invoice.h"
@@ -74,16 +75,6 @@ class TUpdateBracket {
   private:
     TSmartListView& FView;
 };
-
-// Runs a button's action; an error is shown and goes no further.
-template <class TAction>
-void Shown(TAction&& action) noexcept {
-    try {
-        action();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
 
 TProduct* ProductOf(TBasicDataObject* object) {
     if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
@@ -143,7 +134,7 @@ void TProductsGridFrame::ConnectEditing() {
 
 bool TProductsGridFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List && event->type() == QEvent::FocusIn)
-        Shown([this] { GridEntered(); });
+        Guarded([this] { GridEntered(); });
     return TObjectsFrame::eventFilter(watched, event);
 }
 
@@ -184,6 +175,13 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         product.Unit = CellWide(row, ColUnit);
     if (ColQuantity >= 0)
         item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadPricesAndRate(row, product, true, true);
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+}
+
+void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
+                                           bool grossDecides) {
     int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
     int netDecimals = decimals;
     int grossDecimals = decimals;
@@ -191,9 +189,10 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
         decimals = netDecimals;
     }
-    if (ColGrossPrice >= 0) {
+    if (ColGrossPrice >= 0 && readGross) {
         product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
-        decimals = grossDecimals;
+        if (grossDecides)
+            decimals = grossDecimals;
     }
     // A typed price keeps the precision it was typed with, whatever the
     // other price column shows.
@@ -202,8 +201,6 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
     product.PriceDecimals = static_cast<uint8_t>(decimals);
     if (ColRate >= 0)
         product.TaxRate = TextToTaxRate(CellText(row, ColRate));
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
-        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
 }
 
 void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
@@ -241,7 +238,6 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     const bool before = state == item->GetBefore();
     const uint32_t mode = CalcMode();
     TProduct& product = *state->GetProduct();
-    int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
     if (ColName >= 0) {
         if (before)
             item->Name = CellWide(row, ColName);
@@ -254,25 +250,10 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
         state->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
     if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
         state->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
-    int netDecimals = decimals;
-    int grossDecimals = decimals;
-    if (ColNetPrice >= 0) {
-        product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
-        decimals = netDecimals;
-    }
-    // A before row shows its gross price only under gross calculation; the
-    // empty cell must not wipe the corrected invoice's price.
-    const bool grossShown = !before || mode == kCalcGross;
-    if (ColGrossPrice >= 0 && grossShown) {
-        product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
-        if (!(before && mode == kCalcMixed))
-            decimals = grossDecimals;
-    }
-    if (FPriceEditActive && FEditedColumn >= 0)
-        decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
-    product.PriceDecimals = static_cast<uint8_t>(decimals);
-    if (ColRate >= 0)
-        product.TaxRate = TextToTaxRate(CellText(row, ColRate));
+    // A before row shows its gross price only under gross calculation (the
+    // empty cell must not wipe the corrected invoice's price), and under
+    // mixed calculation its gross price never decides the decimals.
+    ReadPricesAndRate(row, product, !before || mode == kCalcGross, !(before && mode == kCalcMixed));
     if (before) {
         if (ColNetValue >= 0)
             state->NetAmount = LocalTextToCurrency(CellText(row, ColNetValue));
@@ -470,7 +451,7 @@ void TProductsGridFrame::ItemAdded(TBasicDataObject* item) {
 }
 
 void TProductsGridFrame::BAddEmptyClick() {
-    Shown([this] {
+    Guarded([this] {
         TWaitCursor wait;
         AddNew();
         UpdateControls();
@@ -588,7 +569,7 @@ void TProductsGridFrame::AddPickedProducts(const std::vector<uint32_t>& ids) {
 }
 
 void TProductsGridFrame::BAddFromListClick() {
-    Shown([this] {
+    Guarded([this] {
         try {
             PickFromDictionary();
         } catch (...) {
@@ -634,7 +615,7 @@ void TProductsGridFrame::DeleteRow(TSmartListItem* row, bool& allow) {
 }
 
 void TProductsGridFrame::BDeleteClick() {
-    Shown([this] {
+    Guarded([this] {
         TSmartListCell* cell = List->Items->GetSelectedCell();
         TSmartListItem* current = List->Items->GetSelected();
         if (cell == nullptr || current == nullptr)
@@ -718,11 +699,11 @@ void TProductsGridFrame::MoveCurrent(int step) {
 }
 
 void TProductsGridFrame::BUpClick() {
-    Shown([this] { MoveCurrent(-1); });
+    Guarded([this] { MoveCurrent(-1); });
 }
 
 void TProductsGridFrame::BDownClick() {
-    Shown([this] { MoveCurrent(1); });
+    Guarded([this] { MoveCurrent(1); });
 }
 
 // --- Sorting ---
@@ -735,7 +716,7 @@ QString TProductsGridFrame::SortName(const TBasicDataObject& item) const {
 }
 
 void TProductsGridFrame::BSortClick() {
-    Shown([this] {
+    Guarded([this] {
         if (Objects == nullptr)
             return;
         TWaitCursor wait;
@@ -823,7 +804,7 @@ void TProductsGridFrame::RefillRows() {
 // --- Windows of the buttons ---
 
 void TProductsGridFrame::BDiscountsClick() {
-    Shown([this] {
+    Guarded([this] {
         if (FDocument == nullptr)
             return;
         auto* window = GetWindowAs<TDiscountWnd>("TDiscountWnd");
@@ -845,7 +826,7 @@ void TProductsGridFrame::BDiscountsClick() {
 }
 
 void TProductsGridFrame::BCommentClick() {
-    Shown([this] {
+    Guarded([this] {
         TBasicDocumentData* data = FDocument != nullptr ? FDocument->GetData() : nullptr;
         if (data == nullptr)
             return;
@@ -868,7 +849,7 @@ void TProductsGridFrame::BCommentClick() {
 }
 
 void TProductsGridFrame::BFundsClick() {
-    Shown([this] {
+    Guarded([this] {
         auto* invoice = dynamic_cast<TRRInvoice*>(FDocument);
         if (invoice == nullptr)
             return;
@@ -934,7 +915,7 @@ void TProductsGridFrame::GridEntered() {
         return;
     gGridEntered = true;
     // The hint is a modal window: it opens once the focus change is over.
-    QTimer::singleShot(0, this, [] { Shown([] { ShowGridNavigationHint(); }); });
+    QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
 }
 
 void TProductsGridFrame::LeaveGrid() {

@@ -223,6 +223,12 @@ class TProductsGridFrame : public TObjectsFrame {
     void ReadVatRow(TSmartListItem* row);
     void ReadGrossPricedRow(TSmartListItem* row);
     void ReadCorrectionRow(TSmartListItem* row);
+    // The net price, the gross price (when `readGross`), their decimals (the
+    // last price read, the gross one only when `grossDecides`, the typed
+    // column while a price edit is read) and the rate of a VAT row or a
+    // correction state.
+    void ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
+                           bool grossDecides);
     // The recomputation after a typed value, by mode.
     void VatValueChanged(TSmartListItem* row, int column);
     void GrossPricedValueChanged(TSmartListItem* row, int column);

@@ -102,8 +102,8 @@ class GridEditing : public AppServerTest {
         ASSERT_NE(edit, nullptr);
         QTest::keyClick(edit, Qt::Key_Return);
     }
-    // Clicks the button; the message box it shows is answered, its text
-    // returned ("" when none came up).
+    // Clicks the button that must show a message box; the box is answered
+    // and its text returned.
     QString ClickExpectingBox(QAbstractButton* button) {
         QString text;
         WhenModalShows([&](QWidget* modal) {
@@ -418,7 +418,7 @@ TEST_F(GridEditing, TheLastItemCannotBeDeletedAndAPairGoesTogether) {
         int changed = 0;
         frame->OnListChanged = [&](TObjectsFrame&) { ++changed; };
         Select(row, frame->ColQuantity);
-        EXPECT_EQ(ClickExpectingBox(frame->BDelete), "");
+        frame->BDelete->click();
         ASSERT_EQ(Rows(), 2);
         EXPECT_EQ(changed, 1);
         const bool firstGone = row < 2;
