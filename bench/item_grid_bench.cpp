@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QEvent>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "lists/grid/smart_list_view.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "support/in_process_server.h"
 
@@ -25,8 +27,19 @@ namespace {
 constexpr int kLines = 2000;
 constexpr int kPicked = 200;
 
+// What the program's event loop does between two user actions: posted
+// events are handled and the widgets released meanwhile (the grid's old row
+// bars) are deleted. processEvents alone, outside a running event loop,
+// leaves the deferred deletions queued, so that every iteration would add
+// 2,000 dead row widgets to the next one's work.
+void Settle() {
+    QApplication::processEvents();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 struct TBenchInvoice {
     TBenchInvoice() {
+        RegisterModelClasses();
         RegisterCurrencyClasses();
         ReleaseCurrencies();
         Server.Tables[kCurrenciesQuery] = {{"321", "326"}, {"ID", "ISO code"}, {"3", "6"}, {}};
@@ -57,7 +70,7 @@ struct TBenchInvoice {
         }
         Frame.resize(767, 400);
         Frame.show();
-        QApplication::processEvents();
+        Settle();
     }
     ~TBenchInvoice() { ReleaseCurrencies(); }
 
@@ -82,7 +95,7 @@ void BM_BindAndRebuild2000Lines(benchmark::State& state) {
         bench.Frame.SetObjectList(nullptr);
         bench.Frame.SetObjectList(bench.Invoice.GetRecords());
         bench.Frame.Rebuild();
-        QApplication::processEvents();
+        Settle();
     }
 }
 BENCHMARK(BM_BindAndRebuild2000Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -93,7 +106,7 @@ TBenchInvoice& BoundBench() {
     if (bench.Frame.GetDocument() == nullptr) {
         bench.Frame.SetObjectList(bench.Invoice.GetRecords());
         bench.Frame.Rebuild();
-        QApplication::processEvents();
+        Settle();
     }
     return bench;
 }
@@ -113,7 +126,7 @@ void BM_Sort2000Lines(benchmark::State& state) {
         bench.Frame.List->Items->Select(bench.Frame.List->Items->GetItems(0), 0);
         state.ResumeTiming();
         bench.Frame.BSortClick();
-        QApplication::processEvents();
+        Settle();
     }
 }
 BENCHMARK(BM_Sort2000Lines)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -127,7 +140,7 @@ void BM_TypedPrice(benchmark::State& state) {
     for (auto _ : state) {
         row->SetValues(bench.Frame.ColGrossPrice,
                        QString::fromStdString(CurrencyToText(150000 + (n++ % 100), 2)));
-        QApplication::processEvents();
+        Settle();
     }
 }
 BENCHMARK(BM_TypedPrice)->Unit(benchmark::kMillisecond)->MinTime(2.0);
@@ -138,12 +151,12 @@ void BM_Pick200Products(benchmark::State& state) {
     TBenchInvoice& bench = BoundBench();
     for (auto _ : state) {
         bench.Frame.AddPickedProducts(bench.Picked);
-        QApplication::processEvents();
+        Settle();
         state.PauseTiming();
         TSmartListItems& rows = *bench.Frame.List->Items;
         while (rows.GetCount() > kLines)
             rows.Delete(rows.GetItems(rows.GetCount() - 1));
-        QApplication::processEvents();
+        Settle();
         state.ResumeTiming();
     }
 }

@@ -56,17 +56,21 @@ class TFlagHold {
     bool FSaved;
 };
 
-// One update bracket of the grid control with the rows laid out once at
-// its end, closed on every way out.
+// One update bracket of the grid control, closed on every way out; with
+// `rowsChange` the rows are laid out once at its end instead of after each
+// added or deleted row.
 class TUpdateBracket {
   public:
-    explicit TUpdateBracket(TSmartListView& view) : FView(view) {
+    TUpdateBracket(TSmartListView& view, bool rowsChange) : FView(view), FArrange(rowsChange) {
         FView.BeginUpdate();
-        FView.AutoArrange = false;
+        if (FArrange)
+            FView.AutoArrange = false;
     }
     ~TUpdateBracket() {
-        FView.AutoArrange = true;
-        FView.Arrange();
+        if (FArrange) {
+            FView.AutoArrange = true;
+            FView.Arrange();
+        }
         FView.EndUpdate();
     }
     TUpdateBracket(const TUpdateBracket&) = delete;
@@ -74,6 +78,7 @@ class TUpdateBracket {
 
   private:
     TSmartListView& FView;
+    bool FArrange;
 };
 
 TProduct* ProductOf(TBasicDataObject* object) {
@@ -539,7 +544,7 @@ void TProductsGridFrame::AddPickedProducts(const std::vector<uint32_t>& ids) {
     TWaitCursor wait;
     TSmartListItem* last = nullptr;
     try {
-        TUpdateBracket bracket(*List);
+        TUpdateBracket bracket(*List, true);
         for (const uint32_t id : ids) {
             TProduct product;
             product.Id = id;
@@ -721,7 +726,8 @@ void TProductsGridFrame::BSortClick() {
             return;
         TWaitCursor wait;
         TFlagHold busy(Updating);
-        TUpdateBracket bracket(*List);
+        // The rows stay where they are: only their texts change.
+        TUpdateBracket bracket(*List, false);
         StoreRows(false);
         TSmartListCell* cell = List->Items->GetSelectedCell();
         const int column = cell != nullptr ? cell->GetIndex() : -1;
