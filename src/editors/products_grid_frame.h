@@ -131,7 +131,8 @@ class TProductsGridFrame : public TObjectsFrame {
     // rewritten; then OnObjectChanged. Nothing while the frame is busy.
     virtual void ValueChanged(TSmartListItem* row, int column);
     // Enter in a cell: the row is read back; in VAT rows Enter in a price
-    // cell makes that price the base. Other keys pass on.
+    // cell makes that price the base; the summary and OnObjectChanged
+    // follow. Other keys pass on.
     virtual void ItemKeyPress(TSmartListItem* row, QChar& key, int column);
     // The end of a cell edit: the row is read back and shown normalised.
     virtual void CellEditingEnded(TSmartListCell* cell);

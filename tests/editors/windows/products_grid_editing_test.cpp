@@ -18,6 +18,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -386,6 +387,46 @@ TEST_F(GridEditing, PickedProductsReplaceOnlyAnUntouchedFirstLine) {
     WhenModalShows([&](QWidget*) { pick->BCancel->click(); });
     frame->BAddFromList->click();
     EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(GridEditing, AProductThatCannotBeLoadedStopsThePickAndKeepsWhatCameIn) {
+    const std::map<uint32_t, std::u16string> names = {
+        {StoreProduct(u"Jabłka", "4.00", "4.92"), u"Jabłka"},
+        {StoreProduct(u"Gruszki", "5.00", "6.15"), u"Gruszki"}};
+    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    TRegularInvoice invoice;
+    Show(invoice.GetRecords());
+    frame->BAddEmpty->click();
+    QString error;
+    uint32_t first = 0;
+    WhenModalShows([&](QWidget*) {
+        pick->SelectResultFrame->SelectAll();
+        ASSERT_EQ(pick->SelectResultFrame->GetSelCount(), 2);
+        // The second product is gone while the window is open: the first
+        // comes in, the second cannot be loaded.
+        first = pick->SelectResultFrame->GetSelectedId(0);
+        TProduct gone;
+        gone.Id = pick->SelectResultFrame->GetSelectedId(1);
+        gone.Delete();
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            error = box->text();
+            box->accept();
+        });
+        pick->BPick->click();
+    });
+    frame->BAddFromList->click();
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(ProductOfRow(Row(0)).Name.GetValue(), names.at(first));
+    EXPECT_EQ(invoice.GetRecords()->GetActiveCount(), 1);
+    EXPECT_FALSE(frame->Updating);
+    EXPECT_FALSE(frame->List->GetUpdating());
+    // The grid goes on: a typed quantity is taken.
+    Type(0, frame->ColQuantity, "3");
+    EXPECT_EQ(ProductOfRow(Row(0)).Name.GetValue(), names.at(first));
+    EXPECT_EQ(Cell(0, frame->ColQuantity), "3");
 }
 
 TEST_F(GridEditing, TheLastItemCannotBeDeletedAndAPairGoesTogether) {
