@@ -11,6 +11,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "editors/products_grid_cells.h"
 #include "framework/core/display_numbers.h"
 #include "lists/grid/smart_list_cell.h"
 #include "model/amount_text.h"
@@ -25,32 +26,7 @@
 
 namespace {
 
-constexpr const char* kSection = "PRODUCTSGRIDFRAME";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
-QString Value(Money amount) {
-    return QString::fromStdString(FormatCurrencyValue(amount, 2, true));
-}
-
-QString Price(Money price, int decimals) {
-    return QString::fromStdString(CurrencyToText(price, decimals == 4 ? 4 : 2));
-}
-
-QString Rate(double rate) {
-    return QString::fromStdString(TaxRateToText(rate, true, false));
-}
-
-QString Percent(double fraction) {
-    return QString::fromStdString(RateToPercentText(fraction));
-}
-
-void SetCell(TSmartListItem* row, int column, const QString& text) {
-    if (column >= 0)
-        row->SetValues(column, text);
-}
+using namespace products_grid;
 
 void SetCellEditable(TSmartListItem* row, int column, bool editable) {
     if (column >= 0)
@@ -86,7 +62,7 @@ TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) 
     CBFlagZeroRate = new QCheckBox(Text("CBFlagZeroRate").replace("%%", "%"), this);
     CBFlagZeroRate->setObjectName("CBFlagZeroRate");
     CBFlagZeroRate->hide();
-    connect(CBFlagZeroRate, &QCheckBox::toggled, this, [this] { UpdateSummary(); });
+    connect(CBFlagZeroRate, &QCheckBox::toggled, this, [this] { CBFlagZeroRateClick(); });
 
     auto button = [this](const char* name, const QString& text) {
         auto* result = new QPushButton(text, this);
@@ -116,12 +92,18 @@ TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) 
         DrawCell(row, column, text, rect, defaultDraw);
     };
     List->OnSelectionChanged = [this](TSmartListView*) { UpdateControls(); };
+    ConnectEditing();
     PlaceControls();
 }
 
 TProductsGridFrame::~TProductsGridFrame() {
+    List->removeEventFilter(this);
     List->OnDrawCell = nullptr;
     List->OnSelectionChanged = nullptr;
+    List->OnRowKeyPress = nullptr;
+    List->OnEndEditing = nullptr;
+    List->OnTabOut = nullptr;
+    List->OnCtrlTab = nullptr;
 }
 
 void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
@@ -479,10 +461,6 @@ void TProductsGridFrame::FillCorrectionRow(TSmartListItem* row) {
     SetCellEditable(row, ColGrossPrice, !before || gross);
 }
 
-bool TProductsGridFrame::StoreRow(TSmartListItem*, bool) {
-    return true;
-}
-
 QString TProductsGridFrame::CurrencySuffix() const {
     if (FDocument == nullptr || FDocument->GetData() == nullptr)
         return {};
@@ -650,25 +628,4 @@ void TProductsGridFrame::DrawCell(TSmartListItem* row, int column, const QString
 bool TProductsGridFrame::GridHasFocus() const {
     const QWidget* focus = QApplication::focusWidget();
     return focus != nullptr && (focus == List || List->isAncestorOf(focus));
-}
-
-// --- Added for the editor base's additional-settings dialog ---
-
-void TProductsGridFrame::TerritorialityChanged() {
-    if (ColRate < 0 || (FMode != gmVat && FMode != gmCorrection) || FDocument == nullptr ||
-        FDocument->GetInvoiceData() == nullptr ||
-        FDocument->GetInvoiceData()->Territoriality.GetValue() == 0)
-        return;
-    if (FMode == gmVat && FVatRecords != nullptr) {
-        for (int32_t i = 0; TRegInvoiceRecordBase* item = FVatRecords->GetRecord(i); ++i) {
-            item->GetProduct()->TaxRate = 0.0;
-            item->GetProduct()->ComputeOtherPrice();
-        }
-    }
-    const bool wasUpdating = Updating;
-    Updating = true;
-    for (int i = 0; i < List->Items->GetCount(); ++i)
-        FillRow(List->Items->GetItems(i));
-    Updating = wasUpdating;
-    UpdateSummary();
 }

@@ -8,22 +8,36 @@
 // row per item (a before and an after row per correction item) and the
 // document totals in the summary label under the grid.
 //
+// Editing (products_grid_editing.cpp): every typed cell is written into its
+// item at once and the row's derived cells and the summary follow; items are
+// added, picked from the product directory, deleted, moved and sorted here,
+// and the frame's buttons open the discount, remarks and funds windows.
+// Editors call SetObjectList, Rebuild, Arrange, StoreRows (before checking
+// and saving), RefreshDiscounts (after the customer changed),
+// CurrencyChanged, TerritorialityChanged and GridHasFocus; they listen to the
+// base's OnObjectChanged (a value changed), OnListChanged (an item left)
+// and OnObjectAdded (an item came in).
+//
 // The frame never owns the list or the document. GUI thread only.
 
 #include <QColor>
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "lists/objects_frame.h"
 
 class QCheckBox;
 class QLabel;
+class TSmartListCell;
 class QPushButton;
 class QToolButton;
 class TBasicInvoice;
 class TCrtInvoiceRecordsList;
 class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
+class TProduct;
 class TRegularInvoiceRecordsListBase;
 
 enum TGridMode : uint8_t { gmVat = 0, gmReceipt = 1, gmCorrection = 2, gmMargin = 3 };
@@ -78,7 +92,7 @@ class TProductsGridFrame : public TObjectsFrame {
     // Writes the row's item (or correction subrecord) into its cells; a row
     // without a data object is left alone.
     void FillRow(TSmartListItem* row) override;
-    // Reading rows back belongs to the editing of the grid: answers true.
+    // ReadRow; the flag is not used.
     bool StoreRow(TSmartListItem* row, bool flag) override;
     void SetupColumns() override { BuildColumns(); }
     // Correction mode: a before and an after row per item; else one per item.
@@ -106,8 +120,91 @@ class TProductsGridFrame : public TObjectsFrame {
     // True when the grid control itself holds the keyboard focus.
     virtual bool GridHasFocus() const;
 
+    // --- Editing ---
+    // The row's cells into its item (correction: its before or after state)
+    // by the mode; false, and nothing read, for a row without a data object.
+    // Unreadable numbers read as 0. Throws EMathError for a price beyond the
+    // money range.
+    virtual bool ReadRow(TSmartListItem* row);
+    // A cell the user changed: the row is read back, a typed price becomes
+    // the price base and the other price, the values and the summary are
+    // rewritten; then OnObjectChanged. Nothing while the frame is busy.
+    virtual void ValueChanged(TSmartListItem* row, int column);
+    // Enter in a cell: the row is read back; in VAT rows Enter in a price
+    // cell makes that price the base; the summary and OnObjectChanged
+    // follow. Other keys pass on.
+    virtual void ItemKeyPress(TSmartListItem* row, QChar& key, int column);
+    // The end of a cell edit: the row is read back and shown normalised.
+    virtual void CellEditingEnded(TSmartListCell* cell);
+    // The new-object query of the base: always accepted.
+    virtual bool AcceptNewItem(TBasicDataObject* item);
+    // A new empty item the base added: initialised by its element type
+    // (quantity 1, default unit and rate, the RR rate on RR invoices), its
+    // rows refilled, the summary rewritten.
+    virtual void ItemAdded(TBasicDataObject* item);
+    // The product pick window (multi-select) for the document's kind; one new
+    // line per picked product in selection order, the untouched first line
+    // dropped. False when the window was closed without OK. A product that
+    // cannot be loaded stops the loop (the lines added so far stay) and
+    // throws.
+    virtual bool PickFromDictionary();
+    // One new line per product id, in order, each loaded and initialised
+    // from the stored product, inside one update bracket; the last line is
+    // selected. A product that cannot be loaded stops there and throws
+    // (Network::EDatabaseError); the lines added so far stay.
+    void AddPickedProducts(const std::vector<uint32_t>& ids);
+    // Deletes the only item while it is untouched (blank name, prices 0,
+    // quantity 1).
+    virtual void DropPlaceholder();
+    // The grid's row deletion: a new item leaves the list, a stored one is
+    // marked deleted; a correction pair goes together. OnDeleting may veto.
+    void DeleteRow(TSmartListItem* row, bool& allow) override;
+    // Exchanges the values (parts included, links excluded) of the items at
+    // the two list positions; ids, marks and positions stay.
+    virtual void SwapItems(int32_t first, int32_t second);
+    // Tab past the last cell: an empty item is appended.
+    virtual void AppendItem();
+    // Ctrl+Tab: the focus goes to the zero-rate box when it can take it,
+    // else to BAddEmpty.
+    virtual void LeaveGrid();
+    // With the customer's discount type and a discount column: every row's
+    // discount cell shows its effective discount; then the summary.
+    virtual void RefreshDiscounts();
+    // A transaction that is not local: VAT rows and correction rows go to
+    // rate 0 (VAT rows derive their other price); back to local changes
+    // nothing.
+    virtual void TerritorialityChanged();
+    // The first entry of any item grid in a run shows the navigation hint.
+    virtual void GridEntered();
+    // Every row's cells anew from its item, with the frame busy.
+    void RefillRows();
+    // The row index of the item's (first) row; -1 when it has none.
+    int RowOfItem(const TBasicDataObject* item) const;
+
+    // --- The buttons (each shows its own errors in a message box) ---
+    void BAddEmptyClick();
+    void BAddFromListClick();
+    void BDeleteClick();
+    void BUpClick();
+    void BDownClick();
+    // Sorts the items not marked deleted by name (the locale's case-sensitive
+    // collation, ties kept in order); deleted items stay in place and the
+    // selection follows the current item.
+    void BSortClick();
+    void BDiscountsClick();
+    void BCommentClick();
+    void BFundsClick();
+    void CBFlagZeroRateClick();
+
+    // Forgets that an item grid was entered in this run (tests).
+    static void ResetGridEntered();
+
+    void RowValueChanged(TSmartListItem* row, int column) override { ValueChanged(row, column); }
+    void DoObjectAdded(TBasicDataObject* object) override;
+
   protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     // " " and the sign (or ISO code) of the document's currency; "" when the
@@ -121,6 +218,40 @@ class TProductsGridFrame : public TObjectsFrame {
     uint32_t DiscountType() const;
     void FillCorrectionRow(TSmartListItem* row);
     void PlaceControls();
+    // Binds the buttons and the grid's editing events (constructor).
+    void ConnectEditing();
+    // Reading back by mode.
+    void ReadVatRow(TSmartListItem* row);
+    void ReadGrossPricedRow(TSmartListItem* row);
+    void ReadCorrectionRow(TSmartListItem* row);
+    // The net price, the gross price (when `readGross`), their decimals (the
+    // last price read, the gross one only when `grossDecides`, the typed
+    // column while a price edit is read) and the rate of a VAT row or a
+    // correction state.
+    void ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
+                           bool grossDecides);
+    // The recomputation after a typed value, by mode.
+    void VatValueChanged(TSmartListItem* row, int column);
+    void GrossPricedValueChanged(TSmartListItem* row, int column);
+    void CorrectionValueChanged(TSmartListItem* row, int column);
+    // The price, rate and value cells of a VAT row or correction after row.
+    void WritePriceCells(TSmartListItem* row, const TProduct& product);
+    // Whether the only item is still as a new document leaves it.
+    bool IsUntouched() const;
+    // A new item of the list's element type; throws std::logic_error when
+    // none can be made.
+    std::unique_ptr<TBasicDataObject> NewItem() const;
+    // The element initialiser of the list's type, with the product or none.
+    void InitItem(TBasicDataObject& item, const TProduct* product);
+    // Moves the current item one place (-1 up, +1 down).
+    void MoveCurrent(int step);
+    // The rows' item (the correction item of a state row).
+    TBasicDataObject* ItemOfRow(const TSmartListItem* row) const;
+    // The name the items are sorted by.
+    QString SortName(const TBasicDataObject& item) const;
+
+    bool FPriceEditActive = false;
+    int FEditedColumn = -1;
 
     TGridMode FMode = gmVat;
     TBasicInvoice* FDocument = nullptr;
@@ -129,15 +260,6 @@ class TProductsGridFrame : public TObjectsFrame {
     TMarginInvoiceRecordsList* FMarginRecords = nullptr;
     TCrtInvoiceRecordsList* FCorrectionRecords = nullptr;
     std::vector<double> FRatios;
-
-    // --- Added for the editor base's additional-settings dialog ---
-  public:
-    // The transaction's territoriality changed: with a rate column, in the
-    // VAT-rows mode a transaction that is not local (field 135 not 0) sets
-    // every item's VAT rate to 0 and derives its other price again; in the
-    // VAT-rows and correction modes every row is filled again; then
-    // UpdateSummary. Going back to local changes no rate.
-    virtual void TerritorialityChanged();
 };
 
 // The colour of price-base text and of a selected price-base cell.

@@ -1,0 +1,933 @@
+// The item grid's editing: reading typed rows back into the items, deriving
+// prices and values, adding, picking, deleting, moving and sorting items,
+// and the buttons that open the discount, remarks and funds windows.
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCollator>
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <algorithm>
+#include <numeric>
+#include <stdexcept>
+
+#include "editors/discount_wnd.h"
+#include "editors/invoice_remarks_wnd.h"
+#include "editors/products_grid_cells.h"
+#include "editors/products_grid_frame.h"
+#include "editors/rr_dialogs.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/object_factory.h"
+#include "lists/grid/guarded.h"
+#include "lists/products_pick_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/correction_invoice.h"
+#include "model/item_line.h"
+#include "model/margin_invoice.h"
+#include "model/receipt.h"
+#include "model/rr_invoice.h"
+#include "shell/dialog_support.h"
+#include "shell/gui_application.h"
+#include "shell/info/hints.h"
+#include "shell/message_boxes.h"
+#include "shell/services/sale_documents.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+using namespace products_grid;
+
+// Set once per run by the first entry of any item grid.
+bool gGridEntered = false;
+
+// Sets a flag for its lifetime and puts back the value it had, on every way
+// out.
+class TFlagHold {
+  public:
+    explicit TFlagHold(bool& flag) : FFlag(flag), FSaved(flag) { FFlag = true; }
+    ~TFlagHold() { FFlag = FSaved; }
+    TFlagHold(const TFlagHold&) = delete;
+    TFlagHold& operator=(const TFlagHold&) = delete;
+
+  private:
+    bool& FFlag;
+    bool FSaved;
+};
+
+// One update bracket of the grid control, closed on every way out; with
+// `rowsChange` the rows are laid out once at its end instead of after each
+// added or deleted row.
+class TUpdateBracket {
+  public:
+    TUpdateBracket(TSmartListView& view, bool rowsChange) : FView(view), FArrange(rowsChange) {
+        FView.BeginUpdate();
+        if (FArrange)
+            FView.AutoArrange = false;
+    }
+    ~TUpdateBracket() {
+        if (FArrange) {
+            FView.AutoArrange = true;
+            FView.Arrange();
+        }
+        FView.EndUpdate();
+    }
+    TUpdateBracket(const TUpdateBracket&) = delete;
+    TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+  private:
+    TSmartListView& FView;
+    bool FArrange;
+};
+
+TProduct* ProductOf(TBasicDataObject* object) {
+    if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
+        return line->GetProduct();
+    if (auto* line = dynamic_cast<TGrossPricedRecord*>(object))
+        return line->GetProduct();
+    if (auto* state = dynamic_cast<TCrtSubrecord*>(object))
+        return state->GetProduct();
+    return nullptr;
+}
+
+TProductQuantity* QuantityOf(TBasicDataObject* object) {
+    if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
+        return line->GetQuantity();
+    if (auto* line = dynamic_cast<TGrossPricedRecord*>(object))
+        return line->GetQuantity();
+    if (auto* state = dynamic_cast<TCrtSubrecord*>(object))
+        return state->GetQuantity();
+    return nullptr;
+}
+
+bool Blank(const std::u16string& text) {
+    return QString::fromStdU16String(text).trimmed().isEmpty();
+}
+
+}  // namespace
+
+void TProductsGridFrame::ResetGridEntered() {
+    gGridEntered = false;
+}
+
+void TProductsGridFrame::ConnectEditing() {
+    auto click = [this](QAbstractButton* button, void (TProductsGridFrame::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+    click(BAddEmpty, &TProductsGridFrame::BAddEmptyClick);
+    click(BAddFromList, &TProductsGridFrame::BAddFromListClick);
+    click(BDelete, &TProductsGridFrame::BDeleteClick);
+    click(BUp, &TProductsGridFrame::BUpClick);
+    click(BDown, &TProductsGridFrame::BDownClick);
+    click(BSort, &TProductsGridFrame::BSortClick);
+    click(BDiscounts, &TProductsGridFrame::BDiscountsClick);
+    click(BComment, &TProductsGridFrame::BCommentClick);
+    click(BFunds, &TProductsGridFrame::BFundsClick);
+
+    OnObjectCreated = [this](TObjectsFrame&, TBasicDataObject* item, bool& allow) {
+        allow = AcceptNewItem(item);
+    };
+    List->OnRowKeyPress = [this](TSmartListView*, TSmartListItem* row, int column, QChar& key) {
+        ItemKeyPress(row, key, column);
+    };
+    List->OnEndEditing = [this](TSmartListCell* cell) { CellEditingEnded(cell); };
+    List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
+    List->OnCtrlTab = [this](TSmartListView*) { LeaveGrid(); };
+    List->installEventFilter(this);
+}
+
+bool TProductsGridFrame::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == List && event->type() == QEvent::FocusIn)
+        Guarded([this] { GridEntered(); });
+    return TObjectsFrame::eventFilter(watched, event);
+}
+
+// --- Reading rows back ---
+
+bool TProductsGridFrame::StoreRow(TSmartListItem* row, bool) {
+    return ReadRow(row);
+}
+
+bool TProductsGridFrame::ReadRow(TSmartListItem* row) {
+    if (row == nullptr || row->Data == nullptr)
+        return false;
+    switch (FMode) {
+        case gmVat:
+            ReadVatRow(row);
+            break;
+        case gmReceipt:
+        case gmMargin:
+            ReadGrossPricedRow(row);
+            break;
+        case gmCorrection:
+            ReadCorrectionRow(row);
+            break;
+    }
+    return true;
+}
+
+void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
+    auto* item = dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
+    if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
+        return;
+    TProduct& product = *item->GetProduct();
+    if (ColName >= 0)
+        product.Name = CellWide(row, ColName);
+    if (ColSymbol >= 0)
+        product.StatSymbol = CellWide(row, ColSymbol);
+    if (ColUnit >= 0)
+        product.Unit = CellWide(row, ColUnit);
+    if (ColQuantity >= 0)
+        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadPricesAndRate(row, product, true, true);
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+}
+
+void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
+                                           bool grossDecides) {
+    int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
+    int netDecimals = decimals;
+    int grossDecimals = decimals;
+    if (ColNetPrice >= 0) {
+        product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
+        decimals = netDecimals;
+    }
+    if (ColGrossPrice >= 0 && readGross) {
+        product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
+        if (grossDecides)
+            decimals = grossDecimals;
+    }
+    // A typed price keeps the precision it was typed with, whatever the
+    // other price column shows.
+    if (FPriceEditActive && FEditedColumn >= 0)
+        decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
+    product.PriceDecimals = static_cast<uint8_t>(decimals);
+    if (ColRate >= 0)
+        product.TaxRate = TextToTaxRate(CellText(row, ColRate));
+}
+
+void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
+    auto* item = dynamic_cast<TGrossPricedRecord*>(static_cast<TBasicDataObject*>(row->Data));
+    if (item == nullptr || item->GetProduct() == nullptr || item->GetQuantity() == nullptr)
+        return;
+    TProduct& product = *item->GetProduct();
+    if (ColName >= 0)
+        product.Name = CellWide(row, ColName);
+    if (FMode == gmMargin && ColSymbol >= 0)
+        product.StatSymbol = CellWide(row, ColSymbol);
+    if (ColUnit >= 0)
+        product.Unit = CellWide(row, ColUnit);
+    if (ColQuantity >= 0)
+        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    // The rate first: the price derives the net price with it.
+    if (FMode == gmMargin && ColRate >= 0)
+        product.TaxRate = TextToTaxRate(CellText(row, ColRate));
+    const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
+    if (priceColumn >= 0) {
+        int decimals = 2;
+        const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
+        product.PriceDecimals = static_cast<uint8_t>(decimals);
+        item->SetPrice(price);
+    }
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+}
+
+void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
+    auto* state = dynamic_cast<TCrtSubrecord*>(static_cast<TBasicDataObject*>(row->Data));
+    TCrtInvoiceRecord* item = state != nullptr ? state->GetRecord() : nullptr;
+    if (item == nullptr || state->GetProduct() == nullptr || state->GetQuantity() == nullptr)
+        return;
+    const bool before = state == item->GetBefore();
+    const uint32_t mode = CalcMode();
+    TProduct& product = *state->GetProduct();
+    if (ColName >= 0) {
+        if (before)
+            item->Name = CellWide(row, ColName);
+        else
+            item->Title = CellWide(row, ColName);
+    }
+    if (ColUnit >= 0)
+        product.Unit = CellWide(row, ColUnit);
+    if (ColQuantity >= 0)
+        state->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+        state->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+    // A before row shows its gross price only under gross calculation (the
+    // empty cell must not wipe the corrected invoice's price), and under
+    // mixed calculation its gross price never decides the decimals.
+    ReadPricesAndRate(row, product, !before || mode == kCalcGross, !(before && mode == kCalcMixed));
+    if (before) {
+        if (ColNetValue >= 0)
+            state->NetAmount = LocalTextToCurrency(CellText(row, ColNetValue));
+        if (ColTaxValue >= 0)
+            state->TaxAmount = LocalTextToCurrency(CellText(row, ColTaxValue));
+        if (ColGrossValue >= 0)
+            state->GrossAmount = LocalTextToCurrency(CellText(row, ColGrossValue));
+    } else {
+        state->Recalculate();
+    }
+}
+
+// --- Typed values ---
+
+void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
+    if (Updating || row == nullptr || row->Data == nullptr || column < 0)
+        return;
+    {
+        TFlagHold busy(Updating);
+        const bool pricing = (FMode == gmVat || FMode == gmCorrection) &&
+                             (column == ColNetPrice || column == ColGrossPrice) &&
+                             CalcMode() == kCalcMixed;
+        if (pricing) {
+            FPriceEditActive = true;
+            FEditedColumn = column;
+        }
+        try {
+            ReadRow(row);
+        } catch (...) {
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            throw;
+        }
+        FPriceEditActive = false;
+        FEditedColumn = -1;
+        switch (FMode) {
+            case gmVat:
+                VatValueChanged(row, column);
+                break;
+            case gmReceipt:
+            case gmMargin:
+                GrossPricedValueChanged(row, column);
+                break;
+            case gmCorrection:
+                CorrectionValueChanged(row, column);
+                break;
+        }
+    }
+    UpdateSummary();
+    DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), column);
+}
+
+void TProductsGridFrame::WritePriceCells(TSmartListItem* row, const TProduct& product) {
+    const int decimals = product.PriceDecimals.GetValue();
+    SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
+    SetCell(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), decimals));
+}
+
+void TProductsGridFrame::VatValueChanged(TSmartListItem* row, int column) {
+    auto* item = dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
+    if (item == nullptr || item->GetProduct() == nullptr)
+        return;
+    TProduct& product = *item->GetProduct();
+    const int decimals = product.PriceDecimals.GetValue();
+    if (column == ColNetPrice) {
+        item->SetCalcBasis(kBasisNet);
+        SetCell(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), decimals));
+    } else if (column == ColGrossPrice) {
+        item->SetCalcBasis(kBasisGross);
+        SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
+    } else if (column == ColRate || column == ColDiscount) {
+        product.ComputeOtherPrice();
+        WritePriceCells(row, product);
+    }
+    const TLineAmounts amounts =
+        item->ComputeAmounts(TLineCalcContext::Of(item->GetInvoice()), false);
+    SetCell(row, ColGrossValue, Value(amounts.Gross));
+    SetCell(row, ColNetValue, Value(amounts.Net));
+}
+
+void TProductsGridFrame::GrossPricedValueChanged(TSmartListItem* row, int column) {
+    auto* item = dynamic_cast<TGrossPricedRecord*>(static_cast<TBasicDataObject*>(row->Data));
+    if (item == nullptr || item->GetProduct() == nullptr)
+        return;
+    TProduct& product = *item->GetProduct();
+    const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
+    // A typed price was made the gross base by the read-back.
+    if (column == ColDiscount || (FMode == gmMargin && column == ColRate)) {
+        product.ComputeOtherPrice();
+        SetCell(row, priceColumn,
+                Price(product.GrossPrice.GetValue(), product.PriceDecimals.GetValue()));
+    }
+    SetCell(row, ColGrossValue, Value(item->GetAmount()));
+}
+
+void TProductsGridFrame::CorrectionValueChanged(TSmartListItem* row, int column) {
+    auto* state = dynamic_cast<TCrtSubrecord*>(static_cast<TBasicDataObject*>(row->Data));
+    TCrtInvoiceRecord* item = state != nullptr ? state->GetRecord() : nullptr;
+    // The before row holds what the corrected invoice says, as typed.
+    if (item == nullptr || state == item->GetBefore() || state->GetProduct() == nullptr)
+        return;
+    TProduct& product = *state->GetProduct();
+    if (column == ColNetPrice || column == ColGrossPrice) {
+        product.CalcBy = column == ColNetPrice ? kBasisNet : kBasisGross;
+        product.ComputeOtherPrice();
+        WritePriceCells(row, product);
+    } else if (column == ColRate || column == ColDiscount) {
+        product.ComputeOtherPrice();
+        WritePriceCells(row, product);
+    }
+    state->Recalculate();
+    SetCell(row, ColNetValue, Value(state->NetAmount.GetValue()));
+    SetCell(row, ColTaxValue, Value(state->TaxAmount.GetValue()));
+    SetCell(row, ColGrossValue, Value(state->GrossAmount.GetValue()));
+}
+
+void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int column) {
+    if (key != QChar('\r') || row == nullptr || row->Data == nullptr)
+        return;
+    {
+        TFlagHold busy(Updating);
+        ReadRow(row);
+        auto* item =
+            dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
+        if (FMode == gmVat && item != nullptr && item->GetProduct() != nullptr && column >= 0 &&
+            (column == ColNetPrice || column == ColGrossPrice)) {
+            // Enter on a price chooses it as the given one.
+            VatValueChanged(row, column);
+        }
+    }
+    UpdateSummary();
+    DoObjectChanged(static_cast<TBasicDataObject*>(row->Data), column);
+}
+
+void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
+    TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
+    if (row == nullptr || row->Data == nullptr)
+        return;
+    TFlagHold busy(Updating);
+    ReadRow(row);
+    FillRow(row);
+}
+
+// --- Adding ---
+
+bool TProductsGridFrame::AcceptNewItem(TBasicDataObject*) {
+    return true;
+}
+
+std::unique_ptr<TBasicDataObject> TProductsGridFrame::NewItem() const {
+    if (Objects == nullptr)
+        throw std::logic_error("The item grid has no list.");
+    std::unique_ptr<TBasicDataObject> item = CreateDataObject(Objects->TypeId, false);
+    if (!item)
+        throw std::logic_error("No item of type " + std::to_string(Objects->TypeId) +
+                               " can be made.");
+    return item;
+}
+
+void TProductsGridFrame::InitItem(TBasicDataObject& item, const TProduct* product) {
+    if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(&item)) {
+        if (FDocument == nullptr)
+            throw std::logic_error("The item grid has no document.");
+        InitInvoiceRecord(*line, product, *FDocument);
+    } else if (auto* receipt = dynamic_cast<TReceiptRecord*>(&item)) {
+        InitReceiptRecord(*receipt, product);
+    } else if (auto* margin = dynamic_cast<TMarginInvoiceRecord*>(&item)) {
+        InitMarginInvoiceRecord(*margin, product);
+    } else if (auto* correction = dynamic_cast<TCrtInvoiceRecord*>(&item)) {
+        InitCrtInvoiceRecord(*correction, product, dynamic_cast<TCrtInvoice*>(FDocument));
+    }
+}
+
+void TProductsGridFrame::DoObjectAdded(TBasicDataObject* object) {
+    ItemAdded(object);
+    TObjectsFrame::DoObjectAdded(object);
+}
+
+void TProductsGridFrame::ItemAdded(TBasicDataObject* item) {
+    if (item == nullptr)
+        return;
+    {
+        TFlagHold busy(Updating);
+        InitItem(*item, nullptr);
+        // Only the new item's rows changed.
+        const int first = RowOfItem(item);
+        for (int i = std::max(0, first); first >= 0 && i < List->Items->GetCount(); ++i) {
+            TSmartListItem* row = List->Items->GetItems(i);
+            if (ItemOfRow(row) != item)
+                break;
+            FillRow(row);
+        }
+    }
+    UpdateSummary();
+}
+
+void TProductsGridFrame::BAddEmptyClick() {
+    Guarded([this] {
+        TWaitCursor wait;
+        AddNew();
+        UpdateControls();
+    });
+}
+
+void TProductsGridFrame::AppendItem() {
+    TWaitCursor wait;
+    AddNew();
+    UpdateControls();
+}
+
+// --- Picking ---
+
+bool TProductsGridFrame::IsUntouched() const {
+    const int rows = List->Items->GetCount();
+    if (rows != (FMode == gmCorrection ? 2 : 1))
+        return false;
+    auto* object = static_cast<TBasicDataObject*>(List->Items->GetItems(0)->Data);
+    TProduct* product = ProductOf(object);
+    TProductQuantity* quantity = QuantityOf(object);
+    if (product == nullptr || quantity == nullptr || quantity->Quantity.GetValue() != 1.0)
+        return false;
+    switch (FMode) {
+        case gmVat:
+            return Blank(product->Name.GetValue()) && Blank(product->StatSymbol.GetValue()) &&
+                   (ColNetPrice < 0 || product->NetPrice.GetValue() == 0) &&
+                   (ColGrossPrice < 0 || product->GrossPrice.GetValue() == 0);
+        case gmReceipt:
+            return Blank(product->Name.GetValue()) && product->GrossPrice.GetValue() == 0;
+        case gmMargin:
+            return Blank(product->Name.GetValue()) && Blank(product->StatSymbol.GetValue()) &&
+                   product->GrossPrice.GetValue() == 0;
+        case gmCorrection: {
+            auto* state = dynamic_cast<TCrtSubrecord*>(object);
+            TCrtInvoiceRecord* item = state != nullptr ? state->GetRecord() : nullptr;
+            TCrtSubrecord* after = item != nullptr ? item->GetAfter() : nullptr;
+            if (item == nullptr || state != item->GetBefore() || after == nullptr ||
+                after->GetProduct() == nullptr || after->GetQuantity() == nullptr)
+                return false;
+            const TProduct& later = *after->GetProduct();
+            return Blank(item->Name.GetValue()) && product->NetPrice.GetValue() == 0 &&
+                   (ColNetValue < 0 || state->NetAmount.GetValue() == 0) &&
+                   (ColTaxValue < 0 || state->TaxAmount.GetValue() == 0) &&
+                   (ColGrossValue < 0 || state->GrossAmount.GetValue() == 0) &&
+                   (ColNetPrice < 0 || later.NetPrice.GetValue() == 0) &&
+                   (ColGrossPrice < 0 || later.GrossPrice.GetValue() == 0) &&
+                   after->GetQuantity()->Quantity.GetValue() == 1.0;
+        }
+    }
+    return false;
+}
+
+void TProductsGridFrame::DropPlaceholder() {
+    if (IsUntouched())
+        List->Items->Delete(List->Items->GetItems(0));
+}
+
+bool TProductsGridFrame::PickFromDictionary() {
+    if (Objects == nullptr || FDocument == nullptr)
+        return false;
+    auto* window = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    if (window == nullptr)
+        throw std::logic_error("The product pick window is of another class.");
+    window->DocumentKind = FDocument->GetKind();
+    window->RunQuery();
+    window->ShowQueryResult();
+    TSelectResultFrame* frame = window->SelectResultFrame;
+    if (frame != nullptr)
+        frame->SetMultiSelect(true);
+    if (ExecOver(*window, FindParentForm()) != QDialog::Accepted || frame == nullptr) {
+        UpdateSummary();
+        return false;
+    }
+    std::vector<uint32_t> ids;
+    for (int n = 0; n < frame->GetSelCount(); ++n)
+        ids.push_back(frame->GetSelectedId(n));
+    AddPickedProducts(ids);
+    return true;
+}
+
+void TProductsGridFrame::AddPickedProducts(const std::vector<uint32_t>& ids) {
+    if (Objects == nullptr || ids.empty())
+        return;
+    TWaitCursor wait;
+    TSmartListItem* last = nullptr;
+    try {
+        TUpdateBracket bracket(*List, true);
+        for (const uint32_t id : ids) {
+            TProduct product;
+            product.Id = id;
+            product.Load(0);
+            DropPlaceholder();
+            std::unique_ptr<TBasicDataObject> owned = NewItem();
+            TBasicDataObject* item = owned.get();
+            if (!Objects->AddItem(item))
+                throw std::logic_error("The item does not fit the list.");
+            owned.release();  // the list owns it now
+            {
+                TFlagHold busy(Updating);
+                InitItem(*item, &product);
+            }
+            item->IsNew = true;
+            last = AddRow(item);
+            TObjectsFrame::DoObjectAdded(item);
+        }
+    } catch (...) {
+        UpdateSummary();
+        throw;
+    }
+    // The rows are laid out now: the last one can be scrolled to.
+    if (last != nullptr)
+        FocusRow(last);
+    UpdateSummary();
+}
+
+void TProductsGridFrame::BAddFromListClick() {
+    Guarded([this] {
+        try {
+            PickFromDictionary();
+        } catch (...) {
+            UpdateControls();
+            throw;
+        }
+        UpdateControls();
+    });
+}
+
+// --- Deleting ---
+
+void TProductsGridFrame::DeleteRow(TSmartListItem* row, bool& allow) {
+    if (FMode != gmCorrection) {
+        TObjectsFrame::DeleteRow(row, allow);
+        return;
+    }
+    if (Updating)
+        return;
+    auto* state = static_cast<TBasicDataObject*>(row->Data);
+    auto* subrecord = dynamic_cast<TCrtSubrecord*>(state);
+    TCrtInvoiceRecord* item = subrecord != nullptr ? subrecord->GetRecord() : nullptr;
+    if (item == nullptr)
+        return;
+    if (OnDeleting) {
+        bool allowed = true;
+        OnDeleting(*this, item, allowed);
+        if (!allowed) {
+            allow = false;
+            return;
+        }
+    }
+    {
+        TFlagHold busy(Updating);
+        const int index = row->GetIndex();
+        const int partner = subrecord == item->GetBefore() ? index + 1 : index - 1;
+        if (partner >= 0 && partner < List->Items->GetCount())
+            List->Items->Delete(List->Items->GetItems(partner));
+    }
+    if (Objects != nullptr)
+        Objects->Remove(item);
+    DoListChanged();
+}
+
+void TProductsGridFrame::BDeleteClick() {
+    Guarded([this] {
+        TSmartListCell* cell = List->Items->GetSelectedCell();
+        TSmartListItem* current = List->Items->GetSelected();
+        if (cell == nullptr || current == nullptr)
+            return;
+        if (cell->GetEditing())
+            cell->EndEditing();
+        int index = current->GetIndex();
+        const int column = cell->GetIndex();
+        const bool pairs = FMode == gmCorrection;
+        if (List->Items->GetCount() < (pairs ? 3 : 2)) {
+            ErrorMsg(Text("ErrorOneProduct"));
+            return;
+        }
+        List->Items->Delete(current);
+        const int count = List->Items->GetCount();
+        if (index >= count)
+            index = pairs ? index - 2 : count - 1;
+        if (index >= 0 && index < count)
+            List->Items->Select(List->Items->GetItems(index), column);
+        UpdateSummary();
+        UpdateControls();
+    });
+}
+
+// --- Moving ---
+
+TBasicDataObject* TProductsGridFrame::ItemOfRow(const TSmartListItem* row) const {
+    auto* object = row != nullptr ? static_cast<TBasicDataObject*>(row->Data) : nullptr;
+    if (auto* state = dynamic_cast<TCrtSubrecord*>(object))
+        return state->GetRecord();
+    return object;
+}
+
+int TProductsGridFrame::RowOfItem(const TBasicDataObject* item) const {
+    for (int i = 0; i < List->Items->GetCount(); ++i) {
+        if (ItemOfRow(List->Items->GetItems(i)) == item)
+            return i;
+    }
+    return -1;
+}
+
+void TProductsGridFrame::SwapItems(int32_t first, int32_t second) {
+    if (Objects == nullptr)
+        return;
+    TBasicDataObject* a = Objects->GetItem(first);
+    TBasicDataObject* b = Objects->GetItem(second);
+    if (a == nullptr || b == nullptr || a == b)
+        return;
+    std::unique_ptr<TBasicDataObject> temporary = NewItem();
+    temporary->CopyValues(*a, false, false);
+    a->CopyValues(*b, false, false);
+    b->CopyValues(*temporary, false, false);
+}
+
+void TProductsGridFrame::MoveCurrent(int step) {
+    TSmartListCell* cell = List->Items->GetSelectedCell();
+    TSmartListItem* current = List->Items->GetSelected();
+    if (cell == nullptr || current == nullptr || Objects == nullptr)
+        return;
+    if (cell->GetEditing())
+        cell->EndEditing();
+    const int rowsPerItem = FMode == gmCorrection ? 2 : 1;
+    const int count = List->Items->GetCount();
+    const int first = current->GetIndex() / rowsPerItem * rowsPerItem;
+    const int other = first + step * rowsPerItem;
+    if (other < 0 || other + rowsPerItem > count)
+        return;
+    const int column = cell->GetIndex();
+    const int top = std::min(first, other);
+    std::vector<TSmartListItem*> rows;
+    for (int i = top; i < top + 2 * rowsPerItem; ++i)
+        rows.push_back(List->Items->GetItems(i));
+    for (TSmartListItem* row : rows)
+        ReadRow(row);
+    SwapItems(Objects->IndexOfItem(ItemOfRow(List->Items->GetItems(first))),
+              Objects->IndexOfItem(ItemOfRow(List->Items->GetItems(other))));
+    List->Items->Select(List->Items->GetItems(current->GetIndex() + step * rowsPerItem), column);
+    TFlagHold busy(Updating);
+    for (TSmartListItem* row : rows)
+        FillRow(row);
+}
+
+void TProductsGridFrame::BUpClick() {
+    Guarded([this] { MoveCurrent(-1); });
+}
+
+void TProductsGridFrame::BDownClick() {
+    Guarded([this] { MoveCurrent(1); });
+}
+
+// --- Sorting ---
+
+QString TProductsGridFrame::SortName(const TBasicDataObject& item) const {
+    if (const auto* correction = dynamic_cast<const TCrtInvoiceRecord*>(&item))
+        return QString::fromStdU16String(correction->Name.GetValue());
+    const TProduct* product = ProductOf(const_cast<TBasicDataObject*>(&item));
+    return product != nullptr ? QString::fromStdU16String(product->Name.GetValue()) : QString();
+}
+
+void TProductsGridFrame::BSortClick() {
+    Guarded([this] {
+        if (Objects == nullptr)
+            return;
+        TWaitCursor wait;
+        TFlagHold busy(Updating);
+        // The rows stay where they are: only their texts change.
+        TUpdateBracket bracket(*List, false);
+        StoreRows(false);
+        TSmartListCell* cell = List->Items->GetSelectedCell();
+        const int column = cell != nullptr ? cell->GetIndex() : -1;
+        TSmartListItem* current = List->Items->GetSelected();
+        TBasicDataObject* currentItem = ItemOfRow(current);
+        const bool currentBefore = current != nullptr &&
+                                   dynamic_cast<TCrtSubrecord*>(
+                                       static_cast<TBasicDataObject*>(current->Data)) != nullptr &&
+                                   current->GetIndex() % 2 == 0;
+
+        // The positions of the items that take part, and their names.
+        std::vector<int32_t> positions;
+        std::vector<QString> names;
+        for (int32_t i = 0; i < Objects->GetCount(); ++i) {
+            const TBasicDataObject* item = Objects->GetItem(i);
+            if (item == nullptr || item->IsDeleted)
+                continue;
+            positions.push_back(i);
+            names.push_back(SortName(*item));
+        }
+        QCollator collator;
+        collator.setCaseSensitivity(Qt::CaseSensitive);
+        std::vector<size_t> order(positions.size());
+        std::iota(order.begin(), order.end(), size_t{0});
+        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+            return collator.compare(names[a], names[b]) < 0;
+        });
+
+        // Slot t takes the values of slot order[t]: one walk per cycle of
+        // the permutation, with one spare item.
+        std::unique_ptr<TBasicDataObject> spare;
+        std::vector<bool> done(order.size(), false);
+        TBasicDataObject* followed = nullptr;
+        for (size_t start = 0; start < order.size(); ++start) {
+            if (done[start] || order[start] == start) {
+                done[start] = true;
+                continue;
+            }
+            if (!spare)
+                spare = NewItem();
+            spare->CopyValues(*Objects->GetItem(positions[start]), false, false);
+            size_t slot = start;
+            while (true) {
+                done[slot] = true;
+                const size_t source = order[slot];
+                TBasicDataObject* target = Objects->GetItem(positions[slot]);
+                if (source == start) {
+                    target->CopyValues(*spare, false, false);
+                    break;
+                }
+                target->CopyValues(*Objects->GetItem(positions[source]), false, false);
+                slot = source;
+            }
+        }
+        // The current item's values now stand in the slot whose source it
+        // was.
+        for (size_t slot = 0; slot < order.size() && currentItem != nullptr; ++slot) {
+            if (Objects->GetItem(positions[order[slot]]) == currentItem) {
+                followed = Objects->GetItem(positions[slot]);
+                break;
+            }
+        }
+        for (int i = 0; i < List->Items->GetCount(); ++i)
+            FillRow(List->Items->GetItems(i));
+        if (followed != nullptr && column >= 0) {
+            const int row = RowOfItem(followed);
+            const int target = row + (FMode == gmCorrection && !currentBefore ? 1 : 0);
+            if (row >= 0 && target < List->Items->GetCount())
+                List->Items->Select(List->Items->GetItems(target), column);
+        }
+    });
+}
+
+void TProductsGridFrame::RefillRows() {
+    TFlagHold busy(Updating);
+    for (int i = 0; i < List->Items->GetCount(); ++i)
+        FillRow(List->Items->GetItems(i));
+}
+
+// --- Windows of the buttons ---
+
+void TProductsGridFrame::BDiscountsClick() {
+    Guarded([this] {
+        if (FDocument == nullptr)
+            return;
+        auto* window = GetWindowAs<TDiscountWnd>("TDiscountWnd");
+        if (window == nullptr)
+            throw std::logic_error("The discount window is of another class.");
+        TDiscountKinds kinds = DiscountKindBit(dkPerItem) | DiscountKindBit(dkAllItems);
+        if (FDocument->GetKind() != kDocDailyReport)
+            kinds |= DiscountKindBit(dkCustomer);
+        window->SetAllowedKinds(kinds);
+        window->FDocument = FDocument;
+        window->LoadFromDocument();
+        if (ExecOver(*window, FindParentForm()) != QDialog::Accepted)
+            return;
+        window->StoreToDocument();
+        if (FCorrectionRecords != nullptr)
+            FCorrectionRecords->RecalculateAll();
+        Rebuild();
+    });
+}
+
+void TProductsGridFrame::BCommentClick() {
+    Guarded([this] {
+        TBasicDocumentData* data = FDocument != nullptr ? FDocument->GetData() : nullptr;
+        if (data == nullptr)
+            return;
+        auto* window = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+        if (window == nullptr)
+            throw std::logic_error("The remarks window is of another class.");
+        try {
+            window->LoadPhrases();
+            window->SetText(QString::fromStdU16String(data->Remarks.GetValue()));
+            if (ExecOver(*window, FindParentForm()) == QDialog::Accepted) {
+                data->Remarks = window->GetText().toStdU16String();
+                window->SavePhrases();
+            }
+        } catch (...) {
+            UpdateControls();
+            throw;
+        }
+        UpdateControls();
+    });
+}
+
+void TProductsGridFrame::BFundsClick() {
+    Guarded([this] {
+        auto* invoice = dynamic_cast<TRRInvoice*>(FDocument);
+        if (invoice == nullptr)
+            return;
+        auto* window = GetWindowAs<TFundsWnd>("TFundsWnd");
+        if (window == nullptr)
+            throw std::logic_error("The funds window is of another class.");
+        window->Invoice = invoice;
+        window->LoadFunds();
+        if (ExecOver(*window, FindParentForm()) == QDialog::Accepted)
+            window->StoreFunds();
+    });
+}
+
+void TProductsGridFrame::CBFlagZeroRateClick() {
+    auto* margin = dynamic_cast<TMarginInvoice*>(FDocument);
+    if (margin != nullptr && margin->GetMarginData() != nullptr)
+        margin->GetMarginData()->ZeroRateSummary = CBFlagZeroRate->isChecked();
+    UpdateSummary();
+}
+
+// --- What the editor tells the grid ---
+
+void TProductsGridFrame::RefreshDiscounts() {
+    if (DiscountType() != kDiscountCustomer || ColDiscount < 0)
+        return;
+    {
+        TFlagHold busy(Updating);
+        for (int i = 0; i < List->Items->GetCount(); ++i) {
+            TSmartListItem* row = List->Items->GetItems(i);
+            auto* object = static_cast<TBasicDataObject*>(row->Data);
+            if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
+                SetCell(row, ColDiscount, Percent(line->GetDiscount()));
+            else if (auto* line = dynamic_cast<TGrossPricedRecord*>(object))
+                SetCell(row, ColDiscount, Percent(line->GetDiscount()));
+            else if (auto* state = dynamic_cast<TCrtSubrecord*>(object))
+                SetCell(row, ColDiscount, Percent(state->GetDiscount()));
+        }
+    }
+    UpdateSummary();
+}
+
+void TProductsGridFrame::TerritorialityChanged() {
+    if (ColRate < 0 || (FMode != gmVat && FMode != gmCorrection))
+        return;
+    const TBasicInvoiceData* data = FDocument != nullptr ? FDocument->GetInvoiceData() : nullptr;
+    if (data == nullptr || data->Territoriality.GetValue() == 0)
+        return;
+    if (FVatRecords != nullptr) {
+        for (int32_t i = 0; i < FVatRecords->GetCount(); ++i) {
+            TRegInvoiceRecordBase* line = FVatRecords->GetRecordIncludingDeleted(i);
+            if (line == nullptr || line->IsDeleted || line->GetProduct() == nullptr)
+                continue;
+            line->GetProduct()->TaxRate = 0.0;
+            line->GetProduct()->ComputeOtherPrice();
+        }
+    }
+    RefillRows();
+    UpdateSummary();
+}
+
+void TProductsGridFrame::GridEntered() {
+    if (gGridEntered)
+        return;
+    gGridEntered = true;
+    // The hint is a modal window: it opens once the focus change is over.
+    QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
+}
+
+void TProductsGridFrame::LeaveGrid() {
+    if (!CBFlagZeroRate->isHidden() && CBFlagZeroRate->isEnabled() &&
+        CBFlagZeroRate->focusPolicy() != Qt::NoFocus)
+        CBFlagZeroRate->setFocus(Qt::TabFocusReason);
+    else
+        BAddEmpty->setFocus(Qt::TabFocusReason);
+}

@@ -1,0 +1,748 @@
+// The item grid's editing driven through the real widgets over the real
+// request server: typing prices, quantities and rates, Enter on a price,
+// adding by Tab, picking from the product pick window, deleting, moving
+// (saved and loaded back), sorting, the customer's discount and the
+// territoriality.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "database/app_server_fixture.h"
+#include "editors/discount_wnd.h"
+#include "editors/editors_registration.h"
+#include "editors/invoice_remarks_wnd.h"
+#include "editors/products_grid_frame.h"
+#include "editors/rr_dialogs.h"
+#include "framework/core/display_numbers.h"
+#include "invoice_builder.h"
+#include "lists/customer_product_registration.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/products_pick_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/correction_invoice.h"
+#include "model/currency.h"
+#include "model/daily_report.h"
+#include "model/margin_invoice.h"
+#include "model/model_registration.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+#include "support/comma_locale.h"
+#include "ui_funds_wnd.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class GridEditing : public AppServerTest {
+  protected:
+    void SetUp() override {
+        AppServerTest::SetUp();
+        RegisterModelClasses();
+        RegisterEditorWindows();
+        RegisterCustomerProductWindows();
+        ReleaseCurrencies();
+        comma = std::make_unique<TCommaLocale>();
+        frame = std::make_unique<TProductsGridFrame>();
+        frame->resize(767, 300);
+        frame->show();
+    }
+    void TearDown() override {
+        frame.reset();
+        comma.reset();
+        DestroyKeptWindows();
+        ReleaseCurrencies();
+    }
+
+    void Show(TBasicObjectList* list) {
+        frame->SetObjectList(list);
+        frame->Rebuild();
+        QApplication::processEvents();
+    }
+    TSmartListItem* Row(int row) const { return frame->List->Items->GetItems(row); }
+    int Rows() const { return frame->List->Items->GetCount(); }
+    QString Cell(int row, int column) const { return ValueToText(Row(row)->GetValues(column)); }
+    void Select(int row, int column) const { frame->List->Items->Select(Row(row), column); }
+
+    // Selects the cell, starts editing with F2, types the text over the
+    // cell's text and presses Enter, as a user does.
+    void Type(int row, int column, const QString& text) {
+        frame->List->setFocus();
+        Select(row, column);
+        QTest::keyClick(frame->List, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(Row(row)->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        ASSERT_TRUE(Row(row)->GetCell(column)->GetEditing());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Enter on a cell without typing: Enter starts editing, Enter ends it.
+    void Enter(int row, int column) {
+        frame->List->setFocus();
+        Select(row, column);
+        QTest::keyClick(frame->List, Qt::Key_Return);
+        auto* edit = qobject_cast<QLineEdit*>(Row(row)->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    // Clicks the button that must show a message box; the box is answered
+    // and its text returned.
+    QString ClickExpectingBox(QAbstractButton* button) {
+        QString text;
+        WhenModalShows([&](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                text = box->text();
+                box->accept();
+            } else {
+                modal->close();
+            }
+        });
+        button->click();
+        return text;
+    }
+    static TProduct& ProductOfRow(const TSmartListItem* row) {
+        auto* object = static_cast<TBasicDataObject*>(row->Data);
+        if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
+            return *line->GetProduct();
+        if (auto* line = dynamic_cast<TGrossPricedRecord*>(object))
+            return *line->GetProduct();
+        return *dynamic_cast<TCrtSubrecord*>(object)->GetProduct();
+    }
+    static uint32_t StoreProduct(const std::u16string& name, const std::string& net,
+                                 const std::string& gross) {
+        TProduct product;
+        product.Name = name;
+        product.Unit = u"kg";
+        product.TaxRate = 23;
+        product.NetPrice = Amount(net);
+        product.GrossPrice = Amount(gross);
+        product.CalcBy = kBasisNet;
+        product.PriceDecimals = 2;
+        return product.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    }
+    // A correction item of one product line, new.
+    static TCrtInvoiceRecord& AddCorrection(TCrtInvoice& invoice, const std::u16string& name,
+                                            double discount = 0.0) {
+        auto* item = new TCrtInvoiceRecord();
+        invoice.GetRecords()->AddItem(item);
+        item->IsNew = true;
+        item->Name = name;
+        item->Title = u"price corrected";
+        for (TCrtSubrecord* state : {item->GetBefore(), item->GetAfter()}) {
+            TProduct& product = *state->GetProduct();
+            product.Name = name;
+            product.Unit = u"szt.";
+            product.TaxRate = 23;
+            product.NetPrice = Amount("10.00");
+            product.CalcBy = kBasisNet;
+            product.Discount = discount;
+            product.ComputeOtherPrice();
+            state->GetQuantity()->Quantity = 1.0;
+            state->Recalculate();
+        }
+        return *item;
+    }
+
+    std::unique_ptr<TCommaLocale> comma;
+    std::unique_ptr<TProductsGridFrame> frame;
+};
+
+TEST_F(GridEditing, ATypedGrossPriceBecomesTheBaseAndEnterOnTheNetPriceTakesItBack) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcMixed);
+    AddLine(invoice, {23, "100.00", "123.00", kBasisNet, 2.0});
+    Show(invoice.GetRecords());
+    TProduct& product = ProductOfRow(Row(0));
+    int changes = 0;
+    frame->OnObjectChanged = [&](TObjectsFrame&, TBasicDataObject* object, int) {
+        EXPECT_EQ(object, Row(0)->Data);
+        ++changes;
+    };
+
+    Type(0, frame->ColGrossPrice, "0,03");
+    EXPECT_EQ(product.CalcBy.GetValue(), kBasisGross);
+    EXPECT_EQ(product.GrossPrice.GetValue(), Amount("0.03"));
+    EXPECT_EQ(product.NetPrice.GetValue(), Amount("0.02"));  // 0.0244
+    EXPECT_EQ(Cell(0, frame->ColNetPrice), "0,02");
+    EXPECT_EQ(Cell(0, frame->ColGrossValue), "0,06");
+    EXPECT_TRUE(frame->IsPriceBaseCell(0, frame->ColGrossPrice));
+    EXPECT_FALSE(frame->IsPriceBaseCell(0, frame->ColNetPrice));
+    EXPECT_GT(changes, 0);
+    EXPECT_TRUE(frame->LSummary->text().contains("0,06"));
+
+    // Enter on the net price, nothing typed: the net price is the base and
+    // the gross price follows from it (0.02 x 1.23 = 0.0246).
+    Enter(0, frame->ColNetPrice);
+    EXPECT_EQ(product.CalcBy.GetValue(), kBasisNet);
+    EXPECT_EQ(product.GrossPrice.GetValue(), Amount("0.02"));
+    EXPECT_EQ(Cell(0, frame->ColGrossPrice), "0,02");
+    EXPECT_EQ(Cell(0, frame->ColGrossValue), "0,05");  // 2 x 0.02 + 23 %
+    EXPECT_TRUE(frame->IsPriceBaseCell(0, frame->ColNetPrice));
+    SaveScreenshot(frame.get(), "products_grid_editing");
+}
+
+TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
+    const struct {
+        uint32_t mode;
+        bool net;  // typed in the net price column, else the gross one
+        const char* typed;
+        int decimals;
+        Money price;
+        const char* shown;
+    } cases[] = {
+        {kCalcMixed, true, "12,3456", 4, 123456, "12,3456"},
+        {kCalcMixed, true, "12,3", 2, 123000, "12,30"},
+        {kCalcMixed, false, "12,3456", 4, 123456, "12,3456"},
+        {kCalcMixed, false, "7,5", 2, 75000, "7,50"},
+        {kCalcNet, true, "1,12345", 4, 11235, "1,1235"},
+        {kCalcGross, false, "99", 2, 990000, "99,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, c.mode);
+        // The other price shows 2 decimals before the edit.
+        AddLine(invoice, {23, "100.00", "123.00", c.net ? kBasisGross : kBasisNet});
+        Show(invoice.GetRecords());
+        const int column = c.net ? frame->ColNetPrice : frame->ColGrossPrice;
+        Type(0, column, c.typed);
+        const TProduct& product = ProductOfRow(Row(0));
+        EXPECT_EQ(product.PriceDecimals.GetValue(), c.decimals);
+        EXPECT_EQ(c.net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue(), c.price);
+        EXPECT_EQ(product.CalcBy.GetValue(), c.net ? kBasisNet : kBasisGross);
+        EXPECT_EQ(Cell(0, column), c.shown);
+    }
+}
+
+TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "100.00", "123.00"});
+    Show(invoice.GetRecords());
+    const TRegInvoiceRecordBase& line = *invoice.GetRecords()->GetRecord(0);
+    const struct {
+        const char* typed;
+        double quantity;
+        bool decimal;
+        const char* shown;
+    } quantities[] = {
+        {"1:30", 1.5, false, "1:30"},
+        {"1:75", 2.25, false, "2:15"},
+        {"2,5", 2.5, true, "2,5"},
+        {"abc", 0.0, true, "0"},
+    };
+    for (const auto& q : quantities) {
+        SCOPED_TRACE(q.typed);
+        Type(0, frame->ColQuantity, q.typed);
+        EXPECT_DOUBLE_EQ(line.GetQuantity()->Quantity.GetValue(), q.quantity);
+        EXPECT_EQ(line.GetQuantity()->Decimal.GetValue(), q.decimal);
+        EXPECT_EQ(Cell(0, frame->ColQuantity), q.shown);
+    }
+    const struct {
+        const char* typed;
+        double rate;
+        const char* shown;
+    } rates[] = {{"ex", kTaxExempt, "exempt"}, {"8", 8.0, "8"}, {"-5,5", 5.5, "5,5"}};
+    for (const auto& r : rates) {
+        SCOPED_TRACE(r.typed);
+        Type(0, frame->ColRate, r.typed);
+        EXPECT_EQ(line.GetProduct()->TaxRate.GetValue(), r.rate);
+        EXPECT_EQ(Cell(0, frame->ColRate), r.shown);
+    }
+    // A rate change derives the other price from the unchanged net base.
+    EXPECT_EQ(line.GetProduct()->GrossPrice.GetValue(), Amount("105.50"));
+    EXPECT_EQ(Cell(0, frame->ColGrossPrice), "105,50");
+}
+
+TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
+    TReceipt receipt;
+    AddLineTo<TReceiptRecord>(*receipt.GetRecords(), {8, "10.00", "10.80", kBasisGross, 2.0});
+    Show(receipt.GetRecords());
+    Type(0, frame->ColGrossPrice, "5,4");
+    const TProduct& item = ProductOfRow(Row(0));
+    EXPECT_EQ(item.CalcBy.GetValue(), kBasisGross);
+    EXPECT_EQ(item.NetPrice.GetValue(), Amount("5.00"));
+    EXPECT_EQ(Cell(0, frame->ColGrossValue), "10,80");
+
+    // A correction's after row computes its values; the before row keeps
+    // what was typed.
+    TCrtInvoice correction;
+    SetCalcMode(correction, kCalcMixed);
+    TCrtInvoiceRecord& line = AddCorrection(correction, u"Tablet");
+    Show(correction.GetRecords());
+    Type(1, frame->ColNetPrice, "8");
+    EXPECT_EQ(line.GetAfter()->NetAmount.GetValue(), Amount("8.00"));
+    EXPECT_EQ(line.GetAfter()->GrossAmount.GetValue(), Amount("9.84"));
+    EXPECT_EQ(Cell(1, frame->ColGrossValue), "9,84");
+    EXPECT_TRUE(frame->LSummary->text().contains("-2,00"));
+    Type(0, frame->ColNetValue, "11,5");
+    EXPECT_EQ(line.GetBefore()->NetAmount.GetValue(), Amount("11.50"));
+    EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
+    // The before row's hidden gross price is not wiped by its empty cell.
+    EXPECT_EQ(line.GetBefore()->GetProduct()->GrossPrice.GetValue(), Amount("12.30"));
+    Type(0, frame->ColName, "Tablet X");
+    Type(1, frame->ColName, "wrong price");
+    EXPECT_EQ(line.Name.GetValue(), u"Tablet X");
+    EXPECT_EQ(line.Title.GetValue(), u"wrong price");
+}
+
+TEST_F(GridEditing, TabInTheLastCellAppendsAnInitialisedLine) {
+    Settings().TaxRate = 23.0;
+    Settings().TaxRateRR = 7.0;
+    Settings().Unit = "szt.";
+    struct Case {
+        std::unique_ptr<TBasicInvoice> document;
+        TBasicObjectList* list;
+        double rate;
+    };
+    auto vat = std::make_unique<TRegularInvoice>();
+    TBasicObjectList* vatList = vat->GetRecords();
+    AddLine(*vat, {8, "10.00", "10.80"});
+    auto rr = std::make_unique<TRRInvoice>();
+    TBasicObjectList* rrList = rr->GetRecords();
+    AddLineTo<TRRInvoiceRecord>(*rrList, {7, "10.00", "10.70"});
+    Case cases[] = {{std::move(vat), vatList, 23.0}, {std::move(rr), rrList, 7.0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.rate);
+        Show(c.list);
+        int added = 0;
+        frame->OnObjectAdded = [&](TObjectsFrame&, TBasicDataObject*) { ++added; };
+        frame->List->setFocus();
+        Select(0, frame->ColGrossPrice);
+        QTest::keyClick(frame->List, Qt::Key_Tab);
+        ASSERT_EQ(Rows(), 2);
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(c.list->GetCount(), 2);
+        EXPECT_TRUE(c.list->GetItem(1)->IsNew);
+        const TProduct& product = ProductOfRow(Row(1));
+        EXPECT_EQ(product.TaxRate.GetValue(), c.rate);
+        EXPECT_EQ(product.Unit.GetValue(), u"szt.");
+        EXPECT_EQ(Cell(1, frame->ColQuantity), "1");
+        EXPECT_EQ(Cell(1, frame->ColUnit), "szt.");
+        EXPECT_EQ(Cell(1, frame->ColRate), QString::number(c.rate));
+        EXPECT_EQ(frame->List->Items->GetSelected(), Row(1));
+        EXPECT_EQ(frame->List->Items->GetSelectedCell(), Row(1)->GetCell(0));
+        frame->OnObjectAdded = nullptr;
+    }
+}
+
+TEST_F(GridEditing, PickedProductsReplaceOnlyAnUntouchedFirstLine) {
+    StoreProduct(u"Jabłka", "4.00", "4.92");
+    StoreProduct(u"Gruszki", "5.00", "6.15");
+    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    ASSERT_NE(pick, nullptr);
+    for (const bool touched : {false, true}) {
+        SCOPED_TRACE(touched);
+        TRegularInvoice invoice;
+        Show(invoice.GetRecords());
+        frame->BAddEmpty->click();  // a new document's empty line
+        ASSERT_EQ(Rows(), 1);
+        if (touched)
+            Type(0, frame->ColQuantity, "2");
+        WhenModalShows([&](QWidget* modal) {
+            ASSERT_EQ(modal, pick);
+            EXPECT_EQ(pick->DocumentKind, kDocVat);
+            EXPECT_TRUE(pick->SelectResultFrame->GetMultiSelect());
+            pick->SelectResultFrame->SelectAll();
+            pick->BPick->click();
+        });
+        frame->BAddFromList->click();
+        ASSERT_EQ(Rows(), touched ? 3 : 2);
+        EXPECT_EQ(invoice.GetRecords()->GetActiveCount(), Rows());
+        std::vector<std::u16string> names;
+        for (int r = 0; r < Rows(); ++r)
+            names.push_back(ProductOfRow(Row(r)).Name.GetValue());
+        std::vector<std::u16string> expected = {u"Jabłka", u"Gruszki"};
+        if (touched)
+            expected.insert(expected.begin(), u"");
+        // The pick window lists by name.
+        std::sort(expected.begin() + (touched ? 1 : 0), expected.end());
+        std::sort(names.begin() + (touched ? 1 : 0), names.end());
+        EXPECT_EQ(names, expected);
+        EXPECT_EQ(Cell(Rows() - 1, frame->ColQuantity), "1");
+        EXPECT_EQ(frame->List->Items->GetSelected(), Row(Rows() - 1));
+        EXPECT_EQ(ProductOfRow(Row(Rows() - 1)).Unit.GetValue(), u"kg");
+    }
+    // Cancel adds nothing.
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    WhenModalShows([&](QWidget*) { pick->BCancel->click(); });
+    frame->BAddFromList->click();
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(GridEditing, AProductThatCannotBeLoadedStopsThePickAndKeepsWhatCameIn) {
+    const std::map<uint32_t, std::u16string> names = {
+        {StoreProduct(u"Jabłka", "4.00", "4.92"), u"Jabłka"},
+        {StoreProduct(u"Gruszki", "5.00", "6.15"), u"Gruszki"}};
+    auto* pick = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
+    TRegularInvoice invoice;
+    Show(invoice.GetRecords());
+    frame->BAddEmpty->click();
+    QString error;
+    uint32_t first = 0;
+    WhenModalShows([&](QWidget*) {
+        pick->SelectResultFrame->SelectAll();
+        ASSERT_EQ(pick->SelectResultFrame->GetSelCount(), 2);
+        // The second product is gone while the window is open: the first
+        // comes in, the second cannot be loaded.
+        first = pick->SelectResultFrame->GetSelectedId(0);
+        TProduct gone;
+        gone.Id = pick->SelectResultFrame->GetSelectedId(1);
+        gone.Delete();
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            error = box->text();
+            box->accept();
+        });
+        pick->BPick->click();
+    });
+    frame->BAddFromList->click();
+    EXPECT_FALSE(error.isEmpty());
+    ASSERT_EQ(Rows(), 1);
+    EXPECT_EQ(ProductOfRow(Row(0)).Name.GetValue(), names.at(first));
+    EXPECT_EQ(invoice.GetRecords()->GetActiveCount(), 1);
+    EXPECT_FALSE(frame->Updating);
+    EXPECT_FALSE(frame->List->GetUpdating());
+    // The grid goes on: a typed quantity is taken.
+    Type(0, frame->ColQuantity, "3");
+    EXPECT_EQ(ProductOfRow(Row(0)).Name.GetValue(), names.at(first));
+    EXPECT_EQ(Cell(0, frame->ColQuantity), "3");
+}
+
+TEST_F(GridEditing, TheLastItemCannotBeDeletedAndAPairGoesTogether) {
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    Select(0, frame->ColName);
+    EXPECT_EQ(ClickExpectingBox(frame->BDelete), "There must be at least 1 product in the table.");
+    EXPECT_EQ(Rows(), 1);
+    EXPECT_EQ(invoice.GetRecords()->GetActiveCount(), 1);
+
+    TCrtInvoice single;
+    AddCorrection(single, u"A");
+    Show(single.GetRecords());
+    Select(1, frame->ColQuantity);
+    EXPECT_EQ(ClickExpectingBox(frame->BDelete), "There must be at least 1 product in the table.");
+    EXPECT_EQ(Rows(), 2);
+
+    // Either row of a pair takes the whole item; the row at the same place
+    // is selected next.
+    for (int row : {0, 1, 2, 3}) {
+        SCOPED_TRACE(row);
+        TCrtInvoice correction;
+        TCrtInvoiceRecord& first = AddCorrection(correction, u"A");
+        TCrtInvoiceRecord& second = AddCorrection(correction, u"B");
+        // The first item is stored: it is marked deleted and stays.
+        first.Id = 7;
+        first.IsNew = false;
+        Show(correction.GetRecords());
+        int changed = 0;
+        frame->OnListChanged = [&](TObjectsFrame&) { ++changed; };
+        Select(row, frame->ColQuantity);
+        frame->BDelete->click();
+        ASSERT_EQ(Rows(), 2);
+        EXPECT_EQ(changed, 1);
+        const bool firstGone = row < 2;
+        EXPECT_EQ(Row(0)->Data, firstGone ? second.GetBefore() : first.GetBefore());
+        EXPECT_EQ(correction.GetRecords()->GetActiveCount(), 1);
+        if (firstGone) {
+            EXPECT_TRUE(first.IsDeleted);
+            EXPECT_EQ(correction.GetRecords()->GetCount(), 2);
+        } else {
+            EXPECT_EQ(correction.GetRecords()->GetCount(), 1);
+        }
+        EXPECT_EQ(frame->List->Items->GetSelected(), Row(row % 2));
+        frame->OnListChanged = nullptr;
+    }
+
+    // A veto keeps the item and both rows.
+    TCrtInvoice vetoed;
+    AddCorrection(vetoed, u"A");
+    AddCorrection(vetoed, u"B");
+    Show(vetoed.GetRecords());
+    frame->OnDeleting = [](TObjectsFrame&, TBasicDataObject*, bool& allow) { allow = false; };
+    Select(2, frame->ColQuantity);
+    frame->BDelete->click();
+    EXPECT_EQ(Rows(), 4);
+    EXPECT_EQ(vetoed.GetRecords()->GetActiveCount(), 2);
+    frame->OnDeleting = nullptr;
+}
+
+TEST_F(GridEditing, AMovedItemKeepsItsIdAndTheValuesAreSavedExchanged) {
+    TRegularInvoice stored;
+    AddLine(stored, {23, "100.00", "123.00", kBasisNet, 2.0, u"Krzesło"}).IsNew = true;
+    AddLine(stored, {8, "10.50", "11.34", kBasisNet, 5.0, u"Stół"}).IsNew = true;
+    const uint32_t id = stored.CreateWithChildren(std::nullopt, std::nullopt);
+
+    TRegularInvoice loaded;
+    loaded.Id = id;
+    loaded.Load(0);
+    ASSERT_EQ(loaded.GetRecords()->GetCount(), 2);
+    const uint32_t chairId = loaded.GetRecords()->GetItem(0)->Id;
+    const uint32_t tableId = loaded.GetRecords()->GetItem(1)->Id;
+    Show(loaded.GetRecords());
+    Select(0, frame->ColQuantity);
+    frame->BDown->click();
+    EXPECT_EQ(Cell(0, frame->ColName), QString::fromUtf8("Stół"));
+    EXPECT_EQ(Cell(1, frame->ColName), QString::fromUtf8("Krzesło"));
+    EXPECT_EQ(frame->List->Items->GetSelectedCell(), Row(1)->GetCell(frame->ColQuantity));
+    // What the editor does before saving: every column counts as changed.
+    TSmartColsRange all = loaded.GetChangedColumns();
+    all.Include(0);
+    loaded.SetChangedColumns(all);
+    loaded.SaveWithChildren(false, std::nullopt);
+
+    TRegularInvoice again;
+    again.Id = id;
+    again.Load(0);
+    ASSERT_EQ(again.GetRecords()->GetCount(), 2);
+    const auto* first = again.GetRecords()->GetRecord(0);
+    const auto* second = again.GetRecords()->GetRecord(1);
+    EXPECT_EQ(first->Id, chairId);
+    EXPECT_EQ(second->Id, tableId);
+    EXPECT_EQ(first->GetProduct()->Name.GetValue(), u"Stół");
+    EXPECT_EQ(first->GetProduct()->NetPrice.GetValue(), Amount("10.50"));
+    EXPECT_EQ(first->GetProduct()->TaxRate.GetValue(), 8.0);
+    EXPECT_EQ(first->GetQuantity()->Quantity.GetValue(), 5.0);
+    EXPECT_EQ(second->GetProduct()->Name.GetValue(), u"Krzesło");
+    EXPECT_EQ(second->GetProduct()->NetPrice.GetValue(), Amount("100.00"));
+    EXPECT_EQ(second->GetQuantity()->Quantity.GetValue(), 2.0);
+
+    // Up from the first row, down from the last: nothing moves.
+    Select(0, frame->ColQuantity);
+    frame->BUp->click();
+    Select(1, frame->ColQuantity);
+    frame->BDown->click();
+    EXPECT_EQ(Cell(0, frame->ColName), QString::fromUtf8("Stół"));
+}
+
+TEST_F(GridEditing, CorrectionPairsMoveTogether) {
+    TCrtInvoice correction;
+    TCrtInvoiceRecord& a = AddCorrection(correction, u"A");
+    TCrtInvoiceRecord& b = AddCorrection(correction, u"B");
+    Show(correction.GetRecords());
+    Select(3, frame->ColQuantity);
+    frame->BUp->click();
+    EXPECT_EQ(a.Name.GetValue(), u"B");
+    EXPECT_EQ(b.Name.GetValue(), u"A");
+    EXPECT_EQ(Cell(0, frame->ColName), "B");
+    EXPECT_EQ(Cell(2, frame->ColName), "A");
+    EXPECT_EQ(Row(0)->Data, a.GetBefore());
+    EXPECT_EQ(frame->List->Items->GetSelected(), Row(1));
+}
+
+// The user's locale for the scope: Polish.
+struct TPolishLocale {
+    TPolishLocale() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
+    ~TPolishLocale() { QLocale::setDefault(previous); }
+    QLocale previous;
+};
+
+TEST_F(GridEditing, SortingOrdersByTheLocaleKeepsTiesAndDeletedItems) {
+    TPolishLocale polish;
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 1.0, u"b"});
+    TRegInvoiceRecord& deleted = AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 1.0, u"0 gone"});
+    deleted.Id = 9;
+    deleted.IsDeleted = true;
+    AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 2.0, u"a"});
+    AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 3.0, u"C"});
+    AddLine(invoice, {23, "1.00", "1.23", kBasisNet, 4.0, u"a"});
+    Show(invoice.GetRecords());
+    ASSERT_EQ(Rows(), 4);
+    Select(2, frame->ColQuantity);  // "C"
+    void* current = Row(2)->Data;
+    frame->BSort->click();
+    std::vector<QString> names;
+    std::vector<QString> quantities;
+    for (int r = 0; r < Rows(); ++r) {
+        names.push_back(Cell(r, frame->ColName));
+        quantities.push_back(Cell(r, frame->ColQuantity));
+    }
+    EXPECT_EQ(names, (std::vector<QString>{"a", "a", "b", "C"}));
+    EXPECT_EQ(quantities, (std::vector<QString>{"2", "4", "1", "3"}));
+    // The deleted item kept its place and its values.
+    EXPECT_EQ(invoice.GetRecords()->GetItem(1), &deleted);
+    EXPECT_EQ(deleted.GetProduct()->Name.GetValue(), u"0 gone");
+    // The selection followed "C" to the last row.
+    EXPECT_EQ(frame->List->Items->GetSelectedCell(), Row(3)->GetCell(frame->ColQuantity));
+    EXPECT_NE(Row(3)->Data, current);  // the values moved, the items did not
+
+    TCrtInvoice correction;
+    AddCorrection(correction, u"b");
+    AddCorrection(correction, u"a");
+    Show(correction.GetRecords());
+    Select(1, frame->ColQuantity);  // the after row of "b"
+    frame->BSort->click();
+    EXPECT_EQ(Cell(0, frame->ColName), "a");
+    EXPECT_EQ(Cell(2, frame->ColName), "b");
+    EXPECT_EQ(frame->List->Items->GetSelected(), Row(3));
+}
+
+TEST_F(GridEditing, CustomerDiscountAndTerritorialityRewriteTheRows) {
+    TCrtInvoice correction;
+    correction.GetInvoiceData()->DiscountType = kDiscountCustomer;
+    correction.GetRecipient()->Discount = 0.1;
+    AddCorrection(correction, u"A", 0.05);
+    AddCorrection(correction, u"B", 0.02);
+    Show(correction.GetRecords());
+    ASSERT_GE(frame->ColDiscount, 0);
+    correction.GetRecipient()->Discount = 0.15;
+    frame->RefreshDiscounts();
+    std::vector<QString> discounts;
+    for (int r = 0; r < Rows(); ++r)
+        discounts.push_back(Cell(r, frame->ColDiscount));
+    EXPECT_EQ(discounts, (std::vector<QString>{"5", "15", "2", "15"}));
+
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "100.00", "123.00"});
+    AddLine(invoice, {8, "10.00", "10.80", kBasisGross});
+    Show(invoice.GetRecords());
+    invoice.GetInvoiceData()->Territoriality = 2u;
+    frame->TerritorialityChanged();
+    for (int r = 0; r < Rows(); ++r) {
+        EXPECT_EQ(ProductOfRow(Row(r)).TaxRate.GetValue(), 0.0);
+        EXPECT_EQ(Cell(r, frame->ColRate), "0");
+    }
+    EXPECT_EQ(Cell(0, frame->ColGrossPrice), "100,00");
+    EXPECT_EQ(Cell(1, frame->ColNetPrice), "10,80");
+    invoice.GetInvoiceData()->Territoriality = 0u;
+    frame->TerritorialityChanged();
+    EXPECT_EQ(ProductOfRow(Row(0)).TaxRate.GetValue(), 0.0);
+
+    TMarginInvoice margin;
+    AddLineTo<TMarginInvoiceRecord>(*margin.GetRecords(), {23, "80.00", "98.40", kBasisGross});
+    margin.GetInvoiceData()->Territoriality = 2u;
+    Show(margin.GetRecords());
+    frame->TerritorialityChanged();
+    EXPECT_EQ(ProductOfRow(Row(0)).TaxRate.GetValue(), 23.0);
+    TReceipt receipt;
+    AddLineTo<TReceiptRecord>(*receipt.GetRecords(), {8, "10.00", "10.80", kBasisGross});
+    receipt.GetInvoiceData()->Territoriality = 2u;
+    Show(receipt.GetRecords());
+    frame->TerritorialityChanged();
+    EXPECT_EQ(ProductOfRow(Row(0)).TaxRate.GetValue(), 8.0);
+}
+
+TEST_F(GridEditing, TheButtonsOpenTheDiscountRemarksAndFundsWindows) {
+    // A per-item discount chosen: the discount column comes in, editable;
+    // the correction's after states are computed again with it.
+    TCrtInvoice correction;
+    SetCalcMode(correction, kCalcNet);
+    TCrtInvoiceRecord& line = AddCorrection(correction, u"A", 0.5);
+    Show(correction.GetRecords());
+    ASSERT_EQ(frame->ColDiscount, -1);
+    auto* discounts = GetWindowAs<TDiscountWnd>("TDiscountWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, discounts);
+        EXPECT_TRUE(discounts->RBCustomer->isEnabled());
+        discounts->RBProducts->click();
+        discounts->RBIndividualProducts->click();
+        discounts->BOK->click();
+    });
+    frame->BDiscounts->click();
+    EXPECT_EQ(correction.GetInvoiceData()->DiscountType.GetValue(), kDiscountProduct);
+    ASSERT_GE(frame->ColDiscount, 0);
+    EXPECT_TRUE(Row(1)->GetCell(frame->ColDiscount)->GetEditable());
+    EXPECT_EQ(Cell(1, frame->ColDiscount), "50");
+    EXPECT_EQ(line.GetAfter()->NetAmount.GetValue(), Amount("5.00"));
+
+    // A daily report offers no customer's discount.
+    TDailyReport daily;
+    Show(daily.GetRecords());
+    WhenModalShows([&](QWidget*) {
+        EXPECT_FALSE(discounts->RBCustomer->isEnabled());
+        discounts->BCancel->click();
+    });
+    frame->BDiscounts->click();
+
+    // The remarks: OK writes them and the button says there are some.
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    EXPECT_EQ(frame->BComment->text(), "Remarks");
+    auto* remarks = GetWindowAs<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, remarks);
+        remarks->SetText("Paid in cash");
+        remarks->BOK->click();
+    });
+    frame->BComment->click();
+    EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid in cash");
+    EXPECT_EQ(frame->BComment->text(), "Remarks (...)");
+    WhenModalShows([&](QWidget*) {
+        remarks->SetText("Changed");
+        remarks->BCancel->click();
+    });
+    frame->BComment->click();
+    EXPECT_EQ(invoice.GetData()->Remarks.GetValue(), u"Paid in cash");
+
+    // The funds of an RR invoice.
+    TRRInvoice rr;
+    AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(), {7, "10.00", "10.70"});
+    Show(rr.GetRecords());
+    ASSERT_FALSE(frame->BFunds->isHidden());
+    auto* funds = GetWindowAs<TFundsWnd>("TFundsWnd");
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, funds);
+        funds->FUi->CBCompensate->setChecked(true);
+        funds->FUi->BOK->click();
+    });
+    frame->BFunds->click();
+    EXPECT_TRUE(rr.GetCompensateFund());
+}
+
+TEST_F(GridEditing, EscInTheGridDoesNotCloseItsWindowAndCtrlTabLeavesIt) {
+    TMarginInvoice margin;
+    AddLineTo<TMarginInvoiceRecord>(*margin.GetRecords(), {23, "80.00", "98.40", kBasisGross});
+    QDialog dialog;
+    auto* layout = new QVBoxLayout(&dialog);
+    frame->setParent(&dialog);
+    layout->addWidget(frame.get());
+    dialog.resize(800, 320);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    Show(margin.GetRecords());
+    frame->List->setFocus();
+    Select(0, frame->ColQuantity);
+    EXPECT_TRUE(frame->GridHasFocus());
+    QTest::keyClick(frame->List, Qt::Key_Escape);
+    EXPECT_TRUE(dialog.isVisible());
+    QTest::keyClick(frame->List, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(frame->CBFlagZeroRate));
+    // The zero-rate box writes the margin invoice's flag.
+    frame->CBFlagZeroRate->click();
+    EXPECT_EQ(margin.GetMarginData()->ZeroRateSummary.GetValue(),
+              frame->CBFlagZeroRate->isChecked());
+    // Without the zero-rate box Ctrl+Tab goes to the first button.
+    TRegularInvoice invoice;
+    AddLine(invoice, {23, "1.00", "1.23"});
+    Show(invoice.GetRecords());
+    frame->List->setFocus();
+    Select(0, frame->ColQuantity);
+    QTest::keyClick(frame->List, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::focusWidget(), static_cast<QWidget*>(frame->BAddEmpty));
+    frame->setParent(nullptr);
+}
+
+}  // namespace
