@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "layout/designer_wnd.h"
 #include "layout/payment_document_markup.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
@@ -109,6 +110,7 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
+    RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
     SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
     RegisterPaymentDocumentScripts();
 }
