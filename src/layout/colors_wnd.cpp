@@ -69,9 +69,8 @@ TColorsWnd::TColorsWnd(QWidget* parent)
         {FUi->BLinesColor, &TDocumentColors::Lines},
     };
     for (const auto& [button, field] : colorButtons) {
-        connect(button, &QPushButton::clicked, this, [this, field = field] {
-            PickColor(FColors.*field);
-        });
+        connect(button, &QPushButton::clicked, this,
+                [this, field = field] { PickColor(FColors.*field); });
     }
     for (QToolButton* button : findChildren<QToolButton*>())
         connect(button, &QToolButton::toggled, this, [this] { UpdateSamples(); });

@@ -1,11 +1,11 @@
 #include "layout/designer_wnd.h"
 
 #include <QEvent>
-#include <QShowEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -117,10 +117,12 @@ TDesignerWnd::TDesignerWnd(QWidget* parent)
         });
     });
     connect(FUi->BCancel, &QPushButton::clicked, this, [this] { done(2); });
-    connect(FUi->BDefault, &QPushButton::clicked, this, [this] { Guarded([this] { SetDefaultLayout(); }); });
+    connect(FUi->BDefault, &QPushButton::clicked, this,
+            [this] { Guarded([this] { SetDefaultLayout(); }); });
     connect(FUi->BColors, &QPushButton::clicked, this, [this] { FColorsWnd->exec(); });
     connect(FUi->BMargins, &QPushButton::clicked, this, [this] { FMarginsWnd->exec(); });
-    connect(FUi->BExample, &QPushButton::clicked, this, [this] { Guarded([this] { RunExample(); }); });
+    connect(FUi->BExample, &QPushButton::clicked, this,
+            [this] { Guarded([this] { RunExample(); }); });
     connect(FUi->BPageBcg, &QPushButton::clicked, this,
             [this] { Guarded([this] { EditPageBackground(); }); });
 
@@ -215,9 +217,9 @@ void TDesignerWnd::InvoiceMatrixToBoxes() {
             if (block == nullptr)
                 continue;
             productsInRow = productsInRow || kind == diProducts;
-            const int top = kind == diFooter
-                                ? pageTop + kPageHeight - kRowHeight
-                                : row * kRowHeight + pageTop + 10 + (productsAbove ? kProductsExtra : 0);
+            const int top = kind == diFooter ? pageTop + kPageHeight - kRowHeight
+                                             : row * kRowHeight + pageTop + 10 +
+                                                   (productsAbove ? kProductsExtra : 0);
             const int height = kind == diProducts ? kProductsHeight : kBlockHeight;
             const bool fullWidth = column == 0 && MatrixAt(FMatrix, 1, row) == kind;
             int left = pageLeft + kSideMargin;
@@ -250,8 +252,8 @@ void TDesignerWnd::InvoiceMatrixToBoxes() {
         const TDocItem kind = block->GetItemType();
         geometry::TRect limits;
         if (kind == diIssuerSignature || kind == diRecipientSignature) {
-            limits = {pageLeft + kSideMargin, productsBottom + 5, pageLeft + kPageWidth - kSideMargin,
-                      pageTop + kPageHeight - 85};
+            limits = {pageLeft + kSideMargin, productsBottom + 5,
+                      pageLeft + kPageWidth - kSideMargin, pageTop + kPageHeight - 85};
         } else if (kind != diProducts && kind != diFooter) {
             limits = {pageLeft + kSideMargin, pageTop - 5, pageLeft + kPageWidth - kSideMargin,
                       productsTop - 5};

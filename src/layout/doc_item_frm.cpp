@@ -142,13 +142,14 @@ void TDocItemFrm::SetItemType(TDocItem kind) {
 
 void TDocItemFrm::RefreshCaption() {
     const char* key = CaptionKey(FKind);
-    LCaption->setText(key == nullptr ? QString()
-                                     : QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n")));
+    LCaption->setText(key == nullptr
+                          ? QString()
+                          : QString::fromStdU16String(GLS_LngLinesW(kSection, key, u"\n")));
     const std::pair<QToolButton*, const char*> hints[] = {
-        {SBLeftJustify, "HintLeft"},         {SBCenter, "HintCenter"},
-        {SBRightJustify, "HintRight"},       {SBSettings, "HintSettings"},
-        {SBExpandLeft, "HintExpandLeft"},    {SBExpandRight, "HintExpandRight"},
-        {SBShrinkLeft, "HintShrinkLeft"},    {SBShrinkRight, "HintShrinkRight"},
+        {SBLeftJustify, "HintLeft"},      {SBCenter, "HintCenter"},
+        {SBRightJustify, "HintRight"},    {SBSettings, "HintSettings"},
+        {SBExpandLeft, "HintExpandLeft"}, {SBExpandRight, "HintExpandRight"},
+        {SBShrinkLeft, "HintShrinkLeft"}, {SBShrinkRight, "HintShrinkRight"},
     };
     for (const auto& [button, hint] : hints)
         button->setToolTip(QString::fromStdU16String(GLS_LngStrW(kSection, hint)));

@@ -52,7 +52,8 @@ TImageParamsWnd::TImageParamsWnd(QWidget* parent)
     FUi->EWidth->setKeyboardTracking(true);
     FUi->EHeight->setKeyboardTracking(true);
 
-    connect(FUi->BBrowse, &QPushButton::clicked, this, [this] { RunGuarded([this] { Browse(); }); });
+    connect(FUi->BBrowse, &QPushButton::clicked, this,
+            [this] { RunGuarded([this] { Browse(); }); });
     connect(FUi->EFile, &QLineEdit::editingFinished, this, [this] {
         RunGuarded([this] {
             if (FUi->EFile->isModified()) {
@@ -129,9 +130,8 @@ bool TImageParamsWnd::ChooseFile(const QString& name) {
 
 void TImageParamsWnd::Browse() {
     const QString current = FUi->EFile->text().trimmed();
-    const QString start = current.isEmpty()
-                              ? QString::fromStdString(MyApp()->GetDirectory())
-                              : QFileInfo(current).absolutePath();
+    const QString start = current.isEmpty() ? QString::fromStdString(MyApp()->GetDirectory())
+                                            : QFileInfo(current).absolutePath();
     const QString chosen = FChooseFile(this, start);
     if (chosen.isEmpty())
         return;
@@ -167,8 +167,8 @@ void TImageParamsWnd::SizeEdited(bool width) {
     if (keep) {
         const int thisSide = width ? FPicture.Width() : FPicture.Height();
         const int otherSide = width ? FPicture.Height() : FPicture.Width();
-        other->setValue(static_cast<int>(
-            std::floor(number * static_cast<double>(otherSide) / thisSide + 0.5)));
+        other->setValue(
+            static_cast<int>(std::floor(number * static_cast<double>(otherSide) / thisSide + 0.5)));
     }
     FUpdatingSize = false;
 }
@@ -176,9 +176,9 @@ void TImageParamsWnd::SizeEdited(bool width) {
 void TImageParamsWnd::UpdateControls() {
     const bool picture = HasPicture();
     const bool sized = picture && FUse != iuPageBcg;
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             FUi->LWidth, FUi->EWidth, FUi->LHeight, FUi->EHeight, FUi->B300dpi, FUi->B600dpi,
-             FUi->CBProportional})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{FUi->LWidth, FUi->EWidth, FUi->LHeight, FUi->EHeight,
+                                         FUi->B300dpi, FUi->B600dpi, FUi->CBProportional})
         control->setEnabled(sized);
     for (QWidget* control : std::initializer_list<QWidget*>{FUi->LScaling, FUi->LQuality,
                                                             FUi->TBQuality, FUi->LEfficiency})

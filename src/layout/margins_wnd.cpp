@@ -29,9 +29,8 @@ TMarginsWnd::TMarginsWnd(QWidget* parent)
 TMarginsWnd::~TMarginsWnd() = default;
 
 std::array<int, 6> TMarginsWnd::Values() const {
-    return {FUi->EMarginTop->value(),       FUi->EMarginBottom->value(),
-            FUi->EMarginLeft->value(),      FUi->EMarginRight->value(),
-            FUi->EVerticalSpacing->value(), FUi->EInterline->value()};
+    return {FUi->EMarginTop->value(),   FUi->EMarginBottom->value(),    FUi->EMarginLeft->value(),
+            FUi->EMarginRight->value(), FUi->EVerticalSpacing->value(), FUi->EInterline->value()};
 }
 
 void TMarginsWnd::SetValues(const std::array<int, 6>& values) {
