@@ -438,6 +438,13 @@ TEST_F(PictureDialog, ThePageBackgroundHasNoSizeAndABlankNameRemovesThePicture) 
     EXPECT_EQ(logo.Image.Width, 0);
 }
 
+// Shows a dialog in English and saves its picture.
+void Shoot(QDialog& dialog, const QString& name) {
+    GLS_UpdateMe(&dialog);
+    dialog.show();
+    SaveScreenshot(&dialog, name);
+}
+
 TEST_F(PictureDialog, Screenshots) {
     TImageParamsWnd dialog;
     GLS_UpdateMe(&dialog);
@@ -450,25 +457,15 @@ TEST_F(PictureDialog, Screenshots) {
     dialog.show();
     SaveScreenshot(&dialog, "image_params_wnd");
     TColorsWnd colors;
-    GLS_UpdateMe(&colors);
-    colors.show();
-    SaveScreenshot(&colors, "colors_wnd");
+    Shoot(colors, "colors_wnd");
     TMarginsWnd margins;
-    GLS_UpdateMe(&margins);
-    margins.show();
-    SaveScreenshot(&margins, "margins_wnd");
+    Shoot(margins, "margins_wnd");
     TAdFooterWnd footer;
-    GLS_UpdateMe(&footer);
-    footer.show();
-    SaveScreenshot(&footer, "ad_footer_wnd");
+    Shoot(footer, "ad_footer_wnd");
     TIssSignWnd issuer;
-    GLS_UpdateMe(&issuer);
-    issuer.show();
-    SaveScreenshot(&issuer, "iss_sign_wnd");
+    Shoot(issuer, "iss_sign_wnd");
     TRecSignWnd recipient;
-    GLS_UpdateMe(&recipient);
-    recipient.show();
-    SaveScreenshot(&recipient, "rec_sign_wnd");
+    Shoot(recipient, "rec_sign_wnd");
     EXPECT_EQ(recipient.CBPrintSignature->text(), "Print recipient's signature field *");
 }
 

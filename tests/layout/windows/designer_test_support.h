@@ -12,26 +12,17 @@
 
 #include <memory>
 
-#include "platform/translation/language_registry.h"
+#include "database/app_server_fixture.h"
 #include "shell/settings/my_settings.h"
 #include "windows/gui_test_support.h"
 
 namespace designertest {
 
-inline void UseEnglishTexts() {
-    static const bool loaded = [] {
-        translation::LoadEmbeddedGUILanguages();
-        return translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    }();
-    ASSERT_TRUE(loaded);
-    translation::ActivateGUILang(translation::kLangEnglish);
-}
-
 // A fresh settings object answers Settings() for the test's length.
 class TSettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        UseEnglishTexts();
+        UseEnglishGuiTexts();
         FPrevious = SetSettings(&settings);
     }
     void TearDown() override { SetSettings(FPrevious); }
