@@ -6,6 +6,7 @@
 #include <memory>
 #include <utility>
 
+#include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/payment_document_markup.h"
 #include "layout/pdf_signing.h"
@@ -111,6 +112,7 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
     RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
+    SetDesignerExampleHandler(ShowDesignerExample);
     SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
     RegisterPaymentDocumentScripts();
 }
