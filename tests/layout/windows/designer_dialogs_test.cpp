@@ -290,6 +290,28 @@ TEST_F(PictureDialog, SizesFollowThePictureAtThreeAndSixHundredDpi) {
     EXPECT_EQ(preview.pixelColor(preview.width() / 2, 2), QColor(Qt::white));
 }
 
+TEST_F(PictureDialog, ReadsEveryOfferedFormat) {
+    // TIFF comes through Qt's image-format plug-ins.
+    for (const char* suffix : {"bmp", "jpg", "gif", "png", "tif"}) {
+        const QString path = folder.filePath(QStringLiteral("tall.%1").arg(suffix));
+        QImage image(300, 600, QImage::Format_RGB32);
+        image.fill(Qt::blue);
+        if (!image.save(path)) {
+            // Qt writes no GIF; a one-frame GIF by hand is enough to read.
+            ASSERT_STREQ(suffix, "gif");
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(
+                QByteArray::fromHex("47494638396101000100800000000000ffffff21f90401000000"
+                                    "002c00000000010001000002024401003b"));
+        }
+        TImageParamsWnd dialog;
+        dialog.LoadSettings(iuFooter, TDocumentImage{path.toStdString(), 10, 20, 1, true, false});
+        EXPECT_TRUE(dialog.HasPicture()) << suffix;
+        EXPECT_TRUE(dialog.FUi->EWidth->isEnabled()) << suffix;
+    }
+}
+
 TEST_F(PictureDialog, KeptProportionsFollowTheOtherSideAndStopAtAThousand) {
     TImageParamsWnd dialog;
     TDocumentImage image;
