@@ -74,10 +74,13 @@ QHBoxLayout* ButtonRow(QWidget* left, TBlockDialog* dialog) {
 
 TAdFooterWnd::TAdFooterWnd(QWidget* parent) : TBlockDialog(parent) {
     setObjectName("AdFooterWnd");
+    LFooter = new QLabel(this);
+    LFooter->setObjectName("LFooter");
     MFooter = new QPlainTextEdit(this);
     MFooter->setObjectName("MFooter");
     MFooter->setTabChangesFocus(true);
     MFooter->setMinimumSize(380, 80);
+    LFooter->setBuddy(MFooter);
     CBPrintFooter = NewCheckBox(this, "CBPrintFooter");
     CBAsImage = NewCheckBox(this, "CBAsImage");
     CBSkipOnCopies = NewCheckBox(this, "CBSkipOnCopies");
@@ -85,6 +88,7 @@ TAdFooterWnd::TAdFooterWnd(QWidget* parent) : TBlockDialog(parent) {
     BDefault = NewButton(this, "BDefault");
 
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(LFooter);
     layout->addWidget(MFooter);
     layout->addWidget(CBPrintFooter);
     auto* image = new QHBoxLayout;
@@ -114,6 +118,7 @@ TAdFooterWnd::TAdFooterWnd(QWidget* parent) : TBlockDialog(parent) {
 void TAdFooterWnd::OnShellLoaded() {
     constexpr const char* kSection = "ADFOOTERWND";
     setWindowTitle(Text(kSection, "AdFooterWnd"));
+    LFooter->setText(Text(kSection, "LFooter"));
     CBPrintFooter->setText(Text(kSection, "CBPrintFooter"));
     CBAsImage->setText(Text(kSection, "CBAsImage"));
     CBSkipOnCopies->setText(Text(kSection, "CBSkipOnCopies"));

@@ -38,6 +38,7 @@ class TAdFooterWnd : public TBlockDialog {
     void UpdateControls();
     void OnShellLoaded() override;
 
+    QLabel* LFooter = nullptr;
     QPlainTextEdit* MFooter = nullptr;
     QCheckBox* CBPrintFooter = nullptr;
     QCheckBox* CBAsImage = nullptr;
