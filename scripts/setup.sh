@@ -8,6 +8,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-translations-l10n
+  qt6-image-formats-plugins
   zlib1g-dev libminizip-dev
   libssl-dev openssl
   libpugixml-dev

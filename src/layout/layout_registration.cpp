@@ -6,6 +6,8 @@
 #include <memory>
 #include <utility>
 
+#include "layout/designer_example.h"
+#include "layout/designer_wnd.h"
 #include "layout/payment_document_markup.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
@@ -114,6 +116,8 @@ void RegisterLayoutWindows() {
     RegisterWindow("TPrintPreviewWnd", [] { return std::make_unique<TPrintPreviewWnd>(); });
     RegisterWindow("TPdfPreviewWnd", [] { return std::make_unique<TPdfPreviewWnd>(); });
     RegisterWindow("TPreviewProgressWnd", [] { return std::make_unique<TPreviewProgressWnd>(); });
+    RegisterWindow("TDesignerWnd", [] { return std::make_unique<TDesignerWnd>(); });
+    SetDesignerExampleHandler(ShowDesignerExample);
     SetDocumentOutput(std::make_shared<TLayoutDocumentOutput>());
     RegisterPaymentDocumentScripts();
 }

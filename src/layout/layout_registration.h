@@ -1,9 +1,11 @@
 #pragma once
 
-// Registers the layout layer at start-up: the print preview and its progress
-// window with the window registry, and the layer's document output (print,
+// Registers the layout layer at start-up: the print preview, its progress
+// window and the layout designer (with the sample invoice behind its Example
+// button) with the window registry, and the layer's document output (print,
 // preview and PDF jobs, signing, payment-document printing, the table
-// writer) with the shell's document-output seam. Call once, before the windows are used.
+// writer) with the shell's document-output seam. Call once, before the
+// windows are used.
 
 #include <functional>
 

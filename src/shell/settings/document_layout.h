@@ -93,4 +93,6 @@ struct TDocumentImage {
     int Quality = 1;       // 1 quality first when scaling, 0 speed first
     bool Proportional = true;
     bool SkipOnCopies = false;
+
+    bool operator==(const TDocumentImage&) const = default;
 };

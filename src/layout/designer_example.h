@@ -1,0 +1,29 @@
+#pragma once
+
+// The sample invoice with which the layout designer's Example button shows a
+// layout before it is saved: a VAT invoice made in memory (never stored)
+// with one service line, the seller from the settings when its name, tax
+// identifier and address are all filled in (else a sample company), a sample
+// purchaser and a sample remark, laid out with the settings the designer
+// hands over.
+
+#include <memory>
+
+#include "shell/services/document_output.h"
+
+class TDesignerWnd;
+class TMySettings;
+class TRegularInvoice;
+
+// The sample document. `stored` gives the seller, the place of issue and the
+// payment mode; the dates are today's. Throws what the object model throws.
+std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored);
+
+// The sample's markup, one page captioned "original / copy", in the look of
+// `look`. False when the printer's sheet is too small (the message was shown).
+bool MakeSampleInvoiceMarkup(TRegularInvoice& sample, const TMySettings& look,
+                             TMarkupLines& markup);
+
+// The designer's example handler: previews the sample laid out with
+// `settings`, and prints it when the preview is left through Print.
+void ShowDesignerExample(TDesignerWnd& designer, TMySettings& settings);

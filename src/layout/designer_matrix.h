@@ -1,0 +1,53 @@
+#pragma once
+
+// The block grid of the layout designer as pure operations on the matrix
+// (two columns of ten rows, index column * 10 + row): finding a block,
+// dropping a dragged block on a cell, widening and narrowing a block and
+// closing up empty rows. The footer's row 9 never moves. The window turns
+// mouse positions into cells and calls these.
+
+#include <optional>
+
+#include "shell/settings/document_layout.h"
+
+// What a block's width buttons ask for.
+enum TDocItemSizeChange { disExpandLeft, disExpandRight, disShrinkRight, disShrinkLeft };
+
+struct TMatrixCell {
+    int column = 0;
+    int row = 0;
+    bool operator==(const TMatrixCell&) const = default;
+};
+
+// The kind in a cell; diNone outside the grid.
+TDocItem MatrixAt(const TInvoiceMatrix& matrix, int column, int row);
+void SetMatrixAt(TInvoiceMatrix& matrix, int column, int row, TDocItem item);
+
+// The first cell holding `item`, scanning rows 0 to 9 and in each row the
+// left cell first; none when no cell holds it.
+std::optional<TMatrixCell> FindItemPosition(const TInvoiceMatrix& matrix, TDocItem item);
+
+// True when both cells of `row` hold the same block (a full-width block).
+bool IsFullWidthRow(const TInvoiceMatrix& matrix, int row);
+
+// Closes up the empty rows among rows 0 to 8: the filled rows keep their
+// order and move up, the freed rows at the end of that range become empty.
+// Row 9 stays where it is.
+void ClearEmptyLines(TInvoiceMatrix& matrix);
+
+// Drops the block `item` on `target` (row 0 to 9; row 9 counts as 8, since
+// the footer's row never takes another block): a swap exchanges it with the
+// block there (a full-width target's row takes it across); an insertion
+// empties its old cells and puts it into a new row at the target, moving the
+// lower rows down, unless it fits there without (an empty cell for a
+// half-width block, an empty row for a full-width one). Empty rows are then
+// closed up. Nothing happens when the target already holds the block or
+// when the block is not in the grid.
+void DropDocItem(TInvoiceMatrix& matrix, TDocItem item, TMatrixCell target, bool swap);
+
+// Widens or narrows the block `item` in its row: shrinking empties the
+// other half; widening takes an empty neighbouring cell, or moves the block
+// beside it down into a new row below. Empty rows are then closed up.
+// Nothing happens when the block is not in the grid, or when widening in
+// row 8 would have to push the neighbour into the footer's row.
+void ChangeDocItemSize(TInvoiceMatrix& matrix, TDocItem item, TDocItemSizeChange change);

@@ -1,0 +1,103 @@
+#pragma once
+
+// TDesignerWnd ("Documents designer"): arranges the blocks of printed sales
+// documents on a page of two columns and ten rows (drag a block to another
+// cell or between rows, widen or narrow it, choose its text alignment, switch
+// the optional blocks on or off), and opens the margins and colours dialogs.
+// It works on its own copy of the layout: every show starts again from the
+// settings object, Save (result 1) writes the copy into the settings object
+// in memory, Discard and every other way of closing (result 2) leave it as it
+// was. Example hands a scratch settings object with the unsaved layout to
+// the example handler, which later layers install. One instance, kept by the
+// window registry; GUI thread only.
+
+#include <QDialog>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "layout/designer_matrix.h"
+#include "layout/designer_records.h"
+#include "shell/base_form.h"
+
+namespace Ui {
+class DesignerWnd;
+}
+class TColorsWnd;
+class TDocItemFrm;
+class TMarginsWnd;
+class TMySettings;
+
+class TDesignerWnd : public QDialog, public TBaseForm {
+  public:
+    // Shows a sample document laid out with `settings` (a scratch object that
+    // the designer frees after the call, also when it throws).
+    using TExampleHandler = std::function<void(TDesignerWnd& designer, TMySettings& settings)>;
+
+    // The page picture's size in pixels.
+    static constexpr int kPageWidth = 550;
+    static constexpr int kPageHeight = 780;
+
+    explicit TDesignerWnd(QWidget* parent = nullptr);
+    ~TDesignerWnd() override;
+
+    // Takes the layout, the blocks' settings, margins, spacing, colours and
+    // font from `settings` and places the blocks (what every show does with
+    // the program's settings).
+    void LoadFrom(const TMySettings& settings);
+    // Writes the working layout, the alignments read back from the blocks,
+    // margins and spacing, colours and font, the blocks' settings and the
+    // page background into `settings`.
+    void DoSave(TMySettings& settings);
+
+    // Places and sizes the blocks from the working matrix and sets their
+    // bounds and drag limits.
+    void InvoiceMatrixToBoxes();
+    void InvoiceAlignmentsToBoxes();
+    void BoxesToInvoiceAlignments();
+    // The block of a kind; null for a kind without one.
+    TDocItemFrm* FindFrame(TDocItem kind) const;
+    // The block's new cell from its left and top after a drag; then the
+    // blocks are placed again.
+    void DocItemDropped(int left, int top, TDocItemFrm* block);
+    void DocItemSizeChangeRequest(TDocItemSizeChange change, TDocItemFrm* block);
+    // The default matrix and alignments.
+    void SetDefaultLayout();
+    // Runs the example handler with a scratch settings object filled by
+    // DoSave; nothing without a handler.
+    void RunExample();
+
+    const TInvoiceMatrix& Matrix() const { return FMatrix; }
+    const TItemAlignment& Alignments() const { return FAlignments; }
+    // The page picture's top left corner in the blocks' coordinates.
+    QPoint PageOrigin() const;
+    TMarginsWnd* MarginsWnd() const { return FMarginsWnd; }
+    TColorsWnd* ColorsWnd() const { return FColorsWnd; }
+    const std::array<TDocItemFrm*, 9>& Blocks() const { return FBlocks; }
+
+    void OnShellLoaded() override;
+    void done(int result) override;
+
+    std::unique_ptr<Ui::DesignerWnd> FUi;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void CentrePage();
+    void EditPageBackground();
+
+    TInvoiceMatrix FMatrix{};
+    TItemAlignment FAlignments{};
+    TDocItemFramePageBcgSettings FPageBcg;
+    std::array<TDocItemFrm*, 9> FBlocks{};
+    TMarginsWnd* FMarginsWnd = nullptr;
+    TColorsWnd* FColorsWnd = nullptr;
+};
+
+// Installs the handler that the designer's Example button runs (empty takes
+// it back; Example is disabled while none is installed); returns the one it
+// replaces. The editors install the sample invoice.
+TDesignerWnd::TExampleHandler SetDesignerExampleHandler(TDesignerWnd::TExampleHandler handler);
