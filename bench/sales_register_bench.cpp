@@ -1,5 +1,5 @@
 // The VAT sales register window over a quarter of 30,000 documents (60,000
-// rows: one or two VAT rates a document): showing the query's result (the
+// rows: two VAT rates a document): showing the query's result (the
 // rate texts, two decimals, the sums row, the column widths), a local sort
 // by the customer and by the gross amount, and the XHTML report of every
 // row with its number column, sums row and summary by VAT rate, from the
@@ -38,7 +38,7 @@ std::u16string Text(const std::string& text) {
     return textconv::Utf8ToUtf16(text);
 }
 
-// One or two rows per document at the usual rates; the same for every run.
+// Two rows per document at the usual rates; the same for every run.
 std::unique_ptr<TSelectResult> MakeRegister(int documents) {
     auto result = std::make_unique<TSelectResult>();
     result->ColumnIds.assign(kColumns.begin(), kColumns.end());
@@ -48,7 +48,7 @@ std::unique_ptr<TSelectResult> MakeRegister(int documents) {
     std::mt19937 random(7);
     const double rates[] = {23, 8, 5, 0, -1};
     for (int d = 0; d < documents; ++d) {
-        const int lines = 1 + static_cast<int>(random() % 2);
+        const int lines = 2;
         Money nets[2], taxes[2];
         double rateOf[2];
         Money totalNet = 0, totalTax = 0;
