@@ -69,11 +69,22 @@ void TObjectListBaseWnd::SetSelectResultFrame(TSelectResultFrame* frame) {
     frame->OnSelectionChanged = [this](TSelectResultFrame&) { ListSelectionChanged(); };
 }
 
+void TObjectListBaseWnd::UseReportDialogs(const char* printClass, const char* htmlClass,
+                                          const char* pdfClass) {
+    FPrintReportClass = printClass;
+    FHtmlReportClass = htmlClass;
+    FPdfReportClass = pdfClass;
+    PrintReportWnd = nullptr;
+    HtmlReportWnd = nullptr;
+    PdfReportWnd = nullptr;
+    TakeReportDialogs();
+}
+
 void TObjectListBaseWnd::TakeReportDialogs() {
     const std::pair<QPointer<QWidget>*, const char*> dialogs[] = {
-        {&PrintReportWnd, kPrintReportWndClass}, {&HtmlReportWnd, kHtmlReportWndClass},
-        {&CsvReportWnd, kCsvReportWndClass},     {&XlsReportWnd, kXlsReportWndClass},
-        {&PdfReportWnd, kPdfReportWndClass},
+        {&PrintReportWnd, FPrintReportClass.c_str()}, {&HtmlReportWnd, FHtmlReportClass.c_str()},
+        {&CsvReportWnd, kCsvReportWndClass},          {&XlsReportWnd, kXlsReportWndClass},
+        {&PdfReportWnd, FPdfReportClass.c_str()},
     };
     for (const auto& [slot, className] : dialogs) {
         if (!*slot && IsWindowRegistered(className))

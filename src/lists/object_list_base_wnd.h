@@ -203,6 +203,11 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     virtual void PopupMenuAt(QWidget* control, QMenu* menu);
     virtual bool IsPickWindow() const;
 
+    // Takes the print, HTML and PDF report dialogs from these registry
+    // classes instead of the general ones (a list with report variants of its
+    // own); while a class is not registered its action stays disabled.
+    void UseReportDialogs(const char* printClass, const char* htmlClass, const char* pdfClass);
+
     // The window sits in a sub-window of the MDI area.
     bool IsMdiChild() const;
     // The report dialog of a kept window; null when not registered or of
@@ -240,6 +245,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
                                 std::initializer_list<std::string_view> parts);
     void TakeReportDialogs();
     QWidget* FWatchedSubWindow = nullptr;
+    // The registry classes of the print, HTML and PDF dialogs.
+    std::string FPrintReportClass = kPrintReportWndClass;
+    std::string FHtmlReportClass = kHtmlReportWndClass;
+    std::string FPdfReportClass = kPdfReportWndClass;
 };
 
 // The lines of a written report or CSV file as the file's bytes: each line

@@ -161,7 +161,12 @@ TPrintSalesReportFormatWnd::TPrintSalesReportFormatWnd(QWidget* parent)
 }
 
 void TPrintSalesReportFormatWnd::RestoreDefaults() {
-    SetValues("Arial", 8, 10);
+    SetFontSize(GetDefaultSalesReportFontSize());
+    SetFontName(QString::fromStdString(GetDefaultSalesReportFontName()));
+    SetMarginLeft(GetDefaultSalesReportMarginLeft());
+    SetMarginTop(GetDefaultSalesReportMarginTop());
+    SetMarginRight(GetDefaultSalesReportMarginRight());
+    SetMarginBottom(GetDefaultSalesReportMarginBottom());
 }
 
 void LoadListReportFormat(TPrintReportFormatWnd& format) {

@@ -1,6 +1,9 @@
 #pragma once
 
 // Registers the windows of the output layer with the window registry: the
-// CSV exchange window ("TCsvWnd", "TCsvWndEx") and the backup window
-// ("TBackupWnd"). Called once at start-up, before the main window is made.
+// CSV exchange window ("TCsvWnd", "TCsvWndEx"), the backup window
+// ("TBackupWnd"), and the VAT sales register's period dialog
+// ("TNewSalesRegisterWnd", kept) and list window ("TSalesRegisterWnd", made
+// by the window manager). Called once at start-up, before the main window is
+// made.
 void RegisterOutputWindows();

@@ -368,6 +368,10 @@ void DecodeDate(TDateTime value, int& year, int& month, int& day) {
     CivilFromDays(static_cast<int64_t>(whole) + kEpochShift, year, month, day);
 }
 
+std::string BoolToStr01(bool value) {
+    return value ? "1" : "0";
+}
+
 std::string DateToISOText(TDateTime value) {
     int y = 0, m = 0, d = 0;
     DecodeDate(value, y, m, d);

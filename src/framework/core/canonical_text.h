@@ -40,6 +40,9 @@ double CanonicalTextToFloat(const std::string& text);
 // "yyyy-mm-dd" of the date part; the null date writes as 1899-12-30.
 std::string DateToISOText(TDateTime value);
 
+// "1" for true, "0" for false: the flag form of request parameters.
+std::string BoolToStr01(bool value);
+
 // Reads "yyyy-mm-dd" (trimmed, cut to 10 characters; the separators are not
 // looked at); the null date for anything that is not a valid date.
 TDateTime ISOTextToDate(const std::string& text);

@@ -18,8 +18,10 @@ TPageValues& Report() {
     return values;
 }
 
+const TPageValues kDefaultSalesReport{"Arial", 8, 10, 10, 10, 10};
+
 TPageValues& SalesReport() {
-    static TPageValues values{"Arial", 8, 10, 10, 10, 10};
+    static TPageValues values = kDefaultSalesReport;
     return values;
 }
 
@@ -153,4 +155,23 @@ int GetSalesReportMarginBottom() {
 }
 void SetSalesReportMarginBottom(int margin) {
     SalesReport().MarginBottom = margin;
+}
+
+std::string GetDefaultSalesReportFontName() {
+    return kDefaultSalesReport.FontName;
+}
+int GetDefaultSalesReportFontSize() {
+    return kDefaultSalesReport.FontSize;
+}
+int GetDefaultSalesReportMarginLeft() {
+    return kDefaultSalesReport.MarginLeft;
+}
+int GetDefaultSalesReportMarginTop() {
+    return kDefaultSalesReport.MarginTop;
+}
+int GetDefaultSalesReportMarginRight() {
+    return kDefaultSalesReport.MarginRight;
+}
+int GetDefaultSalesReportMarginBottom() {
+    return kDefaultSalesReport.MarginBottom;
 }

@@ -56,3 +56,12 @@ int GetSalesReportMarginRight();
 void SetSalesReportMarginRight(int margin);
 int GetSalesReportMarginBottom();
 void SetSalesReportMarginBottom(int margin);
+
+// The constant defaults of the sales register's font and margins, which its
+// format dialog puts back: Arial, 8, 10, 10, 10, 10.
+std::string GetDefaultSalesReportFontName();
+int GetDefaultSalesReportFontSize();
+int GetDefaultSalesReportMarginLeft();
+int GetDefaultSalesReportMarginTop();
+int GetDefaultSalesReportMarginRight();
+int GetDefaultSalesReportMarginBottom();

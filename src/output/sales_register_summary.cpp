@@ -1,0 +1,139 @@
+#include "output/sales_register_summary.h"
+
+#include <string_view>
+#include <utility>
+
+#include "framework/core/display_numbers.h"
+#include "layout/doc_renderer_script_base.h"
+#include "platform/textconv/unicode.h"
+
+namespace {
+
+constexpr std::string_view kLineBreak = "\r\n";
+
+std::string RateText(double rate) {
+    return StrForRenderA(TaxRateToText(rate, false, true));
+}
+
+std::string AmountText(Money amount) {
+    return StrForRenderA(FormatCurrencyValue(amount, 2, true));
+}
+
+// The tags of one output kind.
+struct TSummaryTags {
+    std::string Opening;      // up to the header text
+    std::string AfterHeader;  // from the header text to the first row
+    std::string HeadingRow;   // opening of the bold rows
+    std::string Row;          // opening of the other rows
+    std::string FirstCell;    // after the row opening, before the first text
+    std::string NextCell;     // between two cells
+    std::string RowEnd;
+};
+
+TSummaryTags HtmlTags() {
+    return {"<p><strong>",
+            "</strong></p><table width=\"50%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">",
+            "<tr style=\"font-weight:bold\">",
+            "<tr>",
+            "<td style=\"text-align:center\">",
+            "</td><td style=\"text-align:right\">",
+            "</td></tr>"};
+}
+
+TSummaryTags MarkupTags() {
+    return {"<p fontbold=\"on\" margin-top=\"4ln\">",
+            "</p><table width=\"50%\" border-top=\"0.1mm\" border-left=\"0.1mm\" "
+            "cellborder-bottom=\"0.1mm\" cellborder-right=\"0.1mm\" breakable=\"off\"><columns>"
+            "<col width=\"25%\" textalign=\"center\" /><col width=\"25%\" textalign=\"right\" />"
+            "<col width=\"25%\" textalign=\"right\" /><col width=\"25%\" textalign=\"right\" />"
+            "</columns>",
+            "<trow fontbold=\"on\">",
+            "<trow>",
+            "<tcell>",
+            "</tcell><tcell>",
+            "</tcell></trow>"};
+}
+
+std::string Line(const TSummaryTags& tags, const std::string& opening,
+                 const std::string (&cells)[4]) {
+    return opening + tags.FirstCell + cells[0] + tags.NextCell + cells[1] + tags.NextCell +
+           cells[2] + tags.NextCell + cells[3] + tags.RowEnd;
+}
+
+}  // namespace
+
+void AddToRateItems(std::vector<TSalesRateItem>& items, double rate, Money net, Money tax,
+                    Money gross) {
+    TSalesRateItem* item = nullptr;
+    for (TSalesRateItem& candidate : items) {
+        if (candidate.Rate == rate) {
+            item = &candidate;
+            break;
+        }
+    }
+    if (item == nullptr)
+        item = &items.emplace_back(TSalesRateItem{rate, 0, 0, 0});
+    item->Net = MoneySum(item->Net, net);
+    item->Tax = MoneySum(item->Tax, tax);
+    item->Gross = MoneySum(item->Gross, gross);
+}
+
+void SortRateItems(std::vector<TSalesRateItem>& items) {
+    // An exchange sort: a register holds a handful of rates.
+    for (size_t i = 0; i < items.size(); ++i) {
+        for (size_t k = i + 1; k < items.size(); ++k) {
+            if (items[k].Rate > items[i].Rate)
+                std::swap(items[i], items[k]);
+        }
+    }
+}
+
+std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& items,
+                                           TTableScriptType kind, const TSalesSummaryTexts& texts) {
+    std::vector<std::string> lines;
+    if (kind != tsHTML && kind != tsDocRender && kind != tsPDF)
+        return lines;
+    const TSummaryTags tags = kind == tsHTML ? HtmlTags() : MarkupTags();
+    lines.push_back(tags.Opening + StrForRenderW(texts.Header) + tags.AfterHeader);
+    const std::string heading[4] = {StrForRenderW(texts.Rate), StrForRenderW(texts.Net),
+                                    StrForRenderW(texts.Tax), StrForRenderW(texts.Gross)};
+    lines.push_back(Line(tags, tags.HeadingRow, heading));
+    TSalesRateItem total;
+    for (const TSalesRateItem& item : items) {
+        const std::string cells[4] = {RateText(item.Rate), AmountText(item.Net),
+                                      AmountText(item.Tax), AmountText(item.Gross)};
+        lines.push_back(Line(tags, tags.Row, cells));
+        total.Net = MoneySum(total.Net, item.Net);
+        total.Tax = MoneySum(total.Tax, item.Tax);
+        total.Gross = MoneySum(total.Gross, item.Gross);
+    }
+    const std::string totals[4] = {StrForRenderW(texts.Total), AmountText(total.Net),
+                                   AmountText(total.Tax), AmountText(total.Gross)};
+    lines.push_back(Line(tags, tags.HeadingRow, totals));
+    lines.push_back("</table>");
+    return lines;
+}
+
+bool InsertBeforeBody(std::vector<std::string>& output, const std::vector<std::string>& summary) {
+    if (output.empty())
+        return false;
+    std::string text;
+    for (size_t i = 0; i < output.size(); ++i) {
+        if (i > 0)
+            text += kLineBreak;
+        text += output[i];
+    }
+    output.clear();
+    const size_t body = text.find("</body>");
+    const bool found = body != std::string::npos;
+    if (found) {
+        std::string inserted;
+        for (const std::string& line : summary) {
+            inserted += line;
+            inserted += kLineBreak;
+        }
+        text.insert(body, inserted);
+    }
+    output.push_back(std::move(text));
+    return found;
+}

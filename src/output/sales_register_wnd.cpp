@@ -1,0 +1,346 @@
+#include "output/sales_register_wnd.h"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <string>
+
+#include "database/sales_register_query.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/result_cell_texts.h"
+#include "lists/select_result_frame.h"
+#include "output/new_sales_register_wnd.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/menus.h"
+#include "shell/settings/report_page_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "SALESREGISTERWND";
+constexpr const char* kParametersClass = "TNewSalesRegisterWnd";
+
+// Fields of the register's rows.
+constexpr uint32_t kRateField = 870;
+constexpr uint32_t kNetField = 871;
+constexpr uint32_t kTaxField = 872;
+constexpr uint32_t kGrossField = 873;
+
+// Width and alignment of the reports' number column.
+constexpr double kNumberColumnWidth = 0.035;
+
+QAction* NewAction(QObject* owner, const char* name) {
+    auto* action = new QAction(QString::fromLatin1(name), owner);
+    action->setObjectName(name);
+    return action;
+}
+
+// A cell's amount exactly; a value that is no canonical amount is read as a
+// number and rounded to the nearest ten-thousandth; a missing cell is 0.
+Money CellAmount(const TSelectRecord& record, uint32_t field) {
+    const TSelectField* cell = record.FieldByColumn(field);
+    if (cell == nullptr)
+        return 0;
+    Money amount = 0;
+    if (ParseCanonicalMoney(cell->Value, amount))
+        return amount;
+    return RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value)));
+}
+
+double CellRate(const TSelectRecord& record) {
+    const TSelectField* cell = record.FieldByColumn(kRateField);
+    return cell != nullptr ? CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value)) : 0.0;
+}
+
+}  // namespace
+
+TSalesRegisterWnd::TSalesRegisterWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+    setObjectName("SalesRegisterWnd");
+    setWindowTitle("Rejestr sprzedaży VAT");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(4, 4, 4, 4);
+    auto* frame = new TSelectResultFrame(this);
+    frame->setObjectName("SelectResultFrame");
+    column->addWidget(frame, 1);
+
+    auto* bottom = new QWidget(this);
+    bottom->setObjectName("BottomPanel");
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->addStretch(1);
+    Button1 = new QPushButton("Nowy...", bottom);
+    Button1->setObjectName("Button1");
+    BMenu = new QPushButton("Menu...", bottom);
+    BMenu->setObjectName("BMenu");
+    BClose = new QPushButton("Zamknij", bottom);
+    BClose->setObjectName("BClose");
+    for (QPushButton* button : {Button1, BMenu, BClose}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
+    column->addWidget(bottom);
+
+    ActionList = new QObject(this);
+    ActionList->setObjectName("ActionList");
+    ASelectAll = NewAction(ActionList, "ASelectAll");
+    APrint = NewAction(ActionList, "APrint");
+    AHtml = NewAction(ActionList, "AHtml");
+    ACsv = NewAction(ActionList, "ACsv");
+    AXls = NewAction(ActionList, "AXls");
+    APdf = NewAction(ActionList, "APdf");
+    ARefresh = NewAction(ActionList, "ARefresh");
+    ANew = NewAction(ActionList, "ANew");
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->addAction(ASelectAll);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(APrint);
+    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
+    popSaveReportAs->setObjectName("popSaveReportAs");
+    popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
+
+    // 1. The standard actions.
+    SetSelectResultFrame(frame);
+    BindActions();
+    // 2. The sales-report variants of the print, HTML and PDF dialogs.
+    UseReportDialogs("TPrintSalesReportWnd", "THtmlSalesReportWnd", "TPdfSalesReportWnd");
+    // 3. The register's query; its rate cells are made readable after each run.
+    Query->SetQuery(Dbstorage::QueryKind::kSalesRegister);
+    Query->SetOrderMode(TSelectQuery::kOrderNone);
+    Query->OnAfterExecute = [this](TSelectQuery& query) { FormatRateColumn(query); };
+    // 4. The list: popup menu, navy text, local sorting, alignment by type,
+    // the sums row.
+    frame->SetPopupMenu(PopupMenu);
+    QPalette palette = frame->List->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    frame->List->setPalette(palette);
+    frame->SortLocally = true;
+    frame->AutoAlign = true;
+    frame->ShowSums = true;
+    frame->SetColumnClick(true);
+    // 5. The per-rate amounts are summed; no amount column gets a header
+    // filter.
+    frame->SummedColumns = {kNetField, kTaxField, kGrossField};
+    frame->HeaderFilterExcluded = {871, 872, 873, 874, 875, 876};
+    // 6. Number, issue and sale dates, customer, address, VAT ID, the three
+    // document totals, rate, net, VAT, gross.
+    frame->SetWidthRatios(
+        {0.07, 0.07, 0.07, 0.125, 0.145, 0.09, 0.065, 0.065, 0.065, 0.04, 0.065, 0.065, 0.065});
+    // 7. The menu painter.
+    new TPaintMenu(PopupMenu, this);
+
+    connect(ANew, &QAction::triggered, this, [this] {
+        try {
+            ANewExecute();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    connect(Button1, &QPushButton::clicked, ANew, &QAction::trigger);
+    connect(BMenu, &QPushButton::clicked, this, [this] {
+        try {
+            BMenuClick();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
+    connect(BClose, &QPushButton::clicked, this, &QWidget::close);
+    UpdateActionStates();
+    resize(1100, 600);
+}
+
+TNewSalesRegisterWnd& TSalesRegisterWnd::Parameters() const {
+    if (FParameters != nullptr)
+        return *FParameters;
+    auto* dialog = GetWindowAs<TNewSalesRegisterWnd>(kParametersClass);
+    if (dialog == nullptr)
+        throw EWindowNotRegistered(kParametersClass);
+    return *dialog;
+}
+
+void TSalesRegisterWnd::FormatRateColumn(TSelectQuery& query) {
+    TSelectResult* result = query.Result.get();
+    if (result == nullptr)
+        return;
+    const int32_t column = result->IndexOfColumn(kRateField);
+    if (column < 0)
+        return;
+    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+        TSelectField* cell = result->GetRecord(r)->GetField(column);
+        if (cell == nullptr)
+            continue;
+        const double rate = CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value));
+        cell->DisplayText = textconv::Utf8ToUtf16(TaxRateToText(rate, false, true));
+    }
+}
+
+void TSalesRegisterWnd::RunQuery() {
+    FReportRows.clear();
+    const TNewSalesRegisterWnd& dialog = Parameters();
+    const TDateTime from = dialog.GetDateFrom();
+    const TDateTime to = dialog.GetDateTo();
+    const std::vector<std::string> conditions = {
+        DateToISOText(from),
+        DateToISOText(to),
+        BoolToStr01(dialog.GetVat()),
+        BoolToStr01(dialog.GetVatMp()),
+        BoolToStr01(dialog.GetDaily()),
+        BoolToStr01(dialog.GetCrt()),
+        BoolToStr01(dialog.GetInternal()),
+        BoolToStr01(dialog.GetLocal()),
+        BoolToStr01(dialog.GetEU()),
+        BoolToStr01(dialog.GetExport()),
+    };
+    Query->SetConditions(&conditions);
+    TObjectListBaseWnd::RunQuery();
+    const int32_t columns = Query->Result ? Query->Result->GetColumnCount() : 0;
+    SelectResultFrame->FillDecimals(2, columns);
+
+    int fromYear = 0, fromMonth = 0, fromDay = 0, toYear = 0, toMonth = 0, toDay = 0;
+    DecodeDate(from, fromYear, fromMonth, fromDay);
+    DecodeDate(to, toYear, toMonth, toDay);
+    const std::string period = fromYear == toYear && fromMonth == toMonth
+                                   ? GLS_GetListItem2("NUMBERS", "Months", fromMonth - 1)
+                                   : GLS_GetListItem2("NUMBERS", "Quarters", (fromMonth - 1) / 3);
+    SetCaption(QString::fromStdString(GLS_LngStr(kSection, "Caption") + " " + period + " " +
+                                      std::to_string(fromYear)));
+}
+
+void TSalesRegisterWnd::ShowQueryResult() {
+    TObjectListBaseWnd::ShowQueryResult();
+    SelectResultFrame->ApplyWidthRatios();
+}
+
+void TSalesRegisterWnd::Refresh() {
+    RunQuery();
+    SelectResultFrame->Refresh(true);
+}
+
+void TSalesRegisterWnd::OnShellLoaded() {
+    TObjectListBaseWnd::OnShellLoaded();
+    ANew->setText(QString::fromStdString(GLS_LngStr(kSection, "ANew")));
+    popSaveReportAs->setTitle(
+        QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
+}
+
+// --- The reports ---
+
+void TSalesRegisterWnd::WriteRows(std::vector<std::string>& cells, bool selectedOnly,
+                                  const TFieldIdSet& columns, TTableScriptType kind) {
+    FReportKind = kind;
+    FReportRows.clear();
+    RowCounter = 1;
+    TObjectListBaseWnd::WriteRows(cells, selectedOnly, columns, kind);
+}
+
+void TSalesRegisterWnd::GetColumnCaptions(std::vector<std::string>& cells,
+                                          const TFieldIdSet& columns) {
+    if (HasAdditions(FReportKind)) {
+        RowCounter = 1;
+        cells.push_back(GLS_LngStr(kSection, "ItemNo"));
+    }
+    TObjectListBaseWnd::GetColumnCaptions(cells, columns);
+}
+
+void TSalesRegisterWnd::GetRowValues(std::vector<std::string>& cells, const TSelectRecord& record,
+                                     const TFieldIdSet& columns, TTableScriptType kind) {
+    if (HasAdditions(kind)) {
+        cells.push_back(std::to_string(RowCounter));
+        ++RowCounter;
+        FReportRows.push_back(&record);
+    }
+    TObjectListBaseWnd::GetRowValues(cells, record, columns, kind);
+}
+
+bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /*selectedOnly*/,
+                                         const TFieldIdSet& columns, TTableScriptType kind) {
+    const TSelectResult* result = Query->Result.get();
+    if (!HasAdditions(kind) || result == nullptr)
+        return false;
+    cells.emplace_back();
+    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
+        const uint32_t id = result->GetColumn(c);
+        if (!SelectResultFrame->IsColumnShown(id) || !columns.Contains(id))
+            continue;
+        if (id != kNetField && id != kTaxField && id != kGrossField) {
+            cells.emplace_back();
+            continue;
+        }
+        Money sum = 0;
+        for (const TSelectRecord* record : FReportRows)
+            sum = MoneySum(sum, CellAmount(*record, id));
+        cells.push_back(FormatCurrencyValue(sum, 2, true));
+    }
+    return true;
+}
+
+void TSalesRegisterWnd::FillReportFormat(TTableScriptParams& params) {
+    params.FontFace = GetSalesReportFontName();
+    params.FontSize = GetSalesReportFontSize();
+    params.MarginLeft = GetSalesReportMarginLeft();
+    params.MarginTop = GetSalesReportMarginTop();
+    params.MarginRight = GetSalesReportMarginRight();
+    params.MarginBottom = GetSalesReportMarginBottom();
+}
+
+void TSalesRegisterWnd::BeforeMakeTable(TTableScriptParams& params) {
+    if (!HasAdditions(params.Kind))
+        return;
+    params.ColWidths.insert(params.ColWidths.begin(), kNumberColumnWidth);
+    params.ColAligns.insert(params.ColAligns.begin(), kTableAlignCenter);
+    // The numbers are written as text, like every other cell's display text.
+    params.ColTypes.insert(params.ColTypes.begin(), 0);
+    ++params.ColCount;
+}
+
+std::vector<TSalesRegisterWnd::TRateItem> TSalesRegisterWnd::RateItems(
+    const std::vector<const TSelectRecord*>& rows) {
+    std::vector<TRateItem> items;
+    for (const TSelectRecord* record : rows)
+        AddToRateItems(items, CellRate(*record), CellAmount(*record, kNetField),
+                       CellAmount(*record, kTaxField), CellAmount(*record, kGrossField));
+    SortRateItems(items);
+    return items;
+}
+
+void TSalesRegisterWnd::AfterMakeTable(TTableScriptParams& params) {
+    if (!HasAdditions(params.Kind))
+        return;
+    const TSalesSummaryTexts texts = {
+        GLS_LngStrW(kSection, "SummaryHeader"), GLS_LngStrW(kSection, "Rate"),
+        GLS_LngStrW(kSection, "Net"),           GLS_LngStrW(kSection, "Tax"),
+        GLS_LngStrW(kSection, "Gross"),         GLS_LngStrW(kSection, "Total"),
+    };
+    const std::vector<std::string> lines =
+        SalesSummaryLines(RateItems(FReportRows), params.Kind, texts);
+    FReportRows.clear();
+    InsertBeforeBody(params.Output, lines);
+}
+
+// --- Handlers ---
+
+void TSalesRegisterWnd::ANewExecute() {
+    TNewSalesRegisterWnd& dialog = Parameters();
+    if (dialog.exec() != 1)
+        return;
+    RunQuery();
+    ShowQueryResult();
+}
+
+void TSalesRegisterWnd::BMenuClick() {
+    PopupMenuAt(BMenu, PopupMenu);
+}

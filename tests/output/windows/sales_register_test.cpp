@@ -1,0 +1,680 @@
+// The VAT sales register: the period dialog, the register window over a
+// fixture month stored through the database client, and its reports through
+// the real table writer (XHTML and page markup compared with reviewed
+// files, the markup laid out by the page engine and read back from its PDF).
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+
+#include "database/document_query_fixture.h"
+#include "framework/core/clock.h"
+#include "framework/core/my_application.h"
+#include "framework/objects/select_query.h"
+#include "layout/golden_support.h"
+#include "layout/render_jobs.h"
+#include "layout/table_script_writer.h"
+#include "lists/select_result_frame.h"
+#include "output/new_sales_register_wnd.h"
+#include "output/output_windows.h"
+#include "output/sales_register_wnd.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/message_box.h"
+#include "polish_separators.h"
+#include "report_dialog_fixture.h"
+#include "shell/file_opener.h"
+#include "shell/services/document_output.h"
+#include "shell/settings/report_page_settings.h"
+#include "shell/shell_application.h"
+#include "shell/window_registry.h"
+#include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+constexpr uint32_t kNumber = 864;
+constexpr uint32_t kRate = 870;
+constexpr uint32_t kNet = 871;
+constexpr uint32_t kTax = 872;
+constexpr uint32_t kGross = 873;
+constexpr uint32_t kTotalGross = 876;
+
+// A click on the box's indicator.
+void ClickBox(QAbstractButton* box) {
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+}
+
+std::string Iso(TDateTime date) {
+    return DateToISOText(date);
+}
+
+// The real table writer; printing, previewing and saving only note the
+// markup. The page of printed reports is A4 whatever the printer.
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool) override {
+        printed.push_back(markup);
+        return true;
+    }
+    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
+        previewed.push_back(markup);
+        return 0;
+    }
+    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string&, TPDFParams&,
+                           bool) override {
+        pdfs.push_back(markup);
+        return true;
+    }
+    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return false; }
+    QPrinter* Printer() override { return &printer; }
+    void InitTableScriptParams(TTableScriptParams& params) override {
+        InitTableScriptDefaults(params);
+    }
+    bool MakeTableScript(TTableScriptParams& params) override {
+        tables.push_back(params);
+        return ::MakeTableScript(params);
+    }
+
+    QPrinter printer;
+    std::vector<TTableScriptParams> tables;
+    std::vector<TMarkupLines> printed, previewed, pdfs;
+};
+
+// The services' message boxes: noted, answered with Yes.
+class TRecordingBoxesForRegister : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int) override {
+        shown.push_back(textconv::Utf16ToUtf8(text));
+        return translation::kIdYes;
+    }
+    std::vector<std::string> shown;
+};
+
+struct TDocumentInput {
+    std::u16string Number;
+    std::string VatDate;
+    std::vector<TLineInput> Lines;
+    uint32_t Territory = 0;
+    bool Duplicate = false;
+    std::string Currency = "PLN";
+    bool Recalculated = false;
+};
+
+class SalesRegisterTest : public DocumentQueryTest {
+  protected:
+    void SetUp() override {
+        static TScratchFolder* home = [] {
+            auto* folder = new TScratchFolder("zelmora-sales-register-");
+            setenv("ZELMORA_HOME", folder->Folder().c_str(), 1);
+            InstallShellApplication();
+            return folder;
+        }();
+        DataFolder = home->Folder().string();
+        DocumentQueryTest::SetUp();
+        translation::SetMessageBoxes(&boxes);
+        previousToday = SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
+        RegisterOutputWindows();
+        for (const char* name : {"TPrintSalesReportWnd", "THtmlSalesReportWnd",
+                                 "TPdfSalesReportWnd", kCsvReportWndClass, kXlsReportWndClass})
+            RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
+        output = std::make_shared<TRecordingOutput>();
+        SetDocumentOutput(output);
+        SetFileOpener([](const QString&) { return true; });
+    }
+    void TearDown() override {
+        DestroyKeptWindows();
+        ResetWindowRegistry();
+        SetDocumentOutput(nullptr);
+        SetFileOpener(nullptr);
+        SetTodayFunction(previousToday);
+        translation::SetMessageBoxes(nullptr);
+        DocumentQueryTest::TearDown();
+    }
+
+    static TNewSalesRegisterWnd& Dialog() {
+        return *GetWindowAs<TNewSalesRegisterWnd>("TNewSalesRegisterWnd");
+    }
+    static TFakeReportDialog* ReportDialog(const char* className) {
+        return GetWindowAs<TFakeReportDialog>(className);
+    }
+    static void ChooseMonth(int month, int year) {
+        Dialog().RBMonth->setChecked(true);
+        Dialog().CBMonth->setCurrentIndex(month - 1);
+        Dialog().UDYearM->setValue(year);
+    }
+
+    void Store(const TDocumentInput& input) {
+        TRegularInvoice invoice;
+        Describe(invoice, input.Number, "2011-03-01");
+        invoice.GetData()->Duplicate = input.Duplicate;
+        invoice.GetSaleData()->SaleDate = ISOTextToDate("2011-02-28");
+        invoice.GetInvoiceData()->VatDate = ISOTextToDate(input.VatDate);
+        invoice.GetInvoiceData()->Territoriality = input.Territory;
+        for (const TLineInput& line : input.Lines)
+            AddStoredLine(invoice, line);
+        const auto currency = static_cast<uint32_t>(CurrencyIdByCaption(input.Currency));
+        if (input.Recalculated)
+            SetSecondCurrency(invoice, currency, 1, 4.0, 1, 1);
+        else
+            invoice.GetData()->Currency = currency;
+        invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+    // March 2011: rates 23 and 8 on one invoice, 5, 0 (export), exempt, a
+    // euro invoice recalculated into zloty; a euro invoice without
+    // recalculation, a duplicate and a February invoice stay out.
+    void StoreMonth() {
+        Store({u"FV 1/2011", "2011-03-01", {{23, "100.00", "123.00"}, {8, "50.00", "54.00"}}});
+        Store({u"FV 1/2011",
+               "2011-03-01",
+               {{23, "100.00", "123.00"}},
+               0,
+               /*Duplicate=*/true});
+        Store({u"FV 2/2011", "2011-03-31", {{5, "20.00", "21.00"}}});
+        Store({u"FV 3/2011", "2011-02-28", {{23, "1000.00", "1230.00"}}});
+        Store({u"EX 1/2011", "2011-03-10", {{0, "30.00", "30.00"}}, 2});
+        Store({u"ZW 1/2011", "2011-03-15", {{-1, "40.00", "40.00"}}});
+        Store({u"EUR 1/2011", "2011-03-20", {{23, "10.00", "12.30"}}, 0, false, "EUR", true});
+        Store({u"EUR 2/2011", "2011-03-21", {{23, "10.00", "12.30"}}, 0, false, "EUR"});
+    }
+
+    // The register window as the window manager makes and opens it, on the
+    // screen at its first size (the reports take the list's column widths).
+    std::unique_ptr<TSalesRegisterWnd> Open() {
+        std::unique_ptr<QWidget> made = CreateRegisteredWindow("TSalesRegisterWnd");
+        auto window =
+            std::unique_ptr<TSalesRegisterWnd>(dynamic_cast<TSalesRegisterWnd*>(made.release()));
+        window->show();
+        window->RunQuery();
+        window->ShowQueryResult();
+        return window;
+    }
+    static std::vector<std::string> Column(const TSalesRegisterWnd& window, uint32_t field) {
+        std::vector<std::string> texts;
+        const TSelectResultFrame& frame = *window.SelectResultFrame;
+        for (int row = 0; row < frame.GetRowCount(); ++row)
+            texts.push_back(
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(field)->ShownText()));
+        return texts;
+    }
+    static std::vector<std::string> SumTexts(const TSalesRegisterWnd& window) {
+        std::vector<std::string> texts;
+        for (const auto& cell : window.SelectResultFrame->SumCells)
+            texts.push_back(std::to_string(cell->FieldId) + " " +
+                            cell->Panel->text().trimmed().toStdString());
+        return texts;
+    }
+    // Runs the report of `action` with the chosen columns and answers the
+    // export's message; the table handed to the writer.
+    TTableScriptParams Report(QAction* action, const char* dialogClass,
+                              std::vector<uint32_t> chosen, bool selectedOnly = false,
+                              const std::string& file = {}) {
+        TFakeReportDialog* dialog = ReportDialog(dialogClass);
+        dialog->answers = {QDialog::Accepted};
+        dialog->chosen = std::move(chosen);
+        dialog->selectedOnly = selectedOnly;
+        dialog->printAction = 1;
+        dialog->fileName = file.empty() ? std::string() : DataFolder + "/" + file;
+        if (!file.empty())
+            WhenModalShows([](QWidget* modal) {
+                if (auto* box = qobject_cast<QMessageBox*>(modal))
+                    box->button(QMessageBox::Ok)->click();
+            });
+        const size_t before = output->tables.size();
+        action->trigger();
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+        if (output->tables.size() != before + 1) {
+            ADD_FAILURE() << "no table written";
+            return {};
+        }
+        return output->tables.back();
+    }
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    // The text against golden/<name> (rewritten with ZELMORA_UPDATE_GOLDEN).
+    static void ExpectTextGolden(const std::string& text, const std::string& name) {
+        const std::filesystem::path path = std::filesystem::path(ZELMORA_LAYOUT_GOLDEN_DIR) / name;
+        if (std::getenv("ZELMORA_UPDATE_GOLDEN") != nullptr)
+            std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+        const std::string golden = ReadFile(path.string());
+        ASSERT_FALSE(golden.empty()) << "no golden file " << path;
+        EXPECT_EQ(text, golden) << name;
+    }
+    static std::vector<uint32_t> AllColumns() {
+        return {864, 865, 866, 867, 868, 869, 874, 875, 876, 870, 871, 872, 873};
+    }
+    // The cells of row `row` of a written table.
+    static std::vector<std::string> TableRow(const TTableScriptParams& table, int row) {
+        const auto begin = table.Cells.begin() + row * table.ColCount;
+        return {begin, begin + table.ColCount};
+    }
+
+    std::string DataFolder;
+    TRecordingBoxesForRegister boxes;
+    std::shared_ptr<TRecordingOutput> output;
+    TTodayFunction previousToday;
+    TScopedPolishSeparators separators;
+};
+
+}  // namespace
+
+// --- The period dialog ---
+
+TEST_F(SalesRegisterTest, DialogStartsAtTheCurrentMonthAndQuarterInEnglish) {
+    TNewSalesRegisterWnd& dialog = Dialog();
+    EXPECT_EQ(dialog.windowTitle().toStdString(), "Generate VAT sales report");
+    EXPECT_EQ(dialog.CBMonth->itemText(0).toStdString(), "January");
+    EXPECT_EQ(dialog.CBMonth->count(), 12);
+    EXPECT_EQ(dialog.CBMonth->currentIndex(), 2);
+    EXPECT_EQ(dialog.CBQuarter->currentIndex(), 0);
+    EXPECT_EQ(dialog.UDYearM->value(), 2011);
+    EXPECT_EQ(dialog.UDYearQ->value(), 2011);
+    EXPECT_EQ(dialog.UDYearM->minimum(), 2000);
+    EXPECT_EQ(dialog.UDYearQ->maximum(), 2100);
+    EXPECT_TRUE(dialog.RBMonth->isChecked());
+    EXPECT_TRUE(dialog.BCreate->isEnabled());
+    EXPECT_TRUE(dialog.CBMonth->isEnabled());
+    EXPECT_FALSE(dialog.CBQuarter->isEnabled());
+    EXPECT_FALSE(dialog.UDYearQ->isEnabled());
+    for (QCheckBox* box : {dialog.CBVat, dialog.CBVatMp, dialog.CBDaily, dialog.CBCrt,
+                           dialog.CBInternal, dialog.CBLocal, dialog.CBEU, dialog.CBExport})
+        EXPECT_TRUE(box->isChecked()) << box->objectName().toStdString();
+    // A year of four digits, no grouping.
+    dialog.UDYearM->setValue(2100);
+    EXPECT_EQ(dialog.UDYearM->text().toStdString(), "2100");
+    dialog.show();
+    SaveScreenshot(&dialog, "new_sales_register_wnd");
+}
+
+TEST_F(SalesRegisterTest, PeriodIsTheWholeMonthOrQuarter) {
+    TNewSalesRegisterWnd& dialog = Dialog();
+    struct Case {
+        bool quarterly;
+        int index;  // month or quarter, from 0
+        int year;
+        std::string from, to;
+    };
+    const Case cases[] = {
+        {false, 1, 2012, "2012-02-01", "2012-02-29"}, {false, 1, 2011, "2011-02-01", "2011-02-28"},
+        {false, 1, 2100, "2100-02-01", "2100-02-28"}, {false, 0, 2000, "2000-01-01", "2000-01-31"},
+        {false, 3, 2011, "2011-04-01", "2011-04-30"}, {false, 11, 2011, "2011-12-01", "2011-12-31"},
+        {true, 2, 2011, "2011-07-01", "2011-09-30"},  {true, 0, 2012, "2012-01-01", "2012-03-31"},
+        {true, 3, 2100, "2100-10-01", "2100-12-31"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        if (c.quarterly) {
+            ClickBox(dialog.RBQuarter);
+            dialog.CBQuarter->setCurrentIndex(c.index);
+            dialog.UDYearQ->setValue(c.year);
+        } else {
+            ClickBox(dialog.RBMonth);
+            dialog.CBMonth->setCurrentIndex(c.index);
+            dialog.UDYearM->setValue(c.year);
+        }
+        EXPECT_EQ(Iso(dialog.GetDateFrom()), c.from);
+        EXPECT_EQ(Iso(dialog.GetDateTo()), c.to);
+    }
+}
+
+TEST_F(SalesRegisterTest, QuarterlyModeTakesItsOwnYear) {
+    TNewSalesRegisterWnd& dialog = Dialog();
+    dialog.show();
+    ClickBox(dialog.RBQuarter);
+    ASSERT_TRUE(dialog.RBQuarter->isChecked());
+    EXPECT_FALSE(dialog.UDYearM->isEnabled());
+    EXPECT_FALSE(dialog.CBMonth->isEnabled());
+    EXPECT_TRUE(dialog.UDYearQ->isEnabled());
+    dialog.CBQuarter->setCurrentIndex(2);
+    dialog.UDYearQ->setValue(2011);
+    dialog.UDYearM->setValue(2020);
+    EXPECT_EQ(Iso(dialog.GetDateFrom()), "2011-07-01");
+    EXPECT_EQ(Iso(dialog.GetDateTo()), "2011-09-30");
+}
+
+TEST_F(SalesRegisterTest, GenerateNeedsADocumentKindAndATransactionKind) {
+    TNewSalesRegisterWnd& dialog = Dialog();
+    dialog.show();
+    for (QCheckBox* box : {dialog.CBLocal, dialog.CBEU, dialog.CBExport})
+        ClickBox(box);
+    EXPECT_FALSE(dialog.BCreate->isEnabled());
+    ClickBox(dialog.CBEU);
+    EXPECT_TRUE(dialog.BCreate->isEnabled());
+    for (QCheckBox* box :
+         {dialog.CBVat, dialog.CBVatMp, dialog.CBDaily, dialog.CBCrt, dialog.CBInternal})
+        ClickBox(box);
+    EXPECT_FALSE(dialog.BCreate->isEnabled());
+    ClickBox(dialog.CBCrt);
+    EXPECT_TRUE(dialog.BCreate->isEnabled());
+    EXPECT_TRUE(dialog.GetCrt());
+    EXPECT_FALSE(dialog.GetVat());
+    EXPECT_TRUE(dialog.GetEU());
+    EXPECT_FALSE(dialog.GetLocal());
+
+    // Generate answers 1, Cancel 2.
+    dialog.hide();
+    WhenModalShows([&](QWidget*) { QTest::mouseClick(dialog.BCreate, Qt::LeftButton); });
+    EXPECT_EQ(dialog.exec(), 1);
+    WhenModalShows([&](QWidget*) { QTest::mouseClick(dialog.BCancel, Qt::LeftButton); });
+    EXPECT_EQ(dialog.exec(), 2);
+}
+
+// --- The register window ---
+
+TEST_F(SalesRegisterTest, QueryTakesTheTenConditionsInOrder) {
+    ChooseMonth(3, 2011);
+    TNewSalesRegisterWnd& dialog = Dialog();
+    auto window = Open();
+    EXPECT_EQ(window->Query->GetQuery(), 30);
+    EXPECT_EQ(window->Query->GetConditions(),
+              (std::vector<std::string>{"2011-03-01", "2011-03-31", "1", "1", "1", "1", "1", "1",
+                                        "1", "1"}));
+    // Each flag in its place: VAT, VAT MP, daily, correction, internal,
+    // local, EU, export.
+    QCheckBox* const boxes[] = {dialog.CBVat,      dialog.CBVatMp, dialog.CBDaily, dialog.CBCrt,
+                                dialog.CBInternal, dialog.CBLocal, dialog.CBEU,    dialog.CBExport};
+    for (size_t i = 0; i < std::size(boxes); ++i) {
+        boxes[i]->setChecked(false);
+        window->RunQuery();
+        std::vector<std::string> expected = {"2011-03-01", "2011-03-31", "1", "1", "1",
+                                             "1",          "1",          "1", "1", "1"};
+        expected[2 + i] = "0";
+        EXPECT_EQ(window->Query->GetConditions(), expected) << i;
+        boxes[i]->setChecked(true);
+    }
+}
+
+TEST_F(SalesRegisterTest, CaptionNamesTheMonthOrTheQuarter) {
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report March 2011");
+    Dialog().RBQuarter->setChecked(true);
+    Dialog().CBQuarter->setCurrentIndex(3);
+    Dialog().UDYearQ->setValue(2012);
+    window->RunQuery();
+    EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report 4th quarter 2012");
+}
+
+TEST_F(SalesRegisterTest, MonthListsItsDocumentsByRateWithSums) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    EXPECT_EQ(Column(*window, kNumber),
+              (std::vector<std::string>{"FV 1/2011", "FV 1/2011", "FV 2/2011", "EX 1/2011",
+                                        "ZW 1/2011", "EUR 1/2011"}));
+    EXPECT_EQ(Column(*window, kRate),
+              (std::vector<std::string>{"23%", "8%", "5%", "0%", "exempt", "23%"}));
+    EXPECT_EQ(Column(*window, kNet),
+              (std::vector<std::string>{"100,00", "50,00", "20,00", "30,00", "40,00", "40,00"}));
+    // Both rows of the two-rate invoice repeat its totals.
+    EXPECT_EQ(Column(*window, kTotalGross),
+              (std::vector<std::string>{"177,00", "177,00", "21,00", "30,00", "40,00", "49,20"}));
+    window->SelectResultFrame->SelectAll();
+    EXPECT_EQ(SumTexts(*window),
+              (std::vector<std::string>{"871 280,00", "872 37,20", "873 317,20"}));
+    // The other money columns have no header filter.
+    for (uint32_t field : {871u, 872u, 873u, 874u, 875u, 876u})
+        EXPECT_FALSE(window->SelectResultFrame->WantsHeaderFilter(field)) << field;
+    window->show();
+    SaveScreenshot(window.get(), "sales_register_wnd");
+
+    // The quarter adds February's invoice.
+    Dialog().RBQuarter->setChecked(true);
+    Dialog().CBQuarter->setCurrentIndex(0);
+    window->Refresh();
+    EXPECT_EQ(window->SelectResultFrame->GetRowCount(), 7);
+    EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report 1st quarter 2011");
+}
+
+TEST_F(SalesRegisterTest, EmptyPeriodGivesAnEmptyListWithZeroSums) {
+    StoreMonth();
+    ChooseMonth(6, 2011);
+    auto window = Open();
+    EXPECT_EQ(window->SelectResultFrame->GetRowCount(), 0);
+    window->SelectResultFrame->SelectAll();
+    EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 0,00", "872 0,00", "873 0,00"}));
+}
+
+TEST_F(SalesRegisterTest, NewRunsTheDialogAndShowsTheNewRegisterInTheSameWindow) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    ASSERT_EQ(window->SelectResultFrame->GetRowCount(), 6);
+    window->show();
+    // Cancel: nothing changes.
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TNewSalesRegisterWnd*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CBMonth->setCurrentIndex(1);
+        QTest::mouseClick(dialog->BCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+    EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report March 2011");
+    // Generate: February.
+    WhenModalShows([](QWidget* modal) {
+        auto* dialog = dynamic_cast<TNewSalesRegisterWnd*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->CBMonth->setCurrentIndex(1);
+        QTest::mouseClick(dialog->BCreate, Qt::LeftButton);
+    });
+    window->ANew->trigger();
+    EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report February 2011");
+    EXPECT_EQ(Column(*window, kNumber), (std::vector<std::string>{"FV 3/2011"}));
+    EXPECT_TRUE(boxes.shown.empty());
+    // The menu holds the list's commands; Close closes.
+    EXPECT_EQ(window->ANew->text().toStdString(), "New...");
+    EXPECT_EQ(window->PopupMenu->actions().size(), 6);
+    QTest::mouseClick(window->BClose, Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(SalesRegisterTest, TheSalesReportDialogsAndTheirActions) {
+    auto window = Open();
+    EXPECT_EQ(window->PrintReportWnd.data(), GetWindow("TPrintSalesReportWnd"));
+    EXPECT_EQ(window->HtmlReportWnd.data(), GetWindow("THtmlSalesReportWnd"));
+    EXPECT_EQ(window->PdfReportWnd.data(), GetWindow("TPdfSalesReportWnd"));
+    EXPECT_EQ(window->XlsReportWnd.data(), GetWindow(kXlsReportWndClass));
+    for (QAction* action :
+         {window->APrint, window->AHtml, window->APdf, window->AXls, window->ACsv})
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+
+    // Without the sales variants the general dialogs are not taken.
+    ResetWindowRegistry();
+    RegisterOutputWindows();
+    for (const char* name : {kPrintReportWndClass, kHtmlReportWndClass, kPdfReportWndClass})
+        RegisterWindow(name, [] { return std::make_unique<TFakeReportDialog>(); });
+    TSalesRegisterWnd bare;
+    bare.UpdateActionStates();
+    for (QAction* action : {bare.APrint, bare.AHtml, bare.APdf})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(SalesRegisterTest, QueryErrorsAreShownNotThrown) {
+    auto window = Open();
+    window->Query->SetQuery(9999);  // a kind the catalogue lacks
+    QMessageBox::StandardButton answered = QMessageBox::NoButton;
+    std::string text;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text().toStdString();
+        answered = QMessageBox::Ok;
+        box->button(QMessageBox::Ok)->click();
+    });
+    window->ARefresh->trigger();
+    EXPECT_EQ(answered, QMessageBox::Ok);
+    EXPECT_FALSE(text.empty());
+}
+
+// --- The reports ---
+
+TEST_F(SalesRegisterTest, XhtmlReportWithNumbersSumsAndSummary) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    const TTableScriptParams table =
+        Report(window->AHtml, "THtmlSalesReportWnd", AllColumns(), false, "march.html");
+    EXPECT_EQ(table.ColCount, 14);
+    EXPECT_TRUE(table.SummaryRow);
+    ASSERT_EQ(table.ColWidths.size(), 14u);
+    EXPECT_DOUBLE_EQ(table.ColWidths[0], 0.035);
+    EXPECT_EQ(table.ColAligns[0], kTableAlignCenter);
+    ASSERT_EQ(table.ColTypes.size(), 14u);
+    EXPECT_EQ(table.ColTypes[0], 0u);
+    EXPECT_EQ(table.ColTypes[13], 5u);
+    // The XHTML page keeps the writer's font.
+    EXPECT_EQ(table.FontSize, 10);
+    EXPECT_EQ(TableRow(table, 0)[0], "No");
+    EXPECT_EQ(TableRow(table, 1)[0], "1");
+    EXPECT_EQ(TableRow(table, 6)[0], "6");
+    const std::vector<std::string> sums = {"", "", "", "", "",       "",      "",
+                                           "", "", "", "", "280,00", "37,20", "317,20"};
+    EXPECT_EQ(TableRow(table, 7), sums);
+    ExpectTextGolden(ReadFile(DataFolder + "/march.html"), "sales_register.xhtml");
+}
+
+TEST_F(SalesRegisterTest, PrintedAndPdfReportsShareTheirMarkupWithSummary) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    SetSalesReportFontSize(7);
+    auto window = Open();
+    const TTableScriptParams printed = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+    EXPECT_EQ(printed.FontFace, "Arial");
+    EXPECT_EQ(printed.FontSize, 7);
+    EXPECT_EQ(printed.MarginLeft, 10);
+    EXPECT_EQ(printed.MarginBottom, 10);
+    ASSERT_EQ(output->printed.size(), 1u);
+    ASSERT_EQ(output->printed[0].size(), 1u);  // the whole document as one text
+
+    SetSalesReportFontSize(7);
+    Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "march.pdf");
+    SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+    ASSERT_EQ(output->pdfs.size(), 1u);
+    EXPECT_EQ(output->pdfs[0], output->printed[0]);
+    layouttest::ExpectGolden(output->printed[0], "sales_register.markup");
+}
+
+TEST_F(SalesRegisterTest, PdfOfThePrintedMarkupReadsBackWithTheSummary) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    ASSERT_EQ(output->printed.size(), 1u);
+    QTemporaryDir folder;
+    const std::string pdf = folder.filePath("register.pdf").toStdString();
+    TPDFParams params;
+    // The page engine refuses unknown elements and attributes: it takes the
+    // summary's markup as it is.
+    ASSERT_TRUE(SaveDocumentToPDF(output->printed[0], pdf, params, false));
+    QProcess process;
+    process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+    ASSERT_TRUE(process.waitForFinished(30000));
+    const std::string text = process.readAllStandardOutput().toStdString();
+    EXPECT_NE(text.find("VAT sales report March 2011"), std::string::npos) << text;
+    EXPECT_NE(text.find("Summary by VAT rates:"), std::string::npos) << text;
+    EXPECT_NE(text.find("exempt"), std::string::npos) << text;
+    for (const char* total : {"280,00", "37,20", "317,20"})
+        EXPECT_NE(text.find(total), std::string::npos) << total << "\n" << text;
+    // The summary follows the table: its heading after the last document.
+    EXPECT_LT(text.rfind("1/2011"), text.find("Summary by VAT rates:"));
+}
+
+TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {
+    ChooseMonth(6, 2011);
+    auto window = Open();
+    const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    EXPECT_EQ(table.Cells.size(), 28u);  // heading and sums
+    EXPECT_EQ(TableRow(table, 1)[13], "0,00");
+    ASSERT_EQ(output->printed.size(), 1u);
+    const std::string& markup = output->printed[0][0];
+    EXPECT_EQ(markup.find("<trow><tcell>"), markup.rfind("<trow><tcell>"));  // no rate line
+    layouttest::ExpectGolden(output->printed[0], "sales_register_empty.markup");
+}
+
+TEST_F(SalesRegisterTest, OnlyTheGrossColumnChosen) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    const TTableScriptParams table =
+        Report(window->AHtml, "THtmlSalesReportWnd", {kGross}, false, "gross.html");
+    EXPECT_EQ(table.ColCount, 2);
+    EXPECT_EQ(TableRow(table, 0), (std::vector<std::string>{"No", "Gross"}));
+    EXPECT_EQ(TableRow(table, 7), (std::vector<std::string>{"", "317,20"}));
+    // The summary covers every rate whatever the columns.
+    const std::string page = ReadFile(DataFolder + "/gross.html");
+    EXPECT_NE(page.find(">exempt<"), std::string::npos);
+}
+
+TEST_F(SalesRegisterTest, SelectedOnlyNumbersSumsAndSummarisesTheSelectedRows) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    window->SelectResultFrame->SelectIndex(1);       // FV 1/2011 at 8 %
+    window->SelectResultFrame->AddSelectedIndex(4);  // ZW 1/2011, exempt
+    const TTableScriptParams table = Report(window->AHtml, "THtmlSalesReportWnd",
+                                            {kNumber, kNet, kTax, kGross}, true, "two.html");
+    ASSERT_EQ(table.Cells.size(), 20u);
+    EXPECT_EQ(TableRow(table, 1),
+              (std::vector<std::string>{"1", "FV 1/2011", "50,00", "4,00", "54,00"}));
+    EXPECT_EQ(TableRow(table, 2),
+              (std::vector<std::string>{"2", "ZW 1/2011", "40,00", "0,00", "40,00"}));
+    EXPECT_EQ(TableRow(table, 3), (std::vector<std::string>{"", "", "90,00", "4,00", "94,00"}));
+    const std::string page = ReadFile(DataFolder + "/two.html");
+    const size_t summary = page.find("Summary by VAT rates:");
+    ASSERT_NE(summary, std::string::npos);
+    const std::string tail = page.substr(summary);
+    EXPECT_NE(tail.find(">8%<"), std::string::npos);
+    EXPECT_EQ(tail.find(">23%<"), std::string::npos);
+    EXPECT_LT(tail.find(">8%<"), tail.find(">exempt<"));
+    EXPECT_NE(tail.find(">94,00<"), std::string::npos);
+}
+
+TEST_F(SalesRegisterTest, SpreadsheetAndCsvGetThePlainList) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    const TTableScriptParams table =
+        Report(window->AXls, kXlsReportWndClass, AllColumns(), false, "march.xls");
+    EXPECT_EQ(table.ColCount, 13);
+    EXPECT_FALSE(table.SummaryRow);
+    EXPECT_EQ(table.Cells.size(), 13u * 7u);
+    EXPECT_EQ(table.Cells[0], "Seq no");
+    EXPECT_EQ(table.ColWidths.size(), 13u);
+    const std::string workbook = ReadFile(DataFolder + "/march.xls");
+    EXPECT_EQ(workbook.find("Summary"), std::string::npos);
+    EXPECT_EQ(workbook.find(">No<"), std::string::npos);
+
+    TFakeReportDialog* csv = ReportDialog(kCsvReportWndClass);
+    csv->answers = {QDialog::Accepted};
+    csv->chosen = {kNumber, kGross};
+    csv->fileName = DataFolder + "/march.csv";
+    WhenModalShows([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    window->ACsv->trigger();
+    EXPECT_EQ(ReadFile(csv->fileName),
+              "Seq no;Gross\r\nFV 1/2011;123\r\nFV 1/2011;54\r\nFV 2/2011;21\r\nEX 1/2011;30\r\n"
+              "ZW 1/2011;40\r\nEUR 1/2011;49,2\r\n");
+}
