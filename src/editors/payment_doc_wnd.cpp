@@ -1,0 +1,453 @@
+#include "editors/payment_doc_wnd.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <optional>
+
+#include "database/db_server.h"
+#include "editors/invoice_base_wnd.h"
+#include "framework/core/ascii_text.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/service_request_keys.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/network/database_client.h"
+#include "framework/network/request_keys.h"
+#include "framework/objects/object_factory.h"
+#include "layout/invoice_script.h"
+#include "lists/currency_frame.h"
+#include "model/base_document.h"
+#include "model/payment_document.h"
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+#include "shell/services/application_services.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_service_requests.h"
+
+namespace {
+
+constexpr const char* kSection = "BASEPAYMENTDOCWND";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+WideString Decimal(int64_t value) {
+    return AsciiToWide(std::to_string(value));
+}
+
+void PostNumberRequest(int32_t exAction, const TPaymentDocument& document) {
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add(Network::Keys::kAction, Decimal(Network::Action::kExtended));
+    request.Add(Network::Keys::kExAction, Decimal(exAction));
+    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
+    request.Add(RequestKeys::kReferentialDocumentId, Decimal(document.Id));
+    request.Add(RequestKeys::kReferentialObjectType, Decimal(document.TypeId));
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name) {
+    auto* button = new QPushButton(parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QString Lower(const WideString& text) {
+    return QString::fromStdU16String(text).toLower();
+}
+
+}  // namespace
+
+TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent) {
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    Body = new QWidget(this);
+    Body->setObjectName("Body");
+    layout->addWidget(Body, 1);
+
+    auto* bar = new QWidget(this);
+    bar->setObjectName("ActionPanel");
+    auto* buttons = new QHBoxLayout(bar);
+    buttons->setContentsMargins(8, 6, 8, 8);
+    BPrinter = MakeButton(bar, "BPrinter");
+    BPreview = MakeButton(bar, "BPreview");
+    BPrint = MakeButton(bar, "BPrint");
+    BPDF = MakeButton(bar, "BPDF");
+    BOK = MakeButton(bar, "BOK");
+    BCancel = MakeButton(bar, "BCancel");
+    buttons->addWidget(BPrinter);
+    buttons->addWidget(BPreview);
+    buttons->addStretch(1);
+    for (QPushButton* button : {BPrint, BPDF, BOK, BCancel})
+        buttons->addWidget(button);
+    layout->addWidget(bar);
+
+    PdfMenu = new QMenu(this);
+    PdfMenu->setObjectName("PdfMenu");
+    popSaveAsPdf = PdfMenu->addAction(QString());
+    popSaveAsPdf->setObjectName("popSaveAsPdf");
+    popSaveAsSignedPdf = PdfMenu->addAction(QString());
+    popSaveAsSignedPdf->setObjectName("popSaveAsSignedPdf");
+
+    connect(BOK, &QPushButton::clicked, this, &TBasePaymentDocWnd::BOKClick);
+    connect(BCancel, &QPushButton::clicked, this, &TBasePaymentDocWnd::BCancelClick);
+    connect(BPrinter, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrinterClick);
+    connect(BPreview, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPreviewClick);
+    connect(BPrint, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrintClick);
+    connect(BPDF, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPDFClick);
+    connect(popSaveAsPdf, &QAction::triggered, this, &TBasePaymentDocWnd::popSaveAsPdfClick);
+    connect(popSaveAsSignedPdf, &QAction::triggered, this,
+            &TBasePaymentDocWnd::popSaveAsSignedPdfClick);
+    OnShellLoaded();
+}
+
+TBasePaymentDocWnd::~TBasePaymentDocWnd() {
+    ReleaseLoadedParent();
+}
+
+void TBasePaymentDocWnd::OnShellLoaded() {
+    BPrinter->setText(Text("BPrinter"));
+    BPreview->setText(Text("BPreview"));
+    BPrint->setText(Text("BPrint"));
+    BPDF->setText(Text("BPDF"));
+    BOK->setText(Text("BOK"));
+    BCancel->setText(Text("BCancel"));
+    popSaveAsPdf->setText(Text("popSaveAsPdf"));
+    popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
+}
+
+void TBasePaymentDocWnd::ReleaseLoadedParent() {
+    if (!LoadedParent)
+        return;
+    // The edited document is the caller's: it leaves the parent's list
+    // before the parent dies.
+    if (TPaymentDocument* document = GetDocument();
+        document != nullptr && document->GetParentInvoice() == LoadedParent.get()) {
+        if (auto* list = dynamic_cast<TBasicObjectList*>(document->GetParent())) {
+            list->SetItemsOwned(false);
+            list->DeleteItem(document);
+        }
+        document->SetParent(nullptr);
+    }
+    LoadedParent.reset();
+}
+
+void TBasePaymentDocWnd::SetMode(int mode) {
+    ReleaseLoadedParent();
+    Snapshot.reset();
+    Strict = false;
+    TObjectBaseWnd::SetMode(mode);
+}
+
+// --- Closing ---
+
+void TBasePaymentDocWnd::done(int result) {
+    bool close = false;
+    bool saved = false;
+    RunShowingErrors([&] {
+        if (result == QDialog::Accepted) {
+            Strict = false;
+            close = Accept();
+            saved = close;
+        } else {
+            close = Discard();
+            if (close && Printed)
+                result = QDialog::Accepted;
+        }
+    });
+    if (!close)
+        return;
+    if (!saved)
+        RunShowingErrors([this] { RestoreSnapshot(); });
+    TObjectBaseWnd::done(result);
+}
+
+// --- Handlers ---
+
+void TBasePaymentDocWnd::BOKClick() {
+    done(QDialog::Accepted);
+}
+
+void TBasePaymentDocWnd::BCancelClick() {
+    done(QDialog::Rejected);
+}
+
+void TBasePaymentDocWnd::BPrinterClick() {
+    RunShowingErrors([this] { PrinterSetup(); });
+}
+
+void TBasePaymentDocWnd::BPreviewClick() {
+    RunShowingErrors([this] { Preview(true, false); });
+}
+
+void TBasePaymentDocWnd::BPrintClick() {
+    RunShowingErrors([this] { Print(true, false); });
+}
+
+void TBasePaymentDocWnd::BPDFClick() {
+    PopupAtControl(BPDF, PdfMenu);
+}
+
+void TBasePaymentDocWnd::RunPdf(bool sign) {
+    Strict = true;
+    RunShowingErrors([&] { DoPDF(true, false, false, sign, false); });
+}
+
+void TBasePaymentDocWnd::popSaveAsPdfClick() {
+    RunPdf(false);
+}
+
+void TBasePaymentDocWnd::popSaveAsSignedPdfClick() {
+    RunPdf(true);
+}
+
+// --- Validation and saving ---
+
+bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const QString& error) {
+    if (!check)
+        return true;
+    if (Strict) {
+        ErrorMsg(error);
+        return false;
+    }
+    return MsgBox(question, kMbYesNo | kMbIconExclamation) != kIdNo;
+}
+
+bool TBasePaymentDocWnd::ValidateObject(bool) {
+    TPaymentDocument* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr ||
+        document->GetPaymentData() == nullptr)
+        return false;
+    document->GetPaymentData()->AmountFromInvoice = AmountFromParentBox->isChecked();
+    document->SetCurrency(static_cast<uint32_t>(CurrencyEdit->GetCurrencyId()));
+    document->SetAmount(LocalTextToCurrency(AmountEdit->text().toStdString()));
+    document->GetData()->PrintWithPayment = PrintWithParentBox->isChecked();
+    document->GetData()->Agreement = AgreementEdit->text().toStdU16String();
+    return true;
+}
+
+bool TBasePaymentDocWnd::CheckNumberDuplicates() {
+    const TPaymentDocument* document = GetDocument();
+    const TBasicInvoice* parent = document != nullptr ? document->GetParentInvoice() : nullptr;
+    if (parent == nullptr || document->GetData() == nullptr)
+        return true;
+    const QString number = Lower(document->GetData()->Number.GetValue());
+    if (number.isEmpty())
+        return true;
+    if (parent->GetData() != nullptr && Lower(parent->GetData()->Number.GetValue()) == number) {
+        ErrorMsg(Text("ErrorParentDuplication"));
+        return false;
+    }
+    if (const TPaymentReceiptsList* receipts = parent->GetPaymentReceipts()) {
+        for (int32_t i = 0; i < receipts->GetCount(); ++i) {
+            const TPaymentReceipt* other = receipts->TypedItem(i);
+            if (other == nullptr || other == document || other->IsDeleted ||
+                other->GetData() == nullptr)
+                continue;
+            if (Lower(other->GetData()->Number.GetValue()) == number) {
+                ErrorMsg(Text("ErrorSiblingDuplication"));
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+bool TBasePaymentDocWnd::SaveObject(bool) {
+    TWaitCursor wait;
+    TPaymentDocument* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr)
+        return false;
+
+    // Up to the store any failure ends the save with the window open.
+    bool replace = false;
+    bool stored = false;
+    RunShowingErrors([&] {
+        if (!ValidateObject(true) || !CheckNumberDuplicates())
+            return;
+        if (document->GetKind() != kDocRemittance) {
+            PostNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, *document);
+            const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
+            if (answer == Network::ReplyWords::kYes) {
+                const std::u16string prompt =
+                    GLS_LngStrW(kSection, "ReplacePrompt", document->GetData()->Number.GetValue());
+                if (MsgBox(prompt, kMbYesNo | kMbIconQuestion) != kIdYes)
+                    return;
+                replace = true;
+            }
+        }
+        if (document->Id != 0) {
+            TSmartColsRange columns = document->GetChangedColumns();
+            columns.Include(0);
+            document->SetChangedColumns(columns);
+            document->SaveWithChildren(true, std::nullopt);
+        } else {
+            if (document->IsNew)
+                SetOwnerLink();
+            StoredId = document->CreateWithChildren(std::nullopt, std::nullopt);
+            document->IsNew = false;
+        }
+        stored = true;
+    });
+    if (!stored)
+        return false;
+
+    // Stored: what follows cannot undo that; a failure is shown and the save
+    // still counts.
+    if (replace) {
+        RunShowingErrors([&] {
+            PostNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            DatabaseClient()->PostText();
+        });
+    }
+    SaveData(false);
+    RunShowingErrors([] { RefreshOpenDocumentList("TSlipsListWnd"); });
+    return true;
+}
+
+// --- Controls ---
+
+void TBasePaymentDocWnd::LoadControls(bool first) {
+    TPaymentDocument* document = GetDocument();
+    if (document == nullptr || document->GetData() == nullptr ||
+        document->GetPaymentData() == nullptr)
+        return;
+    if (first && HasOwnerLink() && document->GetParentInvoice() == nullptr) {
+        uint32_t typeId = 0;
+        uint32_t objectId = 0;
+        if (RequestParentDocument(GetOwnerId(), typeId, objectId) && typeId != 0) {
+            std::unique_ptr<TBasicDataObject> object = CreateDataObject(typeId, false);
+            if (auto* parent = dynamic_cast<TBasicInvoice*>(object.get())) {
+                parent->Id = objectId;
+                parent->Load(0);
+                if (TBasicObjectList* list = parent->GetPaymentReceipts())
+                    list->ClearItems();
+                if (TBasicObjectList* list = parent->GetRemittanceForms())
+                    list->ClearItems();
+                object.release();
+                LoadedParent.reset(parent);
+                AttachToLoadedParent(*parent);
+            }
+        }
+    }
+    const TBasicInvoice* parent = document->GetParentInvoice();
+    PrintWithParentBox->setChecked(parent != nullptr &&
+                                   document->GetData()->PrintWithPayment.GetValue());
+    WideString parentNumber;
+    if (parent != nullptr && parent->GetData() != nullptr)
+        parentNumber = parent->GetData()->Number.GetValue();
+    AttachedToLabel->setText(
+        QString::fromStdU16String(GLS_LngStrW(kSection, "LAttachedTo", parentNumber)));
+    AmountEdit->setText(
+        QString::fromStdString(FormatCurrencyValue(document->GetAmount(), 2, true)));
+    CurrencyEdit->SetCurrencyId(static_cast<int>(document->GetCurrency()));
+    AmountFromParentBox->setChecked(parent != nullptr &&
+                                    document->GetPaymentData()->AmountFromInvoice.GetValue());
+    AgreementEdit->setText(QString::fromStdU16String(document->GetData()->Agreement.GetValue()));
+}
+
+void TBasePaymentDocWnd::UpdateControls() {
+    const TPaymentDocument* document = GetDocument();
+    const bool attached = document != nullptr && document->GetParentInvoice() != nullptr;
+    AttachedToLabel->setEnabled(attached);
+    PrintWithParentBox->setEnabled(attached);
+    AmountFromParentBox->setEnabled(attached);
+    const bool own = !attached || !AmountFromParentBox->isChecked();
+    AmountEdit->setEnabled(own);
+    CurrencyEdit->SetEnabled(own);
+}
+
+void TBasePaymentDocWnd::ApplyAmountFromParent() {
+    if (!AmountFromParentBox->isEnabled())
+        return;
+    const bool fromParent = AmountFromParentBox->isChecked();
+    AmountEdit->setEnabled(!fromParent);
+    CurrencyEdit->SetEnabled(!fromParent);
+    TPaymentDocument* document = GetDocument();
+    if (!fromParent || document == nullptr || document->GetPaymentData() == nullptr)
+        return;
+    TPaymentDocumentData& payment = *document->GetPaymentData();
+    const bool previous = payment.AmountFromInvoice.GetValue();
+    payment.AmountFromInvoice = true;
+    const Money amount = document->GetAmount();
+    const uint32_t currency = document->GetCurrency();
+    payment.AmountFromInvoice = previous;
+    AmountEdit->setText(QString::fromStdString(FormatCurrencyValue(amount, 2, true)));
+    CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
+}
+
+// --- Snapshot ---
+
+void TBasePaymentDocWnd::TakeSnapshot() {
+    const TPaymentDocument* document = GetDocument();
+    if (document == nullptr || document->GetParentInvoice() == nullptr)
+        return;
+    Snapshot.reset();
+    std::unique_ptr<TBasicDataObject> copy = CreateDataObject(document->TypeId, false);
+    auto* typed = dynamic_cast<TPaymentDocument*>(copy.get());
+    if (typed == nullptr)
+        return;
+    typed->CopyValues(*document, false, false);
+    copy.release();
+    Snapshot.reset(typed);
+}
+
+void TBasePaymentDocWnd::RestoreSnapshot() {
+    TPaymentDocument* document = GetDocument();
+    if (document == nullptr || document->GetParentInvoice() == nullptr || !Snapshot)
+        return;
+    document->CopyValues(*Snapshot, false, false);
+}
+
+// --- Output ---
+
+template <typename TOutput>
+void TBasePaymentDocWnd::RunOutput(TOutput output) {
+    Strict = true;
+    const bool wasPrinted = Printed;
+    Printed = false;
+    try {
+        output();
+    } catch (...) {
+        if (Printed)
+            TakeSnapshot();
+        else
+            Printed = wasPrinted;
+        throw;
+    }
+    if (Printed)
+        TakeSnapshot();
+    else
+        Printed = wasPrinted;
+}
+
+void TBasePaymentDocWnd::Print(bool saveFirst, bool reopen) {
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckSlipPaperSize())
+        return;
+    RunOutput([&] { TObjectBaseWnd::Print(saveFirst, reopen); });
+}
+
+void TBasePaymentDocWnd::Preview(bool saveFirst, bool reopen) {
+    if (!TInvoiceScript::CheckSlipPaperSize())
+        return;
+    TObjectBaseWnd::Preview(saveFirst, reopen);
+}
+
+void TBasePaymentDocWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    if (!CanDoPDF(email))
+        return;
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckSlipPaperSize())
+        return;
+    RunOutput([&] { TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email); });
+}

@@ -1,0 +1,147 @@
+#pragma once
+
+// TBasePaymentDocWnd: the base of the editors of payment documents, the cash
+// voucher editor TPaymentReceiptWnd and the remittance form editor. On
+// TObjectBaseWnd it adds what both share: the amount, currency and agreement
+// controls and the link to the parent invoice; loading that parent when a
+// document is opened on its own; the save with its number check against the
+// database (cash vouchers only) and the checks of an attached voucher's
+// number against its parent and siblings; output behind the A4 paper check;
+// and the undo of the edits made to a document that lives inside its parent
+// invoice when the user cancels. Texts: section BASEPAYMENTDOCWND, which the
+// subclasses' sections include.
+//
+// A subclass puts its controls into Body, points the six shared control
+// fields at its own, and fills in GetDocument, the owner link and
+// BuildDocument. Errors: every handler catches what the data layer throws
+// and shows it; SaveObject catches it too and answers false, leaving the
+// window open with the user's data. GUI thread only.
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+
+#include "shell/object_base_wnd.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class TBasicInvoice;
+class TCurrencyFrame;
+class TPaymentDocument;
+
+class TBasePaymentDocWnd : public TObjectBaseWnd {
+    Q_OBJECT
+
+  public:
+    explicit TBasePaymentDocWnd(QWidget* parent = nullptr);
+    ~TBasePaymentDocWnd() override;
+
+    // Lets go of the loaded parent (the edited document leaves it first),
+    // then the base's SetMode.
+    void SetMode(int mode) override;
+    // ValidateObject with checks, the numbers of an attached voucher, the
+    // number check against the database with ReplacePrompt (not for a
+    // remittance form), the insert (owner link first) or the save of the
+    // changed columns, the removal of the other documents bearing the
+    // number when the user chose so, and the data file. True when stored;
+    // a failing request shows its message and answers false.
+    bool SaveObject(bool accepting) override;
+    // The shared controls into the document; true. The subclasses add
+    // their fields and, with `check`, their prompts.
+    bool ValidateObject(bool check) override;
+    // Only after the A4 paper check; printing and PDF run strict (a blank
+    // field refuses) and a printed state becomes what a cancel restores.
+    void Print(bool saveFirst, bool reopen) override;
+    void Preview(bool saveFirst, bool reopen) override;
+    void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
+    // The texts of the buttons and the menu from BASEPAYMENTDOCWND.
+    void OnShellLoaded() override;
+
+    // The controls from the document; with `first` the parent of a document
+    // opened on its own is loaded (sub-action 11) when it has an owner link.
+    virtual void LoadControls(bool first);
+    // The edited document; null when the window edits nothing.
+    virtual TPaymentDocument* GetDocument() const = 0;
+    // Enabled state of the shared controls by the parent and the
+    // amount-from-parent box.
+    virtual void UpdateControls();
+    // While the amount-from-parent box is enabled: the amount and currency
+    // are editable exactly when it is unchecked, and show the parent's
+    // values while it is checked.
+    virtual void ApplyAmountFromParent();
+    // Before a new attached document is first stored: the owner link := the
+    // parent's invoice-data id.
+    virtual void SetOwnerLink() = 0;
+    // Puts the edited document into the loaded parent's list of its kind.
+    virtual void AttachToLoadedParent(TBasicInvoice& parent) = 0;
+    virtual bool HasOwnerLink() const = 0;
+    virtual uint32_t GetOwnerId() const = 0;
+    // False, after ErrorParentDuplication or ErrorSiblingDuplication, when
+    // an attached document's non-empty number equals (in lower case) its
+    // parent's or another voucher's of the parent.
+    virtual bool CheckNumberDuplicates();
+    // For an attached document: a copy of its values, which RestoreSnapshot
+    // writes back.
+    virtual void TakeSnapshot();
+    virtual void RestoreSnapshot();
+    // The answer to a blank field: true when `check` is off; in strict mode
+    // `error` is shown and the answer is false; otherwise the Yes/No
+    // `question`, false on No.
+    bool ConfirmBlank(bool check, const QString& question, const QString& error);
+
+    // --- Components ---
+    QWidget* Body = nullptr;
+    QPushButton* BPrinter = nullptr;
+    QPushButton* BPreview = nullptr;
+    QPushButton* BPrint = nullptr;
+    QPushButton* BPDF = nullptr;
+    QPushButton* BOK = nullptr;
+    QPushButton* BCancel = nullptr;
+    QMenu* PdfMenu = nullptr;
+    QAction* popSaveAsPdf = nullptr;
+    QAction* popSaveAsSignedPdf = nullptr;
+
+    // The subclass's shared controls.
+    QLabel* AttachedToLabel = nullptr;
+    QCheckBox* PrintWithParentBox = nullptr;
+    QLineEdit* AmountEdit = nullptr;
+    QCheckBox* AmountFromParentBox = nullptr;
+    TCurrencyFrame* CurrencyEdit = nullptr;
+    QLineEdit* AgreementEdit = nullptr;
+
+    // --- Fields ---
+    // Set while printing or writing a PDF; cleared by the save button.
+    bool Strict = false;
+    // The parent loaded by LoadControls; owned.
+    std::unique_ptr<TBasicInvoice> LoadedParent;
+    // The attached document's values a cancel restores; owned.
+    std::unique_ptr<TPaymentDocument> Snapshot;
+
+    // --- Handlers ---
+    void BOKClick();
+    void BCancelClick();
+    void BPrinterClick();
+    void BPreviewClick();
+    void BPrintClick();
+    void BPDFClick();
+    void popSaveAsPdfClick();
+    void popSaveAsSignedPdfClick();
+
+  protected:
+    // Save closes only when the save succeeds; anything else closes after
+    // Discard (with OK when printed meanwhile) and restores the parent's
+    // copy of an attached document.
+    void done(int result) override;
+
+  private:
+    void ReleaseLoadedParent();
+    void RunPdf(bool sign);
+    // Runs the base's output with the printed-flag handling: a printed
+    // document's state becomes the one a cancel restores.
+    template <typename TOutput>
+    void RunOutput(TOutput output);
+};

@@ -1,0 +1,311 @@
+// The cash voucher editor and the payment-document editor base under it:
+// the number check against the database with ReplacePrompt, the numbers of
+// an attached voucher against its parent, a failed insert, the data file,
+// the direction switch, the pick buttons, the blank-field prompts (asked on
+// save, refused in output), and the undo of a cancelled edit of an attached
+// voucher.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "editors/payment_receipt_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "framework/objects/object_factory.h"
+#include "lists/currency_frame.h"
+#include "model/payment_document.h"
+#include "shell/services/application_services.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class PaymentReceiptWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor = std::make_unique<TPaymentReceiptWnd>();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // A new voucher of the kind, standing alone, with both parties and an
+    // amount of 123.45 PLN.
+    static std::unique_ptr<TPaymentReceipt> NewVoucher(uint32_t kind,
+                                                       const std::u16string& number) {
+        auto voucher = std::unique_ptr<TPaymentReceipt>(static_cast<TPaymentReceipt*>(
+            CreateDataObject(ObjectType::kPaymentReceipt, false).release()));
+        voucher->IsNew = true;
+        FillVoucher(*voucher, kind, number);
+        return voucher;
+    }
+    static void FillVoucher(TPaymentReceipt& voucher, uint32_t kind, const std::u16string& number) {
+        TBasicDocumentData& data = *voucher.GetData();
+        data.Kind = kind;
+        data.Number = number;
+        data.Currency = 1u;
+        data.IssueDate = kToday;
+        TPaymentDocumentData& payment = *voucher.GetPaymentData();
+        payment.RemitterFromInvoice = false;
+        payment.RecipientFromInvoice = false;
+        payment.AmountFromInvoice = false;
+        payment.Remitter = u"Sklep Pod Lipą, Rynek 1, Kraków";
+        payment.Recipient = u"Hurtownia Zenit, ul. Długa 5, Warszawa";
+        payment.Amount = 1234500;
+    }
+
+    // The editor on the voucher as the services open it (mode 2), with the
+    // voucher's number typed over the proposal.
+    void Open(TPaymentReceipt& voucher) {
+        editor->GivenObject = &voucher;
+        editor->StoredId = 0;
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText(
+            QString::fromStdU16String(voucher.GetData()->Number.GetValue()));
+    }
+
+    uint32_t StoreVoucher(const std::u16string& number) {
+        std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, number);
+        return voucher->CreateWithChildren(std::nullopt, std::nullopt);
+    }
+
+    bool IsStored(uint32_t id) {
+        TPaymentReceipt voucher;
+        voucher.Id = id;
+        try {
+            voucher.Load(0);
+        } catch (const std::exception&) {
+            return false;
+        }
+        return true;
+    }
+
+    std::unique_ptr<TPaymentReceiptWnd> editor;
+};
+
+TEST_F(PaymentReceiptWnd, ANumberUsedElsewhereAsksReplacePromptNoStoresNothingYesReplaces) {
+    const uint32_t otherId = StoreVoucher(u"KP/5/2026");
+    for (bool agree : {false, true}) {
+        SCOPED_TRACE(agree ? "Yes" : "No");
+        std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/5/2026");
+        Open(*voucher);
+        editor->show();
+        seam_->Log.clear();
+        {
+            TBoxAnswers boxes({agree ? QMessageBox::Yes : QMessageBox::No});
+            QTest::mouseClick(editor->BOK, Qt::LeftButton);
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find("KP/5/2026"), std::string::npos) << boxes.texts[0];
+            EXPECT_NE(boxes.texts[0].find("Overwrite"), std::string::npos) << boxes.texts[0];
+        }
+        EXPECT_EQ(seam_->Service(5).size(), 1u);
+        if (!agree) {
+            EXPECT_TRUE(editor->isVisible());
+            EXPECT_EQ(editor->StoredId, 0u);
+            EXPECT_EQ(seam_->Count(4), 0);
+            EXPECT_TRUE(seam_->Service(6).empty());
+            EXPECT_TRUE(IsStored(otherId));
+            editor->hide();
+        } else {
+            EXPECT_FALSE(editor->isVisible());
+            EXPECT_NE(editor->StoredId, 0u);
+            EXPECT_EQ(seam_->Service(6).size(), 1u);
+            EXPECT_FALSE(IsStored(otherId));
+            EXPECT_TRUE(IsStored(editor->StoredId));
+        }
+    }
+}
+
+TEST_F(PaymentReceiptWnd, SaveWritesTheDataFileAndAFailedInsertSendsNoReplacement) {
+    ASSERT_TRUE(SaveData(true));
+    const std::string before = DataFileBytes();
+    StoreVoucher(u"KP/6/2026");
+    {
+        std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/6/2026");
+        Open(*voucher);
+        editor->show();
+        seam_->Log.clear();
+        seam_->FailCreate = true;
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BOK, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->StoredId, 0u);
+        EXPECT_TRUE(seam_->Service(6).empty());
+        EXPECT_EQ(editor->ERemitter->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
+        editor->hide();
+    }
+    seam_->FailCreate = false;
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/7/2026");
+    Open(*voucher);
+    editor->show();
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BOK, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_NE(editor->StoredId, 0u);
+    EXPECT_FALSE(voucher->IsNew);
+    EXPECT_NE(DataFileBytes(), before);
+}
+
+TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsParentAndSiblingsInLowerCase) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"KP/1");
+    TPaymentReceipt* sibling = invoice->AddKP();
+    FillVoucher(*sibling, 11, u"KP/2");
+    TPaymentReceipt* voucher = invoice->AddKP();
+    FillVoucher(*voucher, 11, u"");
+    struct Case {
+        const char* number;
+        const char* error;  // null: the check passes
+    } cases[] = {{"kp/1", "same sequential number as its parent"},
+                 {"Kp/2", "another document attached"},
+                 {"kp/3", nullptr},
+                 {"", nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.number);
+        voucher->GetData()->Number = QString(c.number).toStdU16String();
+        editor->GivenObject = voucher;
+        editor->SetMode(2);
+        TBoxAnswers boxes;
+        EXPECT_EQ(editor->CheckNumberDuplicates(), c.error == nullptr);
+        if (c.error == nullptr) {
+            EXPECT_TRUE(boxes.texts.empty());
+        } else {
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_NE(boxes.texts[0].find(c.error), std::string::npos) << boxes.texts[0];
+        }
+    }
+}
+
+TEST_F(PaymentReceiptWnd, SwitchingDirectionSwapsTheTextsChangesTheKindAndTheWorkingPickButton) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"");
+    editor->GivenObject = voucher.get();
+    editor->SetMode(2);
+    EXPECT_EQ(editor->CBDocType->currentIndex(), 0);
+    EXPECT_TRUE(editor->SBRemitter->isEnabled());
+    EXPECT_FALSE(editor->SBRecipient->isEnabled());
+    EXPECT_TRUE(editor->CBDocType->isEnabled());
+    EXPECT_FALSE(editor->CBAmountFromParent->isEnabled());
+    EXPECT_TRUE(editor->EAmount->isEnabled());
+    EXPECT_EQ(editor->EAmount->text().toStdString(), "123.45");
+
+    editor->CBDocType->setCurrentIndex(1);
+    editor->CBDocTypeSelect();
+    EXPECT_EQ(voucher->GetKind(), 12u);
+    EXPECT_EQ(editor->ERemitter->text().toStdString(), "Hurtownia Zenit, ul. Długa 5, Warszawa");
+    EXPECT_EQ(editor->ERecipient->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
+    EXPECT_FALSE(editor->SBRemitter->isEnabled());
+    EXPECT_TRUE(editor->SBRecipient->isEnabled());
+
+    editor->CBDocType->setCurrentIndex(0);
+    editor->CBDocTypeSelect();
+    EXPECT_EQ(voucher->GetKind(), 11u);
+    EXPECT_EQ(editor->ERemitter->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
+    // Choosing the shown direction again changes nothing.
+    editor->CBDocTypeSelect();
+    EXPECT_EQ(editor->ERemitter->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
+}
+
+TEST_F(PaymentReceiptWnd, AnAttachedVoucherKeepsItsDirectionAndACancelRestoresTheParentsCopy) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
+    TPaymentReceipt* voucher = invoice->AddKP();
+    FillVoucher(*voucher, 11, u"KP/1/2026");
+    voucher->GetData()->Agreement = u"FV/1/2026";
+    Open(*voucher);
+    EXPECT_FALSE(editor->CBDocType->isEnabled());
+    EXPECT_TRUE(editor->CBAmountFromParent->isEnabled());
+    EXPECT_NE(editor->LAttachedTo->text().toStdString().find("FV/1/2026"), std::string::npos);
+
+    // Taking the amount from the invoice shows the invoice's gross amount.
+    editor->CBAmountFromParent->setChecked(true);
+    editor->ApplyAmountFromParent();
+    EXPECT_FALSE(editor->EAmount->isEnabled());
+    EXPECT_EQ(editor->EAmount->text().toStdString(), "369.00");
+
+    editor->show();
+    editor->EAgreement->setText("changed");
+    editor->ERemitter->setText("someone else");
+    ASSERT_TRUE(editor->ValidateObject(false));
+    EXPECT_EQ(voucher->GetData()->Agreement.GetValue(), u"changed");
+    QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(voucher->GetData()->Agreement.GetValue(), u"FV/1/2026");
+    EXPECT_EQ(voucher->GetPaymentData()->Remitter.GetValue(), u"Sklep Pod Lipą, Rynek 1, Kraków");
+    EXPECT_FALSE(voucher->GetPaymentData()->AmountFromInvoice.GetValue());
+}
+
+TEST_F(PaymentReceiptWnd, ABlankPayerAsksOnSaveAndRefusesInOutputABlankNumberAlwaysRefuses) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/9/2026");
+    Open(*voucher);
+    editor->ERemitter->setText("  ");
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_FALSE(editor->ValidateObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Payer's name/address has not been entered. Continue anyway?");
+    }
+    {
+        TBoxAnswers boxes({QMessageBox::Yes});
+        EXPECT_TRUE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    editor->Strict = true;
+    {
+        TBoxAnswers boxes;
+        EXPECT_FALSE(editor->ValidateObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Payer's name/address has not been entered.");
+    }
+    editor->Strict = false;
+    editor->ERemitter->setText("Sklep");
+    editor->SerialNoFrame->ESerialNo->setText("");
+    {
+        TBoxAnswers boxes;
+        EXPECT_FALSE(editor->ValidateObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "You cannot save a payment receipt without a seqential number.");
+    }
+}
+
+TEST_F(PaymentReceiptWnd, AStoredAttachedVoucherOpenedAloneLoadsItsParent) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
+    TPaymentReceipt* attached = invoice->AddKP();
+    FillVoucher(*attached, 11, u"KP/3/2026");
+    const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+    ASSERT_NE(invoiceId, 0u);
+    const uint32_t voucherId = attached->Id;
+    ASSERT_NE(voucherId, 0u);
+
+    editor->StoredId = voucherId;
+    editor->SetMode(1);
+    ASSERT_NE(editor->LoadedParent, nullptr);
+    EXPECT_EQ(editor->Document->GetParentInvoice(), editor->LoadedParent.get());
+    EXPECT_NE(editor->LAttachedTo->text().toStdString().find("FV/3/2026"), std::string::npos);
+    EXPECT_FALSE(editor->CBDocType->isEnabled());
+    // A new edit lets go of the parent without taking the voucher along.
+    std::unique_ptr<TPaymentReceipt> other = NewVoucher(12, u"");
+    editor->GivenObject = other.get();
+    editor->SetMode(2);
+    EXPECT_EQ(editor->LoadedParent, nullptr);
+    EXPECT_EQ(editor->CBDocType->currentIndex(), 1);
+}
+
+TEST_F(PaymentReceiptWnd, Screenshot) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"KP/12/2026");
+    voucher->GetData()->Agreement = u"FV/12/2026";
+    Open(*voucher);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    SaveScreenshot(editor.get(), "payment_receipt_wnd");
+    editor->hide();
+}
+
+}  // namespace
