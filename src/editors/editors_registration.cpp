@@ -39,6 +39,9 @@ void RegisterEditorWindows() {
     RegisterFrame<TRRPrintedByFrame>("TRRPrintedByFrame");
     RegisterFrame<TInvoiceModeFrame>("TInvoiceModeFrame");
     RegisterFrame<TSerialNoModeFrame>("TSerialNoModeFrame");
+    RegisterFrame<TRemittanceTypeFrame>("TRemittanceTypeFrame");
+    RegisterFrame<TRemittancePurposeFrame>("TRemittancePurposeFrame");
+    RegisterFrame<TRemittancePaymentModeFrame>("TRemittancePaymentModeFrame");
     Register<TSeqNoTemplatesWnd>("TSeqNoTemplatesWnd");
     Register<TInvoiceModeInfoWnd>("TInvoiceModeInfoWnd");
     Register<TInvoiceModeChartWnd>("TInvoiceModeChartWnd");

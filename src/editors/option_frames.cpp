@@ -45,6 +45,11 @@ TOptionComboFrame::TOptionComboFrame(const QString& name, const QString& comboNa
     });
 }
 
+void TOptionComboFrame::LoadItemsFrom(const char* section) {
+    for (int i = 0; i < FCombo->count(); ++i)
+        FCombo->setItemText(i, ItemText(section, FCombo->objectName(), i));
+}
+
 int TOptionComboFrame::GetValue() const {
     const int index = FCombo->currentIndex();
     if (index < 0 || index >= static_cast<int>(FValues.size()))
@@ -136,3 +141,24 @@ void TInvoiceModeFrame::ShowInfo() {
 
 TCurrencyRecalcModeFrame::TCurrencyRecalcModeFrame(QWidget* parent)
     : TOptionComboFrame("CurrencyRecalcModeFrame", "CBCurrencyRecalcMode", {1, 2, 3}, 0, parent) {}
+
+TRemittanceTypeFrame::TRemittanceTypeFrame(QWidget* parent)
+    : TOptionComboFrame("RemittanceTypeFrame", "CBRemittanceType", {1, 0}, 0, parent) {
+    LoadItemsFrom("SETTINGSPAGESLIPS");
+}
+
+TRemittancePurposeFrame::TRemittancePurposeFrame(QWidget* parent)
+    : TOptionComboFrame("RemittancePurposeFrame", "CBRemittancePurpose", {0, 1}, 0, parent) {
+    LoadItemsFrom("SETTINGSPAGESLIPS");
+}
+
+TRemittancePaymentModeFrame::TRemittancePaymentModeFrame(QWidget* parent)
+    : TOptionComboFrame("RemittancePaymentModeFrame", "CBRemittancePaymentMode", {1, 0}, 0,
+                        parent) {
+    LoadItemsFrom("SETTINGSPAGESLIPS");
+}
+
+TPaymentDocumentTypeFrame::TPaymentDocumentTypeFrame(QWidget* parent)
+    : TOptionComboFrame("PaymentDocumentTypeFrame", "CBDocumentType", {0, 11, 12, 13}, 0, parent) {
+    LoadItemsFrom("SLIPSLISTWND");
+}

@@ -50,6 +50,11 @@ class TOptionComboFrame : public QWidget, public TOptionComboTarget {
     void Changed();
 
   protected:
+    // Sets the items' texts from `section` (key: the combo's objectName)
+    // for a frame whose texts live in the section of the window that shows
+    // it; the selection stays.
+    void LoadItemsFrom(const char* section);
+
     QComboBox* FCombo;
 
   private:
@@ -145,4 +150,32 @@ class TInvoiceModeFrame : public TOptionComboFrame {
 class TCurrencyRecalcModeFrame : public TOptionComboFrame {
   public:
     explicit TCurrencyRecalcModeFrame(QWidget* parent = nullptr);
+};
+
+// Default transaction type of new remittance forms: "outgoing" 1,
+// "incoming" 0. Items from SETTINGSPAGESLIPS.
+class TRemittanceTypeFrame : public TOptionComboFrame {
+  public:
+    explicit TRemittanceTypeFrame(QWidget* parent = nullptr);
+};
+
+// Default purpose of new remittance forms: "customer" 0, "post/courier" 1.
+// Items from SETTINGSPAGESLIPS.
+class TRemittancePurposeFrame : public TOptionComboFrame {
+  public:
+    explicit TRemittancePurposeFrame(QWidget* parent = nullptr);
+};
+
+// Default payment mode of new remittance forms: "bank transfer" 1, "cash"
+// 0. Items from SETTINGSPAGESLIPS.
+class TRemittancePaymentModeFrame : public TOptionComboFrame {
+  public:
+    explicit TRemittancePaymentModeFrame(QWidget* parent = nullptr);
+};
+
+// The kind of payment documents a list shows: "All" 0, incoming cash
+// vouchers 11, outgoing 12, remittance forms 13. Items from SLIPSLISTWND.
+class TPaymentDocumentTypeFrame : public TOptionComboFrame {
+  public:
+    explicit TPaymentDocumentTypeFrame(QWidget* parent = nullptr);
 };
