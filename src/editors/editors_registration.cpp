@@ -9,6 +9,7 @@
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/option_frames.h"
 #include "editors/payment_receipt_wnd.h"
+#include "editors/print_payment_docs_wnd.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -51,4 +52,5 @@ void RegisterEditorWindows() {
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
+    Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
 }

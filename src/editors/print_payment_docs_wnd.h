@@ -1,0 +1,47 @@
+#pragma once
+
+// TPrintPaymentDocsWnd: the options the payment-document list asks for
+// before it prints several documents: all visible rows or the selected ones,
+// and whether remittance forms print on prepared forms. The second starts
+// from SPECIALS/RemittancePrintOnForm and is never written back: it holds
+// for that one printing. Texts: section PRINTPAYMENTDOCSWND. Kept by the
+// window registry as "TPrintPaymentDocsWnd". GUI thread only.
+
+#include <QDialog>
+
+#include "shell/base_form.h"
+
+class QCheckBox;
+class QGroupBox;
+class QPushButton;
+class QRadioButton;
+
+class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
+    Q_OBJECT
+
+  public:
+    explicit TPrintPaymentDocsWnd(QWidget* parent = nullptr);
+
+    // After the dialog closed: print on prepared forms, selected rows only.
+    virtual bool GetPrintOnForm() const;
+    virtual bool GetSelectedOnly() const;
+
+    void OnShellLoaded() override;
+
+    // Accepts (the print result) only when the printer's sheet is A4 or
+    // larger; otherwise the paper message is shown and the dialog stays.
+    void BPrintClick();
+    void BPrinterClick();
+
+    QGroupBox* GBRange = nullptr;
+    QRadioButton* RBAll = nullptr;
+    QRadioButton* RBSelected = nullptr;
+    QGroupBox* GBRemittances = nullptr;
+    QCheckBox* CBPrintOnForm = nullptr;
+    QPushButton* BPrinter = nullptr;
+    QPushButton* BPrint = nullptr;
+    QPushButton* BCancel = nullptr;
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+};
