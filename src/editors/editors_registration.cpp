@@ -10,6 +10,7 @@
 #include "editors/option_frames.h"
 #include "editors/payment_receipt_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/remittance_wnd.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -53,4 +54,5 @@ void RegisterEditorWindows() {
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    Register<TRemittanceWnd>("TRemittanceWnd");
 }

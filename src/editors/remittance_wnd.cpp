@@ -1,0 +1,418 @@
+#include "editors/remittance_wnd.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editors/invoice_base_wnd.h"
+#include "layout/remittance_form_script.h"
+#include "lists/currency_frame.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/base_document.h"
+#include "model/customer.h"
+#include "model/payment_document.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
+#include "shell/message_boxes.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "REMITTANCEWND";
+constexpr uint32_t kCustomerNameField = 422;
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QComboBox* MakeCombo(QWidget* parent, const char* name, bool editable) {
+    auto* combo = new QComboBox(parent);
+    combo->setObjectName(name);
+    combo->setEditable(editable);
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    return combo;
+}
+
+QToolButton* MakePickButton(QWidget* parent, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText("...");
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
+}
+
+// Replaces the list of an editable combo and keeps its text.
+void SetList(QComboBox* combo, const QStringList& items) {
+    const QString text = combo->currentText();
+    combo->clear();
+    combo->addItems(items);
+    combo->setCurrentIndex(-1);
+    combo->setEditText(text);
+}
+
+void SetText(QComboBox* combo, const WideString& text) {
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QString::fromStdU16String(text));
+}
+
+WideString Trimmed(const QComboBox* combo) {
+    return combo->currentText().trimmed().toStdU16String();
+}
+
+// A simple combo is an edit without its list; a drop-down one shows it.
+void SetSimple(QComboBox* combo, bool simple) {
+    combo->setMaxVisibleItems(simple ? 1 : 10);
+    combo->setProperty("simple", simple);
+}
+
+}  // namespace
+
+TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
+    setObjectName("RemittanceWnd");
+    TypeId = ObjectType::kRemittanceForm;
+    resize(620, 520);
+
+    auto* layout = new QVBoxLayout(Body);
+    layout->setContentsMargins(8, 8, 8, 0);
+    GBForm = new QGroupBox(Body);
+    GBForm->setObjectName("GBForm");
+    auto* grid = new QGridLayout(GBForm);
+    CBRecipient = MakeCombo(GBForm, "CBRecipient", true);
+    SBRecipient = MakePickButton(GBForm, "SBRecipient");
+    LRecipient = MakeLabel(GBForm, "LRecipient", CBRecipient);
+    CBRecipientsAccount = MakeCombo(GBForm, "CBRecipientsAccount", true);
+    LRecipientsAccount = MakeLabel(GBForm, "LRecipientsAccount", CBRecipientsAccount);
+    EAmount = new QLineEdit(GBForm);
+    EAmount->setObjectName("EAmount");
+    EAmount->setAlignment(Qt::AlignRight);
+    LAmount = MakeLabel(GBForm, "LAmount", EAmount);
+    CurrencyFrame = new TCurrencyFrame(GBForm);
+    CurrencyFrame->setObjectName("CurrencyFrame");
+    LCurrency = MakeLabel(GBForm, "LCurrency", CurrencyFrame->EISO);
+    CBPaymentMode = MakeCombo(GBForm, "CBPaymentMode", false);
+    CBPaymentMode->addItems({QString(), QString()});
+    LPaymentMode = MakeLabel(GBForm, "LPaymentMode", CBPaymentMode);
+    CBRemittersAccount = MakeCombo(GBForm, "CBRemittersAccount", true);
+    LRemittersAccount = MakeLabel(GBForm, "LRemittersAccount", CBRemittersAccount);
+    CBRemitter = MakeCombo(GBForm, "CBRemitter", true);
+    SBRemitter = MakePickButton(GBForm, "SBRemitter");
+    LRemitter = MakeLabel(GBForm, "LRemitter", CBRemitter);
+    EAgreement = new QLineEdit(GBForm);
+    EAgreement->setObjectName("EAgreement");
+    LAgreement = MakeLabel(GBForm, "LAgreement", EAgreement);
+    CBAmountFromParent = new QCheckBox(GBForm);
+    CBAmountFromParent->setObjectName("CBAmountFromParent");
+    CBPrintWithParent = new QCheckBox(GBForm);
+    CBPrintWithParent->setObjectName("CBPrintWithParent");
+    LAttachedTo = new QLabel(GBForm);
+    LAttachedTo->setObjectName("LAttachedTo");
+    int row = 0;
+    grid->addWidget(LRecipient, row, 0);
+    grid->addWidget(CBRecipient, row, 1, 1, 3);
+    grid->addWidget(SBRecipient, row++, 4);
+    grid->addWidget(LRecipientsAccount, row, 0);
+    grid->addWidget(CBRecipientsAccount, row++, 1, 1, 3);
+    grid->addWidget(LAmount, row, 0);
+    grid->addWidget(EAmount, row, 1);
+    grid->addWidget(LCurrency, row, 2);
+    grid->addWidget(CurrencyFrame, row++, 3);
+    grid->addWidget(CBAmountFromParent, row++, 1, 1, 3);
+    grid->addWidget(LPaymentMode, row, 0);
+    grid->addWidget(CBPaymentMode, row++, 1);
+    grid->addWidget(LRemittersAccount, row, 0);
+    grid->addWidget(CBRemittersAccount, row++, 1, 1, 3);
+    grid->addWidget(LRemitter, row, 0);
+    grid->addWidget(CBRemitter, row, 1, 1, 3);
+    grid->addWidget(SBRemitter, row++, 4);
+    grid->addWidget(LAgreement, row, 0);
+    grid->addWidget(EAgreement, row++, 1, 1, 4);
+    grid->addWidget(CBPrintWithParent, row++, 1, 1, 3);
+    grid->addWidget(LAttachedTo, row++, 0, 1, 5);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+    layout->addWidget(GBForm);
+
+    GBSettings = new QGroupBox(Body);
+    GBSettings->setObjectName("GBSettings");
+    auto* settings = new QGridLayout(GBSettings);
+    CBPrintOnForm = new QCheckBox(GBSettings);
+    CBPrintOnForm->setObjectName("CBPrintOnForm");
+    auto* panel1 = new QWidget(GBSettings);
+    panel1->setObjectName("Panel1");
+    auto* directions = new QHBoxLayout(panel1);
+    directions->setContentsMargins(0, 0, 0, 0);
+    RBOutgoing = new QRadioButton(panel1);
+    RBOutgoing->setObjectName("RBOutgoing");
+    RBIncoming = new QRadioButton(panel1);
+    RBIncoming->setObjectName("RBIncoming");
+    directions->addWidget(RBOutgoing);
+    directions->addWidget(RBIncoming);
+    directions->addStretch(1);
+    LTransactionType = MakeLabel(GBSettings, "LTransactionType", RBOutgoing);
+    auto* panel2 = new QWidget(GBSettings);
+    panel2->setObjectName("Panel2");
+    auto* purposes = new QHBoxLayout(panel2);
+    purposes->setContentsMargins(0, 0, 0, 0);
+    RBPostal = new QRadioButton(panel2);
+    RBPostal->setObjectName("RBPostal");
+    RBForCustomer = new QRadioButton(panel2);
+    RBForCustomer->setObjectName("RBForCustomer");
+    purposes->addWidget(RBPostal);
+    purposes->addWidget(RBForCustomer);
+    purposes->addStretch(1);
+    LFormPurpose = MakeLabel(GBSettings, "LFormPurpose", RBPostal);
+    settings->addWidget(CBPrintOnForm, 0, 0, 1, 2);
+    settings->addWidget(LTransactionType, 1, 0);
+    settings->addWidget(panel1, 1, 1);
+    settings->addWidget(LFormPurpose, 2, 0);
+    settings->addWidget(panel2, 2, 1);
+    settings->setColumnStretch(1, 1);
+    layout->addWidget(GBSettings);
+    layout->addStretch(1);
+
+    AttachedToLabel = LAttachedTo;
+    PrintWithParentBox = CBPrintWithParent;
+    AmountEdit = EAmount;
+    AmountFromParentBox = CBAmountFromParent;
+    CurrencyEdit = CurrencyFrame;
+    AgreementEdit = EAgreement;
+
+    auto guarded = [this](void (TRemittanceWnd::*handler)()) {
+        return [this, handler] { RunShowingErrors([this, handler] { (this->*handler)(); }); };
+    };
+    connect(RBIncoming, &QRadioButton::clicked, this, guarded(&TRemittanceWnd::RBIncomingClick));
+    connect(RBOutgoing, &QRadioButton::clicked, this, guarded(&TRemittanceWnd::RBIncomingClick));
+    connect(RBPostal, &QRadioButton::clicked, this, [this] {
+        if (!Loading)
+            UpdateControls();
+    });
+    connect(RBForCustomer, &QRadioButton::clicked, this, [this] {
+        if (!Loading)
+            UpdateControls();
+    });
+    connect(CBPaymentMode, &QComboBox::activated, this, [this] { UpdateControls(); });
+    connect(CBAmountFromParent, &QCheckBox::clicked, this,
+            guarded(&TRemittanceWnd::ApplyAmountFromParent));
+    connect(SBRecipient, &QToolButton::clicked, this, guarded(&TRemittanceWnd::SBRecipientClick));
+    connect(SBRemitter, &QToolButton::clicked, this, guarded(&TRemittanceWnd::SBRemitterClick));
+    OnShellLoaded();
+}
+
+void TRemittanceWnd::SetMode(int mode) {
+    TBasePaymentDocWnd::SetMode(mode);
+    Document = dynamic_cast<TRemittanceForm*>(CurrentObject);
+    setWindowTitle(Text("RemittanceWnd"));
+    CBPaymentMode->setItemText(0, Text("Transfer"));
+    CBPaymentMode->setItemText(1, Text("Cash"));
+    if (Document == nullptr)
+        return;
+    if (mode == 1 && StoredId != 0) {
+        Document->Id = StoredId;
+        Document->Load(2);
+    }
+    LoadControls(true);
+    UpdateControls();
+    ApplyAmountFromParent();
+    TakeSnapshot();
+}
+
+TPaymentDocument* TRemittanceWnd::GetDocument() const {
+    return Document;
+}
+
+void TRemittanceWnd::FillPartyLists() {
+    const TMySettings& settings = Settings();
+    TCustomer seller;
+    seller.Name = textconv::Utf8ToUtf16(settings.Name);
+    seller.Address = textconv::Utf8ToUtf16(settings.Address);
+    const QStringList sellerName{QString::fromStdU16String(seller.GetNameAndAddress())};
+    QStringList accounts;
+    for (const std::string& account : settings.Accounts)
+        accounts << QString::fromStdString(account);
+    const bool outgoing = Direction == kTransactionOutgoing;
+    SetList(CBRecipient, outgoing ? QStringList() : sellerName);
+    SetList(CBRecipientsAccount, outgoing ? QStringList() : accounts);
+    SetList(CBRemitter, outgoing ? sellerName : QStringList());
+    SetList(CBRemittersAccount, outgoing ? accounts : QStringList());
+}
+
+void TRemittanceWnd::LoadControls(bool first) {
+    Loading = true;
+    struct TLoadingOff {
+        bool& flag;
+        ~TLoadingOff() { flag = false; }
+    } off{Loading};
+    TBasePaymentDocWnd::LoadControls(first);
+    if (Document == nullptr)
+        return;
+    Direction = Document->GetTransactionType();
+    FillPartyLists();
+    SetText(CBRecipient, Document->GetRecipientText());
+    SetText(CBRemitter, Document->GetRemitterText());
+    SetText(CBRecipientsAccount, Document->GetRecipientAccount());
+    SetText(CBRemittersAccount, Document->GetRemitterAccount());
+    CBPaymentMode->setCurrentIndex(Document->GetPaymentMode() == kPaymentModeTransfer ? 0 : 1);
+    RBOutgoing->setChecked(Direction == kTransactionOutgoing);
+    RBIncoming->setChecked(Direction != kTransactionOutgoing);
+    RBPostal->setChecked(Document->GetPurpose() == kPurposePostOffice);
+    RBForCustomer->setChecked(Document->GetPurpose() != kPurposePostOffice);
+    if (first)
+        CBPrintOnForm->setChecked(Settings().RemittancePrintOnForm);
+}
+
+void TRemittanceWnd::UpdateControls() {
+    TBasePaymentDocWnd::UpdateControls();
+    const bool attached = Document != nullptr && Document->GetParentInvoice() != nullptr;
+    const bool postal = RBPostal->isChecked();
+    const bool forCustomer = RBForCustomer->isChecked();
+    const bool incoming = Direction == kTransactionIncoming;
+    const bool cash = CBPaymentMode->currentIndex() == 1;
+    CBRemitter->setEnabled(!attached && !postal);
+    CBRecipient->setEnabled(!attached);
+    SBRemitter->setEnabled(!attached && !postal && incoming);
+    SBRecipient->setEnabled(!attached && !incoming);
+    CBRemittersAccount->setEnabled(!((attached && !incoming) || postal || (forCustomer && cash)));
+    CBRecipientsAccount->setEnabled(!(attached && incoming));
+    SetSimple(CBRemittersAccount, RBIncoming->isChecked());
+    SetSimple(CBRecipientsAccount, RBOutgoing->isChecked());
+    LRemittersAccount->setEnabled(!(postal || (forCustomer && cash)));
+    LRemitter->setEnabled(!postal);
+    LTransactionType->setEnabled(!attached);
+    RBIncoming->setEnabled(!attached);
+    RBOutgoing->setEnabled(!attached);
+    const bool purposeOn = RBIncoming->isChecked();
+    LFormPurpose->setEnabled(purposeOn);
+    RBPostal->setEnabled(purposeOn);
+    RBForCustomer->setEnabled(purposeOn);
+    LPaymentMode->setEnabled(forCustomer);
+    CBPaymentMode->setEnabled(forCustomer);
+}
+
+void TRemittanceWnd::RBIncomingClick() {
+    if (Loading)
+        return;
+    const uint32_t previous = Direction;
+    if (RBIncoming->isChecked()) {
+        Direction = kTransactionIncoming;
+    } else {
+        Direction = kTransactionOutgoing;
+        RBForCustomer->setChecked(true);
+    }
+    UpdateControls();
+    if (Direction == previous)
+        return;
+    const QString remitter = CBRemitter->currentText();
+    const QString remitterAccount = CBRemittersAccount->currentText();
+    const QString recipient = CBRecipient->currentText();
+    const QString recipientAccount = CBRecipientsAccount->currentText();
+    FillPartyLists();
+    CBRemitter->setEditText(recipient);
+    CBRecipient->setEditText(remitter);
+    CBRemittersAccount->setEditText(recipientAccount);
+    CBRecipientsAccount->setEditText(remitterAccount);
+}
+
+bool TRemittanceWnd::PickCustomer(QComboBox* party, QComboBox* account) {
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    if (pick == nullptr)
+        return false;
+    pick->SearchColumn = kCustomerNameField;
+    pick->SelectResultFrame->SetMultiSelect(false);
+    pick->RunQuery();
+    pick->ShowQueryResult();
+    if (ExecOver(*pick, this) != QDialog::Accepted)
+        return false;
+    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
+    if (id == 0)
+        return false;
+    TCustomer customer;
+    customer.Id = id;
+    customer.Load(0);
+    party->setEditText(QString::fromStdU16String(customer.GetNameAndAddress()));
+    account->setEditText(QString::fromStdU16String(customer.BankAccount.GetValue()));
+    return true;
+}
+
+void TRemittanceWnd::SBRecipientClick() {
+    if (RBOutgoing->isChecked())
+        PickCustomer(CBRecipient, CBRecipientsAccount);
+}
+
+void TRemittanceWnd::SBRemitterClick() {
+    if (RBIncoming->isChecked())
+        PickCustomer(CBRemitter, CBRemittersAccount);
+}
+
+bool TRemittanceWnd::ValidateObject(bool check) {
+    if (!TBasePaymentDocWnd::ValidateObject(check) || Document == nullptr)
+        return false;
+    Document->SetPaymentMode(CBPaymentMode->currentIndex() == 1 ? kPaymentModeCash
+                                                                : kPaymentModeTransfer);
+    Document->SetTransactionType(RBIncoming->isChecked() ? kTransactionIncoming
+                                                         : kTransactionOutgoing);
+    Document->SetPurpose(RBForCustomer->isChecked() ? kPurposeCustomer : kPurposePostOffice);
+    Document->SetRemitterText(Trimmed(CBRemitter));
+    Document->SetRemitterAccount(Trimmed(CBRemittersAccount));
+    Document->SetRecipientText(Trimmed(CBRecipient));
+    Document->SetRecipientAccount(Trimmed(CBRecipientsAccount));
+    const uint32_t blanks = Document->CheckBlanks();
+    if (blanks == 0 || !check)
+        return true;
+    return ConfirmBlank((blanks & kBlankRemitter) != 0, Text("RemitterBlankPrompt"),
+                        Text("RemitterBlankError")) &&
+           ConfirmBlank((blanks & kBlankRemitterAccount) != 0, Text("RemittersAccountBlankPrompt"),
+                        Text("RemittersAccountBlankError")) &&
+           ConfirmBlank((blanks & kBlankRecipient) != 0, Text("RecipientBlankPrompt"),
+                        Text("RecipientBlankError")) &&
+           ConfirmBlank((blanks & kBlankRecipientAccount) != 0,
+                        Text("RecipientsAccountBlankPrompt"),
+                        Text("RecipientsAccountBlankError")) &&
+           ConfirmBlank((blanks & kBlankAmount) != 0, Text("PayableAmountBlankPrompt"),
+                        Text("PayableAmountBlankError"));
+}
+
+void TRemittanceWnd::BuildDocument(TMarkupLines& markup) {
+    TRemittanceFormScript script;
+    script.Document = Document;
+    script.ApplySettings(Settings());
+    script.PrintOnForm = CBPrintOnForm->isChecked();
+    script.Make(markup);
+}
+
+void TRemittanceWnd::SetOwnerLink() {
+    if (Document == nullptr)
+        return;
+    if (const TBasicInvoice* parent = Document->GetParentInvoice())
+        Document->ListOwner = parent->InvoiceDataLink.GetValue();
+}
+
+void TRemittanceWnd::AttachToLoadedParent(TBasicInvoice& parent) {
+    if (Document != nullptr && parent.GetRemittanceForms() != nullptr)
+        parent.GetRemittanceForms()->AddItem(Document);
+}
+
+bool TRemittanceWnd::HasOwnerLink() const {
+    return Document != nullptr && Document->ListOwner.GetValue() != 0;
+}
+
+uint32_t TRemittanceWnd::GetOwnerId() const {
+    return Document != nullptr ? Document->ListOwner.GetValue() : 0;
+}

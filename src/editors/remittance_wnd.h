@@ -1,0 +1,99 @@
+#pragma once
+
+// TRemittanceWnd: the editor of one remittance form (type 38, kind 13): the
+// payee and payer with their bank accounts, the amount and currency, the
+// payment mode (bank transfer or cash deposit), the direction (outgoing:
+// the seller pays; incoming: the seller is paid), the purpose (for a
+// customer, or a postal or courier payment) and the printing on prepared
+// forms. The seller's name and accounts are offered on the seller's side.
+// Texts: section REMITTANCEWND (which includes BASEPAYMENTDOCWND). Kept by
+// the window registry as "TRemittanceWnd". GUI thread only.
+
+#include <cstdint>
+
+#include "editors/payment_doc_wnd.h"
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QToolButton;
+class TCurrencyFrame;
+class TRemittanceForm;
+
+class TRemittanceWnd : public TBasePaymentDocWnd {
+    Q_OBJECT
+
+  public:
+    explicit TRemittanceWnd(QWidget* parent = nullptr);
+
+    // The base's SetMode; the stored form is loaded in mode 1; then the
+    // controls, their state and the snapshot.
+    void SetMode(int mode) override;
+    // The base part, then the codes, parties and accounts; with `check`
+    // each blank the form reports goes through ConfirmBlank.
+    bool ValidateObject(bool check) override;
+    // The form's page through TRemittanceFormScript with CBPrintOnForm.
+    void BuildDocument(TMarkupLines& markup) override;
+    void LoadControls(bool first) override;
+    TPaymentDocument* GetDocument() const override;
+    void UpdateControls() override;
+    void SetOwnerLink() override;
+    void AttachToLoadedParent(TBasicInvoice& parent) override;
+    bool HasOwnerLink() const override;
+    uint32_t GetOwnerId() const override;
+
+    // A direction button: the direction, "For customer" when outgoing, and
+    // the swap of both parties with their accounts. Ignored while loading.
+    void RBIncomingClick();
+    // The customer pick window for the payee (outgoing only) / the payer
+    // (incoming only): name and address, and the customer's account.
+    void SBRecipientClick();
+    void SBRemitterClick();
+
+    // The direction shown (1 outgoing, 0 incoming).
+    uint32_t Direction = 0;
+    TRemittanceForm* Document = nullptr;
+    bool Loading = false;
+
+    QGroupBox* GBForm = nullptr;
+    QLabel* LRecipient = nullptr;
+    QComboBox* CBRecipient = nullptr;
+    QToolButton* SBRecipient = nullptr;
+    QLabel* LRecipientsAccount = nullptr;
+    QComboBox* CBRecipientsAccount = nullptr;
+    QLabel* LAmount = nullptr;
+    QLineEdit* EAmount = nullptr;
+    QLabel* LCurrency = nullptr;
+    TCurrencyFrame* CurrencyFrame = nullptr;
+    QLabel* LPaymentMode = nullptr;
+    QComboBox* CBPaymentMode = nullptr;
+    QLabel* LRemittersAccount = nullptr;
+    QComboBox* CBRemittersAccount = nullptr;
+    QLabel* LRemitter = nullptr;
+    QComboBox* CBRemitter = nullptr;
+    QToolButton* SBRemitter = nullptr;
+    QLabel* LAgreement = nullptr;
+    QLineEdit* EAgreement = nullptr;
+    QGroupBox* GBSettings = nullptr;
+    QCheckBox* CBPrintOnForm = nullptr;
+    QLabel* LTransactionType = nullptr;
+    QRadioButton* RBOutgoing = nullptr;
+    QRadioButton* RBIncoming = nullptr;
+    QLabel* LFormPurpose = nullptr;
+    QRadioButton* RBPostal = nullptr;
+    QRadioButton* RBForCustomer = nullptr;
+    QCheckBox* CBAmountFromParent = nullptr;
+    QCheckBox* CBPrintWithParent = nullptr;
+    QLabel* LAttachedTo = nullptr;
+
+  private:
+    // The seller's one-line name and accounts into the seller's side's
+    // lists for the direction; the customer's side's lists emptied.
+    void FillPartyLists();
+    // The picked customer into the party and account combos; false when
+    // nothing was picked.
+    bool PickCustomer(QComboBox* party, QComboBox* account);
+};
