@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -124,7 +125,7 @@ std::string XhtmlReport(TSalesRegisterWnd& window) {
     params.Kind = tsHTML;
     DocumentOutput()->InitTableScriptParams(params);
     window.MakeReportTable(params, dialog, false);
-    return JoinLines(params.Output);
+    return JoinLines(std::move(params.Output));
 }
 
 uint64_t Fnv1a(const std::string& text) {
