@@ -373,6 +373,19 @@ bool TRemittanceWnd::ValidateObject(bool check) {
     Document->SetRemitterAccount(Trimmed(CBRemittersAccount));
     Document->SetRecipientText(Trimmed(CBRecipient));
     Document->SetRecipientAccount(Trimmed(CBRecipientsAccount));
+    // A customer's transfer keeps the customer's account in the parent's
+    // party, where the parent's printout and later forms find it. Only when
+    // the form moves money the parent's way: otherwise that party is the
+    // seller, whose account the customer's must not replace.
+    TBasicInvoice* parent = Document->GetParentInvoice();
+    if (parent != nullptr && Document->GetPurpose() == kPurposeCustomer &&
+        Document->GetPaymentMode() == kPaymentModeTransfer) {
+        const bool outgoing = Document->GetTransactionType() == kTransactionOutgoing;
+        const bool parentOutgoing = parent->GetBalanceAmount() < 0;
+        TCustomer* customer = outgoing ? parent->GetPayee() : parent->GetPayer();
+        if (customer != nullptr && outgoing == parentOutgoing)
+            customer->BankAccount = Trimmed(outgoing ? CBRecipientsAccount : CBRemittersAccount);
+    }
     const uint32_t blanks = Document->CheckBlanks();
     if (blanks == 0 || !check)
         return true;
@@ -407,6 +420,30 @@ void TRemittanceWnd::SetOwnerLink() {
 void TRemittanceWnd::AttachToLoadedParent(TBasicInvoice& parent) {
     if (Document != nullptr && parent.GetRemittanceForms() != nullptr)
         parent.GetRemittanceForms()->AddItem(Document);
+}
+
+void TRemittanceWnd::TakeSnapshot() {
+    TBasePaymentDocWnd::TakeSnapshot();
+    const TBasicInvoice* parent = Document != nullptr ? Document->GetParentInvoice() : nullptr;
+    const TCustomer* payer = parent != nullptr ? parent->GetPayer() : nullptr;
+    const TCustomer* payee = parent != nullptr ? parent->GetPayee() : nullptr;
+    ParentPayerAccount = payer != nullptr ? payer->BankAccount.GetValue() : WideString();
+    ParentPayeeAccount = payee != nullptr ? payee->BankAccount.GetValue() : WideString();
+}
+
+void TRemittanceWnd::RestoreSnapshot() {
+    TBasePaymentDocWnd::RestoreSnapshot();
+    TBasicInvoice* parent = Document != nullptr ? Document->GetParentInvoice() : nullptr;
+    if (parent == nullptr)
+        return;
+    // Only a changed account is written, so an untouched party stays
+    // unchanged for the parent's next save.
+    auto restore = [](TCustomer* party, const WideString& account) {
+        if (party != nullptr && party->BankAccount.GetValue() != account)
+            party->BankAccount = account;
+    };
+    restore(parent->GetPayer(), ParentPayerAccount);
+    restore(parent->GetPayee(), ParentPayeeAccount);
 }
 
 bool TRemittanceWnd::HasOwnerLink() const {

@@ -37,22 +37,25 @@ class RemittanceWnd : public EditorTest {
         auto form = std::unique_ptr<TRemittanceForm>(static_cast<TRemittanceForm*>(
             CreateDataObject(ObjectType::kRemittanceForm, false).release()));
         form->IsNew = true;
-        form->GetData()->Kind = 13u;
-        form->GetData()->Currency = 1u;
-        TPaymentDocumentData& payment = *form->GetPaymentData();
+        FillForm(*form);
+        return form;
+    }
+    static void FillForm(TRemittanceForm& form) {
+        form.GetData()->Kind = 13u;
+        form.GetData()->Currency = 1u;
+        TPaymentDocumentData& payment = *form.GetPaymentData();
         payment.RemitterFromInvoice = false;
         payment.RecipientFromInvoice = false;
         payment.AmountFromInvoice = false;
         payment.Remitter = u"Sklep Pod Lipą, Rynek 1, Kraków";
         payment.Recipient = u"Hurtownia Zenit, ul. Długa 5, Warszawa";
         payment.Amount = 1000000;
-        TRemittanceFormData& data = *form->GetRemittanceData();
+        TRemittanceFormData& data = *form.GetRemittanceData();
         data.TransactionType = kTransactionIncoming;
         data.Purpose = kPurposeCustomer;
         data.PaymentMode = kPaymentModeTransfer;
         data.RemitterAccount = u"22 2222 2222";
         data.RecipientAccount = u"11 1111 1111";
-        return form;
     }
 
     void Open(TRemittanceForm& form) {
@@ -162,6 +165,76 @@ TEST_F(RemittanceWnd, AFormIsNeverCheckedAgainstTheNumbersInTheDatabase) {
     EXPECT_TRUE(seam_->Service(5).empty());
     EXPECT_NE(editor->StoredId, 0u);
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(RemittanceWnd, AnAttachedFormWritesTheCustomersAccountIntoTheParentAndACancelPutsItBack) {
+    // The invoice's recipient (the customer) pays its issuer (the seller).
+    struct Case {
+        const char* name;
+        uint32_t direction;
+        uint32_t purpose;
+        uint32_t mode;
+        const char* payerAccount;  // the parent's payer's account after the edit
+    } cases[] = {
+        {"incoming transfer for the customer", kTransactionIncoming, kPurposeCustomer,
+         kPaymentModeTransfer, "99 9999 9999"},
+        {"incoming cash deposit", kTransactionIncoming, kPurposeCustomer, kPaymentModeCash,
+         "22 2222 2222"},
+        {"incoming postal form", kTransactionIncoming, kPurposePostOffice, kPaymentModeTransfer,
+         "22 2222 2222"},
+        // Against the invoice's direction the parent's payee is the seller:
+        // the customer's account never replaces the seller's.
+        {"outgoing transfer", kTransactionOutgoing, kPurposeCustomer, kPaymentModeTransfer,
+         "22 2222 2222"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/4/2026");
+        TRemittanceForm* form = invoice->AddRemittanceForm();
+        FillForm(*form);
+        form->GetRemittanceData()->TransactionType = c.direction;
+        form->GetRemittanceData()->Purpose = c.purpose;
+        form->GetRemittanceData()->PaymentMode = c.mode;
+        Open(*form);
+        EXPECT_FALSE(editor->RBIncoming->isEnabled());
+        EXPECT_FALSE(editor->RBOutgoing->isEnabled());
+        editor->show();
+        editor->CBRemittersAccount->setEditText(" 99 9999 9999 ");
+        editor->CBRecipientsAccount->setEditText("88 8888 8888");
+        ASSERT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(Utf8(invoice->GetPayer()->BankAccount.GetValue()), c.payerAccount);
+        EXPECT_EQ(Utf8(invoice->GetPayee()->BankAccount.GetValue()), "11 1111 1111");
+        EXPECT_EQ(form->GetRemittanceData()->RemitterAccount.GetValue(), u"99 9999 9999");
+
+        QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(invoice->GetPayer()->BankAccount.GetValue(), u"22 2222 2222");
+        EXPECT_EQ(invoice->GetPayee()->BankAccount.GetValue(), u"11 1111 1111");
+        EXPECT_EQ(form->GetRemittanceData()->RemitterAccount.GetValue(), u"22 2222 2222");
+        EXPECT_EQ(form->GetRemittanceData()->RecipientAccount.GetValue(), u"11 1111 1111");
+    }
+}
+
+TEST_F(RemittanceWnd, AFormFollowingItsParentShowsTheParentsPartiesAndTheirAccounts) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/5/2026");
+    TRemittanceForm* form = invoice->AddRemittanceForm();
+    FillForm(*form);
+    form->GetPaymentData()->RemitterFromInvoice = true;
+    form->GetPaymentData()->RecipientFromInvoice = true;
+    form->GetPaymentData()->AmountFromInvoice = true;
+    Open(*form);
+    EXPECT_TRUE(editor->RBIncoming->isChecked());
+    EXPECT_EQ(Text(editor->CBRemitter), "Sklep Pod Lipą, Rynek 1, Kraków");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "22 2222 2222");
+    EXPECT_EQ(Text(editor->CBRecipient), "Hurtownia Zenit, ul. Długa 5, Warszawa");
+    EXPECT_EQ(Text(editor->CBRecipientsAccount), "11 1111 1111");
+    EXPECT_EQ(editor->EAmount->text().toStdString(), "369.00");
+    EXPECT_FALSE(editor->EAmount->isEnabled());
+    // Incoming and attached: the payer's side is the customer's.
+    EXPECT_TRUE(editor->CBRemittersAccount->isEnabled());
+    EXPECT_FALSE(editor->CBRecipientsAccount->isEnabled());
+    EXPECT_FALSE(editor->CBRemitter->isEnabled());
+    EXPECT_FALSE(editor->SBRemitter->isEnabled());
 }
 
 }  // namespace
