@@ -243,7 +243,10 @@ void TRemittanceWnd::FillPartyLists() {
     TCustomer seller;
     seller.Name = textconv::Utf8ToUtf16(settings.Name);
     seller.Address = textconv::Utf8ToUtf16(settings.Address);
-    const QStringList sellerName{QString::fromStdU16String(seller.GetNameAndAddress())};
+    // Without seller data there is nothing to offer (not a lone comma).
+    QStringList sellerName;
+    if (!seller.Name.IsBlank() || !seller.Address.IsBlank())
+        sellerName << QString::fromStdU16String(seller.GetNameAndAddress());
     QStringList accounts;
     for (const std::string& account : settings.Accounts)
         accounts << QString::fromStdString(account);

@@ -83,9 +83,21 @@ TEST_F(RemittanceWnd, LoadingSwapsNothingAndOffersTheSellersAccountsOnItsSide) {
     // Incoming: the seller is the payee.
     EXPECT_EQ(editor->CBRecipientsAccount->count(), 2);
     EXPECT_EQ(editor->CBRemittersAccount->count(), 0);
+    ASSERT_EQ(editor->CBRecipient->count(), 1);
+    EXPECT_EQ(editor->CBRecipient->itemText(0).toStdString(),
+              "Hurtownia Zenit, ul. Długa 5, 00-001 Warszawa");
     EXPECT_TRUE(editor->SBRemitter->isEnabled());
     EXPECT_FALSE(editor->SBRecipient->isEnabled());
     EXPECT_TRUE(editor->RBPostal->isEnabled());
+}
+
+TEST_F(RemittanceWnd, WithoutSellerDataTheSellersSideOffersNoName) {
+    settings_.Name.clear();
+    settings_.Address.clear();
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    Open(*form);
+    EXPECT_EQ(editor->CBRecipient->count(), 0);
+    EXPECT_EQ(Text(editor->CBRecipient), "Hurtownia Zenit, ul. Długa 5, Warszawa");
 }
 
 TEST_F(RemittanceWnd, SwitchingToOutgoingSwapsPartiesAndAccountsAndSelectsForCustomer) {
