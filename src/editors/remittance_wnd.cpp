@@ -15,8 +15,6 @@
 #include "editors/invoice_base_wnd.h"
 #include "layout/remittance_form_script.h"
 #include "lists/currency_frame.h"
-#include "lists/customers_pick_wnd.h"
-#include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"
@@ -30,7 +28,6 @@
 namespace {
 
 constexpr const char* kSection = "REMITTANCEWND";
-constexpr uint32_t kCustomerNameField = 422;
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
@@ -333,35 +330,21 @@ void TRemittanceWnd::RBIncomingClick() {
     CBRecipientsAccount->setEditText(remitterAccount);
 }
 
-bool TRemittanceWnd::PickCustomer(QComboBox* party, QComboBox* account) {
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
-    if (pick == nullptr)
-        return false;
-    pick->SearchColumn = kCustomerNameField;
-    pick->SelectResultFrame->SetMultiSelect(false);
-    pick->RunQuery();
-    pick->ShowQueryResult();
-    if (ExecOver(*pick, this) != QDialog::Accepted)
-        return false;
-    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
-    if (id == 0)
-        return false;
-    TCustomer customer;
-    customer.Id = id;
-    customer.Load(0);
-    party->setEditText(QString::fromStdU16String(customer.GetNameAndAddress()));
-    account->setEditText(QString::fromStdU16String(customer.BankAccount.GetValue()));
-    return true;
+void TRemittanceWnd::TakePicked(QComboBox* party, QComboBox* account) {
+    if (std::unique_ptr<TCustomer> customer = PickCustomer()) {
+        party->setEditText(QString::fromStdU16String(customer->GetNameAndAddress()));
+        account->setEditText(QString::fromStdU16String(customer->BankAccount.GetValue()));
+    }
 }
 
 void TRemittanceWnd::SBRecipientClick() {
     if (RBOutgoing->isChecked())
-        PickCustomer(CBRecipient, CBRecipientsAccount);
+        TakePicked(CBRecipient, CBRecipientsAccount);
 }
 
 void TRemittanceWnd::SBRemitterClick() {
     if (RBIncoming->isChecked())
-        PickCustomer(CBRemitter, CBRemittersAccount);
+        TakePicked(CBRemitter, CBRemittersAccount);
 }
 
 bool TRemittanceWnd::ValidateObject(bool check) {

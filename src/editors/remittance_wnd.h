@@ -103,7 +103,7 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // The seller's one-line name and accounts into the seller's side's
     // lists for the direction; the customer's side's lists emptied.
     void FillPartyLists();
-    // The picked customer into the party and account combos; false when
-    // nothing was picked.
-    bool PickCustomer(QComboBox* party, QComboBox* account);
+    // The picked customer's name and address and bank account into the
+    // party and account combos; nothing changes when none was picked.
+    void TakePicked(QComboBox* party, QComboBox* account);
 };

@@ -15,6 +15,9 @@
 #include "editor_fixture.h"
 #include "editors/remittance_wnd.h"
 #include "framework/objects/object_factory.h"
+#include "lists/customer_product_registration.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/select_result_frame.h"
 #include "model/payment_document.h"
 #include "windows/gui_test_support.h"
 
@@ -247,6 +250,51 @@ TEST_F(RemittanceWnd, AFormFollowingItsParentShowsTheParentsPartiesAndTheirAccou
     EXPECT_FALSE(editor->CBRecipientsAccount->isEnabled());
     EXPECT_FALSE(editor->CBRemitter->isEnabled());
     EXPECT_FALSE(editor->SBRemitter->isEnabled());
+}
+
+TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
+    TCustomer stored;
+    stored.Name = u"Beta";
+    stored.Address = u"ul. Krótka 2";
+    stored.BankAccount = u"44 4444 4444";
+    const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    RegisterCustomerProductWindows();
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    ASSERT_NE(pick, nullptr);
+    int shown = 0;
+    auto pickBeta = [&](QWidget* modal) {
+        ++shown;
+        ASSERT_EQ(modal, pick);
+        pick->SelectResultFrame->SelectId(beta);
+        pick->SelectResultFrame->SelectionChanged();
+        pick->BPick->click();
+    };
+
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    form->GetRemittanceData()->TransactionType = kTransactionOutgoing;
+    Open(*form);
+    editor->show();
+    editor->SBRemitterClick();
+    EXPECT_EQ(shown, 0);
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRecipient, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Text(editor->CBRecipient), "Beta, ul. Krótka 2");
+    EXPECT_EQ(Text(editor->CBRecipientsAccount), "44 4444 4444");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "22 2222 2222");
+
+    // Incoming: the payer's side.
+    editor->RBIncoming->click();
+    editor->CBRemitter->setEditText("");
+    editor->SBRecipientClick();
+    EXPECT_EQ(shown, 1);
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRemitter, Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Text(editor->CBRemitter), "Beta, ul. Krótka 2");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "44 4444 4444");
+    editor->hide();
+    DestroyKeptWindows();
 }
 
 }  // namespace
