@@ -391,6 +391,15 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
 }
 
+void TBasePaymentDocWnd::SetTabChain(std::initializer_list<QWidget*> widgets) {
+    QWidget* previous = nullptr;
+    for (QWidget* widget : widgets) {
+        if (previous != nullptr)
+            QWidget::setTabOrder(previous, widget);
+        previous = widget;
+    }
+}
+
 std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
     if (pick == nullptr)

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 
 #include "shell/object_base_wnd.h"
@@ -93,6 +94,8 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // `error` is shown and the answer is false; otherwise the Yes/No
     // `question`, false on No.
     bool ConfirmBlank(bool check, const QString& question, const QString& error);
+    // Tab order through `widgets` in the order given.
+    static void SetTabChain(std::initializer_list<QWidget*> widgets);
     // The customer pick window (searching by name, one row, list refreshed)
     // shown modally; the picked customer loaded from the database, or null
     // when the user picked none.

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -150,14 +151,9 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     connect(CBAmountFromParent, &QCheckBox::clicked, this,
             [this] { RunShowingErrors([this] { ApplyAmountFromParent(); }); });
 
-    QWidget::setTabOrder(SerialNoFrame->ESerialNo, IssueDateFrame->EDate);
-    QWidget::setTabOrder(IssueDateFrame->EDate, CBDocType);
-    QWidget::setTabOrder(CBDocType, ERemitter);
-    QWidget::setTabOrder(ERemitter, ERecipient);
-    QWidget::setTabOrder(ERecipient, EAmount);
-    QWidget::setTabOrder(EAmount, CBAmountFromParent);
-    QWidget::setTabOrder(CBAmountFromParent, EAgreement);
-    QWidget::setTabOrder(EAgreement, CBPrintWithParent);
+    SetTabChain({SerialNoFrame->ESerialNo, IssueDateFrame->EDate, IssueDateFrame->BChange,
+                 CBDocType, ERemitter, ERecipient, EAmount, CurrencyFrame->SBChange,
+                 CBAmountFromParent, EAgreement, CBPrintWithParent, BPrinter});
     OnShellLoaded();
     // The texts a language file cannot set by control names.
     setWindowTitle(Text("PaymentReceiptWnd"));

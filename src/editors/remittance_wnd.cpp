@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -184,6 +185,11 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     settings->setColumnStretch(1, 1);
     layout->addWidget(GBSettings);
     layout->addStretch(1);
+
+    SetTabChain({CBRecipient, CBRecipientsAccount, EAmount, CurrencyFrame->SBChange,
+                 CBAmountFromParent, CBPaymentMode, CBRemittersAccount, CBRemitter, EAgreement,
+                 CBPrintWithParent, CBPrintOnForm, RBOutgoing, RBIncoming, RBPostal, RBForCustomer,
+                 BPrinter});
 
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;

@@ -136,6 +136,21 @@ class TBoxAnswers {
     QTimer FTimer;
 };
 
+// The names of the enabled, shown, named widgets that take Tab focus from
+// `start` on, in order, until the chain comes back to it (unnamed inner
+// widgets, such as a combo's edit, left out).
+inline std::vector<std::string> TabChain(QWidget* start) {
+    std::vector<std::string> names;
+    QWidget* widget = start;
+    do {
+        if (widget->isEnabled() && widget->isVisible() && !widget->objectName().isEmpty() &&
+            (widget->focusPolicy() & Qt::TabFocus) != 0)
+            names.push_back(widget->objectName().toStdString());
+        widget = widget->nextInFocusChain();
+    } while (widget != start && names.size() < 100);
+    return names;
+}
+
 class EditorTest : public AppServerTest {
   protected:
     void SetUp() override {

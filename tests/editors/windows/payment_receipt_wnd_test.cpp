@@ -28,6 +28,7 @@
 #include "shell/calendar_wnd.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
+#include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -37,6 +38,8 @@ class PaymentReceiptWnd : public EditorTest {
     void SetUp() override {
         EditorTest::SetUp();
         editor = std::make_unique<TPaymentReceiptWnd>();
+        // The texts as the program puts them in by the controls' names.
+        GLS_UpdateMe(editor.get());
     }
     void TearDown() override {
         editor.reset();
@@ -310,6 +313,14 @@ TEST_F(PaymentReceiptWnd, Screenshot) {
     Open(*voucher);
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    // Down the window as it reads, then the buttons.
+    const std::vector<std::string> expected{"ESerialNo",  "EDate",      "BChange",  "CBDocType",
+                                            "ERemitter",  "ERecipient", "EAmount",  "SBChange",
+                                            "EAgreement", "BPrinter",   "BPreview", "BPrint",
+                                            "BPDF",       "BOK",        "BCancel"};
+    std::vector<std::string> chain = TabChain(editor->SerialNoFrame->ESerialNo);
+    chain.resize(std::min(chain.size(), expected.size()));
+    EXPECT_EQ(chain, expected);
     SaveScreenshot(editor.get(), "payment_receipt_wnd");
     editor->hide();
 }

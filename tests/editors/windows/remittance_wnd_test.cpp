@@ -19,6 +19,7 @@
 #include "lists/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/payment_document.h"
+#include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -29,6 +30,8 @@ class RemittanceWnd : public EditorTest {
         EditorTest::SetUp();
         settings_.Accounts = {"11 1111 1111", "33 3333 3333"};
         editor = std::make_unique<TRemittanceWnd>();
+        // The texts as the program puts them in by the controls' names.
+        GLS_UpdateMe(editor.get());
     }
     void TearDown() override {
         editor.reset();
@@ -126,6 +129,20 @@ TEST_F(RemittanceWnd, SwitchingToOutgoingSwapsPartiesAndAccountsAndSelectsForCus
     EXPECT_EQ(form->GetTransactionType(), kTransactionOutgoing);
     EXPECT_EQ(form->GetPurpose(), kPurposeCustomer);
     SaveScreenshot(editor.get(), "remittance_wnd");
+    // Down the window as it reads (the purpose buttons disabled while
+    // outgoing), then the buttons.
+    std::vector<std::string> chain = TabChain(editor->CBRecipient);
+    const std::vector<std::string> expected{"CBRecipient",   "CBRecipientsAccount",
+                                            "EAmount",       "SBChange",
+                                            "CBPaymentMode", "CBRemittersAccount",
+                                            "CBRemitter",    "EAgreement",
+                                            "CBPrintOnForm", "RBOutgoing",
+                                            "RBIncoming",    "BPrinter",
+                                            "BPreview",      "BPrint",
+                                            "BPDF",          "BOK",
+                                            "BCancel"};
+    chain.resize(std::min(chain.size(), expected.size()));
+    EXPECT_EQ(chain, expected);
     editor->hide();
 }
 
