@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShowEvent>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -444,4 +445,14 @@ bool TRemittanceWnd::HasOwnerLink() const {
 
 uint32_t TRemittanceWnd::GetOwnerId() const {
     return Document != nullptr ? Document->ListOwner.GetValue() : 0;
+}
+
+void TRemittanceWnd::showEvent(QShowEvent* event) {
+    TBasePaymentDocWnd::showEvent(event);
+    for (QWidget* field : std::initializer_list<QWidget*>{
+             CBRecipient, CBRecipientsAccount, EAmount, CBRemittersAccount, CBRemitter, EAgreement})
+        if (field->isEnabled()) {
+            field->setFocus();
+            return;
+        }
 }

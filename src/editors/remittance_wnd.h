@@ -99,6 +99,10 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     QCheckBox* CBPrintWithParent = nullptr;
     QLabel* LAttachedTo = nullptr;
 
+  protected:
+    // The focus into the first field the user may change.
+    void showEvent(QShowEvent* event) override;
+
   private:
     // The seller's one-line name and accounts into the seller's side's
     // lists for the direction; the customer's side's lists emptied.

@@ -112,6 +112,7 @@ TEST_F(RemittanceWnd, SwitchingToOutgoingSwapsPartiesAndAccountsAndSelectsForCus
     Open(*form);
     ASSERT_TRUE(editor->RBPostal->isChecked());
     editor->show();
+    EXPECT_EQ(editor->focusWidget(), editor->CBRecipient);
     QTest::mouseClick(editor->RBOutgoing, Qt::LeftButton);
     ASSERT_TRUE(editor->RBOutgoing->isChecked());
     EXPECT_TRUE(editor->RBForCustomer->isChecked());
@@ -231,6 +232,12 @@ TEST_F(RemittanceWnd, AnAttachedFormWritesTheCustomersAccountIntoTheParentAndACa
         EXPECT_FALSE(editor->RBIncoming->isEnabled());
         EXPECT_FALSE(editor->RBOutgoing->isEnabled());
         editor->show();
+        // Attached: the parties are the parent's; the focus goes to the
+        // first field left to change.
+        QWidget* first = c.direction == kTransactionIncoming
+                             ? static_cast<QWidget*>(editor->EAmount)
+                             : static_cast<QWidget*>(editor->CBRecipientsAccount);
+        EXPECT_EQ(editor->focusWidget(), first);
         editor->CBRemittersAccount->setEditText(" 99 9999 9999 ");
         editor->CBRecipientsAccount->setEditText("88 8888 8888");
         ASSERT_TRUE(editor->ValidateObject(false));
