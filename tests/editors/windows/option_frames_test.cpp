@@ -316,4 +316,49 @@ TEST_F(OptionFrames, SettingsPagesHostTheFramesAndCarryTheStoredDefaults) {
     SaveScreenshot(&invoices, "settings_page_invoices");
 }
 
+// The page of payment documents with the three remittance frames: the
+// settings hold the form's own codes, and the purpose is off while the
+// seller pays.
+TEST_F(OptionFrames, ThePaymentDocumentsPageHostsTheRemittanceFrames) {
+    RegisterEditorWindows();
+    FSettings.RemittanceType = 1;
+    FSettings.RemittancePurpose = 1;
+    FSettings.RemittancePaymentMode = 0;
+    TSettingsPageSlips page;
+    page.LoadSettings();
+    auto frame = [&](const char* name) {
+        auto* found = page.findChild<TOptionComboFrame*>(name);
+        EXPECT_NE(found, nullptr) << name;
+        return found;
+    };
+    TOptionComboFrame* type = frame("RemittanceTypeFrame");
+    TOptionComboFrame* purpose = frame("RemittancePurposeFrame");
+    TOptionComboFrame* mode = frame("RemittancePaymentModeFrame");
+    ASSERT_TRUE(type != nullptr && purpose != nullptr && mode != nullptr);
+    EXPECT_EQ(type->Combo()->currentText(), "outgoing");
+    EXPECT_EQ(mode->Combo()->currentText(), "cash");
+    EXPECT_FALSE(purpose->Combo()->isEnabled());
+
+    // Incoming: the purpose can be chosen; the codes go back unchanged.
+    type->Combo()->setCurrentIndex(1);
+    type->Combo()->activated(1);
+    EXPECT_TRUE(purpose->Combo()->isEnabled());
+    purpose->Combo()->setCurrentIndex(1);
+    mode->Combo()->setCurrentIndex(0);
+    page.SaveSettings();
+    EXPECT_EQ(FSettings.RemittanceType, 0);
+    EXPECT_EQ(FSettings.RemittancePurpose, 1);
+    EXPECT_EQ(FSettings.RemittancePaymentMode, 1);
+
+    // Back to outgoing: a seller's payment is never postal.
+    type->Combo()->setCurrentIndex(0);
+    type->Combo()->activated(0);
+    EXPECT_FALSE(purpose->Combo()->isEnabled());
+    page.SaveSettings();
+    EXPECT_EQ(FSettings.RemittanceType, 1);
+    EXPECT_EQ(FSettings.RemittancePurpose, 0);
+    page.show();
+    SaveScreenshot(&page, "settings_page_slips");
+}
+
 }  // namespace
