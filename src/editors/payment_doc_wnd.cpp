@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
 
@@ -389,6 +390,21 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     payment.AmountFromInvoice = previous;
     AmountEdit->setText(QString::fromStdString(FormatCurrencyValue(amount, 2, true)));
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
+}
+
+QLabel* TBasePaymentDocWnd::MakeLabel(QWidget* parent, const char* name, QWidget* buddy) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    label->setBuddy(buddy);
+    return label;
+}
+
+QToolButton* TBasePaymentDocWnd::MakePickButton(QWidget* parent, const char* name) {
+    auto* button = new QToolButton(parent);
+    button->setObjectName(name);
+    button->setText("...");
+    button->setFocusPolicy(Qt::NoFocus);
+    return button;
 }
 
 void TBasePaymentDocWnd::SetTabChain(std::initializer_list<QWidget*> widgets) {

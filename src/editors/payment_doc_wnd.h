@@ -30,6 +30,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QToolButton;
 class TBasicInvoice;
 class TCurrencyFrame;
 class TCustomer;
@@ -94,6 +95,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // `error` is shown and the answer is false; otherwise the Yes/No
     // `question`, false on No.
     bool ConfirmBlank(bool check, const QString& question, const QString& error);
+    // A named label for `buddy`, and a named "..." pick button that takes
+    // no focus, both in `parent`; for the subclasses' layouts.
+    static QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy);
+    static QToolButton* MakePickButton(QWidget* parent, const char* name);
     // Tab order through `widgets` in the order given.
     static void SetTabChain(std::initializer_list<QWidget*> widgets);
     // The customer pick window (searching by name, one row, list refreshed)

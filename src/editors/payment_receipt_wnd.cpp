@@ -30,25 +30,9 @@
 namespace {
 
 constexpr const char* kSection = "PAYMENTRECEIPTWND";
-// The customer name column of the pick window's search.
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
-QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
-QToolButton* MakePickButton(QWidget* parent, const char* name) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText("...");
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 }  // namespace

@@ -35,27 +35,12 @@ QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy) {
-    auto* label = new QLabel(parent);
-    label->setObjectName(name);
-    label->setBuddy(buddy);
-    return label;
-}
-
 QComboBox* MakeCombo(QWidget* parent, const char* name, bool editable) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setEditable(editable);
     combo->setInsertPolicy(QComboBox::NoInsert);
     return combo;
-}
-
-QToolButton* MakePickButton(QWidget* parent, const char* name) {
-    auto* button = new QToolButton(parent);
-    button->setObjectName(name);
-    button->setText("...");
-    button->setFocusPolicy(Qt::NoFocus);
-    return button;
 }
 
 // Replaces the list of an editable combo and keeps its text.
