@@ -11,6 +11,7 @@
 
 #include "database/db_server.h"
 #include "editors/advanced_invoice_wnd.h"
+#include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "framework/core/ascii_text.h"
@@ -116,9 +117,6 @@ TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     QWidget::setTabOrder(BPDF, BSave);
     QWidget::setTabOrder(BSave, BCancel);
     layout->addWidget(ActionPanel);
-    // The payments window comes with its own editor; until then the button
-    // stays off.
-    BExtras->setEnabled(false);
 
     PdfMenu = new QMenu(this);
     PdfMenu->setObjectName("PdfMenu");
@@ -213,8 +211,26 @@ void TInvoiceBaseWnd::BPDFClick() {
 }
 
 void TInvoiceBaseWnd::BExtrasClick() {
-    // The payments window is not part of the program yet; the button is
-    // disabled.
+    RunShowingErrors([this] {
+        TBasicInvoice* document = GetDocument();
+        if (document == nullptr)
+            return;
+        auto* payments = KeptWindow<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+        // The window holds the document only while it is shown.
+        struct TRelease {
+            TInvoicePaymentsWnd* window;
+            ~TRelease() {
+                window->Document = nullptr;
+                window->Editor = nullptr;
+            }
+        } release{payments};
+        payments->Document = document;
+        payments->Editor = this;
+        payments->LoadDocument();
+        ExecOver(*payments, this);
+        if (payments->Changed)
+            PaymentsEdited = true;
+    });
 }
 
 void TInvoiceBaseWnd::RunPdf(bool sign, bool email) {
