@@ -21,17 +21,23 @@
 #include "framework/objects/object_factory.h"
 #include "layout/invoice_script.h"
 #include "lists/currency_frame.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/select_result_frame.h"
 #include "model/base_document.h"
+#include "model/customer.h"
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
+#include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/window_registry.h"
 
 namespace {
 
 constexpr const char* kSection = "BASEPAYMENTDOCWND";
+constexpr uint32_t kCustomerNameField = 422;
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
@@ -383,6 +389,25 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     payment.AmountFromInvoice = previous;
     AmountEdit->setText(QString::fromStdString(FormatCurrencyValue(amount, 2, true)));
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
+}
+
+std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    if (pick == nullptr)
+        return nullptr;
+    pick->SearchColumn = kCustomerNameField;
+    pick->SelectResultFrame->SetMultiSelect(false);
+    pick->RunQuery();
+    pick->ShowQueryResult();
+    if (ExecOver(*pick, this) != QDialog::Accepted)
+        return nullptr;
+    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
+    if (id == 0)
+        return nullptr;
+    auto customer = std::make_unique<TCustomer>();
+    customer->Id = id;
+    customer->Load(0);
+    return customer;
 }
 
 // --- Snapshot ---

@@ -31,6 +31,7 @@ class QMenu;
 class QPushButton;
 class TBasicInvoice;
 class TCurrencyFrame;
+class TCustomer;
 class TPaymentDocument;
 
 class TBasePaymentDocWnd : public TObjectBaseWnd {
@@ -92,6 +93,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // `error` is shown and the answer is false; otherwise the Yes/No
     // `question`, false on No.
     bool ConfirmBlank(bool check, const QString& question, const QString& error);
+    // The customer pick window (searching by name, one row, list refreshed)
+    // shown modally; the picked customer loaded from the database, or null
+    // when the user picked none.
+    std::unique_ptr<TCustomer> PickCustomer();
 
     // --- Components ---
     QWidget* Body = nullptr;

@@ -16,8 +16,6 @@
 #include "framework/core/wide_string.h"
 #include "layout/cash_voucher_script.h"
 #include "lists/currency_frame.h"
-#include "lists/customers_pick_wnd.h"
-#include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"
@@ -32,7 +30,6 @@ namespace {
 
 constexpr const char* kSection = "PAYMENTRECEIPTWND";
 // The customer name column of the pick window's search.
-constexpr uint32_t kCustomerNameField = 422;
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
@@ -297,39 +294,18 @@ void TPaymentReceiptWnd::IssueDateChange() {
     SerialNoFrame->ShowNumber(*Document, 0, previous);
 }
 
-QString TPaymentReceiptWnd::PickCustomer() {
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
-    if (pick == nullptr)
-        return {};
-    pick->SearchColumn = kCustomerNameField;
-    pick->SelectResultFrame->SetMultiSelect(false);
-    pick->RunQuery();
-    pick->ShowQueryResult();
-    if (ExecOver(*pick, this) != QDialog::Accepted)
-        return {};
-    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
-    if (id == 0)
-        return {};
-    TCustomer customer;
-    customer.Id = id;
-    customer.Load(0);
-    return QString::fromStdU16String(customer.GetNameAndAddress());
-}
-
 void TPaymentReceiptWnd::SBRemitterClick() {
     if (CBDocType->currentIndex() != 0)
         return;
-    const QString text = PickCustomer();
-    if (!text.isEmpty())
-        ERemitter->setText(text);
+    if (std::unique_ptr<TCustomer> customer = PickCustomer())
+        ERemitter->setText(QString::fromStdU16String(customer->GetNameAndAddress()));
 }
 
 void TPaymentReceiptWnd::SBRecipientClick() {
     if (CBDocType->currentIndex() != 1)
         return;
-    const QString text = PickCustomer();
-    if (!text.isEmpty())
-        ERecipient->setText(text);
+    if (std::unique_ptr<TCustomer> customer = PickCustomer())
+        ERecipient->setText(QString::fromStdU16String(customer->GetNameAndAddress()));
 }
 
 void TPaymentReceiptWnd::showEvent(QShowEvent* event) {

@@ -88,8 +88,4 @@ class TPaymentReceiptWnd : public TBasePaymentDocWnd {
 
   protected:
     void showEvent(QShowEvent* event) override;
-
-  private:
-    // The pick window's customer on one line; empty when nothing was picked.
-    QString PickCustomer();
 };

@@ -15,8 +15,6 @@
 #include "editors/invoice_base_wnd.h"
 #include "layout/remittance_form_script.h"
 #include "lists/currency_frame.h"
-#include "lists/customers_pick_wnd.h"
-#include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/payment_document.h"
@@ -30,7 +28,6 @@
 namespace {
 
 constexpr const char* kSection = "REMITTANCEWND";
-constexpr uint32_t kCustomerNameField = 422;
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
@@ -243,7 +240,10 @@ void TRemittanceWnd::FillPartyLists() {
     TCustomer seller;
     seller.Name = textconv::Utf8ToUtf16(settings.Name);
     seller.Address = textconv::Utf8ToUtf16(settings.Address);
-    const QStringList sellerName{QString::fromStdU16String(seller.GetNameAndAddress())};
+    // Without seller data there is nothing to offer (not a lone comma).
+    QStringList sellerName;
+    if (!seller.Name.IsBlank() || !seller.Address.IsBlank())
+        sellerName << QString::fromStdU16String(seller.GetNameAndAddress());
     QStringList accounts;
     for (const std::string& account : settings.Accounts)
         accounts << QString::fromStdString(account);
@@ -330,35 +330,21 @@ void TRemittanceWnd::RBIncomingClick() {
     CBRecipientsAccount->setEditText(remitterAccount);
 }
 
-bool TRemittanceWnd::PickCustomer(QComboBox* party, QComboBox* account) {
-    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
-    if (pick == nullptr)
-        return false;
-    pick->SearchColumn = kCustomerNameField;
-    pick->SelectResultFrame->SetMultiSelect(false);
-    pick->RunQuery();
-    pick->ShowQueryResult();
-    if (ExecOver(*pick, this) != QDialog::Accepted)
-        return false;
-    const uint32_t id = pick->SelectResultFrame->GetSelectedId(0);
-    if (id == 0)
-        return false;
-    TCustomer customer;
-    customer.Id = id;
-    customer.Load(0);
-    party->setEditText(QString::fromStdU16String(customer.GetNameAndAddress()));
-    account->setEditText(QString::fromStdU16String(customer.BankAccount.GetValue()));
-    return true;
+void TRemittanceWnd::TakePicked(QComboBox* party, QComboBox* account) {
+    if (std::unique_ptr<TCustomer> customer = PickCustomer()) {
+        party->setEditText(QString::fromStdU16String(customer->GetNameAndAddress()));
+        account->setEditText(QString::fromStdU16String(customer->BankAccount.GetValue()));
+    }
 }
 
 void TRemittanceWnd::SBRecipientClick() {
     if (RBOutgoing->isChecked())
-        PickCustomer(CBRecipient, CBRecipientsAccount);
+        TakePicked(CBRecipient, CBRecipientsAccount);
 }
 
 void TRemittanceWnd::SBRemitterClick() {
     if (RBIncoming->isChecked())
-        PickCustomer(CBRemitter, CBRemittersAccount);
+        TakePicked(CBRemitter, CBRemittersAccount);
 }
 
 bool TRemittanceWnd::ValidateObject(bool check) {
@@ -373,6 +359,19 @@ bool TRemittanceWnd::ValidateObject(bool check) {
     Document->SetRemitterAccount(Trimmed(CBRemittersAccount));
     Document->SetRecipientText(Trimmed(CBRecipient));
     Document->SetRecipientAccount(Trimmed(CBRecipientsAccount));
+    // A customer's transfer keeps the customer's account in the parent's
+    // party, where the parent's printout and later forms find it. Only when
+    // the form moves money the parent's way: otherwise that party is the
+    // seller, whose account the customer's must not replace.
+    TBasicInvoice* parent = Document->GetParentInvoice();
+    if (parent != nullptr && Document->GetPurpose() == kPurposeCustomer &&
+        Document->GetPaymentMode() == kPaymentModeTransfer) {
+        const bool outgoing = Document->GetTransactionType() == kTransactionOutgoing;
+        const bool parentOutgoing = parent->GetBalanceAmount() < 0;
+        TCustomer* customer = outgoing ? parent->GetPayee() : parent->GetPayer();
+        if (customer != nullptr && outgoing == parentOutgoing)
+            customer->BankAccount = Trimmed(outgoing ? CBRecipientsAccount : CBRemittersAccount);
+    }
     const uint32_t blanks = Document->CheckBlanks();
     if (blanks == 0 || !check)
         return true;
@@ -407,6 +406,30 @@ void TRemittanceWnd::SetOwnerLink() {
 void TRemittanceWnd::AttachToLoadedParent(TBasicInvoice& parent) {
     if (Document != nullptr && parent.GetRemittanceForms() != nullptr)
         parent.GetRemittanceForms()->AddItem(Document);
+}
+
+void TRemittanceWnd::TakeSnapshot() {
+    TBasePaymentDocWnd::TakeSnapshot();
+    const TBasicInvoice* parent = Document != nullptr ? Document->GetParentInvoice() : nullptr;
+    const TCustomer* payer = parent != nullptr ? parent->GetPayer() : nullptr;
+    const TCustomer* payee = parent != nullptr ? parent->GetPayee() : nullptr;
+    ParentPayerAccount = payer != nullptr ? payer->BankAccount.GetValue() : WideString();
+    ParentPayeeAccount = payee != nullptr ? payee->BankAccount.GetValue() : WideString();
+}
+
+void TRemittanceWnd::RestoreSnapshot() {
+    TBasePaymentDocWnd::RestoreSnapshot();
+    TBasicInvoice* parent = Document != nullptr ? Document->GetParentInvoice() : nullptr;
+    if (parent == nullptr)
+        return;
+    // Only a changed account is written, so an untouched party stays
+    // unchanged for the parent's next save.
+    auto restore = [](TCustomer* party, const WideString& account) {
+        if (party != nullptr && party->BankAccount.GetValue() != account)
+            party->BankAccount = account;
+    };
+    restore(parent->GetPayer(), ParentPayerAccount);
+    restore(parent->GetPayee(), ParentPayeeAccount);
 }
 
 bool TRemittanceWnd::HasOwnerLink() const {

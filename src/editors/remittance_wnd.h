@@ -12,6 +12,7 @@
 #include <cstdint>
 
 #include "editors/payment_doc_wnd.h"
+#include "framework/core/wide_string.h"
 
 class QCheckBox;
 class QComboBox;
@@ -44,6 +45,12 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     void AttachToLoadedParent(TBasicInvoice& parent) override;
     bool HasOwnerLink() const override;
     uint32_t GetOwnerId() const override;
+    // The base's snapshot, and for an attached form the bank accounts of
+    // the parent's payer and payee: the form's save writes them into the
+    // parent's parties, so a cancel puts back what they were when the edit
+    // started or the form was last printed.
+    void TakeSnapshot() override;
+    void RestoreSnapshot() override;
 
     // A direction button: the direction, "For customer" when outgoing, and
     // the swap of both parties with their accounts. Ignored while loading.
@@ -57,6 +64,9 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     uint32_t Direction = 0;
     TRemittanceForm* Document = nullptr;
     bool Loading = false;
+    // The parent's payer and payee accounts RestoreSnapshot puts back.
+    WideString ParentPayerAccount;
+    WideString ParentPayeeAccount;
 
     QGroupBox* GBForm = nullptr;
     QLabel* LRecipient = nullptr;
@@ -93,7 +103,7 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     // The seller's one-line name and accounts into the seller's side's
     // lists for the direction; the customer's side's lists emptied.
     void FillPartyLists();
-    // The picked customer into the party and account combos; false when
-    // nothing was picked.
-    bool PickCustomer(QComboBox* party, QComboBox* account);
+    // The picked customer's name and address and bank account into the
+    // party and account combos; nothing changes when none was picked.
+    void TakePicked(QComboBox* party, QComboBox* account);
 };

@@ -47,11 +47,14 @@ std::optional<WideString> SellerAccount() {
     return std::nullopt;
 }
 
-// The seller's name and address on one line, as a party's.
+// The seller's name and address on one line, as a party's; empty while
+// neither is set (a fresh install), rather than a lone comma.
 WideString SellerText() {
     TCustomer seller;
     seller.Name = Wide(Settings().Name);
     seller.Address = Wide(Settings().Address);
+    if (seller.Name.IsBlank() && seller.Address.IsBlank())
+        return {};
     return seller.GetNameAndAddress();
 }
 

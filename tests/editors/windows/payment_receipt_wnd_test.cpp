@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,7 +21,12 @@
 #include "editors/serial_no_frame.h"
 #include "framework/objects/object_factory.h"
 #include "lists/currency_frame.h"
+#include "lists/customer_product_registration.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/select_result_frame.h"
 #include "model/payment_document.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_frame.h"
 #include "shell/services/application_services.h"
 #include "windows/gui_test_support.h"
 
@@ -305,6 +311,90 @@ TEST_F(PaymentReceiptWnd, Screenshot) {
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
     SaveScreenshot(editor.get(), "payment_receipt_wnd");
+    editor->hide();
+}
+
+TEST_F(PaymentReceiptWnd, OnlyThePickButtonOfTheDirectionTakesAPickedCustomer) {
+    TCustomer stored;
+    stored.Name = u"Beta";
+    stored.Address = u"ul. Krótka 2\r\n00-950 Warszawa";
+    const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    RegisterCustomerProductWindows();
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    ASSERT_NE(pick, nullptr);
+
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"");
+    editor->GivenObject = voucher.get();
+    editor->SetMode(2);
+    editor->show();
+    int shown = 0;
+    auto pickBeta = [&](QWidget* modal) {
+        ++shown;
+        ASSERT_EQ(modal, pick);
+        EXPECT_EQ(pick->SearchColumn, 422u);
+        pick->SelectResultFrame->SelectId(beta);
+        pick->SelectResultFrame->SelectionChanged();
+        pick->BPick->click();
+    };
+    // Incoming: the payer's button picks; the payee's does nothing.
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRemitter, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(editor->ERemitter->text().toStdString(), "Beta, ul. Krótka 2, 00-950 Warszawa");
+    editor->SBRecipientClick();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(editor->ERecipient->text().toStdString(), "Hurtownia Zenit, ul. Długa 5, Warszawa");
+    // A cancelled pick changes nothing.
+    WhenModalShows([&](QWidget*) {
+        ++shown;
+        pick->BCancel->click();
+    });
+    editor->ERemitter->setText("Ktoś");
+    QTest::mouseClick(editor->SBRemitter, Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(editor->ERemitter->text().toStdString(), "Ktoś");
+
+    // Outgoing: the other way round.
+    editor->CBDocType->setCurrentIndex(1);
+    editor->CBDocTypeSelect();
+    editor->SBRemitterClick();
+    EXPECT_EQ(shown, 2);
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRecipient, Qt::LeftButton);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(editor->ERecipient->text().toStdString(), "Beta, ul. Krótka 2, 00-950 Warszawa");
+    editor->hide();
+    DestroyKeptWindows();
+}
+
+TEST_F(PaymentReceiptWnd, ANewIssueDateProposesTheNumberOfItsMonth) {
+    std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, u"");
+    editor->GivenObject = voucher.get();
+    editor->SetMode(2);
+    EXPECT_EQ(editor->SerialNoFrame->ESerialNo->text().toStdString(), "KP/1/03/2026");
+    editor->show();
+    WhenModalShows([](QWidget* modal) {
+        auto* calendar = qobject_cast<TCalendarWnd*>(modal);
+        ASSERT_NE(calendar, nullptr);
+        calendar->Calendar->setSelectedDate(QDate(2026, 4, 15));
+        calendar->BOK->click();
+    });
+    QTest::mouseClick(editor->IssueDateFrame->BChange, Qt::LeftButton);
+    EXPECT_EQ(voucher->GetData()->IssueDate.GetValue(), QDateToDateTime(QDate(2026, 4, 15)));
+    EXPECT_EQ(editor->SerialNoFrame->ESerialNo->text().toStdString(), "KP/1/04/2026");
+    // A stored voucher keeps its own number whatever its date.
+    voucher->Id = 99;
+    voucher->GetData()->Number = u"KP/7/03/2026";
+    editor->SetMode(2);
+    WhenModalShows([](QWidget* modal) {
+        auto* calendar = qobject_cast<TCalendarWnd*>(modal);
+        ASSERT_NE(calendar, nullptr);
+        calendar->Calendar->setSelectedDate(QDate(2026, 5, 4));
+        calendar->BOK->click();
+    });
+    QTest::mouseClick(editor->IssueDateFrame->BChange, Qt::LeftButton);
+    EXPECT_EQ(voucher->GetData()->IssueDate.GetValue(), QDateToDateTime(QDate(2026, 5, 4)));
+    EXPECT_EQ(editor->SerialNoFrame->ESerialNo->text().toStdString(), "KP/7/03/2026");
     editor->hide();
 }
 

@@ -1,6 +1,6 @@
 // The print dialog of payment documents: the prepared-forms option starts
 // from the setting and never changes it; the range is read back after the
-// dialog closed.
+// dialog closed; a sheet below A4 keeps the dialog open.
 
 #include "editors/print_payment_docs_wnd.h"
 
@@ -11,6 +11,8 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "editor_fixture.h"
+#include "recording_output.h"
 #include "shell/settings/my_settings.h"
 #include "windows/gui_test_support.h"
 
@@ -41,6 +43,38 @@ TEST(PrintPaymentDocsWnd, PrintOnFormStartsFromTheSettingAndNeverWritesItBack) {
         dialog.hide();
         SetSettings(previous);
     }
+}
+
+TEST(PrintPaymentDocsWnd, ASheetBelowA4KeepsTheDialogOpenWithTheMessage) {
+    UseEnglishGuiTexts();
+    TMySettings settings;
+    TMySettings* previous = SetSettings(&settings);
+    std::shared_ptr<const TPrinterPage> previousPrinter =
+        SetCurrentPrinter(std::make_shared<TSheetMm>(148, 210));
+    {
+        TPrintPaymentDocsWnd dialog;
+        dialog.show();
+        {
+            TBoxAnswers boxes;
+            QTest::mouseClick(dialog.BPrint, Qt::LeftButton);
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0],
+                      "Select A4 or larger paper size to print a payment document.");
+        }
+        EXPECT_TRUE(dialog.isVisible());
+        // An A4 sheet chosen meanwhile lets it close with the print result.
+        SetCurrentPrinter(std::make_shared<TSheetMm>(210, 297));
+        TBoxAnswers boxes;
+        QTest::mouseClick(dialog.BPrint, Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Accepted);
+        dialog.show();
+        QTest::mouseClick(dialog.BCancel, Qt::LeftButton);
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }
+    SetCurrentPrinter(previousPrinter);
+    SetSettings(previous);
 }
 
 }  // namespace

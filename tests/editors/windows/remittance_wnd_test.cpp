@@ -15,6 +15,9 @@
 #include "editor_fixture.h"
 #include "editors/remittance_wnd.h"
 #include "framework/objects/object_factory.h"
+#include "lists/customer_product_registration.h"
+#include "lists/customers_pick_wnd.h"
+#include "lists/select_result_frame.h"
 #include "model/payment_document.h"
 #include "windows/gui_test_support.h"
 
@@ -37,22 +40,25 @@ class RemittanceWnd : public EditorTest {
         auto form = std::unique_ptr<TRemittanceForm>(static_cast<TRemittanceForm*>(
             CreateDataObject(ObjectType::kRemittanceForm, false).release()));
         form->IsNew = true;
-        form->GetData()->Kind = 13u;
-        form->GetData()->Currency = 1u;
-        TPaymentDocumentData& payment = *form->GetPaymentData();
+        FillForm(*form);
+        return form;
+    }
+    static void FillForm(TRemittanceForm& form) {
+        form.GetData()->Kind = 13u;
+        form.GetData()->Currency = 1u;
+        TPaymentDocumentData& payment = *form.GetPaymentData();
         payment.RemitterFromInvoice = false;
         payment.RecipientFromInvoice = false;
         payment.AmountFromInvoice = false;
         payment.Remitter = u"Sklep Pod Lipą, Rynek 1, Kraków";
         payment.Recipient = u"Hurtownia Zenit, ul. Długa 5, Warszawa";
         payment.Amount = 1000000;
-        TRemittanceFormData& data = *form->GetRemittanceData();
+        TRemittanceFormData& data = *form.GetRemittanceData();
         data.TransactionType = kTransactionIncoming;
         data.Purpose = kPurposeCustomer;
         data.PaymentMode = kPaymentModeTransfer;
         data.RemitterAccount = u"22 2222 2222";
         data.RecipientAccount = u"11 1111 1111";
-        return form;
     }
 
     void Open(TRemittanceForm& form) {
@@ -80,9 +86,21 @@ TEST_F(RemittanceWnd, LoadingSwapsNothingAndOffersTheSellersAccountsOnItsSide) {
     // Incoming: the seller is the payee.
     EXPECT_EQ(editor->CBRecipientsAccount->count(), 2);
     EXPECT_EQ(editor->CBRemittersAccount->count(), 0);
+    ASSERT_EQ(editor->CBRecipient->count(), 1);
+    EXPECT_EQ(editor->CBRecipient->itemText(0).toStdString(),
+              "Hurtownia Zenit, ul. Długa 5, 00-001 Warszawa");
     EXPECT_TRUE(editor->SBRemitter->isEnabled());
     EXPECT_FALSE(editor->SBRecipient->isEnabled());
     EXPECT_TRUE(editor->RBPostal->isEnabled());
+}
+
+TEST_F(RemittanceWnd, WithoutSellerDataTheSellersSideOffersNoName) {
+    settings_.Name.clear();
+    settings_.Address.clear();
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    Open(*form);
+    EXPECT_EQ(editor->CBRecipient->count(), 0);
+    EXPECT_EQ(Text(editor->CBRecipient), "Hurtownia Zenit, ul. Długa 5, Warszawa");
 }
 
 TEST_F(RemittanceWnd, SwitchingToOutgoingSwapsPartiesAndAccountsAndSelectsForCustomer) {
@@ -162,6 +180,121 @@ TEST_F(RemittanceWnd, AFormIsNeverCheckedAgainstTheNumbersInTheDatabase) {
     EXPECT_TRUE(seam_->Service(5).empty());
     EXPECT_NE(editor->StoredId, 0u);
     EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(RemittanceWnd, AnAttachedFormWritesTheCustomersAccountIntoTheParentAndACancelPutsItBack) {
+    // The invoice's recipient (the customer) pays its issuer (the seller).
+    struct Case {
+        const char* name;
+        uint32_t direction;
+        uint32_t purpose;
+        uint32_t mode;
+        const char* payerAccount;  // the parent's payer's account after the edit
+    } cases[] = {
+        {"incoming transfer for the customer", kTransactionIncoming, kPurposeCustomer,
+         kPaymentModeTransfer, "99 9999 9999"},
+        {"incoming cash deposit", kTransactionIncoming, kPurposeCustomer, kPaymentModeCash,
+         "22 2222 2222"},
+        {"incoming postal form", kTransactionIncoming, kPurposePostOffice, kPaymentModeTransfer,
+         "22 2222 2222"},
+        // Against the invoice's direction the parent's payee is the seller:
+        // the customer's account never replaces the seller's.
+        {"outgoing transfer", kTransactionOutgoing, kPurposeCustomer, kPaymentModeTransfer,
+         "22 2222 2222"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/4/2026");
+        TRemittanceForm* form = invoice->AddRemittanceForm();
+        FillForm(*form);
+        form->GetRemittanceData()->TransactionType = c.direction;
+        form->GetRemittanceData()->Purpose = c.purpose;
+        form->GetRemittanceData()->PaymentMode = c.mode;
+        Open(*form);
+        EXPECT_FALSE(editor->RBIncoming->isEnabled());
+        EXPECT_FALSE(editor->RBOutgoing->isEnabled());
+        editor->show();
+        editor->CBRemittersAccount->setEditText(" 99 9999 9999 ");
+        editor->CBRecipientsAccount->setEditText("88 8888 8888");
+        ASSERT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(Utf8(invoice->GetPayer()->BankAccount.GetValue()), c.payerAccount);
+        EXPECT_EQ(Utf8(invoice->GetPayee()->BankAccount.GetValue()), "11 1111 1111");
+        EXPECT_EQ(form->GetRemittanceData()->RemitterAccount.GetValue(), u"99 9999 9999");
+
+        QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(invoice->GetPayer()->BankAccount.GetValue(), u"22 2222 2222");
+        EXPECT_EQ(invoice->GetPayee()->BankAccount.GetValue(), u"11 1111 1111");
+        EXPECT_EQ(form->GetRemittanceData()->RemitterAccount.GetValue(), u"22 2222 2222");
+        EXPECT_EQ(form->GetRemittanceData()->RecipientAccount.GetValue(), u"11 1111 1111");
+    }
+}
+
+TEST_F(RemittanceWnd, AFormFollowingItsParentShowsTheParentsPartiesAndTheirAccounts) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/5/2026");
+    TRemittanceForm* form = invoice->AddRemittanceForm();
+    FillForm(*form);
+    form->GetPaymentData()->RemitterFromInvoice = true;
+    form->GetPaymentData()->RecipientFromInvoice = true;
+    form->GetPaymentData()->AmountFromInvoice = true;
+    Open(*form);
+    EXPECT_TRUE(editor->RBIncoming->isChecked());
+    EXPECT_EQ(Text(editor->CBRemitter), "Sklep Pod Lipą, Rynek 1, Kraków");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "22 2222 2222");
+    EXPECT_EQ(Text(editor->CBRecipient), "Hurtownia Zenit, ul. Długa 5, Warszawa");
+    EXPECT_EQ(Text(editor->CBRecipientsAccount), "11 1111 1111");
+    EXPECT_EQ(editor->EAmount->text().toStdString(), "369.00");
+    EXPECT_FALSE(editor->EAmount->isEnabled());
+    // Incoming and attached: the payer's side is the customer's.
+    EXPECT_TRUE(editor->CBRemittersAccount->isEnabled());
+    EXPECT_FALSE(editor->CBRecipientsAccount->isEnabled());
+    EXPECT_FALSE(editor->CBRemitter->isEnabled());
+    EXPECT_FALSE(editor->SBRemitter->isEnabled());
+}
+
+TEST_F(RemittanceWnd, APickedCustomerBringsItsAccountToTheCustomersSideOnly) {
+    TCustomer stored;
+    stored.Name = u"Beta";
+    stored.Address = u"ul. Krótka 2";
+    stored.BankAccount = u"44 4444 4444";
+    const uint32_t beta = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    RegisterCustomerProductWindows();
+    auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
+    ASSERT_NE(pick, nullptr);
+    int shown = 0;
+    auto pickBeta = [&](QWidget* modal) {
+        ++shown;
+        ASSERT_EQ(modal, pick);
+        pick->SelectResultFrame->SelectId(beta);
+        pick->SelectResultFrame->SelectionChanged();
+        pick->BPick->click();
+    };
+
+    std::unique_ptr<TRemittanceForm> form = NewForm();
+    form->GetRemittanceData()->TransactionType = kTransactionOutgoing;
+    Open(*form);
+    editor->show();
+    editor->SBRemitterClick();
+    EXPECT_EQ(shown, 0);
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRecipient, Qt::LeftButton);
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(Text(editor->CBRecipient), "Beta, ul. Krótka 2");
+    EXPECT_EQ(Text(editor->CBRecipientsAccount), "44 4444 4444");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "22 2222 2222");
+
+    // Incoming: the payer's side.
+    editor->RBIncoming->click();
+    editor->CBRemitter->setEditText("");
+    editor->SBRecipientClick();
+    EXPECT_EQ(shown, 1);
+    WhenModalShows(pickBeta);
+    QTest::mouseClick(editor->SBRemitter, Qt::LeftButton);
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(Text(editor->CBRemitter), "Beta, ul. Krótka 2");
+    EXPECT_EQ(Text(editor->CBRemittersAccount), "44 4444 4444");
+    editor->hide();
+    DestroyKeptWindows();
 }
 
 }  // namespace

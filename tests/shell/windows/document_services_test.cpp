@@ -621,6 +621,18 @@ TEST_F(DocumentServices, NewStandalonePaymentDocumentsNameCustomerAndSeller) {
     EXPECT_EQ(Editor("TRemittanceWnd").runs, 3);
 }
 
+TEST_F(DocumentServices, WithoutSellerDataTheSellersSideStaysEmpty) {
+    settings_.Name.clear();
+    settings_.Address = " \r\n";
+    settings_.RemittanceType = 0;
+    TPaymentReceipt voucher;
+    InitPaymentDocument(voucher, nullptr, false, 0);
+    EXPECT_EQ(Utf8(voucher.GetPaymentData()->Recipient.GetValue()), "");
+    TRemittanceForm form;
+    InitPaymentDocument(form, nullptr, false, 0);
+    EXPECT_EQ(Utf8(form.GetPaymentData()->Recipient.GetValue()), "");
+}
+
 TEST_F(DocumentServices, SellerAccountFallsBackToTheFirstAndIsLeftEmptyWithoutAccounts) {
     struct TCase {
         std::vector<std::string> accounts;

@@ -1,0 +1,61 @@
+#pragma once
+
+// Output seams for the editor tests: a document output that notes what an
+// editor sends to the printer, the preview and PDF files instead of
+// rendering it, and a printer sheet of a given size in millimetres.
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "layout/printer_page.h"
+#include "shell/services/document_output.h"
+
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool) override {
+        if (failPrint)
+            throw std::runtime_error("The printer went off line.");
+        printedMarkup.push_back(markup);
+        return true;
+    }
+    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
+        previewedMarkup.push_back(markup);
+        return previewAnswer;
+    }
+    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
+                           TPDFParams& params, bool) override {
+        pdfMarkup.push_back(markup);
+        pdfFileName = fileName;
+        pdfParams = params;
+        return true;
+    }
+    void InitPDFParamsFromPrinter(TPDFParams&) override {}
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    QPrinter* Printer() override { return nullptr; }
+
+    bool failPrint = false;
+    // What the preview answers: 1 when the user left it with its print
+    // command.
+    int previewAnswer = 0;
+    std::vector<TMarkupLines> printedMarkup;
+    std::vector<TMarkupLines> previewedMarkup;
+    std::vector<TMarkupLines> pdfMarkup;
+    std::string pdfFileName;
+    TPDFParams pdfParams;
+};
+
+// A sheet of whole millimetres: at 254 dpi one mm is exactly ten pixels.
+class TSheetMm : public TPrinterPage {
+  public:
+    TSheetMm(int widthMm, int heightMm) : FWidth(widthMm * 10), FHeight(heightMm * 10) {}
+    int PhysicalWidthPx() const override { return FWidth; }
+    int PhysicalHeightPx() const override { return FHeight; }
+    int DpiX() const override { return 254; }
+    int DpiY() const override { return 254; }
+
+  private:
+    int FWidth;
+    int FHeight;
+};
