@@ -8,6 +8,7 @@
 #include "editors/invoice_mode_windows.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/option_frames.h"
+#include "editors/regular_invoice_wnd.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -46,4 +47,5 @@ void RegisterEditorWindows() {
     Register<TDiscountWnd>("TDiscountWnd");
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    RegisterInvoiceEditors();
 }

@@ -19,6 +19,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "layout/invoice_script.h"
 #include "model/base_document.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
@@ -31,6 +32,9 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/email_service.h"
+#include "shell/services/payment_documents.h"
+#include "shell/settings/my_settings.h"
 
 namespace {
 
@@ -182,6 +186,74 @@ void TInvoiceBaseWnd::done(int result) {
 void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     TObjectBaseWnd::showEvent(event);
     PaymentsEdited = false;
+    // Signing and sending need the e-mail service; without it the two
+    // commands are off.
+    const bool mail = EmailService() != nullptr;
+    popSaveAsSignedPdf->setEnabled(mail);
+    popEmail->setEnabled(mail);
+}
+
+// --- Output ---
+
+void TInvoiceBaseWnd::BuildDocument(TMarkupLines& markup) {
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr)
+        return;
+    auto script = std::make_unique<TInvoiceScript>();
+    script->Document = document;
+    script->PrintMode = GetCopyHeaders();
+    script->Copies = static_cast<unsigned>(GetCopyCount());
+    script->ApplySettings(Settings());
+    script->Make(markup);
+}
+
+void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    bool printed = Printed;
+    Printed = false;
+    try {
+        TObjectBaseWnd::Print(saveFirst, reopen);
+        if (Printed) {
+            printed = true;
+            if (const TBasicInvoice* document = GetDocument())
+                PrintAttachedPaymentDocuments(*document);
+        }
+    } catch (...) {
+        Printed = printed || Printed;
+        throw;
+    }
+    Printed = printed;
+}
+
+void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    TObjectBaseWnd::Preview(saveFirst, reopen);
+}
+
+void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    if (!CanDoPDF(email))
+        return;
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    bool printed = Printed;
+    Printed = false;
+    try {
+        if (email && !ValidateObject(true)) {
+            Printed = printed;
+            return;
+        }
+        if (const TBasicInvoice* document = GetDocument())
+            DocumentFileName = GetDocumentFileName(*document);
+        TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    } catch (...) {
+        Printed = printed || Printed;
+        throw;
+    }
+    Printed = printed || Printed;
 }
 
 // --- Handlers ---

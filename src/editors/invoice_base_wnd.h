@@ -56,6 +56,22 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     bool SaveObject(bool accepting) override;
     // Sets the texts of the button bar and its menu from INVOICEBASEWND.
     void OnShellLoaded() override;
+    // The edited document's pages through the invoice script: the copy
+    // variant and count of the additional-settings dialog, the look of the
+    // current settings. Nothing without a document.
+    void BuildDocument(TMarkupLines& markup) override;
+    // The controls copied into the document, the paper check (A5 at least;
+    // its error shown), then the base's print; after a print the attached
+    // payment documents marked to print with the document follow. The
+    // printed flag stays set when it was set before.
+    void Print(bool saveFirst, bool reopen) override;
+    // The paper check, then the base's preview, whose print command runs
+    // Print with the same arguments.
+    void Preview(bool saveFirst, bool reopen) override;
+    // The controls copied, the paper check, for e-mail the checks with their
+    // warnings, the file name proposed from the document, then the base's
+    // PDF flow. The printed flag stays set when it was set before.
+    void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
 
     // --- Operations of sales-document editors ---
 
