@@ -71,7 +71,7 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name) {
 TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
     setObjectName("RegularInvoiceWnd");
     setSizeGripEnabled(true);
-    resize(900, 640);
+    resize(1000, 700);
     TypeId = ObjectType::kRegularInvoice;
 
     auto* body = new QGridLayout(Body);
@@ -145,7 +145,6 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
     agreementRow->addWidget(LAgreement);
     agreementRow->addWidget(EAgreement, 1);
     paymentBox->addLayout(agreementRow);
-    paymentBox->addStretch(1);
 
     GBItems = MakeGroup(Body, "GBItems");
     auto* itemsBox = new QVBoxLayout(GBItems);
@@ -156,11 +155,16 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
     itemsBox->addWidget(ProductsGridFrame, 1);
     itemsBox->addWidget(CBDelayedOwnership);
 
-    body->addWidget(GBInvoice, 0, 0);
+    // The head and the payment share the first column; the item grid takes
+    // the whole width below, where its columns and totals have room.
+    auto* firstColumn = new QVBoxLayout;
+    firstColumn->addWidget(GBInvoice);
+    firstColumn->addWidget(GBPayment);
+    body->addLayout(firstColumn, 0, 0);
     body->addWidget(GBIssuer, 0, 1);
     body->addWidget(GBRecipient, 0, 2);
-    body->addWidget(GBPayment, 1, 0);
-    body->addWidget(GBItems, 1, 1, 1, 2);
+    body->addWidget(GBItems, 1, 0, 1, 3);
+    body->setColumnStretch(0, 1);
     body->setColumnStretch(1, 1);
     body->setColumnStretch(2, 1);
     body->setRowStretch(1, 1);
