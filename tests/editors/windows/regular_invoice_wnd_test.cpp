@@ -22,6 +22,7 @@
 #include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/margin_invoice.h"
+#include "model/payment_document.h"
 #include "model/product.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
@@ -358,6 +359,10 @@ class TSheet : public TPrinterPage {
     double FHeight;
 };
 
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
 bool Contains(const TMarkupLines& markup, const std::string& text) {
     for (const std::string& line : markup)
         if (line.find(text) != std::string::npos)
@@ -499,6 +504,32 @@ TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesPageImagesUnderTheDocu
     EXPECT_TRUE(output->pdfParams.AskForFile);
     EXPECT_EQ(output->pdfFileName, "FV_56_2026_5260001246");
     EXPECT_TRUE(editor->Printed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegularInvoiceOutput, AfterThePrintTheAttachedVouchersAndFormsMarkedToPrintFollowInOrder) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/57/2026");
+    Open(*invoice);
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        ASSERT_TRUE(editor->SaveObject(true));
+    }
+    // The save attached an automatic remittance form and cash voucher; both
+    // are marked to print with the invoice, the form listed first.
+    ASSERT_EQ(Live(invoice->GetRemittanceForms()), 1);
+    ASSERT_EQ(Live(invoice->GetPaymentReceipts()), 1);
+    invoice->GetRemittanceForms()->TypedItem(0)->GetData()->PrintWithPayment = true;
+    invoice->GetPaymentReceipts()->TypedItem(0)->GetData()->PrintWithPayment = true;
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_EQ(output->printedPayments,
+              (std::vector<uint32_t>{ObjectType::kPaymentReceipt, ObjectType::kRemittanceForm}));
 }
 
 }  // namespace
