@@ -24,6 +24,7 @@
 #include "model/margin_invoice.h"
 #include "model/payment_document.h"
 #include "model/product.h"
+#include "shell/date_frame.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
@@ -530,6 +531,23 @@ TEST_F(RegularInvoiceOutput, AfterThePrintTheAttachedVouchersAndFormsMarkedToPri
     ASSERT_EQ(output->printedMarkup.size(), 1u);
     EXPECT_EQ(output->printedPayments,
               (std::vector<uint32_t>{ObjectType::kPaymentReceipt, ObjectType::kRemittanceForm}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegularInvoiceWnd, ANewIssueDateMovesTheVatDateWithItAndKeepsAStoredNumber) {
+    const uint32_t id = StoreInvoice(u"FV/60/2026");
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    TBasicInvoice& document = *editor->GetDocument();
+    editor->IssueDateFrame->SetDate(kToday + 3 + 0.25);
+    editor->IssueDateFrame->OnChange(*editor->IssueDateFrame);
+    EXPECT_EQ(document.GetData()->IssueDate.GetValue(), kToday + 3);
+    EXPECT_EQ(document.GetInvoiceData()->VatDate.GetValue(), kToday + 3);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/60/2026");
 }
 
 }  // namespace
