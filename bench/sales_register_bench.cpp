@@ -10,10 +10,12 @@
 
 #include <QApplication>
 #include <clocale>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -116,6 +118,25 @@ class TWriterOutput : public TDocumentOutput {
     bool MakeTableScript(TTableScriptParams& params) override { return ::MakeTableScript(params); }
 };
 
+// The report's file bytes, without the write to disk.
+std::string XhtmlReport(TSalesRegisterWnd& window) {
+    TAllColumnsDialog dialog;
+    TTableScriptParams params;
+    params.Kind = tsHTML;
+    DocumentOutput()->InitTableScriptParams(params);
+    window.MakeReportTable(params, dialog, false);
+    return JoinLines(std::move(params.Output));
+}
+
+uint64_t Fnv1a(const std::string& text) {
+    uint64_t hash = 14695981039346656037ull;
+    for (const char ch : text) {
+        hash ^= static_cast<unsigned char>(ch);
+        hash *= 1099511628211ull;
+    }
+    return hash;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -147,15 +168,11 @@ int main(int argc, char** argv) {
         QApplication::processEvents();
         Ms(sortText, [&] { frame.SortByColumn(867); });
         Ms(sortMoney, [&] { frame.SortByColumn(873); });
-        Ms(html, [&] {
-            TAllColumnsDialog dialog;
-            TTableScriptParams params;
-            params.Kind = tsHTML;
-            DocumentOutput()->InitTableScriptParams(params);
-            window.MakeReportTable(params, dialog, false);
-            bytes = JoinLines(params.Output).size();
-        });
+        Ms(html, [&] { bytes = XhtmlReport(window).size(); });
     }
+    // Outside the timing: shows that a faster report still writes the same
+    // bytes.
+    const uint64_t checksum = Fnv1a(XhtmlReport(window));
     std::printf("documents %d, rows %zu, runs %d; ms (median)    wall      cpu   target\n",
                 documents, rows, runs);
     auto line = [](const char* what, const TFigure& figure, const char* target) {
@@ -166,7 +183,8 @@ int main(int argc, char** argv) {
     line("local sort, customer", sortText, "< 300");
     line("local sort, gross", sortMoney, "< 300");
     line("XHTML report with the summary", html, "< 1000");
-    std::printf("XHTML file: %zu bytes\n", bytes);
+    std::printf("XHTML file: %zu bytes, FNV-1a %016llx\n", bytes,
+                static_cast<unsigned long long>(checksum));
     SetDocumentOutput(nullptr);
     return 0;
 }

@@ -254,3 +254,7 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
 // The lines of a written report or CSV file as the file's bytes: each line
 // followed by CR LF.
 std::string JoinLines(const std::vector<std::string>& lines);
+// The same bytes, taking the lines: the first line's text is reused, so a
+// report already joined into one line is not copied again. Leaves `lines`
+// empty.
+std::string JoinLines(std::vector<std::string>&& lines);

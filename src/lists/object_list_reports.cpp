@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/wait_cursor.h"
@@ -82,11 +83,36 @@ QWidget* PdfPreviewWindow() {
 }  // namespace
 
 std::string JoinLines(const std::vector<std::string>& lines) {
+    // Reserved at the final size: a report can be tens of megabytes, and
+    // growing by doubling would copy it again and again.
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
     std::string text;
+    text.reserve(size);
     for (const std::string& line : lines) {
         text += line;
         text += "\r\n";
     }
+    return text;
+}
+
+std::string JoinLines(std::vector<std::string>&& lines) {
+    if (lines.empty())
+        return {};
+    size_t size = 0;
+    for (const std::string& line : lines)
+        size += line.size() + 2;
+    // The first line becomes the text: a report joined into one line with
+    // room to spare (InsertBeforeBody) is not copied once more.
+    std::string text = std::move(lines.front());
+    text.reserve(size);
+    text += "\r\n";
+    for (size_t i = 1; i < lines.size(); ++i) {
+        text += lines[i];
+        text += "\r\n";
+    }
+    lines.clear();
     return text;
 }
 
@@ -123,6 +149,14 @@ void TObjectListBaseWnd::WriteRows(std::vector<std::string>& cells, bool selecte
     GetColumnCaptions(cells, columns);
     if (SelectResultFrame == nullptr)
         return;
+    // Room for every row at the caption row's width, so that hundreds of
+    // thousands of cells are not moved each time the vector grows (the few
+    // selected rows of a long list need no such room).
+    if (!selectedOnly) {
+        const size_t width = cells.size();
+        cells.reserve(cells.size() +
+                      width * static_cast<size_t>(SelectResultFrame->GetRowCount() + 1));
+    }
     for (int row = 0; row < SelectResultFrame->GetRowCount(); ++row) {
         if (!selectedOnly || SelectResultFrame->IsIndexSelected(row))
             GetRowValues(cells, *SelectResultFrame->GetRecord(row), columns, kind);
@@ -285,7 +319,7 @@ void TObjectListBaseWnd::ExportHtml() {
     params.Kind = tsHTML;
     output.InitTableScriptParams(params);
     MakeReportTable(params, *dialog, false);
-    WriteExportFile(dialog->GetFileName(), {JoinLines(params.Output)});
+    WriteExportFile(dialog->GetFileName(), {JoinLines(std::move(params.Output))});
     OpenOrNotify(*dialog);
 }
 
@@ -303,7 +337,7 @@ void TObjectListBaseWnd::ExportXls() {
     output.InitTableScriptParams(params);
     FillTableScriptParams(params, *dialog);
     output.MakeTableScript(params);
-    WriteExportFile(dialog->GetFileName(), {kUtf8Signature, JoinLines(params.Output)});
+    WriteExportFile(dialog->GetFileName(), {kUtf8Signature, JoinLines(std::move(params.Output))});
     OpenOrNotify(*dialog);
 }
 

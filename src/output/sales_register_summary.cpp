@@ -117,23 +117,43 @@ std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& it
 bool InsertBeforeBody(std::vector<std::string>& output, const std::vector<std::string>& summary) {
     if (output.empty())
         return false;
+    // A report is tens of megabytes: the text is written once, at its final
+    // size, with the summary put in on the way. No "</body>" spans a line
+    // break, so the first line holding one holds the first in the text.
+    size_t bodyLine = output.size();
+    size_t bodyAt = std::string::npos;
+    size_t size = (output.size() - 1) * kLineBreak.size();
+    for (size_t i = 0; i < output.size(); ++i) {
+        size += output[i].size();
+        if (bodyLine == output.size()) {
+            bodyAt = output[i].find("</body>");
+            if (bodyAt != std::string::npos)
+                bodyLine = i;
+        }
+    }
+    const bool found = bodyLine < output.size();
+    if (found)
+        for (const std::string& line : summary)
+            size += line.size() + kLineBreak.size();
     std::string text;
+    // With room for the file's last line break (JoinLines).
+    text.reserve(size + kLineBreak.size());
     for (size_t i = 0; i < output.size(); ++i) {
         if (i > 0)
             text += kLineBreak;
-        text += output[i];
+        if (i != bodyLine) {
+            text += output[i];
+            continue;
+        }
+        const std::string_view line = output[i];
+        text += line.substr(0, bodyAt);
+        for (const std::string& inserted : summary) {
+            text += inserted;
+            text += kLineBreak;
+        }
+        text += line.substr(bodyAt);
     }
     output.clear();
-    const size_t body = text.find("</body>");
-    const bool found = body != std::string::npos;
-    if (found) {
-        std::string inserted;
-        for (const std::string& line : summary) {
-            inserted += line;
-            inserted += kLineBreak;
-        }
-        text.insert(body, inserted);
-    }
     output.push_back(std::move(text));
     return found;
 }

@@ -138,6 +138,8 @@ TEST(SalesRegisterSummary, InsertsBeforeTheFirstBodyEndOnly) {
         {{"<body>", "</body><body>", "</body>"},
          true,
          {"<body>\r\nS1\r\nS2\r\n</body><body>\r\n</body>"}},
+        {{"</body>x", "y"}, true, {"S1\r\nS2\r\n</body>x\r\ny"}},
+        {{"a", "b</body>"}, true, {"a\r\nbS1\r\nS2\r\n</body>"}},
         {{"<document>", "</BODY>", "no end"}, false, {"<document>\r\n</BODY>\r\nno end"}},
         {{}, false, {}},
     };

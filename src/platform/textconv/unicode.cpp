@@ -137,6 +137,17 @@ void AppendWellFormedUtf8(std::string& out, std::string_view utf8) {
 }
 
 std::string Utf16ToUtf8(std::u16string_view utf16) {
+    // Most texts (list cells, numbers, dates) are plain ASCII: those are
+    // copied at their exact size, short ones without a heap block.
+    size_t ascii = 0;
+    while (ascii < utf16.size() && utf16[ascii] != 0 && utf16[ascii] < 0x80)
+        ++ascii;
+    if (ascii == utf16.size() || utf16[ascii] == 0) {
+        std::string out(ascii, '\0');
+        for (size_t i = 0; i < ascii; ++i)
+            out[i] = static_cast<char>(utf16[i]);
+        return out;
+    }
     // At most three bytes a unit: a pair of units makes four.
     std::string out(utf16.size() * 3, '\0');
     char* const first = out.data();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
 #include "list_window_fixture.h"
 #include "report_dialog_fixture.h"
@@ -397,3 +398,16 @@ TEST_F(ObjectListReportsTest, AFileThatCannotBeWrittenIsReportedAndNothingIsAnno
 }
 
 }  // namespace
+
+TEST(JoinLines, TakingTheLinesGivesTheSameBytes) {
+    const std::vector<std::vector<std::string>> cases = {
+        {}, {""}, {"one line"}, {"a", "", "b\r\nc"}, {std::string(100, 'x'), "y"}};
+    const std::vector<std::string> expected = {"", "\r\n", "one line\r\n", "a\r\n\r\nb\r\nc\r\n",
+                                               std::string(100, 'x') + "\r\ny\r\n"};
+    for (size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(JoinLines(cases[i]), expected[i]);
+        std::vector<std::string> lines = cases[i];
+        EXPECT_EQ(JoinLines(std::move(lines)), expected[i]);
+        EXPECT_TRUE(lines.empty());
+    }
+}
