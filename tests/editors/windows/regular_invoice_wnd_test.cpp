@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include "editor_output_fakes.h"
 #include "editors/editors_registration.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
@@ -306,59 +307,6 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
 // --- Output from the editor ---
 
 namespace {
-
-// Notes what the editor sends to the printer, the preview and PDF files.
-class TFakeOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines& markup, bool) override {
-        if (failPrint)
-            throw std::runtime_error("The printer went off line.");
-        printedMarkup.push_back(markup);
-        return true;
-    }
-    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
-        previewedMarkup.push_back(markup);
-        return previewAnswer;
-    }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
-                           TPDFParams& params, bool) override {
-        pdfMarkup.push_back(markup);
-        pdfFileName = fileName;
-        pdfParams = params;
-        return true;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams&) override {}
-    void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject& document) override {
-        printedPayments.push_back(document.TypeId);
-        return true;
-    }
-    QPrinter* Printer() override { return nullptr; }
-
-    bool failPrint = false;
-    int previewAnswer = 0;
-    std::vector<TMarkupLines> printedMarkup;
-    std::vector<TMarkupLines> previewedMarkup;
-    std::vector<TMarkupLines> pdfMarkup;
-    std::vector<uint32_t> printedPayments;
-    std::string pdfFileName;
-    TPDFParams pdfParams;
-};
-
-// A sheet of the given size in millimetres at 100 dots per inch.
-class TSheet : public TPrinterPage {
-  public:
-    TSheet(int widthMm, int heightMm)
-        : FWidth(widthMm * 100 / 25.4), FHeight(heightMm * 100 / 25.4) {}
-    int PhysicalWidthPx() const override { return static_cast<int>(FWidth) + 1; }
-    int PhysicalHeightPx() const override { return static_cast<int>(FHeight) + 1; }
-    int DpiX() const override { return 100; }
-    int DpiY() const override { return 100; }
-
-  private:
-    double FWidth;
-    double FHeight;
-};
 
 int Live(const TBasicObjectList* list) {
     return list != nullptr ? list->GetActiveCount() : -1;
