@@ -12,6 +12,7 @@
 #include "editors/payment_receipt_wnd.h"
 #include "editors/payment_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/regular_invoice_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
@@ -54,6 +55,7 @@ void RegisterEditorWindows() {
     Register<TDiscountWnd>("TDiscountWnd");
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    RegisterInvoiceEditors();
     Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     Register<TRemittanceWnd>("TRemittanceWnd");
