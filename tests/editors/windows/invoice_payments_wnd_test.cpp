@@ -42,9 +42,10 @@
 namespace {
 
 // Runs `action` on the next modal window of class T (polled every 10 ms,
-// for at most ten seconds); message boxes are left to TBoxAnswers.
+// for at most ten seconds); message boxes are left to TBoxAnswers. The
+// polling timer, which a test deletes when no such window may come.
 template <typename T>
-void WhenShown(std::function<void(T*)> action) {
+QTimer* WhenShown(std::function<void(T*)> action) {
     auto* timer = new QTimer(qApp);
     auto tries = std::make_shared<int>(0);
     timer->setInterval(10);
@@ -58,6 +59,7 @@ void WhenShown(std::function<void(T*)> action) {
             action(window);
     });
     timer->start();
+    return timer;
 }
 
 QString Amount(double value) {
@@ -432,6 +434,57 @@ TEST_F(InvoicePaymentsWnd, AVoucherFromPaymentsOf50And20Is70AndNoLongerFollowsTh
     EXPECT_EQ(loaded.GetAmount(), 700000);
     EXPECT_FALSE(loaded.GetPaymentData()->AmountFromInvoice.GetValue());
     EXPECT_EQ(loaded.ListOwner.GetValue(), stored->InvoiceDataLink.GetValue());
+}
+
+TEST_F(InvoicePaymentsWnd, EditingAVoucherSavesTheInvoiceFirstAndAFailedSaveOpensNoEditor) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/14/2026");
+    AddVoucher(*invoice, kDocKP, u"KP/14/2026", 1000000, kToday, u"");
+    std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
+    Open(*stored);
+    SelectRows(window->PaymentReceiptsList, {0});
+    const uint32_t voucherId = stored->GetFirstKP()->Id;
+
+    // OK in the voucher editor: the invoice was saved before it showed, the
+    // voucher after; the row follows.
+    seam_->Log.clear();
+    int invoiceSavesBeforeEditor = -1;
+    WhenShown<TPaymentReceiptWnd>([&](TPaymentReceiptWnd* voucher) {
+        invoiceSavesBeforeEditor = seam_->Count(5, ObjectType::kRegularInvoice);
+        voucher->EAmount->setText(QString::fromStdString(FormatCurrencyValue(1250000, 2, true)));
+        QTest::mouseClick(voucher->BOK, Qt::LeftButton);
+    });
+    {
+        TBoxAnswers boxes;
+        QTest::mouseClick(window->BEditPaymentReceipt, Qt::LeftButton);
+    }
+    EXPECT_EQ(invoiceSavesBeforeEditor, 1);
+    EXPECT_EQ(window->PaymentReceiptsList->item(0, 2)->text(), Amount(125));
+    TPaymentReceipt loaded;
+    loaded.Id = voucherId;
+    loaded.Load(0);
+    EXPECT_EQ(loaded.GetPaymentData()->Amount.GetValue(), 1250000);
+
+    // Cancel: the voucher and its row are as they were.
+    WhenShown<TPaymentReceiptWnd>([](TPaymentReceiptWnd* voucher) {
+        voucher->EAmount->setText("1");
+        voucher->CBPrintWithParent->click();
+        QTest::mouseClick(voucher->BCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->BEditPaymentReceipt, Qt::LeftButton);
+    EXPECT_EQ(stored->GetFirstKP()->GetAmount(), 1250000);
+    EXPECT_EQ(window->PaymentReceiptsList->item(0, 2)->text(), Amount(125));
+
+    // The invoice cannot be saved: no editor comes up.
+    editor->validates = false;
+    bool shown = false;
+    QTimer* watch = WhenShown<TPaymentReceiptWnd>([&](TPaymentReceiptWnd* voucher) {
+        shown = true;
+        QTest::mouseClick(voucher->BCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(window->BEditPaymentReceipt, Qt::LeftButton);
+    QTest::qWait(50);
+    EXPECT_FALSE(shown);
+    delete watch;
 }
 
 TEST_F(InvoicePaymentsWnd, ACancelledVoucherEditorTakesTheNewVoucherOutAgain) {
