@@ -240,6 +240,35 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
     EXPECT_TRUE(window->Changed);
 }
 
+TEST_F(InvoicePaymentsWnd, AmountsInRowsAreRoundedHalfAwayFromZeroToTheGroszExactly) {
+    // The user's locale with its separators; the digits are the point.
+    const QLocale locale = QLocale::system();
+    auto expected = [&](const char* sign, qlonglong whole, const char* cents) {
+        return QString(sign) + locale.toString(whole) + locale.decimalPoint() + cents;
+    };
+    const struct {
+        Money amount;
+        QString text;
+    } cases[] = {
+        {12345, expected("", 1, "23")},
+        // 1.235 is no exact double: a detour through floating point says 1.23.
+        {12350, expected("", 1, "24")},
+        {-12350, expected("-", 1, "24")},
+        {-49, expected("", 0, "00")},
+        {-50, expected("-", 0, "01")},
+        {1234567890120, expected("", 123456789, "01")},
+    };
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/15/2026");
+    for (const auto& c : cases)
+        AddPayment(*invoice, c.amount, u"");
+    Open(*invoice);
+    ASSERT_EQ(window->PaymentsList->rowCount(), static_cast<int>(std::size(cases)));
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].amount);
+        EXPECT_EQ(window->PaymentsList->item(static_cast<int>(i), 1)->text(), cases[i].text);
+    }
+}
+
 TEST_F(InvoicePaymentsWnd, AddEditAndDeletePaymentsChangeOnlyTheDocumentInMemory) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/2/2026");
     AddPayment(*invoice, 500000, u"pierwsza");
