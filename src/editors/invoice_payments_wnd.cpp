@@ -196,6 +196,20 @@ bool RunSlipEditor(TBasePaymentDocWnd& editor, TPaymentDocument& document, QWidg
     return accepted;
 }
 
+// Runs the payment window over `owner` on the payment as a given object;
+// whether it closed with OK. The payment belongs to its document: the
+// window neither stores nor discards it in the database.
+bool RunPaymentEditor(TPayment& payment, QWidget* owner) {
+    auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd");
+    editor->GivenObject = &payment;
+    editor->StoredId = 0;
+    editor->SetMode(2);
+    const bool accepted = ExecOver(*editor, owner) == QDialog::Accepted;
+    editor->GivenObject = nullptr;
+    editor->CurrentObject = nullptr;
+    return accepted;
+}
+
 }  // namespace
 
 TInvoicePaymentsWnd::TInvoicePaymentsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
@@ -313,12 +327,12 @@ TInvoicePaymentsWnd::TInvoicePaymentsWnd(QWidget* parent) : QDialog(parent), TBa
     bottom->addWidget(BOK);
     layout->addLayout(bottom);
 
-    for (QTableWidget* list : {PaymentReceiptsList, RemittanceFormsList, PaymentsList}) {
-        connect(list, &QTableWidget::itemSelectionChanged, this, [this] { UpdateButtons(); });
-    }
     auto guarded = [this](void (TInvoicePaymentsWnd::*handler)()) {
         return [this, handler] { RunShowingErrors([this, handler] { (this->*handler)(); }); };
     };
+    for (QTableWidget* list : {PaymentReceiptsList, RemittanceFormsList, PaymentsList})
+        connect(list, &QTableWidget::itemSelectionChanged, this,
+                guarded(&TInvoicePaymentsWnd::UpdateButtons));
     connect(PaymentsList, &QTableWidget::cellDoubleClicked, this,
             guarded(&TInvoicePaymentsWnd::EditSelectedPayment));
     connect(PaymentReceiptsList, &QTableWidget::cellDoubleClicked, this,
@@ -364,7 +378,7 @@ void TInvoicePaymentsWnd::OnShellLoaded() {
     SetColumnCaptions(RemittanceFormsList, Text("RemittanceFormsList"));
     SetColumnCaptions(PaymentsList, Text("PaymentsList"));
     if (Document != nullptr)
-        UpdateButtons();
+        RunShowingErrors([this] { UpdateButtons(); });
 }
 
 // --- Showing and closing ---
@@ -581,14 +595,7 @@ bool TInvoicePaymentsWnd::EditNewPayment(TPayment* payment) {
     TPaymentsList* payments = Document != nullptr ? Document->GetPayments() : nullptr;
     if (payment == nullptr || payments == nullptr)
         return false;
-    auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd");
-    editor->GivenObject = payment;
-    editor->StoredId = 0;
-    editor->SetMode(2);
-    const bool accepted = ExecOver(*editor, this) == QDialog::Accepted;
-    editor->GivenObject = nullptr;
-    editor->CurrentObject = nullptr;
-    if (!accepted)
+    if (!RunPaymentEditor(*payment, this))
         return false;
     payment->IsNew = true;
     if (!payments->AddItem(payment))
@@ -635,14 +642,7 @@ void TInvoicePaymentsWnd::EditSelectedPayment() {
     auto* payment = dynamic_cast<TPayment*>(RowObject(PaymentsList, rows.front()));
     if (payment == nullptr)
         return;
-    auto* editor = KeptWindow<TPaymentWnd>("TPaymentWnd");
-    editor->GivenObject = payment;
-    editor->StoredId = payment->Id;
-    editor->SetMode(2);
-    const bool accepted = ExecOver(*editor, this) == QDialog::Accepted;
-    editor->GivenObject = nullptr;
-    editor->CurrentObject = nullptr;
-    if (!accepted)
+    if (!RunPaymentEditor(*payment, this))
         return;
     ShowPaymentRow(rows.front());
     UpdateButtons();
