@@ -6,10 +6,13 @@
 #include "editors/copy_headers_frame.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_mode_windows.h"
+#include "editors/invoice_payments_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/option_frames.h"
 #include "editors/payment_receipt_wnd.h"
+#include "editors/payment_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/regular_invoice_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/rr_dialogs.h"
 #include "editors/seq_no_templates_wnd.h"
@@ -52,7 +55,10 @@ void RegisterEditorWindows() {
     Register<TDiscountWnd>("TDiscountWnd");
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+    RegisterInvoiceEditors();
     Register<TPaymentReceiptWnd>("TPaymentReceiptWnd");
     Register<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     Register<TRemittanceWnd>("TRemittanceWnd");
+    Register<TPaymentWnd>("TPaymentWnd");
+    Register<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
 }

@@ -5,21 +5,27 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
 #include "database/db_server.h"
 #include "editors/advanced_invoice_wnd.h"
+#include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "layout/invoice_script.h"
 #include "model/base_document.h"
+#include "model/customer.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/sale_document.h"
@@ -31,6 +37,9 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/services/email_service.h"
+#include "shell/services/payment_documents.h"
+#include "shell/settings/my_settings.h"
 
 namespace {
 
@@ -116,9 +125,6 @@ TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     QWidget::setTabOrder(BPDF, BSave);
     QWidget::setTabOrder(BSave, BCancel);
     layout->addWidget(ActionPanel);
-    // The payments window comes with its own editor; until then the button
-    // stays off.
-    BExtras->setEnabled(false);
 
     PdfMenu = new QMenu(this);
     PdfMenu->setObjectName("PdfMenu");
@@ -182,6 +188,157 @@ void TInvoiceBaseWnd::done(int result) {
 void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     TObjectBaseWnd::showEvent(event);
     PaymentsEdited = false;
+    // Signing and sending need the e-mail service; without it the two
+    // commands are off.
+    const bool mail = EmailService() != nullptr;
+    popSaveAsSignedPdf->setEnabled(mail);
+    popEmail->setEnabled(mail);
+}
+
+// --- Output ---
+
+void TInvoiceBaseWnd::BuildDocument(TMarkupLines& markup) {
+    TBasicInvoice* document = GetDocument();
+    if (document == nullptr)
+        return;
+    auto script = std::make_unique<TInvoiceScript>();
+    script->Document = document;
+    script->PrintMode = GetCopyHeaders();
+    script->Copies = static_cast<unsigned>(GetCopyCount());
+    script->ApplySettings(Settings());
+    script->Make(markup);
+}
+
+void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    bool printed = Printed;
+    Printed = false;
+    try {
+        TObjectBaseWnd::Print(saveFirst, reopen);
+        if (Printed) {
+            printed = true;
+            if (const TBasicInvoice* document = GetDocument())
+                PrintAttachedPaymentDocuments(*document);
+        }
+    } catch (...) {
+        Printed = printed || Printed;
+        throw;
+    }
+    Printed = printed;
+}
+
+void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    TObjectBaseWnd::Preview(saveFirst, reopen);
+}
+
+void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    if (!CanDoPDF(email))
+        return;
+    ValidateObject(false);
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    bool printed = Printed;
+    Printed = false;
+    try {
+        if (email && !ValidateObject(true)) {
+            Printed = printed;
+            return;
+        }
+        if (const TBasicInvoice* document = GetDocument())
+            DocumentFileName = GetDocumentFileName(*document);
+        TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    } catch (...) {
+        Printed = printed || Printed;
+        throw;
+    }
+    Printed = printed || Printed;
+}
+
+// --- E-mail ---
+
+namespace {
+
+// The settings' priority 1 (high), 2 (normal), 3 (low) as the send window's
+// and the sender's 0, 1, 2; -1 for any other value.
+int MailPriority(int settingsPriority) {
+    return settingsPriority >= 1 && settingsPriority <= 3 ? settingsPriority - 1 : -1;
+}
+
+std::string Trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// The folder part of a path typed in the send window; empty when it names
+// no folder.
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(Trimmed(path)).parent_path().string();
+}
+
+}  // namespace
+
+void TInvoiceBaseWnd::PrepareEmail() {
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail == nullptr || document == nullptr)
+        return;
+    const TMySettings& settings = Settings();
+    TSendEmailValues values = mail->GetSendEmailValues();
+
+    if (const int priority = MailPriority(settings.Priority); priority >= 0)
+        values.Priority = priority;
+    values.ReturnReceipt = settings.ReturnReceipt;
+    values.FontFace = settings.DefaultFontFace;
+    values.FontSize = settings.DefaultFontSize;
+    const TCustomer* purchaser = document->GetPurchaser();
+    values.Recipient = purchaser != nullptr ? Trimmed(purchaser->Email.GetUTF8Text()) : "";
+    const std::string number = document->GetData()->Number.GetUTF8Text();
+    values.Subject = number;
+    values.Content.clear();
+    if (const TMessageTemplate* chosen = settings.MessageTemplates->GetDefault()) {
+        values.Subject = chosen->Title;
+        values.Content = chosen->Content;
+    }
+    if (Trimmed(values.Subject).empty())
+        values.Subject = number;
+    values.SignEnabled = true;
+
+    std::string folder = FolderOf(values.AttachmentPath);
+    if (folder.empty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    values.AttachmentPath = folder + GetDocumentFileName(*document) + ".pdf";
+    mail->SetSendEmailValues(values);
+}
+
+void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
+    const TMySettings& settings = Settings();
+    sender.Login = settings.Login;
+    sender.Password = settings.Password;
+    sender.From = settings.From;
+    sender.ReplyTo = settings.ReplyTo;
+    sender.DescriptiveName = settings.DescriptiveName;
+    sender.Host = settings.Host;
+    sender.Port = settings.Port;
+    sender.UseSSL = settings.UseSSL;
+    sender.MailAgent = MyApp()->GetTitle();
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail != nullptr && document != nullptr && !mail->GetSendEmailValues().StoreAttachment)
+        sender.AttachmentNames = {GetDocumentFileName(*document) + ".pdf"};
+}
+
+void TInvoiceBaseWnd::EmailAccepted() {
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail == nullptr || document == nullptr)
+        return;
+    if (TCustomer* purchaser = document->GetPurchaser())
+        purchaser->Email.SetUTF8Text(Trimmed(mail->GetSendEmailValues().Recipient));
 }
 
 // --- Handlers ---
@@ -213,8 +370,26 @@ void TInvoiceBaseWnd::BPDFClick() {
 }
 
 void TInvoiceBaseWnd::BExtrasClick() {
-    // The payments window is not part of the program yet; the button is
-    // disabled.
+    RunShowingErrors([this] {
+        TBasicInvoice* document = GetDocument();
+        if (document == nullptr)
+            return;
+        auto* payments = KeptWindow<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+        // The window holds the document only while it is shown.
+        struct TRelease {
+            TInvoicePaymentsWnd* window;
+            ~TRelease() {
+                window->Document = nullptr;
+                window->Editor = nullptr;
+            }
+        } release{payments};
+        payments->Document = document;
+        payments->Editor = this;
+        payments->LoadDocument();
+        ExecOver(*payments, this);
+        if (payments->Changed)
+            PaymentsEdited = true;
+    });
 }
 
 void TInvoiceBaseWnd::RunPdf(bool sign, bool email) {

@@ -56,6 +56,39 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     bool SaveObject(bool accepting) override;
     // Sets the texts of the button bar and its menu from INVOICEBASEWND.
     void OnShellLoaded() override;
+    // The edited document's pages through the invoice script: the copy
+    // variant and count of the additional-settings dialog, the look of the
+    // current settings. Nothing without a document.
+    void BuildDocument(TMarkupLines& markup) override;
+    // The controls copied into the document, the paper check (A5 at least;
+    // its error shown), then the base's print; after a print the attached
+    // payment documents marked to print with the document follow. The
+    // printed flag stays set when it was set before.
+    void Print(bool saveFirst, bool reopen) override;
+    // The paper check, then the base's preview, whose print command runs
+    // Print with the same arguments.
+    void Preview(bool saveFirst, bool reopen) override;
+    // The controls copied, the paper check, for e-mail the checks with their
+    // warnings, the file name proposed from the document, then the base's
+    // PDF flow. The printed flag stays set when it was set before.
+    void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
+    // Fills the send-e-mail window from the settings and the document:
+    // priority (settings 1, 2, 3 as 0, 1, 2), read receipt, composer font,
+    // the purchaser's address, the number as the subject (again when the
+    // default template left it blank), the default template's subject and
+    // body, signing offered, and the attachment path: the document's file
+    // name in the window's current attachment folder, else in the user's
+    // documents folder. The keep-attachment and sign choices stay as they
+    // were. Nothing without the e-mail service or a document.
+    void PrepareEmail() override;
+    // The SMTP account of the settings (section EMAIL) and the program's
+    // name as the mail agent; the recipient, subject, body, font, priority
+    // and read receipt stay as the send window gave them. A temporary
+    // attachment is named after the document.
+    void FillEmail(TEmailSender& sender) override;
+    // Stores the address typed in the send window, trimmed, as the
+    // purchaser's e-mail address; the output flow saves it with the document.
+    void EmailAccepted() override;
 
     // --- Operations of sales-document editors ---
 

@@ -349,7 +349,8 @@ TEST_F(InvoiceBaseWnd, TheButtonBarInItsOrderWithTheMenu) {
     }
     EXPECT_EQ(order, (std::vector<std::string>{"BPrinter", "BPreview", "BExtras", "BPrint", "BPDF",
                                                "BSave", "BCancel"}));
-    EXPECT_FALSE(editor->BExtras->isEnabled());
+    EXPECT_TRUE(editor->BExtras->isEnabled());
+    EXPECT_EQ(editor->BExtras->text().toStdString(), "Payments...");
     EXPECT_EQ(editor->BCancel->text().toStdString(), "Discard");
     ASSERT_EQ(editor->PdfMenu->actions().size(), 4);
     EXPECT_TRUE(editor->PdfMenu->actions()[2]->isSeparator());

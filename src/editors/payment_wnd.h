@@ -1,0 +1,47 @@
+#pragma once
+
+// TPaymentWnd: the editor of one payment of a sales document (type 46): its
+// date, amount and remarks. The payments window hands it the payment as the
+// given object (mode 2) and keeps it; the editor only writes the values into
+// it when the user saves, so the payment reaches the database with its
+// document. Enter in the amount saves. Texts: section PAYMENTWND (which
+// includes OBJECTBASEWND). Kept by the window registry as "TPaymentWnd".
+// GUI thread only.
+
+#include "shell/object_base_wnd_ex.h"
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QShowEvent;
+class TPayment;
+class TTDateFrame;
+
+class TPaymentWnd : public TObjectBaseWndEx {
+    Q_OBJECT
+
+  public:
+    explicit TPaymentWnd(QWidget* parent = nullptr);
+
+    // The controls from the current object taken as the payment: the date,
+    // the amount with two decimals in the user's locale, the remarks.
+    void UpdateView(bool first) override;
+    // The controls into the payment (an empty or unreadable amount is 0);
+    // always true, nothing is refused.
+    bool ValidateObject(bool check) override;
+    // The standard caption from PAYMENTWND.
+    void OnShellLoaded() override;
+
+    TPayment* Payment = nullptr;
+
+    QLabel* LDate = nullptr;
+    TTDateFrame* DateFrame = nullptr;
+    QLabel* LAmount = nullptr;
+    QLineEdit* EAmount = nullptr;
+    QLabel* LRemarks = nullptr;
+    QPlainTextEdit* MRemarks = nullptr;
+
+  protected:
+    // The focus goes into the amount with its whole text selected.
+    void showEvent(QShowEvent* event) override;
+};

@@ -1,0 +1,573 @@
+#include "editors/regular_invoice_wnd.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+#include <memory>
+
+#include "editors/advanced_invoice_wnd.h"
+#include "editors/date_frame_ex.h"
+#include "editors/invoice_remarks_wnd.h"
+#include "editors/issuer_frame.h"
+#include "editors/payment_frame.h"
+#include "editors/products_grid_frame.h"
+#include "editors/serial_no_frame.h"
+#include "framework/objects/column_sets.h"
+#include "lists/customer_frame.h"
+#include "model/customer.h"
+#include "model/item_line.h"
+#include "model/margin_invoice.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
+#include "model/sale_document.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/dialog_support.h"
+#include "shell/message_boxes.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "REGULARINVOICEWND";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+constexpr uint32_t kKinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocMargin};
+
+// A date without its time of day.
+TDateTime DayOf(TDateTime date) {
+    return std::floor(date);
+}
+
+TAdvancedInvoiceWnd* AdvancedWnd() {
+    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QGroupBox* MakeGroup(QWidget* parent, const char* name) {
+    auto* group = new QGroupBox(parent);
+    group->setObjectName(name);
+    return group;
+}
+
+}  // namespace
+
+TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
+    setObjectName("RegularInvoiceWnd");
+    setSizeGripEnabled(true);
+    resize(1000, 700);
+    TypeId = ObjectType::kRegularInvoice;
+
+    auto* body = new QGridLayout(Body);
+    body->setContentsMargins(8, 8, 8, 4);
+
+    // The document's head: kind, number, dates, advanced, duplicate date.
+    GBInvoice = MakeGroup(Body, "GBInvoice");
+    auto* head = new QGridLayout(GBInvoice);
+    LDocumentType = MakeLabel(GBInvoice, "LDocumentType");
+    CBInvoiceType = new QComboBox(GBInvoice);
+    CBInvoiceType->setObjectName("CBInvoiceType");
+    CBMargin = new QComboBox(GBInvoice);
+    CBMargin->setObjectName("CBMargin");
+    // The kind's own legal name; it is printed as such in every language.
+    CBMargin->addItem(QString::fromUtf8("marża"));
+    CBMargin->setEnabled(false);
+    LSerialNo = MakeLabel(GBInvoice, "LSerialNo");
+    SerialNoFrame = new TSerialNoFrame(GBInvoice);
+    LDateOfIssue = MakeLabel(GBInvoice, "LDateOfIssue");
+    IssueDateFrame = new TTDateFrame(GBInvoice);
+    IssueDateFrame->setObjectName("IssueDateFrame");
+    LDateOfSale = MakeLabel(GBInvoice, "LDateOfSale");
+    DateOfSaleFrame = new TDateFrameEx(GBInvoice);
+    DateOfSaleFrame->setObjectName("DateOfSaleFrame");
+    BAdvanced = new QPushButton(GBInvoice);
+    BAdvanced->setObjectName("BAdvanced");
+    BAdvanced->setAutoDefault(false);
+    LDuplicate = MakeLabel(GBInvoice, "LDuplicate");
+    DuplicateFrame = new TTDateFrame(GBInvoice);
+    DuplicateFrame->setObjectName("DuplicateFrame");
+    auto* kindBox = new QHBoxLayout;
+    kindBox->addWidget(CBInvoiceType);
+    kindBox->addWidget(CBMargin);
+    head->addWidget(LDocumentType, 0, 0);
+    head->addLayout(kindBox, 0, 1);
+    head->addWidget(LSerialNo, 1, 0);
+    head->addWidget(SerialNoFrame, 1, 1);
+    head->addWidget(LDateOfIssue, 2, 0);
+    head->addWidget(IssueDateFrame, 2, 1);
+    head->addWidget(LDateOfSale, 3, 0);
+    head->addWidget(DateOfSaleFrame, 3, 1);
+    head->addWidget(LDuplicate, 4, 0);
+    head->addWidget(DuplicateFrame, 4, 1);
+    head->addWidget(BAdvanced, 5, 1);
+    head->setRowStretch(6, 1);
+
+    GBIssuer = MakeGroup(Body, "GBIssuer");
+    auto* issuerBox = new QVBoxLayout(GBIssuer);
+    IssuerFrame = new TIssuerFrame(GBIssuer);
+    issuerBox->addWidget(IssuerFrame);
+
+    GBRecipient = MakeGroup(Body, "GBRecipient");
+    auto* recipientBox = new QVBoxLayout(GBRecipient);
+    PurchaserFrame = new TCustomerFrame(GBRecipient);
+    PurchaserFrame->setObjectName("PurchaserFrame");
+    PurchaserFrame->SetPartyMode(0);
+    CBUndefinedRecipient = new QCheckBox(GBRecipient);
+    CBUndefinedRecipient->setObjectName("CBUndefinedRecipient");
+    recipientBox->addWidget(PurchaserFrame);
+    recipientBox->addWidget(CBUndefinedRecipient);
+
+    GBPayment = MakeGroup(Body, "GBPayment");
+    auto* paymentBox = new QVBoxLayout(GBPayment);
+    PaymentFrame = new TPaymentFrame(GBPayment);
+    PaymentFrame->setObjectName("PaymentFrame");
+    LAgreement = MakeLabel(GBPayment, "LAgreement");
+    EAgreement = new QLineEdit(GBPayment);
+    EAgreement->setObjectName("EAgreement");
+    paymentBox->addWidget(PaymentFrame);
+    auto* agreementRow = new QHBoxLayout;
+    agreementRow->addWidget(LAgreement);
+    agreementRow->addWidget(EAgreement, 1);
+    paymentBox->addLayout(agreementRow);
+
+    GBItems = MakeGroup(Body, "GBItems");
+    auto* itemsBox = new QVBoxLayout(GBItems);
+    ProductsGridFrame = new TProductsGridFrame(GBItems);
+    ProductsGridFrame->setMinimumHeight(160);
+    CBDelayedOwnership = new QCheckBox(GBItems);
+    CBDelayedOwnership->setObjectName("CBDelayedOwnership");
+    itemsBox->addWidget(ProductsGridFrame, 1);
+    itemsBox->addWidget(CBDelayedOwnership);
+
+    // The head and the payment share the first column; the item grid takes
+    // the whole width below, where its columns and totals have room.
+    auto* firstColumn = new QVBoxLayout;
+    firstColumn->addWidget(GBInvoice);
+    firstColumn->addWidget(GBPayment);
+    body->addLayout(firstColumn, 0, 0);
+    body->addWidget(GBIssuer, 0, 1);
+    body->addWidget(GBRecipient, 0, 2);
+    body->addWidget(GBItems, 1, 0, 1, 3);
+    body->setColumnStretch(0, 1);
+    body->setColumnStretch(1, 1);
+    body->setColumnStretch(2, 1);
+    body->setRowStretch(1, 1);
+
+    setTabOrder(CBInvoiceType, SerialNoFrame);
+    setTabOrder(SerialNoFrame, IssueDateFrame);
+    setTabOrder(IssueDateFrame, DateOfSaleFrame);
+    setTabOrder(DateOfSaleFrame, BAdvanced);
+    setTabOrder(BAdvanced, PurchaserFrame);
+    setTabOrder(PurchaserFrame, CBUndefinedRecipient);
+    setTabOrder(CBUndefinedRecipient, PaymentFrame);
+    setTabOrder(PaymentFrame, EAgreement);
+    setTabOrder(EAgreement, ProductsGridFrame);
+    setTabOrder(ProductsGridFrame, CBDelayedOwnership);
+
+    ItemGrid = ProductsGridFrame;
+
+    connect(PaymentFrame, &TPaymentFrame::ModeChanged, this,
+            [this] { RunShowingErrors([this] { PaymentChanged(); }); });
+    connect(PaymentFrame, &TPaymentFrame::MaturityChanged, this,
+            [this] { RunShowingErrors([this] { PaymentChanged(); }); });
+    PurchaserFrame->OnCustomerPicked = [this](TCustomerFrame&) {
+        RunShowingErrors([this] { PurchaserChanged(); });
+    };
+    SerialNoFrame->OnPick = [this](int kind, uint32_t id) { NumberPickedEvent(kind, id); };
+    IssueDateFrame->OnChange = [this](TTDateFrame&) {
+        RunShowingErrors([this] { IssueDateChanged(); });
+    };
+    connect(CBInvoiceType, &QComboBox::activated, this,
+            [this] { RunShowingErrors([this] { CBInvoiceTypeSelect(); }); });
+    connect(CBMargin, &QComboBox::activated, this,
+            [this] { RunShowingErrors([this] { CBInvoiceTypeSelect(); }); });
+    connect(BAdvanced, &QPushButton::clicked, this,
+            [this] { RunShowingErrors([this] { BAdvancedClick(); }); });
+    connect(CBUndefinedRecipient, &QCheckBox::clicked, this,
+            [this] { RunShowingErrors([this] { CBUndefinedRecipientClick(); }); });
+    OnShellLoaded();
+}
+
+// --- Texts ---
+
+void TRegularInvoiceWnd::OnShellLoaded() {
+    TInvoiceBaseWnd::OnShellLoaded();
+    const int index = CBInvoiceType->currentIndex();
+    CBInvoiceType->clear();
+    CBInvoiceType->addItems(Text("CBInvoiceType").split(';', Qt::SkipEmptyParts));
+    CBInvoiceType->setCurrentIndex(index < 0 ? 0 : index);
+    for (auto [widget, key] :
+         std::initializer_list<std::pair<QWidget*, const char*>>{{GBInvoice, "GBInvoice"},
+                                                                 {GBIssuer, "GBIssuer"},
+                                                                 {GBRecipient, "GBRecipient"},
+                                                                 {GBPayment, "GBPayment"},
+                                                                 {GBItems, "GBItems"}})
+        static_cast<QGroupBox*>(widget)->setTitle(Text(key));
+    LDocumentType->setText(Text("LDocumentType"));
+    LSerialNo->setText(Text("LSerialNo"));
+    LDateOfIssue->setText(Text("LDateOfIssue"));
+    LDateOfSale->setText(Text("LDateOfSale"));
+    LDuplicate->setText(Text("LDuplicate"));
+    BAdvanced->setText(Text("BAdvanced"));
+    CBUndefinedRecipient->setText(Text("CBUndefinedRecipient"));
+    LAgreement->setText(Text("LAgreement"));
+    CBDelayedOwnership->setText(Text("CBDelayedOwnership"));
+}
+
+// --- Kinds ---
+
+uint32_t TRegularInvoiceWnd::KindFromTypeIndex(int index) {
+    if (index < 0 || index >= static_cast<int>(std::size(kKinds)))
+        return kDocVat;
+    return kKinds[index];
+}
+
+int TRegularInvoiceWnd::TypeIndexFromKind(uint32_t kind) {
+    for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
+        if (kKinds[i] == kind)
+            return i;
+    return 0;
+}
+
+uint32_t TRegularInvoiceWnd::CurrentKind() const {
+    if (Document == nullptr)
+        return 0;
+    return Document->GetData()->Kind.GetValue();
+}
+
+// --- Loading ---
+
+TBasicInvoice* TRegularInvoiceWnd::GetDocument() const {
+    return Document;
+}
+
+bool TRegularInvoiceWnd::SetDocument(TBasicDataObject* object) {
+    Document = nullptr;
+    Family = 0;
+    if (auto* regular = dynamic_cast<TRegularInvoice*>(object)) {
+        Document = regular;
+        Family = 1;
+    } else if (auto* margin = dynamic_cast<TMarginInvoice*>(object)) {
+        Document = margin;
+        Family = 2;
+    }
+    return Document != nullptr;
+}
+
+void TRegularInvoiceWnd::SetMode(int mode) {
+    TInvoiceBaseWnd::SetMode(mode);
+    SetDocument(CurrentObject);
+    if (Document == nullptr)
+        return;
+    if (mode == 1 && StoredId != 0) {
+        Document->Id = StoredId;
+        Document->Load(0);
+    }
+    LoadControls(true);
+}
+
+void TRegularInvoiceWnd::UpdateView(bool full) {
+    LoadControls(full);
+}
+
+void TRegularInvoiceWnd::LoadControls(bool first) {
+    if (Document == nullptr) {
+        IssuerFrame->Document = nullptr;
+        PurchaserFrame->Customer = nullptr;
+        PaymentFrame->PaymentTerms = nullptr;
+        ProductsGridFrame->SetObjectList(nullptr);
+        return;
+    }
+    TBasicDocumentData& data = *Document->GetData();
+    if (Document->Id == 0 || first)
+        UpdateCaption();
+    if (first)
+        KindAtLoad = data.Kind.GetValue();
+    if (Family == 1)
+        CBInvoiceType->setCurrentIndex(TypeIndexFromKind(data.Kind.GetValue()));
+
+    SerialNoFrame->SetSearchVisible(data.Duplicate.GetValue());
+    SerialNoFrame->ShowNumber(*Document, 0, 0.0);
+
+    IssueDateFrame->SetDate(data.IssueDate.GetValue());
+    TSaleDocumentData* sale = Document->GetSaleData();
+    DateOfSaleFrame->SetDate(sale->SaleDate.GetValue());
+    DateOfSaleFrame->SetContinuous(sale->ContinuousSale.GetValue());
+    DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
+
+    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    advanced->FDocument = Document;
+    if (first)
+        advanced->ResetCopyOptions();
+
+    IssuerFrame->Document = Document;
+    IssuerFrame->Load();
+
+    PurchaserFrame->Customer = Document->GetPurchaser();
+    PurchaserFrame->LoadFromCustomer();
+    CBUndefinedRecipient->setChecked(data.UndefinedRecipient.GetValue());
+
+    PaymentFrame->PaymentTerms = Document->GetPaymentTerms();
+    PaymentFrame->Load();
+
+    EAgreement->setText(QString::fromStdU16String(data.Agreement.GetValue()));
+    CBDelayedOwnership->setChecked(sale->DelayedOwnershipTransfer.GetValue());
+
+    if (Family == 1)
+        ProductsGridFrame->SetObjectList(static_cast<TRegularInvoice*>(Document)->GetRecords());
+    else
+        ProductsGridFrame->SetObjectList(static_cast<TMarginInvoice*>(Document)->GetRecords());
+    ProductsGridFrame->Rebuild();
+
+    if (first)
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+    UpdateVisibility();
+}
+
+void TRegularInvoiceWnd::UpdateVisibility() {
+    CBMargin->setVisible(Family == 2);
+    CBInvoiceType->setVisible(Family == 1);
+    if (Document == nullptr)
+        return;
+    const TBasicDocumentData& data = *Document->GetData();
+    const bool duplicate = data.Duplicate.GetValue();
+    DuplicateFrame->setVisible(duplicate);
+    LDuplicate->setVisible(duplicate);
+    const uint32_t kind = data.Kind.GetValue();
+    const int paymentMode = PaymentFrame->GetPaymentMode();
+    CBDelayedOwnership->setVisible((paymentMode == 0 || paymentMode == 1) && kind != kDocInternal);
+    CBUndefinedRecipient->setVisible(kind == kDocInternal);
+    PurchaserFrame->SetEnabled(!(kind == kDocInternal && data.UndefinedRecipient.GetValue()));
+}
+
+// --- Events ---
+
+void TRegularInvoiceWnd::PaymentChanged() {
+    PaymentFrame->Store();
+    UpdateVisibility();
+}
+
+void TRegularInvoiceWnd::PurchaserChanged() {
+    ProductsGridFrame->RefreshDiscounts();
+}
+
+void TRegularInvoiceWnd::NumberPickedEvent(int kind, uint32_t id) {
+    NumberPicked(kind, id);
+}
+
+void TRegularInvoiceWnd::IssueDateChanged() {
+    if (Document == nullptr)
+        return;
+    const TDateTime date = DayOf(IssueDateFrame->GetDate());
+    Document->GetInvoiceData()->VatDate = date;
+    Document->GetData()->IssueDate = date;
+    SerialNoFrame->ShowNumber(*Document, 0, 0.0);
+}
+
+void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
+    if (Document == nullptr)
+        return;
+    TBasicDocumentData& data = *Document->GetData();
+    const uint32_t oldKind = data.Kind.GetValue();
+    const uint32_t kind =
+        Family == 2 ? kDocMargin : KindFromTypeIndex(CBInvoiceType->currentIndex());
+    data.Kind = kind;
+    SerialNoFrame->ShowNumber(*Document, kind == KindAtLoad ? 0 : static_cast<int>(oldKind), 0.0);
+    UpdateVisibility();
+    if (Document->Id == 0)
+        UpdateCaption();
+}
+
+void TRegularInvoiceWnd::BAdvancedClick() {
+    if (Document != nullptr)
+        ShowAdvanced(*Document);
+}
+
+void TRegularInvoiceWnd::CBUndefinedRecipientClick() {
+    if (Document == nullptr)
+        return;
+    Document->GetData()->UndefinedRecipient = CBUndefinedRecipient->isChecked();
+    UpdateVisibility();
+}
+
+// --- Validation and saving ---
+
+bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
+    if (Document == nullptr)
+        return false;
+    TBasicDocumentData& data = *Document->GetData();
+    if (Family == 1)
+        data.Kind = KindFromTypeIndex(CBInvoiceType->currentIndex());
+    data.Number = SerialNoFrame->GetText().toStdU16String();
+    data.IssueDate = DayOf(IssueDateFrame->GetDate());
+    TSaleDocumentData* sale = Document->GetSaleData();
+    sale->SaleDate = DayOf(DateOfSaleFrame->Date);
+    sale->ContinuousSale = DateOfSaleFrame->Continuous;
+    data.DuplicateDate = DayOf(DuplicateFrame->GetDate());
+    IssuerFrame->Store();
+    PurchaserFrame->StoreToCustomer();
+    data.UndefinedRecipient = CBUndefinedRecipient->isChecked();
+    PaymentFrame->Store();
+    data.Agreement = EAgreement->text().trimmed().toStdU16String();
+    sale->DelayedOwnershipTransfer = CBDelayedOwnership->isChecked();
+    ProductsGridFrame->StoreRows(accepting);
+    if (!accepting)
+        return true;
+
+    const uint32_t blanks = Document->CheckBlanks();
+    if ((blanks & kBlankOwnNumber) != 0) {
+        ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kSection, "ErrorNoSerialNo")));
+        return false;
+    }
+    if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0, Text("PurchaserBlanksPrompt"),
+                         Text("PurchaserBlanksWarn")))
+        return false;
+    if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0, Text("SellerBlanksPrompt"),
+                         Text("SellerBlanksWarn")))
+        return false;
+    if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
+                         Text("ProductsBlanksWarn")))
+        return false;
+    const bool noRecipient =
+        data.Kind.GetValue() == kDocInternal && data.UndefinedRecipient.GetValue();
+    if (!noRecipient && Document->GetInvoiceData()->Territoriality.GetValue() == 0) {
+        const TCustomer* purchaser = Document->GetPurchaser();
+        const QString vatId = purchaser == nullptr
+                                  ? QString()
+                                  : QString::fromStdU16String(purchaser->VatId.GetValue());
+        if (!ConfirmVatId(vatId.trimmed(), Text("InvalidNIPPrompt")))
+            return false;
+    }
+    return true;
+}
+
+void TRegularInvoiceWnd::AutoSaveToDictionaries() {
+    if (Document == nullptr)
+        return;
+    try {
+        const TBasicDocumentData& data = *Document->GetData();
+        const uint32_t discountType = Document->GetInvoiceData()->DiscountType.GetValue();
+        const TMySettings& settings = Settings();
+        TCustomer* purchaser = Document->GetPurchaser();
+        const bool noRecipient =
+            data.Kind.GetValue() == kDocInternal && data.UndefinedRecipient.GetValue();
+        if (settings.CustomersAutoSave && purchaser != nullptr && purchaser->HasNameAndAddress() &&
+            !noRecipient) {
+            TSmartColsRange columns;
+            for (uint32_t column : {422u, 423u, 424u, 427u, 429u})
+                columns.Include(column);
+            if (discountType == kDiscountCustomer)
+                columns.Include(437);
+            purchaser->SetChangedColumns(columns);
+            SaveToDictionary(*purchaser);
+        }
+        if (!settings.ProductsAutoSave)
+            return;
+        TBasicObjectList* lines = Family == 1
+                                      ? static_cast<TBasicObjectList*>(
+                                            static_cast<TRegularInvoice*>(Document)->GetRecords())
+                                      : static_cast<TBasicObjectList*>(
+                                            static_cast<TMarginInvoice*>(Document)->GetRecords());
+        if (lines == nullptr)
+            return;
+        for (int32_t i = 0; i < lines->GetActiveCount(); ++i) {
+            TBasicDataObject* line = lines->GetActiveItem(i);
+            TProduct* product = nullptr;
+            if (auto* regular = dynamic_cast<TRegInvoiceRecordBase*>(line))
+                product = regular->GetProduct();
+            else if (auto* margin = dynamic_cast<TGrossPricedRecord*>(line))
+                product = margin->GetProduct();
+            if (product == nullptr || !product->HasName())
+                continue;
+            TSmartColsRange columns;
+            for (uint32_t column : {462u, 463u, 464u, 466u, 467u, 468u, 469u, 470u})
+                columns.Include(column);
+            if (discountType == kDiscountProduct)
+                columns.Include(465);
+            product->SetChangedColumns(columns);
+            SaveToDictionary(*product);
+        }
+    } catch (const std::exception&) {
+        // A party or product that did not reach its list never fails the
+        // document.
+    }
+}
+
+void TRegularInvoiceWnd::ApplyCalculationMode(int mode) {
+    if (Family == 1)
+        static_cast<TRegularInvoice*>(Document)->GetRecords()->SetCalcBasis(
+            static_cast<uint32_t>(mode));
+}
+
+int TRegularInvoiceWnd::GetCopyHeaders() {
+    return AdvancedWnd()->GetCopyVariant();
+}
+
+int TRegularInvoiceWnd::GetCopyCount() {
+    return AdvancedWnd()->GetCopyCount();
+}
+
+// --- Window events ---
+
+void TRegularInvoiceWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (ProductsGridFrame->GridHasFocus()) {
+            event->accept();
+            return;
+        }
+        done(QDialog::Rejected);
+        return;
+    }
+    TInvoiceBaseWnd::keyPressEvent(event);
+}
+
+void TRegularInvoiceWnd::showEvent(QShowEvent* event) {
+    TInvoiceBaseWnd::showEvent(event);
+    ProductsGridFrame->Arrange();
+    SerialNoFrame->setFocus();
+}
+
+void TRegularInvoiceWnd::done(int result) {
+    TInvoiceBaseWnd::done(result);
+    // Closed (not kept open by a refused save): the grid lets go of the
+    // lines the caller may free.
+    if (!isVisible()) {
+        ProductsGridFrame->SetObjectList(nullptr);
+        // A document given by the caller is the caller's again; the one
+        // made for a stored id stays readable until the next showing.
+        if (Document != NewObject.get()) {
+            Document = nullptr;
+            IssuerFrame->Document = nullptr;
+            PurchaserFrame->Customer = nullptr;
+            PaymentFrame->PaymentTerms = nullptr;
+            AdvancedWnd()->FDocument = nullptr;
+        }
+    }
+}
+
+// --- Margin invoices ---
+
+TMarginInvoiceWnd::TMarginInvoiceWnd(QWidget* parent) : TRegularInvoiceWnd(parent) {
+    TypeId = ObjectType::kMarginInvoice;
+}
+
+void RegisterInvoiceEditors() {
+    RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRegularInvoiceWnd>(); });
+    RegisterWindow("TMarginInvoiceWnd", [] { return std::make_unique<TMarginInvoiceWnd>(); });
+}

@@ -1,0 +1,501 @@
+// The VAT / VAT MP / pro forma / internal invoice editor and the margin
+// invoice editor driven as a user drives them: the kind of a stored invoice
+// changed and changed back, the tax-id check and when it is skipped, the
+// dictionary columns by discount type, Esc in the grid, the margin kind, and
+// a whole new invoice from the new-document service to the stored record.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "editor_output_fakes.h"
+#include "editors/editors_registration.h"
+#include "editors/products_grid_frame.h"
+#include "editors/regular_invoice_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "layout/printer_page.h"
+#include "lists/customer_frame.h"
+#include "model/customer.h"
+#include "model/margin_invoice.h"
+#include "model/payment_document.h"
+#include "model/product.h"
+#include "shell/date_frame.h"
+#include "shell/services/document_output.h"
+#include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Notes what the editor hands to the customer and product lists.
+class TRecordingInvoiceWnd : public TRegularInvoiceWnd {
+  public:
+    void SaveToDictionary(const TBasicDataObject& object) override {
+        saved.push_back({object.TypeId, object.GetChangedColumns()});
+        TRegularInvoiceWnd::SaveToDictionary(object);
+    }
+    struct TSaved {
+        uint32_t type;
+        TSmartColsRange columns;
+    };
+    std::vector<TSaved> saved;
+};
+
+class RegularInvoiceWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor = std::make_unique<TRecordingInvoiceWnd>();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // The editor on the caller's document (mode 2), its number typed in.
+    void Open(TRegularInvoice& document) {
+        const QString number = QString::fromStdU16String(document.GetData()->Number.GetValue());
+        editor->GivenObject = &document;
+        editor->StoredId = 0;
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText(number);
+    }
+
+    void ChooseKind(int index) {
+        editor->CBInvoiceType->setCurrentIndex(index);
+        emit editor->CBInvoiceType->activated(index);
+    }
+
+    std::unique_ptr<TRecordingInvoiceWnd> editor;
+};
+
+TEST(RegularInvoiceKinds, IndexAndKindMapBothWaysAndFallBack) {
+    const struct {
+        int index;
+        uint32_t kind;
+    } table[] = {{0, 1}, {1, 2}, {2, 6}, {3, 8}, {4, 9}};
+    for (const auto& row : table) {
+        EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(row.index), row.kind);
+        EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(row.kind), row.index);
+    }
+    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(-1), 1u);
+    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(5), 1u);
+    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(3), 0);
+    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(0), 0);
+}
+
+TEST_F(RegularInvoiceWnd, AStoredInvoiceChangedToAnotherKindGetsANewNumberAndBackItsOwn) {
+    const uint32_t id = StoreInvoice(u"FV/1/2026");
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    ASSERT_EQ(editor->Family, 1);
+    EXPECT_EQ(editor->CBInvoiceType->currentIndex(), 0);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/1/2026");
+    EXPECT_EQ(editor->KindAtLoad, 1u);
+
+    ChooseKind(2);  // pro forma
+    EXPECT_EQ(editor->GetDocument()->GetData()->Kind.GetValue(), 6u);
+    EXPECT_NE(editor->SerialNoFrame->GetText(), "FV/1/2026");
+
+    ChooseKind(0);
+    EXPECT_EQ(editor->GetDocument()->GetData()->Kind.GetValue(), 1u);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/1/2026");
+}
+
+TEST_F(RegularInvoiceWnd, AnInternalInvoiceWithoutRecipientSkipsTheTaxIdAndTheCustomerList) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FW/1/2026");
+    invoice->GetData()->Kind = 8u;
+    invoice->GetData()->GetRecipient()->VatId = u"123";
+    Open(*invoice);
+    editor->show();
+    EXPECT_TRUE(editor->CBUndefinedRecipient->isVisible());
+    EXPECT_FALSE(editor->CBDelayedOwnership->isVisible());
+    editor->CBUndefinedRecipient->click();
+    EXPECT_TRUE(invoice->GetData()->UndefinedRecipient.GetValue());
+    EXPECT_FALSE(editor->PurchaserFrame->EName->isEnabled());
+
+    TBoxAnswers boxes({QMessageBox::No});
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_TRUE(boxes.texts.empty());
+    for (const auto& saved : editor->saved)
+        EXPECT_NE(saved.type, ObjectType::kCustomer);
+    EXPECT_FALSE(editor->saved.empty());  // the products still went
+}
+
+TEST_F(RegularInvoiceWnd, TheTaxIdIsCheckedForADomesticSaleOnlyAndNoRefusesTheSave) {
+    const struct {
+        uint32_t kind;
+        uint32_t territoriality;
+        bool asked;
+    } table[] = {{1, 0, true}, {8, 0, true}, {1, 1, false}, {2, 2, false}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message()
+                     << "kind " << row.kind << " territoriality " << row.territoriality);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/20/2026");
+        invoice->GetData()->Kind = row.kind;
+        invoice->GetInvoiceData()->Territoriality = row.territoriality;
+        invoice->GetData()->GetRecipient()->VatId = u"1234567890";
+        Open(*invoice);
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_EQ(editor->ValidateObject(true), !row.asked);
+        ASSERT_EQ(boxes.texts.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            EXPECT_EQ(boxes.texts[0], "Purchaser's VAT ID seems to be incorrect. Continue anyway?");
+        }
+        EXPECT_EQ(invoice->GetInvoiceData()->Territoriality.GetValue(), row.territoriality);
+    }
+}
+
+TEST_F(RegularInvoiceWnd, IncompletePurchaserDataAsksOnSaveAndRefusesOutput) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/21/2026");
+    invoice->GetData()->GetRecipient()->Address = u"";
+    Open(*invoice);
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_FALSE(editor->ValidateObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items. Continue anyway?");
+    }
+    editor->OutputRequested = true;
+    {
+        TBoxAnswers boxes;
+        EXPECT_FALSE(editor->ValidateObject(true));
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items.");
+    }
+    editor->OutputRequested = false;
+    editor->SerialNoFrame->ESerialNo->setText("");
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor->ValidateObject(true));
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "You cannot save a document without a sequential number.");
+}
+
+TEST_F(RegularInvoiceWnd, TheDiscountColumnGoesToTheListOfTheDiscountType) {
+    const struct {
+        uint32_t discountType;
+        bool customerDiscount;
+        bool productDiscount;
+    } table[] = {{1, true, false}, {3, false, true}, {2, false, false}, {0, false, false}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << "discount type " << row.discountType);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/30/2026");
+        invoice->GetInvoiceData()->DiscountType = row.discountType;
+        Open(*invoice);
+        editor->saved.clear();
+        editor->AutoSaveToDictionaries();
+        int customers = 0;
+        int products = 0;
+        for (const auto& saved : editor->saved) {
+            if (saved.type == ObjectType::kCustomer) {
+                ++customers;
+                EXPECT_TRUE(saved.columns.Contains(422));
+                EXPECT_TRUE(saved.columns.Contains(429));
+                EXPECT_EQ(saved.columns.Contains(437), row.customerDiscount);
+            } else {
+                ++products;
+                EXPECT_TRUE(saved.columns.Contains(462));
+                EXPECT_TRUE(saved.columns.Contains(470));
+                EXPECT_EQ(saved.columns.Contains(465), row.productDiscount);
+            }
+        }
+        EXPECT_EQ(customers, 1);
+        EXPECT_EQ(products, 2);
+    }
+}
+
+TEST_F(RegularInvoiceWnd, EscInTheItemGridDoesNotCloseTheWindowEscElsewhereDoes) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/40/2026");
+    Open(*invoice);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->ProductsGridFrame->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused != nullptr && editor->ProductsGridFrame->isAncestorOf(focused))
+        << "the grid did not take the focus";
+    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->EAgreement->setFocus();
+    TBoxAnswers boxes;
+    QTest::keyClick(editor->EAgreement, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+}
+
+TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTwo) {
+    TMarginInvoiceWnd margin;
+    auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+        CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+    TBasicDocumentData& data = *invoice->GetData();
+    data.Kind = 9u;
+    data.Currency = 1u;
+    data.GetIssuer()->Name = u"Hurtownia Zenit";
+    data.GetIssuer()->Address = u"ul. Długa 5, Warszawa";
+    data.GetIssuer()->VatId = u"5260001246";
+    data.GetRecipient()->Name = u"Antykwariat Pod Lipą";
+    data.GetRecipient()->Address = u"Rynek 1, Kraków";
+    margin.GivenObject = invoice.get();
+    margin.SetMode(2);
+    margin.show();
+    EXPECT_EQ(margin.Family, 2);
+    EXPECT_FALSE(margin.CBInvoiceType->isVisible());
+    ASSERT_TRUE(margin.CBMargin->isVisible());
+    EXPECT_FALSE(margin.CBMargin->isEnabled());
+    ASSERT_EQ(margin.CBMargin->count(), 1);
+    EXPECT_EQ(margin.CBMargin->itemText(0), QString::fromUtf8("marża"));
+    margin.SerialNoFrame->ESerialNo->setText("VM/1/2026");
+
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    ASSERT_TRUE(margin.SaveObject(true));
+    EXPECT_EQ(invoice->TypeId, ObjectType::kMarginInvoice);
+    EXPECT_EQ(invoice->GetData()->Kind.GetValue(), 9u);
+    EXPECT_GE(seam_->Count(4, ObjectType::kMarginInvoice), 1);
+    EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
+}
+
+TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
+    RegisterEditorWindows();
+    TRegularInvoiceWnd* shown = nullptr;
+    WhenModalShows([&](QWidget* window) {
+        shown = dynamic_cast<TRegularInvoiceWnd*>(window);
+        if (shown == nullptr)
+            return;
+        shown->SerialNoFrame->ESerialNo->setText("FV/77/2026");
+        shown->PurchaserFrame->EName->setText(QString::fromUtf8("Sklep Pod Lipą"));
+        shown->PurchaserFrame->MAddress->setPlainText(QString::fromUtf8("Rynek 1, Kraków"));
+        auto* document = static_cast<TRegularInvoice*>(shown->GetDocument());
+        auto* line = static_cast<TRegInvoiceRecord*>(document->GetRecords()->GetActiveItem(0));
+        line->GetProduct()->Name = u"Usługa montażu";
+        line->GetProduct()->Unit = u"szt.";
+        line->GetProduct()->TaxRate = 23.0;
+        line->GetProduct()->CalcBy = 1u;
+        line->GetProduct()->NetPrice = 1234500;  // 123.45
+        line->GetProduct()->ComputeOtherPrice();
+        line->GetQuantity()->Quantity = 2.0;
+        shown->ProductsGridFrame->Rebuild();
+        SaveScreenshot(shown, "regular_invoice_wnd_new");
+        TBoxAnswers boxes;
+        QTest::mouseClick(shown->BSave, Qt::LeftButton);
+    });
+    int kind = 1;
+    const uint32_t id = NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(kind, 1);
+    std::unique_ptr<TRegularInvoice> stored = LoadInvoice(id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "FV/77/2026");
+    EXPECT_EQ(Utf8(stored->GetData()->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
+    ASSERT_EQ(stored->GetRecords()->GetActiveCount(), 1);
+    // 2 x 123.45 net at 23 %: 246.90 net, 56.79 tax, 303.69 gross.
+    EXPECT_EQ(stored->GetNetValue(), 2469000);
+    EXPECT_EQ(stored->GetTaxAmount(), 567900);
+    EXPECT_EQ(stored->GetGrossValue(), 3036900);
+}
+
+}  // namespace
+
+// --- Output from the editor ---
+
+namespace {
+
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
+bool Contains(const TMarkupLines& markup, const std::string& text) {
+    for (const std::string& line : markup)
+        if (line.find(text) != std::string::npos)
+            return true;
+    return false;
+}
+
+class RegularInvoiceOutput : public RegularInvoiceWnd {
+  protected:
+    void SetUp() override {
+        RegularInvoiceWnd::SetUp();
+        output = std::make_shared<TFakeOutput>();
+        previousOutput_ = SetDocumentOutput(output);
+        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheet>(210, 297));
+    }
+    void TearDown() override {
+        SetCurrentPrinter(previousPrinter_);
+        SetDocumentOutput(previousOutput_);
+        RegularInvoiceWnd::TearDown();
+    }
+    std::shared_ptr<TFakeOutput> output;
+    std::shared_ptr<TDocumentOutput> previousOutput_;
+    std::shared_ptr<const TPrinterPage> previousPrinter_;
+};
+
+TEST_F(RegularInvoiceOutput, PrintStoresTheInvoiceThenPrintsItsPages) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/50/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
+    EXPECT_NE(invoice->Id, 0u);
+    ASSERT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_TRUE(Contains(output->printedMarkup[0], "FV/50/2026"));
+    EXPECT_TRUE(editor->Printed);
+    EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(RegularInvoiceOutput, PaperBelowA5RefusesOutputAndStoresNothing) {
+    SetCurrentPrinter(std::make_shared<TSheet>(105, 148));
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/51/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    for (QPushButton* button : {editor->BPrint, editor->BPreview}) {
+        TBoxAnswers boxes;
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "Select A5 or larger paper size to print an invoice.");
+    }
+    {
+        TBoxAnswers boxes;
+        editor->popSaveAsPdf->trigger();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_TRUE(output->printedMarkup.empty());
+    EXPECT_TRUE(output->previewedMarkup.empty());
+    EXPECT_TRUE(output->pdfMarkup.empty());
+    EXPECT_EQ(invoice->Id, 0u);
+}
+
+TEST_F(RegularInvoiceOutput, IncompletePurchaserDataRefusesPrintWithTheWarning) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/52/2026");
+    invoice->GetData()->GetRecipient()->Address = u"";
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items.");
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_TRUE(output->printedMarkup.empty());
+    EXPECT_FALSE(editor->Printed);
+}
+
+TEST_F(RegularInvoiceOutput, AFailedPrintKeepsThePrintedFlagAsItWas) {
+    for (bool before : {true, false}) {
+        SCOPED_TRACE(before);
+        std::unique_ptr<TRegularInvoice> invoice =
+            NewInvoice(before ? u"FV/53/2026" : u"FV/54/2026");
+        Open(*invoice);
+        editor->show();
+        editor->Printed = before;
+        output->failPrint = true;
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0], "The printer went off line.");
+        EXPECT_EQ(editor->Printed, before);
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_TRUE(output->printedPayments.empty());
+        editor->hide();
+    }
+}
+
+TEST_F(RegularInvoiceOutput, PreviewStoresNothingAndItsPrintCommandPrintsAsPrintDoes) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/55/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    {
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+    ASSERT_EQ(output->previewedMarkup.size(), 1u);
+    EXPECT_TRUE(Contains(output->previewedMarkup[0], "FV/55/2026"));
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_FALSE(editor->Printed);
+
+    output->previewAnswer = 1;  // left with the print command
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+    EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
+    EXPECT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_TRUE(editor->Printed);
+}
+
+TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesPageImagesUnderTheDocumentsName) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/56/2026");
+    invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+    Open(*invoice);
+    editor->show();
+    EXPECT_TRUE(editor->popSaveAsPdf->isEnabled());
+    EXPECT_FALSE(editor->popEmail->isEnabled());
+    EXPECT_FALSE(editor->popSaveAsSignedPdf->isEnabled());
+    seam_->Log.clear();
+    TBoxAnswers boxes;
+    editor->popSaveAsPdf->trigger();
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
+    ASSERT_EQ(output->pdfMarkup.size(), 1u);
+    EXPECT_TRUE(output->pdfParams.ImageMode);
+    EXPECT_TRUE(output->pdfParams.AskForFile);
+    EXPECT_EQ(output->pdfFileName, "FV_56_2026_5260001246");
+    EXPECT_TRUE(editor->Printed);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegularInvoiceOutput, AfterThePrintTheAttachedVouchersAndFormsMarkedToPrintFollowInOrder) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/57/2026");
+    Open(*invoice);
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        ASSERT_TRUE(editor->SaveObject(true));
+    }
+    // The save attached an automatic remittance form and cash voucher; both
+    // are marked to print with the invoice, the form listed first.
+    ASSERT_EQ(Live(invoice->GetRemittanceForms()), 1);
+    ASSERT_EQ(Live(invoice->GetPaymentReceipts()), 1);
+    invoice->GetRemittanceForms()->TypedItem(0)->GetData()->PrintWithPayment = true;
+    invoice->GetPaymentReceipts()->TypedItem(0)->GetData()->PrintWithPayment = true;
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty());
+    ASSERT_EQ(output->printedMarkup.size(), 1u);
+    EXPECT_EQ(output->printedPayments,
+              (std::vector<uint32_t>{ObjectType::kPaymentReceipt, ObjectType::kRemittanceForm}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegularInvoiceWnd, ANewIssueDateMovesTheVatDateWithItAndKeepsAStoredNumber) {
+    const uint32_t id = StoreInvoice(u"FV/60/2026");
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    TBasicInvoice& document = *editor->GetDocument();
+    editor->IssueDateFrame->SetDate(kToday + 3 + 0.25);
+    editor->IssueDateFrame->OnChange(*editor->IssueDateFrame);
+    EXPECT_EQ(document.GetData()->IssueDate.GetValue(), kToday + 3);
+    EXPECT_EQ(document.GetInvoiceData()->VatDate.GetValue(), kToday + 3);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/60/2026");
+}
+
+}  // namespace
