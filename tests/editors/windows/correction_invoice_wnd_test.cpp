@@ -23,7 +23,11 @@
 #include "lists/grid/smart_list_view.h"
 #include "model/correction_invoice.h"
 #include "model/customer.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "recording_output.h"
 #include "shell/date_frame.h"
+#include "shell/services/application_services.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
 
@@ -362,6 +366,86 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
               1.0);
     // 100.00 + 200.00 net at 23 % taken back in full.
     EXPECT_EQ(stored->GetGrossValue(), -3690000);
+}
+
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
+TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAndTheWindow) {
+    settings_.StorePaymentInformation = true;
+    std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
+    other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
+    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    ASSERT_TRUE(SaveData(true));
+    const std::string fileBefore = DataFileBytes();
+
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetInvoiceData()->PaymentInfoKept = true;
+    TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
+    line.Name = u"Usługa";
+    line.GetAfter()->GetProduct()->NetPrice = 500000;
+    line.GetAfter()->GetProduct()->ComputeOtherPrice();
+    line.GetAfter()->Recalculate();
+    Open(*correction);
+    editor->show();
+    const int forms = Live(correction->GetRemittanceForms());
+    const int payments = Live(correction->GetPayments());
+    const int vouchers = Live(correction->GetPaymentReceipts());
+    seam_->Log.clear();
+    seam_->FailCreate = true;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("FK/1/2026"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+    }
+    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_TRUE(editor->saved.empty());
+    EXPECT_EQ(Live(correction->GetRemittanceForms()), forms);
+    EXPECT_EQ(Live(correction->GetPayments()), payments);
+    EXPECT_EQ(Live(correction->GetPaymentReceipts()), vouchers);
+    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Usługa|<reason for correction>"});
+
+    std::unique_ptr<TCrtInvoice> still(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    still->Id = otherId;
+    still->Load(0);
+    EXPECT_EQ(Lines(*still), std::vector<std::string>{"Stara usługa|<reason for correction>"});
+    EXPECT_EQ(DataFileBytes(), fileBefore);
+}
+
+TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) {
+    TRecordingOutputScope scope;
+    const uint32_t invoiceId = StoreInvoice(u"FV/21/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    Open(*correction);
+    editor->show();
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    editor->SerialNoFrame->ESerialNo->setText("FK/21/2026");
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_NE(editor->StoredId, 0u);
+    ASSERT_EQ(scope.output->printed.size(), 1u);
+    std::unique_ptr<TCrtInvoice> stored(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    stored->Id = editor->StoredId;
+    stored->Load(0);
+    EXPECT_EQ(Lines(*stored), kPickedLines);
+    EXPECT_EQ(scope.output->printed[0],
+              ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
+    const std::string joined = JoinedMarkup(scope.output->printed[0]);
+    EXPECT_NE(joined.find("FK/21/2026"), std::string::npos);
+    EXPECT_NE(joined.find("Młotek"), std::string::npos);
+
+    QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+    ASSERT_EQ(scope.output->previewed.size(), 1u);
+    EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
 }
 
 }  // namespace

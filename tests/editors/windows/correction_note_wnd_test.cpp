@@ -23,7 +23,9 @@
 #include "model/customer.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
+#include "recording_output.h"
 #include "shell/date_frame.h"
+#include "shell/services/application_services.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -47,6 +49,10 @@ void FillParty(TCustomer& party, const char16_t* name, const char16_t* address,
     party.Name = name;
     party.Address = address;
     party.VatId = vatId;
+}
+
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
 }
 
 class CrtNoteWnd : public EditorTest {
@@ -280,6 +286,77 @@ TEST_F(CrtNoteWnd, ASavedNoteCarriesNoPaymentAndOnlyTheAddresseeGoesToTheList) {
     EXPECT_EQ(stored->GetPaymentReceipts()->GetActiveCount(), 0);
     EXPECT_EQ(stored->GetRemittanceForms()->GetActiveCount(), 0);
     SaveScreenshot(editor.get(), "crt_note_wnd_filled");
+}
+
+TEST_F(CrtNoteWnd, AFailedInsertAfterReplaceKeepsTheOtherNoteTheFileAndTheWindow) {
+    std::unique_ptr<TCrtNote> other = NewNote(u"NK/10/2026");
+    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    ASSERT_TRUE(SaveData(true));
+    const std::string fileBefore = DataFileBytes();
+    ASSERT_FALSE(fileBefore.empty());
+
+    std::unique_ptr<TCrtNote> note = NewNote(u"NK/10/2026");
+    *note->GetIncorrectContent() = u"inna treść";
+    Open(*note);
+    editor->show();
+    seam_->Log.clear();
+    seam_->FailCreate = true;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("NK/10/2026"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+    }
+    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_GE(seam_->Count(4), 1);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_TRUE(editor->saved.empty());
+    EXPECT_EQ(Live(note->GetPayments()), 0);
+    EXPECT_EQ(Live(note->GetPaymentReceipts()), 0);
+    EXPECT_EQ(Live(note->GetRemittanceForms()), 0);
+
+    std::unique_ptr<TCrtNote> still(
+        static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
+    still->Id = otherId;
+    still->Load(0);
+    EXPECT_EQ(Utf8(still->GetIncorrectContent()->GetValue()), "Nabywca: Hurtownia Zenith");
+    EXPECT_EQ(DataFileBytes(), fileBefore);
+
+    // Once the store answers again, the same window saves and replaces.
+    seam_->FailCreate = false;
+    TBoxAnswers boxes({QMessageBox::Yes});
+    QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_NE(editor->StoredId, 0u);
+    EXPECT_EQ(seam_->Service(6).size(), 1u);
+}
+
+TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
+    TRecordingOutputScope scope;
+    std::unique_ptr<TCrtNote> note = NewNote(u"NK/11/2026");
+    Open(*note);
+    editor->show();
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_NE(editor->StoredId, 0u);
+    ASSERT_EQ(scope.output->printed.size(), 1u);
+    std::unique_ptr<TCrtNote> stored(
+        static_cast<TCrtNote*>(CreateDataObject(ObjectType::kCrtNote, false).release()));
+    stored->Id = editor->StoredId;
+    stored->Load(0);
+    EXPECT_EQ(scope.output->printed[0],
+              ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
+    const std::string joined = JoinedMarkup(scope.output->printed[0]);
+    EXPECT_NE(joined.find("NK/11/2026"), std::string::npos);
+    EXPECT_NE(joined.find("Nabywca: Hurtownia Zenith"), std::string::npos);
+
+    QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+    ASSERT_EQ(scope.output->previewed.size(), 1u);
+    EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
 }
 
 }  // namespace
