@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
 
@@ -68,6 +69,7 @@ TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
     CrtFrame->OnInvoicePicked = [this](TCrtFrame&, int kind, uint32_t id) {
         RunShowingErrors([&] { CorrectedInvoicePicked(kind, id); });
     };
+    connect(SerialNoFrame->ESerialNo, &QLineEdit::textEdited, this, [this] { NumberTyped = true; });
     connect(BAdvanced, &QPushButton::clicked, this,
             [this] { RunShowingErrors([this] { BAdvancedClick(); }); });
 }
@@ -97,8 +99,10 @@ void TCrtDocumentWnd::LoadHead(bool first, bool askNumber, TCustomerFrame& party
     const TBasicDocumentData& data = *Correction->GetData();
     UpdateCaption();
     SerialNoFrame->SetSearchVisible(data.Duplicate.GetValue());
-    if (askNumber)
+    if (askNumber) {
         SerialNoFrame->ShowNumber(*Correction, 0, 0.0);
+        NumberTyped = false;
+    }
     IssueDateFrame->SetDate(data.IssueDate.GetValue());
     DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
 

@@ -69,12 +69,14 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
   protected:
     // The edited correction as the shared type; null when none.
     TCrtDocument* Correction = nullptr;
+    // The user typed into the number field since the frame last filled it.
+    bool NumberTyped = false;
 
     // The stored invoice of the kind's type under `id`, loaded; null when
     // the kind's type is no invoice. Throws what the load throws.
     static std::unique_ptr<TBasicInvoice> LoadPickedInvoice(int kind, uint32_t id);
     // The shared part of LoadControls: caption, number (proposed or stored
-    // when `askNumber`), dates, the advanced dialog (print options reset
+    // when `askNumber`, which clears NumberTyped), dates, the advanced dialog (print options reset
     // when `first`), the issuer frame and the reference frame; then the
     // party frame shows `party`.
     void LoadHead(bool first, bool askNumber, TCustomerFrame& partyFrame, TCustomer* party);

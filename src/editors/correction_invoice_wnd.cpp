@@ -128,7 +128,11 @@ void TCrtInvoiceWnd::LoadControls(bool first) {
         ProductsGridFrame->SetObjectList(nullptr);
         return;
     }
-    LoadHead(first, true, *PurchaserFrame, Document->GetRecipient());
+    // Every load proposes the number anew (a new correction gets the
+    // proposal for its date), except over a number the user typed into a
+    // new correction: a pick must not wipe it.
+    const bool askNumber = first || Document->Id != 0 || !NumberTyped;
+    LoadHead(first, askNumber, *PurchaserFrame, Document->GetRecipient());
     const TCrtInvoiceData* correction = Document->GetCorrectionData();
     ESettlement->setText(correction != nullptr
                              ? QString::fromStdU16String(correction->Settlement.GetValue())

@@ -47,7 +47,8 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
 
     // Every control from the document; the number frame asked for the
     // number on every load (a new correction gets a fresh proposal after a
-    // pick); `first` resets the print options of the advanced dialog and
+    // pick) except over a number the user typed into a new correction;
+    // `first` resets the print options of the advanced dialog and
     // reloads the remark phrases.
     void LoadControls(bool first) override;
     // The stored invoice (kind, id) fills the correction: the reference,

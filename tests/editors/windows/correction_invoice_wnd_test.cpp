@@ -448,4 +448,25 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
     EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
 }
 
+TEST_F(CrtInvoiceWnd, APickProposesTheNumberAgainUnlessTheUserTypedOne) {
+    settings_.SerialNoMode = 0;
+    const uint32_t invoiceId = StoreInvoice(u"FV/30/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    editor->GivenObject = correction.get();
+    editor->SetMode(2);
+    editor->show();
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "");
+    // The frame's own proposal is asked for again after a pick...
+    editor->SerialNoFrame->ESerialNo->setText("proposed");
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "");
+    // ...but a number the user typed stays.
+    editor->SerialNoFrame->ESerialNo->setFocus();
+    QTest::keyClicks(editor->SerialNoFrame->ESerialNo, "FK/7/2026");
+    TBoxAnswers boxes;  // the numbering hint the first typing may show
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FK/7/2026");
+    EXPECT_EQ(Lines(*correction), kPickedLines);
+}
+
 }  // namespace

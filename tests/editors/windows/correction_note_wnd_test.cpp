@@ -26,6 +26,8 @@
 #include "recording_output.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -357,6 +359,24 @@ TEST_F(CrtNoteWnd, PrintStoresTheNoteAndPrintsWhatWasStoredPreviewToo) {
     QTest::mouseClick(editor->BPreview, Qt::LeftButton);
     ASSERT_EQ(scope.output->previewed.size(), 1u);
     EXPECT_EQ(scope.output->previewed[0], scope.output->printed[0]);
+}
+
+TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPurchaser) {
+    RegisterCorrectionEditors();
+    bool shown = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = dynamic_cast<TCrtNoteWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        shown = true;
+        EXPECT_EQ(window->ECIPurchaserName->text(), "Hurtownia Zenit");
+        EXPECT_EQ(window->ECIPurchaserNIP->text(), "5260001246");
+        EXPECT_EQ(window->windowTitle(), QString::fromStdU16String(GetDocumentTypeCaption(4)));
+        window->BCancel->click();
+    });
+    int kind = 4;
+    EXPECT_EQ(NewSaleDocument(kind, false, nullptr, nullptr, nullptr), 0u);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(kind, 4);
 }
 
 }  // namespace
