@@ -469,4 +469,33 @@ TEST_F(CrtInvoiceWnd, APickProposesTheNumberAgainUnlessTheUserTypedOne) {
     EXPECT_EQ(Lines(*correction), kPickedLines);
 }
 
+TEST_F(CrtInvoiceWnd, AFailedPickIsShownTheWindowStaysAndAStoredCorrectionOpensByItsId) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+    Open(*correction);
+    editor->ESettlement->setText("  zwrot przelewem ");
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        editor->CrtFrame->OnInvoicePicked(*editor->CrtFrame, 1, 987654);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    const uint32_t id = editor->StoredId;
+    editor->BCancel->click();
+
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    ASSERT_NE(editor->Document, nullptr);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FK/1/2026");
+    EXPECT_EQ(editor->ESettlement->text(), "zwrot przelewem");
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/9/2026");
+    EXPECT_EQ(Lines(*editor->Document), std::vector<std::string>{"Usługa|<reason for correction>"});
+    EXPECT_EQ(editor->ProductsGridFrame->List->Items->GetCount(), 2);
+    EXPECT_EQ(editor->windowTitle().toStdString().find("FK/1/2026") != std::string::npos, true);
+}
+
 }  // namespace

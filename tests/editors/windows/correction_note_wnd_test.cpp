@@ -379,4 +379,30 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
     EXPECT_EQ(kind, 4);
 }
 
+TEST_F(CrtNoteWnd, AFailedPickIsShownTheWindowStaysAndAStoredNoteOpensByItsId) {
+    std::unique_ptr<TCrtNote> note = NewNote(u"NK/12/2026");
+    Open(*note);
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        editor->CrtFrame->OnInvoicePicked(*editor->CrtFrame, 1, 987654);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    const uint32_t id = editor->StoredId;
+    editor->BCancel->click();
+
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    ASSERT_NE(editor->Document, nullptr);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "NK/12/2026");
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FZ/15/2026");
+    EXPECT_EQ(editor->ECISellerName->text(), "Biuro Rachunkowe Saldo");
+    EXPECT_EQ(editor->MCorrected->toPlainText(), "Nabywca: Hurtownia Zenit");
+    EXPECT_FALSE(editor->DuplicateFrame->isVisibleTo(editor.get()));
+}
+
 }  // namespace
