@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
+#include <vector>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
@@ -46,18 +47,22 @@ QString SectionText(const char* section, const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(section, key));
 }
 
-TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
+TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent, bool issueDateFirst) : TInvoiceBaseWnd(parent) {
+    // Tab follows the order in which the controls are made.
     LSerialNo = MakeLabel(Body, "LSerialNo");
-    SerialNoFrame = new TSerialNoFrame(Body);
     LDateOfIssue = MakeLabel(Body, "LDateOfIssue");
-    IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+    if (issueDateFirst) {
+        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+        SerialNoFrame = new TSerialNoFrame(Body);
+    } else {
+        SerialNoFrame = new TSerialNoFrame(Body);
+        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+    }
     LDuplicate = MakeLabel(Body, "LDuplicate");
     DuplicateFrame = MakeDateFrame(Body, "DuplicateFrame");
     BAdvanced = new QPushButton(Body);
     BAdvanced->setObjectName("BAdvanced");
     BAdvanced->setAutoDefault(false);
-    IssuerFrame = new TIssuerFrame(Body);
-    CrtFrame = new TCrtFrame(Body);
     LSerialNo->setBuddy(SerialNoFrame);
 
     SerialNoFrame->OnPick = [this](int kind, uint32_t id) {
@@ -66,12 +71,20 @@ TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent) : TInvoiceBaseWnd(parent) {
     IssueDateFrame->OnChange = [this](TTDateFrame&) {
         RunShowingErrors([this] { IssueDateChanged(); });
     };
-    CrtFrame->OnInvoicePicked = [this](TCrtFrame&, int kind, uint32_t id) {
-        RunShowingErrors([&] { CorrectedInvoicePicked(kind, id); });
-    };
     connect(SerialNoFrame->ESerialNo, &QLineEdit::textEdited, this, [this] { NumberTyped = true; });
     connect(BAdvanced, &QPushButton::clicked, this,
             [this] { RunShowingErrors([this] { BAdvancedClick(); }); });
+}
+
+void TCrtDocumentWnd::MakeIssuerFrame() {
+    IssuerFrame = new TIssuerFrame(Body);
+}
+
+void TCrtDocumentWnd::MakeCrtFrame() {
+    CrtFrame = new TCrtFrame(Body);
+    CrtFrame->OnInvoicePicked = [this](TCrtFrame&, int kind, uint32_t id) {
+        RunShowingErrors([&] { CorrectedInvoicePicked(kind, id); });
+    };
 }
 
 TBasicInvoice* TCrtDocumentWnd::GetDocument() const {

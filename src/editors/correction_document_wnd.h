@@ -27,7 +27,10 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     Q_OBJECT
 
   public:
-    explicit TCrtDocumentWnd(QWidget* parent = nullptr);
+    // The head controls, the date of issue before the number when asked.
+    // The subclass makes the issuer and reference frames with its own
+    // controls, in the order Tab goes through them.
+    explicit TCrtDocumentWnd(QWidget* parent = nullptr, bool issueDateFirst = false);
 
     // The base's mode; the current object taken as the correction (a stored
     // id loads it); the controls loaded as for a first showing.
@@ -56,7 +59,7 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     virtual void IssueDateChanged();
     void BAdvancedClick();
 
-    // --- Components (placed by the subclass) ---
+    // --- Components (placed by the subclass; the two frames made by it) ---
     QLabel* LSerialNo = nullptr;
     TSerialNoFrame* SerialNoFrame = nullptr;
     QLabel* LDateOfIssue = nullptr;
@@ -88,6 +91,9 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     // column when asked) when the auto-save setting asks for it and the
     // party has a name and an address; what the save throws is swallowed.
     void SavePartyToDictionary(TCustomer* party, std::initializer_list<uint32_t> columns);
+    // IssuerFrame, and CrtFrame bound to CorrectedInvoicePicked, in Body.
+    void MakeIssuerFrame();
+    void MakeCrtFrame();
     // Drops the document pointers when the window closed; the subclass
     // drops its own.
     virtual void ReleaseDocument();

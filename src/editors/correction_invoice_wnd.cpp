@@ -41,7 +41,7 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name, QWidget* content) {
 
 }  // namespace
 
-TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
+TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) {
     setObjectName("CrtInvoiceWnd");
     setSizeGripEnabled(true);
     // 832 x 710 at 120 pixels per inch, at least 840 x 675; widened for the
@@ -62,7 +62,10 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
     head->addWidget(BAdvanced, 3, 1);
     head->setRowStretch(4, 1);
 
+    // Made in the order Tab goes through them.
+    MakeIssuerFrame();
     GBSeller = MakeGroup(Body, "GBSeller", IssuerFrame);
+    MakeCrtFrame();
     GBCorrected = MakeGroup(Body, "GBCorrected", CrtFrame);
     PurchaserFrame = new TCustomerFrame(Body);
     PurchaserFrame->setObjectName("PurchaserFrame");
@@ -91,12 +94,6 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
     for (int column = 0; column < 3; ++column)
         body->setColumnStretch(column, 1);
     body->setRowStretch(2, 1);
-
-    QWidget* order[] = {IssueDateFrame,    SerialNoFrame, DuplicateFrame, BAdvanced,
-                        CrtFrame,          IssuerFrame,   PurchaserFrame, ESettlement,
-                        ProductsGridFrame, BPrinter};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
 
     ItemGrid = ProductsGridFrame;
     PurchaserFrame->OnCustomerPicked = [this](TCustomerFrame&) {

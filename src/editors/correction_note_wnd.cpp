@@ -91,13 +91,16 @@ TCrtNoteWnd::TCrtNoteWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
     head->addWidget(BAdvanced, 3, 1);
     head->setRowStretch(4, 1);
 
+    // Made in the order Tab goes through them.
     GBRecipient = Make<QGroupBox>(Body, "GBRecipient");
     RecipientFrame = Make<TCustomerFrame>(GBRecipient, "RecipientFrame");
     RecipientFrame->SetPartyMode(0);
     (new QVBoxLayout(GBRecipient))->addWidget(RecipientFrame);
 
     GBIssuer = Make<QGroupBox>(Body, "GBIssuer");
+    MakeIssuerFrame();
     (new QVBoxLayout(GBIssuer))->addWidget(IssuerFrame);
+    MakeCrtFrame();
 
     GBCorrectedInvoice = Make<QGroupBox>(Body, "GBCorrectedInvoice");
     auto* corrected = new QGridLayout(GBCorrectedInvoice);
@@ -160,13 +163,6 @@ TCrtNoteWnd::TCrtNoteWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
     for (int column = 0; column < 3; ++column)
         body->setColumnStretch(column, 1);
     body->setRowStretch(2, 1);
-
-    QWidget* order[] = {SerialNoFrame,    IssueDateFrame, DuplicateFrame,   BAdvanced,
-                        RecipientFrame,   IssuerFrame,    CrtFrame,         ECISellerName,
-                        MCISellerAddress, ECISellerNIP,   ECIPurchaserName, MCIPurchaserAddress,
-                        ECIPurchaserNIP,  MIncorrect,     MCorrected,       BPrinter};
-    for (size_t i = 1; i < std::size(order); ++i)
-        setTabOrder(order[i - 1], order[i]);
 
     RecipientFrame->OnCustomerPicked = [this](TCustomerFrame&) {
         RunShowingErrors([this] { RecipientChanged(); });

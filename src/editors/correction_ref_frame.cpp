@@ -70,7 +70,6 @@ TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     setTabOrder(ESerialNo, SBSearch);
     setTabOrder(SBSearch, IssueDateFrame);
     setTabOrder(IssueDateFrame, DateOfSaleFrame);
-    setFocusProxy(ESerialNo);
 
     connect(SBSearch, &QToolButton::clicked, this,
             [this] { RunShowingErrors([this] { SBSearchClick(); }); });

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -496,6 +497,43 @@ TEST_F(CrtInvoiceWnd, AFailedPickIsShownTheWindowStaysAndAStoredCorrectionOpensB
     EXPECT_EQ(Lines(*editor->Document), std::vector<std::string>{"Usługa|<reason for correction>"});
     EXPECT_EQ(editor->ProductsGridFrame->List->Items->GetCount(), 2);
     EXPECT_EQ(editor->windowTitle().toStdString().find("FK/1/2026") != std::string::npos, true);
+}
+
+TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    Open(*correction);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    editor->IssueDateFrame->EDate->setFocus();
+    const std::vector<std::string> expected = {"GBInvoice/IssueDateFrame/EDate",
+                                               "GBInvoice/IssueDateFrame/BChange",
+                                               "GBInvoice/SerialNoFrame/ESerialNo",
+                                               "GBInvoice/BAdvanced",
+                                               "GBSeller/IssuerFrame/BDefault",
+                                               "GBSeller/IssuerFrame/BEdit",
+                                               "GBCorrected/CrtFrame/ESerialNo",
+                                               "GBCorrected/CrtFrame/SBSearch",
+                                               "GBCorrected/CrtFrame/IssueDateFrame/EDate",
+                                               "GBCorrected/CrtFrame/IssueDateFrame/BChange",
+                                               "GBCorrected/CrtFrame/DateOfSaleFrame/SBDateOfSale",
+                                               "GBCorrected/CrtFrame/DateOfSaleFrame/SBContinuous",
+                                               "GBPurchaser/PurchaserFrame/EName",
+                                               "GBPurchaser/PurchaserFrame/MAddress",
+                                               "GBPurchaser/PurchaserFrame/ENIP",
+                                               "GBSettlement/ESettlement",
+                                               "GBItems/ProductsGridFrame/List"};
+    std::vector<std::string> visited;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        std::string path = focused->objectName().toStdString();
+        for (QWidget* p = focused->parentWidget();
+             p != nullptr && p != editor->Body && p != editor.get(); p = p->parentWidget())
+            path = p->objectName().toStdString() + "/" + path;
+        visited.push_back(path);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -403,6 +404,57 @@ TEST_F(CrtNoteWnd, AFailedPickIsShownTheWindowStaysAndAStoredNoteOpensByItsId) {
     EXPECT_EQ(editor->ECISellerName->text(), "Biuro Rachunkowe Saldo");
     EXPECT_EQ(editor->MCorrected->toPlainText(), "Nabywca: Hurtownia Zenit");
     EXPECT_FALSE(editor->DuplicateFrame->isVisibleTo(editor.get()));
+}
+
+TEST_F(CrtNoteWnd, TabGoesThroughTheGroupsInReadingOrder) {
+    std::unique_ptr<TCrtNote> note = NewNote(u"NK/13/2026");
+    Open(*note);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    editor->SerialNoFrame->ESerialNo->setFocus();
+    const std::vector<std::string> expected = {
+        "GBNote/SerialNoFrame/ESerialNo",
+        "GBNote/IssueDateFrame/EDate",
+        "GBNote/IssueDateFrame/BChange",
+        "GBNote/BAdvanced",
+        "GBRecipient/RecipientFrame/EName",
+        "GBRecipient/RecipientFrame/MAddress",
+        "GBRecipient/RecipientFrame/ENIP",
+        "GBIssuer/IssuerFrame/BDefault",
+        "GBIssuer/IssuerFrame/BEdit",
+        "GBCorrectedInvoice/CrtFrame/ESerialNo",
+        "GBCorrectedInvoice/CrtFrame/SBSearch",
+        "GBCorrectedInvoice/CrtFrame/IssueDateFrame/EDate",
+        "GBCorrectedInvoice/CrtFrame/IssueDateFrame/BChange",
+        "GBCorrectedInvoice/CrtFrame/DateOfSaleFrame/SBDateOfSale",
+        "GBCorrectedInvoice/CrtFrame/DateOfSaleFrame/SBContinuous",
+        "GBCorrectedInvoice/ECISellerName",
+        "GBCorrectedInvoice/MCISellerAddress",
+        "GBCorrectedInvoice/ECISellerNIP",
+        "GBCorrectedInvoice/ECIPurchaserName",
+        "GBCorrectedInvoice/MCIPurchaserAddress",
+        "GBCorrectedInvoice/ECIPurchaserNIP",
+        "GBCorrection/MIncorrect",
+        "GBCorrection/MCorrected",
+        "ActionPanel/BPrinter",
+        "ActionPanel/BPreview",
+        "ActionPanel/BPrint",
+        "ActionPanel/BPDF",
+        "ActionPanel/BSave",
+        "ActionPanel/BCancel",
+        "GBNote/SerialNoFrame/ESerialNo"};
+    std::vector<std::string> visited;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        std::string path = focused->objectName().toStdString();
+        for (QWidget* p = focused->parentWidget();
+             p != nullptr && p != editor->Body && p != editor.get(); p = p->parentWidget())
+            path = p->objectName().toStdString() + "/" + path;
+        visited.push_back(path);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
 }
 
 }  // namespace
