@@ -5,7 +5,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <cmath>
-#include <vector>
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/correction_ref_frame.h"
