@@ -4,6 +4,7 @@
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
+#include "editors/correction_note_wnd.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_mode_windows.h"
 #include "editors/invoice_payments_wnd.h"
@@ -61,4 +62,5 @@ void RegisterEditorWindows() {
     Register<TRemittanceWnd>("TRemittanceWnd");
     Register<TPaymentWnd>("TPaymentWnd");
     Register<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+    RegisterCorrectionEditors();
 }

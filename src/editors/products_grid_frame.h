@@ -153,6 +153,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // selected. A product that cannot be loaded stops there and throws
     // (Network::EDatabaseError); the lines added so far stay.
     void AddPickedProducts(const std::vector<uint32_t>& ids);
+    // Whether the only item is still as a new document leaves it (blank
+    // name, prices 0, quantity 1; for a correction item both states).
+    bool IsUntouched() const;
     // Deletes the only item while it is untouched (blank name, prices 0,
     // quantity 1).
     virtual void DropPlaceholder();
@@ -236,8 +239,6 @@ class TProductsGridFrame : public TObjectsFrame {
     void CorrectionValueChanged(TSmartListItem* row, int column);
     // The price, rate and value cells of a VAT row or correction after row.
     void WritePriceCells(TSmartListItem* row, const TProduct& product);
-    // Whether the only item is still as a new document leaves it.
-    bool IsUntouched() const;
     // A new item of the list's element type; throws std::logic_error when
     // none can be made.
     std::unique_ptr<TBasicDataObject> NewItem() const;

@@ -6,11 +6,8 @@
 #include <QStyle>
 #include <QToolButton>
 
+#include "editors/document_pick.h"
 #include "editors/invoice_base_wnd.h"
-#include "framework/core/wait_cursor.h"
-#include "framework/objects/select_result.h"
-#include "lists/invoices_pick_wnd.h"
-#include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -21,8 +18,6 @@
 #include "shell/settings/my_settings.h"
 
 namespace {
-
-constexpr uint32_t kKindField = 92;
 
 QString Value(const WideString& text) {
     return QString::fromStdU16String(text);
@@ -134,21 +129,9 @@ void TSerialNoFrame::ESerialNoKeyUp() {
 void TSerialNoFrame::SBSearchClick() {
     if (!OnPick)
         return;
-    auto* pick = KeptWindow<TInvoicesPickWnd>("TInvoicesPickWnd");
-    pick->DocumentKinds = SearchKinds;
-    {
-        TWaitCursor wait;
-        pick->RunQuery();
-        pick->ShowQueryResult();
-    }
-    if (ExecOver(*pick, this) != QDialog::Accepted)
-        return;
-    const TSelectRecord* row = pick->SelectResultFrame->GetSelectedRecord(0);
-    if (row == nullptr)
-        return;
-    const TSelectField* kindField = row->FieldByColumn(kKindField);
-    const int kind = kindField != nullptr ? static_cast<int>(kindField->GetAsUnsigned()) : 0;
-    OnPick(kind, pick->SelectResultFrame->GetSelectedId(0));
+    TPickedDocument picked;
+    if (PickStoredDocument(SearchKinds, this, picked))
+        OnPick(picked.Kind, picked.Id);
 }
 
 bool TSerialNoFrame::eventFilter(QObject* watched, QEvent* event) {

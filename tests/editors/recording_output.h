@@ -2,14 +2,19 @@
 
 // Output seams for the editor tests: a document output that notes what an
 // editor sends to the printer, the preview and PDF files instead of
-// rendering it, and a printer sheet of a given size in millimetres.
+// rendering it, a scope that installs one, and a printer sheet of a given
+// size in millimetres.
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "layout/invoice_script.h"
 #include "layout/printer_page.h"
+#include "model/base_document.h"
 #include "shell/services/document_output.h"
+#include "shell/settings/my_settings.h"
 
 class TRecordingOutput : public TDocumentOutput {
   public:
@@ -59,3 +64,39 @@ class TSheetMm : public TPrinterPage {
     int FWidth;
     int FHeight;
 };
+
+// Installs a recording output for the life of the object.
+class TRecordingOutputScope {
+  public:
+    TRecordingOutputScope()
+        : output(std::make_shared<TRecordingOutput>()), FPrevious(SetDocumentOutput(output)) {}
+    ~TRecordingOutputScope() { SetDocumentOutput(FPrevious); }
+    TRecordingOutputScope(const TRecordingOutputScope&) = delete;
+    TRecordingOutputScope& operator=(const TRecordingOutputScope&) = delete;
+
+    std::shared_ptr<TRecordingOutput> output;
+
+  private:
+    std::shared_ptr<TDocumentOutput> FPrevious;
+};
+
+// The markup the invoice script makes of the document under the current
+// settings, with the copy variant and the number of copies.
+inline TMarkupLines ScriptMarkup(TBasicInvoice& document, int copyVariant, int copies) {
+    TInvoiceScript script;
+    script.Document = &document;
+    script.PrintMode = copyVariant;
+    script.Copies = static_cast<unsigned>(copies);
+    script.ApplySettings(Settings());
+    TMarkupLines markup;
+    script.Make(markup);
+    return markup;
+}
+
+// The lines joined, each ended by a line feed.
+inline std::string JoinedMarkup(const TMarkupLines& markup) {
+    std::string text;
+    for (const std::string& line : markup)
+        text += line + "\n";
+    return text;
+}

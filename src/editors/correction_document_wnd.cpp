@@ -1,0 +1,239 @@
+#include "editors/correction_document_wnd.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <cmath>
+
+#include "editors/advanced_invoice_wnd.h"
+#include "editors/correction_ref_frame.h"
+#include "editors/issuer_frame.h"
+#include "editors/products_grid_frame.h"
+#include "editors/serial_no_frame.h"
+#include "framework/objects/column_sets.h"
+#include "framework/objects/object_factory.h"
+#include "lists/customer_frame.h"
+#include "model/correction_note.h"
+#include "model/customer.h"
+#include "model/sale_document.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+#include "shell/dialog_support.h"
+#include "shell/settings/my_settings.h"
+
+namespace {
+
+TAdvancedInvoiceWnd* AdvancedWnd() {
+    return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+TTDateFrame* MakeDateFrame(QWidget* parent, const char* name) {
+    auto* frame = new TTDateFrame(parent);
+    frame->setObjectName(name);
+    return frame;
+}
+
+}  // namespace
+
+QString SectionText(const char* section, const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(section, key));
+}
+
+TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent, bool issueDateFirst) : TInvoiceBaseWnd(parent) {
+    // Tab follows the order in which the controls are made.
+    LSerialNo = MakeLabel(Body, "LSerialNo");
+    LDateOfIssue = MakeLabel(Body, "LDateOfIssue");
+    if (issueDateFirst) {
+        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+        SerialNoFrame = new TSerialNoFrame(Body);
+    } else {
+        SerialNoFrame = new TSerialNoFrame(Body);
+        IssueDateFrame = MakeDateFrame(Body, "IssueDateFrame");
+    }
+    LDuplicate = MakeLabel(Body, "LDuplicate");
+    DuplicateFrame = MakeDateFrame(Body, "DuplicateFrame");
+    BAdvanced = new QPushButton(Body);
+    BAdvanced->setObjectName("BAdvanced");
+    BAdvanced->setAutoDefault(false);
+    LSerialNo->setBuddy(SerialNoFrame);
+
+    SerialNoFrame->OnPick = [this](int kind, uint32_t id) {
+        RunShowingErrors([&] { NumberPickedEvent(kind, id); });
+    };
+    IssueDateFrame->OnChange = [this](TTDateFrame&) {
+        RunShowingErrors([this] { IssueDateChanged(); });
+    };
+    connect(SerialNoFrame->ESerialNo, &QLineEdit::textEdited, this, [this] { NumberTyped = true; });
+    connect(BAdvanced, &QPushButton::clicked, this,
+            [this] { RunShowingErrors([this] { BAdvancedClick(); }); });
+}
+
+void TCrtDocumentWnd::MakeIssuerFrame() {
+    IssuerFrame = new TIssuerFrame(Body);
+}
+
+void TCrtDocumentWnd::MakeCrtFrame() {
+    CrtFrame = new TCrtFrame(Body);
+    CrtFrame->OnInvoicePicked = [this](TCrtFrame&, int kind, uint32_t id) {
+        RunShowingErrors([&] { CorrectedInvoicePicked(kind, id); });
+    };
+}
+
+TBasicInvoice* TCrtDocumentWnd::GetDocument() const {
+    return Correction;
+}
+
+void TCrtDocumentWnd::SetMode(int mode) {
+    TInvoiceBaseWnd::SetMode(mode);
+    SetDocument(CurrentObject);
+    if (Correction == nullptr)
+        return;
+    if (mode == 1 && StoredId != 0) {
+        Correction->Id = StoredId;
+        Correction->Load(0);
+    }
+    LoadControls(true);
+}
+
+void TCrtDocumentWnd::UpdateView(bool full) {
+    LoadControls(full);
+}
+
+void TCrtDocumentWnd::LoadHead(bool first, bool askNumber, TCustomerFrame& partyFrame,
+                               TCustomer* party) {
+    const TBasicDocumentData& data = *Correction->GetData();
+    UpdateCaption();
+    SerialNoFrame->SetSearchVisible(data.Duplicate.GetValue());
+    if (askNumber) {
+        SerialNoFrame->ShowNumber(*Correction, 0, 0.0);
+        NumberTyped = false;
+    }
+    IssueDateFrame->SetDate(data.IssueDate.GetValue());
+    DuplicateFrame->SetDate(data.DuplicateDate.GetValue());
+
+    TAdvancedInvoiceWnd* advanced = AdvancedWnd();
+    advanced->FDocument = Correction;
+    if (first)
+        advanced->ResetCopyOptions();
+
+    IssuerFrame->Document = Correction;
+    IssuerFrame->Load();
+    CrtFrame->Document = Correction;
+    CrtFrame->LoadFromDocument();
+    partyFrame.Customer = party;
+    partyFrame.LoadFromCustomer();
+}
+
+void TCrtDocumentWnd::StoreHead(TCustomerFrame& partyFrame) {
+    TBasicDocumentData& data = *Correction->GetData();
+    data.Number = SerialNoFrame->GetText().toStdU16String();
+    data.IssueDate = std::floor(IssueDateFrame->GetDate());
+    data.DuplicateDate = std::floor(DuplicateFrame->GetDate());
+    IssuerFrame->Store();
+    partyFrame.StoreToCustomer();
+    CrtFrame->StoreToDocument();
+}
+
+void TCrtDocumentWnd::SavePartyToDictionary(TCustomer* party,
+                                            std::initializer_list<uint32_t> columns) {
+    try {
+        if (!Settings().CustomersAutoSave || party == nullptr || !party->HasNameAndAddress())
+            return;
+        TSmartColsRange chosen;
+        for (uint32_t column : columns)
+            chosen.Include(column);
+        party->SetChangedColumns(chosen);
+        SaveToDictionary(*party);
+    } catch (const std::exception&) {
+        // A party that did not reach the list never fails the document.
+    }
+}
+
+std::unique_ptr<TBasicInvoice> TCrtDocumentWnd::LoadPickedInvoice(int kind, uint32_t id) {
+    std::unique_ptr<TBasicDataObject> object =
+        CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+    auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
+    if (invoice == nullptr)
+        return nullptr;
+    object.release();
+    std::unique_ptr<TBasicInvoice> loaded(invoice);
+    loaded->Id = id;
+    loaded->Load(0);
+    return loaded;
+}
+
+void TCrtDocumentWnd::UpdateVisibility() {
+    const bool duplicate = Correction != nullptr && Correction->GetData()->Duplicate.GetValue();
+    DuplicateFrame->setVisible(duplicate);
+    LDuplicate->setVisible(duplicate);
+}
+
+void TCrtDocumentWnd::NumberPickedEvent(int kind, uint32_t id) {
+    NumberPicked(kind, id);
+}
+
+void TCrtDocumentWnd::IssueDateChanged() {
+    if (Correction == nullptr)
+        return;
+    const TDateTime previous = Correction->GetData()->IssueDate.GetValue();
+    Correction->GetData()->IssueDate = std::floor(IssueDateFrame->GetDate());
+    SerialNoFrame->ShowNumber(*Correction, 0, previous);
+}
+
+void TCrtDocumentWnd::BAdvancedClick() {
+    if (Correction != nullptr)
+        ShowAdvanced(*Correction);
+}
+
+int TCrtDocumentWnd::GetCopyHeaders() {
+    return AdvancedWnd()->GetCopyVariant();
+}
+
+int TCrtDocumentWnd::GetCopyCount() {
+    return AdvancedWnd()->GetCopyCount();
+}
+
+// --- Window events ---
+
+void TCrtDocumentWnd::showEvent(QShowEvent* event) {
+    TInvoiceBaseWnd::showEvent(event);
+    if (ItemGrid != nullptr)
+        ItemGrid->Arrange();
+    SerialNoFrame->setFocus();
+}
+
+void TCrtDocumentWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc in the item grid ends a cell edit there; elsewhere it discards.
+        if (ItemGrid == nullptr || !ItemGrid->GridHasFocus())
+            done(QDialog::Rejected);
+        event->accept();
+        return;
+    }
+    TInvoiceBaseWnd::keyPressEvent(event);
+}
+
+void TCrtDocumentWnd::done(int result) {
+    TInvoiceBaseWnd::done(result);
+    if (!isVisible() && ItemGrid != nullptr)
+        ItemGrid->SetObjectList(nullptr);
+    // Closed (not kept open by a refused save): a document given by the
+    // caller is the caller's again; the one made for a stored id stays
+    // readable until the next showing.
+    if (!isVisible() && Correction != NewObject.get())
+        ReleaseDocument();
+}
+
+void TCrtDocumentWnd::ReleaseDocument() {
+    Correction = nullptr;
+    IssuerFrame->Document = nullptr;
+    CrtFrame->Document = nullptr;
+    AdvancedWnd()->FDocument = nullptr;
+}

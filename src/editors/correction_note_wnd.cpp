@@ -1,0 +1,287 @@
+#include "editors/correction_note_wnd.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <memory>
+
+#include "editors/correction_invoice_wnd.h"
+#include "editors/correction_ref_frame.h"
+#include "editors/issuer_frame.h"
+#include "editors/serial_no_frame.h"
+#include "lists/customer_frame.h"
+#include "model/correction_note.h"
+#include "model/customer.h"
+#include "shell/date_frame.h"
+#include "shell/message_boxes.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "CRTNOTEWND";
+
+QString Text(const char* key) {
+    return SectionText(kSection, key);
+}
+
+QString Shown(const WideString& text) {
+    return QString::fromStdU16String(text);
+}
+
+WideString Trimmed(const QString& text) {
+    return text.trimmed().toStdU16String();
+}
+
+template <typename TWidget>
+TWidget* Make(QWidget* parent, const char* name) {
+    auto* widget = new TWidget(parent);
+    widget->setObjectName(name);
+    return widget;
+}
+
+// A memo for a party's address or a note text: plain text, scrolling
+// vertically.
+QPlainTextEdit* MakeMemo(QWidget* parent, const char* name) {
+    auto* memo = Make<QPlainTextEdit>(parent, name);
+    memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    memo->setTabChangesFocus(true);
+    return memo;
+}
+
+// The party's name, address and tax id into the three controls; empty
+// without a party.
+void ShowParty(const TCustomer* party, QLineEdit* name, QPlainTextEdit* address, QLineEdit* vatId) {
+    name->setText(party != nullptr ? Shown(party->Name.GetValue()) : QString());
+    address->setPlainText(party != nullptr ? Shown(party->Address.GetValue()) : QString());
+    vatId->setText(party != nullptr ? Shown(party->VatId.GetValue()) : QString());
+}
+
+void StoreParty(TCustomer* party, const QLineEdit* name, const QPlainTextEdit* address,
+                const QLineEdit* vatId) {
+    if (party == nullptr)
+        return;
+    party->Name = Trimmed(name->text());
+    party->Address = Trimmed(address->toPlainText());
+    party->VatId = Trimmed(vatId->text());
+}
+
+}  // namespace
+
+TCrtNoteWnd::TCrtNoteWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
+    setObjectName("CrtNoteWnd");
+    setSizeGripEnabled(true);
+    // 776 x 672 at 120 pixels per inch, widened for three columns of groups.
+    resize(900, 640);
+    TypeId = ObjectType::kCrtNote;
+    BExtras->hide();
+
+    GBNote = Make<QGroupBox>(Body, "GBNote");
+    auto* head = new QGridLayout(GBNote);
+    head->addWidget(LSerialNo, 0, 0);
+    head->addWidget(SerialNoFrame, 0, 1);
+    head->addWidget(LDateOfIssue, 1, 0);
+    head->addWidget(IssueDateFrame, 1, 1);
+    head->addWidget(LDuplicate, 2, 0);
+    head->addWidget(DuplicateFrame, 2, 1);
+    head->addWidget(BAdvanced, 3, 1);
+    head->setRowStretch(4, 1);
+
+    // Made in the order Tab goes through them.
+    GBRecipient = Make<QGroupBox>(Body, "GBRecipient");
+    RecipientFrame = Make<TCustomerFrame>(GBRecipient, "RecipientFrame");
+    RecipientFrame->SetPartyMode(0);
+    (new QVBoxLayout(GBRecipient))->addWidget(RecipientFrame);
+
+    GBIssuer = Make<QGroupBox>(Body, "GBIssuer");
+    MakeIssuerFrame();
+    (new QVBoxLayout(GBIssuer))->addWidget(IssuerFrame);
+    MakeCrtFrame();
+
+    GBCorrectedInvoice = Make<QGroupBox>(Body, "GBCorrectedInvoice");
+    auto* corrected = new QGridLayout(GBCorrectedInvoice);
+    LCISellerName = Make<QLabel>(GBCorrectedInvoice, "LCISellerName");
+    ECISellerName = Make<QLineEdit>(GBCorrectedInvoice, "ECISellerName");
+    LCISellerAddress = Make<QLabel>(GBCorrectedInvoice, "LCISellerAddress");
+    MCISellerAddress = MakeMemo(GBCorrectedInvoice, "MCISellerAddress");
+    LCISellerNIP = Make<QLabel>(GBCorrectedInvoice, "LCISellerNIP");
+    ECISellerNIP = Make<QLineEdit>(GBCorrectedInvoice, "ECISellerNIP");
+    LCIPurchaserName = Make<QLabel>(GBCorrectedInvoice, "LCIPurchaserName");
+    ECIPurchaserName = Make<QLineEdit>(GBCorrectedInvoice, "ECIPurchaserName");
+    LCIPurchaserAddress = Make<QLabel>(GBCorrectedInvoice, "LCIPurchaserAddress");
+    MCIPurchaserAddress = MakeMemo(GBCorrectedInvoice, "MCIPurchaserAddress");
+    LCIPurchaserNIP = Make<QLabel>(GBCorrectedInvoice, "LCIPurchaserNIP");
+    ECIPurchaserNIP = Make<QLineEdit>(GBCorrectedInvoice, "ECIPurchaserNIP");
+    for (QPlainTextEdit* memo : {MCISellerAddress, MCIPurchaserAddress})
+        memo->setFixedHeight(52);
+    corrected->addWidget(CrtFrame, 0, 0, 3, 1, Qt::AlignTop);
+    const struct {
+        QLabel* label;
+        QWidget* control;
+    } sides[2][3] = {{{LCISellerName, ECISellerName},
+                      {LCISellerAddress, MCISellerAddress},
+                      {LCISellerNIP, ECISellerNIP}},
+                     {{LCIPurchaserName, ECIPurchaserName},
+                      {LCIPurchaserAddress, MCIPurchaserAddress},
+                      {LCIPurchaserNIP, ECIPurchaserNIP}}};
+    for (int side = 0; side < 2; ++side) {
+        for (int row = 0; row < 3; ++row) {
+            corrected->addWidget(sides[side][row].label, row, 1 + side * 2,
+                                 row == 1 ? Qt::AlignTop : Qt::Alignment());
+            corrected->addWidget(sides[side][row].control, row, 2 + side * 2);
+            sides[side][row].label->setBuddy(sides[side][row].control);
+        }
+    }
+    corrected->setColumnStretch(0, 3);
+    corrected->setColumnStretch(2, 2);
+    corrected->setColumnStretch(4, 2);
+
+    GBCorrection = Make<QGroupBox>(Body, "GBCorrection");
+    auto* texts = new QGridLayout(GBCorrection);
+    LIncorrect = Make<QLabel>(GBCorrection, "LIncorrect");
+    MIncorrect = MakeMemo(GBCorrection, "MIncorrect");
+    LCorrected = Make<QLabel>(GBCorrection, "LCorrected");
+    MCorrected = MakeMemo(GBCorrection, "MCorrected");
+    LIncorrect->setBuddy(MIncorrect);
+    LCorrected->setBuddy(MCorrected);
+    texts->addWidget(LIncorrect, 0, 0);
+    texts->addWidget(MIncorrect, 1, 0);
+    texts->addWidget(LCorrected, 0, 1);
+    texts->addWidget(MCorrected, 1, 1);
+
+    auto* body = new QGridLayout(Body);
+    body->setContentsMargins(8, 8, 8, 4);
+    body->addWidget(GBNote, 0, 0);
+    body->addWidget(GBRecipient, 0, 1);
+    body->addWidget(GBIssuer, 0, 2);
+    body->addWidget(GBCorrectedInvoice, 1, 0, 1, 3);
+    body->addWidget(GBCorrection, 2, 0, 1, 3);
+    for (int column = 0; column < 3; ++column)
+        body->setColumnStretch(column, 1);
+    body->setRowStretch(2, 1);
+
+    RecipientFrame->OnCustomerPicked = [this](TCustomerFrame&) {
+        RunShowingErrors([this] { RecipientChanged(); });
+    };
+    OnShellLoaded();
+}
+
+void TCrtNoteWnd::OnShellLoaded() {
+    TCrtDocumentWnd::OnShellLoaded();
+    for (QGroupBox* group : {GBNote, GBRecipient, GBIssuer, GBCorrectedInvoice, GBCorrection})
+        group->setTitle(Text(group->objectName().toUtf8().constData()));
+    for (QLabel* label :
+         {LSerialNo, LDateOfIssue, LDuplicate, LCISellerName, LCISellerAddress, LCISellerNIP,
+          LCIPurchaserName, LCIPurchaserAddress, LCIPurchaserNIP, LIncorrect, LCorrected})
+        label->setText(Text(label->objectName().toUtf8().constData()));
+    BAdvanced->setText(Text("BAdvanced"));
+}
+
+// --- Loading ---
+
+bool TCrtNoteWnd::SetDocument(TBasicDataObject* object) {
+    Document = dynamic_cast<TCrtNote*>(object);
+    Correction = Document;
+    return Document != nullptr;
+}
+
+void TCrtNoteWnd::LoadControls(bool first) {
+    if (Document == nullptr) {
+        ReleaseDocument();
+        RecipientFrame->Customer = nullptr;
+        return;
+    }
+    LoadHead(first, first, *RecipientFrame, Document->GetRecipient());
+    ShowParty(Document->GetSupplier(), ECISellerName, MCISellerAddress, ECISellerNIP);
+    ShowParty(Document->GetPurchaser(), ECIPurchaserName, MCIPurchaserAddress, ECIPurchaserNIP);
+    const TTextProperty* incorrect = Document->GetIncorrectContent();
+    const TTextProperty* corrected = Document->GetCorrectedContent();
+    MIncorrect->setPlainText(incorrect != nullptr ? Shown(incorrect->GetValue()) : QString());
+    MCorrected->setPlainText(corrected != nullptr ? Shown(corrected->GetValue()) : QString());
+    UpdateVisibility();
+}
+
+void TCrtNoteWnd::ReleaseDocument() {
+    TCrtDocumentWnd::ReleaseDocument();
+    Document = nullptr;
+    RecipientFrame->Customer = nullptr;
+}
+
+// --- Events ---
+
+void TCrtNoteWnd::RecipientChanged() {
+    if (Document == nullptr)
+        return;
+    RecipientFrame->StoreToCustomer();
+    ShowParty(Document->GetRecipient(), ECISellerName, MCISellerAddress, ECISellerNIP);
+}
+
+void TCrtNoteWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
+    if (Document == nullptr)
+        return;
+    // Loaded before anything of the note changes: a failure leaves the
+    // note's reference as it was.
+    std::unique_ptr<TBasicInvoice> invoice = LoadPickedInvoice(kind, id);
+    if (invoice == nullptr)
+        return;
+    // What the user typed meanwhile stays; the pick replaces only what it
+    // brings.
+    ValidateObject(false);
+    invoice->FillCorrectionReference(*Document, true);
+    LoadControls(false);
+}
+
+// --- Validation and saving ---
+
+bool TCrtNoteWnd::ValidateObject(bool accepting) {
+    if (Document == nullptr)
+        return false;
+    StoreHead(*RecipientFrame);
+    StoreParty(Document->GetSupplier(), ECISellerName, MCISellerAddress, ECISellerNIP);
+    StoreParty(Document->GetPurchaser(), ECIPurchaserName, MCIPurchaserAddress, ECIPurchaserNIP);
+    if (TTextProperty* incorrect = Document->GetIncorrectContent())
+        *incorrect = Trimmed(MIncorrect->toPlainText());
+    if (TTextProperty* corrected = Document->GetCorrectedContent())
+        *corrected = Trimmed(MCorrected->toPlainText());
+    if (!accepting)
+        return true;
+
+    const uint32_t blanks = Document->CheckBlanks();
+    if ((blanks & kBlankOwnNumber) != 0) {
+        ErrorMsg(Text("ErrorNoSerialNo"));
+        return false;
+    }
+    const struct {
+        uint32_t bits;
+        const char* prompt;
+        const char* warning;
+    } checks[] = {
+        {kBlankNoteIssuer, "IssuerBlanksPrompt", "IssuerBlanksWarn"},
+        {kBlankNoteRecipient, "AddresseeBlanksPrompt", "AddresseeBlanksWarn"},
+        {kBlankCorrectedNumber | kBlankCorrectedSeller | kBlankCorrectedPurchaser,
+         "CrtInvoiceBlanksPrompt", "CrtInvoiceBlanksWarn"},
+        {kBlankIncorrectContent, "NoIncorrectPrompt", "NoIncorrectWarn"},
+        {kBlankCorrectedContent, "NoCorrectedPrompt", "NoCorrectedWarn"},
+    };
+    for (const auto& check : checks)
+        if (!ConfirmOrRefuse((blanks & check.bits) != 0, Text(check.prompt), Text(check.warning)))
+            return false;
+    const TCustomer* addressee = Document->GetRecipient();
+    const QString vatId =
+        addressee != nullptr ? Shown(addressee->VatId.GetValue()).trimmed() : QString();
+    return ConfirmVatId(vatId, Text("InvalidNIPPrompt"));
+}
+
+void TCrtNoteWnd::AutoSaveToDictionaries() {
+    if (Document != nullptr)
+        SavePartyToDictionary(Document->GetRecipient(), {422u, 423u, 424u, 427u});
+}
+
+void RegisterCorrectionEditors() {
+    RegisterWindow("TCrtNoteWnd", [] { return std::make_unique<TCrtNoteWnd>(); });
+    RegisterWindow("TCrtInvoiceWnd", [] { return std::make_unique<TCrtInvoiceWnd>(); });
+}

@@ -1,0 +1,116 @@
+#include "editors/correction_ref_frame.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyle>
+#include <QToolButton>
+#include <cmath>
+
+#include "editors/date_frame_ex.h"
+#include "editors/document_pick.h"
+#include "editors/invoice_base_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "model/correction_note.h"
+#include "platform/translation/lookup.h"
+#include "shell/date_frame.h"
+
+namespace {
+
+constexpr const char* kSection = "CRTFRAME";
+
+QString Text(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(name);
+    return label;
+}
+
+}  // namespace
+
+TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
+    setObjectName("CrtFrame");
+    // 366 x 112 at 120 pixels per inch.
+    setMinimumSize(293, 90);
+
+    LCISerialNo = MakeLabel(this, "LCISerialNo");
+    ESerialNo = new QLineEdit(this);
+    ESerialNo->setObjectName("ESerialNo");
+    QPalette navy = ESerialNo->palette();
+    navy.setColor(QPalette::Text, kNumberNavy);
+    ESerialNo->setPalette(navy);
+    SBSearch = new QToolButton(this);
+    SBSearch->setObjectName("SBSearch");
+    SBSearch->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    LCIDateOfIssue = MakeLabel(this, "LCIDateOfIssue");
+    IssueDateFrame = new TTDateFrame(this);
+    IssueDateFrame->setObjectName("IssueDateFrame");
+    LCIDateOfSale = MakeLabel(this, "LCIDateOfSale");
+    DateOfSaleFrame = new TDateFrameEx(this);
+    DateOfSaleFrame->setObjectName("DateOfSaleFrame");
+
+    auto* grid = new QGridLayout(this);
+    grid->setContentsMargins(0, 0, 0, 0);
+    auto* numberRow = new QHBoxLayout;
+    numberRow->addWidget(ESerialNo, 1);
+    numberRow->addWidget(SBSearch);
+    grid->addWidget(LCISerialNo, 0, 0);
+    grid->addLayout(numberRow, 0, 1);
+    grid->addWidget(LCIDateOfIssue, 1, 0);
+    grid->addWidget(IssueDateFrame, 1, 1);
+    grid->addWidget(LCIDateOfSale, 2, 0);
+    grid->addWidget(DateOfSaleFrame, 2, 1);
+    grid->setColumnStretch(1, 1);
+    LCISerialNo->setBuddy(ESerialNo);
+
+    setTabOrder(ESerialNo, SBSearch);
+    setTabOrder(SBSearch, IssueDateFrame);
+    setTabOrder(IssueDateFrame, DateOfSaleFrame);
+
+    connect(SBSearch, &QToolButton::clicked, this,
+            [this] { RunShowingErrors([this] { SBSearchClick(); }); });
+    OnShellLoaded();
+}
+
+void TCrtFrame::OnShellLoaded() {
+    LCISerialNo->setText(Text("LCISerialNo"));
+    LCIDateOfIssue->setText(Text("LCIDateOfIssue"));
+    LCIDateOfSale->setText(Text("LCIDateOfSale"));
+    SBSearch->setToolTip(Text("SBSearch"));
+}
+
+void TCrtFrame::LoadFromDocument() {
+    const TCrtDocumentData* data = Document != nullptr ? Document->GetCorrectedData() : nullptr;
+    if (data == nullptr)
+        return;
+    ESerialNo->setText(QString::fromStdU16String(data->Number.GetValue()));
+    IssueDateFrame->SetDate(data->IssueDate.GetValue());
+    DateOfSaleFrame->SetDate(data->SaleDate.GetValue());
+    DateOfSaleFrame->SetContinuous(data->ContinuousSale.GetValue());
+}
+
+void TCrtFrame::StoreToDocument() {
+    TCrtDocumentData* data = Document != nullptr ? Document->GetCorrectedData() : nullptr;
+    if (data == nullptr)
+        return;
+    data->Number = ESerialNo->text().trimmed().toStdU16String();
+    // Dates without their time of day, as the invoice stores them.
+    data->IssueDate = std::floor(IssueDateFrame->GetDate());
+    data->SaleDate = std::floor(DateOfSaleFrame->Date);
+    data->ContinuousSale = DateOfSaleFrame->Continuous;
+}
+
+void TCrtFrame::SBSearchClick() {
+    if (!OnInvoicePicked)
+        return;
+    TDocumentTypes kinds;
+    kinds.Include(kDocVat);
+    kinds.Include(kDocVatMp);
+    TPickedDocument picked;
+    if (PickStoredDocument(kinds, this, picked))
+        OnInvoicePicked(*this, picked.Kind, picked.Id);
+}

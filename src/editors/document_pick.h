@@ -1,0 +1,23 @@
+#pragma once
+
+// The document pick window run for the editors' number and correction
+// frames: one stored sale document of the given kinds.
+
+#include <cstdint>
+
+#include "model/document_types.h"
+
+class QWidget;
+
+// The picked document's kind (field 92) and id.
+struct TPickedDocument {
+    int Kind = 0;
+    uint32_t Id = 0;
+};
+
+// Fills the kept document pick window ("TInvoicesPickWnd") for `kinds`
+// (under the wait cursor) and runs it modally over `owner`. True, with the
+// first selected row's kind and id in `picked`, only when the user chose a
+// document with OK; `picked` is untouched otherwise. Throws what the query
+// throws.
+bool PickStoredDocument(const TDocumentTypes& kinds, QWidget* owner, TPickedDocument& picked);

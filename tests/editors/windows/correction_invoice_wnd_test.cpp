@@ -1,0 +1,539 @@
+// The correction invoice editor driven as a user drives it: picking the
+// corrected invoice into an empty correction and into one with typed lines,
+// the prompts in their order and the ones skipped, the VAT date, the
+// customer's discount after a purchaser pick, the calculation mode, and a
+// correction to zero from the new-correction service saved and read back.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "editor_fixture.h"
+#include "editors/correction_invoice_wnd.h"
+#include "editors/correction_note_wnd.h"
+#include "editors/correction_ref_frame.h"
+#include "editors/products_grid_frame.h"
+#include "editors/serial_no_frame.h"
+#include "lists/customer_frame.h"
+#include "lists/grid/smart_list_value.h"
+#include "lists/grid/smart_list_view.h"
+#include "model/correction_invoice.h"
+#include "model/customer.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "recording_output.h"
+#include "shell/date_frame.h"
+#include "shell/services/application_services.h"
+#include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Notes what the editor hands to the customer list.
+class TRecordingCrtInvoiceWnd : public TCrtInvoiceWnd {
+  public:
+    void SaveToDictionary(const TBasicDataObject& object) override {
+        saved.push_back({object.TypeId, object.GetChangedColumns()});
+        TCrtInvoiceWnd::SaveToDictionary(object);
+    }
+    struct TSaved {
+        uint32_t type;
+        TSmartColsRange columns;
+    };
+    std::vector<TSaved> saved;
+};
+
+class CrtInvoiceWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        settings_.CustomersAutoSave = true;
+        settings_.TaxRate = 23.0;
+        settings_.Unit = "szt.";
+        editor = std::make_unique<TRecordingCrtInvoiceWnd>();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // A new correction with its parties and reference filled and `lines`
+    // lines as the new-line initialiser makes them (untouched placeholders).
+    std::unique_ptr<TCrtInvoice> NewCorrection(int lines) {
+        std::unique_ptr<TCrtInvoice> correction(
+            static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+        correction->IsNew = true;
+        TBasicDocumentData& data = *correction->GetData();
+        data.Number = u"FK/1/2026";
+        data.IssueDate = kToday;
+        data.Currency = 1u;
+        correction->GetInvoiceData()->CalcMode = 3u;
+        correction->GetInvoiceData()->VatDate = kToday - 5;
+        TCustomer& issuer = *data.GetIssuer();
+        issuer.Name = u"Hurtownia Zenit";
+        issuer.Address = u"ul. Długa 5, Warszawa";
+        issuer.VatId = u"5260001246";
+        TCustomer& recipient = *data.GetRecipient();
+        recipient.Name = u"Sklep Pod Lipą";
+        recipient.Address = u"Rynek 1, Kraków";
+        correction->GetCorrectedData()->Number = u"FV/9/2026";
+        for (int i = 0; i < lines; ++i)
+            AddLine(*correction);
+        return correction;
+    }
+
+    static TCrtInvoiceRecord& AddLine(TCrtInvoice& correction) {
+        auto* line = static_cast<TCrtInvoiceRecord*>(correction.GetRecords()->AddNew());
+        line->IsNew = true;
+        InitCrtInvoiceRecord(*line, nullptr, &correction);
+        return *line;
+    }
+
+    void Open(TCrtInvoice& correction) {
+        editor->GivenObject = &correction;
+        editor->StoredId = 0;
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText(
+            QString::fromStdU16String(correction.GetData()->Number.GetValue()));
+    }
+
+    QString Cell(int row, int column) const {
+        return ValueToText(
+            editor->ProductsGridFrame->List->Items->GetItems(row)->GetValues(column));
+    }
+
+    // The names and titles of the live lines, "name|title".
+    static std::vector<std::string> Lines(const TCrtInvoice& correction) {
+        std::vector<std::string> result;
+        const TCrtInvoiceRecordsList& lines = *correction.GetRecords();
+        for (int32_t i = 0; i < lines.GetActiveCount(); ++i)
+            result.push_back(Utf8(lines.GetRecord(i)->Name.GetValue()) + "|" +
+                             Utf8(lines.GetRecord(i)->Title.GetValue()));
+        return result;
+    }
+
+    std::unique_ptr<TRecordingCrtInvoiceWnd> editor;
+};
+
+const std::vector<std::string> kPickedLines = {"Młotek|<reason for correction>",
+                                               "Piła|<reason for correction>"};
+
+TEST_F(CrtInvoiceWnd, PickingIntoAnEmptyCorrectionOrAPlaceholderReplacesWithoutAQuestion) {
+    const uint32_t invoiceId = StoreInvoice(u"FV/3/2026");
+    for (int lines : {0, 1}) {
+        SCOPED_TRACE(lines);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(lines);
+        Open(*correction);
+        TBoxAnswers boxes({QMessageBox::No});
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_EQ(Lines(*correction), kPickedLines);
+        EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/3/2026");
+        EXPECT_EQ(editor->ProductsGridFrame->List->Items->GetCount(), 4);
+        // Both states of each pair come from the invoice line.
+        const TCrtInvoiceRecord& second = *correction->GetRecords()->GetRecord(1);
+        EXPECT_EQ(second.GetBefore()->GetProduct()->NetPrice.GetValue(), 2000000);
+        EXPECT_EQ(second.GetAfter()->GetProduct()->NetPrice.GetValue(), 2000000);
+        EXPECT_EQ(second.GetAfter()->GetQuantity()->Quantity.GetValue(), 1.0);
+        EXPECT_EQ(Utf8(correction->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
+        EXPECT_EQ(editor->PurchaserFrame->EName->text(), "Sklep Pod Lipą");
+    }
+}
+
+TEST_F(CrtInvoiceWnd, PickingOverTypedLinesAsksAndNoKeepsEverything) {
+    const uint32_t invoiceId = StoreInvoice(u"FV/4/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetRecords()->GetRecord(0)->Name = u"Wiertarka";
+    correction->GetRecords()->GetRecord(0)->Title = u"zła cena";
+    Open(*correction);
+    editor->ESettlement->setText("przelew");
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0],
+                  "Taking over the lines of the picked invoice replaces the lines of this "
+                  "correction. Continue?");
+    }
+    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Wiertarka|zła cena"});
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/9/2026");
+    EXPECT_EQ(Utf8(correction->GetCorrectedData()->Number.GetValue()), "FV/9/2026");
+    EXPECT_EQ(editor->ProductsGridFrame->List->Items->GetCount(), 2);
+
+    TBoxAnswers boxes({QMessageBox::Yes});
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(Lines(*correction), kPickedLines);
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/4/2026");
+    EXPECT_EQ(editor->ESettlement->text(), "przelew");
+    EXPECT_EQ(Cell(0, editor->ProductsGridFrame->ColName), "Młotek");
+}
+
+TEST_F(CrtInvoiceWnd, AnInvoiceThatCannotBeLoadedLeavesTheCorrectionAsItWas) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetRecords()->GetRecord(0)->Name = u"Wiertarka";
+    Open(*correction);
+    TBoxAnswers boxes;
+    EXPECT_THROW(editor->CorrectedInvoicePicked(1, 987654), std::exception);
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Wiertarka|<reason for correction>"});
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/9/2026");
+}
+
+TEST_F(CrtInvoiceWnd, ThePromptsComeInTheirOrder) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetIssuer()->VatId = u"";
+    correction->GetRecords()->GetRecord(0)->Name = u"";
+    Open(*correction);
+    editor->CrtFrame->ESerialNo->setText(" ");
+    editor->PurchaserFrame->MAddress->setPlainText("");
+    {
+        TBoxAnswers boxes;
+        EXPECT_TRUE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{
+                      "No sequential number of the corrected invoice has been entered. Continue "
+                      "anyway?",
+                      "Purchaser's data lack some obligatory items. Continue anyway?",
+                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "List of sold products lacks some obligatory data. Continue anyway?"}));
+    }
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
+        EXPECT_FALSE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts.size(), 2u);
+    }
+    editor->OutputRequested = true;
+    {
+        TBoxAnswers boxes;
+        EXPECT_FALSE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts,
+                  std::vector<std::string>{"No sequential number of the corrected invoice has been "
+                                           "entered."});
+    }
+    editor->OutputRequested = false;
+    editor->SerialNoFrame->ESerialNo->setText("");
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor->ValidateObject(true));
+    EXPECT_EQ(boxes.texts,
+              std::vector<std::string>{"You cannot save a document without a sequential number."});
+}
+
+TEST_F(CrtInvoiceWnd, TheTaxIdIsAskedForALocalTransactionOnly) {
+    const struct {
+        uint32_t territoriality;
+        bool asked;
+    } table[] = {{0, true}, {1, false}, {2, false}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.territoriality);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+        correction->GetInvoiceData()->Territoriality = row.territoriality;
+        correction->GetRecipient()->VatId = u"1234567890";
+        correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+        Open(*correction);
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_EQ(editor->ValidateObject(true), !row.asked);
+        EXPECT_EQ(boxes.texts.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            EXPECT_EQ(boxes.texts[0], "Purchaser's VAT ID seems to be incorrect. Continue anyway?");
+        }
+    }
+}
+
+TEST_F(CrtInvoiceWnd, AChangedRateAsksUnlessADuplicateAndNeverWithoutChecks) {
+    const struct {
+        bool duplicate;
+        bool check;
+        bool asked;
+    } table[] = {{false, true, true}, {true, true, false}, {false, false, false}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << row.duplicate << row.check);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+        correction->GetData()->Duplicate = row.duplicate;
+        correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+        correction->GetRecords()->GetRecord(0)->GetAfter()->GetProduct()->TaxRate = 8.0;
+        Open(*correction);
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_EQ(editor->ValidateObject(row.check), !row.asked);
+        ASSERT_EQ(boxes.texts.size(), row.asked ? 1u : 0u);
+        if (row.asked) {
+            EXPECT_EQ(boxes.texts[0].rfind("At some positions the correction is done by adjusting "
+                                           "tax rates.",
+                                           0),
+                      0u);
+        }
+    }
+}
+
+TEST_F(CrtInvoiceWnd, TheVatDateFollowsTheIssueDateAndALoadLeavesItAlone) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    Open(*correction);
+    EXPECT_EQ(correction->GetInvoiceData()->VatDate.GetValue(), kToday - 5);
+    editor->IssueDateFrame->SetDate(kToday + 3);
+    editor->IssueDateFrame->OnChange(*editor->IssueDateFrame);
+    EXPECT_EQ(correction->GetInvoiceData()->VatDate.GetValue(), kToday + 3);
+    EXPECT_EQ(correction->GetData()->IssueDate.GetValue(), kToday + 3);
+}
+
+TEST_F(CrtInvoiceWnd, APickedPurchaserRewritesTheDiscountCellsUnderTheCustomersDiscount) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetInvoiceData()->DiscountType = kDiscountCustomer;
+    correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+    Open(*correction);
+    const int column = editor->ProductsGridFrame->ColDiscount;
+    ASSERT_GE(column, 0);
+    EXPECT_EQ(Cell(1, column), "0");
+    correction->GetRecipient()->Discount = 0.15;
+    editor->PurchaserFrame->OnCustomerPicked(*editor->PurchaserFrame);
+    EXPECT_EQ(Cell(1, column), "15");
+}
+
+TEST_F(CrtInvoiceWnd, TheCalculationModeReachesEveryAfterState) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(2);
+    Open(*correction);
+    for (uint32_t mode : {1u, 2u}) {
+        editor->ApplyCalculationMode(static_cast<int>(mode));
+        for (int32_t i = 0; i < 2; ++i)
+            EXPECT_EQ(
+                correction->GetRecords()->GetRecord(i)->GetAfter()->GetProduct()->CalcBy.GetValue(),
+                mode);
+    }
+}
+
+TEST_F(CrtInvoiceWnd, OnlyThePurchaserGoesToTheListWithTheDiscountUnderTheCustomersDiscount) {
+    for (uint32_t type : {0u, 1u}) {
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+        correction->GetInvoiceData()->DiscountType = type;
+        correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+        Open(*correction);
+        editor->saved.clear();
+        editor->AutoSaveToDictionaries();
+        ASSERT_EQ(editor->saved.size(), 1u);
+        EXPECT_EQ(editor->saved[0].type, ObjectType::kCustomer);
+        for (uint32_t column : {422u, 423u, 424u, 427u, 429u})
+            EXPECT_TRUE(editor->saved[0].columns.Contains(column)) << column;
+        EXPECT_EQ(editor->saved[0].columns.Contains(437), type == kDiscountCustomer);
+    }
+}
+
+TEST_F(CrtInvoiceWnd, EscInTheGridStaysThereEscElsewhereDiscards) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    Open(*correction);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->ProductsGridFrame->List->setFocus();
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_TRUE(editor->isVisible());
+    editor->ESettlement->setFocus();
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+}
+
+TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
+    RegisterCorrectionEditors();
+    const uint32_t invoiceId = StoreInvoice(u"FV/12/2026");
+    std::vector<double> shownAfter;
+    WhenModalShows([&](QWidget* modal) {
+        auto* shown = dynamic_cast<TCrtInvoiceWnd*>(modal);
+        ASSERT_NE(shown, nullptr);
+        const TCrtInvoiceRecordsList& lines = *shown->Document->GetRecords();
+        for (int32_t i = 0; i < lines.GetActiveCount(); ++i)
+            shownAfter.push_back(
+                lines.GetRecord(i)->GetAfter()->GetQuantity()->Quantity.GetValue());
+        EXPECT_EQ(shown->CrtFrame->ESerialNo->text(), "FV/12/2026");
+        SaveScreenshot(shown, "crt_invoice_wnd_filled");
+        shown->BSave->click();
+    });
+    TBoxAnswers boxes;
+    const uint32_t id = NewCrtInvoice(invoiceId, true, nullptr);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(shownAfter, (std::vector<double>{0.0, 0.0}));
+    ASSERT_NE(id, 0u);
+
+    std::unique_ptr<TCrtInvoice> stored(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    stored->Id = id;
+    stored->Load(0);
+    EXPECT_EQ(Lines(*stored), kPickedLines);
+    EXPECT_EQ(Utf8(stored->GetCorrectedData()->Number.GetValue()), "FV/12/2026");
+    EXPECT_EQ(stored->GetRecords()->GetRecord(0)->GetAfter()->GetQuantity()->Quantity.GetValue(),
+              0.0);
+    EXPECT_EQ(stored->GetRecords()->GetRecord(0)->GetBefore()->GetQuantity()->Quantity.GetValue(),
+              1.0);
+    // 100.00 + 200.00 net at 23 % taken back in full.
+    EXPECT_EQ(stored->GetGrossValue(), -3690000);
+}
+
+int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
+TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAndTheWindow) {
+    settings_.StorePaymentInformation = true;
+    std::unique_ptr<TCrtInvoice> other = NewCorrection(1);
+    other->GetRecords()->GetRecord(0)->Name = u"Stara usługa";
+    const uint32_t otherId = other->CreateWithChildren(std::nullopt, std::nullopt);
+    ASSERT_TRUE(SaveData(true));
+    const std::string fileBefore = DataFileBytes();
+
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetInvoiceData()->PaymentInfoKept = true;
+    TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
+    line.Name = u"Usługa";
+    line.GetAfter()->GetProduct()->NetPrice = 500000;
+    line.GetAfter()->GetProduct()->ComputeOtherPrice();
+    line.GetAfter()->Recalculate();
+    Open(*correction);
+    editor->show();
+    const int forms = Live(correction->GetRemittanceForms());
+    const int payments = Live(correction->GetPayments());
+    const int vouchers = Live(correction->GetPaymentReceipts());
+    seam_->Log.clear();
+    seam_->FailCreate = true;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("FK/1/2026"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+    }
+    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_TRUE(editor->saved.empty());
+    EXPECT_EQ(Live(correction->GetRemittanceForms()), forms);
+    EXPECT_EQ(Live(correction->GetPayments()), payments);
+    EXPECT_EQ(Live(correction->GetPaymentReceipts()), vouchers);
+    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Usługa|<reason for correction>"});
+
+    std::unique_ptr<TCrtInvoice> still(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    still->Id = otherId;
+    still->Load(0);
+    EXPECT_EQ(Lines(*still), std::vector<std::string>{"Stara usługa|<reason for correction>"});
+    EXPECT_EQ(DataFileBytes(), fileBefore);
+}
+
+TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) {
+    TRecordingOutputScope scope;
+    const uint32_t invoiceId = StoreInvoice(u"FV/21/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    Open(*correction);
+    editor->show();
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    editor->SerialNoFrame->ESerialNo->setText("FK/21/2026");
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_NE(editor->StoredId, 0u);
+    ASSERT_EQ(scope.output->printedMarkup.size(), 1u);
+    std::unique_ptr<TCrtInvoice> stored(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    stored->Id = editor->StoredId;
+    stored->Load(0);
+    EXPECT_EQ(Lines(*stored), kPickedLines);
+    EXPECT_EQ(scope.output->printedMarkup[0],
+              ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
+    const std::string joined = JoinedMarkup(scope.output->printedMarkup[0]);
+    EXPECT_NE(joined.find("FK/21/2026"), std::string::npos);
+    EXPECT_NE(joined.find("Młotek"), std::string::npos);
+
+    QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+    ASSERT_EQ(scope.output->previewedMarkup.size(), 1u);
+    EXPECT_EQ(scope.output->previewedMarkup[0], scope.output->printedMarkup[0]);
+}
+
+TEST_F(CrtInvoiceWnd, APickProposesTheNumberAgainUnlessTheUserTypedOne) {
+    settings_.SerialNoMode = 0;
+    const uint32_t invoiceId = StoreInvoice(u"FV/30/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    editor->GivenObject = correction.get();
+    editor->SetMode(2);
+    editor->show();
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "");
+    // The frame's own proposal is asked for again after a pick...
+    editor->SerialNoFrame->ESerialNo->setText("proposed");
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "");
+    // ...but a number the user typed stays.
+    editor->SerialNoFrame->ESerialNo->setFocus();
+    QTest::keyClicks(editor->SerialNoFrame->ESerialNo, "FK/7/2026");
+    TBoxAnswers boxes;  // the numbering hint the first typing may show
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FK/7/2026");
+    EXPECT_EQ(Lines(*correction), kPickedLines);
+}
+
+TEST_F(CrtInvoiceWnd, AFailedPickIsShownTheWindowStaysAndAStoredCorrectionOpensByItsId) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+    Open(*correction);
+    editor->ESettlement->setText("  zwrot przelewem ");
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        editor->CrtFrame->OnInvoicePicked(*editor->CrtFrame, 1, 987654);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    const uint32_t id = editor->StoredId;
+    editor->BCancel->click();
+
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    ASSERT_NE(editor->Document, nullptr);
+    EXPECT_EQ(editor->SerialNoFrame->GetText(), "FK/1/2026");
+    EXPECT_EQ(editor->ESettlement->text(), "zwrot przelewem");
+    EXPECT_EQ(editor->CrtFrame->ESerialNo->text(), "FV/9/2026");
+    EXPECT_EQ(Lines(*editor->Document), std::vector<std::string>{"Usługa|<reason for correction>"});
+    EXPECT_EQ(editor->ProductsGridFrame->List->Items->GetCount(), 2);
+    EXPECT_EQ(editor->windowTitle().toStdString().find("FK/1/2026") != std::string::npos, true);
+}
+
+TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    Open(*correction);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    editor->IssueDateFrame->EDate->setFocus();
+    const std::vector<std::string> expected = {"GBInvoice/IssueDateFrame/EDate",
+                                               "GBInvoice/IssueDateFrame/BChange",
+                                               "GBInvoice/SerialNoFrame/ESerialNo",
+                                               "GBInvoice/BAdvanced",
+                                               "GBSeller/IssuerFrame/BDefault",
+                                               "GBSeller/IssuerFrame/BEdit",
+                                               "GBCorrected/CrtFrame/ESerialNo",
+                                               "GBCorrected/CrtFrame/SBSearch",
+                                               "GBCorrected/CrtFrame/IssueDateFrame/EDate",
+                                               "GBCorrected/CrtFrame/IssueDateFrame/BChange",
+                                               "GBCorrected/CrtFrame/DateOfSaleFrame/SBDateOfSale",
+                                               "GBCorrected/CrtFrame/DateOfSaleFrame/SBContinuous",
+                                               "GBPurchaser/PurchaserFrame/EName",
+                                               "GBPurchaser/PurchaserFrame/MAddress",
+                                               "GBPurchaser/PurchaserFrame/ENIP",
+                                               "GBSettlement/ESettlement",
+                                               "GBItems/ProductsGridFrame/List"};
+    std::vector<std::string> visited;
+    for (size_t i = 0; i < expected.size(); ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        std::string path = focused->objectName().toStdString();
+        for (QWidget* p = focused->parentWidget();
+             p != nullptr && p != editor->Body && p != editor.get(); p = p->parentWidget())
+            path = p->objectName().toStdString() + "/" + path;
+        visited.push_back(path);
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    EXPECT_EQ(visited, expected);
+}
+
+}  // namespace
