@@ -220,20 +220,13 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
+    KeepingPrinted([&] {
         TObjectBaseWnd::Print(saveFirst, reopen);
         if (Printed) {
-            printed = true;
             if (const TBasicInvoice* document = GetDocument())
                 PrintAttachedPaymentDocuments(*document);
         }
-    } catch (...) {
-        Printed = printed || Printed;
-        throw;
-    }
-    Printed = printed;
+    });
 }
 
 void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
@@ -248,21 +241,25 @@ void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool si
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
-        if (email && !ValidateObject(true)) {
-            Printed = printed;
+    KeepingPrinted([&] {
+        if (email && !ValidateObject(true))
             return;
-        }
         if (const TBasicInvoice* document = GetDocument())
             DocumentFileName = GetDocumentFileName(*document);
         TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    });
+}
+
+void TInvoiceBaseWnd::KeepingPrinted(const std::function<void()>& output) {
+    const bool before = Printed;
+    Printed = false;
+    try {
+        output();
     } catch (...) {
-        Printed = printed || Printed;
+        Printed = before || Printed;
         throw;
     }
-    Printed = printed || Printed;
+    Printed = before || Printed;
 }
 
 // --- E-mail ---

@@ -15,9 +15,7 @@
 #include "framework/network/request_server.h"
 #include "framework/objects/memo_dict_item.h"
 #include "layout/invoice_script_support.h"
-#include "model/invoice_builder.h"
 #include "model/model_registration.h"
-#include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "shell/window_registry.h"
 
@@ -57,17 +55,8 @@ class RegularInvoiceGolden : public layouttest::InvoiceScriptTest {
 };
 
 TEST_F(RegularInvoiceGolden, TheEditorPrintsTheVatInvoiceAsTheReviewedPrintout) {
-    // The document of the golden "vat_invoice_en.markup".
     TRegularInvoice invoice;
-    layouttest::FillSale(invoice, kDocVat);
-    invoice.GetData()->Agreement = u"U-7/2026";
-    invoice.GetData()->Remarks = u"Goods delivered to the warehouse in Nowa Huta.";
-    AddLine(invoice, {23, "1000.00", "1230.00"});
-    TPaymentTerms& terms = *invoice.GetPaymentTerms();
-    terms.Mode = kPayTransfer;
-    terms.Kind = kTermDays;
-    terms.Count = 14;
-    invoice.GetSaleData()->DelayedOwnershipTransfer = true;
+    layouttest::FillEnglishVatInvoice(invoice);
     const std::string golden = ReadGolden("vat_invoice_en.markup");
     ASSERT_FALSE(golden.empty());
 
