@@ -23,6 +23,8 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "layout/designer_example.h"
+#include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -91,6 +93,9 @@ bool RunShowingErrors(const std::function<void()>& action) {
 
 TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setObjectName("InvoiceBaseWnd");
+    // The layout designer previews its unsaved layout on the sample invoice
+    // of the invoice editors.
+    SetDesignerExampleHandler(ShowDesignerExample);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     // 857 x 589 at 120 pixels per inch.
@@ -213,20 +218,13 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
+    KeepingPrinted([&] {
         TObjectBaseWnd::Print(saveFirst, reopen);
         if (Printed) {
-            printed = true;
             if (const TBasicInvoice* document = GetDocument())
                 PrintAttachedPaymentDocuments(*document);
         }
-    } catch (...) {
-        Printed = printed || Printed;
-        throw;
-    }
-    Printed = printed;
+    });
 }
 
 void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
@@ -241,21 +239,25 @@ void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool si
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
-        if (email && !ValidateObject(true)) {
-            Printed = printed;
+    KeepingPrinted([&] {
+        if (email && !ValidateObject(true))
             return;
-        }
         if (const TBasicInvoice* document = GetDocument())
             DocumentFileName = GetDocumentFileName(*document);
         TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    });
+}
+
+void TInvoiceBaseWnd::KeepingPrinted(const std::function<void()>& output) {
+    const bool before = Printed;
+    Printed = false;
+    try {
+        output();
     } catch (...) {
-        Printed = printed || Printed;
+        Printed = before || Printed;
         throw;
     }
-    Printed = printed || Printed;
+    Printed = before || Printed;
 }
 
 // --- E-mail ---

@@ -39,6 +39,8 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Also installs the layout designer's example handler (the sample
+    // invoice, ShowDesignerExample).
     explicit TInvoiceBaseWnd(QWidget* parent = nullptr);
     ~TInvoiceBaseWnd() override;
 
@@ -197,6 +199,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void InsertNewDocument(TBasicInvoice& document);
     // DoPDF for a menu command, as output.
     void RunPdf(bool sign, bool email);
+    // Runs `output` with the printed flag cleared, so that the flag tells
+    // whether this output left the program; afterwards (also when `output`
+    // throws) it is set when it was set before or the output set it.
+    void KeepingPrinted(const std::function<void()>& output);
 
     // The automatic objects the running insert added, taken out again when
     // it fails.
