@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include <utility>
@@ -29,6 +30,13 @@ void AddButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushBut
     layout->addLayout(row);
     QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
+// The sender writes its three entities without the closing semicolon, as
+// mail programs read them; the preview's HTML reader needs it.
+QString WithEntitiesClosed(QString html) {
+    static const QRegularExpression entity("&(amp|lt|gt)(?!;)");
+    return html.replace(entity, "&\\1;");
 }
 
 TPreviewEmailWnd::TLinkOpener& LinkOpener() {
@@ -172,7 +180,7 @@ TPreviewEmailWnd::TLinkOpener TPreviewEmailWnd::SetLinkOpener(TLinkOpener opener
 }
 
 void TPreviewEmailWnd::showEvent(QShowEvent* event) {
-    Browser->setHtml(Html);
+    Browser->setHtml(WithEntitiesClosed(Html));
     QDialog::showEvent(event);
 }
 
