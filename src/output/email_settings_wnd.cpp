@@ -29,6 +29,9 @@ TEmailSettingsWnd::TEmailSettingsWnd(QWidget* parent) : QDialog(parent), TBaseFo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Page, 1);
     layout->addLayout(buttons);
+    // Room for the page's wrapped notes.
+    setMinimumSize(460, 600);
+    resize(500, 640);
     connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
