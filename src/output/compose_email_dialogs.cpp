@@ -10,27 +10,12 @@
 #include <QVBoxLayout>
 #include <utility>
 
+#include "output/dialog_buttons.h"
+
 namespace {
 
 constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
-
-// An OK / Cancel row under `layout`; OK accepts, Cancel rejects.
-void AddButtons(QDialog* dialog, QVBoxLayout* layout, QPushButton*& ok, QPushButton*& cancel) {
-    ok = new QPushButton("OK", dialog);
-    ok->setObjectName("BOK");
-    ok->setDefault(true);
-    cancel = new QPushButton("Anuluj", dialog);
-    cancel->setObjectName("BCancel");
-    cancel->setAutoDefault(false);
-    auto* row = new QHBoxLayout;
-    row->addStretch();
-    row->addWidget(ok);
-    row->addWidget(cancel);
-    layout->addLayout(row);
-    QObject::connect(ok, &QPushButton::clicked, dialog, &QDialog::accept);
-    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
-}
 
 // The sender writes its three entities without the closing semicolon, as
 // mail programs read them; the preview's HTML reader needs it.
@@ -57,7 +42,7 @@ TComposeEmailFontFaceWnd::TComposeEmailFontFaceWnd(QWidget* parent)
     CBFonts->setCurrentIndex(0);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CBFonts);
-    AddButtons(this, layout, BOK, BCancel);
+    AddDialogButtons(this, layout, BOK, BCancel);
     setMinimumWidth(260);
 }
 
@@ -84,7 +69,7 @@ TComposeEmailFontSizeWnd::TComposeEmailFontSizeWnd(QWidget* parent)
         {"8", "9", "10", "11", "12", "14", "16", "18", "22", "26", "32", "36", "48", "72"});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(CBSize);
-    AddButtons(this, layout, BOK, BCancel);
+    AddDialogButtons(this, layout, BOK, BCancel);
     setMinimumWidth(200);
 }
 

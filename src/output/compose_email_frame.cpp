@@ -138,14 +138,13 @@ TComposeEmailFrame::TComposeEmailFrame(QWidget* parent)
     connect(FUi->SBOrderedList, &QToolButton::clicked, this, [this] { InsertList("OLIST"); });
     connect(FUi->SBUnorderedList, &QToolButton::clicked, this, [this] { InsertList("ULIST"); });
     connect(FUi->SBImage, &QToolButton::clicked, this, [this] { InsertImage(); });
-    connect(FUi->SBLink, &QToolButton::clicked, this,
-            [this] { InsertLink(KeptWindow<TComposeEmailLinkWnd>("TComposeEmailLinkWnd"), "URL",
-                                "http://"); });
-    connect(FUi->SBMailLink, &QToolButton::clicked, this,
-            [this] {
-                InsertLink(KeptWindow<TComposeEmailMailLinkWnd>("TComposeEmailMailLinkWnd"),
-                           "EMAIL", QString());
-            });
+    connect(FUi->SBLink, &QToolButton::clicked, this, [this] {
+        InsertLink(KeptWindow<TComposeEmailLinkWnd>("TComposeEmailLinkWnd"), "URL", "http://");
+    });
+    connect(FUi->SBMailLink, &QToolButton::clicked, this, [this] {
+        InsertLink(KeptWindow<TComposeEmailMailLinkWnd>("TComposeEmailMailLinkWnd"), "EMAIL",
+                   QString());
+    });
     connect(FUi->SBUndo, &QToolButton::clicked, FUi->MMessage, &QPlainTextEdit::undo);
     connect(FUi->SBAdd, &QToolButton::clicked, this, [this] { SBAddClick(); });
     connect(FUi->SBSave, &QToolButton::clicked, this, [this] { SaveTemplate(); });
@@ -177,17 +176,18 @@ void TComposeEmailFrame::SetTemplates(TMessageTemplates* templates) {
 }
 
 void TComposeEmailFrame::UpdateControls() {
-    for (QWidget* control : {static_cast<QWidget*>(FUi->SBAdd), static_cast<QWidget*>(FUi->SBDelete),
-                             static_cast<QWidget*>(FUi->SBSave),
-                             static_cast<QWidget*>(FUi->BDefault)})
+    for (QWidget* control :
+         {static_cast<QWidget*>(FUi->SBAdd), static_cast<QWidget*>(FUi->SBDelete),
+          static_cast<QWidget*>(FUi->SBSave), static_cast<QWidget*>(FUi->BDefault)})
         control->setVisible(TemplateMode);
     const bool selected = FUi->CBTemplates->currentIndex() >= 0;
     const bool editing = !TemplateMode || selected;
     for (QWidget* control : std::initializer_list<QWidget*>{
-             FUi->LTitle, FUi->ETitle, FUi->MMessage, FUi->LContent, FUi->SBBold, FUi->SBItalic,
-             FUi->SBUnderline, FUi->SBSize, FUi->SBFont, FUi->SBColor, FUi->SBOrderedList,
-             FUi->SBUnorderedList, FUi->SBLeft, FUi->SBCenter, FUi->SBRight, FUi->SBJustify,
-             FUi->SBImage, FUi->SBLink, FUi->SBMailLink, FUi->SBPreview})
+             FUi->LTitle,  FUi->ETitle,   FUi->MMessage,      FUi->LContent,
+             FUi->SBBold,  FUi->SBItalic, FUi->SBUnderline,   FUi->SBSize,
+             FUi->SBFont,  FUi->SBColor,  FUi->SBOrderedList, FUi->SBUnorderedList,
+             FUi->SBLeft,  FUi->SBCenter, FUi->SBRight,       FUi->SBJustify,
+             FUi->SBImage, FUi->SBLink,   FUi->SBMailLink,    FUi->SBPreview})
         control->setEnabled(editing);
     FUi->SBSave->setEnabled(selected && Modified);
     FUi->SBUndo->setEnabled(selected && Modified);
@@ -280,8 +280,8 @@ void TComposeEmailFrame::RefreshTemplateCaptions() {
     const bool updating = Updating;
     Updating = true;
     for (int i = 0; i < FUi->CBTemplates->count(); ++i) {
-        const auto* item =
-            reinterpret_cast<const TMessageTemplate*>(FUi->CBTemplates->itemData(i).value<quintptr>());
+        const auto* item = reinterpret_cast<const TMessageTemplate*>(
+            FUi->CBTemplates->itemData(i).value<quintptr>());
         if (item == nullptr)
             continue;
         FUi->CBTemplates->setItemText(
@@ -308,7 +308,9 @@ void TComposeEmailFrame::PrepareListSelection() {
 
 void TComposeEmailFrame::SelectTemplate(const TMessageTemplate* item) {
     const int index =
-        item == nullptr ? -1 : FUi->CBTemplates->findData(QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+        item == nullptr
+            ? -1
+            : FUi->CBTemplates->findData(QVariant::fromValue(reinterpret_cast<quintptr>(item)));
     if (index < 0)
         return;
     FUi->CBTemplates->setCurrentIndex(index);
@@ -342,7 +344,8 @@ void TComposeEmailFrame::SBAddClick() {
     if (name.isEmpty())
         return;
     for (int i = 0; i < Templates->Count(); ++i) {
-        if (FromUtf8(Templates->getPointer(i)->Description).compare(name, Qt::CaseInsensitive) == 0) {
+        if (FromUtf8(Templates->getPointer(i)->Description).compare(name, Qt::CaseInsensitive) ==
+            0) {
             ErrorMsg(Text("ErrorDuplicate"));
             return;
         }
@@ -454,10 +457,10 @@ void TComposeEmailFrame::TemplateChosen(int index) {
 void TComposeEmailFrame::SelectCurrentEntry() {
     const bool updating = Updating;
     Updating = true;
-    FUi->CBTemplates->setCurrentIndex(
-        CurrentTemplate == nullptr
-            ? -1
-            : FUi->CBTemplates->findData(QVariant::fromValue(reinterpret_cast<quintptr>(CurrentTemplate))));
+    FUi->CBTemplates->setCurrentIndex(CurrentTemplate == nullptr
+                                          ? -1
+                                          : FUi->CBTemplates->findData(QVariant::fromValue(
+                                                reinterpret_cast<quintptr>(CurrentTemplate))));
     Updating = updating;
 }
 

@@ -16,10 +16,9 @@
 #include <QDialog>
 #include <QString>
 
+#include "lists/digital_signature_wnd.h"
 #include "shell/base_form.h"
 
-class QLabel;
-class QLineEdit;
 class QPushButton;
 class TSettingsPageEmail;
 
@@ -49,23 +48,14 @@ class TEmailSettingsWnd : public QDialog, public TBaseForm {
     void done(int result) override;
 };
 
-class TSMTPPasswordWnd : public QDialog, public TBaseForm {
+// The certificate password window's behaviour under the mail account's
+// caption and label.
+class TSMTPPasswordWnd : public TCertificatePasswordWnd {
     Q_OBJECT
 
   public:
     explicit TSMTPPasswordWnd(QWidget* parent = nullptr);
 
-    // The password exactly as typed (not trimmed).
-    virtual QString GetPassword() const;
     // OK enabled exactly while the password is not empty.
     virtual void UpdateOKButton();
-
-    QLabel* LPassword = nullptr;
-    QLineEdit* EPassword = nullptr;
-    QPushButton* BOK = nullptr;
-    QPushButton* BCancel = nullptr;
-
-  protected:
-    // Empties the password before every showing.
-    void showEvent(QShowEvent* event) override;
 };

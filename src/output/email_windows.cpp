@@ -63,9 +63,9 @@ void TOutputEmailService::SetSendEmailValues(const TSendEmailValues& values) {
             window->SetSubject(FromUtf8(values.Subject));
     }
     window->SetSignEnabled(values.SignEnabled);
-    window->SetAttachmentPath(AttachmentPathFor(
-        FromUtf8(values.AttachmentPath), window->EAttachmentPath->text(),
-        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    window->SetAttachmentPath(
+        AttachmentPathFor(FromUtf8(values.AttachmentPath), window->EAttachmentPath->text(),
+                          QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     window->UpdateControls();
 }
 
@@ -109,7 +109,8 @@ void RegisterEmailWindows() {
                    [] { return std::make_unique<TComposeEmailFontFaceWnd>(); });
     RegisterWindow("TComposeEmailFontSizeWnd",
                    [] { return std::make_unique<TComposeEmailFontSizeWnd>(); });
-    RegisterWindow("TComposeEmailImageWnd", [] { return std::make_unique<TComposeEmailImageWnd>(); });
+    RegisterWindow("TComposeEmailImageWnd",
+                   [] { return std::make_unique<TComposeEmailImageWnd>(); });
     RegisterWindow("TComposeEmailLinkWnd", [] { return std::make_unique<TComposeEmailLinkWnd>(); });
     RegisterWindow("TComposeEmailMailLinkWnd",
                    [] { return std::make_unique<TComposeEmailMailLinkWnd>(); });

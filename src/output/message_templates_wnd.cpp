@@ -1,10 +1,10 @@
 #include "output/message_templates_wnd.h"
 
-#include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "output/compose_email_frame.h"
+#include "output/dialog_buttons.h"
 
 TNewMessageTemplateWnd::TNewMessageTemplateWnd(QWidget* parent) : TValueWnd(parent) {
     setObjectName("NewMessageTemplateWnd");
@@ -17,23 +17,16 @@ TMessageTemplatesWnd::TMessageTemplatesWnd(QWidget* parent) : QDialog(parent), T
     setWindowTitle("Szablony wiadomości e-mail");
     ComposeFrame = new TComposeEmailFrame(this);
     ComposeFrame->SetTemplateMode(true);
-    BOK = new QPushButton("OK", this);
-    BOK->setObjectName("BOK");
-    BOK->setAutoDefault(false);
-    BCancel = new QPushButton("Anuluj", this);
-    BCancel->setObjectName("BCancel");
-    BCancel->setAutoDefault(false);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(BOK);
-    buttons->addWidget(BCancel);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(ComposeFrame, 1);
-    layout->addLayout(buttons);
+    // OK asks about a modified template first.
+    AddDialogButtons(this, layout, BOK, BCancel, "OK", "BOK", false);
+    // Enter belongs to the subject and the body, never to OK.
+    BOK->setDefault(false);
+    BOK->setAutoDefault(false);
     resize(680, 460);
     setMinimumSize(560, 380);
     connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
-    connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 TMessageTemplatesWnd::~TMessageTemplatesWnd() = default;

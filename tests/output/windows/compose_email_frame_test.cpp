@@ -100,12 +100,12 @@ TEST_F(ComposeEmailFrameTest, EveryToolbarActionWrapsOrReplacesTheSelection) {
         {"e-mail link around a selection", "Jan", 0, 3, "SBMailLink", value("jan@example.com"),
          "[EMAIL=\"jan@example.com\"]Jan[/EMAIL]", 25, 28},
         {"image replaces the selection", "old", 0, 3, "SBImage",
-         value("https://example.com/logo.png"), "[IMAGE]https://example.com/logo.png[/IMAGE]",
-         43, 43},
+         value("https://example.com/logo.png"), "[IMAGE]https://example.com/logo.png[/IMAGE]", 43,
+         43},
         {"cancelled link", "keep", 1, 3, "SBLink", value("http://x", false), "keep", 1, 3},
         {"cancelled image", "keep", 1, 3, "SBImage", value("http://x", false), "keep", 1, 3},
-        {"numbered list of three lines with an empty one", "a\nb\n\nc", 0, 6, "SBOrderedList",
-         none, "[OLIST]\n[LI]a[/LI]\n[LI]b[/LI]\n[LI]c[/LI]\n[/OLIST]", 12, 35},
+        {"numbered list of three lines with an empty one", "a\nb\n\nc", 0, 6, "SBOrderedList", none,
+         "[OLIST]\n[LI]a[/LI]\n[LI]b[/LI]\n[LI]c[/LI]\n[/OLIST]", 12, 35},
         {"bulleted list at the caret", "", 0, 0, "SBUnorderedList", none,
          "[ULIST]\n[LI][/LI]\n[/ULIST]", 12, 12},
     };
@@ -229,11 +229,11 @@ TEST_F(ComposeEmailFrameTest, TheListMarksTheDefaultInPolishInEveryLanguage) {
 TEST_F(ComposeEmailFrameTest, TemplateModeWithoutASelectionLeavesOnlyAdd) {
     frame_->SetTemplateMode(true);
     frame_->SetTemplates(&templates_);
-    for (const char* name : {"LTitle", "ETitle", "MMessage", "LContent", "SBBold", "SBItalic",
-                             "SBUnderline", "SBSize", "SBFont", "SBColor", "SBOrderedList",
-                             "SBUnorderedList", "SBLeft", "SBCenter", "SBRight", "SBJustify",
-                             "SBImage", "SBLink", "SBMailLink", "SBSave", "SBDelete", "SBPreview",
-                             "BDefault"})
+    for (const char* name :
+         {"LTitle",      "ETitle",   "MMessage", "LContent",  "SBBold",        "SBItalic",
+          "SBUnderline", "SBSize",   "SBFont",   "SBColor",   "SBOrderedList", "SBUnorderedList",
+          "SBLeft",      "SBCenter", "SBRight",  "SBJustify", "SBImage",       "SBLink",
+          "SBMailLink",  "SBSave",   "SBDelete", "SBPreview", "BDefault"})
         EXPECT_FALSE(Enabled(name)) << name;
     EXPECT_TRUE(Enabled("SBAdd"));
     EXPECT_TRUE(Visible("SBAdd"));
@@ -428,8 +428,8 @@ TEST_F(ComposeEmailFrameTest, ThePreviewShowsTheSendersHtmlAndOpensOnlyWebAndMai
         EXPECT_TRUE(TPreviewEmailWnd::MayOpenLink(QUrl(url))) << url;
     // Nothing the message refers to is loaded.
     TPreviewBrowser browser;
-    EXPECT_FALSE(browser.loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hosts"))
-                     .isValid());
+    EXPECT_FALSE(
+        browser.loadResource(QTextDocument::ImageResource, QUrl("file:///etc/hosts")).isValid());
 }
 
 TEST_F(ComposeEmailFrameTest, HintsAreTheTranslatedButtonTexts) {

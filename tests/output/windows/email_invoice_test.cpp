@@ -183,8 +183,7 @@ TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
     EXPECT_EQ(message.at("To"), "klient@lipa.example");
     EXPECT_EQ(message.at("Subject"), "FV/12/2026");
     EXPECT_EQ(message.at("from_address"), "biuro@zenit.example");
-    EXPECT_NE(message.at("html").find("Dzień dobry,<br>w załączniku faktura."),
-              std::string::npos);
+    EXPECT_NE(message.at("html").find("Dzień dobry,<br>w załączniku faktura."), std::string::npos);
     EXPECT_NE(message.at("html").find("font-family:Verdana;font-size:11pt"), std::string::npos);
     EXPECT_EQ(message.at("attachment_type"), "application/pdf");
     EXPECT_EQ(message.at("attachment_name"), "FV_12_2026_5260001246.pdf");
@@ -232,8 +231,8 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     TBoxAnswers boxes;
     editor->popEmail->trigger();
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_TRUE(boxes.texts[0].starts_with(
-        "An error occured while sending the message. Error message: "))
+    EXPECT_TRUE(
+        boxes.texts[0].starts_with("An error occured while sending the message. Error message: "))
         << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("zle-haslo"), std::string::npos);
     EXPECT_EQ(addressShownAgain, "klient@lipa.example");

@@ -25,8 +25,8 @@ class EmailSettingsWndTest : public EmailWindowTest {
         window->show();
         return window;
     }
-    void Fill(TEmailSettingsWnd* window, bool configure, const QString& login,
-              const QString& host, const QString& from) {
+    void Fill(TEmailSettingsWnd* window, bool configure, const QString& login, const QString& host,
+              const QString& from) {
         Child<QCheckBox>(window, "CBConfigureSMTP")->setChecked(configure);
         window->Page->UpdateControls();
         Child<QLineEdit>(window, "ELogin")->setText(login);
@@ -57,8 +57,8 @@ TEST_F(EmailSettingsWndTest, AnAccountWithoutItsHostIsRefusedAndNothingStored) {
     TEmailSettingsWnd* window = Open();
     for (const char* missing : {"login", "host", "from"}) {
         const std::string which = missing;
-        Fill(window, true, which == "login" ? "" : "jan", which == "host" ? "  " : "smtp.example.com",
-             which == "from" ? "" : "jan@example.com");
+        Fill(window, true, which == "login" ? "" : "jan",
+             which == "host" ? "  " : "smtp.example.com", which == "from" ? "" : "jan@example.com");
         boxes_.Texts.clear();
         window->BSave->click();
         ASSERT_EQ(boxes_.Texts.size(), 1u) << missing;

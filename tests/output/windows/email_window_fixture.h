@@ -16,13 +16,13 @@
 #include <functional>
 
 #include "output/email_windows.h"
-#include "windows/output_window_fixture.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "shell/value_wnd.h"
 #include "shell/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
+#include "windows/output_window_fixture.h"
 
 class EmailWindowTest : public ::testing::Test {
   protected:

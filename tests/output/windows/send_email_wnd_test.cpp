@@ -6,8 +6,8 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
-#include <QPushButton>
 #include <QLabel>
+#include <QPushButton>
 #include <QStandardPaths>
 #include <QTest>
 
