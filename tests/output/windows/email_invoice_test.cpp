@@ -169,8 +169,23 @@ TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
 
     SendTo("  klient@lipa.example ");
     TypePassword(QString::fromUtf8(kPassword));
+    // While the progress window shows, the editor takes no input.
+    bool progressSeen = false;
+    bool editorEnabledMeanwhile = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = FindKeptWindow("TSendEmailProgressWnd");
+        if (progress != nullptr && progress->isVisible()) {
+            progressSeen = true;
+            editorEnabledMeanwhile = editorEnabledMeanwhile || editor->isEnabled();
+        }
+    });
+    watch.start(2);
     TBoxAnswers boxes;
     editor->popEmail->trigger();
+    watch.stop();
+    EXPECT_TRUE(progressSeen);
+    EXPECT_FALSE(editorEnabledMeanwhile);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_EQ(prompts, 1);
     ASSERT_FALSE(server.Message(1).empty()) << server.Log();
@@ -241,6 +256,31 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     EXPECT_EQ(FilesIn(temp_), 0);
     EXPECT_TRUE(editor->isEnabled());
     // Nothing remembered from a failed sending.
+    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+}
+
+TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack) {
+    settings_.Port = 1;  // never reached
+    QString subjectShownAgain;
+    WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+        window->EAddress->setText("klient@lipa.example");
+        window->SetSubject("Faktura za kwiecien");
+        WhenModalIs<TSMTPPasswordWnd>([&](TSMTPPasswordWnd* prompt) {
+            WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* again) {
+                subjectShownAgain = again->GetSubject();
+                again->BCancel->click();
+            });
+            prompt->EPassword->setText("abc");
+            prompt->BCancel->click();
+        });
+        window->BSend->click();
+    });
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(subjectShownAgain, "Faktura za kwiecien");
+    EXPECT_EQ(FilesIn(temp_), 0);
+    EXPECT_TRUE(editor->isEnabled());
     EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
 }
 
