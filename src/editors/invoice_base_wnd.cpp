@@ -22,6 +22,8 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "layout/designer_example.h"
+#include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -90,6 +92,9 @@ bool RunShowingErrors(const std::function<void()>& action) {
 
 TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setObjectName("InvoiceBaseWnd");
+    // The layout designer previews its unsaved layout on the sample invoice
+    // of the invoice editors.
+    SetDesignerExampleHandler(ShowDesignerExample);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     // 857 x 589 at 120 pixels per inch.

@@ -39,6 +39,8 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Also installs the layout designer's example handler (the sample
+    // invoice, ShowDesignerExample).
     explicit TInvoiceBaseWnd(QWidget* parent = nullptr);
     ~TInvoiceBaseWnd() override;
 

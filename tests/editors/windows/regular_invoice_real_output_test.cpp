@@ -20,6 +20,7 @@
 #include "editor_fixture.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
+#include "layout/designer_wnd.h"
 #include "layout/layout_registration.h"
 #include "layout/print_preview_wnd.h"
 #include "layout/printer_page.h"
@@ -261,6 +262,59 @@ TEST_F(RegularInvoiceRealOutput, WithoutAPrinterPrintSaysWhyAndKeepsTheFlag) {
               "one.");
     EXPECT_TRUE(editor->Printed);
     EXPECT_FALSE(QFile::exists(dir_.path() + "/1-document.pdf"));
+}
+
+}  // namespace
+
+namespace {
+
+// The fonts pdffonts lists for a PDF file, one line each.
+QString PdfFonts(const QString& file) {
+    return RunTool("pdffonts", {file});
+}
+
+TEST_F(RegularInvoiceRealOutput,
+       TheDesignersSampleUsesItsUnsavedLookTheSellerRuleAndStoresNothing) {
+    // Creating an editor installs the sample invoice as the designer's
+    // example.
+    SetDesignerExampleHandler(nullptr);
+    editor = std::make_unique<TRegularInvoiceWnd>();
+    TDesignerWnd designer;
+    TMySettings unsaved;
+    unsaved.DocumentFont.Name = "DejaVu Serif";
+    designer.LoadFrom(unsaved);
+    ASSERT_EQ(Settings().DocumentFont.Name, "Arial");
+    seam_->Log.clear();
+
+    const struct {
+        const char* nip;
+        const char* seller;
+    } table[] = {{"5260001246", "Hurtownia Zenit"}, {"", "Przykładowa Firma Sp. z o.o."}};
+    int run = 0;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.nip);
+        settings_.NIP = row.nip;
+        const QString file = dir_.path() + "/sample" + QString::number(++run) + ".pdf";
+        ProgramPrinter().setOutputFileName(file);
+        bool previewed = false;
+        WhenModalOfTypeShows<TPrintPreviewWnd>([&](TPrintPreviewWnd* preview) {
+            previewed = true;
+            QTest::mouseClick(preview->BPrint, Qt::LeftButton);
+        });
+        TBoxAnswers boxes;
+        designer.RunExample();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+        EXPECT_TRUE(previewed);
+        ASSERT_EQ(PdfInfo(file, "Pages"), "1");
+        const QString text = RunTool("pdftotext", {file, "-"});
+        EXPECT_TRUE(text.contains(QString::fromUtf8(row.seller))) << text.toStdString();
+        EXPECT_TRUE(text.contains("F/1/05/09"));
+        EXPECT_TRUE(text.contains(QString::fromUtf8("Jakaś usługa")));
+        EXPECT_TRUE(PdfFonts(file).contains("DejaVuSerif")) << PdfFonts(file).toStdString();
+    }
+    // Nothing reached the store, and the stored look is untouched.
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_EQ(Settings().DocumentFont.Name, "Arial");
 }
 
 }  // namespace
