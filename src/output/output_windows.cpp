@@ -4,6 +4,7 @@
 
 #include "output/backup_wnd.h"
 #include "output/csv_wnd.h"
+#include "output/email_windows.h"
 #include "output/new_sales_register_wnd.h"
 #include "output/sales_register_wnd.h"
 #include "shell/window_registry.h"
@@ -14,4 +15,5 @@ void RegisterOutputWindows() {
     RegisterWindow("TBackupWnd", [] { return std::make_unique<TBackupWnd>(); });
     RegisterWindow("TNewSalesRegisterWnd", [] { return std::make_unique<TNewSalesRegisterWnd>(); });
     RegisterWindow("TSalesRegisterWnd", [] { return std::make_unique<TSalesRegisterWnd>(); });
+    RegisterEmailWindows();
 }

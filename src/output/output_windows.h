@@ -4,6 +4,7 @@
 // CSV exchange window ("TCsvWnd", "TCsvWndEx"), the backup window
 // ("TBackupWnd"), and the VAT sales register's period dialog
 // ("TNewSalesRegisterWnd", kept) and list window ("TSalesRegisterWnd", made
-// by the window manager). Called once at start-up, before the main window is
+// by the window manager), and the e-mail windows with the e-mail service
+// (email_windows.h). Called once at start-up, before the main window is
 // made.
 void RegisterOutputWindows();

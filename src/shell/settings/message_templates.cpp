@@ -8,6 +8,28 @@
 namespace {
 
 constexpr const char* kSection = "EMAIL";
+// The longest name or subject, and the longest body, that a load takes, in
+// characters.
+constexpr size_t kMaxLineCharacters = 2047;
+constexpr size_t kMaxContentCharacters = 102400;
+
+// The first `limit` characters of well-formed UTF-8 text; never half a
+// letter.
+std::string FirstCharacters(const std::string& text, size_t limit) {
+    size_t characters = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters == limit)
+            return text.substr(0, i);
+        ++characters;
+    }
+    return text;
+}
+
+std::string ReadTemplateText(const TIniFile& file, const std::string& key, size_t limit) {
+    return TrimAsciiBlanks(FirstCharacters(file.ReadEscapedString(kSection, key, ""), limit));
+}
 
 std::string JoinLines(std::initializer_list<const char*> lines) {
     std::string text;
@@ -123,11 +145,11 @@ void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, in
             if (!file.ValueExists(kSection, titleKey) || !file.ValueExists(kSection, nameKey) ||
                 !file.ValueExists(kSection, contentKey))
                 break;
-            const std::string name = TrimAsciiBlanks(file.ReadEscapedString(kSection, nameKey, ""));
+            const std::string name = ReadTemplateText(file, nameKey, kMaxLineCharacters);
             if (name.empty())
                 break;
-            templates.Add(name, TrimAsciiBlanks(file.ReadEscapedString(kSection, titleKey, "")),
-                          TrimAsciiBlanks(file.ReadEscapedString(kSection, contentKey, "")));
+            templates.Add(name, ReadTemplateText(file, titleKey, kMaxLineCharacters),
+                          ReadTemplateText(file, contentKey, kMaxContentCharacters));
         }
     }
     defaultIndex = file.ReadInteger(kSection, "DefaultTemplate", defaultIndex);

@@ -58,7 +58,8 @@ void AddBuiltInMessageTemplates(TMessageTemplates& templates);
 // the list first), else leaves it as it is. Templates are read for n = 1, 2,
 // ... up to the first n whose TemplateTitle<n>, TemplateDescription<n> or
 // TemplateContent<n> is missing or whose trimmed name is empty; the texts are
-// unescaped and trimmed. Then "DefaultTemplate" (read with `defaultIndex` as
+// unescaped, cut to 2047 characters (name, subject) or 102400 (body) and
+// trimmed. Then "DefaultTemplate" (read with `defaultIndex` as
 // its default, and stored back there) marks the template at that index when
 // the index lies in the list.
 void LoadMessageTemplates(const TIniFile& file, TMessageTemplates& templates, int& defaultIndex);

@@ -162,8 +162,12 @@ void TMySettings::CorrectFilePath(std::string& path) {
 
 void TMySettings::LoadFromFile(const std::string& path) {
     TIniFile file;
-    if (!file.LoadFromFile(path))
+    if (!file.LoadFromFile(path)) {
+        // A first run reads like a file without section EMAIL: the first
+        // built-in template becomes the default.
+        LoadMessageTemplates(file, *MessageTemplates, DefaultTemplate);
         return;
+    }
 
     GUILanguage = Within(file.ReadInteger(kLanguages, "GUILanguage", GUILanguage), 0, 1, 0);
     const int docsLanguage = file.ReadInteger(kLanguages, "DocsLanguage", DocsLanguage);

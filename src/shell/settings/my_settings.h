@@ -34,8 +34,9 @@ class TMySettings {
 
     // Reads the settings file at `path`; each key missing from it keeps the
     // field's value (with the few exceptions the file format names), each
-    // value out of range is replaced. A missing file changes nothing and is
-    // no error. Throws EFileError when the file cannot be read.
+    // value out of range is replaced. A missing file is no error and changes
+    // nothing but the default message template (read as without section
+    // EMAIL). Throws EFileError when the file cannot be read.
     virtual void LoadFromFile(const std::string& path);
     // Writes every key into the file at `path`, keeping the keys, sections
     // and comments of the file that the program does not know, in one atomic

@@ -104,8 +104,9 @@ TEST(MySettingsTest, WithoutAFileTheDefaultsStayAndAFileWithoutTheKeysGivesTheOl
     settings.LoadFromFile(folder.Path("missing.ini"));
     EXPECT_EQ(settings.GUILanguage, -1);
     EXPECT_EQ(settings.DocumentFont.BaseSize, 10);
-    EXPECT_EQ(settings.MessageTemplates->Count(), 2);
-    EXPECT_EQ(settings.MessageTemplates->GetDefault(), nullptr);
+    ASSERT_EQ(settings.MessageTemplates->Count(), 2);
+    // As without section EMAIL: the first built-in template is the default.
+    EXPECT_EQ(settings.MessageTemplates->GetDefault(), settings.MessageTemplates->getPointer(0));
 
     LoadText(settings, "[GENERAL]\nView=0\n");
     EXPECT_EQ(settings.GUILanguage, 0);

@@ -141,4 +141,54 @@ TEST(MessageTemplatesTest, SavingAShorterListEndsItForTheNextLoad) {
     EXPECT_EQ(loaded.GetDefault(), loaded.getPointer(2));
 }
 
+TEST(MessageTemplatesTest, ReadingCutsLongTextsAtWholeCharacters) {
+    // Two-byte letters at the limits: a cut by bytes would split them.
+    const std::string longName = std::string(2046, 'a') + "żółw";
+    const std::string longBody = std::string(102399, 'b') + "ąę";
+    TMessageTemplates stored;
+    stored.Add(longName, "t" + longName, longBody);
+    stored.Add("Krótki", std::string(2047, 'c'), std::string(102400, 'd'));
+    TIniFile file;
+    SaveMessageTemplates(file, stored);
+
+    TIniFile reread;
+    reread.LoadFromBytes(file.SaveToBytes());
+    TMessageTemplates loaded;
+    int defaultIndex = 0;
+    LoadMessageTemplates(reread, loaded, defaultIndex);
+    ASSERT_EQ(loaded.Count(), 2);
+    EXPECT_EQ(loaded.getPointer(0)->Description, std::string(2046, 'a') + "ż");
+    EXPECT_EQ(loaded.getPointer(0)->Title, "t" + std::string(2046, 'a'));
+    EXPECT_EQ(loaded.getPointer(0)->Content, std::string(102399, 'b') + "ą");
+    // Texts exactly at the limits stay whole.
+    EXPECT_EQ(loaded.getPointer(1)->Title, std::string(2047, 'c'));
+    EXPECT_EQ(loaded.getPointer(1)->Content, std::string(102400, 'd'));
+}
+
+TEST(MessageTemplatesTest, APolishTemplateSurvivesTheSettingsFile) {
+    const std::string body =
+        "  Szanowni Państwo,\r\n\r\n   \"Zażółć gęślą jaźń\" – w załączniku faktura.\r\n"
+        "\tWcięcie\r\n\r\nPozdrawiam, \"ŻÓŁW\" sp. z o.o.";
+    TMessageTemplates stored;
+    stored.Add("Grzecznościowy \"ąę\"", " Faktura nr 1/2026 – ważne ", "\r\n" + body + "  \r\n");
+    stored.SetDefault(stored.getPointer(0));
+    TIniFile file;
+    SaveMessageTemplates(file, stored);
+    const std::string bytes = file.SaveToBytes();
+    // One line per value: nothing of the body is left as a raw line break.
+    EXPECT_EQ(bytes.find("Wcięcie\r\n"), std::string::npos);
+
+    TIniFile reread;
+    reread.LoadFromBytes(bytes);
+    TMessageTemplates loaded;
+    int defaultIndex = -1;
+    LoadMessageTemplates(reread, loaded, defaultIndex);
+    ASSERT_EQ(loaded.Count(), 1);
+    EXPECT_EQ(loaded.getPointer(0)->Description, "Grzecznościowy \"ąę\"");
+    EXPECT_EQ(loaded.getPointer(0)->Title, "Faktura nr 1/2026 – ważne");
+    EXPECT_EQ(loaded.getPointer(0)->Content, body.substr(2));
+    EXPECT_EQ(defaultIndex, 0);
+    EXPECT_TRUE(loaded.getPointer(0)->IsDefault);
+}
+
 }  // namespace

@@ -1,0 +1,63 @@
+#include "output/email_settings_wnd.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+#include "output/dialog_buttons.h"
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+#include "shell/settings_window/settings_pages.h"
+
+TEmailSettingsWnd::TEmailSettingsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
+    setObjectName("EmailSettingsWnd");
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowTitle("Ustawienia poczty e-mail");
+    Page = new TSettingsPageEmail(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(Page, 1);
+    AddDialogButtons(this, layout, BSave, BCancel, "Zapisz", "BSave", false);
+    // Room for the page's wrapped notes.
+    setMinimumSize(460, 600);
+    resize(500, 640);
+    connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
+}
+
+void TEmailSettingsWnd::LoadSettings() {
+    Page->Translate();
+    Page->LoadSettings();
+}
+
+void TEmailSettingsWnd::StoreSettings() {
+    Page->SaveSettings();
+}
+
+void TEmailSettingsWnd::BSaveClick() {
+    if (!Page->Validate())
+        return;
+    if (MsgBox(GLS_LngStrW("EMAILSETTINGSWND", "SavePrompt"), kMbYesNo | kMbIconQuestion) == kIdNo)
+        return;
+    accept();
+}
+
+void TEmailSettingsWnd::showEvent(QShowEvent* event) {
+    TemplatesTouched = false;
+    QDialog::showEvent(event);
+}
+
+void TEmailSettingsWnd::done(int result) {
+    TemplatesTouched = Page->TemplatesTouched();
+    QDialog::done(result);
+}
+
+TSMTPPasswordWnd::TSMTPPasswordWnd(QWidget* parent) : TCertificatePasswordWnd(parent) {
+    setObjectName("SMTPPasswordWnd");
+    setWindowTitle("Hasło do konta e-mail");
+    // Not translated: the same words in every language.
+    LPassword->setText(QString::fromUtf8("Wprowadź hasło:"));
+}
+
+void TSMTPPasswordWnd::UpdateOKButton() {
+    UpdateButtons();
+}

@@ -1,0 +1,307 @@
+// An invoice sent by e-mail from its editor, end to end: the editor's
+// "Send by e-mail..." command, the real send window and password prompt,
+// the PDF written by the program's own output, and the message delivered
+// over TLS (trusting the test CA) to a loopback SMTP server.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+
+#include "editor_fixture.h"
+#include "editors/regular_invoice_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "layout/layout_registration.h"
+#include "layout/printer_page.h"
+#include "model/customer.h"
+#include "output/email_settings_wnd.h"
+#include "output/email_windows.h"
+#include "output/send_email_wnd.h"
+#include "platform/translation/language_registry.h"
+#include "shell/services/document_output.h"
+#include "shell/services/email_service.h"
+#include "shell/window_registry.h"
+#include "support/loopback_smtp_server.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+using testsupport::TLoopbackSmtpServer;
+
+constexpr char kLogin[] = "biuro";
+constexpr char kPassword[] = "Has\xc5\x82o-SMTP 7";
+
+// Runs `action` on the first modal window of class T that comes up, passing
+// over others (message boxes, the progress window); fails the test when none
+// comes within ten seconds.
+template <typename T>
+void WhenModalIs(std::function<void(T*)> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, tries, action = std::move(action)] {
+        T* window = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (window == nullptr && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (window == nullptr) {
+            ADD_FAILURE() << "the awaited window did not come up";
+            return;
+        }
+        action(window);
+    });
+    timer->start();
+}
+
+class EmailInvoice : public EditorTest {
+  protected:
+    static void SetUpTestSuite() { certs_ = new testsupport::TTestCertificates; }
+    static void TearDownTestSuite() {
+        delete certs_;
+        certs_ = nullptr;
+    }
+
+    void SetUp() override {
+        EditorTest::SetUp();
+        ASSERT_TRUE(
+            translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish));
+        RegisterLayoutWindows();
+        RegisterEmailWindows();
+        previousPresence_ = ForceSystemHasPrinter(true);
+        previousPrinter_ = SetCurrentPrinter(nullptr);
+        ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+        ProgramPrinter().setPageSize(QPageSize(QPageSize::A4));
+        // The temporary attachment goes where the test can look.
+        const char* tmp = getenv("TMPDIR");
+        previousTmp_ = tmp != nullptr ? tmp : "";
+        setenv("TMPDIR", temp_.Folder().c_str(), 1);
+        RememberedSmtpAccount() = {};
+
+        settings_.ConfigureSMTP = true;
+        settings_.Login = kLogin;
+        settings_.Password.clear();  // asked when sending
+        settings_.From = "biuro@zenit.example";
+        settings_.DescriptiveName = "Hurtownia Zenit";
+        settings_.Host = "127.0.0.1";
+        settings_.UseSSL = true;
+        settings_.DefaultFontFace = "Verdana";
+        settings_.DefaultFontSize = 11;
+        settings_.MessageTemplates->Clear();
+        settings_.MessageTemplates->Add("Zwykły", "", "Dzień dobry,\r\nw załączniku faktura.");
+        settings_.MessageTemplates->SetDefault(settings_.MessageTemplates->getPointer(0));
+
+        invoice = NewInvoice(u"FV/12/2026");
+        invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor->GivenObject = invoice.get();
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText("FV/12/2026");
+        editor->show();
+    }
+    void TearDown() override {
+        editor.reset();
+        invoice.reset();
+        RememberedSmtpAccount() = {};
+        if (previousTmp_.empty())
+            unsetenv("TMPDIR");
+        else
+            setenv("TMPDIR", previousTmp_.c_str(), 1);
+        SetEmailService(nullptr);
+        SetDocumentOutput(nullptr);
+        SetCurrentPrinter(previousPrinter_);
+        ForceSystemHasPrinter(previousPresence_);
+        DestroyKeptWindows();
+        EditorTest::TearDown();
+    }
+
+    // The send window: the recipient typed, then Send.
+    void SendTo(const QString& recipient) {
+        WhenModalIs<TSendEmailWndEx>([this, recipient](TSendEmailWndEx* window) {
+            shownSubjects.push_back(window->GetSubject());
+            shownBodies.push_back(window->GetContent());
+            window->EAddress->setText(recipient);
+            window->BSend->click();
+        });
+    }
+    // The password prompt, answered with `password`.
+    void TypePassword(const QString& password) {
+        WhenModalIs<TSMTPPasswordWnd>([this, password](TSMTPPasswordWnd* prompt) {
+            ++prompts;
+            prompt->EPassword->setText(password);
+            prompt->BOK->click();
+        });
+    }
+    int FilesIn(const TScratchFolder& folder) {
+        int count = 0;
+        for ([[maybe_unused]] const auto& entry :
+             std::filesystem::directory_iterator(folder.Folder()))
+            ++count;
+        return count;
+    }
+
+    static testsupport::TTestCertificates* certs_;
+    TScratchFolder temp_{"zelmora-tmp-"};
+    TScratchFolder mailbox_{"zelmora-mailbox-"};
+    std::unique_ptr<TRegularInvoice> invoice;
+    std::unique_ptr<TRegularInvoiceWnd> editor;
+    std::vector<QString> shownSubjects, shownBodies;
+    int prompts = 0;
+    std::optional<bool> previousPresence_;
+    std::shared_ptr<const TPrinterPage> previousPrinter_;
+    std::string previousTmp_;
+};
+
+testsupport::TTestCertificates* EmailInvoice::certs_ = nullptr;
+
+TEST_F(EmailInvoice, TheInvoiceArrivesAsItsPdfAndThePasswordIsAskedOnce) {
+    TLoopbackSmtpServer server(mailbox_.Folder().string(),
+                               {"implicit", "--cert", certs_->Path("server.pem"), "--key",
+                                certs_->Path("server.key"), "--login", kLogin},
+                               kPassword);
+    settings_.Port = server.Port();
+
+    SendTo("  klient@lipa.example ");
+    TypePassword(QString::fromUtf8(kPassword));
+    // While the progress window shows, the editor takes no input.
+    bool progressSeen = false;
+    bool editorEnabledMeanwhile = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        QWidget* progress = FindKeptWindow("TSendEmailProgressWnd");
+        if (progress != nullptr && progress->isVisible()) {
+            progressSeen = true;
+            editorEnabledMeanwhile = editorEnabledMeanwhile || editor->isEnabled();
+        }
+    });
+    watch.start(2);
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    watch.stop();
+    EXPECT_TRUE(progressSeen);
+    EXPECT_FALSE(editorEnabledMeanwhile);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(prompts, 1);
+    ASSERT_FALSE(server.Message(1).empty()) << server.Log();
+    // The default template's body under the invoice's number.
+    ASSERT_EQ(shownSubjects.size(), 1u);
+    EXPECT_EQ(shownSubjects[0], "FV/12/2026");
+    EXPECT_EQ(shownBodies[0], QString::fromUtf8("Dzień dobry,\r\nw załączniku faktura."));
+
+    const auto message = testsupport::ReadEmail(server.MessagePath(1));
+    EXPECT_EQ(message.at("To"), "klient@lipa.example");
+    EXPECT_EQ(message.at("Subject"), "FV/12/2026");
+    EXPECT_EQ(message.at("from_address"), "biuro@zenit.example");
+    EXPECT_NE(message.at("html").find("Dzień dobry,<br>w załączniku faktura."), std::string::npos);
+    EXPECT_NE(message.at("html").find("font-family:Verdana;font-size:11pt"), std::string::npos);
+    EXPECT_EQ(message.at("attachment_type"), "application/pdf");
+    EXPECT_EQ(message.at("attachment_name"), "FV_12_2026_5260001246.pdf");
+    EXPECT_EQ(message.at("attachment_data").substr(0, 5), "%PDF-");
+    EXPECT_EQ(message.count("attachment_name#2"), 0u);
+    // The typed address is kept with the purchaser; the temporary PDF is
+    // gone; the editor is back in use.
+    EXPECT_EQ(invoice->GetPurchaser()->Email.GetUTF8Text(), "klient@lipa.example");
+    EXPECT_EQ(FilesIn(temp_), 0);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_TRUE(editor->Printed);
+
+    // The second message to the same login and host asks no password.
+    SendTo("klient@lipa.example");
+    editor->popEmail->trigger();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(prompts, 1);
+    ASSERT_FALSE(server.Message(2).empty()) << server.Log();
+    EXPECT_EQ(FilesIn(temp_), 0);
+    // The password never reached the settings.
+    EXPECT_EQ(settings_.Password, "");
+}
+
+TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
+    TLoopbackSmtpServer server(mailbox_.Folder().string(),
+                               {"implicit", "--cert", certs_->Path("server.pem"), "--key",
+                                certs_->Path("server.key"), "--login", kLogin},
+                               kPassword);
+    settings_.Port = server.Port();
+
+    QString addressShownAgain;
+    QString subjectShownAgain;
+    WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+        window->EAddress->setText("klient@lipa.example");
+        window->SetSubject("Faktura za marzec");
+        TypePassword("zle-haslo");
+        // After the refusal the window comes back with what was typed.
+        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* again) {
+            addressShownAgain = again->EAddress->text();
+            subjectShownAgain = again->GetSubject();
+            again->BCancel->click();
+        });
+        window->BSend->click();
+    });
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(
+        boxes.texts[0].starts_with("An error occured while sending the message. Error message: "))
+        << boxes.texts[0];
+    EXPECT_EQ(boxes.texts[0].find("zle-haslo"), std::string::npos);
+    EXPECT_EQ(addressShownAgain, "klient@lipa.example");
+    EXPECT_EQ(subjectShownAgain, "Faktura za marzec");
+    EXPECT_TRUE(server.Message(1).empty());
+    EXPECT_EQ(FilesIn(temp_), 0);
+    EXPECT_TRUE(editor->isEnabled());
+    // Nothing remembered from a failed sending.
+    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+}
+
+TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack) {
+    settings_.Port = 1;  // never reached
+    QString subjectShownAgain;
+    WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+        window->EAddress->setText("klient@lipa.example");
+        window->SetSubject("Faktura za kwiecien");
+        WhenModalIs<TSMTPPasswordWnd>([&](TSMTPPasswordWnd* prompt) {
+            WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* again) {
+                subjectShownAgain = again->GetSubject();
+                again->BCancel->click();
+            });
+            prompt->EPassword->setText("abc");
+            prompt->BCancel->click();
+        });
+        window->BSend->click();
+    });
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    EXPECT_EQ(subjectShownAgain, "Faktura za kwiecien");
+    EXPECT_EQ(FilesIn(temp_), 0);
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+}
+
+TEST_F(EmailInvoice, AnAddressTheSenderCannotUseBringsTheWindowBack) {
+    settings_.Port = 1;  // never reached
+    RememberedSmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
+    QString addressShownAgain;
+    WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+        window->EAddress->setText("klient@@lipa");
+        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* again) {
+            addressShownAgain = again->EAddress->text();
+            again->BCancel->click();
+        });
+        window->BSend->click();
+    });
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "The e-mail address klient@@lipa is not valid.");
+    EXPECT_EQ(addressShownAgain, "klient@@lipa");
+    EXPECT_EQ(FilesIn(temp_), 0);
+}
+
+}  // namespace
