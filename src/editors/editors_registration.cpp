@@ -4,12 +4,15 @@
 
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
+#include "editors/daily_report_wnd.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_mode_windows.h"
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/option_frames.h"
+#include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/rr_dialogs.h"
+#include "editors/rr_invoice_wnd.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/window_registry.h"
@@ -48,4 +51,7 @@ void RegisterEditorWindows() {
     Register<TInvoiceRemarksWnd>("TInvoiceRemarksWnd");
     Register<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd");
     RegisterInvoiceEditors();
+    Register<TReceiptWnd>("TReceiptWnd");
+    Register<TDailyReportWnd>("TDailyReportWnd");
+    Register<TRRInvoiceWnd>("TRRInvoiceWnd");
 }
