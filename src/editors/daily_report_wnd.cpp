@@ -77,6 +77,10 @@ TDailyReportWnd::TDailyReportWnd(QWidget* parent)
     buttons->addWidget(BAdvanced);
     buttons->addStretch(1);
     HeadLayout->addLayout(buttons, 3, 3, 1, 2);
+    // The number and date frames take what room there is; the report type
+    // and the buttons keep to their size.
+    HeadLayout->setColumnMinimumWidth(1, 220);
+    HeadLayout->setColumnStretch(1, 1);
     HeadLayout->setColumnStretch(5, 1);
 
     auto* body = new QVBoxLayout(Body);
