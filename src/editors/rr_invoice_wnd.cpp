@@ -48,6 +48,9 @@ TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent)
     setObjectName("RRInvoiceWnd");
     // 860 x 760 at 120 pixels per inch.
     setMinimumSize(688, 608);
+    // The supplier's identity data make the party row tall; the grid keeps
+    // room for its lines below it.
+    resize(1100, 820);
     AddPartyGroups();
 
     LDateOfTransaction = new QLabel(GBHead);
