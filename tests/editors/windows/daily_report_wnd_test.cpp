@@ -23,6 +23,7 @@
 #include "lists/seller_wnd.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
+#include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
@@ -40,41 +41,6 @@ class DailyReportWnd : public EditorTest {
     void TearDown() override {
         editor.reset();
         EditorTest::TearDown();
-    }
-
-    // A report with the number, the seller of the settings and two lines
-    // (4 x 100.00 gross at 23 %, 15 x 10.00 gross at 8 %).
-    std::unique_ptr<TDailyReport> NewReport(const std::u16string& number) {
-        auto report = std::unique_ptr<TDailyReport>(static_cast<TDailyReport*>(
-            CreateDataObject(ObjectType::kDailyReport, false).release()));
-        TBasicDocumentData& data = *report->GetData();
-        data.Number = number;
-        data.Currency = 1u;
-        data.IssueDate = kToday;
-        report->GetInvoiceData()->VatDate = kToday;
-        report->GetReportData()->SaleDate = kToday - 1;
-        TCustomer& issuer = *data.GetIssuer();
-        issuer.Name = u"Hurtownia Zenit";
-        issuer.Address = u"ul. Długa 5\r\n00-001 Warszawa";
-        issuer.VatId = u"5260001246";
-        const struct {
-            const char16_t* name;
-            double rate;
-            Money gross;
-            double quantity;
-        } lines[] = {{u"Obiad dnia", 23.0, 1000000, 4.0}, {u"Kawa", 8.0, 100000, 15.0}};
-        for (const auto& row : lines) {
-            auto* line = static_cast<TDailyRecord*>(report->GetRecords()->AddNew());
-            line->IsNew = true;
-            line->GetProduct()->Name = row.name;
-            line->GetProduct()->Unit = u"szt.";
-            line->GetProduct()->TaxRate = row.rate;
-            line->GetProduct()->CalcBy = 2u;
-            line->GetProduct()->GrossPrice = row.gross;
-            line->GetProduct()->ComputeOtherPrice();
-            line->GetQuantity()->Quantity = row.quantity;
-        }
-        return report;
     }
 
     void Open(TDailyReport& report) {

@@ -24,6 +24,7 @@
 #include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/receipt.h"
+#include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
@@ -41,33 +42,6 @@ class ReceiptWnd : public EditorTest {
     void TearDown() override {
         editor.reset();
         EditorTest::TearDown();
-    }
-
-    // A receipt with the number, both parties and one line of 3 x 49.99
-    // gross at 23 %, paid in cash.
-    std::unique_ptr<TReceipt> NewReceipt(const std::u16string& number) {
-        auto receipt = std::unique_ptr<TReceipt>(
-            static_cast<TReceipt*>(CreateDataObject(ObjectType::kReceipt, false).release()));
-        TBasicDocumentData& data = *receipt->GetData();
-        data.Number = number;
-        data.Currency = 1u;
-        data.IssueDate = kToday;
-        receipt->GetPaymentTerms()->Mode = 2u;
-        TCustomer& issuer = *data.GetIssuer();
-        issuer.Name = u"Hurtownia Zenit";
-        issuer.Address = u"ul. Długa 5, Warszawa";
-        issuer.VatId = u"5260001246";
-        TCustomer& recipient = *data.GetRecipient();
-        recipient.Name = u"Jan Kowalski";
-        recipient.Address = u"Rynek 1, Kraków";
-        auto* line = static_cast<TReceiptRecord*>(receipt->GetRecords()->AddNew());
-        line->IsNew = true;
-        line->GetProduct()->Name = u"Kubek ceramiczny";
-        line->GetProduct()->Unit = u"szt.";
-        line->GetProduct()->TaxRate = 23.0;
-        line->SetPrice(499900);
-        line->GetQuantity()->Quantity = 3.0;
-        return receipt;
     }
 
     // The editor on the caller's receipt (mode 2), its number typed in.
@@ -218,7 +192,7 @@ TEST_F(ReceiptWnd, TheListsGetAPurchaserWithAnAddressAndTheReceiptsProductColumn
             EXPECT_EQ(customer.columns.Contains(437), row.customerDiscount);
         }
         const auto products = editor->Of(ObjectType::kProduct);
-        ASSERT_EQ(products.size(), 1u);
+        ASSERT_EQ(products.size(), 2u);
         for (uint32_t column : {462u, 464u, 466u, 467u, 469u, 470u})
             EXPECT_TRUE(products[0].columns.Contains(column)) << column;
         EXPECT_FALSE(products[0].columns.Contains(463));
@@ -234,7 +208,7 @@ TEST_F(ReceiptWnd, APurchaserWithoutAnAddressNeverReachesTheCustomerList) {
     TBoxAnswers boxes;
     ASSERT_TRUE(editor->SaveObject(true));
     EXPECT_TRUE(editor->Of(ObjectType::kCustomer).empty());
-    EXPECT_EQ(editor->Of(ObjectType::kProduct).size(), 1u);
+    EXPECT_EQ(editor->Of(ObjectType::kProduct).size(), 2u);
 }
 
 TEST_F(ReceiptWnd, EscInTheItemGridDoesNotCloseTheWindowEscElsewhereDoes) {

@@ -30,6 +30,7 @@
 #include "model/customer.h"
 #include "model/rr_invoice.h"
 #include "platform/translation/language_registry.h"
+#include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
 #include "ui_funds_wnd.h"
@@ -57,54 +58,6 @@ class RRInvoiceWnd : public EditorTest {
     void TearDown() override {
         editor.reset();
         EditorTest::TearDown();
-    }
-
-    // An RR invoice made out by the purchaser (the user, the issuer) for a
-    // farmer (the recipient, a natural person with PESEL and identity
-    // card): 1250 l of milk at 1.85 and 800 kg of potatoes at 0.95 net, 7 %,
-    // net calculation.
-    std::unique_ptr<TRRInvoice> NewInvoice(const std::u16string& number) {
-        auto invoice = std::unique_ptr<TRRInvoice>(
-            static_cast<TRRInvoice*>(CreateDataObject(ObjectType::kRRInvoice, false).release()));
-        TBasicDocumentData& data = *invoice->GetData();
-        data.Number = number;
-        data.Currency = 1u;
-        data.IssueDate = kToday;
-        data.PrintedBy = kPrintedByPurchaser;
-        invoice->GetSaleData()->SaleDate = kToday - 1;
-        invoice->GetInvoiceData()->CalcMode = 1u;
-        invoice->GetPaymentTerms()->Mode = 1u;
-        TCustomer& issuer = *data.GetIssuer();
-        issuer.Name = u"Mleczarnia Zenit";
-        issuer.Address = u"ul. Długa 5\r\n00-001 Warszawa";
-        issuer.VatId = u"5260001246";
-        TCustomer& farmer = *data.GetRecipient();
-        farmer.Name = u"Jan Rolnik";
-        farmer.Address = u"Wólka 7\r\n21-100 Lubartów";
-        farmer.Category = kFarmerCategory;
-        farmer.Pesel = u"44051401458";
-        farmer.IdNumber = u"ABC123456";
-        farmer.IdIssuer = u"Wójt Gminy Lubartów";
-        farmer.BankAccount = u"33 3333 3333";
-        const struct {
-            const char16_t* name;
-            const char16_t* unit;
-            Money net;
-            double quantity;
-        } lines[] = {{u"Mleko surowe", u"l", 18500, 1250.0},
-                     {u"Ziemniaki jadalne", u"kg", 9500, 800.0}};
-        for (const auto& row : lines) {
-            auto* line = static_cast<TRRInvoiceRecord*>(invoice->GetRecords()->AddNew());
-            line->IsNew = true;
-            line->GetProduct()->Name = row.name;
-            line->GetProduct()->Unit = row.unit;
-            line->GetProduct()->TaxRate = 7.0;
-            line->GetProduct()->CalcBy = 1u;
-            line->GetProduct()->NetPrice = row.net;
-            line->GetProduct()->ComputeOtherPrice();
-            line->GetQuantity()->Quantity = row.quantity;
-        }
-        return invoice;
     }
 
     void Open(TRRInvoice& invoice) {
@@ -136,7 +89,7 @@ class RRInvoiceWnd : public EditorTest {
 };
 
 TEST_F(RRInvoiceWnd, WhoMakesItOutSwapsTheCaptionsAndTheFrameModeAtOnceNotTheParties) {
-    std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/1/2026");
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/1/2026");
     Open(*invoice);
     editor->show();
     EXPECT_EQ(editor->GBIssuer->title(), "Purchaser:");
@@ -199,7 +152,7 @@ TEST_F(RRInvoiceWnd, TheIdentityQuestionsFollowWhoMakesItOut) {
     for (const auto& row : table) {
         SCOPED_TRACE(testing::Message() << row.printedBy << " " << Utf8(row.supplierVatId) << " "
                                         << Utf8(row.supplierPesel));
-        std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/2/2026");
+        std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/2/2026");
         invoice->GetData()->PrintedBy = row.printedBy;
         invoice->GetSupplier()->VatId = row.supplierVatId;
         invoice->GetSupplier()->Pesel = row.supplierPesel;
@@ -228,7 +181,7 @@ TEST_F(RRInvoiceWnd, TheIdentityQuestionsFollowWhoMakesItOut) {
 }
 
 TEST_F(RRInvoiceWnd, TheBlankChecksComeInTheOrderNumberPurchaserSupplierLines) {
-    std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/3/2026");
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/3/2026");
     invoice->GetPurchaser()->Address = u"";
     invoice->GetSupplier()->Name = u"";
     static_cast<TRRInvoiceRecord*>(invoice->GetRecords()->GetActiveItem(0))->GetProduct()->Unit =
@@ -270,7 +223,7 @@ TEST_F(RRInvoiceWnd, ANaturalPersonSupplierIsRecognisedWithTheIdentityColumnsACo
                  {kPrintedBySupplier, 1, false, false}};
     for (const auto& row : table) {
         SCOPED_TRACE(testing::Message() << row.printedBy << " " << row.category);
-        std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/4/2026");
+        std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/4/2026");
         invoice->GetData()->PrintedBy = row.printedBy;
         invoice->GetRecipient()->Category = row.category;
         invoice->GetInvoiceData()->DiscountType = 1u;
@@ -295,7 +248,7 @@ TEST_F(RRInvoiceWnd, ANaturalPersonSupplierIsRecognisedWithTheIdentityColumnsACo
 }
 
 TEST_F(RRInvoiceWnd, AMixedModeFromTheDialogRebuildsTheGridWithoutHandingAModeToTheLines) {
-    std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/7/2026");
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/7/2026");
     Open(*invoice);
     editor->show();
     const size_t netColumns = editor->ProductsGridFrame->GetColumnRatios().size();
@@ -313,7 +266,7 @@ TEST_F(RRInvoiceWnd, TheFundDialogsSettingsReachThePrintedFundLines) {
     RegisterEditorWindows();
     // The printout speaks the document's language (Polish).
     translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
-    std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/8/2026");
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/8/2026");
     Open(*invoice);
     editor->show();
     ASSERT_TRUE(editor->ProductsGridFrame->BFunds->isVisible());
@@ -354,7 +307,7 @@ TEST_F(RRInvoiceWnd, TheFundDialogsSettingsReachThePrintedFundLines) {
 }
 
 TEST_F(RRInvoiceWnd, ThePaymentsWindowsHooksShowTheRecipientAgain) {
-    std::unique_ptr<TRRInvoice> invoice = NewInvoice(u"RR/9/2026");
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/9/2026");
     Open(*invoice);
     invoice->GetRecipient()->BankAccount = u"44 4444 4444";
     editor->SlipEdited(*invoice);
