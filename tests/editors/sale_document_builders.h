@@ -13,6 +13,16 @@
 #include "model/payment_terms.h"
 #include "model/receipt.h"
 #include "model/rr_invoice.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/shells.h"
+
+// The Polish document language for printouts, loaded without taking the
+// place of the language the window texts come from.
+inline void LoadPolishDocumentLanguage() {
+    const int active = GLS_GetActiveShell();
+    translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+    GLS_ActivateShell(active);
+}
 
 template <typename TDocument>
 std::unique_ptr<TDocument> MakeDocument(TObjectTypeCode type) {

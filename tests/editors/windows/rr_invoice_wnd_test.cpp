@@ -265,7 +265,7 @@ TEST_F(RRInvoiceWnd, AMixedModeFromTheDialogRebuildsTheGridWithoutHandingAModeTo
 TEST_F(RRInvoiceWnd, TheFundDialogsSettingsReachThePrintedFundLines) {
     RegisterEditorWindows();
     // The printout speaks the document's language (Polish).
-    translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+    LoadPolishDocumentLanguage();
     std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/8/2026");
     Open(*invoice);
     editor->show();
