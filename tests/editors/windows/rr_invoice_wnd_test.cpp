@@ -32,6 +32,7 @@
 #include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/date_frame.h"
+#include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
@@ -362,6 +363,92 @@ TEST_F(RRInvoiceWnd, ANewRRInvoiceFromTheServiceIsWrittenSavedAndReadBack) {
     // 1250 x 1.85 = 2312.50 net at 7 %: 161.88 tax, 2474.38 gross.
     EXPECT_EQ(stored->GetNetValue(), 23125000);
     EXPECT_EQ(stored->GetGrossValue(), 24743800);
+}
+
+}  // namespace
+
+// --- Output ---
+
+namespace {
+
+// Counts what reaches the printer and the preview.
+class TCountingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines&, bool) override {
+        ++prints;
+        return true;
+    }
+    int PreviewDocument(const TMarkupLines&, bool, QWidget*) override {
+        ++previews;
+        return 0;
+    }
+    bool SaveDocumentToPDF(const TMarkupLines&, const std::string&, TPDFParams&, bool) override {
+        return false;
+    }
+    void InitPDFParamsFromPrinter(TPDFParams&) override {}
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    QPrinter* Printer() override { return nullptr; }
+
+    int prints = 0;
+    int previews = 0;
+};
+
+class RRInvoiceOutput : public RRInvoiceWnd {
+  protected:
+    void SetUp() override {
+        RRInvoiceWnd::SetUp();
+        output = std::make_shared<TCountingOutput>();
+        previousOutput_ = SetDocumentOutput(output);
+    }
+    void TearDown() override {
+        SetDocumentOutput(previousOutput_);
+        RRInvoiceWnd::TearDown();
+    }
+    std::shared_ptr<TCountingOutput> output;
+    std::shared_ptr<TDocumentOutput> previousOutput_;
+};
+
+TEST_F(RRInvoiceOutput, APrintAsksAboutADoubtfulIdentifierOnceAndNoStopsIt) {
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/10/2026");
+    invoice->GetSupplier()->VatId = u"1234567890";
+    Open(*invoice);
+    editor->show();
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{
+                                   "Supplier's VAT ID seems to be incorrect. Continue anyway?"}));
+    }
+    EXPECT_EQ(output->prints, 0);
+    EXPECT_EQ(invoice->Id, 0u);
+    {
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_EQ(output->prints, 1);
+    EXPECT_NE(invoice->Id, 0u);
+}
+
+TEST_F(RRInvoiceOutput, APreviewAsksToo) {
+    std::unique_ptr<TRRInvoice> invoice = NewRRInvoice(u"RR/11/2026");
+    invoice->GetSupplier()->Pesel = u"12345678901";
+    Open(*invoice);
+    editor->show();
+    {
+        TBoxAnswers boxes({QMessageBox::No});
+        QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+        EXPECT_EQ(
+            boxes.texts,
+            (std::vector<std::string>{"Supplier's PESEL seems to be incorrect. Continue anyway?"}));
+    }
+    EXPECT_EQ(output->previews, 0);
+    TBoxAnswers boxes;
+    QTest::mouseClick(editor->BPreview, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(output->previews, 1);
+    EXPECT_EQ(invoice->Id, 0u);
 }
 
 }  // namespace
