@@ -192,16 +192,9 @@ bool TDailyReportWnd::ValidateObject(bool accepting) {
     if (!accepting)
         return true;
 
-    const uint32_t blanks = report.CheckBlanks();
-    if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
-        return false;
-    }
-    if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0, Text("SellerBlanksPrompt"),
-                         Text("SellerBlanksWarn")))
-        return false;
-    return ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
-                           Text("ProductsBlanksWarn"));
+    return ConfirmBlanks(report.CheckBlanks(),
+                         {{kBlankSupplier, "SellerBlanksPrompt", "SellerBlanksWarn"},
+                          {kBlankLines, "ProductsBlanksPrompt", "ProductsBlanksWarn"}});
 }
 
 bool TDailyReportWnd::SaveObject(bool accepting) {

@@ -130,19 +130,10 @@ bool TReceiptWnd::ValidateObject(bool accepting) {
     if (!accepting)
         return true;
 
-    const uint32_t blanks = receipt.CheckBlanks();
-    if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(Text("ErrorNoSerialNo"));
-        return false;
-    }
-    if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0, Text("PurchaserBlanksPrompt"),
-                         Text("PurchaserBlanksWarn")))
-        return false;
-    if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0, Text("SellerBlanksPrompt"),
-                         Text("SellerBlanksWarn")))
-        return false;
-    if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
-                         Text("ProductsBlanksWarn")))
+    if (!ConfirmBlanks(receipt.CheckBlanks(),
+                       {{kBlankPurchaser, "PurchaserBlanksPrompt", "PurchaserBlanksWarn"},
+                        {kBlankSupplier, "SellerBlanksPrompt", "SellerBlanksWarn"},
+                        {kBlankLines, "ProductsBlanksPrompt", "ProductsBlanksWarn"}}))
         return false;
     const TCustomer* purchaser = receipt.GetRecipient();
     const QString vatId =

@@ -153,19 +153,10 @@ bool TRRInvoiceWnd::ValidateObject(bool accepting) {
     ProductsGridFrame->StoreRows(accepting);
 
     if (accepting) {
-        const uint32_t blanks = invoice.CheckBlanks();
-        if ((blanks & kBlankOwnNumber) != 0) {
-            ErrorMsg(Text("ErrorNoSerialNo"));
-            return false;
-        }
-        if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0, Text("PurchaserBlanksPrompt"),
-                             Text("PurchaserBlanksWarn")))
-            return false;
-        if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0, Text("SupplierBlanksPrompt"),
-                             Text("SupplierBlanksWarn")))
-            return false;
-        if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
-                             Text("ProductsBlanksWarn")))
+        if (!ConfirmBlanks(invoice.CheckBlanks(),
+                           {{kBlankPurchaser, "PurchaserBlanksPrompt", "PurchaserBlanksWarn"},
+                            {kBlankSupplier, "SupplierBlanksPrompt", "SupplierBlanksWarn"},
+                            {kBlankLines, "ProductsBlanksPrompt", "ProductsBlanksWarn"}}))
             return false;
     } else if (FQuietCopy) {
         return true;

@@ -26,6 +26,7 @@
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
+#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -150,6 +151,19 @@ void TSaleEditorWnd::OnShellLoaded() {
         LAgreement->setText(Text("LAgreement"));
         CBDelayedOwnership->setText(Text("CBDelayedOwnership"));
     }
+}
+
+bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
+                                   std::initializer_list<TBlankQuestion> questions) {
+    if ((blanks & kBlankOwnNumber) != 0) {
+        ErrorMsg(Text("ErrorNoSerialNo"));
+        return false;
+    }
+    for (const TBlankQuestion& question : questions)
+        if (!ConfirmOrRefuse((blanks & question.bit) != 0, Text(question.prompt),
+                             Text(question.warning)))
+            return false;
+    return true;
 }
 
 // --- Loading ---

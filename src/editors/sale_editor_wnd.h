@@ -74,6 +74,18 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     // The text of `key` in the editor's section (with its includes).
     QString Text(const char* key) const;
 
+    // A blank-data bit of the document with the keys of its question (on a
+    // save) and of its warning (for an output).
+    struct TBlankQuestion {
+        uint32_t bit;
+        const char* prompt;
+        const char* warning;
+    };
+    // A missing number (ErrorNoSerialNo) refuses; then each question whose
+    // bit is in `blanks`, in order, through ConfirmOrRefuse. False when the
+    // number is missing or the user declined.
+    bool ConfirmBlanks(uint32_t blanks, std::initializer_list<TBlankQuestion> questions);
+
     // --- Components (the party groups only after AddPartyGroups) ---
     QGroupBox* GBHead = nullptr;
     QGridLayout* HeadLayout = nullptr;

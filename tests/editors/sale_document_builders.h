@@ -7,7 +7,10 @@
 #include <memory>
 #include <string>
 
+#include <QLineEdit>
+
 #include "editor_fixture.h"
+#include "editors/serial_no_frame.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
 #include "model/payment_terms.h"
@@ -139,4 +142,16 @@ inline std::unique_ptr<TRRInvoice> NewRRInvoice(const std::u16string& number) {
         line->GetQuantity()->Quantity = row.quantity;
     }
     return invoice;
+}
+
+// With the number cleared, a save is refused with the one error box.
+template <typename TEditor>
+void ExpectMissingNumberRefused(TEditor& editor) {
+    editor.OutputRequested = false;
+    editor.SerialNoFrame->ESerialNo->setText("");
+    TBoxAnswers boxes;
+    EXPECT_FALSE(editor.ValidateObject(true));
+    EXPECT_EQ(
+        boxes.texts,
+        (std::vector<std::string>{"You cannot save a document without a sequential number."}));
 }

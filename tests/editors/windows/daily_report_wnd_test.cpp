@@ -178,13 +178,7 @@ TEST_F(DailyReportWnd, TheChecksAreNumberSellerLinesWithoutATaxIdQuestion) {
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{"Seller's data lack some obligatory content."}));
     }
-    editor->OutputRequested = false;
-    editor->SerialNoFrame->ESerialNo->setText("");
-    TBoxAnswers boxes;
-    EXPECT_FALSE(editor->ValidateObject(true));
-    EXPECT_EQ(
-        boxes.texts,
-        (std::vector<std::string>{"You cannot save a document without a sequential number."}));
+    ExpectMissingNumberRefused(*editor);
 }
 
 TEST_F(DailyReportWnd, OnlyTheNamedProductsGoToTheirList) {

@@ -204,13 +204,7 @@ TEST_F(RRInvoiceWnd, TheBlankChecksComeInTheOrderNumberPurchaserSupplierLines) {
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{"Purchaser's data lack some obligatory items."}));
     }
-    editor->OutputRequested = false;
-    editor->SerialNoFrame->ESerialNo->setText("");
-    TBoxAnswers boxes;
-    EXPECT_FALSE(editor->ValidateObject(true));
-    EXPECT_EQ(
-        boxes.texts,
-        (std::vector<std::string>{"You cannot save a document without a sequential number."}));
+    ExpectMissingNumberRefused(*editor);
 }
 
 TEST_F(RRInvoiceWnd, ANaturalPersonSupplierIsRecognisedWithTheIdentityColumnsACompanyWithout) {
