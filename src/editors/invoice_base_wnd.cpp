@@ -5,7 +5,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <filesystem>
 #include <memory>
 #include <optional>
 
@@ -14,13 +16,17 @@
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "framework/core/ascii_text.h"
+#include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "layout/designer_example.h"
+#include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
 #include "model/base_document.h"
+#include "model/customer.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/sale_document.h"
@@ -86,6 +92,9 @@ bool RunShowingErrors(const std::function<void()>& action) {
 
 TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setObjectName("InvoiceBaseWnd");
+    // The layout designer previews its unsaved layout on the sample invoice
+    // of the invoice editors.
+    SetDesignerExampleHandler(ShowDesignerExample);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     // 857 x 589 at 120 pixels per inch.
@@ -211,20 +220,13 @@ void TInvoiceBaseWnd::Print(bool saveFirst, bool reopen) {
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
+    KeepingPrinted([&] {
         TObjectBaseWnd::Print(saveFirst, reopen);
         if (Printed) {
-            printed = true;
             if (const TBasicInvoice* document = GetDocument())
                 PrintAttachedPaymentDocuments(*document);
         }
-    } catch (...) {
-        Printed = printed || Printed;
-        throw;
-    }
-    Printed = printed;
+    });
 }
 
 void TInvoiceBaseWnd::Preview(bool saveFirst, bool reopen) {
@@ -239,21 +241,108 @@ void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool si
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
-    bool printed = Printed;
-    Printed = false;
-    try {
-        if (email && !ValidateObject(true)) {
-            Printed = printed;
+    KeepingPrinted([&] {
+        if (email && !ValidateObject(true))
             return;
-        }
         if (const TBasicInvoice* document = GetDocument())
             DocumentFileName = GetDocumentFileName(*document);
         TObjectBaseWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    });
+}
+
+void TInvoiceBaseWnd::KeepingPrinted(const std::function<void()>& output) {
+    const bool before = Printed;
+    Printed = false;
+    try {
+        output();
     } catch (...) {
-        Printed = printed || Printed;
+        Printed = before || Printed;
         throw;
     }
-    Printed = printed || Printed;
+    Printed = before || Printed;
+}
+
+// --- E-mail ---
+
+namespace {
+
+// The settings' priority 1 (high), 2 (normal), 3 (low) as the send window's
+// and the sender's 0, 1, 2; -1 for any other value.
+int MailPriority(int settingsPriority) {
+    return settingsPriority >= 1 && settingsPriority <= 3 ? settingsPriority - 1 : -1;
+}
+
+std::string Trimmed(const std::string& text) {
+    return QString::fromStdString(text).trimmed().toStdString();
+}
+
+// The folder part of a path typed in the send window; empty when it names
+// no folder.
+std::string FolderOf(const std::string& path) {
+    return std::filesystem::path(Trimmed(path)).parent_path().string();
+}
+
+}  // namespace
+
+void TInvoiceBaseWnd::PrepareEmail() {
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail == nullptr || document == nullptr)
+        return;
+    const TMySettings& settings = Settings();
+    TSendEmailValues values = mail->GetSendEmailValues();
+
+    if (const int priority = MailPriority(settings.Priority); priority >= 0)
+        values.Priority = priority;
+    values.ReturnReceipt = settings.ReturnReceipt;
+    values.FontFace = settings.DefaultFontFace;
+    values.FontSize = settings.DefaultFontSize;
+    const TCustomer* purchaser = document->GetPurchaser();
+    values.Recipient = purchaser != nullptr ? Trimmed(purchaser->Email.GetUTF8Text()) : "";
+    const std::string number = document->GetData()->Number.GetUTF8Text();
+    values.Subject = number;
+    values.Content.clear();
+    if (const TMessageTemplate* chosen = settings.MessageTemplates->GetDefault()) {
+        values.Subject = chosen->Title;
+        values.Content = chosen->Content;
+    }
+    if (Trimmed(values.Subject).empty())
+        values.Subject = number;
+    values.SignEnabled = true;
+
+    std::string folder = FolderOf(values.AttachmentPath);
+    if (folder.empty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    values.AttachmentPath = folder + GetDocumentFileName(*document) + ".pdf";
+    mail->SetSendEmailValues(values);
+}
+
+void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
+    const TMySettings& settings = Settings();
+    sender.Login = settings.Login;
+    sender.Password = settings.Password;
+    sender.From = settings.From;
+    sender.ReplyTo = settings.ReplyTo;
+    sender.DescriptiveName = settings.DescriptiveName;
+    sender.Host = settings.Host;
+    sender.Port = settings.Port;
+    sender.UseSSL = settings.UseSSL;
+    sender.MailAgent = MyApp()->GetTitle();
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail != nullptr && document != nullptr && !mail->GetSendEmailValues().StoreAttachment)
+        sender.AttachmentNames = {GetDocumentFileName(*document) + ".pdf"};
+}
+
+void TInvoiceBaseWnd::EmailAccepted() {
+    TEmailService* mail = EmailService();
+    const TBasicInvoice* document = GetDocument();
+    if (mail == nullptr || document == nullptr)
+        return;
+    if (TCustomer* purchaser = document->GetPurchaser())
+        purchaser->Email.SetUTF8Text(Trimmed(mail->GetSendEmailValues().Recipient));
 }
 
 // --- Handlers ---

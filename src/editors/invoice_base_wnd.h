@@ -39,6 +39,8 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Also installs the layout designer's example handler (the sample
+    // invoice, ShowDesignerExample).
     explicit TInvoiceBaseWnd(QWidget* parent = nullptr);
     ~TInvoiceBaseWnd() override;
 
@@ -72,6 +74,23 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // warnings, the file name proposed from the document, then the base's
     // PDF flow. The printed flag stays set when it was set before.
     void DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) override;
+    // Fills the send-e-mail window from the settings and the document:
+    // priority (settings 1, 2, 3 as 0, 1, 2), read receipt, composer font,
+    // the purchaser's address, the number as the subject (again when the
+    // default template left it blank), the default template's subject and
+    // body, signing offered, and the attachment path: the document's file
+    // name in the window's current attachment folder, else in the user's
+    // documents folder. The keep-attachment and sign choices stay as they
+    // were. Nothing without the e-mail service or a document.
+    void PrepareEmail() override;
+    // The SMTP account of the settings (section EMAIL) and the program's
+    // name as the mail agent; the recipient, subject, body, font, priority
+    // and read receipt stay as the send window gave them. A temporary
+    // attachment is named after the document.
+    void FillEmail(TEmailSender& sender) override;
+    // Stores the address typed in the send window, trimmed, as the
+    // purchaser's e-mail address; the output flow saves it with the document.
+    void EmailAccepted() override;
 
     // --- Operations of sales-document editors ---
 
@@ -180,6 +199,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void InsertNewDocument(TBasicInvoice& document);
     // DoPDF for a menu command, as output.
     void RunPdf(bool sign, bool email);
+    // Runs `output` with the printed flag cleared, so that the flag tells
+    // whether this output left the program; afterwards (also when `output`
+    // throws) it is set when it was set before or the output set it.
+    void KeepingPrinted(const std::function<void()>& output);
 
     // The automatic objects the running insert added, taken out again when
     // it fails.

@@ -543,6 +543,12 @@ void TRegularInvoiceWnd::showEvent(QShowEvent* event) {
     SerialNoFrame->setFocus();
 }
 
+void TRegularInvoiceWnd::changeEvent(QEvent* event) {
+    TInvoiceBaseWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ProductsGridFrame->Arrange();
+}
+
 void TRegularInvoiceWnd::done(int result) {
     TInvoiceBaseWnd::done(result);
     // Closed (not kept open by a refused save): the grid lets go of the

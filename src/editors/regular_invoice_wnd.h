@@ -124,6 +124,9 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // Esc in the item grid stays there; elsewhere it discards.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // Each time the window becomes the active one, the item grid arranges
+    // its columns again (another window may have changed the list's look).
+    void changeEvent(QEvent* event) override;
     void done(int result) override;
     // The kind the controls currently choose.
     uint32_t CurrentKind() const;

@@ -124,15 +124,7 @@ TEST_F(InvoiceGolden, CorrectionNoteInAnotherLook) {
 
 TEST_F(InvoiceGolden, VatInvoiceInEnglish) {
     TRegularInvoice invoice;
-    layouttest::FillSale(invoice, kDocVat);
-    invoice.GetData()->Agreement = u"U-7/2026";
-    invoice.GetData()->Remarks = u"Goods delivered to the warehouse in Nowa Huta.";
-    AddLine(invoice, {23, "1000.00", "1230.00"});
-    TPaymentTerms& terms = *invoice.GetPaymentTerms();
-    terms.Mode = kPayTransfer;
-    terms.Kind = kTermDays;
-    terms.Count = 14;
-    invoice.GetSaleData()->DelayedOwnershipTransfer = true;
+    layouttest::FillEnglishVatInvoice(invoice);
     ExpectGolden(Make(invoice), "vat_invoice_en.markup");
 }
 

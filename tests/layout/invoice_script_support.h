@@ -21,7 +21,10 @@
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/invoice_builder.h"
 #include "model/model_test_support.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
@@ -93,6 +96,21 @@ inline void FillSale(TSaleDocument& document, uint32_t kind) {
     recipient.Address = u"2 Low St";
     recipient.VatId = u"521-000-00-00";
     recipient.Phone = u"22 000 00 00";
+}
+
+// The English VAT invoice of the golden "vat_invoice_en.markup": the sale of
+// FillSale with an agreement, a remark, one line of 1000.00 net at 23 %,
+// payment by transfer in 14 days and ownership kept until paid.
+inline void FillEnglishVatInvoice(TRegularInvoice& invoice) {
+    FillSale(invoice, kDocVat);
+    invoice.GetData()->Agreement = u"U-7/2026";
+    invoice.GetData()->Remarks = u"Goods delivered to the warehouse in Nowa Huta.";
+    AddLine(invoice, {23, "1000.00", "1230.00"});
+    TPaymentTerms& terms = *invoice.GetPaymentTerms();
+    terms.Mode = kPayTransfer;
+    terms.Kind = kTermDays;
+    terms.Count = 14;
+    invoice.GetSaleData()->DelayedOwnershipTransfer = true;
 }
 
 // The script with its blocks open to the tests.

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include "editor_fixture.h"
+#include "editor_output_fakes.h"
 #include "editors/editors_registration.h"
 #include "editors/products_grid_frame.h"
 #include "editors/regular_invoice_wnd.h"
@@ -22,9 +23,11 @@
 #include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/margin_invoice.h"
+#include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/product.h"
 #include "shell/date_frame.h"
+#include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
 #include "windows/gui_test_support.h"
@@ -307,59 +310,6 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
 
 namespace {
 
-// Notes what the editor sends to the printer, the preview and PDF files.
-class TFakeOutput : public TDocumentOutput {
-  public:
-    bool PrintDocument(const TMarkupLines& markup, bool) override {
-        if (failPrint)
-            throw std::runtime_error("The printer went off line.");
-        printedMarkup.push_back(markup);
-        return true;
-    }
-    int PreviewDocument(const TMarkupLines& markup, bool, QWidget*) override {
-        previewedMarkup.push_back(markup);
-        return previewAnswer;
-    }
-    bool SaveDocumentToPDF(const TMarkupLines& markup, const std::string& fileName,
-                           TPDFParams& params, bool) override {
-        pdfMarkup.push_back(markup);
-        pdfFileName = fileName;
-        pdfParams = params;
-        return true;
-    }
-    void InitPDFParamsFromPrinter(TPDFParams&) override {}
-    void SignPDF(const TPDFSignatureParams&) override {}
-    bool PrintPaymentDocument(const TBasicDataObject& document) override {
-        printedPayments.push_back(document.TypeId);
-        return true;
-    }
-    QPrinter* Printer() override { return nullptr; }
-
-    bool failPrint = false;
-    int previewAnswer = 0;
-    std::vector<TMarkupLines> printedMarkup;
-    std::vector<TMarkupLines> previewedMarkup;
-    std::vector<TMarkupLines> pdfMarkup;
-    std::vector<uint32_t> printedPayments;
-    std::string pdfFileName;
-    TPDFParams pdfParams;
-};
-
-// A sheet of the given size in millimetres at 100 dots per inch.
-class TSheet : public TPrinterPage {
-  public:
-    TSheet(int widthMm, int heightMm)
-        : FWidth(widthMm * 100 / 25.4), FHeight(heightMm * 100 / 25.4) {}
-    int PhysicalWidthPx() const override { return static_cast<int>(FWidth) + 1; }
-    int PhysicalHeightPx() const override { return static_cast<int>(FHeight) + 1; }
-    int DpiX() const override { return 100; }
-    int DpiY() const override { return 100; }
-
-  private:
-    double FWidth;
-    double FHeight;
-};
-
 int Live(const TBasicObjectList* list) {
     return list != nullptr ? list->GetActiveCount() : -1;
 }
@@ -548,6 +498,92 @@ TEST_F(RegularInvoiceWnd, ANewIssueDateMovesTheVatDateWithItAndKeepsAStoredNumbe
     EXPECT_EQ(document.GetData()->IssueDate.GetValue(), kToday + 3);
     EXPECT_EQ(document.GetInvoiceData()->VatDate.GetValue(), kToday + 3);
     EXPECT_EQ(editor->SerialNoFrame->GetText(), "FV/60/2026");
+}
+
+}  // namespace
+
+namespace {
+
+// The editor base's critical path again, through the real editor: another
+// stored invoice bears the number, the user lets it be replaced, and the
+// store refuses the insert.
+TEST_F(RegularInvoiceWnd, AFailedInsertAfterYesToReplaceLeavesEverythingAsItWas) {
+    const uint32_t otherId = StoreInvoice(u"FV/7/2026");
+    ASSERT_TRUE(SaveData(true));
+    const std::string fileBefore = DataFileBytes();
+    ASSERT_FALSE(fileBefore.empty());
+    std::unique_ptr<TRegularInvoice> other = LoadInvoice(otherId);
+    ASSERT_NE(other, nullptr);
+
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/7/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    seam_->FailCreate = true;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Ok});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+        ASSERT_EQ(boxes.texts.size(), 2u);
+        EXPECT_NE(boxes.texts[0].find("FV/7/2026"), std::string::npos) << boxes.texts[0];
+        EXPECT_EQ(boxes.texts[1], "The store refused the document.");
+    }
+    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_GE(seam_->Count(4), 1);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_TRUE(editor->saved.empty());
+
+    // The automatic remittance form, payment and voucher were taken out.
+    EXPECT_EQ(Live(invoice->GetRemittanceForms()), 0);
+    EXPECT_EQ(Live(invoice->GetPayments()), 0);
+    EXPECT_EQ(Live(invoice->GetPaymentReceipts()), 0);
+
+    std::unique_ptr<TRegularInvoice> still = LoadInvoice(otherId);
+    ASSERT_NE(still, nullptr);
+    EXPECT_EQ(still->GetData()->Number.GetValue(), other->GetData()->Number.GetValue());
+    EXPECT_EQ(still->GetRecords()->GetActiveCount(), 2);
+    EXPECT_EQ(still->GetGrossValue(), other->GetGrossValue());
+    EXPECT_EQ(DataFileBytes(), fileBefore);
+
+    // Once the store answers again, the same window saves and closes.
+    seam_->FailCreate = false;
+    {
+        TBoxAnswers boxes({QMessageBox::Yes});
+        QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Accepted);
+    EXPECT_NE(editor->StoredId, 0u);
+    EXPECT_EQ(LoadInvoice(otherId), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(RegularInvoiceWnd, AFilledThreeLineInvoiceShowsEachLineInTheGrid) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
+    auto* line = static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->AddNew());
+    line->IsNew = true;
+    line->GetProduct()->Name = u"Usługa transportowa";
+    line->GetProduct()->Unit = u"km";
+    line->GetProduct()->TaxRate = 8.0;
+    line->GetProduct()->CalcBy = 1u;
+    line->GetProduct()->NetPrice = 25000;  // 2.50
+    line->GetProduct()->ComputeOtherPrice();
+    line->GetQuantity()->Quantity = 120.0;
+    invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+    invoice->GetData()->Agreement = u"U-7/2026";
+    Open(*invoice);
+    editor->resize(1000, 760);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(editor->ProductsGridFrame->RowOfItem(invoice->GetRecords()->GetActiveItem(row)),
+                  row);
+    EXPECT_EQ(editor->EAgreement->text(), "U-7/2026");
+    SaveScreenshot(editor.get(), "regular_invoice_three_lines");
 }
 
 }  // namespace

@@ -1,0 +1,292 @@
+// The invoice editors' part in sending a document by e-mail, driven through
+// the editor's "Send by e-mail..." command against a small e-mail service
+// that stands in for the send window and the sender: what the window is
+// filled with, what the sender gets, and the typed address kept with the
+// invoice.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QStandardPaths>
+#include <functional>
+
+#include "editor_fixture.h"
+#include "editor_output_fakes.h"
+#include "editors/regular_invoice_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "model/customer.h"
+#include "shell/services/email_service.h"
+#include "shell/window_registry.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// What the sender was given when it was asked to send.
+struct TSentMessage {
+    std::string Login, Password, From, ReplyTo, DescriptiveName, Host, MailAgent;
+    int Port = 0;
+    bool UseSSL = false;
+    bool ReturnReceipt = false;
+    int Priority = -1;
+    std::string FontFace;
+    int FontSize = 0;
+    std::string Recipient, Subject, Content;
+    std::vector<std::string> AttachmentPaths, AttachmentNames;
+};
+
+class TNotingSender : public TEmailSender {
+  public:
+    explicit TNotingSender(std::vector<TSentMessage>* sent) : FSent(sent) {}
+    void Send(TSendEmailProgressWnd&) override {
+        FSent->push_back({Login, Password, From, ReplyTo, DescriptiveName, Host, MailAgent, Port,
+                          UseSSL, ReturnReceipt, Priority, FontFace, FontSize, Recipient, Subject,
+                          Content, AttachmentPaths, AttachmentNames});
+    }
+
+  private:
+    std::vector<TSentMessage>* FSent;
+};
+
+// The send window keeps its values between showings as the real one does;
+// `userEdits` stands for what the user types before pressing Send.
+class TStandInEmail : public TEmailService {
+  public:
+    bool ShowSendEmailWindow(QWidget*) override {
+        shown.push_back(values);
+        if (userEdits)
+            userEdits(values);
+        return send;
+    }
+    TSendEmailValues GetSendEmailValues() const override { return values; }
+    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    bool AskSMTPPassword(QWidget*, std::string& password) override {
+        password = "typed-secret";
+        return true;
+    }
+    bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
+    bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }
+    std::unique_ptr<TEmailSender> MakeSender() override {
+        return std::make_unique<TNotingSender>(&sent);
+    }
+
+    TSendEmailValues values;
+    bool send = true;
+    std::function<void(TSendEmailValues&)> userEdits;
+    std::vector<TSendEmailValues> shown;
+    std::vector<TSentMessage> sent;
+};
+
+class InvoiceEmail : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        output = std::make_shared<TFakeOutput>();
+        output->writePdf = true;
+        email = std::make_shared<TStandInEmail>();
+        previousOutput_ = SetDocumentOutput(output);
+        previousEmail_ = SetEmailService(email);
+        previousPrinter_ = SetCurrentPrinter(std::make_shared<TSheet>(210, 297));
+        RememberedSmtpAccount() = {};
+        settings_.ConfigureSMTP = true;
+        settings_.Login = "biuro";
+        settings_.Password = "settings-secret";
+        settings_.From = "biuro@zenit.example";
+        settings_.ReplyTo = "ksiegowosc@zenit.example";
+        settings_.DescriptiveName = "Hurtownia Zenit";
+        settings_.Host = "smtp.zenit.example";
+        settings_.Port = 587;
+        settings_.UseSSL = true;
+        settings_.ReturnReceipt = true;
+        settings_.Priority = 1;
+        settings_.DefaultFontFace = "Verdana";
+        settings_.DefaultFontSize = 11;
+        invoice = NewInvoice(u"FV/8/2026");
+        invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+        invoice->GetData()->GetRecipient()->Email = u"stary@lipa.example";
+        editor = std::make_unique<TRegularInvoiceWnd>();
+        editor->GivenObject = invoice.get();
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText("FV/8/2026");
+        editor->show();
+        seam_->Log.clear();
+    }
+    void TearDown() override {
+        editor.reset();
+        invoice.reset();
+        RememberedSmtpAccount() = {};
+        SetCurrentPrinter(previousPrinter_);
+        SetEmailService(previousEmail_);
+        SetDocumentOutput(previousOutput_);
+        DestroyKeptWindows();
+        EditorTest::TearDown();
+    }
+
+    // "Send by e-mail..." as the user chooses it; no box may appear.
+    void SendByEmail() {
+        ASSERT_TRUE(editor->popEmail->isEnabled());
+        TBoxAnswers boxes;
+        editor->popEmail->trigger();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+
+    std::shared_ptr<TFakeOutput> output;
+    std::shared_ptr<TStandInEmail> email;
+    std::unique_ptr<TRegularInvoice> invoice;
+    std::unique_ptr<TRegularInvoiceWnd> editor;
+    std::shared_ptr<TDocumentOutput> previousOutput_;
+    std::shared_ptr<TEmailService> previousEmail_;
+    std::shared_ptr<const TPrinterPage> previousPrinter_;
+};
+
+TEST_F(InvoiceEmail, TheWindowIsFilledFromTheSettingsAndTheInvoice) {
+    email->send = false;
+    email->values.StoreAttachment = true;
+    email->values.Sign = true;
+    email->values.SignEnabled = false;
+    email->values.Subject = "left from before";
+    email->values.Content = "old body";
+    email->values.AttachmentPath = "  " + folder_.Folder().string() + "/old/FV_1.pdf  ";
+    SendByEmail();
+    ASSERT_EQ(email->shown.size(), 1u);
+    const TSendEmailValues& shown = email->shown[0];
+    EXPECT_EQ(shown.Priority, 0);
+    EXPECT_TRUE(shown.ReturnReceipt);
+    EXPECT_EQ(shown.FontFace, "Verdana");
+    EXPECT_EQ(shown.FontSize, 11);
+    EXPECT_EQ(shown.Recipient, "stary@lipa.example");
+    EXPECT_EQ(shown.Subject, "FV/8/2026");
+    EXPECT_EQ(shown.Content, "");
+    EXPECT_TRUE(shown.SignEnabled);
+    // The user's last choices stay.
+    EXPECT_TRUE(shown.StoreAttachment);
+    EXPECT_TRUE(shown.Sign);
+    EXPECT_EQ(shown.AttachmentPath, folder_.Folder().string() + "/old/FV_8_2026_5260001246.pdf");
+    // Cancelled: nothing stored, nothing written.
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_TRUE(output->pdfMarkup.empty());
+    EXPECT_FALSE(editor->Printed);
+}
+
+TEST_F(InvoiceEmail, ThePriorityOfTheSettingsMapsToTheWindowsOption) {
+    const struct {
+        int settings;
+        int window;
+    } table[] = {{1, 0}, {2, 1}, {3, 2}, {0, 2}, {4, 2}};
+    email->send = false;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.settings);
+        email->values.Priority = 2;  // what the window held before
+        settings_.Priority = row.settings;
+        SendByEmail();
+        ASSERT_FALSE(email->shown.empty());
+        EXPECT_EQ(email->shown.back().Priority, row.window);
+    }
+}
+
+TEST_F(InvoiceEmail, TheDefaultTemplateGivesSubjectAndBodyAndABlankSubjectFallsBackToTheNumber) {
+    const struct {
+        const char* title;
+        bool marked;
+        const char* subject;
+        const char* body;
+    } table[] = {
+        {"Faktura od Hurtowni Zenit", true, "Faktura od Hurtowni Zenit", "Dzień dobry,\r\nfaktura"},
+        {"   ", true, "FV/8/2026", "Dzień dobry,\r\nfaktura"},
+        {"", true, "FV/8/2026", "Dzień dobry,\r\nfaktura"},
+        {"Faktura od Hurtowni Zenit", false, "FV/8/2026", ""},
+    };
+    email->send = false;
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.title);
+        settings_.MessageTemplates->Clear();
+        TMessageTemplate* chosen =
+            settings_.MessageTemplates->Add("Zwykła", row.title, "Dzień dobry,\r\nfaktura");
+        settings_.MessageTemplates->SetDefault(row.marked ? chosen : nullptr);
+        SendByEmail();
+        ASSERT_FALSE(email->shown.empty());
+        EXPECT_EQ(email->shown.back().Subject, row.subject);
+        EXPECT_EQ(email->shown.back().Content, row.body);
+    }
+}
+
+TEST_F(InvoiceEmail, WithoutAFolderInTheWindowTheAttachmentGoesToTheDocumentsFolder) {
+    email->send = false;
+    for (const char* held : {"", "   ", "FV_1.pdf"}) {
+        SCOPED_TRACE(held);
+        email->values.AttachmentPath = held;
+        SendByEmail();
+        ASSERT_FALSE(email->shown.empty());
+        const std::string documents =
+            QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
+        ASSERT_FALSE(documents.empty());
+        EXPECT_EQ(email->shown.back().AttachmentPath, documents + "/FV_8_2026_5260001246.pdf");
+    }
+}
+
+TEST_F(InvoiceEmail, TheTypedAddressIsStoredWithTheInvoiceAndTheSenderGetsTheAccount) {
+    email->userEdits = [](TSendEmailValues& values) {
+        values.Recipient = "  nowy@lipa.example ";
+        values.Subject = "Faktura FV/8/2026";
+        values.Content = "W załączeniu faktura.";
+        values.Priority = 2;  // the user lowered it in the window
+        values.ReturnReceipt = false;
+        values.StoreAttachment = false;
+    };
+    SendByEmail();
+    EXPECT_EQ(Utf8(invoice->GetData()->GetRecipient()->Email.GetValue()), "nowy@lipa.example");
+    ASSERT_NE(invoice->Id, 0u);
+    std::unique_ptr<TRegularInvoice> stored = LoadInvoice(invoice->Id);
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(Utf8(stored->GetData()->GetRecipient()->Email.GetValue()), "nowy@lipa.example");
+
+    ASSERT_EQ(email->sent.size(), 1u);
+    const TSentMessage& sent = email->sent[0];
+    EXPECT_EQ(sent.Login, "biuro");
+    EXPECT_EQ(sent.Password, "settings-secret");
+    EXPECT_EQ(sent.From, "biuro@zenit.example");
+    EXPECT_EQ(sent.ReplyTo, "ksiegowosc@zenit.example");
+    EXPECT_EQ(sent.DescriptiveName, "Hurtownia Zenit");
+    EXPECT_EQ(sent.Host, "smtp.zenit.example");
+    EXPECT_EQ(sent.Port, 587);
+    EXPECT_TRUE(sent.UseSSL);
+    EXPECT_EQ(sent.MailAgent, MyApp()->GetTitle());
+    EXPECT_FALSE(sent.MailAgent.empty());
+    // The window's choices are what is sent.
+    EXPECT_EQ(sent.Priority, 2);
+    EXPECT_FALSE(sent.ReturnReceipt);
+    EXPECT_EQ(sent.FontFace, "Verdana");
+    EXPECT_EQ(sent.FontSize, 11);
+    EXPECT_EQ(sent.Recipient, "  nowy@lipa.example ");
+    EXPECT_EQ(sent.Subject, "Faktura FV/8/2026");
+    // A temporary attachment reaches the recipient under the invoice's name.
+    ASSERT_EQ(sent.AttachmentPaths.size(), 1u);
+    EXPECT_EQ(sent.AttachmentPaths[0], output->pdfFileName);
+    EXPECT_EQ(sent.AttachmentNames, (std::vector<std::string>{"FV_8_2026_5260001246.pdf"}));
+    EXPECT_TRUE(output->pdfParams.ImageMode);
+    EXPECT_FALSE(output->pdfParams.AskForFile);
+    EXPECT_TRUE(editor->Printed);
+}
+
+TEST_F(InvoiceEmail, AKeptAttachmentIsWrittenWhereTheWindowSaysAndKeepsItsOwnName) {
+    const std::string kept = folder_.Folder().string() + "/faktura-dla-lipy.pdf";
+    email->userEdits = [&](TSendEmailValues& values) {
+        values.StoreAttachment = true;
+        values.AttachmentPath = kept;
+    };
+    SendByEmail();
+    ASSERT_EQ(email->sent.size(), 1u);
+    EXPECT_EQ(output->pdfFileName, kept);
+    EXPECT_EQ(email->sent[0].AttachmentPaths, (std::vector<std::string>{kept}));
+    EXPECT_TRUE(email->sent[0].AttachmentNames.empty());
+}
+
+TEST_F(InvoiceEmail, AnInvoiceWithoutPurchaserAddressGivesAnEmptyRecipient) {
+    invoice->GetData()->GetRecipient()->Email = u"";
+    email->send = false;
+    email->values.Recipient = "someone@else.example";
+    SendByEmail();
+    ASSERT_EQ(email->shown.size(), 1u);
+    EXPECT_EQ(email->shown[0].Recipient, "");
+}
+
+}  // namespace
