@@ -1,6 +1,7 @@
 #include "editors/sale_editor_wnd.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -321,6 +322,12 @@ void TSaleEditorWnd::showEvent(QShowEvent* event) {
         grid->Arrange();
     });
     SerialNoFrame->setFocus();
+}
+
+void TSaleEditorWnd::changeEvent(QEvent* event) {
+    TInvoiceBaseWnd::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        ProductsGridFrame->Arrange();
 }
 
 void TSaleEditorWnd::done(int result) {

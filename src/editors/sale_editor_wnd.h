@@ -130,6 +130,8 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     // Esc in the item grid stays there; elsewhere it discards.
     void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The grid arranges itself each time the window becomes active.
+    void changeEvent(QEvent* event) override;
     void done(int result) override;
 
     // A date without its time of day.
