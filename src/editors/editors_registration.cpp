@@ -5,6 +5,7 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/copy_headers_frame.h"
 #include "editors/correction_note_wnd.h"
+#include "editors/daily_report_wnd.h"
 #include "editors/discount_wnd.h"
 #include "editors/invoice_mode_windows.h"
 #include "editors/invoice_payments_wnd.h"
@@ -13,9 +14,11 @@
 #include "editors/payment_receipt_wnd.h"
 #include "editors/payment_wnd.h"
 #include "editors/print_payment_docs_wnd.h"
+#include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/remittance_wnd.h"
 #include "editors/rr_dialogs.h"
+#include "editors/rr_invoice_wnd.h"
 #include "editors/seq_no_templates_wnd.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/window_registry.h"
@@ -63,4 +66,7 @@ void RegisterEditorWindows() {
     Register<TPaymentWnd>("TPaymentWnd");
     Register<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
     RegisterCorrectionEditors();
+    Register<TReceiptWnd>("TReceiptWnd");
+    Register<TDailyReportWnd>("TDailyReportWnd");
+    Register<TRRInvoiceWnd>("TRRInvoiceWnd");
 }

@@ -538,8 +538,10 @@ void TProductsGridFrame::PlaceControls() {
     const int summaryTop = height() - summary.height();
     LSummary->setGeometry(width() - summary.width() - 4, summaryTop, summary.width(),
                           summary.height());
-    int buttonsTop = summaryTop;
-    int gridBottom = summaryTop - gap;
+    // A one-line summary is lower than the buttons beside it: the row keeps
+    // the buttons' height inside the frame.
+    int buttonsTop = std::min(summaryTop, height() - buttonHeight);
+    int gridBottom = buttonsTop - gap;
     if (!CBFlagZeroRate->isHidden()) {
         const int checkTop = summaryTop - checkHeight - buttonHeight;
         CBFlagZeroRate->setGeometry(0, std::max(0, checkTop), CBFlagZeroRate->sizeHint().width(),

@@ -1,0 +1,285 @@
+#include "editors/rr_invoice_wnd.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "editors/invoice_remarks_wnd.h"
+#include "editors/issuer_frame.h"
+#include "editors/payment_frame.h"
+#include "editors/products_grid_frame.h"
+#include "editors/rr_dialogs.h"
+#include "editors/serial_no_frame.h"
+#include "framework/objects/column_sets.h"
+#include "lists/customer_frame.h"
+#include "model/customer.h"
+#include "model/item_line.h"
+#include "model/rr_invoice.h"
+#include "shell/date_frame.h"
+#include "shell/dialog_support.h"
+#include "shell/message_boxes.h"
+
+namespace {
+
+TRRAdvancedWnd* RRAdvancedWnd() {
+    return KeptWindow<TRRAdvancedWnd>("TRRAdvancedWnd");
+}
+
+// The customer frame's party modes.
+constexpr uint8_t kPurchaserMode = 0;
+constexpr uint8_t kSupplierMode = 2;
+
+bool PrintedByPurchaser(const TBasicInvoice& document) {
+    return document.GetData()->PrintedBy.GetValue() == kPrintedByPurchaser;
+}
+
+QString Trimmed(const std::u16string& text) {
+    return QString::fromStdU16String(text).trimmed();
+}
+
+}  // namespace
+
+TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent)
+    : TSaleEditorWnd("RRINVOICEWND", "GBInvoice", ObjectType::kRRInvoice, parent) {
+    setObjectName("RRInvoiceWnd");
+    // 860 x 760 at 120 pixels per inch.
+    setMinimumSize(688, 608);
+    // The supplier's identity data make the party row tall; the grid keeps
+    // room for its lines below it.
+    resize(1100, 820);
+    AddPartyGroups();
+
+    LDateOfTransaction = new QLabel(GBHead);
+    LDateOfTransaction->setObjectName("LDateOfTransaction");
+    DateOfTransactionFrame = new TTDateFrame(GBHead);
+    DateOfTransactionFrame->setObjectName("DateOfTransactionFrame");
+    HeadLayout->addWidget(LDateOfIssue, 0, 0);
+    HeadLayout->addWidget(IssueDateFrame, 0, 1);
+    HeadLayout->addWidget(LDateOfTransaction, 1, 0);
+    HeadLayout->addWidget(DateOfTransactionFrame, 1, 1);
+    HeadLayout->addWidget(LSerialNo, 2, 0);
+    HeadLayout->addWidget(SerialNoFrame, 2, 1);
+    HeadLayout->addWidget(BAdvanced, 3, 1);
+    HeadLayout->setRowStretch(4, 1);
+
+    auto* body = new QGridLayout(Body);
+    body->setContentsMargins(8, 8, 8, 4);
+    auto* firstColumn = new QVBoxLayout;
+    firstColumn->addWidget(GBHead);
+    firstColumn->addWidget(GBPayment);
+    body->addLayout(firstColumn, 0, 0);
+    body->addWidget(GBIssuer, 0, 1);
+    body->addWidget(GBRecipient, 0, 2);
+    body->addWidget(GBItems, 1, 0, 1, 3);
+    for (int column = 0; column < 3; ++column)
+        body->setColumnStretch(column, 1);
+    body->setRowStretch(1, 1);
+
+    setTabOrder(IssueDateFrame, DateOfTransactionFrame);
+    setTabOrder(DateOfTransactionFrame, SerialNoFrame);
+    setTabOrder(SerialNoFrame, BAdvanced);
+    setTabOrder(BAdvanced, PaymentFrame);
+    setTabOrder(PaymentFrame, EAgreement);
+    setTabOrder(EAgreement, IssuerFrame);
+    setTabOrder(IssuerFrame, PurchaserFrame);
+    setTabOrder(PurchaserFrame, ProductsGridFrame);
+    setTabOrder(ProductsGridFrame, CBDelayedOwnership);
+    OnShellLoaded();
+}
+
+void TRRInvoiceWnd::OnShellLoaded() {
+    TSaleEditorWnd::OnShellLoaded();
+    LDateOfTransaction->setText(Text("LDateOfTransaction"));
+    if (Document != nullptr)
+        UpdateVisibility();
+    else {
+        GBIssuer->setTitle(Text("Purchaser"));
+        GBRecipient->setTitle(Text("Supplier"));
+    }
+}
+
+TRRInvoice* TRRInvoiceWnd::Invoice() const {
+    return static_cast<TRRInvoice*>(Document);
+}
+
+bool TRRInvoiceWnd::SetDocument(TBasicDataObject* object) {
+    Document = dynamic_cast<TRRInvoice*>(object);
+    return Document != nullptr;
+}
+
+void TRRInvoiceWnd::LoadControls(bool first) {
+    if (Document == nullptr)
+        return;
+    TRRInvoice& invoice = *Invoice();
+    LoadHeadControls();
+    DateOfTransactionFrame->SetDate(invoice.GetSaleData()->SaleDate.GetValue());
+    TRRAdvancedWnd* advanced = RRAdvancedWnd();
+    advanced->Invoice = &invoice;
+    if (first)
+        advanced->LoadPrintDefaults();
+    // The frame's mode first, so that it loads the fields of that mode.
+    UpdateVisibility();
+    LoadPartyControls(invoice);
+    ProductsGridFrame->SetObjectList(invoice.GetRecords());
+    ProductsGridFrame->Rebuild();
+    if (first)
+        KeptWindow<TInvoiceRemarksWnd>("TInvoiceRemarksWnd")->LoadPhrases();
+    UpdateVisibility();
+}
+
+void TRRInvoiceWnd::UpdateVisibility() {
+    if (Document == nullptr)
+        return;
+    const bool byPurchaser = PrintedByPurchaser(*Document);
+    GBIssuer->setTitle(Text(byPurchaser ? "Purchaser" : "Supplier"));
+    GBRecipient->setTitle(Text(byPurchaser ? "Supplier" : "Purchaser"));
+    const uint8_t mode = byPurchaser ? kSupplierMode : kPurchaserMode;
+    if (PurchaserFrame->PartyMode != mode)
+        PurchaserFrame->SetPartyMode(mode);
+    UpdateDelayedOwnership();
+}
+
+bool TRRInvoiceWnd::ValidateObject(bool accepting) {
+    if (Document == nullptr)
+        return false;
+    TRRInvoice& invoice = *Invoice();
+    StoreHeadControls();
+    invoice.GetSaleData()->SaleDate = DayOf(DateOfTransactionFrame->GetDate());
+    StorePartyControls(invoice);
+    ProductsGridFrame->StoreRows(accepting);
+
+    if (accepting) {
+        if (!ConfirmBlanks(invoice.CheckBlanks(),
+                           {{kBlankPurchaser, "PurchaserBlanksPrompt", "PurchaserBlanksWarn"},
+                            {kBlankSupplier, "SupplierBlanksPrompt", "SupplierBlanksWarn"},
+                            {kBlankLines, "ProductsBlanksPrompt", "ProductsBlanksWarn"}}))
+            return false;
+    } else if (FQuietCopy) {
+        return true;
+    }
+    return ConfirmIdentifiers();
+}
+
+bool TRRInvoiceWnd::ConfirmIdentifiers() {
+    TRRInvoice& invoice = *Invoice();
+    if (PrintedByPurchaser(invoice)) {
+        const TCustomer* supplier = invoice.GetSupplier();
+        if (supplier == nullptr)
+            return true;
+        if (!ConfirmVatId(Trimmed(supplier->VatId.GetValue()), Text("InvalidSupplierNIPPrompt")))
+            return false;
+        return ConfirmPesel(Trimmed(supplier->Pesel.GetValue()),
+                            Text("InvalidSupplierPESELPrompt"));
+    }
+    const TCustomer* purchaser = invoice.GetPurchaser();
+    if (purchaser == nullptr)
+        return true;
+    return ConfirmVatId(Trimmed(purchaser->VatId.GetValue()), Text("InvalidPurchaserNIPPrompt"));
+}
+
+void TRRInvoiceWnd::Print(bool saveFirst, bool reopen) {
+    FQuietCopy = saveFirst;
+    try {
+        TSaleEditorWnd::Print(saveFirst, reopen);
+    } catch (...) {
+        FQuietCopy = false;
+        throw;
+    }
+    FQuietCopy = false;
+}
+
+void TRRInvoiceWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sign, bool email) {
+    FQuietCopy = saveFirst;
+    try {
+        TSaleEditorWnd::DoPDF(saveFirst, reopen, imageMode, sign, email);
+    } catch (...) {
+        FQuietCopy = false;
+        throw;
+    }
+    FQuietCopy = false;
+}
+
+void TRRInvoiceWnd::AutoSaveToDictionaries() {
+    if (Document == nullptr)
+        return;
+    try {
+        TRRInvoice& invoice = *Invoice();
+        TCustomer* recipient = invoice.GetRecipient();
+        TSmartColsRange columns;
+        for (uint32_t column : {422u, 423u, 424u, 427u})
+            columns.Include(column);
+        if (PrintedByPurchaser(invoice) && recipient != nullptr) {
+            // The recipient is the farmer: his account and category, and
+            // for a natural person the identity document, tell him apart.
+            columns.Include(429);
+            columns.Include(436);
+            if (recipient->Category.GetValue() == kFarmerCategory)
+                for (uint32_t column : {432u, 433u, 434u, 435u})
+                    columns.Include(column);
+        }
+        if (invoice.GetInvoiceData()->DiscountType.GetValue() == kDiscountCustomer)
+            columns.Include(437);
+        SaveCustomerToDictionary(recipient, columns);
+        SaveProductsToDictionary(invoice.GetRecords(), {462, 463, 464, 466, 467, 468, 469, 470});
+    } catch (const std::exception&) {
+        // A party or product that did not reach its list never fails the
+        // document.
+    }
+}
+
+void TRRInvoiceWnd::ApplyCalculationMode(int mode) {
+    if (Document != nullptr && Invoice()->GetRecords() != nullptr)
+        Invoice()->GetRecords()->SetCalcBasis(static_cast<uint32_t>(mode));
+}
+
+bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
+    auto* invoice = dynamic_cast<TRRInvoice*>(&document);
+    if (invoice == nullptr || invoice->GetInvoiceData() == nullptr)
+        return false;
+    TRRAdvancedWnd* dialog = RRAdvancedWnd();
+    dialog->Invoice = invoice;
+    dialog->LoadFromDocument();
+    const uint32_t mode = invoice->GetInvoiceData()->CalcMode.GetValue();
+    if (ExecOver(*dialog, this) != QDialog::Accepted)
+        return false;
+    dialog->StoreToDocument();
+    const uint32_t newMode = invoice->GetInvoiceData()->CalcMode.GetValue();
+    if (newMode != mode) {
+        // Mixed calculation keeps the values the lines have.
+        if (newMode == 1 || newMode == 2)
+            ApplyCalculationMode(static_cast<int>(newMode));
+        ProductsGridFrame->Rebuild();
+    }
+    // Who makes the invoice out may have changed: the captions, the frame's
+    // mode and the issuer's block follow at once.
+    IssuerFrame->Redraw();
+    UpdateVisibility();
+    UpdateCaption();
+    return true;
+}
+
+int TRRInvoiceWnd::GetCopyHeaders() {
+    return RRAdvancedWnd()->GetCopyHeaders();
+}
+
+int TRRInvoiceWnd::GetCopyCount() {
+    return RRAdvancedWnd()->GetCopyCount();
+}
+
+void TRRInvoiceWnd::SlipEdited(TBasicInvoice&) {
+    PurchaserFrame->LoadFromCustomer();
+}
+
+void TRRInvoiceWnd::SlipCreated(TBasicInvoice&) {
+    PurchaserFrame->LoadFromCustomer();
+}
+
+void TRRInvoiceWnd::Unbind() {
+    if (RRAdvancedWnd()->Invoice == Document)
+        RRAdvancedWnd()->Invoice = nullptr;
+    TSaleEditorWnd::Unbind();
+}

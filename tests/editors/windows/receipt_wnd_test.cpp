@@ -1,0 +1,280 @@
+// The receipt editor driven as a user drives it: the duplicate's date and
+// the delayed-ownership box shown or hidden but always stored, the order of
+// the blank-data questions and the tax-id question, nothing asked when the
+// controls are only copied, what goes to the customer and product lists,
+// Esc in the grid, and a whole new receipt from the new-document service to
+// the stored record.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "dictionary_recorder.h"
+#include "editor_fixture.h"
+#include "editors/editors_registration.h"
+#include "editors/payment_frame.h"
+#include "editors/products_grid_frame.h"
+#include "editors/receipt_wnd.h"
+#include "editors/serial_no_frame.h"
+#include "lists/customer_frame.h"
+#include "model/customer.h"
+#include "model/receipt.h"
+#include "sale_document_builders.h"
+#include "shell/date_frame.h"
+#include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+using TRecordingReceiptWnd = TDictionaryRecorder<TReceiptWnd>;
+
+class ReceiptWnd : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        editor = std::make_unique<TRecordingReceiptWnd>();
+    }
+    void TearDown() override {
+        editor.reset();
+        EditorTest::TearDown();
+    }
+
+    // The editor on the caller's receipt (mode 2), its number typed in.
+    void Open(TReceipt& receipt) {
+        editor->GivenObject = &receipt;
+        editor->StoredId = 0;
+        editor->SetMode(2);
+        editor->SerialNoFrame->ESerialNo->setText(
+            QString::fromStdU16String(receipt.GetData()->Number.GetValue()));
+    }
+
+    std::unique_ptr<TRecordingReceiptWnd> editor;
+};
+
+TEST_F(ReceiptWnd, TheDuplicatesDateIsShownForADuplicateOnlyAndStoredEitherWay) {
+    for (bool duplicate : {true, false}) {
+        SCOPED_TRACE(duplicate);
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/1/2026");
+        receipt->GetData()->Duplicate = duplicate;
+        receipt->GetData()->DuplicateDate = kToday - 5;
+        Open(*receipt);
+        EXPECT_EQ(editor->DuplicateFrame->GetDate(), kToday - 5);
+        EXPECT_EQ(editor->DuplicateFrame->isHidden(), !duplicate);
+        EXPECT_EQ(editor->LDuplicate->isHidden(), !duplicate);
+        editor->DuplicateFrame->SetDate(kToday - 1 + 0.5);
+        TBoxAnswers boxes;
+        ASSERT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(receipt->GetData()->DuplicateDate.GetValue(), kToday - 1);
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
+TEST_F(ReceiptWnd, TheDelayedOwnershipBoxIsOfferedForCashAndTransferOnlyAndAlwaysStored) {
+    for (uint32_t mode = 0; mode <= 7; ++mode) {
+        SCOPED_TRACE(mode);
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/2/2026");
+        receipt->GetPaymentTerms()->Mode = mode;
+        receipt->GetSaleData()->DelayedOwnershipTransfer = false;
+        Open(*receipt);
+        EXPECT_EQ(editor->CBDelayedOwnership->isHidden(), mode > 1);
+        editor->CBDelayedOwnership->setChecked(true);
+        ASSERT_TRUE(editor->ValidateObject(false));
+        EXPECT_TRUE(receipt->GetSaleData()->DelayedOwnershipTransfer.GetValue());
+    }
+}
+
+TEST_F(ReceiptWnd, AnotherPaymentModeShowsOrHidesTheBoxAtOnce) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/3/2026");
+    Open(*receipt);
+    EXPECT_TRUE(editor->CBDelayedOwnership->isHidden());
+    editor->PaymentFrame->SetPaymentMode(1);
+    emit editor->PaymentFrame->ModeChanged();
+    EXPECT_FALSE(editor->CBDelayedOwnership->isHidden());
+    EXPECT_EQ(receipt->GetPaymentTerms()->Mode.GetValue(), 1u);
+}
+
+TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/4/2026");
+    receipt->GetData()->GetRecipient()->Address = u"";
+    receipt->GetData()->GetIssuer()->VatId = u"";
+    receipt->GetData()->GetRecipient()->VatId = u"1234567890";
+    static_cast<TReceiptRecord*>(receipt->GetRecords()->GetActiveItem(0))->GetProduct()->Unit = u"";
+    Open(*receipt);
+    {
+        TBoxAnswers boxes;  // Yes to everything
+        EXPECT_TRUE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{
+                      "Purchaser's data lack some obligatory items. Continue anyway?",
+                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "List of sold products lacks some obligatory data. Continue anyway?",
+                      "Purchaser's VAT ID seems to be incorrect. Continue anyway?"}));
+    }
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
+        EXPECT_FALSE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts.size(), 2u);
+    }
+    {
+        TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::Yes, QMessageBox::Yes, QMessageBox::No});
+        EXPECT_FALSE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts.size(), 4u);
+    }
+    editor->OutputRequested = true;
+    {
+        TBoxAnswers boxes;
+        EXPECT_FALSE(editor->ValidateObject(true));
+        EXPECT_EQ(boxes.texts,
+                  (std::vector<std::string>{"Purchaser's data lack some obligatory items."}));
+    }
+    ExpectMissingNumberRefused(*editor);
+}
+
+TEST_F(ReceiptWnd, AnEmptyOrValidTaxIdPassesWithoutAQuestion) {
+    for (const char16_t* vatId : {u"", u"  ", u"526-000-12-46", u"DE123456789"}) {
+        SCOPED_TRACE(Utf8(vatId));
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/5/2026");
+        receipt->GetData()->GetRecipient()->VatId = vatId;
+        Open(*receipt);
+        TBoxAnswers boxes({QMessageBox::No});
+        EXPECT_TRUE(editor->ValidateObject(true));
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
+TEST_F(ReceiptWnd, OnlyCopyingTheControlsAsksNothing) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"");
+    receipt->GetData()->GetRecipient()->Address = u"";
+    receipt->GetData()->GetRecipient()->VatId = u"123";
+    receipt->GetData()->GetIssuer()->Name = u"";
+    Open(*receipt);
+    editor->EAgreement->setText("  umowa 7/2026  ");
+    TBoxAnswers boxes({QMessageBox::No});
+    EXPECT_TRUE(editor->ValidateObject(false));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_EQ(Utf8(receipt->GetData()->Agreement.GetValue()), "umowa 7/2026");
+}
+
+TEST_F(ReceiptWnd, TheListsGetAPurchaserWithAnAddressAndTheReceiptsProductColumns) {
+    const struct {
+        const char16_t* address;
+        uint32_t discountType;
+        int customers;
+        bool customerDiscount;
+        bool productDiscount;
+    } table[] = {{u"Rynek 1, Kraków", 1, 1, true, false},
+                 {u"Rynek 1, Kraków", 3, 1, false, true},
+                 {u"", 0, 0, false, false}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.discountType);
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/6/2026");
+        receipt->GetData()->GetRecipient()->Address = row.address;
+        receipt->GetInvoiceData()->DiscountType = row.discountType;
+        Open(*receipt);
+        editor->saved.clear();
+        editor->AutoSaveToDictionaries();
+        const auto customers = editor->Of(ObjectType::kCustomer);
+        ASSERT_EQ(static_cast<int>(customers.size()), row.customers);
+        for (const auto& customer : customers) {
+            for (uint32_t column : {422u, 423u, 424u, 427u, 429u})
+                EXPECT_TRUE(customer.columns.Contains(column)) << column;
+            EXPECT_EQ(customer.columns.Contains(437), row.customerDiscount);
+        }
+        const auto products = editor->Of(ObjectType::kProduct);
+        ASSERT_EQ(products.size(), 2u);
+        for (uint32_t column : {462u, 464u, 466u, 467u, 469u, 470u})
+            EXPECT_TRUE(products[0].columns.Contains(column)) << column;
+        EXPECT_FALSE(products[0].columns.Contains(463));
+        EXPECT_FALSE(products[0].columns.Contains(468));
+        EXPECT_EQ(products[0].columns.Contains(465), row.productDiscount);
+    }
+}
+
+TEST_F(ReceiptWnd, APurchaserWithoutAnAddressNeverReachesTheCustomerList) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/7/2026");
+    receipt->GetData()->GetRecipient()->Address = u"";
+    Open(*receipt);
+    TBoxAnswers boxes;
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_TRUE(editor->Of(ObjectType::kCustomer).empty());
+    EXPECT_EQ(editor->Of(ObjectType::kProduct).size(), 2u);
+}
+
+TEST_F(ReceiptWnd, EscInTheItemGridDoesNotCloseTheWindowEscElsewhereDoes) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/8/2026");
+    Open(*receipt);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    editor->ProductsGridFrame->setFocus();
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_TRUE(focused != nullptr && editor->ProductsGridFrame->isAncestorOf(focused));
+    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
+    QTest::keyClick(focused, Qt::Key_Escape);
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->EAgreement->setFocus();
+    TBoxAnswers boxes;
+    QTest::keyClick(editor->EAgreement, Qt::Key_Escape);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(editor->result(), QDialog::Rejected);
+    // The caller's receipt is the caller's again.
+    EXPECT_EQ(editor->GetDocument(), nullptr);
+}
+
+TEST_F(ReceiptWnd, ANewIssueDateIsWrittenAtOnceWithoutTheTimeOfDay) {
+    std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/9/2026");
+    Open(*receipt);
+    const TDateTime vatDate = receipt->GetInvoiceData()->VatDate.GetValue();
+    editor->IssueDateFrame->SetDate(kToday + 2 + 0.75);
+    editor->IssueDateFrame->OnChange(*editor->IssueDateFrame);
+    EXPECT_EQ(receipt->GetData()->IssueDate.GetValue(), kToday + 2);
+    EXPECT_EQ(receipt->GetInvoiceData()->VatDate.GetValue(), vatDate);
+}
+
+TEST_F(ReceiptWnd, ANewReceiptFromTheServiceIsWrittenSavedAndReadBack) {
+    RegisterEditorWindows();
+    TReceiptWnd* shown = nullptr;
+    WhenModalShows([&](QWidget* window) {
+        shown = dynamic_cast<TReceiptWnd*>(window);
+        if (shown == nullptr)
+            return;
+        shown->SerialNoFrame->ESerialNo->setText("PA/77/2026");
+        shown->PurchaserFrame->EName->setText(QString::fromUtf8("Jan Kowalski"));
+        shown->PurchaserFrame->MAddress->setPlainText(QString::fromUtf8("Rynek 1, Kraków"));
+        shown->EAgreement->setText("zam. 12");
+        auto* receipt = static_cast<TReceipt*>(shown->GetDocument());
+        auto* line = static_cast<TReceiptRecord*>(receipt->GetRecords()->GetActiveItem(0));
+        line->GetProduct()->Name = u"Kawa ziarnista";
+        line->GetProduct()->Unit = u"kg";
+        line->GetProduct()->TaxRate = 5.0;
+        line->SetPrice(123456);  // 12.3456
+        line->GetProduct()->PriceDecimals = 4;
+        line->GetQuantity()->Quantity = 2.5;
+        shown->ProductsGridFrame->Rebuild();
+        SaveScreenshot(shown, "receipt_wnd_new");
+        TBoxAnswers boxes;
+        QTest::mouseClick(shown->BSave, Qt::LeftButton);
+    });
+    int kind = 7;
+    const uint32_t id = NewSaleDocument(kind, false, nullptr, nullptr, nullptr);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(id, 0u);
+    auto stored = std::unique_ptr<TReceipt>(
+        static_cast<TReceipt*>(CreateDataObject(ObjectType::kReceipt, false).release()));
+    stored->Id = id;
+    stored->Load(0);
+    EXPECT_EQ(Utf8(stored->GetData()->Number.GetValue()), "PA/77/2026");
+    EXPECT_EQ(stored->GetData()->Kind.GetValue(), 7u);
+    EXPECT_EQ(Utf8(stored->GetData()->Agreement.GetValue()), "zam. 12");
+    EXPECT_EQ(Utf8(stored->GetData()->GetRecipient()->Name.GetValue()), "Jan Kowalski");
+    ASSERT_EQ(stored->GetRecords()->GetActiveCount(), 1);
+    // 2.5 x 12.3456 = 30.864 -> 30.86.
+    EXPECT_EQ(stored->GetGrossValue(), 308600);
+}
+
+}  // namespace
