@@ -5,6 +5,8 @@
 #include "registers/currencies_list_wnd.h"
 #include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
+#include "registers/invoices_list_payments_wnd.h"
+#include "registers/invoices_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/window_registry.h"
@@ -16,4 +18,7 @@ void RegisterRegisterWindows() {
     RegisterWindow("TUpdateCurrencyRatesWnd",
                    [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
     RegisterWindow("TCurrenciesListWnd", [] { return std::make_unique<TCurrenciesListWnd>(); });
+    RegisterWindow("TInvoicesListPaymentsWnd",
+                   [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
+    RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TInvoicesListWnd>(); });
 }
