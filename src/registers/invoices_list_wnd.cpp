@@ -714,6 +714,9 @@ void TInvoicesListWnd::UpdateActionStates() {
     const int shown = GetKind();
     AMakeFullyPaid->setEnabled(count >= 1 && Settings().ShowPaymentTerms && shown != 4 &&
                                shown != 10);
+    // A kind whose editor is not built yet cannot be created here.
+    for (const TNewAction& entry : NewActions)
+        entry.Action->setEnabled(IsDocumentEditorRegistered(entry.Kind));
     // Printing and saving documents in batches is not built yet.
     for (QAction* action : BatchActions)
         action->setEnabled(false);

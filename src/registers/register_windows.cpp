@@ -2,9 +2,11 @@
 
 #include <memory>
 
+#include "lists/print_report_format_wnd.h"
 #include "registers/currencies_list_wnd.h"
 #include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
+#include "registers/documents_report_wnds.h"
 #include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/products_list_wnd.h"
@@ -21,4 +23,10 @@ void RegisterRegisterWindows() {
     RegisterWindow("TInvoicesListPaymentsWnd",
                    [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TInvoicesListWnd>(); });
+    RegisterWindow("TPrintDocumentsReportWnd", [] {
+        return std::make_unique<TPrintDocumentsReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));
+    });
+    RegisterWindow("TDocumentsHtmlReportWnd",
+                   [] { return std::make_unique<TDocumentsHtmlReportWnd>(); });
 }

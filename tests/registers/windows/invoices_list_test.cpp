@@ -20,9 +20,13 @@
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
 #include "framework/network/reply.h"
+#include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
 #include "lists/list_month_filter_wnd.h"
+#include "lists/report_dialog_registration.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "model/base_document.h"
@@ -33,6 +37,7 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "polish_separators.h"
+#include "registers/documents_report_wnds.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
 #include "registers/invoices_list_payments_wnd.h"
@@ -78,6 +83,7 @@ class InvoicesListTest : public ListWindowTest {
     void SetUp() override {
         ListWindowTest::SetUp();
         storage->LoadDefaultCurrencies();
+        RegisterReportDialogs();
         RegisterRegisterWindows();
         for (const auto& [className, typeId] : kDocumentEditors) {
             const uint32_t type = typeId;
@@ -691,6 +697,59 @@ TEST_F(InvoicesListTest, OverduePaymentsAreRedFromTheSetNumberOfDays) {
     Settings().HilightOverdue = false;
     Settings().PaymentOverdue = 2;
     EXPECT_EQ(penOf(164, QStyle::State_None), GetInvoiceTypeColor(1));
+}
+
+TEST_F(InvoicesListTest, ReportSumsRowIsTheExactMoneyTotalAndFollowsTheSummaryBox) {
+    auto list = Open(1);
+    // 100,000 VAT invoices of two-decimal amounts, every tenth number twice.
+    auto result = std::make_unique<TSelectResult>();
+    const std::pair<uint32_t, uint32_t> columns[] = {{12, 3}, {151, 3}, {93, 6},
+                                                     {94, 8}, {275, 5}, {326, 12}};
+    for (const auto& [field, type] : columns) {
+        result->ColumnIds.push_back(field);
+        result->ColumnTypes.push_back(type);
+        result->ColumnAliases.push_back(u"c" + textconv::Utf8ToUtf16(std::to_string(field)));
+    }
+    Money expected = 0;
+    for (int i = 0; i < 100000; ++i) {
+        TSelectRecord* record = result->AddRecord();
+        const Money amount = static_cast<Money>((i * 7919) % 100000) * 100 + 1700;
+        const bool repeated = i % 10 == 9;  // shares its number with the row before
+        if (!repeated)
+            expected += amount;
+        record->AddField(u"15");
+        record->AddField(textconv::Utf8ToUtf16(std::to_string(i + 1)));
+        record->AddField(textconv::Utf8ToUtf16("FV/" + std::to_string(repeated ? i - 1 : i)));
+        record->AddField(u"2024-03-05");
+        record->AddField(textconv::Utf8ToUtf16(MoneyToCanonicalText(amount)));
+        record->AddField(u"PLN");
+    }
+    list->Query->Result = std::move(result);
+    list->SelectResultFrame->ShowResult();
+    ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 100000);
+
+    TDocumentsHtmlReportWnd html;
+    html.SetAddSummary(true);
+    list->PrepareReportWnd(html);
+    EXPECT_EQ(html.GetReportTitle().toStdString(), "Saved VAT invoices");
+    std::vector<std::string> cells;
+    ASSERT_TRUE(list->AppendSummaryRow(cells, false, {93, 275, 326}, tsHTML));
+    EXPECT_EQ(cells, (std::vector<std::string>{"", FormatCurrencyValue(expected, 2, true), ""}));
+    EXPECT_EQ(list->ColumnMoneyTotal(275, false), expected);
+
+    // Without the box, and from a dialog that has none, no sums row.
+    html.SetAddSummary(false);
+    cells.clear();
+    EXPECT_FALSE(list->AppendSummaryRow(cells, false, {93, 275, 326}, tsHTML));
+    TPrintDocumentsReportWnd print;
+    print.SetAddSummary(true);
+    list->PrepareReportWnd(print);
+    EXPECT_TRUE(list->AppendSummaryRow(cells, false, {275}, tsDocRender));
+    TXlsReportWnd xls;
+    list->PrepareReportWnd(xls);
+    cells.clear();
+    EXPECT_FALSE(list->AppendSummaryRow(cells, false, {275}, tsXLS));
+    EXPECT_TRUE(cells.empty());
 }
 
 // --- Kind combo, payment options, closing ---
