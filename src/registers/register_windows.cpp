@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "lists/print_report_format_wnd.h"
+#include "registers/batch_docs_wnds.h"
 #include "registers/currencies_list_wnd.h"
 #include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
@@ -29,4 +30,7 @@ void RegisterRegisterWindows() {
     });
     RegisterWindow("TDocumentsHtmlReportWnd",
                    [] { return std::make_unique<TDocumentsHtmlReportWnd>(); });
+    RegisterWindow("TPrintDocsWnd", [] { return std::make_unique<TPrintDocsWnd>(); });
+    RegisterWindow("TSaveDocsWnd", [] { return std::make_unique<TSaveDocsWnd>(); });
+    RegisterWindow("TBrowseFoldersWnd", [] { return std::make_unique<TBrowseFoldersWnd>(); });
 }
