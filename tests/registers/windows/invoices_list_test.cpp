@@ -26,9 +26,9 @@
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
 #include "lists/list_month_filter_wnd.h"
-#include "lists/report_dialog_registration.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
+#include "lists/report_dialog_registration.h"
 #include "model/base_document.h"
 #include "model/correction_note.h"
 #include "model/payment.h"
@@ -532,6 +532,22 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     EXPECT_NE(AllMessages().find("The store is locked."), std::string::npos);
     EXPECT_EQ(refusing.WithAction(8).size(), 2u);  // the third was not tried
     SetDBServer(recorder.get());
+}
+
+TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-06");
+    // A folder where the data file should be: the write cannot replace it.
+    std::filesystem::remove(DataFile());
+    std::filesystem::create_directory(DataFile());
+    auto list = Open(1);
+    SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
+    AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    list->DeleteSelected();
+    EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
+    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_NE(AllMessages().find(DataFile()), std::string::npos) << AllMessages();
+    std::filesystem::remove_all(DataFile());
 }
 
 TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneRequest) {
