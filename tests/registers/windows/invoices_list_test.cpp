@@ -43,6 +43,8 @@
 #include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_manager.h"
@@ -835,9 +837,9 @@ TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
         int after;
     };
     const Case cases[] = {
-        {TPanelPeriodFilterWnd::kPastQuarter, 1, 2},
-        {TPanelPeriodFilterWnd::kCurrentMonth, 2, 1},
-        {TPanelPeriodFilterWnd::kCurrentYear, 2, 2},
+        {TPanelPeriodFilterWnd::kPastQuarter, 1, 2}, {TPanelPeriodFilterWnd::kCurrentMonth, 2, 1},
+        {TPanelPeriodFilterWnd::kCurrentYear, 2, 2}, {TPanelPeriodFilterWnd::kYearNode, 1, 1},
+        {TPanelPeriodFilterWnd::kMonthNode, 2, 1},   {TPanelPeriodFilterWnd::kQuarterNode, 1, 2},
     };
     for (const Case& c : cases) {
         Settings().TaxationPeriod = c.before;
@@ -855,6 +857,51 @@ TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
     EXPECT_FALSE(busy->close());
     busy->Busy = false;
     EXPECT_TRUE(busy->close());
+}
+
+TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActionsInOrder) {
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    const bool hint = Settings().ContextMenusHint;
+    Settings().ContextMenusHint = true;
+    auto list = Open(1);
+    list->show();
+    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    bool hintShown = false;
+    WhenModalShows([&](QWidget* modal) {
+        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    list->BMenu->click();
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(list->PopupMenu->isVisible());
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    Settings().ContextMenusHint = hint;
+
+    auto names = [](const QMenu* menu) {
+        std::vector<std::string> entries;
+        for (const QAction* action : menu->actions())
+            entries.push_back(action->isSeparator() ? "-"
+                              : action->menu() != nullptr
+                                  ? action->menu()->objectName().toStdString()
+                                  : action->objectName().toStdString());
+        return entries;
+    };
+    EXPECT_EQ(names(list->PopupMenu),
+              (std::vector<std::string>{
+                  "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
+                  "AMakeFullyPaid", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
+                  "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
+    EXPECT_EQ(names(list->PopupNew),
+              (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
+                                        "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",
+                                        "ANewInternal", "-", "ANewProForma"}));
+    EXPECT_EQ(names(list->popSaveReportAs),
+              (std::vector<std::string>{"APdf", "AHtml", "AXls", "ACsv"}));
 }
 
 TEST_F(InvoicesListTest, ScreenshotsOfBothViews) {
