@@ -129,6 +129,7 @@ bool TInvoicesListWnd::RowsShareCurrency(bool selectedOnly) const {
 void TInvoicesListWnd::RebuildSumExclusions() {
     FNumberOfRow.clear();
     FCounted.clear();
+    FSumIndexStale = false;
     const TSelectResult* result = Query->Result.get();
     const int column = result != nullptr ? result->IndexOfColumn(kNumberField) : -1;
     if (column < 0)

@@ -335,7 +335,6 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
     Query->SetOrderMode(TSelectQuery::kOrderNone);
-    Query->OnBeforeExecute = nullptr;
     frame->SetPopupMenu(PopupMenu);
     frame->IdField = kIdField;
     frame->ShowIdColumn = false;
@@ -353,10 +352,14 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     frame->OnFormatCell = [this](TSelectResultFrame&, TSelectResult& result, int record, int column,
                                  bool& format) { FormatCell(result, record, column, format); };
     frame->OnSelectionChanged = [this](TSelectResultFrame&) { OnSelectionChanged(); };
-    frame->OnListChanged = [this](TSelectResultFrame&) { Guarded([&] { UpdateCaption(); }); };
+    frame->OnListChanged = [this](TSelectResultFrame&) {
+        FSumIndexStale = true;
+        Guarded([&] { UpdateCaption(); });
+    };
     frame->OnSumsAllowed = [this](TSelectResultFrame&, bool& allowed) {
         allowed = RowsShareCurrency(true);
-        if (allowed)
+        // The rows' numbers change only with the rows themselves.
+        if (allowed && FSumIndexStale)
             RebuildSumExclusions();
     };
     frame->OnSumColumn = [this](TSelectResultFrame&, uint32_t, bool&) { PrepareSums(); };

@@ -192,4 +192,6 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // number was already counted in the current column.
     std::unordered_map<const TSelectRecord*, uint32_t> FNumberOfRow;
     std::vector<char> FCounted;
+    // The rows changed since RebuildSumExclusions.
+    bool FSumIndexStale = true;
 };

@@ -531,7 +531,8 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
     EXPECT_EQ(RequestSaleDocumentCount(), 2);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
-    EXPECT_NE(AllMessages().find("The store is locked."), std::string::npos);
+    ASSERT_EQ(shownBoxes.size(), 2u);
+    EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
     EXPECT_EQ(refusing.WithAction(8).size(), 2u);  // the third was not tried
     SetDBServer(recorder.get());
 }
@@ -544,7 +545,7 @@ TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {
     std::filesystem::create_directory(DataFile());
     auto list = Open(1);
     SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
-    AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    AnswerBoxes({QMessageBox::Yes});  // the warning is the services' box
     list->DeleteSelected();
     EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
     EXPECT_EQ(RequestSaleDocumentCount(), 1);
