@@ -29,7 +29,7 @@ namespace {
 constexpr uint32_t kNumberField = 93;
 
 struct TFigures {
-    TFigure query, show, sortUp, sortDown, search, customer, sums, totals;
+    TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain;
     int rows = 0, searched = 0, filtered = 0;
 };
 
@@ -62,13 +62,27 @@ void Run(TFigures& figures) {
         QApplication::processEvents();
     });
     // The synthetic documents mix PLN and EUR, so the sums row shows "-":
-    // the same totals made regardless (the number index, then every money
-    // column with the rows sharing a number counted once).
+    // the same row made regardless (the currency check is made and its
+    // answer ignored), every row selected: once right after the rows changed
+    // (the number index built) and once more (the index kept).
+    const auto allowed = frame.OnSumsAllowed;
+    bool rebuild = true;
+    frame.OnSumsAllowed = [&](TSelectResultFrame& owner, bool& sums) {
+        allowed(owner, sums);
+        sums = true;
+        if (rebuild)
+            window.RebuildSumExclusions();
+    };
     Ms(figures.totals, [&] {
-        window.RebuildSumExclusions();
-        for (const uint32_t field : {153u, 154u, 155u})
-            (void)window.ColumnMoneyTotal(field, true);
+        frame.UpdateSums();
+        QApplication::processEvents();
     });
+    rebuild = false;
+    Ms(figures.totalsAgain, [&] {
+        frame.UpdateSums();
+        QApplication::processEvents();
+    });
+    frame.OnSumsAllowed = allowed;
     // The search bar finds the first number holding "7".
     Ms(figures.search, [&] { TypeKey(frame.SearchFrame->EPhrase, u'7'); });
     figures.searched = frame.GetSelCount();
@@ -102,7 +116,8 @@ int main(int argc, char** argv) {
     Line("sort by number, ascending", figures.sortUp, "< 300");
     Line("sort by number, descending", figures.sortDown, "< 300");
     Line("sums row, every row selected", figures.sums, "< 100");
-    Line("  the totals of every money column", figures.totals, "< 100");
+    Line("  made in one currency, rows changed", figures.totals, "< 100");
+    Line("  made in one currency, again", figures.totalsAgain, "< 100");
     Line("search bar, key \"7\"", figures.search, "< 100");
     Line("customer filter, key \"7\"", figures.customer, "< 100");
     std::printf("  rows left by the customer filter: %d\n", figures.filtered);
