@@ -46,7 +46,11 @@ TInvoicesListPaymentsWnd::TInvoicesListPaymentsWnd(QWidget* parent)
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Sunken);
     layout->addWidget(bevel);
-    LPaymentInformation = new QLabel(this);
+    LPaymentInformation = new QLabel(
+        QString::fromUtf8("*) Pełna informacja o płatnościach jest wyświetlana tylko dla "
+                          "dokumentów, dla których jest ona przechowywana (tj. gdy ta opcja "
+                          "została włączona przez użytkownika lub automatycznie)"),
+        this);
     LPaymentInformation->setObjectName("LPaymentInformation");
     LPaymentInformation->setWordWrap(true);
     layout->addWidget(LPaymentInformation);

@@ -823,6 +823,8 @@ TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
     EXPECT_TRUE(Settings().ShowPaymentTerms);
     EXPECT_EQ(Settings().PaymentOverdue, 6);
     EXPECT_EQ(window.UDOverdue->maximum(), 10000);
+    window.show();
+    SaveScreenshot(&window, "invoices_list_payments");
 }
 
 TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
