@@ -357,3 +357,12 @@ TXlsReportWnd::TXlsReportWnd(QWidget* parent)
     LRemarks->setWordWrap(true);
     static_cast<QGridLayout*>(GBFile->layout())->addWidget(LRemarks, 2, 0, 1, 2);
 }
+
+QCheckBox* AddSummaryCheckBox(TExportReportBaseWnd& dialog) {
+    auto* box = new QCheckBox(QString::fromUtf8("Dołącz podsumowanie kwot (jeśli możliwe)"),
+                              dialog.GBRange);
+    box->setObjectName("CBSummary");
+    // Below the range's radio buttons.
+    static_cast<QVBoxLayout*>(dialog.GBRange->layout())->addWidget(box);
+    return box;
+}

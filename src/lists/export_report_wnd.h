@@ -140,6 +140,11 @@ class TPrintReportWnd : public TExportReportBaseWnd, public TPrintReportDialog {
     TPrintReportFormatWnd* FFormat;
 };
 
+// Puts the amounts-summary check box CBSummary ("Include amounts summary
+// (if possible)", unchecked) below the range choices of the dialog; the
+// documents report dialogs answer AddSummary with it.
+QCheckBox* AddSummaryCheckBox(TExportReportBaseWnd& dialog);
+
 // The sales register's print dialog: the sales-register format values and an
 // amounts summary (section PRINTSALESREPORTWND).
 class TPrintSalesReportWnd : public TPrintReportWnd {

@@ -5,8 +5,12 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <deque>
+#include <string_view>
+#include <unordered_set>
 
 #include "lists/list_multifilter_picker_wnd.h"
+#include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
@@ -251,20 +255,39 @@ TProductsFilterWnd::TProductsFilterWnd(QWidget* parent) : TListFilterWnd(parent)
 }
 
 std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideString>& values) {
-    std::vector<QString> lines;
-    for (const WideString& value : values) {
-        QString text = ToQString(value);
-        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        text.replace(QChar('\r'), QChar('\n'));
-        if (text.endsWith('\n'))
-            text.chop(1);
-        for (const QString& line : text.split('\n'))
-            lines.push_back(line);
-    }
+    // Lines repeat across many rows (a product on many documents): only the
+    // first line of each lower-cased key is kept before sorting, so that the
+    // locale-aware sort sees the distinct choices only. Keys are made in one
+    // reused buffer; a new one is kept in a deque, where it never moves, so
+    // that the set can hold views of it.
     std::vector<std::pair<QString, QString>> keyed;  // lower-cased, line
-    keyed.reserve(lines.size());
-    for (const QString& line : lines)
-        keyed.emplace_back(line.toLower(), line);
+    std::deque<std::u16string> keys;
+    std::unordered_set<std::u16string_view> seen;
+    std::u16string key;
+    for (const WideString& value : values) {
+        std::u16string_view text(value);
+        // A final line break ends the last line rather than starting one.
+        if (text.size() >= 2 && text.substr(text.size() - 2) == u"\r\n")
+            text.remove_suffix(2);
+        else if (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+            text.remove_suffix(1);
+        size_t start = 0;
+        while (true) {
+            size_t end = start;
+            while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+                ++end;
+            const std::u16string_view line = text.substr(start, end - start);
+            textconv::LowerCaseUtf16(line, key);
+            if (seen.count(key) == 0) {
+                seen.insert(keys.emplace_back(key));
+                keyed.emplace_back(ToQString(WideString(key)), ToQString(WideString(line)));
+            }
+            if (end >= text.size())
+                break;
+            start = end +
+                    (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+        }
+    }
     std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
         return QString::localeAwareCompare(a.first, b.first) < 0;
     });

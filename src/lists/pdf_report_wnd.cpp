@@ -105,11 +105,7 @@ TDocumentsPdfReportWnd::TDocumentsPdfReportWnd(TPrintReportFormatWnd* format,
     : TPdfReportWnd(format, params, parent) {
     setObjectName("DocumentsPdfReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport PDF"));
-    CBSummary =
-        new QCheckBox(QString::fromUtf8("Dołącz podsumowanie kwot (jeśli możliwe)"), GBRange);
-    CBSummary->setObjectName("CBSummary");
-    // Below the range's radio buttons.
-    static_cast<QVBoxLayout*>(GBRange->layout())->addWidget(CBSummary);
+    CBSummary = AddSummaryCheckBox(*this);
 }
 
 bool TDocumentsPdfReportWnd::AddSummary() const {

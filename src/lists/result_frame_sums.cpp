@@ -186,6 +186,14 @@ double TSelectResultFrame::SumColumn(uint32_t fieldId, bool selectedOnly) const 
     return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).Sum;
 }
 
+Money TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const {
+    const TSelectResult* result = Result();
+    if (result == nullptr)
+        return 0;
+    const std::vector<int> selected = selectedOnly ? GetSelectedIndexes() : std::vector<int>();
+    return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).MoneySum;
+}
+
 void TSelectResultFrame::ReadSumValues() {
     if (FSumValuesRead)
         return;
@@ -283,9 +291,7 @@ void TSelectResultFrame::UpdateSums() {
         if (selected.size() > 1)
             wait = std::make_unique<TWaitCursor>();
         const TSelectResult* result = Result();
-        // OnSumRow may leave rows out anew each time: then the cells are read.
-        if (!OnSumRow)
-            ReadSumValues();
+        ReadSumValues();
         for (const std::unique_ptr<TSumCell>& cell : SumCells) {
             bool columnAllowed = true;
             if (OnSumColumn)
@@ -295,15 +301,23 @@ void TSelectResultFrame::UpdateSums() {
                 continue;
             }
             TColumnSum sum;
-            if (OnSumRow) {
-                sum =
-                    SumOf(result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1, &selected);
-            } else {
-                for (const int row : selected) {
-                    sum.MoneySum =
-                        MoneySum(sum.MoneySum, cell->MoneyValues[static_cast<size_t>(row)]);
-                    sum.Sum += cell->NumberValues[static_cast<size_t>(row)];
+            // OnSumRow may leave rows out anew each time: it is asked for
+            // every row, while the values come from the cells read once.
+            const int column =
+                result != nullptr && OnSumRow ? result->IndexOfColumn(cell->FieldId) : -1;
+            for (const int row : selected) {
+                const size_t at = static_cast<size_t>(row);
+                if (OnSumRow) {
+                    TSelectField* field = column >= 0 ? Rows[at]->GetField(column) : nullptr;
+                    if (field == nullptr)
+                        continue;
+                    bool include = true;
+                    OnSumRow(*this, field, include);
+                    if (!include)
+                        continue;
                 }
+                sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyValues[at]);
+                sum.Sum += cell->NumberValues[at];
             }
             std::string text;
             switch (cell->ColumnType) {

@@ -326,6 +326,9 @@ class TSelectResultFrame : public QWidget {
     // the result has no such column. Throws EMathError when a money sum
     // leaves the money range.
     double SumColumn(uint32_t fieldId, bool selectedOnly) const;
+    // The same exactly, for a money column (other columns: 0). Throws
+    // EMathError when the sum leaves the money range.
+    Money SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
     // One sum cell per shown column of a summed type and column.
     void BuildSumsRow();
     // Puts each sum cell under its column (also after resizing, moving and

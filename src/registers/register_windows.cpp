@@ -2,9 +2,14 @@
 
 #include <memory>
 
+#include "lists/print_report_format_wnd.h"
+#include "registers/batch_docs_wnds.h"
 #include "registers/currencies_list_wnd.h"
 #include "registers/currency_wnd.h"
 #include "registers/customers_list_wnd.h"
+#include "registers/documents_report_wnds.h"
+#include "registers/invoices_list_payments_wnd.h"
+#include "registers/invoices_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/window_registry.h"
@@ -16,4 +21,16 @@ void RegisterRegisterWindows() {
     RegisterWindow("TUpdateCurrencyRatesWnd",
                    [] { return std::make_unique<TUpdateCurrencyRatesWnd>(); });
     RegisterWindow("TCurrenciesListWnd", [] { return std::make_unique<TCurrenciesListWnd>(); });
+    RegisterWindow("TInvoicesListPaymentsWnd",
+                   [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
+    RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TInvoicesListWnd>(); });
+    RegisterWindow("TPrintDocumentsReportWnd", [] {
+        return std::make_unique<TPrintDocumentsReportWnd>(
+            GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));
+    });
+    RegisterWindow("TDocumentsHtmlReportWnd",
+                   [] { return std::make_unique<TDocumentsHtmlReportWnd>(); });
+    RegisterWindow("TPrintDocsWnd", [] { return std::make_unique<TPrintDocsWnd>(); });
+    RegisterWindow("TSaveDocsWnd", [] { return std::make_unique<TSaveDocsWnd>(); });
+    RegisterWindow("TBrowseFoldersWnd", [] { return std::make_unique<TBrowseFoldersWnd>(); });
 }

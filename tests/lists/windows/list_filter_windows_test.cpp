@@ -173,6 +173,9 @@ TEST_F(FilterWindowsTest, ProductsWindowOffersEachLineOnce) {
         {{"pen\nInk", "Pen"},
          {"Ink", "pen"}},  // of texts equal ignoring case the first in order stays
         {{"Cup\rlid", "", "Bag"}, {"", "Bag", "Cup", "lid"}},
+        // One final line break ends the last line; an inner empty line stays.
+        {{"a\r\n\r\n", "b\n"}, {"", "a", "b"}},
+        {{"x\n\ny", "X\r\nZ"}, {"", "x", "y", "Z"}},
         {{}, {}},
     };
     for (const auto& [values, choices] : cases) {

@@ -163,6 +163,18 @@ const std::map<std::string, std::vector<std::string>> kGuiLookups = {
     {"CALCULATORS", Words("ErrorCannotRun")},
     {"EDITMENU", Words("SelectAll Copy Cut Paste Delete")},
     {"DOCLANGUAGEFRAME", Words("CBLanguage")},
+    {"INVOICESLISTWND",
+     Words("AOpenAsNew ACloneWithSlips ADuplicate ACorrect ANullify ADeleteWithSlips "
+           "AMakeFullyPaid APrintOrg APrintCopy APrintCopyOrg APrintDoc ASaveOrg ASaveCopy "
+           "ASaveCopyOrg ASaveDoc ANewVAT ANewVATMP ANewVATRR ANewCrt ANewNote ANewProForma "
+           "ANewReceipt ANewMargin ANewInternal ANewDaily popPrintDocuments popSaveDocuments "
+           "PeriodFilter CustomerFilter ProductsFilter MakeFullyPaidPrompt "
+           "CloningSlipsAutonumber CBInvoiceType Caption CaptionVAT CaptionVATMP CaptionVATRR "
+           "CaptionNote CaptionCrt CaptionProforma CaptionReceipt CaptionInternal CaptionMargin "
+           "CaptionDaily ReportTitle ReportTitleVAT ReportTitleVATMP ReportTitleVATRR "
+           "ReportTitleNote ReportTitleCrt ReportTitleProforma ReportTitleReceipt "
+           "ReportTitleInternal ReportTitleMargin ReportTitleDaily")},
+    {"SAVEDOCSWND", Words("DirectoryDoesntExist")},
 };
 
 // Identification columns and fields whose caption stays empty, so that
@@ -191,6 +203,9 @@ TEST(EmbeddedLanguages, EveryTextLookedUpIsInBothGuiLanguages) {
         EXPECT_EQ(translation::SplitListItems(*file.Find("NUMBERS", "Months")).size(), 12u);
         EXPECT_EQ(translation::SplitListItems(*file.Find("DBALIASES", "RRINVOICE_FUNDS")).size(),
                   9u);
+        EXPECT_EQ(
+            translation::SplitListItems(*file.Find("INVOICESLISTWND", "CBInvoiceType")).size(),
+            11u);
     }
 }
 

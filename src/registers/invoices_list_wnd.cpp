@@ -1,0 +1,788 @@
+#include "registers/invoices_list_wnd.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <exception>
+#include <string>
+
+#include "framework/core/wait_cursor.h"
+#include "framework/network/database_client.h"
+#include "framework/objects/basic_data_object.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_month_filter_wnd.h"
+#include "lists/list_search.h"
+#include "lists/list_value_filter_wnd.h"
+#include "lists/obj_list_side_panel_frame.h"
+#include "lists/panel_period_filter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "registers/invoice_type_frame.h"
+#include "registers/invoices_list_layout.h"
+#include "registers/invoices_list_payments_wnd.h"
+#include "shell/gui_application.h"
+#include "shell/info/hints.h"
+#include "shell/message_boxes.h"
+#include "shell/object_base_wnd.h"
+#include "shell/services/application_services.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/sale_documents.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "INVOICESLISTWND";
+constexpr uint32_t kTypeField = 12;
+constexpr uint32_t kKindField = 92;
+constexpr uint32_t kIssueDateField = 94;
+constexpr uint32_t kIdField = 151;
+constexpr uint32_t kProductsField = 157;
+constexpr uint32_t kCustomerField = 422;
+
+QString Text(const char* key) {
+    return QString::fromStdString(GLS_LngStr(kSection, key));
+}
+
+QAction* NewAction(QObject* owner, const char* name, const char* text) {
+    auto* action = new QAction(QString::fromUtf8(text), owner);
+    action->setObjectName(name);
+    return action;
+}
+
+// The kind whose editor opens a stored document of the object type; 0 for
+// a type the register does not open.
+int KindOfObjectType(uint32_t type) {
+    switch (type) {
+        case ObjectType::kRegularInvoice:
+            return 1;
+        case ObjectType::kReceipt:
+            return 7;
+        case ObjectType::kMarginInvoice:
+            return 9;
+        case ObjectType::kDailyReport:
+            return 10;
+        case ObjectType::kCrtNote:
+            return 4;
+        case ObjectType::kRRInvoice:
+            return 3;
+        case ObjectType::kCrtInvoice:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
+    const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
+    return field != nullptr ? field->GetAsUnsigned() : 0;
+}
+
+// Caption and report-title keys by kind.
+struct TKindTexts {
+    const char* Caption;
+    const char* ReportTitle;
+};
+constexpr TKindTexts kKindTexts[] = {
+    {"Caption", "ReportTitle"},
+    {"CaptionVAT", "ReportTitleVAT"},
+    {"CaptionVATMP", "ReportTitleVATMP"},
+    {"CaptionVATRR", "ReportTitleVATRR"},
+    {"CaptionNote", "ReportTitleNote"},
+    {"CaptionCrt", "ReportTitleCrt"},
+    {"CaptionProforma", "ReportTitleProforma"},
+    {"CaptionReceipt", "ReportTitleReceipt"},
+    {"CaptionInternal", "ReportTitleInternal"},
+    {"CaptionMargin", "ReportTitleMargin"},
+    {"CaptionDaily", "ReportTitleDaily"},
+};
+
+}  // namespace
+
+template <typename TWork>
+void TInvoicesListWnd::Guarded(TWork work) {
+    try {
+        work();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
+
+TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
+    setObjectName("InvoicesListWnd");
+    setWindowTitle("Zapisane dokumenty");
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
+
+    // Period tree | side panel and list.
+    auto* outer = new QHBoxLayout(this);
+    outer->setContentsMargins(4, 4, 4, 4);
+    Splitter = new QSplitter(Qt::Horizontal, this);
+    Splitter->setObjectName("Splitter");
+    Splitter->setHandleWidth(6);
+    Splitter->setChildrenCollapsible(false);
+    outer->addWidget(Splitter);
+
+    AdvancedFiltersPanel = new QWidget(Splitter);
+    AdvancedFiltersPanel->setObjectName("AdvancedFiltersPanel");
+    auto* periodColumn = new QVBoxLayout(AdvancedFiltersPanel);
+    periodColumn->setContentsMargins(0, 0, 0, 0);
+    auto* issueDate = new QLabel(QString::fromUtf8("Data wystawienia:"), AdvancedFiltersPanel);
+    issueDate->setObjectName("LIssueDate");
+    periodColumn->addWidget(issueDate);
+    AdvancedPeriodFilter = new TPanelPeriodFilterFrame(AdvancedFiltersPanel);
+    AdvancedPeriodFilter->setObjectName("AdvancedPeriodFilter");
+    periodColumn->addWidget(AdvancedPeriodFilter, 1);
+    AdvancedFiltersPanel->setMinimumWidth(180);
+
+    auto* main = new QWidget(Splitter);
+    main->setObjectName("MainPanel");
+    auto* mainRow = new QHBoxLayout(main);
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    auto* side = new TObjListSidePanelFrame(main);
+    side->setObjectName("SidePanelFrame");
+    mainRow->addWidget(side);
+    auto* panel1 = new QWidget(main);
+    panel1->setObjectName("Panel1");
+    mainRow->addWidget(panel1, 1);
+    auto* column = new QVBoxLayout(panel1);
+    column->setContentsMargins(0, 0, 0, 0);
+    Splitter->setStretchFactor(0, 0);
+    Splitter->setStretchFactor(1, 1);
+    Splitter->setSizes({221, 971});
+
+    // The filter strip: kind, period, customer, products, payment options.
+    FiltersPanelBox = new QFrame(panel1);
+    FiltersPanelBox->setObjectName("FiltersPanel");
+    static_cast<QFrame*>(FiltersPanelBox)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* strip = new QHBoxLayout(FiltersPanelBox);
+    strip->setContentsMargins(4, 4, 4, 4);
+    auto* kindPanel = new QWidget(FiltersPanelBox);
+    kindPanel->setObjectName("InvoiceTypeFilterPanel");
+    auto* kindColumn = new QVBoxLayout(kindPanel);
+    kindColumn->setContentsMargins(0, 0, 0, 0);
+    auto* kindLabel = new QLabel(QString::fromUtf8("Rodzaj dokumentu:"), kindPanel);
+    kindLabel->setObjectName("LDocumentType");
+    kindColumn->addWidget(kindLabel);
+    InvoiceTypeFrame = new TInvoiceTypeFrame(kindPanel);
+    kindColumn->addWidget(InvoiceTypeFrame);
+    kindPanel->setFixedWidth(200);
+    strip->addWidget(kindPanel);
+    PeriodFilterPanel = new QWidget(FiltersPanelBox);
+    PeriodFilterPanel->setObjectName("PeriodFilterPanel");
+    auto* periodLayout = new QVBoxLayout(PeriodFilterPanel);
+    periodLayout->setContentsMargins(0, 0, 0, 0);
+    PeriodFilter = new TListPeriodFilterExFrame(PeriodFilterPanel);
+    PeriodFilter->setObjectName("PeriodFilter");
+    periodLayout->addWidget(PeriodFilter);
+    PeriodFilterPanel->setFixedWidth(233);
+    strip->addWidget(PeriodFilterPanel);
+    // The customer and product filters share the room up to the payments
+    // button, each at most twice as wide as the period filter.
+    CustomerFilter = new TListFilterFrame(FiltersPanelBox);
+    CustomerFilter->setObjectName("CustomerFilter");
+    ProductsFilter = new TProductsFilterFrame(FiltersPanelBox);
+    ProductsFilter->setObjectName("ProductsFilter");
+    for (QWidget* filter :
+         {static_cast<QWidget*>(CustomerFilter), static_cast<QWidget*>(ProductsFilter)}) {
+        filter->setMinimumWidth(150);
+        filter->setMaximumWidth(2 * 233);
+        strip->addWidget(filter, 1);
+    }
+    strip->addStretch(0);
+    BPayments = new QPushButton(QString::fromUtf8("Płatności..."), FiltersPanelBox);
+    BPayments->setObjectName("BPayments");
+    BPayments->setAutoDefault(false);
+    BPayments->setMinimumSize(131, 33);
+    strip->addWidget(BPayments, 0, Qt::AlignTop);
+    column->addWidget(FiltersPanelBox);
+
+    auto* frame = new TSelectResultFrame(panel1);
+    frame->setObjectName("SelectResultFrame");
+    QPalette palette = frame->List->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    frame->List->setPalette(palette);
+    column->addWidget(frame, 1);
+
+    auto* bottom = new QWidget(panel1);
+    bottom->setObjectName("Panel2");
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    auto* search = new TListSearchFrame(bottom);
+    search->setObjectName("SearchPanel");
+    buttons->addWidget(search, 1);
+    BNew = new QPushButton("Nowy...", bottom);
+    BNew->setObjectName("BNew");
+    BMenu = new QPushButton("Menu...", bottom);
+    BMenu->setObjectName("BMenu");
+    BClose = new QPushButton("Zamknij", bottom);
+    BClose->setObjectName("BClose");
+    for (QPushButton* button : {BNew, BMenu, BClose}) {
+        button->setAutoDefault(false);
+        button->setMinimumSize(105, 33);
+        buttons->addWidget(button, 0, Qt::AlignBottom);
+    }
+    column->addWidget(bottom);
+
+    // Actions.
+    ActionList = new QObject(this);
+    ActionList->setObjectName("ActionList1");
+    AOpen = NewAction(ActionList, "AOpen", "Otwórz...");
+    ADelete = NewAction(ActionList, "ADelete", "Usuń");
+    ASelectAll = NewAction(ActionList, "ASelectAll", "Zaznacz wszystko");
+    APrint = NewAction(ActionList, "APrint", "Drukuj raport...");
+    AHtml = NewAction(ActionList, "AHtml", "HTML...");
+    AXls = NewAction(ActionList, "AXls", "XLS...");
+    ACsv = NewAction(ActionList, "ACsv", "CSV...");
+    APdf = NewAction(ActionList, "APdf", "PDF...");
+    AClone = NewAction(ActionList, "AClone", "Klonuj...");
+    ACloneWithSlips = NewAction(ActionList, "ACloneWithSlips", "Klonuj z dodatkami...");
+    ADuplicate = NewAction(ActionList, "ADuplicate", "Duplikat...");
+    ACorrect = NewAction(ActionList, "ACorrect", "Koryguj...");
+    ANullify = NewAction(ActionList, "ANullify", "Anuluj...");
+    ADeleteWithSlips = NewAction(ActionList, "ADeleteWithSlips", "Usuń z dodatkami");
+    AMakeFullyPaid = NewAction(ActionList, "AMakeFullyPaid", "Oznacz jako zapłacone");
+    const std::pair<const char*, const char*> batch[] = {{"APrintOrg", "Oryginał"},
+                                                         {"APrintCopy", "Kopia"},
+                                                         {"APrintCopyOrg", "Oryginał + kopia"},
+                                                         {"APrintDoc", "Ustawienia..."},
+                                                         {"ASaveOrg", "Oryginał"},
+                                                         {"ASaveCopy", "Kopia"},
+                                                         {"ASaveCopyOrg", "Oryginał + kopia"},
+                                                         {"ASaveDoc", "Ustawienia..."}};
+    for (const auto& [name, text] : batch)
+        BatchActions.push_back(NewAction(ActionList, name, text));
+    const std::tuple<const char*, const char*, int, bool> news[] = {
+        {"ANewVAT", "Faktura VAT", 1, false},
+        {"ANewVATMP", "Faktura VAT MP", 2, false},
+        {"ANewVATRR", "Faktura VAT RR", 3, false},
+        {"ANewMargin", "Faktura VAT marża", 9, false},
+        {"ANewReceipt", "Rachunek", 7, false},
+        {"ANewCrt", "Faktura korygująca", 5, true},
+        {"ANewNote", "Nota korygująca", 4, false},
+        {"ANewDaily", "Zestawienie dzienne", 10, true},
+        {"ANewInternal", "Faktura wewnętrzna", 8, false},
+        {"ANewProForma", "Faktura pro forma", 6, true}};
+    PopupNew = new QMenu(this);
+    PopupNew->setObjectName("PopupNew");
+    for (const auto& [name, text, kind, separator] : news) {
+        QAction* action = NewAction(ActionList, name, text);
+        if (separator)
+            PopupNew->addSeparator();
+        PopupNew->addAction(action);
+        NewActions.push_back({action, kind});
+        connect(action, &QAction::triggered, this,
+                [this, kind = kind] { Guarded([&] { NewDocumentOfKind(kind); }); });
+    }
+
+    PopupMenu = new QMenu(this);
+    PopupMenu->setObjectName("PopupMenu");
+    PopupMenu->addActions({AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate});
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(AMakeFullyPaid);
+    PopupMenu->addSeparator();
+    PopupMenu->addActions({ASelectAll, ADelete, ADeleteWithSlips});
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(APrint);
+    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
+    popSaveReportAs->setObjectName("popSaveReportAs");
+    popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
+    PopupMenu->addSeparator();
+    popPrintDocuments = PopupMenu->addMenu("Drukuj dokumenty");
+    popPrintDocuments->setObjectName("popPrintDocuments");
+    popPrintDocuments->addActions({BatchActions[0], BatchActions[1], BatchActions[2]});
+    popPrintDocuments->addSeparator();
+    popPrintDocuments->addAction(BatchActions[3]);
+    popSaveDocuments = PopupMenu->addMenu("Zapisz dokumenty (PDF)");
+    popSaveDocuments->setObjectName("popSaveDocuments");
+    popSaveDocuments->addActions({BatchActions[4], BatchActions[5], BatchActions[6]});
+    popSaveDocuments->addSeparator();
+    popSaveDocuments->addAction(BatchActions[7]);
+
+    connect(AClone, &QAction::triggered, this,
+            [this] { Guarded([&] { CloneSelected(false, false); }); });
+    connect(ADuplicate, &QAction::triggered, this,
+            [this] { Guarded([&] { CloneSelected(true, false); }); });
+    connect(ACloneWithSlips, &QAction::triggered, this,
+            [this] { Guarded([&] { CloneSelected(false, true); }); });
+    connect(ACorrect, &QAction::triggered, this,
+            [this] { Guarded([&] { CorrectSelected(false); }); });
+    connect(ANullify, &QAction::triggered, this,
+            [this] { Guarded([&] { CorrectSelected(true); }); });
+    connect(ADeleteWithSlips, &QAction::triggered, this,
+            [this] { Guarded([&] { DeleteDocuments(true); }); });
+    connect(AMakeFullyPaid, &QAction::triggered, this,
+            [this] { Guarded([&] { MakeFullyPaid(); }); });
+    connect(BNew, &QPushButton::clicked, this, [this] { PopupMenuAt(BNew, PopupNew); });
+    connect(BMenu, &QPushButton::clicked, this, [this] { Guarded([&] { BMenuClick(); }); });
+    connect(BClose, &QPushButton::clicked, this, &QWidget::close);
+    connect(BPayments, &QPushButton::clicked, this, [this] { Guarded([&] { BPaymentsClick(); }); });
+
+    // The result frame.
+    SetSelectResultFrame(frame);
+    BindActions();
+    UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
+                     "TDocumentsPdfReportWnd");
+    Query->SetOrderMode(TSelectQuery::kOrderNone);
+    frame->SetPopupMenu(PopupMenu);
+    frame->IdField = kIdField;
+    frame->ShowIdColumn = false;
+    frame->SetSearchFrame(search, true);
+    frame->SortLocally = true;
+    frame->AutoAlign = true;
+    frame->SetColumnClick(true);
+    frame->ShowSums = true;
+    frame->SetDrawCellHandler([this](TSelectResultFrame& owner, TSelectField* cell,
+                                     const QString& text, const QRect& rect, QStyle::State state,
+                                     QPainter& painter, bool& drawText) {
+        PaintCell(cell, text, rect, state.testFlag(QStyle::State_Selected), owner.List->hasFocus(),
+                  painter, drawText);
+    });
+    frame->OnFormatCell = [this](TSelectResultFrame&, TSelectResult& result, int record, int column,
+                                 bool& format) { FormatCell(result, record, column, format); };
+    frame->OnSelectionChanged = [this](TSelectResultFrame&) { OnSelectionChanged(); };
+    frame->OnListChanged = [this](TSelectResultFrame&) {
+        FSumIndexStale = true;
+        Guarded([&] { UpdateCaption(); });
+    };
+    frame->OnSumsAllowed = [this](TSelectResultFrame&, bool& allowed) {
+        allowed = RowsShareCurrency(true);
+        // The rows' numbers change only with the rows themselves.
+        if (allowed && FSumIndexStale)
+            RebuildSumExclusions();
+    };
+    frame->OnSumColumn = [this](TSelectResultFrame&, uint32_t, bool&) { PrepareSums(); };
+    frame->OnSumRow = [this](TSelectResultFrame&, TSelectField* cell, bool& include) {
+        include = IncludeRowInSums(cell->Record);
+    };
+    SearchPanel = search;
+    FiltersPanel = FiltersPanelBox;
+    SidePanel = side;
+    side->SetHostControls(FiltersPanelBox, frame, search);
+    // The issue date, the customer and the amounts get no header filter.
+    frame->HeaderFilterExcluded = {94,  422, 153, 154, 155, 159, 160, 273, 274,  275,  513, 543,
+                                   603, 604, 605, 735, 736, 737, 740, 741, 1163, 1164, 1165};
+
+    // Period filters of the issue date: the combo in the simple view, the
+    // tree in the workspace view.
+    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
+    period->ValuesFromResult = false;
+    AdvancedPeriodFilter->GetFilterWnd()->YearsFromResult = false;
+    if (GetXDI()->GetMode() == 1) {
+        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange,
+                         AdvancedPeriodFilter->GetFilterWnd(), fmRequired);
+        PeriodFilterPanel->hide();
+    } else {
+        period->SetIncludeCurrent(true);
+        period->SetIncludeAll(true);
+        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange, period, fmRequired);
+    }
+    CustomerFilter->GetFilterWnd()->SetEditable(true);
+    ProductsFilter->GetFilterWnd()->SetEditable(true);
+    frame->AddFilter(kCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
+                     fmRequired);
+    frame->AddFilter(kProductsField, FilterValueType::kText, ProductsFilter->GetFilterWnd(),
+                     fmRequired);
+
+    InvoiceTypeFrame->OnKindChange = [this](QObject*) { Guarded([&] { ReloadForKind(); }); };
+    InvoiceTypeFrame->SetKind(Settings().Type);
+    period->SetPeriodType(Settings().TaxationPeriod == 2 ? 1 : 0);
+    period->ClearValues();
+    period->SelectCurrent();
+    // ApplyViewMode binds the period controls' events.
+    period->OnChange = nullptr;
+    period->OnPeriodTypeChange = nullptr;
+    AdvancedPeriodFilter->GetFilterWnd()->OnChange = nullptr;
+
+    setMinimumWidth(1100 * logicalDpiX() / 120);
+    resize(1192, 680);
+    UpdateActionStates();
+}
+
+TInvoicesListWnd::~TInvoicesListWnd() = default;
+
+int TInvoicesListWnd::GetKind() const {
+    return InvoiceTypeFrame->GetKind();
+}
+
+int TInvoicesListWnd::KindOfRow(const TSelectRecord* record) const {
+    const int kind = GetKind();
+    if (kind != 0 || record == nullptr)
+        return kind;
+    const TSelectField* field = record->FieldByColumn(kKindField);
+    return field != nullptr ? field->GetAsInteger() : 0;
+}
+
+void TInvoicesListWnd::OnShellLoaded() {
+    TObjectListBaseWnd::OnShellLoaded();
+    const std::pair<QAction*, const char*> captions[] = {{AClone, "AOpenAsNew"},
+                                                         {ACloneWithSlips, "ACloneWithSlips"},
+                                                         {ADuplicate, "ADuplicate"},
+                                                         {ACorrect, "ACorrect"},
+                                                         {ANullify, "ANullify"},
+                                                         {ADeleteWithSlips, "ADeleteWithSlips"},
+                                                         {AMakeFullyPaid, "AMakeFullyPaid"}};
+    for (const auto& [action, key] : captions)
+        action->setText(Text(key));
+    for (QAction* action : BatchActions)
+        action->setText(Text(action->objectName().toLatin1().constData()));
+    for (const TNewAction& entry : NewActions)
+        entry.Action->setText(Text(entry.Action->objectName().toLatin1().constData()));
+    for (QMenu* menu : {popPrintDocuments, popSaveDocuments})
+        menu->setTitle(Text(menu->objectName().toLatin1().constData()));
+    popSaveReportAs->setTitle(
+        QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
+    if (GetXDI()->GetMode() == 1) {
+        TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
+        tree->ClearTree();
+        tree->BuildTree();
+        tree->SelectKind(Settings().TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
+                                                        : TPanelPeriodFilterWnd::kCurrentMonth);
+    }
+    UpdateCaption();
+}
+
+void TInvoicesListWnd::ApplyViewMode() {
+    TObjectListBaseWnd::ApplyViewMode();
+    const bool workspace = GetXDI()->GetMode() == 1;
+    AdvancedFiltersPanel->setVisible(workspace);
+    // The kind combo stays in reach in both views.
+    FiltersPanelBox->setVisible(true);
+    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
+    period->OnPeriodTypeChange = [this](QObject*) { Guarded([&] { OnPeriodTypeChanged(); }); };
+    period->OnChange = [this](QObject*) { Guarded([&] { OnFilterChanged(); }); };
+    AdvancedPeriodFilter->GetFilterWnd()->OnChange = [this](QObject*) {
+        Guarded([&] { OnFilterChanged(); });
+    };
+}
+
+void TInvoicesListWnd::ApplyKindLayout() {
+    const int kind = GetKind();
+    const bool payments = Settings().ShowPaymentTerms;
+    const TInvoicesListLayout layout = InvoicesListLayoutOf(kind, payments);
+    SelectResultFrame->HiddenColumns = layout.Hidden;
+    Query->SetQuery(layout.QueryId);
+    ObjectType = layout.ObjectType;
+    SelectResultFrame->SetWidthRatios(layout.Shares);
+    SelectResultFrame->FillDecimals(2, layout.VisibleCount());
+    const bool workspace = GetXDI()->GetMode() == 1;
+    const TListFilterBaseFrame* period =
+        workspace ? static_cast<const TListFilterBaseFrame*>(AdvancedPeriodFilter->GetFilterWnd())
+                  : PeriodFilter->GetFilterWnd();
+    const std::vector<std::string> conditions =
+        InvoicesListConditions(kind, textconv::Utf16ToUtf8(period->GetValue(0)),
+                               textconv::Utf16ToUtf8(period->GetValue(1)), payments);
+    Query->SetConditions(&conditions);
+    TDateTime first = 0;
+    TDateTime last = 0;
+    RequestSaleDocumentsDateRange(first, last);
+    TListPeriodFilterExWnd* combo = PeriodFilter->GetFilterWnd();
+    combo->RangeStart = first;
+    combo->RangeEnd = last;
+    TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
+    tree->RangeStart = first;
+    tree->RangeEnd = last;
+}
+
+void TInvoicesListWnd::RunQuery() {
+    ApplyKindLayout();
+    TObjectListBaseWnd::RunQuery();
+}
+
+void TInvoicesListWnd::ShowQueryResult() {
+    TObjectListBaseWnd::ShowQueryResult();
+    const std::pair<TListFilterBaseFrame*, const char*> filters[] = {
+        {PeriodFilter->GetFilterWnd(), "PeriodFilter"},
+        {CustomerFilter->GetFilterWnd(), "CustomerFilter"},
+        {ProductsFilter->GetFilterWnd(), "ProductsFilter"}};
+    for (const auto& [filter, key] : filters) {
+        filter->setEnabled(true);
+        // A column the kind's query lacks leaves the label bare.
+        if (filter->GetCaption() == ":") {
+            filter->SetCaption(Text(key));
+            filter->setEnabled(false);
+        }
+    }
+}
+
+void TInvoicesListWnd::ReloadForKind() {
+    TWaitCursor wait;
+    RunQuery();
+    ShowQueryResult();
+    SelectResultFrame->ApplyWidthRatios();
+}
+
+void TInvoicesListWnd::OnFilterChanged() {
+    TWaitCursor wait;
+    ApplyKindLayout();
+    Refresh();
+}
+
+void TInvoicesListWnd::OnPeriodTypeChanged() {
+    OnFilterChanged();
+}
+
+void TInvoicesListWnd::UpdateCaption() {
+    const int kind = GetKind();
+    StoredCount = RequestSaleDocumentCount();
+    const std::string text = GLS_LngStr(
+        kSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
+        GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
+        2);
+    SetCaption(QString::fromStdString(text));
+}
+
+void TInvoicesListWnd::PrepareReportWnd(TListReportDialog& dialog) {
+    TObjectListBaseWnd::PrepareReportWnd(dialog);
+    FReportWnd = dynamic_cast<QWidget*>(&dialog);
+    const int kind = GetKind();
+    dialog.SetReportTitle(Text(kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].ReportTitle));
+}
+
+// --- Opening and creating documents ---
+
+void TInvoicesListWnd::ChooseEditor() {
+    int kind = GetKind();
+    if (kind == 0) {
+        const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
+        kind = record != nullptr ? KindOfObjectType(UnsignedOf(record, kTypeField)) : 0;
+    }
+    EditWnd = nullptr;
+    if (kind != 0 && IsDocumentEditorRegistered(kind))
+        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(kind));
+}
+
+void TInvoicesListWnd::OnSelectionChanged() {
+    ChooseEditor();
+    UpdateActionStates();
+}
+
+void TInvoicesListWnd::OpenSelected() {
+    ChooseEditor();
+    if (SelectResultFrame->GetSelCount() > 0 && EditWnd != nullptr)
+        TObjectListBaseWnd::OpenSelected();
+}
+
+void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id) {
+    SelectResultFrame->Refresh();
+    SelectResultFrame->ClearSelection();
+    const int shown = GetKind();
+    if (shown != 0) {
+        if (kind == shown)
+            SelectResultFrame->SelectId(id);
+    } else if (Query->Result != nullptr) {
+        bool first = true;
+        for (int32_t r = 0; r < Query->Result->GetRecordCount(); ++r) {
+            const TSelectRecord* record = Query->Result->GetRecord(r);
+            if (UnsignedOf(record, kIdField) != id ||
+                static_cast<int>(UnsignedOf(record, kKindField)) != kind)
+                continue;
+            if (first)
+                SelectResultFrame->SelectRecord(record);
+            else
+                SelectResultFrame->AddSelectedRecord(record);
+            first = false;
+        }
+    }
+    OnSelectionChanged();
+}
+
+void TInvoicesListWnd::NewDocumentOfKind(int kind) {
+    int madeKind = kind;
+    const uint32_t id = NewSaleDocument(madeKind, false, nullptr, nullptr, this);
+    if (id != 0)
+        ReselectDocument(madeKind, id);
+}
+
+void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
+    if (SelectResultFrame->GetSelCount() != 1)
+        return;
+    if (withSlips && Settings().SerialNoMode != 2) {
+        ErrorMsg(Text("CloningSlipsAutonumber"));
+        return;
+    }
+    const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
+    int kind = 0;
+    const uint32_t id = CloneDocument(UnsignedOf(record, kTypeField), UnsignedOf(record, kIdField),
+                                      kind, duplicate, withSlips, this);
+    if (id != 0)
+        ReselectDocument(kind, id);
+}
+
+void TInvoicesListWnd::CorrectSelected(bool nullify) {
+    if (SelectResultFrame->GetSelCount() != 1)
+        return;
+    const uint32_t id =
+        NewCrtInvoice(UnsignedOf(SelectResultFrame->GetSelectedRecord(0), kIdField), nullify, this);
+    if (id != 0)
+        ReselectDocument(5, id);
+}
+
+// --- Deleting and settling ---
+
+void TInvoicesListWnd::DeleteSelected() {
+    DeleteDocuments(false);
+}
+
+void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
+    const int count = SelectResultFrame->GetSelCount();
+    if (count == 0)
+        return;
+    if (MsgBox(QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "DeletePrompt")),
+               kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    TWaitCursor wait;
+    // The rows go with the refresh: take what the deletes need first.
+    std::vector<std::pair<uint32_t, uint32_t>> documents;
+    for (int n = 0; n < count; ++n) {
+        const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
+        const uint32_t type =
+            ObjectType != 0 ? static_cast<uint32_t>(ObjectType) : UnsignedOf(record, kTypeField);
+        documents.emplace_back(type, UnsignedOf(record, kIdField));
+    }
+    std::exception_ptr failure;
+    try {
+        for (const auto& [type, id] : documents) {
+            if (!withSlips)
+                NotifyDocumentDeleted(type, id);
+            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
+        }
+    } catch (...) {
+        // The documents deleted so far stay deleted: the list and the data
+        // file must show that before the failure is reported.
+        failure = std::current_exception();
+    }
+    SelectResultFrame->Refresh();
+    RefreshOpenDocumentList("TSlipsListWnd");
+    SaveData(false);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TInvoicesListWnd::MakeFullyPaid() {
+    const int count = SelectResultFrame->GetSelCount();
+    if (count == 0)
+        return;
+    if (MsgBox(Text("MakeFullyPaidPrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+        return;
+    TWaitCursor wait;
+    std::u16string ids;
+    std::u16string kinds;
+    for (int n = 0; n < count; ++n) {
+        const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
+        if (record->FieldByColumn(kIdField) == nullptr)
+            continue;
+        if (!ids.empty()) {
+            ids += u';';
+            kinds += u';';
+        }
+        ids += textconv::Utf8ToUtf16(std::to_string(UnsignedOf(record, kIdField)));
+        kinds += textconv::Utf8ToUtf16(std::to_string(KindOfRow(record)));
+    }
+    Network::TRequest& request = DatabaseClient()->Request();
+    request.Clear();
+    request.Add("action", u"51");
+    request.Add("exaction", u"13");
+    request.Add("id", ids);
+    request.Add("documenttype", kinds);
+    DatabaseClient()->PostText();
+    Refresh();
+}
+
+// --- Actions and buttons ---
+
+void TInvoicesListWnd::UpdateActionStates() {
+    TObjectListBaseWnd::UpdateActionStates();
+    const int count = SelectResultFrame->GetSelCount();
+    const bool one = count == 1;
+    const int kind = one ? KindOfRow(SelectResultFrame->GetSelectedRecord(0)) : GetKind();
+    AOpen->setEnabled(one);
+    AClone->setEnabled(one);
+    ADuplicate->setEnabled(one);
+    ACloneWithSlips->setEnabled(one && DocumentTypeHasPaymentDocuments(kind));
+    ACorrect->setEnabled(one && (kind == 1 || kind == 2));
+    ANullify->setEnabled(one && (kind == 1 || kind == 2));
+    ADeleteWithSlips->setEnabled(count >= 1);
+    const int shown = GetKind();
+    AMakeFullyPaid->setEnabled(count >= 1 && Settings().ShowPaymentTerms && shown != 4 &&
+                               shown != 10);
+    // A kind whose editor is not built yet cannot be created here.
+    for (const TNewAction& entry : NewActions)
+        entry.Action->setEnabled(IsDocumentEditorRegistered(entry.Kind));
+    // Printing and saving documents in batches is not built yet.
+    for (QAction* action : BatchActions)
+        action->setEnabled(false);
+}
+
+void TInvoicesListWnd::BMenuClick() {
+    static int clicks = 0;
+    if (++clicks == 2 && ShowContextMenusHint())
+        return;
+    PopupMenuAt(BMenu, PopupMenu);
+}
+
+void TInvoicesListWnd::BPaymentsClick() {
+    auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd");
+    if (options == nullptr)
+        return;
+    // Its top right corner at the button's.
+    const QPoint topRight = BPayments->mapToGlobal(QPoint(BPayments->width(), 0));
+    options->adjustSize();
+    options->move(topRight.x() - options->frameGeometry().width(), topRight.y());
+    if (options->exec() != QDialog::Accepted)
+        return;
+    TWaitCursor wait;
+    ApplyKindLayout();
+    Refresh();
+}
+
+// --- Closing ---
+
+int TInvoicesListWnd::ChosenTaxationPeriod() const {
+    if (GetXDI()->GetMode() != 1)
+        return PeriodFilter->GetFilterWnd()->PeriodType == 1 ? 2 : 1;
+    switch (AdvancedPeriodFilter->GetFilterWnd()->GetSelectedKind()) {
+        case TPanelPeriodFilterWnd::kMonthNode:
+        case TPanelPeriodFilterWnd::kCurrentMonth:
+        case TPanelPeriodFilterWnd::kPastMonth:
+            return 1;
+        case TPanelPeriodFilterWnd::kQuarterNode:
+        case TPanelPeriodFilterWnd::kCurrentQuarter:
+        case TPanelPeriodFilterWnd::kPastQuarter:
+            return 2;
+        default:
+            return 0;
+    }
+}
+
+void TInvoicesListWnd::StoreTaxationPeriod() {
+    if (const int period = ChosenTaxationPeriod(); period != 0)
+        Settings().TaxationPeriod = period;
+}
+
+void TInvoicesListWnd::closeEvent(QCloseEvent* event) {
+    if (Busy) {
+        event->ignore();
+        return;
+    }
+    StoreTaxationPeriod();
+    TObjectListBaseWnd::closeEvent(event);
+}
+
+void TInvoicesListWnd::reject() {
+    if (Busy)
+        return;
+    StoreTaxationPeriod();
+    TObjectListBaseWnd::reject();
+}

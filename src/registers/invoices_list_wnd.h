@@ -1,0 +1,197 @@
+#pragma once
+
+// TInvoicesListWnd: the document register. It lists the stored sale
+// documents of the kind chosen in the kind combo (or all kinds) issued in
+// the chosen period (the period combo in the simple view, the period tree in
+// the workspace view), narrowed by customer, products, the header filters
+// and the search bar, and acts on the selection: open, create, clone,
+// duplicate, correct, nullify, delete with or without the attached payment
+// documents, make fully paid, and list reports through the base.
+//
+// Rows are written in the colour of their kind, overdue payments in red;
+// documents without stored payment information show "-" as paid and
+// remaining; a duplicate's number carries a suffix; the sums are offered
+// only while the rows concerned share one currency, and rows sharing a
+// document number (letter case ignored) count once.
+//
+// Texts: section INVOICESLISTWND (which includes BASEOBJECTLISTWND). Kept by
+// the window manager as "TInvoicesListWnd". GUI thread only; the action
+// handlers show what fails in a message box.
+
+#include <QPointer>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "framework/core/money.h"
+#include "lists/object_list_base_wnd.h"
+
+class QPushButton;
+class QSplitter;
+class TInvoiceTypeFrame;
+class TListFilterFrame;
+class TListPeriodFilterExFrame;
+class TPanelPeriodFilterFrame;
+class TProductsFilterFrame;
+class TSelectField;
+
+class TInvoicesListWnd : public TObjectListBaseWnd {
+    Q_OBJECT
+
+  public:
+    explicit TInvoicesListWnd(QWidget* parent = nullptr);
+    ~TInvoicesListWnd() override;
+
+    // --- Overrides of the list base ---
+    void OnShellLoaded() override;
+    // Opens the selected document in the editor ChooseEditor chose; nothing
+    // without a selection or an editor.
+    void OpenSelected() override;
+    // DeleteDocuments(false).
+    void DeleteSelected() override;
+    void UpdateActionStates() override;
+    void PrepareReportWnd(TListReportDialog& dialog) override;
+    // ApplyKindLayout, then the query runs.
+    void RunQuery() override;
+    // The rows, then the panel filters' labels (a filter whose column is
+    // missing is disabled and named from the section).
+    void ShowQueryResult() override;
+    // The period panel and the period tree in the workspace view, the
+    // period combo in the simple view; binds the period controls' events.
+    void ApplyViewMode() override;
+    // The sums row of a list report: per chosen shown column in result
+    // order, the money total (two decimals) or an empty text. False (no row)
+    // when the rows concerned mix currencies or the dialog asks for no
+    // summary.
+    bool AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,
+                          const TFieldIdSet& columns, TTableScriptType kind) override;
+
+    // --- The register's operations ---
+    // Query, object type, hidden columns, width shares, decimals and query
+    // parameters for the combo kind, the payment-columns setting and the
+    // active period; the stored documents' date range to both period
+    // controls.
+    virtual void ApplyKindLayout();
+    // A new kind: the query runs again and the columns take their shares.
+    virtual void ReloadForKind();
+    // EditWnd := the editor of the combo kind, or with all kinds of the
+    // first selected row's object type; null when none is registered.
+    virtual void ChooseEditor();
+    // Runs the query again and selects the document: by id when the combo
+    // shows its kind (nothing when it shows another kind), by id and kind
+    // with all kinds.
+    virtual void ReselectDocument(int kind, uint32_t id);
+    // Copies the one selected document (duplicate keeps the number), with
+    // its payment documents when asked (automatic numbering required).
+    virtual void CloneSelected(bool duplicate, bool withSlips);
+    // A correction invoice of the one selected VAT or VAT MP invoice
+    // (nullify: every quantity to zero).
+    virtual void CorrectSelected(bool nullify);
+    // Asks, then deletes the selected documents one request each; without
+    // `withSlips` their payment documents are detached first and stay. Then
+    // the list refreshes and the data file is written, also when a delete
+    // failed midway (the error is rethrown after that).
+    virtual void DeleteDocuments(bool withSlips);
+    // Creates a document of the kind through its editor and selects it.
+    virtual void NewDocumentOfKind(int kind);
+    // Asks, then marks the selected documents fully paid in one request.
+    virtual void MakeFullyPaid();
+    virtual void OnPeriodTypeChanged();
+    virtual void OnFilterChanged();
+    // "total / visible" caption of the combo kind.
+    virtual void UpdateCaption();
+    virtual void OnSelectionChanged();
+    // The payment-column options; OK re-reads the list.
+    virtual void BPaymentsClick();
+    // The second click of the program's run shows the context-menus hint
+    // instead of the menu.
+    virtual void BMenuClick();
+
+    // --- Rows and sums ---
+    // Whether the rows (only the selected ones when asked) share one
+    // currency; false for selectedOnly without a selection.
+    virtual bool RowsShareCurrency(bool selectedOnly) const;
+    // Numbers the visible rows by their lower-cased document number, for
+    // IncludeRowInSums.
+    virtual void RebuildSumExclusions();
+    // Starts a column of sums afresh: every number counts again.
+    virtual void PrepareSums();
+    // A row counts in the column's sum unless a row of the same number was
+    // counted before in this column.
+    virtual bool IncludeRowInSums(const TSelectRecord* record);
+    // The money total of a column (only the selected rows when asked) with
+    // the rows sharing a number counted once.
+    Money ColumnMoneyTotal(uint32_t fieldId, bool selectedOnly);
+
+    // The combo kind (0 all, 1-10).
+    int GetKind() const;
+    // The TaxationPeriod the closing window would write (0: leave it).
+    int ChosenTaxationPeriod() const;
+
+    // --- Components ---
+    QWidget* AdvancedFiltersPanel = nullptr;
+    TPanelPeriodFilterFrame* AdvancedPeriodFilter = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* FiltersPanelBox = nullptr;
+    QWidget* PeriodFilterPanel = nullptr;
+    TInvoiceTypeFrame* InvoiceTypeFrame = nullptr;
+    TListPeriodFilterExFrame* PeriodFilter = nullptr;
+    TListFilterFrame* CustomerFilter = nullptr;
+    TProductsFilterFrame* ProductsFilter = nullptr;
+    QPushButton* BPayments = nullptr;
+    QPushButton* BNew = nullptr;
+    QPushButton* BMenu = nullptr;
+    QPushButton* BClose = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QMenu* PopupNew = nullptr;
+    QMenu* popSaveReportAs = nullptr;
+    QMenu* popPrintDocuments = nullptr;
+    QMenu* popSaveDocuments = nullptr;
+
+    QAction* AClone = nullptr;
+    QAction* ACloneWithSlips = nullptr;
+    QAction* ADuplicate = nullptr;
+    QAction* ACorrect = nullptr;
+    QAction* ANullify = nullptr;
+    QAction* ADeleteWithSlips = nullptr;
+    QAction* AMakeFullyPaid = nullptr;
+    // The new-document actions with their kinds, in PopupNew's order.
+    struct TNewAction {
+        QAction* Action;
+        int Kind;
+    };
+    std::vector<TNewAction> NewActions;
+    // Printing and saving documents in batches (not built yet: disabled).
+    std::vector<QAction*> BatchActions;
+
+    // --- State ---
+    int32_t StoredCount = 0;
+    // Set while a batch operation runs: the window refuses to close.
+    bool Busy = false;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
+  private:
+    // The kind a row stands for: the combo kind, or the row's field 92.
+    int KindOfRow(const TSelectRecord* record) const;
+    // The text colour and the dash of one cell (the frame's draw hook).
+    void PaintCell(TSelectField* cell, const QString& text, const QRect& rect, bool selected,
+                   bool focused, QPainter& painter, bool& drawText) const;
+    // The duplicate suffix and "n/a" dates (the frame's format hook).
+    void FormatCell(TSelectResult& result, int record, int column, bool& format) const;
+    void StoreTaxationPeriod();
+    // Runs `work`, showing what it throws.
+    template <typename TWork>
+    void Guarded(TWork work);
+
+    QPointer<QWidget> FReportWnd;
+    // Document number index of each visible row, and whether a row of that
+    // number was already counted in the current column.
+    std::unordered_map<const TSelectRecord*, uint32_t> FNumberOfRow;
+    std::vector<char> FCounted;
+    // The rows changed since RebuildSumExclusions.
+    bool FSumIndexStale = true;
+};

@@ -1,0 +1,939 @@
+// The document register over the real document queries (the real request
+// server through the database client), with the document editors replaced
+// by recording editors behind the real document services.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+
+#include "database/document_queries.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
+#include "framework/core/display_numbers.h"
+#include "framework/core/money.h"
+#include "framework/network/reply.h"
+#include "framework/objects/select_result.h"
+#include "list_window_fixture.h"
+#include "lists/list_month_filter_wnd.h"
+#include "lists/list_value_filter_wnd.h"
+#include "lists/panel_period_filter_wnd.h"
+#include "lists/report_dialog_registration.h"
+#include "model/base_document.h"
+#include "model/correction_note.h"
+#include "model/payment.h"
+#include "model/payment_document.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "polish_separators.h"
+#include "registers/documents_report_wnds.h"
+#include "registers/invoice_type_frame.h"
+#include "registers/invoices_list_layout.h"
+#include "registers/invoices_list_payments_wnd.h"
+#include "registers/invoices_list_wnd.h"
+#include "registers/register_windows.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_manager.h"
+#include "shell/window_registry.h"
+#include "windows/recording_editor.h"
+
+namespace {
+
+constexpr uint32_t kNumberField = 93;
+
+std::string Utf8(const std::u16string& text) {
+    return textconv::Utf16ToUtf8(text);
+}
+
+// Refuses the n-th delete request (action 8) it sees; passes everything on.
+class TRefusingServer : public TRecordingServer {
+  public:
+    TRefusingServer(Network::TRequestServer* real, int refuse)
+        : TRecordingServer(real), FRefuse(refuse) {}
+    void Process(const std::vector<std::string>& lines, std::string& reply) override {
+        for (const std::string& line : lines) {
+            if (line == "action=8" && ++FDeletes == FRefuse) {
+                requests.push_back(lines);
+                Network::TReplyWriter(reply).WriteFail(42, u"The store is locked.");
+                return;
+            }
+        }
+        TRecordingServer::Process(lines, reply);
+    }
+
+  private:
+    int FRefuse;
+    int FDeletes = 0;
+};
+
+class InvoicesListTest : public ListWindowTest {
+  protected:
+    void SetUp() override {
+        ListWindowTest::SetUp();
+        storage->LoadDefaultCurrencies();
+        RegisterReportDialogs();
+        RegisterRegisterWindows();
+        for (const auto& [className, typeId] : kDocumentEditors) {
+            const uint32_t type = typeId;
+            RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
+        }
+        saved = std::make_unique<TSavedSettings>();
+        Settings().Type = 1;
+        Settings().ShowPaymentTerms = false;
+        Settings().HilightOverdue = false;
+        Settings().PaymentOverdue = 1;
+        Settings().TaxationPeriod = 1;
+        GetXDI()->SetMode(0);
+    }
+    void TearDown() override {
+        DestroyKeptWindows();
+        GetXDI()->SetMode(0);
+        saved.reset();
+        ListWindowTest::TearDown();
+    }
+    // Puts the settings this test changes back as they were.
+    struct TSavedSettings {
+        TMySettings& s = Settings();
+        int type = s.Type, period = s.TaxationPeriod, overdue = s.PaymentOverdue,
+            serial = s.SerialNoMode;
+        bool payments = s.ShowPaymentTerms, hilight = s.HilightOverdue;
+        ~TSavedSettings() {
+            s.Type = type;
+            s.TaxationPeriod = period;
+            s.PaymentOverdue = overdue;
+            s.SerialNoMode = serial;
+            s.ShowPaymentTerms = payments;
+            s.HilightOverdue = hilight;
+        }
+    };
+
+    // A document of the class with number, issue date, and one line of
+    // 100.00 net at 23 % for invoices.
+    static uint32_t StoreInvoice(const std::u16string& number, const char* issued, int kind = 1,
+                                 const std::function<void(TRegularInvoice&)>& more = {}) {
+        TRegularInvoice invoice;
+        TBasicDocumentData& data = *invoice.GetData();
+        data.Number = number;
+        data.Kind = static_cast<uint32_t>(kind);
+        data.IssueDate = ISOTextToDate(issued);
+        data.Currency = 1;
+        data.GetRecipient()->Name = u"Odbiorca " + number;
+        auto* line = dynamic_cast<TRegInvoiceRecord*>(invoice.GetRecords()->AddNew());
+        line->IsNew = true;
+        TProduct& product = *line->GetProduct();
+        product.Name = u"Krzesło";
+        product.Unit = u"szt.";
+        product.TaxRate = 23;
+        product.PriceDecimals = 2;
+        product.CalcBy = kBasisNet;
+        product.NetPrice = 1000000;
+        product.ComputeOtherPrice();
+        line->GetQuantity()->Quantity = 1;
+        if (more)
+            more(invoice);
+        return invoice.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+    static uint32_t StoreNote(const std::u16string& number, const char* issued) {
+        TCrtNote note;
+        note.GetData()->Number = number;
+        note.GetData()->IssueDate = ISOTextToDate(issued);
+        return note.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+    // The window as the window manager makes and shows it, on all dates.
+    std::unique_ptr<TInvoicesListWnd> Open(int kind) {
+        Settings().Type = kind;
+        auto list = std::make_unique<TInvoicesListWnd>();
+        list->ApplyViewMode();
+        SelectAllDates(*list);
+        list->OnShellLoaded();
+        list->RunQuery();
+        list->ShowQueryResult();
+        return list;
+    }
+    static void SelectAllDates(TInvoicesListWnd& list) {
+        TListPeriodFilterExWnd* period = list.PeriodFilter->GetFilterWnd();
+        period->OnChange = nullptr;
+        period->CBMonths->setCurrentIndex(0);  // "All" comes first
+    }
+    static std::vector<std::string> Numbers(const TSelectResultFrame& frame) {
+        std::vector<std::string> numbers;
+        for (int row = 0; row < frame.GetRowCount(); ++row)
+            numbers.push_back(Utf8(frame.GetRecord(row)->FieldByColumn(kNumberField)->Value));
+        return numbers;
+    }
+    static TRecordingEditor& Editor(const char* className) {
+        return *GetWindowAs<TRecordingEditor>(className);
+    }
+    // Selects the rows whose numbers are given.
+    static void SelectNumbers(TSelectResultFrame& frame,
+                              const std::vector<std::u16string>& numbers) {
+        frame.ClearSelection();
+        for (int row = 0; row < frame.GetRowCount(); ++row) {
+            const std::u16string& number = frame.GetRecord(row)->FieldByColumn(kNumberField)->Value;
+            if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
+                frame.AddSelectedIndex(row);
+        }
+    }
+    // Answers the window's next message boxes in turn, noting their texts
+    // in shownBoxes.
+    void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons) {
+        if (buttons.empty())
+            return;
+        WhenModalShows([this, buttons](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownBoxes.push_back(box->text().toStdString());
+            AnswerBoxes(
+                std::vector<QMessageBox::StandardButton>(buttons.begin() + 1, buttons.end()));
+            box->button(buttons.front())->click();
+        });
+    }
+    // Every message shown, by the window and by the services.
+    std::string AllMessages() const {
+        std::string all;
+        for (const std::string& text : shownBoxes)
+            all += text + "\n";
+        for (const std::string& text : boxes.shown)
+            all += text + "\n";
+        return all;
+    }
+    std::unique_ptr<TSavedSettings> saved;
+    TScopedPolishSeparators separators;
+};
+
+// --- Column layouts ---
+
+TEST_F(InvoicesListTest, KindLayoutsGiveQueryTypeHiddenColumnsSharesAndParameters) {
+    struct Case {
+        int kind;
+        int32_t query;
+        int32_t type;
+        int without;
+        int with;
+        std::vector<double> paymentShares;  // before normalising, with payment columns
+    };
+    const std::vector<double> regular = {0.12, 0.14, 0.22, 0.14, 0.14, 0.14,
+                                         0.14, 0.14, 0.14, 0.14, 0.10};
+    const std::vector<double> retail = {0.17, 0.17, 0.40, 0.17, 0.17, 0.17, 0.17, 0.17, 0.09};
+    const Case cases[] = {
+        {0, 21, 0, 7, 11, regular},
+        {1, 11, 15, 7, 11, regular},
+        {2, 12, 15, 7, 11, regular},
+        {3,
+         15,
+         32,
+         9,
+         13,
+         {0.10, 0.09, 0.18, 0.18, 0.12, 0.12, 0.09, 0.09, 0.09, 0.09, 0.09, 0.09, 0.09}},
+        {4, 19, 31, 4, 4, {0.2, 0.2, 0.2, 0.4}},
+        {5, 18, 45, 8, 10, {0.11, 0.11, 0.11, 0.26, 0.11, 0.11, 0.11, 0.11, 0.11, 0.08}},
+        {6, 13, 15, 7, 11, regular},
+        {7, 17, 19, 5, 9, retail},
+        {8, 14, 15, 7, 11, regular},
+        {9, 16, 22, 5, 9, retail},
+        {10, 20, 25, 6, 6, {0.17, 0.17, 0.17, 0.17, 0.17, 0.15}},
+    };
+    StoreInvoice(u"FV/1", "2024-03-05");
+    auto list = Open(1);
+    for (const Case& c : cases) {
+        for (const bool payments : {false, true}) {
+            SCOPED_TRACE("kind " + std::to_string(c.kind) + (payments ? " with" : " without"));
+            Settings().ShowPaymentTerms = payments;
+            list->InvoiceTypeFrame->SetKind(c.kind);
+            list->ApplyKindLayout();
+            EXPECT_EQ(list->Query->GetQuery(), c.query);
+            EXPECT_EQ(list->ObjectType, c.type);
+            TFieldIdSet hidden = {12, 92, 98, 139, 151, 157};
+            if (c.kind == 3)
+                hidden.Include(422);
+            EXPECT_TRUE(list->SelectResultFrame->HiddenColumns == hidden);
+            const std::vector<double>& shares = list->SelectResultFrame->WidthRatios;
+            const int count = payments ? c.with : c.without;
+            ASSERT_EQ(static_cast<int>(shares.size()), count);
+            double sum = 0;
+            for (double share : shares)
+                sum += share;
+            EXPECT_NEAR(sum, 1.0, 1e-12);
+            if (payments) {
+                double total = 0;
+                for (double share : c.paymentShares)
+                    total += share;
+                for (size_t i = 0; i < shares.size(); ++i)
+                    EXPECT_NEAR(shares[i], c.paymentShares[i] / total, 1e-12);
+            }
+            EXPECT_EQ(list->SelectResultFrame->Decimals, std::vector<int>(count, 2));
+            // The query's shown columns are as many as the shares.
+            list->TObjectListBaseWnd::RunQuery();
+            list->TObjectListBaseWnd::ShowQueryResult();
+            EXPECT_EQ(list->SelectResultFrame->GetShownColumnCount(), count);
+            // All dates: the dates of the period entry "All".
+            const TListPeriodFilterExWnd* period = list->PeriodFilter->GetFilterWnd();
+            std::vector<std::string> expected = {Utf8(period->GetValue(0)),
+                                                 Utf8(period->GetValue(1)), payments ? "1" : "0"};
+            if (c.kind == 0)
+                expected.insert(expected.begin(), "");
+            EXPECT_EQ(list->Query->GetConditions(), expected);
+        }
+    }
+    // The VAT share example: 0.22 / 1.56 for the customer with payment columns.
+    EXPECT_NEAR(InvoicesListLayoutOf(1, true).Shares[2], 0.22 / 1.56, 1e-12);
+    EXPECT_EQ(InvoicesListLayoutOf(11, false).QueryId, 21);
+
+    // The workspace view's tree before any period is chosen: empty dates.
+    GetXDI()->SetMode(1);
+    Settings().ShowPaymentTerms = false;
+    TInvoicesListWnd bare;
+    bare.InvoiceTypeFrame->SetKind(0);
+    bare.ApplyKindLayout();
+    EXPECT_EQ(bare.Query->GetConditions(), (std::vector<std::string>{"", "", "", "0"}));
+}
+
+TEST_F(InvoicesListTest, ThePeriodGivesTheQueryItsDatesAndTheDocumentsTheirRange) {
+    StoreInvoice(u"FV/1", "2023-11-05");
+    StoreInvoice(u"FV/2", "2024-03-05");
+    auto list = Open(1);
+    TListPeriodFilterExWnd* period = list->PeriodFilter->GetFilterWnd();
+    EXPECT_EQ(period->RangeStart, ISOTextToDate("2023-11-05"));
+    EXPECT_EQ(period->RangeEnd, ISOTextToDate("2024-03-05"));
+    EXPECT_EQ(list->AdvancedPeriodFilter->GetFilterWnd()->RangeEnd, ISOTextToDate("2024-03-05"));
+    // Choosing March 2024 re-reads the list for that month.
+    int march = -1;
+    const auto& items = period->ShownItems();
+    for (size_t i = 0; i < items.size(); ++i) {
+        if (items[i].Number == 3 && items[i].Year == 2024)
+            march = static_cast<int>(i);
+    }
+    ASSERT_GE(march, 0);
+    period->CBMonths->setCurrentIndex(march);
+    list->OnFilterChanged();
+    EXPECT_EQ(list->Query->GetConditions(),
+              (std::vector<std::string>{"2024-03-01", "2024-03-31", "0"}));
+    EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
+}
+
+// --- Caption, editors, reselection ---
+
+TEST_F(InvoicesListTest, CaptionCountsAllStoredDocumentsAndTheVisibleRows) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-06");
+    StoreInvoice(u"MP/1", "2024-03-06", 2);
+    StoreNote(u"NK/1", "2024-03-07");
+    struct Case {
+        int kind;
+        std::string caption;
+    };
+    const Case cases[] = {
+        {1, "Saved VAT invoices (total count: 4 / visible: 1)"},
+        {4, "Saved correcting notes (total count: 4 / visible: 0)"},
+        {0, "Saved documents (total: 4 / visible: 1)"},
+    };
+    for (const Case& c : cases) {
+        auto list = Open(c.kind);
+        // The search bar hides every row but FV/2 (or all, for the notes).
+        TSelectResultFrame& frame = *list->SelectResultFrame;
+        TListFilterWnd* customer = list->CustomerFilter->GetFilterWnd();
+        customer->CBDictionary->setEditText("Odbiorca FV/2");
+        customer->SetActive(true);
+        frame.Refilter();
+        EXPECT_EQ(list->windowTitle().toStdString(), c.caption);
+    }
+}
+
+TEST_F(InvoicesListTest, EditorFollowsTheKindOrTheRowsObjectTypeAndOpensTheDocument) {
+    const uint32_t invoice = StoreInvoice(u"FV/1", "2024-03-05");
+    const uint32_t note = StoreNote(u"NK/1", "2024-03-07");
+    auto list = Open(0);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    list->ChooseEditor();
+    EXPECT_EQ(list->EditWnd, nullptr);  // all kinds, nothing selected
+    SelectNumbers(frame, {u"NK/1"});
+    list->ChooseEditor();
+    EXPECT_EQ(list->EditWnd, GetWindow("TCrtNoteWnd"));
+    list->OpenSelected();
+    TRecordingEditor& notes = Editor("TCrtNoteWnd");
+    EXPECT_EQ(notes.runs, 1);
+    EXPECT_EQ(notes.lastMode, 1);
+    EXPECT_EQ(notes.lastStoredId, note);
+    SelectNumbers(frame, {u"FV/1"});
+    list->OpenSelected();
+    EXPECT_EQ(Editor("TRegularInvoiceWnd").lastStoredId, invoice);
+
+    auto vat = Open(2);
+    vat->ChooseEditor();
+    EXPECT_EQ(vat->EditWnd, GetWindow("TRegularInvoiceWnd"));
+}
+
+TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    Settings().SerialNoMode = 0;
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.save = true;
+    editor.inspect = [](TBasicDataObject& object) {
+        auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+        invoice.GetData()->Number = u"FV/NEW";
+        invoice.GetData()->IssueDate = Today();
+    };
+    auto list = Open(1);
+    SelectAllDates(*list);
+    list->NewDocumentOfKind(1);
+    ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
+    EXPECT_EQ(
+        Utf8(list->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(kNumberField)->Value),
+        "FV/NEW");
+    // A VAT MP invoice while the list shows VAT invoices: nothing selected.
+    list->NewDocumentOfKind(2);
+    EXPECT_EQ(list->SelectResultFrame->GetSelCount(), 0);
+    EXPECT_EQ(editor.runs, 2);
+
+    // All kinds: the document is found by id and kind.
+    auto all = Open(0);
+    all->NewDocumentOfKind(2);
+    ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
+    EXPECT_EQ(all->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(92)->GetAsInteger(), 2);
+}
+
+TEST_F(InvoicesListTest, CloneWithAdditionalsNeedsAutomaticNumbering) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    auto list = Open(1);
+    list->SelectResultFrame->SelectIndex(0);
+    Settings().SerialNoMode = 1;
+    AnswerBox(QMessageBox::Ok);
+    list->ACloneWithSlips->trigger();
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find("automatic numbering"), std::string::npos);
+    EXPECT_EQ(Editor("TRegularInvoiceWnd").runs, 0);
+}
+
+// --- Action states ---
+
+TEST_F(InvoicesListTest, ActionStatesFollowSelectionKindAndPaymentSetting) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-05");
+    StoreNote(u"NK/1", "2024-03-07");
+    struct Case {
+        int kind;
+        std::vector<std::u16string> selected;
+        bool payments;
+        // open, clone, clone with slips, correct, delete with slips, paid
+        std::vector<bool> enabled;
+    };
+    const Case cases[] = {
+        {1, {}, true, {false, false, false, false, false, false}},
+        {1, {u"FV/1"}, true, {true, true, true, true, true, true}},
+        {1, {u"FV/1"}, false, {true, true, true, true, true, false}},
+        {1, {u"FV/1", u"FV/2"}, true, {false, false, false, false, true, true}},
+        {4, {u"NK/1"}, true, {true, true, false, false, true, false}},
+        {0, {u"NK/1"}, true, {true, true, false, false, true, true}},
+        {0, {u"FV/2"}, true, {true, true, true, true, true, true}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + ", " + std::to_string(c.selected.size()));
+        Settings().ShowPaymentTerms = c.payments;
+        auto list = Open(c.kind);
+        SelectNumbers(*list->SelectResultFrame, c.selected);
+        list->OnSelectionChanged();
+        const QAction* actions[] = {list->AOpen,    list->AClone,           list->ACloneWithSlips,
+                                    list->ACorrect, list->ADeleteWithSlips, list->AMakeFullyPaid};
+        for (size_t i = 0; i < std::size(actions); ++i)
+            EXPECT_EQ(actions[i]->isEnabled(), c.enabled[i])
+                << actions[i]->objectName().toStdString();
+        EXPECT_EQ(list->ADuplicate->isEnabled(), list->AClone->isEnabled());
+        EXPECT_EQ(list->ANullify->isEnabled(), list->ACorrect->isEnabled());
+        for (const auto& entry : list->NewActions)
+            EXPECT_TRUE(entry.Action->isEnabled());
+    }
+}
+
+// --- Deleting and settling ---
+
+TEST_F(InvoicesListTest, DeleteWithoutAdditionalsKeepsTheVouchersWithAdditionalsRemovesThem) {
+    auto withVoucher = [](TRegularInvoice& invoice) {
+        TPaymentReceipt* kp = invoice.AddKP();
+        kp->GetData()->Number = u"KP/" + invoice.GetData()->Number.GetValue();
+        kp->GetData()->IssueDate = ISOTextToDate("2024-03-05");
+    };
+    StoreInvoice(u"FV/1", "2024-03-05", 1, withVoucher);
+    StoreInvoice(u"FV/2", "2024-03-05", 1, withVoucher);
+    std::filesystem::remove(DataFile());
+    auto list = Open(0);
+    SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
+    AnswerBoxes({QMessageBox::Yes});
+    list->ADelete->trigger();
+    EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
+    EXPECT_EQ(RequestSlipCount(), 2);  // detached, still stored
+    EXPECT_EQ(recorder->WithAction(8).size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+
+    SelectNumbers(*list->SelectResultFrame, {u"FV/2"});
+    AnswerBoxes({QMessageBox::Yes});
+    list->ADeleteWithSlips->trigger();
+    EXPECT_TRUE(Numbers(*list->SelectResultFrame).empty());
+    EXPECT_EQ(RequestSlipCount(), 1);  // FV/2's voucher went with it
+}
+
+TEST_F(InvoicesListTest, DeleteUsesEachRowsTypeWithAllKindsAndTheKindsTypeOtherwise) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreNote(u"NK/1", "2024-03-07");
+    auto list = Open(0);
+    list->SelectResultFrame->SelectAll();
+    AnswerBoxes({QMessageBox::Yes});
+    list->DeleteSelected();
+    const auto deletes = recorder->WithAction(8);
+    ASSERT_EQ(deletes.size(), 2u);
+    std::vector<std::string> types;
+    for (const auto& lines : deletes) {
+        for (const std::string& line : lines) {
+            if (line.rfind("objecttype=", 0) == 0)
+                types.push_back(line);
+        }
+    }
+    std::sort(types.begin(), types.end());
+    EXPECT_EQ(types, (std::vector<std::string>{"objecttype=15", "objecttype=31"}));
+    EXPECT_EQ(RequestSaleDocumentCount(), 0);
+}
+
+TEST_F(InvoicesListTest, NoAnswerDeletesNothing) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    auto list = Open(1);
+    list->SelectResultFrame->SelectAll();
+    AnswerBoxes({QMessageBox::No});
+    list->DeleteSelected();
+    EXPECT_TRUE(recorder->WithAction(8).empty());
+    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+}
+
+TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-06");
+    StoreInvoice(u"FV/3", "2024-03-07");
+    TRefusingServer refusing(server, 2);
+    SetDBServer(&refusing);
+    std::filesystem::remove(DataFile());
+    auto list = Open(1);
+    list->SelectResultFrame->SelectAll();
+    AnswerBoxes({QMessageBox::Yes, QMessageBox::Ok});
+    list->ADelete->trigger();  // the handler shows the refusal
+    // The first delete stands and is shown and written; the others stay.
+    EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
+    EXPECT_EQ(RequestSaleDocumentCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+    ASSERT_EQ(shownBoxes.size(), 2u);
+    EXPECT_NE(shownBoxes[1].find("The store is locked."), std::string::npos);
+    EXPECT_EQ(refusing.WithAction(8).size(), 2u);  // the third was not tried
+    SetDBServer(recorder.get());
+}
+
+TEST_F(InvoicesListTest, AFailedWriteOfTheDataFileOnlyWarnsAndTheDeleteStands) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-06");
+    // A folder where the data file should be: the write cannot replace it.
+    std::filesystem::remove(DataFile());
+    std::filesystem::create_directory(DataFile());
+    auto list = Open(1);
+    SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
+    AnswerBoxes({QMessageBox::Yes});  // the warning is the services' box
+    list->DeleteSelected();
+    EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
+    EXPECT_EQ(RequestSaleDocumentCount(), 1);
+    EXPECT_NE(AllMessages().find(DataFile()), std::string::npos) << AllMessages();
+    std::filesystem::remove_all(DataFile());
+}
+
+TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneRequest) {
+    auto unpaid = [](TRegularInvoice& invoice) {
+        invoice.GetInvoiceData()->PaymentInfoKept = true;
+        TPaymentTerms& terms = *invoice.GetPaymentTerms();
+        terms.Mode = kPayTransfer;
+        terms.Kind = kTermDays;
+        terms.Count = 7;
+    };
+    StoreInvoice(u"FV/1", "2024-03-05", 1, unpaid);
+    StoreInvoice(u"FV/2", "2024-03-05", 1, unpaid);
+    Settings().ShowPaymentTerms = true;
+    auto list = Open(0);
+    SelectNumbers(*list->SelectResultFrame, {u"FV/2"});
+    list->OnSelectionChanged();
+    AnswerBoxes({QMessageBox::Yes});
+    list->AMakeFullyPaid->trigger();
+    const auto requests = recorder->WithAction(51);
+    int settles = 0;
+    for (const auto& lines : requests) {
+        if (std::find(lines.begin(), lines.end(), "exaction=13") == lines.end())
+            continue;
+        ++settles;
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "documenttype=1"), lines.end());
+    }
+    EXPECT_EQ(settles, 1);
+    std::map<std::string, std::string> remaining;
+    for (int row = 0; row < list->SelectResultFrame->GetRowCount(); ++row) {
+        const TSelectRecord* record = list->SelectResultFrame->GetRecord(row);
+        remaining[Utf8(record->FieldByColumn(kNumberField)->Value)] =
+            Utf8(record->FieldByColumn(160)->Value);
+    }
+    EXPECT_NE(remaining["FV/1"], remaining["FV/2"]);
+    EXPECT_EQ(CanonicalTextToFloat(remaining["FV/2"]), 0.0);
+    EXPECT_EQ(CanonicalTextToFloat(remaining["FV/1"]), 123.0);
+}
+
+// --- Rows and sums ---
+
+TEST_F(InvoicesListTest, SharedNumbersCountOnceAndMixedCurrenciesGiveNoSums) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/1", "2024-03-05", 1,
+                 [](TRegularInvoice& invoice) { invoice.GetData()->Duplicate = true; });
+    StoreInvoice(u"fv/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-05");
+    auto list = Open(1);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    // The duplicate's number carries the suffix.
+    std::vector<std::string> shown;
+    for (int row = 0; row < frame.GetRowCount(); ++row)
+        shown.push_back(frame.FillItem(row)[0].toStdString());
+    std::sort(shown.begin(), shown.end());
+    EXPECT_EQ(shown, (std::vector<std::string>{"FV/1", "FV/1 (duplicate)", "FV/2", "fv/1"}));
+    // Nothing selected: "-".
+    frame.ClearSelection();
+    frame.UpdateSums();
+    ASSERT_FALSE(frame.SumCells.empty());
+    for (const auto& cell : frame.SumCells)
+        EXPECT_EQ(cell->Panel->text().trimmed().toStdString(), "-");
+    frame.SelectAll();
+    // FV/1 (three rows, letter case ignored) once, FV/2 once: 2 x 123.00 gross.
+    for (const auto& cell : frame.SumCells) {
+        if (cell->FieldId == 275) {
+            EXPECT_EQ(cell->Panel->text().trimmed().toStdString(), "246,00");
+        }
+        if (cell->FieldId == 273) {
+            EXPECT_EQ(cell->Panel->text().trimmed().toStdString(), "200,00");
+        }
+    }
+    EXPECT_EQ(list->ColumnMoneyTotal(275, true), 2460000);
+    EXPECT_EQ(list->ColumnMoneyTotal(275, false), 2460000);
+}
+
+TEST_F(InvoicesListTest, TwoCurrenciesAmongTheSelectedRowsShowADashInEverySumCell) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-05", 1,
+                 [](TRegularInvoice& invoice) { invoice.GetData()->Currency = 2; });
+    auto list = Open(1);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    frame.SelectAll();
+    EXPECT_FALSE(list->RowsShareCurrency(true));
+    ASSERT_FALSE(frame.SumCells.empty());
+    for (const auto& cell : frame.SumCells)
+        EXPECT_EQ(cell->Panel->text().trimmed().toStdString(), "-");
+    std::vector<std::string> cells;
+    EXPECT_FALSE(list->AppendSummaryRow(cells, true, {273, 274, 275}, tsHTML));
+    EXPECT_TRUE(cells.empty());
+    SelectNumbers(frame, {u"FV/2"});
+    EXPECT_TRUE(list->RowsShareCurrency(true));
+}
+
+TEST_F(InvoicesListTest, MissingPaymentDateReadsNotApplicableAndUnknownPaymentsADash) {
+    StoreInvoice(u"FV/1", "2024-03-05");  // no payment information kept
+    StoreInvoice(u"FV/2", "2024-03-05", 1, [](TRegularInvoice& invoice) {
+        invoice.GetInvoiceData()->PaymentInfoKept = true;
+        invoice.GetPaymentTerms()->Mode = kPayTransfer;
+        invoice.GetPaymentTerms()->Kind = kTermDays;
+        invoice.GetPaymentTerms()->Count = 0;
+        invoice.GetPaymentTerms()->DueDate = ISOTextToDate("2024-03-05");
+    });
+    Settings().ShowPaymentTerms = true;
+    auto list = Open(1);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    ASSERT_NE(frame.OnDrawCell, nullptr);
+    const int paid =
+        static_cast<int>(std::find(frame.ColumnFieldIds.begin(), frame.ColumnFieldIds.end(), 159u) -
+                         frame.ColumnFieldIds.begin());
+    const int date =
+        static_cast<int>(std::find(frame.ColumnFieldIds.begin(), frame.ColumnFieldIds.end(), 164u) -
+                         frame.ColumnFieldIds.begin());
+    ASSERT_LT(paid, static_cast<int>(frame.ColumnFieldIds.size()));
+    for (int row = 0; row < frame.GetRowCount(); ++row) {
+        TSelectRecord* record = frame.GetRecord(row);
+        const bool kept = record->FieldByColumn(139)->GetAsBoolean();
+        QImage image(100, 20, QImage::Format_RGB32);
+        QPainter painter(&image);
+        bool drawText = false;
+        frame.OnDrawCell(frame, record->FieldByColumn(159), "0,00", QRect(0, 0, 100, 20),
+                         QStyle::State_None, painter, drawText);
+        EXPECT_EQ(drawText, kept);  // the dash is drawn by the register itself
+        const QString dateText = frame.FillItem(row)[date];
+        // FV/1 has no payment date: "n/a" and an empty value text.
+        const bool dated = Utf8(record->FieldByColumn(93)->Value) == "FV/2";
+        EXPECT_EQ(dateText == "n/a", !dated);
+        EXPECT_EQ(record->FieldByColumn(164)->Value.empty(), !dated);
+    }
+}
+
+TEST_F(InvoicesListTest, OverduePaymentsAreRedFromTheSetNumberOfDays) {
+    const TDateTime today = ISOTextToDate("2024-03-10");
+    TFixedToday fixed(today);
+    StoreInvoice(u"FV/1", "2024-03-01", 1, [&](TRegularInvoice& invoice) {
+        invoice.GetInvoiceData()->PaymentInfoKept = true;
+        invoice.GetPaymentTerms()->Mode = kPayTransfer;
+        invoice.GetPaymentTerms()->Kind = kTermDays;
+        invoice.GetPaymentTerms()->Count = 7;  // due on 2024-03-08
+    });
+    Settings().ShowPaymentTerms = true;
+    Settings().HilightOverdue = true;
+    auto list = Open(1);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    ASSERT_EQ(frame.GetRowCount(), 1);
+    TSelectRecord* record = frame.GetRecord(0);
+    ASSERT_EQ(record->FieldByColumn(164)->GetAsDate(), today - 2);
+    auto penOf = [&](uint32_t fieldId, QStyle::State state) {
+        QImage image(100, 20, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setPen(Qt::black);
+        bool drawText = false;
+        frame.OnDrawCell(frame, record->FieldByColumn(fieldId), "x", QRect(0, 0, 100, 20), state,
+                         painter, drawText);
+        return painter.pen().color();
+    };
+    const QColor red(255, 0, 0);
+    Settings().PaymentOverdue = 2;
+    EXPECT_EQ(penOf(164, QStyle::State_None), red);
+    EXPECT_EQ(penOf(160, QStyle::State_None), red);
+    EXPECT_EQ(penOf(93, QStyle::State_None), GetInvoiceTypeColor(1));
+    EXPECT_NE(penOf(164, QStyle::State_Selected), red);
+    Settings().PaymentOverdue = 3;
+    EXPECT_EQ(penOf(164, QStyle::State_None), GetInvoiceTypeColor(1));
+    Settings().HilightOverdue = false;
+    Settings().PaymentOverdue = 2;
+    EXPECT_EQ(penOf(164, QStyle::State_None), GetInvoiceTypeColor(1));
+}
+
+TEST_F(InvoicesListTest, ReportSumsRowIsTheExactMoneyTotalAndFollowsTheSummaryBox) {
+    auto list = Open(1);
+    // 100,000 VAT invoices of two-decimal amounts, every tenth number twice.
+    auto result = std::make_unique<TSelectResult>();
+    const std::pair<uint32_t, uint32_t> columns[] = {{12, 3}, {151, 3}, {93, 6},
+                                                     {94, 8}, {275, 5}, {326, 12}};
+    for (const auto& [field, type] : columns) {
+        result->ColumnIds.push_back(field);
+        result->ColumnTypes.push_back(type);
+        result->ColumnAliases.push_back(u"c" + textconv::Utf8ToUtf16(std::to_string(field)));
+    }
+    Money expected = 0;
+    for (int i = 0; i < 100000; ++i) {
+        TSelectRecord* record = result->AddRecord();
+        const Money amount = static_cast<Money>((i * 7919) % 100000) * 100 + 1700;
+        const bool repeated = i % 10 == 9;  // shares its number with the row before
+        if (!repeated)
+            expected += amount;
+        record->AddField(u"15");
+        record->AddField(textconv::Utf8ToUtf16(std::to_string(i + 1)));
+        record->AddField(textconv::Utf8ToUtf16("FV/" + std::to_string(repeated ? i - 1 : i)));
+        record->AddField(u"2024-03-05");
+        record->AddField(textconv::Utf8ToUtf16(MoneyToCanonicalText(amount)));
+        record->AddField(u"PLN");
+    }
+    list->Query->Result = std::move(result);
+    list->SelectResultFrame->ShowResult();
+    ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 100000);
+
+    TDocumentsHtmlReportWnd html;
+    html.SetAddSummary(true);
+    list->PrepareReportWnd(html);
+    EXPECT_EQ(html.GetReportTitle().toStdString(), "Saved VAT invoices");
+    std::vector<std::string> cells;
+    ASSERT_TRUE(list->AppendSummaryRow(cells, false, {93, 275, 326}, tsHTML));
+    EXPECT_EQ(cells, (std::vector<std::string>{"", FormatCurrencyValue(expected, 2, true), ""}));
+    EXPECT_EQ(list->ColumnMoneyTotal(275, false), expected);
+
+    // Without the box, and from a dialog that has none, no sums row.
+    html.SetAddSummary(false);
+    cells.clear();
+    EXPECT_FALSE(list->AppendSummaryRow(cells, false, {93, 275, 326}, tsHTML));
+    TPrintDocumentsReportWnd print;
+    print.SetAddSummary(true);
+    list->PrepareReportWnd(print);
+    EXPECT_TRUE(list->AppendSummaryRow(cells, false, {275}, tsDocRender));
+    TXlsReportWnd xls;
+    list->PrepareReportWnd(xls);
+    cells.clear();
+    EXPECT_FALSE(list->AppendSummaryRow(cells, false, {275}, tsXLS));
+    EXPECT_TRUE(cells.empty());
+}
+
+// --- Kind combo, payment options, closing ---
+
+TEST_F(InvoicesListTest, KindComboMapsIndexesAndSetKindIgnoresUnknownKinds) {
+    TInvoiceTypeFrame frame;
+    const int kinds[] = {0, 1, 2, 3, 9, 7, 5, 4, 8, 10, 6};
+    for (int index = 0; index < 11; ++index)
+        EXPECT_EQ(frame.KindOfIndex(index), kinds[index]);
+    EXPECT_EQ(frame.KindOfIndex(11), 0);
+    int changes = 0;
+    frame.OnKindChange = [&](QObject*) { ++changes; };
+    frame.SetKind(4);
+    EXPECT_EQ(frame.CBInvoiceType->currentIndex(), 7);
+    frame.SetKind(11);
+    frame.SetKind(-1);
+    EXPECT_EQ(frame.GetKind(), 4);
+    EXPECT_EQ(changes, 0);
+    // Picking an item tells the host.
+    frame.CBInvoiceType->activated(4);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(frame.CBInvoiceType->itemData(3, Qt::ForegroundRole).value<QColor>(),
+              QColor(0, 129, 0));
+    EXPECT_EQ(GetInvoiceTypeColor(5), QColor(128, 0, 0));
+    EXPECT_EQ(GetInvoiceTypeColor(4), QColor(168, 96, 0));
+}
+
+TEST_F(InvoicesListTest, PaymentOptionsWriteTheSettingsOnOkOnly) {
+    TInvoicesListPaymentsWnd window;
+    Settings().ShowPaymentTerms = false;
+    Settings().HilightOverdue = true;
+    Settings().PaymentOverdue = 5;
+    WhenModalShows([&](QWidget*) {
+        EXPECT_FALSE(window.CBHighlightOverdue->isEnabled());
+        EXPECT_EQ(window.UDOverdue->value(), 5);
+        window.CBShowPaymentCol->click();
+        EXPECT_TRUE(window.CBHighlightOverdue->isEnabled());
+        window.CBHighlightOverdue->click();
+        window.UDOverdue->stepUp();
+        window.BCancel->click();
+    });
+    EXPECT_EQ(window.exec(), QDialog::Rejected);
+    EXPECT_FALSE(Settings().ShowPaymentTerms);
+    EXPECT_TRUE(Settings().HilightOverdue);
+    EXPECT_EQ(Settings().PaymentOverdue, 5);
+    WhenModalShows([&](QWidget*) {
+        window.CBShowPaymentCol->click();
+        window.UDOverdue->stepUp();
+        window.BOK->click();
+    });
+    EXPECT_EQ(window.exec(), QDialog::Accepted);
+    EXPECT_TRUE(Settings().ShowPaymentTerms);
+    EXPECT_EQ(Settings().PaymentOverdue, 6);
+    EXPECT_EQ(window.UDOverdue->maximum(), 10000);
+    window.show();
+    SaveScreenshot(&window, "invoices_list_payments");
+}
+
+TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
+    auto simple = Open(1);
+    simple->PeriodFilter->GetFilterWnd()->SetPeriodType(1);
+    simple->close();
+    EXPECT_EQ(Settings().TaxationPeriod, 2);
+
+    GetXDI()->SetMode(1);
+    struct Case {
+        uint8_t node;
+        int before;
+        int after;
+    };
+    const Case cases[] = {
+        {TPanelPeriodFilterWnd::kPastQuarter, 1, 2}, {TPanelPeriodFilterWnd::kCurrentMonth, 2, 1},
+        {TPanelPeriodFilterWnd::kCurrentYear, 2, 2}, {TPanelPeriodFilterWnd::kYearNode, 1, 1},
+        {TPanelPeriodFilterWnd::kMonthNode, 2, 1},   {TPanelPeriodFilterWnd::kQuarterNode, 1, 2},
+    };
+    for (const Case& c : cases) {
+        Settings().TaxationPeriod = c.before;
+        auto list = std::make_unique<TInvoicesListWnd>();
+        list->ApplyViewMode();
+        list->OnShellLoaded();
+        list->AdvancedPeriodFilter->GetFilterWnd()->SelectKind(c.node);
+        EXPECT_EQ(list->AdvancedPeriodFilter->GetFilterWnd()->GetSelectedKind(), c.node);
+        list->close();
+        EXPECT_EQ(Settings().TaxationPeriod, c.after);
+    }
+    auto busy = Open(1);
+    busy->show();
+    busy->Busy = true;
+    EXPECT_FALSE(busy->close());
+    busy->Busy = false;
+    EXPECT_TRUE(busy->close());
+}
+
+TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActionsInOrder) {
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    const bool hint = Settings().ContextMenusHint;
+    Settings().ContextMenusHint = true;
+    auto list = Open(1);
+    list->show();
+    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    bool hintShown = false;
+    WhenModalShows([&](QWidget* modal) {
+        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    list->BMenu->click();
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(list->PopupMenu->isVisible());
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    Settings().ContextMenusHint = hint;
+
+    auto names = [](const QMenu* menu) {
+        std::vector<std::string> entries;
+        for (const QAction* action : menu->actions())
+            entries.push_back(action->isSeparator() ? "-"
+                              : action->menu() != nullptr
+                                  ? action->menu()->objectName().toStdString()
+                                  : action->objectName().toStdString());
+        return entries;
+    };
+    EXPECT_EQ(names(list->PopupMenu),
+              (std::vector<std::string>{
+                  "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
+                  "AMakeFullyPaid", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
+                  "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
+    EXPECT_EQ(names(list->PopupNew),
+              (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
+                                        "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",
+                                        "ANewInternal", "-", "ANewProForma"}));
+    EXPECT_EQ(names(list->popSaveReportAs),
+              (std::vector<std::string>{"APdf", "AHtml", "AXls", "ACsv"}));
+}
+
+TEST_F(InvoicesListTest, ScreenshotsOfBothViews) {
+    StoreInvoice(u"FV/1/2024", "2024-03-05");
+    StoreInvoice(u"FV/2/2024", "2024-03-06", 1, [](TRegularInvoice& invoice) {
+        invoice.GetInvoiceData()->PaymentInfoKept = true;
+        invoice.GetPaymentTerms()->Mode = kPayTransfer;
+    });
+    StoreNote(u"NK/1/2024", "2024-03-07");
+    Settings().ShowPaymentTerms = true;
+    auto simple = Open(0);
+    simple->show();
+    simple->SelectResultFrame->SelectIndex(0);
+    QTest::qWait(50);
+    SaveScreenshot(simple.get(), "invoices_list_simple");
+    GetXDI()->SetMode(1);
+    auto workspace = std::make_unique<TInvoicesListWnd>();
+    workspace->ApplyViewMode();
+    workspace->OnShellLoaded();
+    TPanelPeriodFilterWnd* tree = workspace->AdvancedPeriodFilter->GetFilterWnd();
+    tree->TreeView->setCurrentItem(tree->AllNode);
+    workspace->InvoiceTypeFrame->SetKind(1);
+    workspace->RunQuery();
+    workspace->ShowQueryResult();
+    workspace->show();
+    QTest::qWait(50);
+    SaveScreenshot(workspace.get(), "invoices_list_workspace");
+    EXPECT_TRUE(workspace->AdvancedFiltersPanel->isVisible());
+    EXPECT_FALSE(simple->AdvancedFiltersPanel->isVisible());
+}
+
+}  // namespace
