@@ -2,8 +2,8 @@
 
 // What the tests of the invoice script share: the languages as the program
 // loads them (Polish GUI), the settings' defaults, the user locale's number
-// forms, an A4 printer, the currencies PLN (1) and EUR (2), and the script
-// with its steps open.
+// forms, an A4 printer, the currencies PLN (1) and EUR (2), a fixed today,
+// and the script with its steps open.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +13,8 @@
 #include <string>
 
 #include "fake_printer.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/clock.h"
 #include "golden_support.h"
 #include "invoice_builder.h"
 #include "invoice_script_support.h"
@@ -101,13 +103,17 @@ class TInvoiceScriptTest : public ::testing::Test {
         document.GetData()->Language = static_cast<uint32_t>(language);
     }
 
+    // Documents default their dates (the date of sale among them) to this
+    // day, so the printouts do not depend on the day the tests run. It is
+    // not the date of issue the tests set, so a printout showing one date in
+    // place of the other differs from its golden file.
+    TFixedToday today_{ISOTextToDate("2026-02-26")};
     TMySettings settings_;
     TMySettings* previousSettings_ = nullptr;
     TActiveLanguageNumbers numbers_;
     const TNumberConventions* previousNumbers_ = nullptr;
     TPrinterGuard printer_ = TPrinterGuard::Mm(210, 297);
     std::optional<TTestCurrencies> currencies_;
-
 };
 
 }  // namespace layouttest

@@ -157,7 +157,9 @@ class SaleEditorsGolden : public EditorTest {
     }
 
     // The date the golden printout shows after `label` (dd-mm-yyyy): the
-    // reviewed files keep the date of sale of the day they were made.
+    // layout tests that made the file defaulted the date of sale to their
+    // own fixed today, not the day of this fixture, so the editor is given
+    // the date the file shows.
     static TDateTime GoldenDate(const std::string& name, const std::string& label) {
         const std::string text = GoldenText(name);
         const size_t at = text.find(label);
