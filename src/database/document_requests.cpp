@@ -1,6 +1,7 @@
 #include "database/document_requests.h"
 
 #include <array>
+#include <typeinfo>
 
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
@@ -81,10 +82,22 @@ void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visi
     const Dbstorage::TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
     if (store == nullptr)
         throw ECodedError(DbError::kQueryFailed);
+    // The store's objects share a few classes: whether a class is a document
+    // data part is asked once per run of its objects, not by a cast each
+    // (the register counts the stored documents after every change of its
+    // rows).
+    const std::type_info* lastClass = nullptr;
+    bool isData = false;
     for (const TBasicDataObject* object : store->Objects()) {
-        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
-        if (data == nullptr)
+        if (object == nullptr)
             continue;
+        if (lastClass == nullptr || *lastClass != typeid(*object)) {
+            lastClass = &typeid(*object);
+            isData = dynamic_cast<const TBasicDocumentData*>(object) != nullptr;
+        }
+        if (!isData)
+            continue;
+        const auto* data = static_cast<const TBasicDocumentData*>(object);
         const uint32_t kind = data->Kind.GetValue();
         if (sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind))
             visit(*data);

@@ -1,7 +1,7 @@
 #include "lists/list_filter.h"
 
 #include <algorithm>
-#include <deque>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -31,6 +31,31 @@ double DateOf(const WideString& text) {
     return ISOTextToDate(WideToAscii(text));
 }
 
+// Copies of texts kept together in large blocks that never move, so that
+// views of them stay valid while more are added.
+class TTextArena {
+  public:
+    std::u16string_view Keep(std::u16string_view text) {
+        if (text.empty())
+            return {};
+        if (text.size() > FSize - FUsed) {
+            FSize = std::max(kBlock, text.size());
+            FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(FSize));
+            FUsed = 0;
+        }
+        char16_t* at = FBlocks.back().get() + FUsed;
+        std::copy(text.begin(), text.end(), at);
+        FUsed += text.size();
+        return {at, text.size()};
+    }
+
+  private:
+    static constexpr size_t kBlock = 1 << 18;
+    std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+    size_t FSize = 0;
+    size_t FUsed = 0;
+};
+
 }  // namespace
 
 TListFilterBaseFrame::TListFilterBaseFrame(QWidget* parent) : QWidget(parent) {
@@ -52,22 +77,35 @@ void TListFilterBaseFrame::Changed() {
 void TListFilterBaseFrame::GetDistinctValues(const TSelectResult* result, uint32_t fieldId,
                                              std::vector<WideString>& values) const {
     values.clear();
+    const std::vector<std::u16string_view> texts = DistinctTexts(result, fieldId);
+    values.reserve(texts.size());
+    for (const std::u16string_view text : texts)
+        values.emplace_back(text);
+}
+
+std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSelectResult* result,
+                                                                     uint32_t fieldId) const {
+    std::vector<std::u16string_view> texts;
     if (result == nullptr)
-        return;
+        return texts;
     const int32_t column = result->IndexOfColumn(fieldId);
     if (column < 0)
-        return;
+        return texts;
     const bool raw = (Filter != nullptr && Filter->ValueType != FilterValueType::kText) ||
                      IsDateOrTimeColumn(result->GetColumnType(column));
     // One entry per lower-cased key (the first text of its group), found by
     // hashing, so that only the distinct keys are sorted. The key of each
-    // cell is made in one reused buffer; only a new key is kept (in a deque,
-    // where it never moves, so that the set can hold views of it).
-    std::deque<WideString> keys;
+    // cell is made in one reused buffer; only a new key is kept, in the
+    // arena, and the text stays where the cell holds it: a column of long
+    // texts that all differ (a document's product lines) costs no heap block
+    // per row.
+    TTextArena keys;
     std::unordered_set<std::u16string_view> groups;
-    std::vector<std::pair<const WideString*, WideString>> distinct;  // key, text
+    std::vector<std::pair<std::u16string_view, std::u16string_view>> distinct;  // key, text
     WideString key;
     const int32_t count = result->GetRecordCount();
+    groups.reserve(static_cast<size_t>(count));
+    distinct.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
         const TSelectField* cell = result->GetRecord(i)->GetField(column);
         if (cell == nullptr)
@@ -77,15 +115,16 @@ void TListFilterBaseFrame::GetDistinctValues(const TSelectResult* result, uint32
         textconv::LowerCaseUtf16(text, key);
         if (groups.count(key) != 0)
             continue;
-        const WideString& kept = keys.emplace_back(key);
+        const std::u16string_view kept = keys.Keep(key);
         groups.insert(kept);
-        distinct.emplace_back(&kept, WideString(text));
+        distinct.emplace_back(kept, text);
     }
     std::sort(distinct.begin(), distinct.end(),
-              [](const auto& a, const auto& b) { return *a.first < *b.first; });
-    values.reserve(distinct.size());
-    for (auto& entry : distinct)
-        values.push_back(std::move(entry.second));
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    texts.reserve(distinct.size());
+    for (const auto& entry : distinct)
+        texts.push_back(entry.second);
+    return texts;
 }
 
 bool TListFilter::Matches(const TSelectRecord* record) const {
@@ -141,15 +180,17 @@ TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(fi
     }
 }
 
-WideString TPreparedListFilter::RecordText(const TSelectRecord* record) const {
+const WideString& TPreparedListFilter::RecordText(const TSelectRecord* record) const {
+    FText.clear();
     const TSelectField* cell = record->GetField(FFilter.Column);
     if (cell == nullptr)
-        return {};
+        return FText;
     const bool display =
         FFilter.ValueType == FilterValueType::kText && !cell->DisplayText.empty() &&
         !IsDateOrTimeColumn(
             record->Result != nullptr ? record->Result->GetColumnType(FFilter.Column) : 0);
-    return textconv::LowerCaseUtf16(display ? cell->DisplayText : cell->Value);
+    textconv::LowerCaseUtf16(display ? cell->DisplayText : cell->Value, FText);
+    return FText;
 }
 
 bool TPreparedListFilter::Equals(const WideString& value, const WideString& t) const {
@@ -189,7 +230,7 @@ bool TPreparedListFilter::InSet(const std::unordered_set<WideString>& set,
 bool TPreparedListFilter::Matches(const TSelectRecord* record) const {
     if (FTest == TTest::kPassAll)
         return true;
-    const WideString t = RecordText(record);
+    const WideString& t = RecordText(record);
     switch (FTest) {
         case TTest::kRange: {
             const double date = DateOf(t);

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <unordered_set>
 #include <vector>
 
@@ -76,6 +77,10 @@ class TListFilterBaseFrame : public QWidget {
     // Empty when the result lacks the column or is null.
     virtual void GetDistinctValues(const TSelectResult* result, uint32_t fieldId,
                                    std::vector<WideString>& values) const;
+    // The texts GetDistinctValues gives, in its order, as views of the
+    // result's cells: valid only while the result is unchanged.
+    std::vector<std::u16string_view> DistinctTexts(const TSelectResult* result,
+                                                   uint32_t fieldId) const;
     // Disables (true) or enables the window's controls and keeps Locked.
     virtual void SetLocked(bool locked) { Locked = locked; }
     virtual QString GetCaption() const { return {}; }
@@ -123,7 +128,8 @@ class TPreparedListFilter {
     bool Equals(const WideString& value, const WideString& recordText) const;
     bool InSet(const std::unordered_set<WideString>& set, const std::vector<WideString>& values,
                const WideString& recordText) const;
-    WideString RecordText(const TSelectRecord* record) const;
+    // The record's lower-cased text, in a buffer reused for every record.
+    const WideString& RecordText(const TSelectRecord* record) const;
 
     const TListFilter& FFilter;
     TTest FTest = TTest::kPassAll;
@@ -133,4 +139,5 @@ class TPreparedListFilter {
     double FTo = 0;
     std::vector<WideString> FValues;           // lower-cased when compared as text
     std::unordered_set<WideString> FValueSet;  // whole text values
+    mutable WideString FText;
 };

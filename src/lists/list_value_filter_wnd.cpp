@@ -18,7 +18,7 @@
 
 namespace {
 
-QString ToQString(const WideString& text) {
+QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -254,7 +254,16 @@ TProductsFilterWnd::TProductsFilterWnd(QWidget* parent) : TListFilterWnd(parent)
     GLS_UpdateMe(this);
 }
 
+void TProductsFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    TListFilterWnd::SetValues(SplitLines(DistinctTexts(result, fieldId)));
+}
+
 std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideString>& values) {
+    return SplitLines(std::vector<std::u16string_view>(values.begin(), values.end()));
+}
+
+std::vector<WideString> TProductsFilterWnd::SplitLines(
+    const std::vector<std::u16string_view>& values) {
     // Lines repeat across many rows (a product on many documents): only the
     // first line of each lower-cased key is kept before sorting, so that the
     // locale-aware sort sees the distinct choices only. Keys are made in one
@@ -264,8 +273,8 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideStr
     std::deque<std::u16string> keys;
     std::unordered_set<std::u16string_view> seen;
     std::u16string key;
-    for (const WideString& value : values) {
-        std::u16string_view text(value);
+    for (const std::u16string_view value : values) {
+        std::u16string_view text = value;
         // A final line break ends the last line rather than starting one.
         if (text.size() >= 2 && text.substr(text.size() - 2) == u"\r\n")
             text.remove_suffix(2);
@@ -280,7 +289,7 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideStr
             textconv::LowerCaseUtf16(line, key);
             if (seen.count(key) == 0) {
                 seen.insert(keys.emplace_back(key));
-                keyed.emplace_back(ToQString(WideString(key)), ToQString(WideString(line)));
+                keyed.emplace_back(ToQString(key), ToQString(line));
             }
             if (end >= text.size())
                 break;

@@ -88,8 +88,12 @@ class TProductsFilterWnd : public TListFilterWnd {
     // Each line of every value becomes a choice; the choices sorted ignoring
     // case, texts that differ only in case given once (the first in order).
     void SetValues(const std::vector<WideString>& values) override;
+    // SetValues with the column's distinct values, split without copying
+    // the cells' texts first.
+    void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
     // The choices SetValues makes of the values.
     static std::vector<WideString> SplitLines(const std::vector<WideString>& values);
+    static std::vector<WideString> SplitLines(const std::vector<std::u16string_view>& values);
 };
 
 class TListMultifilterWnd : public TListFilterBaseFrame {

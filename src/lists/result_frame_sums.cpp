@@ -9,6 +9,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
@@ -198,16 +200,22 @@ void TSelectResultFrame::ReadSumValues() {
     if (FSumValuesRead)
         return;
     const TSelectResult* result = Result();
+    std::vector<std::pair<TSumCell*, int>> read;  // cell, result column
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
-        const bool money = cell->ColumnType == 5;
         cell->MoneyValues.assign(Rows.size(), 0);
         cell->NumberValues.assign(Rows.size(), 0);
-        for (size_t i = 0; i < Rows.size() && column >= 0; ++i) {
-            const TSelectField* field = Rows[i]->GetField(column);
-            if (field == nullptr)
-                continue;
-            ReadCellAmount(*field, money, cell->MoneyValues[i], cell->NumberValues[i]);
+        if (column >= 0)
+            read.emplace_back(cell.get(), column);
+    }
+    // Row by row: each record's cells are reached once for all the columns.
+    for (size_t i = 0; i < Rows.size() && !read.empty(); ++i) {
+        const TSelectRecord* record = Rows[i];
+        for (const auto& [cell, column] : read) {
+            const TSelectField* field = record->GetField(column);
+            if (field != nullptr)
+                ReadCellAmount(*field, cell->ColumnType == 5, cell->MoneyValues[i],
+                               cell->NumberValues[i]);
         }
     }
     FSumValuesRead = true;

@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <cmath>
+#include <string_view>
+#include <unordered_map>
 
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -30,6 +32,13 @@ constexpr uint32_t kMoneyType = 5;
 
 bool IsNullDate(const TSelectField& field) {
     return field.Value.empty() || std::floor(field.GetAsDate()) == 0;
+}
+
+// A record's first slot in a table of 2^(64 - shift) slots (Fibonacci
+// hashing of the address).
+size_t SlotOf(const TSelectRecord* record, int shift) {
+    return static_cast<size_t>((reinterpret_cast<uintptr_t>(record) * 0x9E3779B97F4A7C15ULL) >>
+                               shift);
 }
 
 // The cell's money value; 0 when the row has none or it is no amount.
@@ -128,25 +137,65 @@ bool TInvoicesListWnd::RowsShareCurrency(bool selectedOnly) const {
 
 void TInvoicesListWnd::RebuildSumExclusions() {
     FNumberOfRow.clear();
+    FNumberShift = 64;
     FCounted.clear();
     FSumIndexStale = false;
     const TSelectResult* result = Query->Result.get();
     const int column = result != nullptr ? result->IndexOfColumn(kNumberField) : -1;
     if (column < 0)
         return;
-    std::unordered_map<std::u16string, uint32_t> numbers;
-    FNumberOfRow.reserve(SelectResultFrame->Rows.size());
+    // The lower-cased numbers go one after another into one text (no heap
+    // block per row) and are grouped once it is complete.
+    std::vector<const TSelectRecord*> records;
+    std::vector<size_t> ends;
+    records.reserve(SelectResultFrame->Rows.size());
+    ends.reserve(SelectResultFrame->Rows.size());
+    std::u16string lowered;
     std::u16string lower;
     for (const TSelectRecord* record : SelectResultFrame->Rows) {
         const TSelectField* number = record->GetField(column);
         if (number == nullptr)
             continue;
         textconv::LowerCaseUtf16(number->Value, lower);
+        lowered += lower;
+        ends.push_back(lowered.size());
+        records.push_back(record);
+    }
+    size_t slotCount = 2;
+    FNumberShift = 63;
+    while (slotCount < 2 * records.size()) {
+        slotCount *= 2;
+        --FNumberShift;
+    }
+    FNumberOfRow.assign(slotCount, {nullptr, kNoNumber});
+    std::unordered_map<std::u16string_view, uint32_t> numbers;
+    numbers.reserve(records.size());
+    size_t start = 0;
+    for (size_t i = 0; i < records.size(); ++i) {
+        const std::u16string_view number(lowered.data() + start, ends[i] - start);
+        start = ends[i];
         const auto [entry, added] =
-            numbers.try_emplace(lower, static_cast<uint32_t>(numbers.size()));
-        FNumberOfRow.emplace(record, entry->second);
+            numbers.try_emplace(number, static_cast<uint32_t>(numbers.size()));
+        size_t at = SlotOf(records[i], FNumberShift);
+        while (FNumberOfRow[at].first != nullptr && FNumberOfRow[at].first != records[i])
+            at = (at + 1) & (slotCount - 1);
+        if (FNumberOfRow[at].first == nullptr)
+            FNumberOfRow[at] = {records[i], entry->second};
     }
     FCounted.assign(numbers.size(), 0);
+}
+
+uint32_t TInvoicesListWnd::NumberOfRow(const TSelectRecord* record) const {
+    if (FNumberOfRow.empty())
+        return kNoNumber;
+    const size_t mask = FNumberOfRow.size() - 1;
+    for (size_t at = SlotOf(record, FNumberShift);; at = (at + 1) & mask) {
+        const auto& [slotRecord, number] = FNumberOfRow[at];
+        if (slotRecord == record)
+            return number;
+        if (slotRecord == nullptr)
+            return kNoNumber;
+    }
 }
 
 void TInvoicesListWnd::PrepareSums() {
@@ -154,10 +203,10 @@ void TInvoicesListWnd::PrepareSums() {
 }
 
 bool TInvoicesListWnd::IncludeRowInSums(const TSelectRecord* record) {
-    const auto found = FNumberOfRow.find(record);
-    if (found == FNumberOfRow.end())
+    const uint32_t number = NumberOfRow(record);
+    if (number == kNoNumber)
         return true;
-    char& counted = FCounted[found->second];
+    char& counted = FCounted[number];
     if (counted != 0)
         return false;
     counted = 1;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -188,9 +189,16 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     void Guarded(TWork work);
 
     QPointer<QWidget> FReportWnd;
+    // The number index of a visible row's record; kNoNumber when it has none.
+    uint32_t NumberOfRow(const TSelectRecord* record) const;
+
     // Document number index of each visible row, and whether a row of that
-    // number was already counted in the current column.
-    std::unordered_map<const TSelectRecord*, uint32_t> FNumberOfRow;
+    // number was already counted in the current column. The rows are found
+    // in an open-addressing table (a power of two of slots, at most half
+    // used): the sums look up every selected row once per column.
+    static constexpr uint32_t kNoNumber = UINT32_MAX;
+    std::vector<std::pair<const TSelectRecord*, uint32_t>> FNumberOfRow;
+    int FNumberShift = 64;
     std::vector<char> FCounted;
     // The rows changed since RebuildSumExclusions.
     bool FSumIndexStale = true;

@@ -31,12 +31,15 @@ char16_t MapAscii(char16_t unit, bool upper) {
 template <typename Map>
 void MapCase(std::u16string_view text, bool upper, Map map, std::u16string& out) {
     const locale_t locale = CaseLocale();
-    out.clear();
-    out.reserve(text.size());
+    // The result is never longer than the text (a unit maps to a unit, a
+    // surrogate pair to one or two): written in place, then cut to size.
+    out.resize(text.size());
+    char16_t* const start = out.data();
+    char16_t* at = start;
     for (size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (unit < 0x80) {
-            out += MapAscii(unit, upper);
+            *at++ = MapAscii(unit, upper);
             continue;
         }
         const bool high = unit >= 0xD800 && unit <= 0xDBFF;
@@ -45,21 +48,22 @@ void MapCase(std::u16string_view text, bool upper, Map map, std::u16string& out)
                                 (static_cast<char32_t>(text[i + 1]) - 0xDC00);
             const char32_t mapped = static_cast<char32_t>(map(static_cast<wint_t>(cp), locale));
             if (mapped >= 0x10000) {
-                out += static_cast<char16_t>(0xD800 + ((mapped - 0x10000) >> 10));
-                out += static_cast<char16_t>(0xDC00 + ((mapped - 0x10000) & 0x3FF));
+                *at++ = static_cast<char16_t>(0xD800 + ((mapped - 0x10000) >> 10));
+                *at++ = static_cast<char16_t>(0xDC00 + ((mapped - 0x10000) & 0x3FF));
             } else {
-                out += static_cast<char16_t>(mapped);
+                *at++ = static_cast<char16_t>(mapped);
             }
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {
-            out += unit;
+            *at++ = unit;
         } else {
             const auto mapped = static_cast<char32_t>(map(static_cast<wint_t>(unit), locale));
             // A BMP character whose partner lies outside the BMP keeps its case:
             // one UTF-16 unit stays one unit.
-            out += mapped < 0x10000 ? static_cast<char16_t>(mapped) : unit;
+            *at++ = mapped < 0x10000 ? static_cast<char16_t>(mapped) : unit;
         }
     }
+    out.resize(static_cast<size_t>(at - start));
 }
 
 }  // namespace

@@ -194,6 +194,35 @@ TEST_F(FilterWindowsTest, ProductsWindowOffersEachLineOnce) {
     SaveScreenshot(&host, "products_filter_frame");
 }
 
+// Loaded from a column, the lines come from the column's distinct texts in
+// their lower-cased order: of lines equal ignoring case the one in the first
+// of those texts stays, wherever its row lies.
+TEST_F(FilterWindowsTest, ProductsWindowLoadsTheLinesOfTheColumnsDistinctTexts) {
+    const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> cases = {
+        {{"pen\nInk", "Pen", "INK\nzip", "PEN\nINK"}, {"INK", "Pen", "zip"}},
+        {{"b\nA", "a\nB", "B\nc"}, {"a", "B", "c"}},
+        {{"x\r\n", " y ", "X", ""}, {"", "x", "y"}},
+        {{}, {}},
+    };
+    for (const auto& [cells, choices] : cases) {
+        TProductsFilterFrame host;
+        TProductsFilterWnd* window = host.GetFilterWnd();
+        Frame->AddFilter(kCity, FilterValueType::kText, window, fmRequired);
+        std::vector<std::vector<std::string>> rows;
+        for (const std::string& cell : cells)
+            rows.push_back({"n", cell});
+        ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, rows);
+        EXPECT_EQ(Items(window->CBDictionary), choices);
+        std::vector<WideString> distinct;
+        window->GetDistinctValues(Query.Result.get(), kCity, distinct);
+        std::vector<std::string> split;
+        for (const WideString& choice : TProductsFilterWnd::SplitLines(distinct))
+            split.push_back(UnicodeToUTF8_2(choice));
+        EXPECT_EQ(split, choices);
+        Frame->RemoveFilter(kCity);
+    }
+}
+
 class MultifilterWindowTest : public FilterWindowsTest {
   protected:
     void OpenPicker(TListMultifilterWnd* window,
