@@ -4,18 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
@@ -37,14 +40,18 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "polish_separators.h"
+#include "registers/batch_docs_wnds.h"
 #include "registers/documents_report_wnds.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
 #include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/dialog_support.h"
 #include "shell/info/hints.h"
 #include "shell/info/html_tip_wnd.h"
+#include "shell/progress_wnd.h"
+#include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_manager.h"
@@ -937,3 +944,245 @@ TEST_F(InvoicesListTest, ScreenshotsOfBothViews) {
 }
 
 }  // namespace
+
+// --- Printing and saving documents in batches ---
+
+namespace {
+
+// Records what the register prints and writes: the pages of every print job
+// (page breaks + 1) and the PDF files, written as small text files. A
+// document number in `failing` makes its output fail; `during` runs inside
+// every job, as the user might act while the run pumps events.
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool) override {
+        if (during)
+            during();
+        int pages = 1;
+        for (const std::string& line : markup)
+            for (size_t at = line.find("<pagebreak"); at != std::string::npos;
+                 at = line.find("<pagebreak", at + 1))
+                ++pages;
+        printedPages.push_back(pages);
+        return !failPrint;
+    }
+    int PreviewDocument(const TMarkupLines&, bool, QWidget*) override { return 0; }
+    bool SaveDocumentToPDF(const TMarkupLines&, const std::string& fileName, TPDFParams& params,
+                           bool) override {
+        if (during)
+            during();
+        params.FileName = fileName;
+        imageMode.push_back(params.ImageMode);
+        const std::string name = std::filesystem::path(fileName).filename().string();
+        for (const std::string& prefix : failing)
+            if (name.rfind(prefix, 0) == 0)
+                return false;
+        std::ofstream file(fileName, std::ios::binary);
+        file << "new " << name;
+        written.push_back(name);
+        return static_cast<bool>(file);
+    }
+    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    QPrinter* Printer() override { return &printer; }
+
+    std::vector<int> printedPages;
+    std::vector<std::string> written;
+    std::vector<bool> imageMode;
+    std::vector<std::string> failing;
+    bool failPrint = false;
+    std::function<void()> during;
+    QPrinter printer;
+};
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace
+
+class InvoicesListBatchTest : public InvoicesListTest {
+  protected:
+    // An invoice every check finds complete: seller and buyer named with
+    // addresses (and the seller's tax number).
+    static uint32_t StoreComplete(const std::u16string& number, const char* issued) {
+        return StoreInvoice(number, issued, 1, [](TRegularInvoice& invoice) {
+            TCustomer& seller = *invoice.GetIssuer();
+            seller.Name = u"Sprzedawca";
+            seller.Address = u"ul. Polna 1";
+            seller.VatId = u"5250000000";
+            invoice.GetRecipient()->Address = u"ul. Leśna 2";
+        });
+    }
+    void SetUp() override {
+        InvoicesListTest::SetUp();
+        RegisterDialogWindows();
+        output = std::make_shared<TRecordingOutput>();
+        previousOutput = SetDocumentOutput(output);
+        folder = std::filesystem::temp_directory_path() /
+                 ("zelmora-batch-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+            ->EDirectory->setText(QString::fromStdString(folder.string()));
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(false);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(true);
+    }
+    void TearDown() override {
+        SetDocumentOutput(previousOutput);
+        std::filesystem::remove_all(folder);
+        InvoicesListTest::TearDown();
+    }
+    // Every row of the list selected.
+    std::unique_ptr<TInvoicesListWnd> OpenAllSelected(int kind) {
+        auto list = Open(kind);
+        list->SelectResultFrame->SelectAll();
+        list->UpdateActionStates();
+        return list;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::shared_ptr<TRecordingOutput> output;
+    std::shared_ptr<TDocumentOutput> previousOutput;
+    std::filesystem::path folder;
+};
+
+TEST_F(InvoicesListBatchTest, QuickActionsNeedASelectionAndTheSetupActionsDoNot) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    auto list = Open(1);
+    list->SelectResultFrame->ClearSelection();
+    list->UpdateActionStates();
+    for (size_t i = 0; i < list->BatchActions.size(); ++i)
+        EXPECT_EQ(list->BatchActions[i]->isEnabled(), i == 3 || i == 7) << i;
+    list->SelectResultFrame->SelectAll();
+    list->UpdateActionStates();
+    for (QAction* action : list->BatchActions)
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(InvoicesListBatchTest, OriginalPlusCopyPrintsTwoPagesPerDocumentAndSkipsIncompleteOnes) {
+    Settings().CopyCount = 1;
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"", "2026-03-03");  // no number: incomplete
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[2]->trigger();  // APrintCopyOrg
+    EXPECT_EQ(output->printedPages, (std::vector<int>{2, 2}));
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(InvoicesListBatchTest, FailedPrintsAreNamedInOneWarningAtTheEnd) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    output->failPrint = true;
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[0]->trigger();  // APrintOrg
+    EXPECT_EQ(output->printedPages.size(), 2u);
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
+    EXPECT_NE(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, TheRunIsBusyDisabledRefusesToCloseAndAbortStopsBeforeTheNextRow) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"FV/3", "2026-03-03");
+    auto list = OpenAllSelected(1);
+    list->show();
+    bool busy = false, enabled = true, visibleAfterClose = false;
+    output->during = [&] {
+        busy = list->Busy;
+        enabled = list->isEnabled();
+        list->close();
+        visibleAfterClose = list->isVisible();
+        GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd")->BAbort->click();
+    };
+    list->BatchActions[0]->trigger();
+    EXPECT_EQ(output->printedPages.size(), 1u);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd")->isVisible());
+    list->close();
+}
+
+TEST_F(InvoicesListBatchTest, SameNamesAreNumberedAndOldFilesAreAskedAbout) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/1", "2026-03-02");
+    StoreComplete(u"FV/1", "2026-03-03");
+    StoreComplete(u"FV/2", "2026-03-04");
+    {
+        std::ofstream old(folder / "FV_2.pdf", std::ios::binary);
+        old << "old file";
+    }
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::No});
+    list->BatchActions[4]->trigger();  // ASaveOrg
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"FV_1 (1).pdf", "FV_1 (2).pdf", "FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(ReadFile(folder / "FV_2.pdf"), "old file");
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV_2.pdf"), std::string::npos) << shownBoxes[0];
+    for (bool image : output->imageMode)
+        EXPECT_TRUE(image);
+
+    // A second run starts its own names afresh: the plain names are from
+    // before it and asked about, its repeated name takes the next free
+    // numbers.
+    shownBoxes.clear();
+    output->written.clear();
+    AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes});
+    list->BatchActions[4]->trigger();
+    ASSERT_EQ(shownBoxes.size(), 2u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV_1.pdf"), std::string::npos) << shownBoxes[0];
+    EXPECT_NE(shownBoxes[1].find("FV_2.pdf"), std::string::npos) << shownBoxes[1];
+    EXPECT_EQ(output->written,
+              (std::vector<std::string>{"FV_1.pdf", "FV_1 (3).pdf", "FV_1 (4).pdf", "FV_2.pdf"}));
+    EXPECT_EQ(ReadFile(folder / "FV_2.pdf"), "new FV_2.pdf");
+}
+
+TEST_F(InvoicesListBatchTest, AFailedWriteKeepsTheOldFileAndNamesTheDocument) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    {
+        std::ofstream old(folder / "FV_1.pdf", std::ios::binary);
+        old << "old file";
+    }
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    output->failing = {"FV_1"};
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[6]->trigger();  // ASaveCopyOrg
+    EXPECT_EQ(ReadFile(folder / "FV_1.pdf"), "old file");
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_2.pdf"}));
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
+    EXPECT_EQ(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, AMissingDirectoryIsRefusedBeforeTheRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+        ->EDirectory->setText(QString::fromStdString((folder / "missing").string()));
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[4]->trigger();
+    EXPECT_TRUE(output->written.empty());
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("exist"), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
