@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include <map>
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -28,10 +29,12 @@
 #include "framework/network/reply.h"
 #include "framework/objects/select_result.h"
 #include "list_window_fixture.h"
+#include "lists/digital_signature_wnd.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/report_dialog_registration.h"
+#include "lists/seller_currency_registration.h"
 #include "model/base_document.h"
 #include "model/correction_note.h"
 #include "model/payment.h"
@@ -1185,4 +1188,166 @@ TEST_F(InvoicesListBatchTest, AMissingDirectoryIsRefusedBeforeTheRun) {
     ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
     EXPECT_NE(shownBoxes[0].find("exist"), std::string::npos) << shownBoxes[0];
     EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// --- Signing the saved files ---
+
+namespace {
+
+// Signs when the password matches its certificate file's (names compared
+// ignoring case); notes every attempt.
+class TSigningOutput : public TRecordingOutput {
+  public:
+    void SignPDF(const TPDFSignatureParams& params) override {
+        attempts.push_back(params.CertificatePassword);
+        const auto known =
+            passwords.find(QString::fromStdString(params.CertificateFile).toLower().toStdString());
+        if (known == passwords.end() || known->second != params.CertificatePassword)
+            throw std::runtime_error("The certificate password is wrong.");
+        signedFiles.push_back(std::filesystem::path(params.OutputFile).filename().string());
+    }
+    std::map<std::string, std::string> passwords;
+    std::vector<std::string> attempts;
+    std::vector<std::string> signedFiles;
+};
+
+}  // namespace
+
+class InvoicesListSigningTest : public InvoicesListBatchTest {
+  protected:
+    void SetUp() override {
+        InvoicesListBatchTest::SetUp();
+        RegisterSellerCurrencyWindows();
+        signer = std::make_shared<TSigningOutput>();
+        signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
+        output = signer;
+        SetDocumentOutput(signer);
+        WipeSecret(PDFCertificatePassword());
+        PDFCertificateFile().clear();
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    }
+    void TearDown() override {
+        WipeSecret(PDFCertificatePassword());
+        PDFCertificateFile().clear();
+        InvoicesListBatchTest::TearDown();
+    }
+    // Answers the modal windows in turn: the certificate file in the
+    // signature options, a password typed (empty: the prompt cancelled), or
+    // a message box's button.
+    using TStep = std::function<void(QWidget*)>;
+    static TStep Certificate(const char* file) {
+        return [file](QWidget* modal) {
+            auto* window = dynamic_cast<TDigitalSignatureWndEx*>(modal);
+            ASSERT_NE(window, nullptr);
+            window->ECertificateFile->setText(file);
+            window->BNext->click();
+        };
+    }
+    TStep Password(const char* password) {
+        return [this, password](QWidget* modal) {
+            auto* window = dynamic_cast<TCertificatePasswordWnd*>(modal);
+            ASSERT_NE(window, nullptr);
+            ++prompts;
+            if (*password == 0) {
+                window->BCancel->click();
+                return;
+            }
+            window->EPassword->setText(password);
+            window->BOK->click();
+        };
+    }
+    TStep Box(QMessageBox::StandardButton button) {
+        return [this, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownBoxes.push_back(box->text().toStdString());
+            box->button(button)->click();
+        };
+    }
+    void Answer(std::vector<TStep> steps) {
+        if (steps.empty())
+            return;
+        WhenModalShows([this, steps](QWidget* modal) {
+            Answer(std::vector<TStep>(steps.begin() + 1, steps.end()));
+            steps.front()(modal);
+        });
+    }
+    std::shared_ptr<TSigningOutput> signer;
+    int prompts = 0;
+};
+
+TEST_F(InvoicesListSigningTest, ThePasswordIsAskedOncePerCertificateFileAndNotInALaterRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+
+    // The same file in other letter case: no question.
+    Answer({Certificate("/CERTS/A.P12")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(signer->signedFiles.size(), 4u);
+
+    // Another certificate asks again.
+    Answer({Certificate("/certs/b.p12"), Password("secret-b")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(signer->signedFiles.size(), 6u);
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListSigningTest, ACancelledPromptLeavesThatFileUnsignedAndAsksAgainForTheNext) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password(""), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+}
+
+TEST_F(InvoicesListSigningTest, AbortAfterAWrongPasswordKeepsTheUnsignedFileAndEndsTheRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Abort)});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf"}));
+    EXPECT_TRUE(signer->signedFiles.empty());
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("wrong"), std::string::npos);
+    EXPECT_TRUE(PDFCertificatePassword().empty());
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(InvoicesListSigningTest, RetryAsksAgainAndIgnoreGoesOnWithTheNextDocument) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Retry),
+            Password("wrong again"), Box(QMessageBox::Ignore), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(signer->attempts.size(), 3u);
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+}
+
+TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTypedElsewhere) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    PDFCertificateFile() = "/certs/a.p12";
+    PDFCertificatePassword() = "secret-a";
+    // A wrong password last typed for another certificate stays in the prompt.
+    GetWindowAs<TCertificatePasswordWnd>("TCertificatePasswordWnd")->EPassword->setText("wrong");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_1.pdf"}));
+    EXPECT_EQ(signer->attempts, (std::vector<std::string>{"secret-a"}));
 }
