@@ -13,6 +13,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
@@ -1350,4 +1351,85 @@ TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTyp
     EXPECT_EQ(prompts, 0);
     EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_1.pdf"}));
     EXPECT_EQ(signer->attempts, (std::vector<std::string>{"secret-a"}));
+}
+
+// --- Attached payment documents ---
+
+namespace {
+
+// Counts the payment documents printed after their invoice.
+class TVoucherCountingOutput : public TRecordingOutput {
+  public:
+    bool PrintPaymentDocument(const TBasicDataObject& document) override {
+        const auto* payment = dynamic_cast<const TBasicDocument*>(&document);
+        order.push_back(payment != nullptr
+                            ? textconv::Utf16ToUtf8(payment->GetData()->Number.GetValue())
+                            : "?");
+        return true;
+    }
+    bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
+        order.push_back("invoice");
+        return TRecordingOutput::PrintDocument(markup, showProgress);
+    }
+    std::vector<std::string> order;
+};
+
+}  // namespace
+
+class InvoicesListAttachedTest : public InvoicesListBatchTest {
+  protected:
+    void SetUp() override {
+        InvoicesListBatchTest::SetUp();
+        counting = std::make_shared<TVoucherCountingOutput>();
+        output = counting;
+        SetDocumentOutput(counting);
+        StoreInvoice(u"FV/1", "2026-03-01", 1, [](TRegularInvoice& invoice) {
+            TCustomer& seller = *invoice.GetIssuer();
+            seller.Name = u"Sprzedawca";
+            seller.Address = u"ul. Polna 1";
+            seller.VatId = u"5250000000";
+            invoice.GetRecipient()->Address = u"ul. Leśna 2";
+            TPaymentReceipt* kp = invoice.AddKP();
+            kp->GetData()->Number = u"KP/1";
+            kp->GetData()->IssueDate = ISOTextToDate("2026-03-01");
+            kp->GetData()->PrintWithPayment = true;
+            kp->SetRemitterText(u"Jan Kowalski");
+            kp->SetRecipientText(u"Sprzedawca");
+            kp->SetAmount(1230000);  // 123.00
+        });
+    }
+    std::shared_ptr<TVoucherCountingOutput> counting;
+};
+
+TEST_F(InvoicesListAttachedTest, AQuickPrintRunPrintsTheMarkedVoucherAfterItsInvoice) {
+    auto list = OpenAllSelected(1);
+    list->BatchActions[0]->trigger();
+    EXPECT_EQ(counting->order, (std::vector<std::string>{"invoice", "KP/1"}));
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListAttachedTest, TheOptionsRunLeavesOutTheKindsWhoseIgnoreBoxIsTicked) {
+    auto list = OpenAllSelected(1);
+    for (const bool ignore : {true, false}) {
+        counting->order.clear();
+        WhenModalShows([ignore](QWidget* modal) {
+            auto* dialog = dynamic_cast<TPrintDocsWnd*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->RBSelected->setChecked(true);
+            dialog->CBNoKP->setChecked(ignore);
+            dialog->BPrint->click();
+        });
+        list->BatchActions[3]->trigger();  // APrintDoc
+        const std::vector<std::string> expected = ignore
+                                                      ? std::vector<std::string>{"invoice"}
+                                                      : std::vector<std::string>{"invoice", "KP/1"};
+        EXPECT_EQ(counting->order, expected) << ignore;
+    }
+}
+
+TEST_F(InvoicesListAttachedTest, SavingNeverIncludesTheVouchers) {
+    auto list = OpenAllSelected(1);
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(output->written.size(), 1u);
+    EXPECT_TRUE(counting->order.empty());
 }
