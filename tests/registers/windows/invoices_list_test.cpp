@@ -29,6 +29,7 @@
 #include "framework/core/money.h"
 #include "framework/network/reply.h"
 #include "framework/objects/select_result.h"
+#include "layout/layout_registration.h"
 #include "list_window_fixture.h"
 #include "lists/digital_signature_wnd.h"
 #include "lists/list_month_filter_wnd.h"
@@ -1000,6 +1001,18 @@ class TRecordingOutput : public TDocumentOutput {
     QPrinter printer;
 };
 
+// The standard output of a command line made of fixed test paths.
+std::string RunTool(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
 std::string ReadFile(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(file), {});
@@ -1432,4 +1445,27 @@ TEST_F(InvoicesListAttachedTest, SavingNeverIncludesTheVouchers) {
     list->BatchActions[4]->trigger();
     EXPECT_EQ(output->written.size(), 1u);
     EXPECT_TRUE(counting->order.empty());
+}
+
+// --- The real page output ---
+
+TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
+    RegisterLayoutWindows();  // the program's own document output
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/1", "2026-03-02");
+    Settings().CopyCount = 1;
+    auto list = OpenAllSelected(1);
+    list->BatchActions[6]->trigger();  // ASaveCopyOrg: original and one copy
+    ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1 (1).pdf", "FV_1.pdf"})) << AllMessages();
+    for (const std::string& name : Files()) {
+        const std::string info = RunTool("pdfinfo '" + (folder / name).string() + "'");
+        EXPECT_NE(info.find("Pages:           2"), std::string::npos) << name << "\n" << info;
+    }
+    const std::string image = (folder / "page").string();
+    RunTool("pdftoppm -r 40 -f 1 -l 1 -png '" + (folder / "FV_1.pdf").string() + "' '" + image +
+            "'");
+    const QImage page(QString::fromStdString(image + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_saved_invoice.png");
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
 }
