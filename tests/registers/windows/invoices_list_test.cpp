@@ -61,6 +61,7 @@
 #include "shell/settings/my_settings.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "signing_fixtures.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -1468,4 +1469,41 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
     ASSERT_FALSE(page.isNull());
     page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_saved_invoice.png");
     EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
+    RegisterLayoutWindows();
+    RegisterSellerCurrencyWindows();
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
+    const std::string certificate = pdftest::TestCertificates().Modern;
+    int prompts = 0;
+    WhenModalShows([&](QWidget* modal) {
+        WhenModalShows([&](QWidget* next) {
+            auto* password = dynamic_cast<TCertificatePasswordWnd*>(next);
+            ASSERT_NE(password, nullptr);
+            ++prompts;
+            password->EPassword->setText(QString::fromUtf8(pdftest::kPassword));
+            password->BOK->click();
+        });
+        auto* options = dynamic_cast<TDigitalSignatureWndEx*>(modal);
+        ASSERT_NE(options, nullptr);
+        options->ECertificateFile->setText(QString::fromStdString(certificate));
+        options->BNext->click();
+    });
+    auto list = OpenAllSelected(1);
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"})) << AllMessages();
+    for (const std::string& name : Files()) {
+        const std::string report = pdftest::CheckSignatures((folder / name).string());
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos)
+            << name << "\n"
+            << report;
+    }
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
 }
