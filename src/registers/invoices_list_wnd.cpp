@@ -309,6 +309,18 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     popSaveDocuments->addActions({BatchActions[4], BatchActions[5], BatchActions[6]});
     popSaveDocuments->addSeparator();
     popSaveDocuments->addAction(BatchActions[7]);
+    const std::pair<int, bool> quickRuns[] = {{1, false}, {2, false}, {0, false},
+                                              {1, true},  {2, true},  {0, true}};
+    const size_t quickActions[] = {0, 1, 2, 4, 5, 6};
+    for (size_t i = 0; i < 6; ++i)
+        connect(BatchActions[quickActions[i]], &QAction::triggered, this,
+                [this, run = quickRuns[i]] {
+                    Guarded([&] { PrintOrSaveSelected(run.first, run.second); });
+                });
+    connect(BatchActions[3], &QAction::triggered, this,
+            [this] { Guarded([&] { PrintOrSaveWithOptions(false); }); });
+    connect(BatchActions[7], &QAction::triggered, this,
+            [this] { Guarded([&] { PrintOrSaveWithOptions(true); }); });
 
     connect(AClone, &QAction::triggered, this,
             [this] { Guarded([&] { CloneSelected(false, false); }); });
@@ -720,9 +732,10 @@ void TInvoicesListWnd::UpdateActionStates() {
     // A kind whose editor is not built yet cannot be created here.
     for (const TNewAction& entry : NewActions)
         entry.Action->setEnabled(IsDocumentEditorRegistered(entry.Kind));
-    // Printing and saving documents in batches is not built yet.
-    for (QAction* action : BatchActions)
-        action->setEnabled(false);
+    // The quick runs work on the selection; the runs with options choose
+    // their range in the dialog.
+    for (size_t i = 0; i < BatchActions.size(); ++i)
+        BatchActions[i]->setEnabled(i == 3 || i == 7 || count >= 1);
 }
 
 void TInvoicesListWnd::BMenuClick() {

@@ -20,6 +20,7 @@
 
 #include <QPointer>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -29,6 +30,7 @@
 #include "lists/object_list_base_wnd.h"
 
 class QPushButton;
+class TBasicInvoice;
 class QSplitter;
 class TInvoiceTypeFrame;
 class TListFilterFrame;
@@ -109,6 +111,26 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // instead of the menu.
     virtual void BMenuClick();
 
+    // --- Printing and saving documents in batches ---
+    // The run with the options of TPrintDocsWnd (printing) or TSaveDocsWnd
+    // (saving): a cancelled dialog, certificate dialog or refused PDF output
+    // runs nothing.
+    virtual void PrintOrSaveWithOptions(bool toPdf);
+    // Renders one loaded document with the copy headers and count and prints
+    // it, or writes its PDF file into `directory` (numbered when an earlier
+    // document of the run had the same name; a file from before the run is
+    // asked about with `overwritePrompt`) and signs it with `sign`. A file
+    // that could not be written or a failed print names the document in the
+    // run's failure list; Abort after a signing error sets `abort`.
+    virtual void PrintOrSaveDocument(TBasicInvoice* document, int copyHeaders, int copyCount,
+                                     bool toPdf, const std::string& directory, bool overwritePrompt,
+                                     bool sign, bool& abort);
+    // The quick run over the selected rows with the settings' copy count;
+    // saving uses the directory, prompt and signing held by TSaveDocsWnd,
+    // and refuses to start (DirectoryDoesntExist) while that directory
+    // does not exist.
+    virtual void PrintOrSaveSelected(int copyHeaders, bool toPdf);
+
     // --- Rows and sums ---
     // Whether the rows (only the selected ones when asked) share one
     // currency; false for selectedOnly without a selection.
@@ -163,13 +185,17 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
         int Kind;
     };
     std::vector<TNewAction> NewActions;
-    // Printing and saving documents in batches (not built yet: disabled).
+    // Printing and saving documents in batches: APrintOrg, APrintCopy,
+    // APrintCopyOrg, APrintDoc, ASaveOrg, ASaveCopy, ASaveCopyOrg, ASaveDoc.
     std::vector<QAction*> BatchActions;
 
     // --- State ---
     int32_t StoredCount = 0;
     // Set while a batch operation runs: the window refuses to close.
     bool Busy = false;
+    // The lower-cased full names of the PDF files written in the current
+    // run (UTF-8); cleared when a run starts.
+    std::vector<std::string> SaveList;
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -187,6 +213,18 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // Runs `work`, showing what it throws.
     template <typename TWork>
     void Guarded(TWork work);
+    // One batch run over the rows `all` (every visible row) or the selected
+    // ones: busy, disabled window and progress window for its duration,
+    // cleaned up in every case; `each` gets every complete loaded document
+    // and may set the abort flag. The incomplete and failure warnings at
+    // the end.
+    void RunBatch(bool all, bool toPdf,
+                  const std::function<void(TBasicInvoice&, bool& abort)>& each);
+    // The certificate options of a signed run; false when cancelled or
+    // without a certificate file.
+    bool AskSignatureOptions();
+    // Signs one written file, repeated on Retry; Abort sets `abort`.
+    void SignDocumentFile(const std::string& fileName, bool& abort);
 
     QPointer<QWidget> FReportWnd;
     // The number index of a visible row's record; kNoNumber when it has none.
@@ -202,4 +240,8 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     std::vector<char> FCounted;
     // The rows changed since RebuildSumExclusions.
     bool FSumIndexStale = true;
+    // The documents of the current run that could not be printed or saved.
+    std::vector<std::u16string> FFailed;
+    // The signature options of the current signed run.
+    std::string FCertificateFile, FSignatureReason, FSignatureLocation, FSignatureContact;
 };

@@ -1,5 +1,6 @@
 #include "shell/shell_windows.h"
 
+#include "shell/dialog_support.h"
 #include "shell/info/about_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
@@ -16,4 +17,5 @@ void RegisterShellWindows() {
     RegisterWindow("TTranslatorWnd", [] { return std::make_unique<TTranslatorWnd>(); });
     RegisterWindow("TCurrExchngRatesUpdateWnd",
                    [] { return std::make_unique<TCurrExchngRatesUpdateWnd>(); });
+    RegisterDialogWindows();
 }

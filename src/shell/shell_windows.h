@@ -2,6 +2,7 @@
 
 // Registers the windows of the shell layer with the window registry: the
 // about, hint-page and licence windows, the settings window, the
-// document-language editor and the exchange-rate update window. Call once at
+// document-language editor, the exchange-rate update window, and the small
+// dialogs and progress windows of RegisterDialogWindows. Call once at
 // start-up.
 void RegisterShellWindows();

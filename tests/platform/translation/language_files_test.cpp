@@ -173,7 +173,9 @@ const std::map<std::string, std::vector<std::string>> kGuiLookups = {
            "CaptionNote CaptionCrt CaptionProforma CaptionReceipt CaptionInternal CaptionMargin "
            "CaptionDaily ReportTitle ReportTitleVAT ReportTitleVATMP ReportTitleVATRR "
            "ReportTitleNote ReportTitleCrt ReportTitleProforma ReportTitleReceipt "
-           "ReportTitleInternal ReportTitleMargin ReportTitleDaily")},
+           "ReportTitleInternal ReportTitleMargin ReportTitleDaily CantPrintIncomplete "
+           "CantPrintOrSaveSome")},
+    {"GENERAL", Words("FileOverwritePrompt")},
     {"SAVEDOCSWND", Words("DirectoryDoesntExist")},
 };
 

@@ -4,19 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QAbstractItemModel>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 
+#include <map>
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -24,11 +29,14 @@
 #include "framework/core/money.h"
 #include "framework/network/reply.h"
 #include "framework/objects/select_result.h"
+#include "layout/layout_registration.h"
 #include "list_window_fixture.h"
+#include "lists/digital_signature_wnd.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/report_dialog_registration.h"
+#include "lists/seller_currency_registration.h"
 #include "model/base_document.h"
 #include "model/correction_note.h"
 #include "model/payment.h"
@@ -37,18 +45,23 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "polish_separators.h"
+#include "registers/batch_docs_wnds.h"
 #include "registers/documents_report_wnds.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
 #include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/dialog_support.h"
 #include "shell/info/hints.h"
 #include "shell/info/html_tip_wnd.h"
+#include "shell/progress_wnd.h"
+#include "shell/services/document_output.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "signing_fixtures.h"
 #include "windows/recording_editor.h"
 
 namespace {
@@ -937,3 +950,560 @@ TEST_F(InvoicesListTest, ScreenshotsOfBothViews) {
 }
 
 }  // namespace
+
+// --- Printing and saving documents in batches ---
+
+namespace {
+
+// Records what the register prints and writes: the pages of every print job
+// (page breaks + 1) and the PDF files, written as small text files. A
+// document number in `failing` makes its output fail; `during` runs inside
+// every job, as the user might act while the run pumps events.
+class TRecordingOutput : public TDocumentOutput {
+  public:
+    bool PrintDocument(const TMarkupLines& markup, bool) override {
+        if (during)
+            during();
+        int pages = 1;
+        for (const std::string& line : markup)
+            for (size_t at = line.find("<pagebreak"); at != std::string::npos;
+                 at = line.find("<pagebreak", at + 1))
+                ++pages;
+        printedPages.push_back(pages);
+        return !failPrint;
+    }
+    int PreviewDocument(const TMarkupLines&, bool, QWidget*) override { return 0; }
+    bool SaveDocumentToPDF(const TMarkupLines&, const std::string& fileName, TPDFParams& params,
+                           bool) override {
+        if (during)
+            during();
+        params.FileName = fileName;
+        imageMode.push_back(params.ImageMode);
+        const std::string name = std::filesystem::path(fileName).filename().string();
+        for (const std::string& prefix : failing)
+            if (name.rfind(prefix, 0) == 0)
+                return false;
+        std::ofstream file(fileName, std::ios::binary);
+        file << "new " << name;
+        written.push_back(name);
+        return static_cast<bool>(file);
+    }
+    void InitPDFParamsFromPrinter(TPDFParams& params) override { InitPDFParams(params); }
+    void SignPDF(const TPDFSignatureParams&) override {}
+    bool PrintPaymentDocument(const TBasicDataObject&) override { return true; }
+    QPrinter* Printer() override { return &printer; }
+
+    std::vector<int> printedPages;
+    std::vector<std::string> written;
+    std::vector<bool> imageMode;
+    std::vector<std::string> failing;
+    bool failPrint = false;
+    std::function<void()> during;
+    QPrinter printer;
+};
+
+// The standard output of a command line made of fixed test paths.
+std::string RunTool(const std::string& command) {
+    std::string text;
+    if (FILE* pipe = ::popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, got);
+        ::pclose(pipe);
+    }
+    return text;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+}  // namespace
+
+class InvoicesListBatchTest : public InvoicesListTest {
+  protected:
+    // An invoice every check finds complete: seller and buyer named with
+    // addresses (and the seller's tax number).
+    static uint32_t StoreComplete(const std::u16string& number, const char* issued) {
+        return StoreInvoice(number, issued, 1, [](TRegularInvoice& invoice) {
+            TCustomer& seller = *invoice.GetIssuer();
+            seller.Name = u"Sprzedawca";
+            seller.Address = u"ul. Polna 1";
+            seller.VatId = u"5250000000";
+            invoice.GetRecipient()->Address = u"ul. Leśna 2";
+        });
+    }
+    void SetUp() override {
+        InvoicesListTest::SetUp();
+        RegisterDialogWindows();
+        output = std::make_shared<TRecordingOutput>();
+        previousOutput = SetDocumentOutput(output);
+        folder = std::filesystem::temp_directory_path() /
+                 ("zelmora-batch-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+            ->EDirectory->setText(QString::fromStdString(folder.string()));
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(false);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(true);
+    }
+    void TearDown() override {
+        SetDocumentOutput(previousOutput);
+        std::filesystem::remove_all(folder);
+        InvoicesListTest::TearDown();
+    }
+    // Every row of the list selected.
+    std::unique_ptr<TInvoicesListWnd> OpenAllSelected(int kind) {
+        auto list = Open(kind);
+        list->SelectResultFrame->SelectAll();
+        list->UpdateActionStates();
+        return list;
+    }
+    std::vector<std::string> Files() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    std::shared_ptr<TRecordingOutput> output;
+    std::shared_ptr<TDocumentOutput> previousOutput;
+    std::filesystem::path folder;
+};
+
+TEST_F(InvoicesListBatchTest, QuickActionsNeedASelectionAndTheSetupActionsDoNot) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    auto list = Open(1);
+    list->SelectResultFrame->ClearSelection();
+    list->UpdateActionStates();
+    for (size_t i = 0; i < list->BatchActions.size(); ++i)
+        EXPECT_EQ(list->BatchActions[i]->isEnabled(), i == 3 || i == 7) << i;
+    list->SelectResultFrame->SelectAll();
+    list->UpdateActionStates();
+    for (QAction* action : list->BatchActions)
+        EXPECT_TRUE(action->isEnabled()) << action->objectName().toStdString();
+}
+
+TEST_F(InvoicesListBatchTest, OriginalPlusCopyPrintsTwoPagesPerDocumentAndSkipsIncompleteOnes) {
+    Settings().CopyCount = 1;
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"", "2026-03-03");  // no number: incomplete
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[2]->trigger();  // APrintCopyOrg
+    EXPECT_EQ(output->printedPages, (std::vector<int>{2, 2}));
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(InvoicesListBatchTest, FailedPrintsAreNamedInOneWarningAtTheEnd) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    output->failPrint = true;
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[0]->trigger();  // APrintOrg
+    EXPECT_EQ(output->printedPages.size(), 2u);
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
+    EXPECT_NE(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, TheRunIsBusyDisabledRefusesToCloseAndAbortStopsBeforeTheNextRow) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"FV/3", "2026-03-03");
+    auto list = OpenAllSelected(1);
+    list->show();
+    bool busy = false, enabled = true, visibleAfterClose = false;
+    output->during = [&] {
+        busy = list->Busy;
+        enabled = list->isEnabled();
+        list->close();
+        visibleAfterClose = list->isVisible();
+        GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd")->BAbort->click();
+    };
+    list->BatchActions[0]->trigger();
+    EXPECT_EQ(output->printedPages.size(), 1u);
+    EXPECT_TRUE(busy);
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(visibleAfterClose);
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+    EXPECT_FALSE(GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd")->isVisible());
+    list->close();
+}
+
+TEST_F(InvoicesListBatchTest, SameNamesAreNumberedAndOldFilesAreAskedAbout) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/1", "2026-03-02");
+    StoreComplete(u"FV/1", "2026-03-03");
+    StoreComplete(u"FV/2", "2026-03-04");
+    {
+        std::ofstream old(folder / "FV_2.pdf", std::ios::binary);
+        old << "old file";
+    }
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::No});
+    list->BatchActions[4]->trigger();  // ASaveOrg
+    EXPECT_EQ(Files(),
+              (std::vector<std::string>{"FV_1 (1).pdf", "FV_1 (2).pdf", "FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(ReadFile(folder / "FV_2.pdf"), "old file");
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV_2.pdf"), std::string::npos) << shownBoxes[0];
+    for (bool image : output->imageMode)
+        EXPECT_TRUE(image);
+
+    // A second run starts its own names afresh: the plain names are from
+    // before it and asked about, its repeated name takes the next free
+    // numbers.
+    shownBoxes.clear();
+    output->written.clear();
+    AnswerBoxes({QMessageBox::Yes, QMessageBox::Yes});
+    list->BatchActions[4]->trigger();
+    ASSERT_EQ(shownBoxes.size(), 2u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV_1.pdf"), std::string::npos) << shownBoxes[0];
+    EXPECT_NE(shownBoxes[1].find("FV_2.pdf"), std::string::npos) << shownBoxes[1];
+    EXPECT_EQ(output->written,
+              (std::vector<std::string>{"FV_1.pdf", "FV_1 (3).pdf", "FV_1 (4).pdf", "FV_2.pdf"}));
+    EXPECT_EQ(ReadFile(folder / "FV_2.pdf"), "new FV_2.pdf");
+}
+
+TEST_F(InvoicesListBatchTest, AFailedWriteKeepsTheOldFileAndNamesTheDocument) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    {
+        std::ofstream old(folder / "FV_1.pdf", std::ios::binary);
+        old << "old file";
+    }
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    output->failing = {"FV_1"};
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[6]->trigger();  // ASaveCopyOrg
+    EXPECT_EQ(ReadFile(folder / "FV_1.pdf"), "old file");
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_2.pdf"}));
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
+    EXPECT_EQ(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, AMissingDirectoryIsRefusedBeforeTheRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")
+        ->EDirectory->setText(QString::fromStdString((folder / "missing").string()));
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[4]->trigger();
+    EXPECT_TRUE(output->written.empty());
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("exist"), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(std::filesystem::exists(folder / "missing"));
+}
+
+// --- Signing the saved files ---
+
+namespace {
+
+// Signs when the password matches its certificate file's (names compared
+// ignoring case); notes every attempt.
+class TSigningOutput : public TRecordingOutput {
+  public:
+    void SignPDF(const TPDFSignatureParams& params) override {
+        attempts.push_back(params.CertificatePassword);
+        const auto known =
+            passwords.find(QString::fromStdString(params.CertificateFile).toLower().toStdString());
+        if (known == passwords.end() || known->second != params.CertificatePassword)
+            throw std::runtime_error("The certificate password is wrong.");
+        signedFiles.push_back(std::filesystem::path(params.OutputFile).filename().string());
+    }
+    std::map<std::string, std::string> passwords;
+    std::vector<std::string> attempts;
+    std::vector<std::string> signedFiles;
+};
+
+}  // namespace
+
+class InvoicesListSigningTest : public InvoicesListBatchTest {
+  protected:
+    void SetUp() override {
+        InvoicesListBatchTest::SetUp();
+        RegisterSellerCurrencyWindows();
+        signer = std::make_shared<TSigningOutput>();
+        signer->passwords = {{"/certs/a.p12", "secret-a"}, {"/certs/b.p12", "secret-b"}};
+        output = signer;
+        SetDocumentOutput(signer);
+        WipeSecret(PDFCertificatePassword());
+        PDFCertificateFile().clear();
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
+        GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    }
+    void TearDown() override {
+        WipeSecret(PDFCertificatePassword());
+        PDFCertificateFile().clear();
+        InvoicesListBatchTest::TearDown();
+    }
+    // Answers the modal windows in turn: the certificate file in the
+    // signature options, a password typed (empty: the prompt cancelled), or
+    // a message box's button.
+    using TStep = std::function<void(QWidget*)>;
+    static TStep Certificate(const char* file) {
+        return [file](QWidget* modal) {
+            auto* window = dynamic_cast<TDigitalSignatureWndEx*>(modal);
+            ASSERT_NE(window, nullptr);
+            window->ECertificateFile->setText(file);
+            window->BNext->click();
+        };
+    }
+    TStep Password(const char* password) {
+        return [this, password](QWidget* modal) {
+            auto* window = dynamic_cast<TCertificatePasswordWnd*>(modal);
+            ASSERT_NE(window, nullptr);
+            ++prompts;
+            if (*password == 0) {
+                window->BCancel->click();
+                return;
+            }
+            window->EPassword->setText(password);
+            window->BOK->click();
+        };
+    }
+    TStep Box(QMessageBox::StandardButton button) {
+        return [this, button](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shownBoxes.push_back(box->text().toStdString());
+            box->button(button)->click();
+        };
+    }
+    void Answer(std::vector<TStep> steps) {
+        if (steps.empty())
+            return;
+        WhenModalShows([this, steps](QWidget* modal) {
+            Answer(std::vector<TStep>(steps.begin() + 1, steps.end()));
+            steps.front()(modal);
+        });
+    }
+    std::shared_ptr<TSigningOutput> signer;
+    int prompts = 0;
+};
+
+TEST_F(InvoicesListSigningTest, ThePasswordIsAskedOncePerCertificateFileAndNotInALaterRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+
+    // The same file in other letter case: no question.
+    Answer({Certificate("/CERTS/A.P12")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    EXPECT_EQ(signer->signedFiles.size(), 4u);
+
+    // Another certificate asks again.
+    Answer({Certificate("/certs/b.p12"), Password("secret-b")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(signer->signedFiles.size(), 6u);
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListSigningTest, ACancelledPromptLeavesThatFileUnsignedAndAsksAgainForTheNext) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password(""), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 2);
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+}
+
+TEST_F(InvoicesListSigningTest, AbortAfterAWrongPasswordKeepsTheUnsignedFileAndEndsTheRun) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Abort)});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf"}));
+    EXPECT_TRUE(signer->signedFiles.empty());
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("wrong"), std::string::npos);
+    EXPECT_TRUE(PDFCertificatePassword().empty());
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+TEST_F(InvoicesListSigningTest, RetryAsksAgainAndIgnoreGoesOnWithTheNextDocument) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Retry),
+            Password("wrong again"), Box(QMessageBox::Ignore), Password("secret-a")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(signer->attempts.size(), 3u);
+    EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+}
+
+TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTypedElsewhere) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    PDFCertificateFile() = "/certs/a.p12";
+    PDFCertificatePassword() = "secret-a";
+    // A wrong password last typed for another certificate stays in the prompt.
+    GetWindowAs<TCertificatePasswordWnd>("TCertificatePasswordWnd")->EPassword->setText("wrong");
+    auto list = OpenAllSelected(1);
+    Answer({Certificate("/certs/a.p12")});
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 0);
+    EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_1.pdf"}));
+    EXPECT_EQ(signer->attempts, (std::vector<std::string>{"secret-a"}));
+}
+
+// --- Attached payment documents ---
+
+namespace {
+
+// Counts the payment documents printed after their invoice.
+class TVoucherCountingOutput : public TRecordingOutput {
+  public:
+    bool PrintPaymentDocument(const TBasicDataObject& document) override {
+        const auto* payment = dynamic_cast<const TBasicDocument*>(&document);
+        order.push_back(payment != nullptr
+                            ? textconv::Utf16ToUtf8(payment->GetData()->Number.GetValue())
+                            : "?");
+        return true;
+    }
+    bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
+        order.push_back("invoice");
+        return TRecordingOutput::PrintDocument(markup, showProgress);
+    }
+    std::vector<std::string> order;
+};
+
+}  // namespace
+
+class InvoicesListAttachedTest : public InvoicesListBatchTest {
+  protected:
+    void SetUp() override {
+        InvoicesListBatchTest::SetUp();
+        counting = std::make_shared<TVoucherCountingOutput>();
+        output = counting;
+        SetDocumentOutput(counting);
+        StoreInvoice(u"FV/1", "2026-03-01", 1, [](TRegularInvoice& invoice) {
+            TCustomer& seller = *invoice.GetIssuer();
+            seller.Name = u"Sprzedawca";
+            seller.Address = u"ul. Polna 1";
+            seller.VatId = u"5250000000";
+            invoice.GetRecipient()->Address = u"ul. Leśna 2";
+            TPaymentReceipt* kp = invoice.AddKP();
+            kp->GetData()->Number = u"KP/1";
+            kp->GetData()->IssueDate = ISOTextToDate("2026-03-01");
+            kp->GetData()->PrintWithPayment = true;
+            kp->SetRemitterText(u"Jan Kowalski");
+            kp->SetRecipientText(u"Sprzedawca");
+            kp->SetAmount(1230000);  // 123.00
+        });
+    }
+    std::shared_ptr<TVoucherCountingOutput> counting;
+};
+
+TEST_F(InvoicesListAttachedTest, AQuickPrintRunPrintsTheMarkedVoucherAfterItsInvoice) {
+    auto list = OpenAllSelected(1);
+    list->BatchActions[0]->trigger();
+    EXPECT_EQ(counting->order, (std::vector<std::string>{"invoice", "KP/1"}));
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListAttachedTest, TheOptionsRunLeavesOutTheKindsWhoseIgnoreBoxIsTicked) {
+    auto list = OpenAllSelected(1);
+    for (const bool ignore : {true, false}) {
+        counting->order.clear();
+        WhenModalShows([ignore](QWidget* modal) {
+            auto* dialog = dynamic_cast<TPrintDocsWnd*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->RBSelected->setChecked(true);
+            dialog->CBNoKP->setChecked(ignore);
+            dialog->BPrint->click();
+        });
+        list->BatchActions[3]->trigger();  // APrintDoc
+        const std::vector<std::string> expected = ignore
+                                                      ? std::vector<std::string>{"invoice"}
+                                                      : std::vector<std::string>{"invoice", "KP/1"};
+        EXPECT_EQ(counting->order, expected) << ignore;
+    }
+}
+
+TEST_F(InvoicesListAttachedTest, SavingNeverIncludesTheVouchers) {
+    auto list = OpenAllSelected(1);
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(output->written.size(), 1u);
+    EXPECT_TRUE(counting->order.empty());
+}
+
+// --- The real page output ---
+
+TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
+    RegisterLayoutWindows();  // the program's own document output
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/1", "2026-03-02");
+    Settings().CopyCount = 1;
+    auto list = OpenAllSelected(1);
+    list->BatchActions[6]->trigger();  // ASaveCopyOrg: original and one copy
+    ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1 (1).pdf", "FV_1.pdf"})) << AllMessages();
+    for (const std::string& name : Files()) {
+        const std::string info = RunTool("pdfinfo '" + (folder / name).string() + "'");
+        EXPECT_NE(info.find("Pages:           2"), std::string::npos) << name << "\n" << info;
+    }
+    const std::string image = (folder / "page").string();
+    RunTool("pdftoppm -r 40 -f 1 -l 1 -png '" + (folder / "FV_1.pdf").string() + "' '" + image +
+            "'");
+    const QImage page(QString::fromStdString(image + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_saved_invoice.png");
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
+    RegisterLayoutWindows();
+    RegisterSellerCurrencyWindows();
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBSignDigitally->setChecked(true);
+    const std::string certificate = pdftest::TestCertificates().Modern;
+    int prompts = 0;
+    WhenModalShows([&](QWidget* modal) {
+        WhenModalShows([&](QWidget* next) {
+            auto* password = dynamic_cast<TCertificatePasswordWnd*>(next);
+            ASSERT_NE(password, nullptr);
+            ++prompts;
+            password->EPassword->setText(QString::fromUtf8(pdftest::kPassword));
+            password->BOK->click();
+        });
+        auto* options = dynamic_cast<TDigitalSignatureWndEx*>(modal);
+        ASSERT_NE(options, nullptr);
+        options->ECertificateFile->setText(QString::fromStdString(certificate));
+        options->BNext->click();
+    });
+    auto list = OpenAllSelected(1);
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(prompts, 1);
+    ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"})) << AllMessages();
+    for (const std::string& name : Files()) {
+        const std::string report = pdftest::CheckSignatures((folder / name).string());
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos)
+            << name << "\n"
+            << report;
+    }
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+}

@@ -1,0 +1,312 @@
+// The register's batch printing and PDF saving: one document after another
+// on the GUI thread, with the progress window's abort read before each row.
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRadioButton>
+#include <QString>
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+
+#include "editors/copy_headers_frame.h"
+#include "framework/core/wait_cursor.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/select_result.h"
+#include "layout/invoice_script.h"
+#include "lists/digital_signature_wnd.h"
+#include "lists/select_result_frame.h"
+#include "model/base_document.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
+#include "registers/batch_docs_wnds.h"
+#include "registers/invoices_list_wnd.h"
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
+#include "shell/progress_wnd.h"
+#include "shell/services/document_output.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/services/email_service.h"
+#include "shell/services/payment_documents.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "INVOICESLISTWND";
+constexpr uint32_t kKindField = 92;
+constexpr uint32_t kIdField = 151;
+
+std::string Lower(const std::string& utf8) {
+    return QString::fromUtf8(utf8).toLower().toStdString();
+}
+
+bool FileExists(const std::string& utf8) {
+    std::error_code error;
+    return std::filesystem::exists(std::filesystem::u8path(utf8), error);
+}
+
+TDocumentOutput& RequiredOutput() {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr)
+        throw std::runtime_error("Document output is not available.");
+    return *output;
+}
+
+template <typename TWindow>
+TWindow& Kept(const char* className) {
+    auto* window = GetWindowAs<TWindow>(className);
+    if (window == nullptr)
+        throw EWindowNotRegistered(className);
+    return *window;
+}
+
+}  // namespace
+
+void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
+                                const std::function<void(TBasicInvoice&, bool& abort)>& each) {
+    TProgressWnd& progress =
+        toPdf ? static_cast<TProgressWnd&>(Kept<TSaveDocsProgressWnd>("TSaveDocsProgressWnd"))
+              : Kept<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+    const int total = all ? SelectResultFrame->GetRowCount() : SelectResultFrame->GetSelCount();
+    bool incomplete = false;
+    int counter = 0;
+    Busy = true;
+    FFailed.clear();
+    SaveList.clear();
+    progress.Reset();
+    setEnabled(false);
+    progress.setParent(this, progress.windowFlags());
+    progress.show();
+    // The clean-up runs however the loop ends.
+    struct TCleanUp {
+        TInvoicesListWnd* list;
+        TProgressWnd* progress;
+        ~TCleanUp() {
+            list->Busy = false;
+            list->setEnabled(true);
+            progress->hide();
+            progress->setParent(nullptr, progress->windowFlags());
+        }
+    } cleanUp{this, &progress};
+    {
+        TWaitCursor wait;
+        bool abort = false;
+        for (int row = 0; row < SelectResultFrame->GetRowCount(); ++row) {
+            if (progress.Aborted() || abort)
+                break;
+            if (!all && !SelectResultFrame->IsIndexSelected(row))
+                continue;
+            ++counter;
+            const TSelectRecord* record = SelectResultFrame->GetRecord(row);
+            int kind = GetKind();
+            if (kind == 0) {
+                const TSelectField* field = record->FieldByColumn(kKindField);
+                kind = field != nullptr ? field->GetAsInteger() : 0;
+            }
+            const TSelectField* idField = record->FieldByColumn(kIdField);
+            std::unique_ptr<TBasicDataObject> object =
+                CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+            auto* document = dynamic_cast<TBasicInvoice*>(object.get());
+            if (document == nullptr || idField == nullptr)
+                throw std::logic_error("no document class for kind " + std::to_string(kind));
+            document->Id = static_cast<uint32_t>(idField->GetAsInteger());
+            document->Load(0);
+            progress.SetMessage(QString::fromStdU16String(document->GetData()->Number.GetValue()));
+            if (document->CheckBlanks() != 0) {
+                incomplete = true;
+            } else {
+                each(*document, abort);
+            }
+            progress.SetPosition(total > 0 ? counter * 100 / total : 0);
+            QApplication::processEvents();
+        }
+    }
+    if (incomplete)
+        WarnMsg(QString::fromStdString(GLS_LngStr(kSection, "CantPrintIncomplete")));
+    if (!FFailed.empty()) {
+        std::u16string names;
+        for (const std::u16string& name : FFailed)
+            names += (names.empty() ? u"" : u", ") + name;
+        WarnMsg(QString::fromStdString(
+            GLS_LngStr(kSection, "CantPrintOrSaveSome", textconv::Utf16ToUtf8(names))));
+    }
+}
+
+bool TInvoicesListWnd::AskSignatureOptions() {
+    TSignatureOptions options;
+    if (!RunSignatureOptionsWnd(this, "TDigitalSignatureWndEx", options) ||
+        options.CertificateFile.empty())
+        return false;
+    FCertificateFile = options.CertificateFile;
+    FSignatureReason = options.Reason;
+    FSignatureLocation = options.Location;
+    FSignatureContact = options.Contact;
+    return true;
+}
+
+void TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort) {
+    for (;;) {
+        if (Lower(FCertificateFile) != Lower(PDFCertificateFile()))
+            WipeSecret(PDFCertificatePassword());
+        // The remembered password belongs to the remembered certificate; a
+        // password typed now is used only when the prompt was shown.
+        std::string password = PDFCertificatePassword();
+        if (password.empty() && !RunCertificatePasswordWnd(this, password))
+            return;
+        TPDFSignatureParams params;
+        params.InputFile = fileName;
+        params.FieldName = kDigitalSignatureFieldName;
+        params.OutputFile = fileName;
+        params.CertificateFile = FCertificateFile;
+        params.CertificatePassword = password;
+        params.Reason = FSignatureReason;
+        params.Location = FSignatureLocation;
+        params.Contact = FSignatureContact;
+        try {
+            RequiredOutput().SignPDF(params);
+        } catch (const std::exception& error) {
+            WipeSecret(params.CertificatePassword);
+            WipeSecret(password);
+            const int answer =
+                MsgBox(QString::fromUtf8(error.what()), kMbAbortRetryIgnore | kMbIconStop);
+            if (answer == kIdRetry)
+                continue;
+            if (answer == kIdAbort)
+                abort = true;
+            return;
+        }
+        WipeSecret(params.CertificatePassword);
+        PDFCertificatePassword() = password;
+        PDFCertificateFile() = FCertificateFile;
+        WipeSecret(password);
+        return;
+    }
+}
+
+void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHeaders, int copyCount,
+                                           bool toPdf, const std::string& directory,
+                                           bool overwritePrompt, bool sign, bool& abort) {
+    if (document == nullptr)
+        return;
+    TMarkupLines markup;
+    TInvoiceScript script;
+    script.Document = document;
+    script.PrintMode = copyHeaders;
+    script.Copies = static_cast<unsigned>(std::max(copyCount, 0));
+    script.ApplySettings(Settings());
+    script.Make(markup);
+    TDocumentOutput& output = RequiredOutput();
+    const std::u16string number = document->GetData()->Number.GetValue();
+    if (!toPdf) {
+        if (!output.PrintDocument(markup, false))
+            FFailed.push_back(number);
+        return;
+    }
+    TPDFParams params;
+    output.InitPDFParamsFromPrinter(params);
+    params.ImageMode = true;
+    params.AskForFile = false;
+    std::string folder = directory;
+    if (!folder.empty() && folder.back() != '/')
+        folder += '/';
+    const std::string base = folder + GetDocumentFileName(*document);
+    std::string fileName = base + ".pdf";
+    if (FileExists(fileName)) {
+        if (std::find(SaveList.begin(), SaveList.end(), Lower(fileName)) != SaveList.end()) {
+            for (int n = 1;; ++n) {
+                fileName = base + " (" + std::to_string(n) + ").pdf";
+                if (!FileExists(fileName))
+                    break;
+            }
+        } else if (overwritePrompt && MsgBox(QString::fromStdString(GLS_LngStr(
+                                                 "GENERAL", "FileOverwritePrompt", fileName)),
+                                             kMbYesNo) != kIdYes) {
+            return;
+        }
+        // The PDF output replaces an existing file only once the new one is
+        // complete, so a failed write keeps the user's old file.
+    }
+    if (!output.SaveDocumentToPDF(markup, fileName, params, false)) {
+        FFailed.push_back(number);
+        return;
+    }
+    SaveList.push_back(Lower(fileName));
+    if (sign)
+        SignDocumentFile(fileName, abort);
+}
+
+void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
+    if (toPdf && !CanExportPdf())
+        return;
+    if (!TInvoiceScript::CheckInvoicePaperSize())
+        return;
+    const int copyCount = Settings().CopyCount;
+    std::string directory;
+    bool overwritePrompt = false;
+    bool sign = false;
+    if (toPdf) {
+        TSaveDocsWnd& options = Kept<TSaveDocsWnd>("TSaveDocsWnd");
+        directory = options.GetDirectory().toStdString();
+        if (!QFileInfo(options.GetDirectory()).isDir()) {
+            ErrorMsg(QString::fromStdString(
+                GLS_LngStr("SAVEDOCSWND", "DirectoryDoesntExist", directory)));
+            return;
+        }
+        overwritePrompt = options.OverwritePrompt();
+        sign = options.SignFiles();
+        if (sign && !AskSignatureOptions())
+            return;
+    }
+    RunBatch(false, toPdf, [&](TBasicInvoice& document, bool& abort) {
+        PrintOrSaveDocument(&document, copyHeaders, copyCount, toPdf, directory, overwritePrompt,
+                            sign, abort);
+        if (!toPdf)
+            PrintAttachedPaymentDocuments(document);
+    });
+}
+
+void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
+    if (toPdf && !CanExportPdf())
+        return;
+    if (!toPdf) {
+        TPrintDocsWnd& options = Kept<TPrintDocsWnd>("TPrintDocsWnd");
+        if (options.exec() != QDialog::Accepted)
+            return;
+        const bool all = options.RBAll->isChecked();
+        const int copyHeaders = options.CopyHeadersFrame->GetValue();
+        const int copyCount = options.CopyHeadersFrame->GetCopyCount();
+        const bool incoming = !options.IgnoreIncomingVouchers();
+        const bool outgoing = !options.IgnoreOutgoingVouchers();
+        const bool remittances = !options.IgnoreRemittanceForms();
+        RunBatch(all, false, [&](TBasicInvoice& document, bool& abort) {
+            PrintOrSaveDocument(&document, copyHeaders, copyCount, false, {}, false, false, abort);
+            if (incoming)
+                PrintAttachedIncomingVouchers(document);
+            if (outgoing)
+                PrintAttachedOutgoingVouchers(document);
+            if (remittances)
+                PrintAttachedRemittanceForms(document);
+        });
+        return;
+    }
+    TSaveDocsWnd& options = Kept<TSaveDocsWnd>("TSaveDocsWnd");
+    if (options.exec() != QDialog::Accepted)
+        return;
+    const bool all = options.AllVisible();
+    const int copyHeaders = options.GetCopyHeaders();
+    const int copyCount = options.GetCopyCount();
+    const std::string directory = options.GetDirectory().toStdString();
+    const bool overwritePrompt = options.OverwritePrompt();
+    const bool sign = options.SignFiles();
+    if (sign && !AskSignatureOptions())
+        return;
+    RunBatch(all, true, [&](TBasicInvoice& document, bool& abort) {
+        PrintOrSaveDocument(&document, copyHeaders, copyCount, true, directory, overwritePrompt,
+                            sign, abort);
+    });
+}
