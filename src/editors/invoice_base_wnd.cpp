@@ -51,22 +51,6 @@ QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
 }
 
-WideString Decimal(int64_t value) {
-    return AsciiToWide(std::to_string(value));
-}
-
-// The database client's request, cleared and filled for a question about
-// the document's number (action 51 with the sub-action).
-void PostNumberRequest(int32_t exAction, const TBasicInvoice& document) {
-    Network::TRequest& request = DatabaseClient()->Request();
-    request.Clear();
-    request.Add(Network::Keys::kAction, Decimal(Network::Action::kExtended));
-    request.Add(Network::Keys::kExAction, Decimal(exAction));
-    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
-    request.Add(RequestKeys::kReferentialDocumentId, Decimal(document.Id));
-    request.Add(RequestKeys::kReferentialObjectType, Decimal(document.TypeId));
-}
-
 // The list windows of the advanced view that show what a document save may
 // have changed.
 constexpr const char* kRefreshedLists[] = {"TCustomersListWnd", "TProductsListWnd",
@@ -419,7 +403,7 @@ void TInvoiceBaseWnd::popEmailClick() {
 
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
     replace = false;
-    PostNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, document);
+    PrepareDocumentNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, document);
     const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
     if (answer != Network::ReplyWords::kYes)
         return true;
@@ -488,7 +472,8 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     // is shown and the save still counts.
     if (replace) {
         RunShowingErrors([&] {
-            PostNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            PrepareDocumentNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
+                                         *document);
             DatabaseClient()->PostText();
         });
     }

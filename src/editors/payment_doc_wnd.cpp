@@ -44,20 +44,6 @@ QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
 }
 
-WideString Decimal(int64_t value) {
-    return AsciiToWide(std::to_string(value));
-}
-
-void PostNumberRequest(int32_t exAction, const TPaymentDocument& document) {
-    Network::TRequest& request = DatabaseClient()->Request();
-    request.Clear();
-    request.Add(Network::Keys::kAction, Decimal(Network::Action::kExtended));
-    request.Add(Network::Keys::kExAction, Decimal(exAction));
-    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
-    request.Add(RequestKeys::kReferentialDocumentId, Decimal(document.Id));
-    request.Add(RequestKeys::kReferentialObjectType, Decimal(document.TypeId));
-}
-
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
     button->setObjectName(name);
@@ -282,7 +268,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!ValidateObject(true) || !CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance) {
-            PostNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, *document);
+            PrepareDocumentNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, *document);
             const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
             if (answer == Network::ReplyWords::kYes) {
                 const std::u16string prompt =
@@ -312,7 +298,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     // still counts.
     if (replace) {
         RunShowingErrors([&] {
-            PostNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo, *document);
+            PrepareDocumentNumberRequest(Network::ExAction::kDeleteOtherDocumentsWithSeqNo,
+                                         *document);
             DatabaseClient()->PostText();
         });
     }

@@ -53,6 +53,13 @@ int32_t RequestCount(int32_t exAction) {
 
 }  // namespace
 
+void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document) {
+    Network::TRequest& request = ServiceRequest(exAction);
+    request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
+    request.Add(RequestKeys::kReferentialDocumentId, Number(document.Id));
+    request.Add(RequestKeys::kReferentialObjectType, Number(document.TypeId));
+}
+
 std::string RequestAutoSerialNo(int kind) {
     Network::TRequest& request = ServiceRequest(Network::ExAction::kLastSeqNo);
     request.Add(RequestKeys::kDocumentType, Number(kind));

@@ -47,6 +47,12 @@ int32_t RequestSlipCount();
 // any other reply.
 bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& objectId);
 
+// Clears the client's current request and fills it, without posting, for a
+// question about the document's number (action 51 with `exAction`: the
+// number, the document's id and type), so that the caller posts it the way
+// the answer needs.
+void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document);
+
 // Has the database detach the payment documents attached to the deleted
 // document (type, id); the reply is ignored.
 void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId);
