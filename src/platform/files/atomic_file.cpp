@@ -25,9 +25,11 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+TFileCalls* gInstalledCalls = nullptr;
+
 bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        const ssize_t n = FileCalls().Write(fd, bytes.data(), bytes.size());
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -43,6 +45,29 @@ std::string Describe(const char* step, int err) {
 }
 
 }  // namespace
+
+int TFileCalls::Open(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+
+ssize_t TFileCalls::Write(int fd, const void* data, size_t size) {
+    return ::write(fd, data, size);
+}
+
+int TFileCalls::Rename(const char* from, const char* to) {
+    return ::rename(from, to);
+}
+
+TFileCalls& FileCalls() {
+    static TFileCalls system;
+    return gInstalledCalls != nullptr ? *gInstalledCalls : system;
+}
+
+TFileCalls* SetFileCalls(TFileCalls* calls) {
+    TFileCalls* previous = gInstalledCalls;
+    gInstalledCalls = calls;
+    return previous;
+}
 
 std::string TemporaryPrefix(const std::string& target) {
     return target + std::string(kTemporaryMarker);
@@ -60,7 +85,8 @@ int CreateUniqueFile(const std::string& prefix, std::string& createdPath) {
             name += kLetters[pick(random)];
         // Private from the first byte on (the umask can only take away); the
         // writer opens the file up afterwards when the replaced one was.
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const int fd =
+            FileCalls().Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd >= 0) {
             createdPath = name;
             return fd;
@@ -126,7 +152,7 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
         step = "close";
         err = errno;
     }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+    if (ok && FileCalls().Rename(temp.c_str(), path.c_str()) != 0) {
         ok = false;
         step = "rename";
         err = errno;

@@ -15,6 +15,24 @@
 
 namespace files {
 
+// The system calls through which the files here are created, written and
+// renamed, behind one small interface so that a test can make a chosen step
+// fail as a full disk or a failing device would. Each behaves as the system
+// call of its name: the same result, errno set the same way.
+class TFileCalls {
+  public:
+    virtual ~TFileCalls() = default;
+    virtual int Open(const char* path, int flags, mode_t mode);
+    virtual ssize_t Write(int fd, const void* data, size_t size);
+    virtual int Rename(const char* from, const char* to);
+};
+
+// The installed calls: the system's own unless a test installed others.
+TFileCalls& FileCalls();
+// Installs `calls` (not owned; null puts the system's own back) and returns
+// the ones installed before.
+TFileCalls* SetFileCalls(TFileCalls* calls);
+
 // The temporary file of a replacement of "x" is "x" followed by this marker
 // and eight letters or digits, in the same folder.
 inline constexpr std::string_view kTemporaryMarker = ".tmp-";

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <string>
@@ -73,6 +74,72 @@ TEST(AtomicFile, FailureSaysWhereAndLeavesNothing) {
     EXPECT_FALSE(files::WriteFileAtomically(dir.Path("folder"), {"x"}, error));
     EXPECT_EQ(error, "rename: Is a directory");
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"folder"});
+}
+
+// Makes the call named `failing` fail with `error`, the first time it is
+// made after `after` successful ones; passes everything else on.
+class TFailingCalls : public files::TFileCalls {
+  public:
+    TFailingCalls(std::string failing, int error, int after = 0)
+        : FFailing(std::move(failing)), FError(error), FAfter(after) {}
+    int Open(const char* path, int flags, mode_t mode) override {
+        return Fails("open") ? -1 : files::TFileCalls::Open(path, flags, mode);
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        // Short writes, so that a write failing later meets a file already
+        // partly written.
+        return Fails("write") ? -1 : files::TFileCalls::Write(fd, data, std::min<size_t>(size, 2));
+    }
+    int Rename(const char* from, const char* to) override {
+        return Fails("rename") ? -1 : files::TFileCalls::Rename(from, to);
+    }
+
+  private:
+    bool Fails(const char* call) {
+        if (FFailing != call || FAfter-- != 0)
+            return false;
+        errno = FError;
+        return true;
+    }
+    std::string FFailing;
+    int FError;
+    int FAfter;
+};
+
+TEST(AtomicFile, AFailingSystemCallKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const struct {
+        const char* call;
+        int error;
+        int after;
+        const char* message;
+    } cases[] = {
+        {"open", EACCES, 0, "create temporary file: Permission denied"},
+        {"write", ENOSPC, 0, "write: No space left on device"},
+        {"write", EIO, 3, "write: Input/output error"},
+        {"rename", EROFS, 0, "rename: Read-only file system"},
+    };
+    for (const auto& test : cases) {
+        TScratchFolder dir;
+        const std::string target = dir.Path("faktura.pdf");
+        TScratchFolder::Put(target, "stara treść");
+        TFailingCalls calls(test.call, test.error, test.after);
+        files::TFileCalls* previous = files::SetFileCalls(&calls);
+        std::string error;
+        const bool written = files::WriteFileAtomically(target, {"nowa ", "treść faktury"}, error);
+        EXPECT_EQ(files::SetFileCalls(previous), &calls);
+        EXPECT_FALSE(written) << test.call;
+        EXPECT_EQ(error, test.message);
+        EXPECT_EQ(TScratchFolder::Content(target), "stara treść") << test.call;
+        EXPECT_EQ(dir.Files(), std::vector<std::string>{"faktura.pdf"}) << test.call;
+    }
+    // With the system's calls back, short writes and all, the file is written.
+    TScratchFolder dir;
+    TFailingCalls shortWrites("none", 0);
+    files::TFileCalls* previous = files::SetFileCalls(&shortWrites);
+    std::string error;
+    EXPECT_TRUE(files::WriteFileAtomically(dir.Path("a.pdf"), {"abcde", "fgh"}, error)) << error;
+    files::SetFileCalls(previous);
+    EXPECT_EQ(TScratchFolder::Content(dir.Path("a.pdf")), "abcdefgh");
 }
 
 TEST(AtomicFile, UniqueFilesAreNewPrivateAndCarryTheMarker) {
