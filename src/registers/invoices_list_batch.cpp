@@ -137,6 +137,10 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
     }
 }
 
+void TInvoicesListWnd::NoteFailed(const std::vector<std::u16string>& numbers) {
+    FFailed.insert(FFailed.end(), numbers.begin(), numbers.end());
+}
+
 bool TInvoicesListWnd::AskSignatureOptions() {
     TSignatureOptions options;
     if (!RunSignatureOptionsWnd(this, "TDigitalSignatureWndEx", options) ||
@@ -266,7 +270,7 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
         PrintOrSaveDocument(&document, copyHeaders, copyCount, toPdf, directory, overwritePrompt,
                             sign, abort);
         if (!toPdf)
-            PrintAttachedPaymentDocuments(document);
+            NoteFailed(PrintAttachedPaymentDocuments(document));
     });
 }
 
@@ -286,11 +290,11 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         RunBatch(all, false, [&](TBasicInvoice& document, bool& abort) {
             PrintOrSaveDocument(&document, copyHeaders, copyCount, false, {}, false, false, abort);
             if (incoming)
-                PrintAttachedIncomingVouchers(document);
+                NoteFailed(PrintAttachedIncomingVouchers(document));
             if (outgoing)
-                PrintAttachedOutgoingVouchers(document);
+                NoteFailed(PrintAttachedOutgoingVouchers(document));
             if (remittances)
-                PrintAttachedRemittanceForms(document);
+                NoteFailed(PrintAttachedRemittanceForms(document));
         });
         return;
     }

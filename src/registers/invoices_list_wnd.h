@@ -225,6 +225,9 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     bool AskSignatureOptions();
     // Signs one written file, repeated on Retry; Abort sets `abort`.
     void SignDocumentFile(const std::string& fileName, bool& abort);
+    // Adds the numbers of documents that did not print to the run's
+    // end-of-run warning.
+    void NoteFailed(const std::vector<std::u16string>& numbers);
 
     QPointer<QWidget> FReportWnd;
     // The number index of a visible row's record; kNoNumber when it has none.

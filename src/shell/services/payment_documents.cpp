@@ -90,18 +90,20 @@ std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& docum
     return found;
 }
 
-void PrintPasses(const TBasicInvoice& document, std::initializer_list<TPrintPass> passes) {
+std::vector<std::u16string> PrintPasses(const TBasicInvoice& document,
+                                        std::initializer_list<TPrintPass> passes) {
     const std::vector<const TPaymentDocument*> documents = DocumentsToPrint(document, passes);
+    std::vector<std::u16string> failed;
     if (documents.empty())
-        return;
+        return failed;
     TDocumentOutput* output = DocumentOutput();
-    if (output == nullptr) {
+    if (output == nullptr)
         translation::ShowMessageBox(GLS_LngStrW("OBJECTBASEWND", "ErrorNoOutput"),
                                     translation::kMbError);
-        return;
-    }
     for (const TPaymentDocument* payment : documents)
-        output->PrintPaymentDocument(*payment);
+        if (output == nullptr || !output->PrintPaymentDocument(*payment))
+            failed.push_back(payment->GetData()->Number.GetValue());
+    return failed;
 }
 
 uint32_t PaymentModeOf(const TBasicInvoice& document, bool& isSale) {
@@ -262,20 +264,21 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
     return run.StoredId;
 }
 
-void PrintAttachedPaymentDocuments(const TBasicInvoice& document) {
-    PrintPasses(document, {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
+std::vector<std::u16string> PrintAttachedPaymentDocuments(const TBasicInvoice& document) {
+    return PrintPasses(document,
+                       {TPrintPass::kIncoming, TPrintPass::kOutgoing, TPrintPass::kRemittance});
 }
 
-void PrintAttachedIncomingVouchers(const TBasicInvoice& document) {
-    PrintPasses(document, {TPrintPass::kIncoming});
+std::vector<std::u16string> PrintAttachedIncomingVouchers(const TBasicInvoice& document) {
+    return PrintPasses(document, {TPrintPass::kIncoming});
 }
 
-void PrintAttachedOutgoingVouchers(const TBasicInvoice& document) {
-    PrintPasses(document, {TPrintPass::kOutgoing});
+std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TBasicInvoice& document) {
+    return PrintPasses(document, {TPrintPass::kOutgoing});
 }
 
-void PrintAttachedRemittanceForms(const TBasicInvoice& document) {
-    PrintPasses(document, {TPrintPass::kRemittance});
+std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& document) {
+    return PrintPasses(document, {TPrintPass::kRemittance});
 }
 
 bool ShouldAutoCreateRemittance(const TBasicInvoice& document) {

@@ -14,6 +14,8 @@
 // (EWindowNotRegistered) pass to the caller. GUI thread only.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "framework/core/money.h"
 
@@ -54,11 +56,14 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
 // not flagged deleted and complete (CheckBlanks 0): incoming vouchers, then
 // outgoing vouchers, then remittance forms. Each pass alone is one of the
 // three functions after it. While no document output is registered, an
-// error box says so (once) when there is something to print.
-void PrintAttachedPaymentDocuments(const TBasicInvoice& document);
-void PrintAttachedIncomingVouchers(const TBasicInvoice& document);
-void PrintAttachedOutgoingVouchers(const TBasicInvoice& document);
-void PrintAttachedRemittanceForms(const TBasicInvoice& document);
+// error box says so (once) when there is something to print. Returns the
+// numbers of the documents that did not print (all of them without an
+// output), in printing order; empty when every one printed or there was
+// nothing to print. A failed document does not stop the ones after it.
+std::vector<std::u16string> PrintAttachedPaymentDocuments(const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedIncomingVouchers(const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedOutgoingVouchers(const TBasicInvoice& document);
+std::vector<std::u16string> PrintAttachedRemittanceForms(const TBasicInvoice& document);
 
 // Whether a saved sale document gets a remittance form / a cash voucher by
 // its payment mode and SPECIALS/RemittanceAutoCreateOption /

@@ -11,6 +11,7 @@
 #include <deque>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,12 @@ class TRecordingOutput : public TDocumentOutput {
     bool PrintPaymentDocument(const TBasicDataObject& document) override {
         const auto& payment = static_cast<const TPaymentDocument&>(document);
         printed.push_back(Utf8(payment.GetData()->Number.GetValue()));
-        return true;
+        return failing.count(printed.back()) == 0;
     }
     QPrinter* Printer() override { return nullptr; }
     std::vector<std::string> printed;
+    // The numbers whose printing fails.
+    std::set<std::string> failing;
 };
 
 class DocumentServices : public AppServerTest {
@@ -743,18 +746,30 @@ TEST_F(DocumentServices, AttachedPaymentDocumentsPrintIncomingThenOutgoingThenFo
     add(incomplete, u"KP-incomplete", true);
     incomplete->SetAmount(0);
 
-    // Without a document output there is nothing to print with.
-    PrintAttachedPaymentDocuments(invoice);
+    // Without a document output there is nothing to print with: every
+    // document is reported as not printed.
+    EXPECT_EQ(PrintAttachedPaymentDocuments(invoice),
+              (std::vector<std::u16string>{u"KP1", u"KP2", u"KW1", u"P1"}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
 
     SetDocumentOutput(output);
-    PrintAttachedPaymentDocuments(invoice);
+    EXPECT_TRUE(PrintAttachedPaymentDocuments(invoice).empty());
     EXPECT_EQ(output->printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
     output->printed.clear();
-    PrintAttachedOutgoingVouchers(invoice);
-    PrintAttachedRemittanceForms(invoice);
-    PrintAttachedIncomingVouchers(invoice);
+    EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
+    EXPECT_TRUE(PrintAttachedRemittanceForms(invoice).empty());
+    EXPECT_TRUE(PrintAttachedIncomingVouchers(invoice).empty());
     EXPECT_EQ(output->printed, (std::vector<std::string>{"KW1", "P1", "KP1", "KP2"}));
+
+    // A failed print is reported and the ones after it still print.
+    output->printed.clear();
+    output->failing = {"KP1", "P1"};
+    EXPECT_EQ(PrintAttachedPaymentDocuments(invoice), (std::vector<std::u16string>{u"KP1", u"P1"}));
+    EXPECT_EQ(output->printed, (std::vector<std::string>{"KP1", "KP2", "KW1", "P1"}));
+    EXPECT_EQ(PrintAttachedIncomingVouchers(invoice), (std::vector<std::u16string>{u"KP1"}));
+    EXPECT_TRUE(PrintAttachedOutgoingVouchers(invoice).empty());
+    EXPECT_EQ(PrintAttachedRemittanceForms(invoice), (std::vector<std::u16string>{u"P1"}));
+    EXPECT_EQ(boxes_.shown.size(), 1u);
 }
 
 TEST_F(DocumentServices, AutomaticPaymentDocumentsFollowPaymentModeAndOption) {
