@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 #include <QAbstractItemModel>
 #include <QCheckBox>
@@ -28,8 +32,11 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/money.h"
 #include "framework/network/reply.h"
+#include "framework/objects/object_factory.h"
 #include "framework/objects/select_result.h"
 #include "layout/layout_registration.h"
+#include "layout/printer_page.h"
+#include "layout/render_jobs.h"
 #include "list_window_fixture.h"
 #include "lists/digital_signature_wnd.h"
 #include "lists/list_month_filter_wnd.h"
@@ -39,11 +46,15 @@
 #include "lists/seller_currency_registration.h"
 #include "model/base_document.h"
 #include "model/correction_note.h"
+#include "model/daily_report.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/files/atomic_file.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/shells.h"
 #include "polish_separators.h"
 #include "registers/batch_docs_wnds.h"
 #include "registers/documents_report_wnds.h"
@@ -1379,13 +1390,14 @@ class TVoucherCountingOutput : public TRecordingOutput {
         order.push_back(payment != nullptr
                             ? textconv::Utf16ToUtf8(payment->GetData()->Number.GetValue())
                             : "?");
-        return true;
+        return !failVouchers;
     }
     bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
         order.push_back("invoice");
         return TRecordingOutput::PrintDocument(markup, showProgress);
     }
     std::vector<std::string> order;
+    bool failVouchers = false;
 };
 
 }  // namespace
@@ -1438,6 +1450,38 @@ TEST_F(InvoicesListAttachedTest, TheOptionsRunLeavesOutTheKindsWhoseIgnoreBoxIsT
                                                       ? std::vector<std::string>{"invoice"}
                                                       : std::vector<std::string>{"invoice", "KP/1"};
         EXPECT_EQ(counting->order, expected) << ignore;
+    }
+}
+
+TEST_F(InvoicesListAttachedTest, AVoucherThatFailsToPrintIsNamedInTheEndOfRunWarning) {
+    counting->failVouchers = true;
+    StoreComplete(u"FV/2", "2026-03-02");
+    auto list = OpenAllSelected(1);
+    // The quick run and the run with options alike.
+    for (const bool withOptions : {false, true}) {
+        counting->order.clear();
+        shownBoxes.clear();
+        if (withOptions) {
+            WhenModalShows([this](QWidget* modal) {
+                auto* dialog = dynamic_cast<TPrintDocsWnd*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                dialog->RBSelected->setChecked(true);
+                dialog->CBNoKP->setChecked(false);
+                AnswerBoxes({QMessageBox::Ok});
+                dialog->BPrint->click();
+            });
+            list->BatchActions[3]->trigger();  // APrintDoc
+        } else {
+            AnswerBoxes({QMessageBox::Ok});
+            list->BatchActions[0]->trigger();  // APrintOrg
+        }
+        // The failure stops neither the voucher's invoice nor the next one.
+        EXPECT_EQ(counting->order, (std::vector<std::string>{"invoice", "KP/1", "invoice"}))
+            << withOptions;
+        ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+        EXPECT_NE(shownBoxes[0].find("could not be printed or saved: KP/1"), std::string::npos)
+            << shownBoxes[0];
+        EXPECT_EQ(shownBoxes[0].find("FV/"), std::string::npos) << shownBoxes[0];
     }
 }
 
@@ -1506,4 +1550,286 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputSignsEverySavedFileValidly) {
     }
     WipeSecret(PDFCertificatePassword());
     PDFCertificateFile().clear();
+}
+
+namespace {
+
+// Fails every write into the temporary files of the targets whose names
+// start with `prefix`, as a full disk would.
+class TFullDiskCalls : public files::TFileCalls {
+  public:
+    explicit TFullDiskCalls(std::string prefix) : FPrefix(std::move(prefix)) {}
+    int Open(const char* path, int flags, mode_t mode) override {
+        const int fd = files::TFileCalls::Open(path, flags, mode);
+        // A descriptor number comes back once its file is closed.
+        failing.erase(std::remove(failing.begin(), failing.end(), fd), failing.end());
+        if (fd >= 0 && std::string(path).rfind(FPrefix, 0) == 0)
+            failing.push_back(fd);
+        return fd;
+    }
+    ssize_t Write(int fd, const void* data, size_t size) override {
+        if (std::find(failing.begin(), failing.end(), fd) != failing.end()) {
+            ++refused;
+            errno = ENOSPC;
+            return -1;
+        }
+        return files::TFileCalls::Write(fd, data, size);
+    }
+    std::vector<int> failing;
+    int refused = 0;
+
+  private:
+    std::string FPrefix;
+};
+
+// Takes CAP_DAC_OVERRIDE out of the calling thread's effective set for the
+// life of the object, so that a test run by root meets folder permissions as
+// a user does; puts the set back afterwards.
+class TWithoutPermissionOverride {
+  public:
+    TWithoutPermissionOverride() {
+        if (::geteuid() != 0)
+            return;
+        if (::syscall(SYS_capget, &FHeader, FSaved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {FSaved[0], FSaved[1]};
+        reduced[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+        FDropped = ::syscall(SYS_capset, &FHeader, reduced) == 0;
+    }
+    ~TWithoutPermissionOverride() {
+        if (FDropped)
+            ::syscall(SYS_capset, &FHeader, FSaved);
+    }
+    TWithoutPermissionOverride(const TWithoutPermissionOverride&) = delete;
+    TWithoutPermissionOverride& operator=(const TWithoutPermissionOverride&) = delete;
+
+  private:
+    __user_cap_header_struct FHeader{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct FSaved[2]{};
+    bool FDropped = false;
+};
+
+// Whether a new file can be made in `folder` by this thread.
+bool CanCreateIn(const std::filesystem::path& folder) {
+    const std::string probe = (folder / "probe").string();
+    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+}  // namespace
+
+TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
+    RegisterLayoutWindows();
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    const std::string oldBytes = "%PDF-1.4 the user's old file\n";
+    {
+        std::ofstream old(folder / "FV_1.pdf", std::ios::binary);
+        old << oldBytes;
+    }
+    GetWindowAs<TSaveDocsWnd>("TSaveDocsWnd")->CBOverwritePrompt->setChecked(false);
+    TFullDiskCalls calls((folder / "FV_1.pdf").string());
+    files::TFileCalls* previous = files::SetFileCalls(&calls);
+    auto list = OpenAllSelected(1);
+    AnswerBoxes({QMessageBox::Ok});
+    list->BatchActions[4]->trigger();  // ASaveOrg
+    files::SetFileCalls(previous);
+
+    EXPECT_GT(calls.refused, 0);
+    EXPECT_EQ(ReadFile(folder / "FV_1.pdf"), oldBytes);
+    // No temporary file is left beside it; the other document is written.
+    ASSERT_EQ(Files(), (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"})) << AllMessages();
+    EXPECT_NE(
+        RunTool("pdfinfo '" + (folder / "FV_2.pdf").string() + "'").find("Pages:           1"),
+        std::string::npos);
+    // The output says why; the end of the run names the document.
+    ASSERT_EQ(boxes.shown.size(), 1u) << AllMessages();
+    EXPECT_NE(boxes.shown[0].find("No space left on device"), std::string::npos) << boxes.shown[0];
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("could not be printed or saved: FV/1"), std::string::npos)
+        << shownBoxes[0];
+    EXPECT_EQ(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, AReadOnlyFolderNamesEveryDocumentInTheWarning) {
+    RegisterLayoutWindows();
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"FV/3", "2026-03-03");
+    ASSERT_EQ(::chmod(folder.c_str(), 0555), 0);
+    auto list = OpenAllSelected(1);
+    {
+        TWithoutPermissionOverride asUser;
+        if (CanCreateIn(folder)) {
+            ::chmod(folder.c_str(), 0700);
+            GTEST_SKIP() << "the folder permissions cannot be enforced here";
+        }
+        AnswerBoxes({QMessageBox::Ok});
+        list->BatchActions[4]->trigger();  // ASaveOrg
+    }
+    ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    EXPECT_TRUE(Files().empty());
+    EXPECT_EQ(boxes.shown.size(), 3u) << AllMessages();
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    for (const char* number : {"FV/1", "FV/2", "FV/3"})
+        EXPECT_NE(shownBoxes[0].find(number), std::string::npos) << shownBoxes[0];
+    EXPECT_FALSE(list->Busy);
+    EXPECT_TRUE(list->isEnabled());
+}
+
+// --- The real printer ---
+
+class InvoicesListPrinterTest : public InvoicesListBatchTest {
+  protected:
+    void SetUp() override {
+        InvoicesListBatchTest::SetUp();
+        RegisterLayoutWindows();
+        // The printouts in Polish, the window texts as they were.
+        const int active = GLS_GetActiveShell();
+        translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);
+        GLS_ActivateShell(active);
+        previousPresence = ForceSystemHasPrinter(true);
+        previousPrinter = SetCurrentPrinter(nullptr);
+        printerFile = (folder / "printer.pdf").string();
+        ProgramPrinter().setOutputFormat(QPrinter::PdfFormat);
+        ProgramPrinter().setOutputFileName(QString::fromStdString(printerFile));
+        // The pages of every job, noted as the printer starts its first page.
+        SetJobPageObserver([this](int page, int pageCount) {
+            if (page == 1)
+                jobPages.push_back(pageCount);
+        });
+    }
+    void TearDown() override {
+        SetJobPageObserver({});
+        SetCurrentPrinter(previousPrinter);
+        ForceSystemHasPrinter(previousPresence);
+        InvoicesListBatchTest::TearDown();
+    }
+    // A daily report of one line with its seller complete.
+    static uint32_t StoreDailyReport(const std::u16string& number, const char* issued) {
+        std::unique_ptr<TBasicDataObject> object =
+            CreateDataObject(ObjectType::kDailyReport, false);
+        auto& report = dynamic_cast<TDailyReport&>(*object);
+        report.GetData()->Number = number;
+        report.GetData()->Currency = 1;
+        report.GetData()->IssueDate = ISOTextToDate(issued);
+        report.GetReportData()->SaleDate = ISOTextToDate(issued);
+        TCustomer& seller = *report.GetIssuer();
+        seller.Name = u"Sprzedawca";
+        seller.Address = u"ul. Polna 1";
+        seller.VatId = u"5250000000";
+        auto* line = static_cast<TDailyRecord*>(report.GetRecords()->AddNew());
+        line->IsNew = true;
+        line->GetProduct()->Name = u"Obiad dnia";
+        line->GetProduct()->Unit = u"szt.";
+        line->GetProduct()->TaxRate = 23.0;
+        line->GetProduct()->CalcBy = kBasisGross;
+        line->GetProduct()->GrossPrice = 1000000;
+        line->GetProduct()->ComputeOtherPrice();
+        line->GetQuantity()->Quantity = 4.0;
+        return report.CreateWithChildren(std::nullopt, std::nullopt);
+    }
+    // The text of the last job's pages.
+    std::string PrintedText() const { return RunTool("pdftotext -layout '" + printerFile + "' -"); }
+
+    std::optional<bool> previousPresence;
+    std::shared_ptr<const TPrinterPage> previousPrinter;
+    std::string printerFile;
+    std::vector<int> jobPages;
+};
+
+TEST_F(InvoicesListPrinterTest, ADailyReportPrintsItsOriginalAloneWhateverCopiesAreAsked) {
+    Settings().CopyCount = 1;
+    StoreDailyReport(u"RD/1", "2026-03-01");
+    auto list = OpenAllSelected(10);
+    ASSERT_EQ(list->SelectResultFrame->GetRowCount(), 1);
+    const struct {
+        int action;
+        const char* name;
+    } cases[] = {{0, "Original"}, {1, "Copy"}, {2, "Original + copy"}};
+    // A daily report carries no copy header: every run prints the page of
+    // the original run.
+    std::string original;
+    for (const auto& test : cases) {
+        jobPages.clear();
+        std::filesystem::remove(printerFile);
+        list->BatchActions[test.action]->trigger();
+        EXPECT_EQ(jobPages, (std::vector<int>{1})) << test.name;
+        const std::string text = PrintedText();
+        EXPECT_NE(text.find("DZIENNE ZESTAWIENIE SPRZEDAŻY"), std::string::npos) << text;
+        EXPECT_EQ(text.find("kopia"), std::string::npos) << test.name << "\n" << text;
+        if (original.empty())
+            original = text;
+        EXPECT_EQ(text, original) << test.name;
+    }
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+    EXPECT_TRUE(boxes.shown.empty()) << AllMessages();
+}
+
+TEST_F(InvoicesListPrinterTest, AnInvoicePrintedAsCopyGetsTheCopyAndOriginalPlusCopyBoth) {
+    Settings().CopyCount = 1;
+    StoreComplete(u"FV/1", "2026-03-01");
+    auto list = OpenAllSelected(1);
+    list->BatchActions[1]->trigger();  // APrintCopy
+    EXPECT_EQ(jobPages, (std::vector<int>{1}));
+    std::string text = PrintedText();
+    EXPECT_NE(text.find("kopia"), std::string::npos) << text;
+    EXPECT_EQ(text.find("oryginał"), std::string::npos) << text;
+    jobPages.clear();
+    list->BatchActions[2]->trigger();  // APrintCopyOrg
+    EXPECT_EQ(jobPages, (std::vector<int>{2}));
+    text = PrintedText();
+    EXPECT_NE(text.find("oryginał"), std::string::npos) << text;
+    EXPECT_NE(text.find("kopia"), std::string::npos) << text;
+}
+
+// --- Aborting a run with options ---
+
+TEST_F(InvoicesListBatchTest, TheProgressWindowsAbortStopsARunWithOptionsBeforeTheNextDocument) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    StoreComplete(u"FV/3", "2026-03-03");
+    auto list = Open(1);
+    list->show();
+    for (const bool toPdf : {false, true}) {
+        output->printedPages.clear();
+        output->written.clear();
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+        TProgressWnd* progress =
+            toPdf ? static_cast<TProgressWnd*>(
+                        GetWindowAs<TSaveDocsProgressWnd>("TSaveDocsProgressWnd"))
+                  : GetWindowAs<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+        bool progressShown = false;
+        output->during = [&] {
+            progressShown = progress->isVisible();
+            QTest::mouseClick(progress->BAbort, Qt::LeftButton);
+        };
+        WhenModalShows([toPdf](QWidget* modal) {
+            if (toPdf) {
+                auto* dialog = dynamic_cast<TSaveDocsWnd*>(modal);
+                ASSERT_NE(dialog, nullptr);
+                dialog->RBAll->setChecked(true);
+                dialog->BStart->click();
+                return;
+            }
+            auto* dialog = dynamic_cast<TPrintDocsWnd*>(modal);
+            ASSERT_NE(dialog, nullptr);
+            dialog->RBAll->setChecked(true);
+            dialog->BPrint->click();
+        });
+        list->BatchActions[toPdf ? 7 : 3]->trigger();  // ASaveDoc / APrintDoc
+        EXPECT_TRUE(progressShown) << toPdf;
+        EXPECT_EQ(output->printedPages.size() + output->written.size(), 1u) << toPdf;
+        EXPECT_FALSE(progress->isVisible()) << toPdf;
+        EXPECT_FALSE(list->Busy);
+        EXPECT_TRUE(list->isEnabled());
+    }
+    EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
+    output->during = nullptr;
+    list->close();
 }
