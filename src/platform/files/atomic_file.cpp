@@ -54,6 +54,10 @@ ssize_t TFileCalls::Write(int fd, const void* data, size_t size) {
     return ::write(fd, data, size);
 }
 
+int TFileCalls::Fsync(int fd) {
+    return ::fsync(fd);
+}
+
 int TFileCalls::Rename(const char* from, const char* to) {
     return ::rename(from, to);
 }
@@ -144,7 +148,7 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
     }
     if (ok) {
         step = "flush";
-        ok = ::fsync(fd) == 0;
+        ok = FileCalls().Fsync(fd) == 0;
     }
     int err = errno;
     if (::close(fd) != 0 && ok) {
@@ -163,9 +167,9 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
         return false;
     }
     // The rename is durable only once the folder itself is on disk.
-    const int dir = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int dir = FileCalls().Open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
     if (dir >= 0) {
-        ::fsync(dir);
+        FileCalls().Fsync(dir);
         ::close(dir);
     }
     return true;

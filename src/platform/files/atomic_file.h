@@ -15,8 +15,8 @@
 
 namespace files {
 
-// The system calls through which the files here are created, written and
-// renamed, behind one small interface so that a test can make a chosen step
+// The system calls through which the files here are created, written,
+// flushed and renamed, behind one small interface so that a test can make a chosen step
 // fail as a full disk or a failing device would. Each behaves as the system
 // call of its name: the same result, errno set the same way.
 class TFileCalls {
@@ -24,6 +24,7 @@ class TFileCalls {
     virtual ~TFileCalls() = default;
     virtual int Open(const char* path, int flags, mode_t mode);
     virtual ssize_t Write(int fd, const void* data, size_t size);
+    virtual int Fsync(int fd);
     virtual int Rename(const char* from, const char* to);
 };
 

@@ -90,6 +90,7 @@ class TFailingCalls : public files::TFileCalls {
         // partly written.
         return Fails("write") ? -1 : files::TFileCalls::Write(fd, data, std::min<size_t>(size, 2));
     }
+    int Fsync(int fd) override { return Fails("fsync") ? -1 : files::TFileCalls::Fsync(fd); }
     int Rename(const char* from, const char* to) override {
         return Fails("rename") ? -1 : files::TFileCalls::Rename(from, to);
     }
@@ -116,6 +117,7 @@ TEST(AtomicFile, AFailingSystemCallKeepsTheOldFileAndLeavesNoTemporaryFile) {
         {"open", EACCES, 0, "create temporary file: Permission denied"},
         {"write", ENOSPC, 0, "write: No space left on device"},
         {"write", EIO, 3, "write: Input/output error"},
+        {"fsync", EIO, 0, "flush: Input/output error"},
         {"rename", EROFS, 0, "rename: Read-only file system"},
     };
     for (const auto& test : cases) {
