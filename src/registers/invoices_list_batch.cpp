@@ -17,6 +17,7 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/select_result.h"
 #include "layout/invoice_script.h"
+#include "layout/printer_page.h"
 #include "lists/digital_signature_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
@@ -55,6 +56,15 @@ TDocumentOutput& RequiredOutput() {
     if (output == nullptr)
         throw std::runtime_error("Document output is not available.");
     return *output;
+}
+
+// Without any printer every document of a print run would fail alike, each
+// with its own error box: say so once and print nothing.
+bool PrinterAvailable() {
+    if (SystemHasPrinter())
+        return true;
+    ErrorMsg(QString::fromStdString(GLS_LngStr("ERRORS", "ErrorNoPrinter")));
+    return false;
 }
 
 template <typename TWindow>
@@ -245,7 +255,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
 }
 
 void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
-    if (toPdf && !CanExportPdf())
+    if (toPdf ? !CanExportPdf() : !PrinterAvailable())
         return;
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
@@ -275,7 +285,7 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
 }
 
 void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
-    if (toPdf && !CanExportPdf())
+    if (toPdf ? !CanExportPdf() : !PrinterAvailable())
         return;
     if (!toPdf) {
         TPrintDocsWnd& options = Kept<TPrintDocsWnd>("TPrintDocsWnd");

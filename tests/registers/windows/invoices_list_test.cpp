@@ -1048,6 +1048,8 @@ class InvoicesListBatchTest : public InvoicesListTest {
     void SetUp() override {
         InvoicesListTest::SetUp();
         RegisterDialogWindows();
+        // The recording output stands for a printer.
+        previousPrinterPresence = ForceSystemHasPrinter(true);
         output = std::make_shared<TRecordingOutput>();
         previousOutput = SetDocumentOutput(output);
         folder = std::filesystem::temp_directory_path() /
@@ -1061,6 +1063,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
     }
     void TearDown() override {
         SetDocumentOutput(previousOutput);
+        ForceSystemHasPrinter(previousPrinterPresence);
         std::filesystem::remove_all(folder);
         InvoicesListTest::TearDown();
     }
@@ -1080,6 +1083,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
     }
     std::shared_ptr<TRecordingOutput> output;
     std::shared_ptr<TDocumentOutput> previousOutput;
+    std::optional<bool> previousPrinterPresence;
     std::filesystem::path folder;
 };
 
@@ -1122,6 +1126,34 @@ TEST_F(InvoicesListBatchTest, FailedPrintsAreNamedInOneWarningAtTheEnd) {
     ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
     EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
     EXPECT_NE(shownBoxes[0].find("FV/2"), std::string::npos) << shownBoxes[0];
+}
+
+TEST_F(InvoicesListBatchTest, WithoutAPrinterAPrintRunSaysSoOnceAndStartsNot) {
+    StoreComplete(u"FV/1", "2026-03-01");
+    StoreComplete(u"FV/2", "2026-03-02");
+    ForceSystemHasPrinter(false);
+    auto list = OpenAllSelected(1);
+    // The quick runs, then the run with options, whose dialog never shows.
+    for (const int action : {0, 1, 2, 3}) {
+        shownBoxes.clear();
+        WhenModalShows([this](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shownBoxes.push_back(box->text().toStdString());
+                box->button(QMessageBox::Ok)->click();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                shownBoxes.push_back("a dialog: " + dialog->objectName().toStdString());
+                dialog->reject();
+            }
+        });
+        list->BatchActions[static_cast<size_t>(action)]->trigger();
+        ASSERT_EQ(shownBoxes.size(), 1u) << action << "\n" << AllMessages();
+        EXPECT_NE(shownBoxes[0].find("printer"), std::string::npos) << shownBoxes[0];
+    }
+    EXPECT_TRUE(output->printedPages.empty());
+    EXPECT_FALSE(list->Busy);
+    // Saving needs no printer.
+    list->BatchActions[4]->trigger();
+    EXPECT_EQ(output->written.size(), 2u);
 }
 
 TEST_F(InvoicesListBatchTest, TheRunIsBusyDisabledRefusesToCloseAndAbortStopsBeforeTheNextRow) {
