@@ -19,6 +19,7 @@
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "register_window.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "synthetic_database.h"
@@ -36,11 +37,7 @@ struct TFigures {
 void Run(TFigures& figures) {
     Settings().Type = 0;  // all kinds
     TInvoicesListWnd window;
-    window.ApplyViewMode();
-    TListPeriodFilterExWnd* period = window.PeriodFilter->GetFilterWnd();
-    period->OnChange = nullptr;
-    period->CBMonths->setCurrentIndex(0);  // all dates
-    window.show();
+    ShowRegisterOnAllDates(window);
     QApplication::processEvents();
     Ms(figures.query, [&] { window.RunQuery(); });
     Ms(figures.show, [&] {
