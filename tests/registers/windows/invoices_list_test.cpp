@@ -1527,7 +1527,8 @@ TEST_F(InvoicesListAttachedTest, SavingNeverIncludesTheVouchers) {
 // --- The real page output ---
 
 TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
-    RegisterLayoutWindows();  // the program's own document output
+    RegisterLayoutWindows();       // the program's own document output
+    ForceSystemHasPrinter(false);  // saving needs none: the A4 sheet
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/1", "2026-03-02");
     Settings().CopyCount = 1;
@@ -1537,6 +1538,7 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputWritesOneImagePdfPerDocument) {
     for (const std::string& name : Files()) {
         const std::string info = RunTool("pdfinfo '" + (folder / name).string() + "'");
         EXPECT_NE(info.find("Pages:           2"), std::string::npos) << name << "\n" << info;
+        EXPECT_NE(info.find("Page size:       595 x 842 pts (A4)"), std::string::npos) << info;
     }
     const std::string image = (folder / "page").string();
     RunTool("pdftoppm -r 40 -f 1 -l 1 -png '" + (folder / "FV_1.pdf").string() + "' '" + image +
