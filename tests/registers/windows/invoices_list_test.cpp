@@ -1800,6 +1800,12 @@ TEST_F(InvoicesListPrinterTest, ADailyReportPrintsItsOriginalAloneWhateverCopies
             original = text;
         EXPECT_EQ(text, original) << test.name;
     }
+    // The last printout (asked as "Original + copy") as a picture to look at.
+    const std::string image = (folder / "printed").string();
+    RunTool("pdftoppm -r 40 -png '" + printerFile + "' '" + image + "'");
+    const QImage page(QString::fromStdString(image + "-1.png"));
+    ASSERT_FALSE(page.isNull());
+    page.save(QString(ZELMORA_SCREENSHOT_DIR) + "/register_printed_daily_report.png");
     EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
     EXPECT_TRUE(boxes.shown.empty()) << AllMessages();
 }
