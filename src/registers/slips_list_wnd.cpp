@@ -30,6 +30,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_parts.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
 #include "shell/message_boxes.h"
@@ -68,29 +69,6 @@ QAction* NewAction(QObject* owner, const char* name, const char* text) {
 uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
     const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
     return field != nullptr ? field->GetAsUnsigned() : 0;
-}
-
-// The kind whose editor opens a stored sale document of the object type; 0
-// for a type that has none.
-int EditorKindOfParentType(uint32_t type) {
-    switch (type) {
-        case ObjectType::kRegularInvoice:
-            return 1;
-        case ObjectType::kReceipt:
-            return 7;
-        case ObjectType::kMarginInvoice:
-            return 9;
-        case ObjectType::kDailyReport:
-            return 10;
-        case ObjectType::kCrtNote:
-            return 4;
-        case ObjectType::kRRInvoice:
-            return 3;
-        case ObjectType::kCrtInvoice:
-            return 5;
-        default:
-            return 0;
-    }
 }
 
 // Query and object type of a combo kind.
@@ -136,71 +114,18 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
 
-    // Period tree | side panel and list.
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    Splitter->setObjectName("Splitter");
-    Splitter->setHandleWidth(6);
-    Splitter->setChildrenCollapsible(false);
-    outer->addWidget(Splitter);
-
-    AdvancedFiltersPanel = new QWidget(Splitter);
-    AdvancedFiltersPanel->setObjectName("AdvancedFiltersPanel");
-    auto* periodColumn = new QVBoxLayout(AdvancedFiltersPanel);
-    periodColumn->setContentsMargins(0, 0, 0, 0);
-    auto* issueDate = new QLabel(QString::fromUtf8("Data wystawienia:"), AdvancedFiltersPanel);
-    issueDate->setObjectName("LIssueDate");
-    periodColumn->addWidget(issueDate);
-    AdvancedPeriodFilter = new TPanelPeriodFilterFrame(AdvancedFiltersPanel);
-    AdvancedPeriodFilter->setObjectName("AdvancedPeriodFilter");
-    periodColumn->addWidget(AdvancedPeriodFilter, 1);
-    AdvancedFiltersPanel->setMinimumWidth(180);
-
-    auto* main = new QWidget(Splitter);
-    main->setObjectName("MainPanel");
-    auto* mainRow = new QHBoxLayout(main);
-    mainRow->setContentsMargins(0, 0, 0, 0);
-    auto* side = new TObjListSidePanelFrame(main);
-    side->setObjectName("SidePanelFrame");
-    mainRow->addWidget(side);
-    auto* panel1 = new QWidget(main);
-    panel1->setObjectName("Panel1");
-    mainRow->addWidget(panel1, 1);
-    auto* column = new QVBoxLayout(panel1);
-    column->setContentsMargins(0, 0, 0, 0);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({221, 971});
-
-    // The filter strip: kind, period, customer, title.
-    FiltersPanelBox = new QFrame(panel1);
-    FiltersPanelBox->setObjectName("FiltersPanel");
-    static_cast<QFrame*>(FiltersPanelBox)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* strip = new QHBoxLayout(FiltersPanelBox);
-    strip->setContentsMargins(4, 4, 4, 4);
-    auto* kindPanel = new QWidget(FiltersPanelBox);
-    kindPanel->setObjectName("InvoiceTypeFilterPanel");
-    auto* kindColumn = new QVBoxLayout(kindPanel);
-    kindColumn->setContentsMargins(0, 0, 0, 0);
-    auto* kindLabel = new QLabel(QString::fromUtf8("Rodzaj dokumentu:"), kindPanel);
-    kindLabel->setObjectName("LDocumentType");
-    kindColumn->addWidget(kindLabel);
-    DocumentTypeFrame = new TPaymentDocumentTypeFrame(kindPanel);
+    TDocumentListParts parts = BuildDocumentListTop(*this);
+    Splitter = parts.Splitter;
+    AdvancedFiltersPanel = parts.AdvancedFiltersPanel;
+    AdvancedPeriodFilter = parts.AdvancedPeriodFilter;
+    FiltersPanelBox = parts.FiltersPanel;
+    PeriodFilterPanel = parts.PeriodFilterPanel;
+    PeriodFilter = parts.PeriodFilter;
+    QHBoxLayout* strip = parts.Strip;
+    DocumentTypeFrame = new TPaymentDocumentTypeFrame(FiltersPanelBox);
     DocumentTypeFrame->setObjectName("DocumentTypeFrame");
-    kindColumn->addWidget(DocumentTypeFrame);
-    kindColumn->addStretch(1);
-    kindPanel->setFixedWidth(200);
-    strip->addWidget(kindPanel);
-    PeriodFilterPanel = new QWidget(FiltersPanelBox);
-    PeriodFilterPanel->setObjectName("PeriodFilterPanel");
-    auto* periodLayout = new QVBoxLayout(PeriodFilterPanel);
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    PeriodFilter = new TListPeriodFilterExFrame(PeriodFilterPanel);
-    PeriodFilter->setObjectName("PeriodFilter");
-    periodLayout->addWidget(PeriodFilter);
-    PeriodFilterPanel->setFixedWidth(233);
-    strip->addWidget(PeriodFilterPanel);
+    parts.KindColumn->addWidget(DocumentTypeFrame);
+    parts.KindColumn->addStretch(1);
     // The customer and title filters share the rest of the strip, 11 to 9,
     // the customer's at most 2.2 and the title's 1.8 times the period's.
     auto* customerPanel = new QWidget(FiltersPanelBox);
@@ -224,34 +149,11 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     agreementPanel->setMaximumWidth(233 * 18 / 10);
     strip->addWidget(agreementPanel, 9);
     strip->addStretch(0);
-    column->addWidget(FiltersPanelBox);
-
-    auto* frame = new TSelectResultFrame(panel1);
-    frame->setObjectName("SelectResultFrame");
-    QPalette palette = frame->List->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    frame->List->setPalette(palette);
-    column->addWidget(frame, 1);
-
-    auto* bottom = new QWidget(panel1);
-    bottom->setObjectName("Panel2");
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 4, 0, 0);
-    auto* search = new TListSearchFrame(bottom);
-    search->setObjectName("SearchPanel");
-    buttons->addWidget(search, 1);
-    BNew = new QPushButton("Nowy...", bottom);
-    BNew->setObjectName("BNew");
-    BMenu = new QPushButton("Menu...", bottom);
-    BMenu->setObjectName("BMenu");
-    BClose = new QPushButton("Zamknij", bottom);
-    BClose->setObjectName("BClose");
-    for (QPushButton* button : {BNew, BMenu, BClose}) {
-        button->setAutoDefault(false);
-        button->setMinimumSize(105, 33);
-        buttons->addWidget(button, 0, Qt::AlignBottom);
-    }
-    column->addWidget(bottom);
+    BuildDocumentListBottom(parts);
+    TSelectResultFrame* frame = parts.Frame;
+    BNew = parts.BNew;
+    BMenu = parts.BMenu;
+    BClose = parts.BClose;
 
     // The window's own actions beside the base's.
     ANewKP = NewAction(ActionList, "ANewKP", "Dowód wpłaty KP...");
@@ -300,41 +202,16 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
-    Query->SetOrderMode(TSelectQuery::kOrderNone);
-    frame->SetPopupMenu(PopupMenu);
-    frame->IdField = kIdField;
-    frame->ShowIdColumn = false;
-    frame->SetSearchFrame(search, true);
-    frame->SortLocally = true;
-    frame->AutoAlign = true;
-    frame->SetColumnClick(true);
-    frame->ShowSums = true;
+    SetUpDocumentList(*this, parts, PopupMenu, kIdField);
     frame->OnSelectionChanged = [this](TSelectResultFrame&) { OnSelectionChanged(); };
     frame->OnListChanged = [this](TSelectResultFrame&) { Guarded([&] { UpdateCaption(); }); };
     frame->OnSumsAllowed = [this](TSelectResultFrame&, bool& allowed) {
         allowed = RowsShareCurrency(true);
     };
-    SearchPanel = search;
-    FiltersPanel = FiltersPanelBox;
-    SidePanel = side;
-    side->SetHostControls(FiltersPanelBox, frame, search);
     // The parties, the title and the amounts get no header filter.
     frame->HeaderFilterExcluded = {762, 764, 766, 784, kTitleField};
 
-    // Period filters of the issue date: the combo in the simple view, the
-    // tree in the workspace view.
-    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
-    period->ValuesFromResult = false;
-    AdvancedPeriodFilter->GetFilterWnd()->YearsFromResult = false;
-    if (GetXDI()->GetMode() == 1) {
-        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange,
-                         AdvancedPeriodFilter->GetFilterWnd(), fmRequired);
-        PeriodFilterPanel->hide();
-    } else {
-        period->SetIncludeCurrent(true);
-        period->SetIncludeAll(true);
-        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange, period, fmRequired);
-    }
+    SetUpIssueDateFilters(parts, kIssueDateField);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     AgreementFilter->GetFilterWnd()->SetEditable(true);
     frame->AddFilter(kCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
@@ -345,13 +222,6 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     DocumentTypeFrame->SetValue(11);
     connect(DocumentTypeFrame, &TOptionComboFrame::Changed, this,
             [this] { Guarded([&] { ReloadForKind(); }); });
-    period->SetPeriodType(Settings().TaxationPeriod == 2 ? 1 : 0);
-    period->ClearValues();
-    period->SelectCurrent();
-    // ApplyViewMode binds the period controls' events.
-    period->OnChange = nullptr;
-    period->OnPeriodTypeChange = nullptr;
-    AdvancedPeriodFilter->GetFilterWnd()->OnChange = nullptr;
 
     setMinimumWidth(1100 * logicalDpiX() / 120);
     resize(1192, 680);
@@ -491,26 +361,7 @@ void TSlipsListWnd::OpenSelected() {
 }
 
 void TSlipsListWnd::ReselectDocument(int kind, uint32_t id) {
-    SelectResultFrame->Refresh();
-    SelectResultFrame->ClearSelection();
-    const int shown = GetKind();
-    if (shown != 0) {
-        if (kind == shown)
-            SelectResultFrame->SelectId(id);
-    } else if (Query->Result != nullptr) {
-        bool first = true;
-        for (int32_t r = 0; r < Query->Result->GetRecordCount(); ++r) {
-            const TSelectRecord* record = Query->Result->GetRecord(r);
-            if (UnsignedOf(record, kIdField) != id ||
-                static_cast<int>(UnsignedOf(record, kKindField)) != kind)
-                continue;
-            if (first)
-                SelectResultFrame->SelectRecord(record);
-            else
-                SelectResultFrame->AddSelectedRecord(record);
-            first = false;
-        }
-    }
+    ReselectDocumentRows(*SelectResultFrame, kIdField, kKindField, GetKind(), kind, id);
     OnSelectionChanged();
 }
 
@@ -541,7 +392,7 @@ void TSlipsListWnd::OpenParent() {
     uint32_t id = 0;
     if (owner == 0 || !RequestParentDocument(owner, type, id) || id == 0)
         return;
-    const int kind = EditorKindOfParentType(type);
+    const int kind = EditorKindOfObjectType(type);
     if (kind == 0)
         return;
     ShowDocumentEditor(kind, nullptr, id, this);
@@ -610,36 +461,8 @@ void TSlipsListWnd::BMenuClick() {
 // --- Sums ---
 
 bool TSlipsListWnd::RowsShareCurrency(bool selectedOnly) const {
-    const TSelectResultFrame& frame = *SelectResultFrame;
-    if (selectedOnly && frame.GetSelCount() == 0)
-        return false;
-    const TSelectResult* result = Query->Result.get();
-    const int column = result != nullptr ? result->IndexOfColumn(kCurrencyField) : -1;
-    if (column < 0)
-        return true;
-    const WideString* first = nullptr;
-    auto differs = [&](const TSelectRecord* record) {
-        const TSelectField* currency = record->GetField(column);
-        if (currency == nullptr || currency->Value.empty())
-            return false;
-        if (first == nullptr) {
-            first = &currency->Value;
-            return false;
-        }
-        return currency->Value != *first;
-    };
-    if (selectedOnly) {
-        for (const int row : frame.GetSelectedIndexes()) {
-            if (differs(frame.Rows[static_cast<size_t>(row)]))
-                return false;
-        }
-    } else {
-        for (const TSelectRecord* record : frame.Rows) {
-            if (differs(record))
-                return false;
-        }
-    }
-    return true;
+    // Rows without a currency do not count.
+    return RowsShareValue(*SelectResultFrame, kCurrencyField, selectedOnly, true);
 }
 
 bool TSlipsListWnd::AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,
