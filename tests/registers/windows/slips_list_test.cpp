@@ -34,6 +34,8 @@
 #include "registers/register_windows.h"
 #include "registers/slips_list_wnd.h"
 #include "shell/dialog_support.h"
+#include "shell/info/hints.h"
+#include "shell/info/html_tip_wnd.h"
 #include "shell/progress_wnd.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/settings/my_settings.h"
@@ -625,6 +627,47 @@ TEST_F(SlipsListTest, TheMenusHoldTheirActionsInOrder) {
               (std::vector<std::string>{"APrintDocs", "-", "AAdvancedPrintDocs"}));
     EXPECT_EQ(list->AOpenParent->text().toStdString(), "Open parent...");
     EXPECT_EQ(list->AClone->text().toStdString(), "Clone...");
+}
+
+TEST_F(SlipsListTest, TheMainWindowsCommandOpensTheRegisteredList) {
+    StoreVoucher(u"KP/1", "2024-03-05");
+    std::string caption;
+    int kind = -1;
+    WhenModalShows([&](QWidget* modal) {
+        auto* list = dynamic_cast<TSlipsListWnd*>(modal);
+        ASSERT_NE(list, nullptr);
+        kind = list->GetKind();
+        caption = list->windowTitle().toStdString();
+        list->close();
+    });
+    GetXDI()->ShowForm("TSlipsListWnd");
+    EXPECT_EQ(kind, 11);
+    EXPECT_EQ(caption.rfind("Saved payment receipts (incoming) (total: 1 / visible: ", 0), 0u)
+        << caption;
+}
+
+TEST_F(SlipsListTest, TheSecondMenuClickOffersTheHintInsteadOfTheMenu) {
+    RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
+    const bool hint = Settings().ContextMenusHint;
+    Settings().ContextMenusHint = true;
+    auto list = Open(11);
+    list->show();
+    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    bool hintShown = false;
+    WhenModalShows([&](QWidget* modal) {
+        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
+        static_cast<QDialog*>(modal)->reject();
+    });
+    list->BMenu->click();
+    EXPECT_TRUE(hintShown);
+    EXPECT_FALSE(list->PopupMenu->isVisible());
+    list->BMenu->click();
+    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
+    list->PopupMenu->close();
+    Settings().ContextMenusHint = hint;
 }
 
 TEST_F(SlipsListTest, ScreenshotsOfBothViews) {
