@@ -304,6 +304,33 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     EXPECT_EQ(all->EditWnd, GetWindow("TPaymentReceiptWnd"));
 }
 
+TEST_F(SlipsListTest, CloneMakesANewDocumentFromTheSelectedOneAndSelectsIt) {
+    StoreForm(u"PP/1", "2024-03-07", "25.00");
+    TRecordingEditor& editor = Editor("TRemittanceWnd");
+    editor.save = true;
+    std::u16string number = u"?";
+    Money amount = 0;
+    editor.inspect = [&](TBasicDataObject& object) {
+        auto& form = dynamic_cast<TRemittanceForm&>(object);
+        number = form.GetData()->Number.GetValue();
+        amount = form.GetAmount();
+        form.GetData()->Number = u"PP/2";
+        form.GetData()->IssueDate = ISOTextToDate("2024-03-09");
+    };
+    auto list = Open(13);
+    list->SelectResultFrame->SelectIndex(0);
+    list->OnSelectionChanged();
+    list->AClone->trigger();
+    EXPECT_EQ(editor.runs, 1);
+    EXPECT_EQ(number, u"");  // the copy starts without a number
+    EXPECT_EQ(amount, RoundToMoney(25.0));
+    ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
+    EXPECT_EQ(
+        Utf8(list->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(kNumberField)->Value),
+        "PP/2");
+    EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
+}
+
 TEST_F(SlipsListTest, OpenParentIsDisabledWithoutAParentAndOpensTheInvoiceEditorWithOne) {
     StoreVoucher(u"KP/1", "2024-03-05");
     const uint32_t invoice = StoreInvoiceWithVoucher(u"FV/1", "2024-03-06");
