@@ -188,6 +188,41 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
     }
 }
 
+void FillSyntheticPaymentDocuments(Dbstorage::TDBStorage& storage, int count) {
+    storage.ClearAll();
+    storage.LoadDefaultCurrencies();  // PLN 1, EUR 2
+    ReleaseCurrencyDictionary();
+    std::mt19937 random(20240202);
+    for (int i = 0; i < count; ++i) {
+        const std::string issued = IssueDate(i, count);
+        const uint32_t currency = i % 10 == 9 ? 2 : 1;
+        const int customer = static_cast<int>(random() % kSyntheticCustomers) + 1;
+        const std::u16string n = Text(std::to_string(i + 1)) + u"/2024";
+        const std::u16string name = u"Klient " + Text(std::to_string(customer)) + u" Sp. z o.o.";
+        auto fill = [&](TPaymentDocument& document, const std::u16string& number) {
+            Describe(document, number, issued, currency, customer);
+            document.GetData()->Agreement = u"Zapłata za FV " + n;
+            TPaymentDocumentData& payment = *document.GetPaymentData();
+            payment.AmountFromInvoice = false;
+            payment.Amount = static_cast<int64_t>(100 + random() % 100'000) * 100;
+            payment.Remitter = i % 3 == 1 ? u"Zelmora Sp. z o.o." : name;
+            payment.Recipient = i % 3 == 1 ? name : u"Zelmora Sp. z o.o.";
+        };
+        if (i % 3 == 2) {
+            TRemittanceForm form;
+            fill(form, u"PP " + n);
+            form.SetRemitterAccount(u"11 1140 2004 0000 3002 0000 0001");
+            form.SetRecipientAccount(u"22 1020 1026 0000 0102 0000 0002");
+            Create(form);
+        } else {
+            TPaymentReceipt voucher;
+            voucher.GetData()->Kind = i % 3 == 0 ? kDocKP : kDocKW;
+            fill(voucher, (i % 3 == 0 ? u"KP " : u"KW ") + n);
+            Create(voucher);
+        }
+    }
+}
+
 void StoreDirectoryCustomers(int count) {
     for (int i = 1; i <= count; ++i) {
         TCustomer customer;

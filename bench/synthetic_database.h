@@ -23,6 +23,12 @@ Dbstorage::TDBStorage& PrepareBenchmarkStorage();
 // Empties the storage and fills it as above.
 void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents);
 
+// Empties the storage and fills it with the built-in currencies and `count`
+// payment documents issued over 2024 and attached to no document: incoming
+// vouchers, outgoing vouchers and remittance forms in turn, one in ten in
+// EUR, each with its own payer, payee, title and amount.
+void FillSyntheticPaymentDocuments(Dbstorage::TDBStorage& storage, int count);
+
 // One VAT invoice of `lines` lines (net prices, the rates of the synthetic
 // products), not stored.
 void BuildSyntheticInvoice(class TRegularInvoice& invoice, int number, int lines);

@@ -25,6 +25,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/batch_docs_wnds.h"
+#include "registers/document_batch_run.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
@@ -82,69 +83,36 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
     TProgressWnd& progress =
         toPdf ? static_cast<TProgressWnd&>(Kept<TSaveDocsProgressWnd>("TSaveDocsProgressWnd"))
               : Kept<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
-    const int total = all ? SelectResultFrame->GetRowCount() : SelectResultFrame->GetSelCount();
-    bool incomplete = false;
-    int counter = 0;
-    Busy = true;
-    FFailed.clear();
     SaveList.clear();
-    progress.Reset();
-    setEnabled(false);
-    progress.setParent(this, progress.windowFlags());
-    progress.show();
-    // The clean-up runs however the loop ends.
-    struct TCleanUp {
-        TInvoicesListWnd* list;
-        TProgressWnd* progress;
-        ~TCleanUp() {
-            list->Busy = false;
-            list->setEnabled(true);
-            progress->hide();
-            progress->setParent(nullptr, progress->windowFlags());
+    TDocumentBatchRun run;
+    run.Window = this;
+    run.Busy = &Busy;
+    run.Progress = &progress;
+    run.Frame = SelectResultFrame;
+    run.AllRows = all;
+    run.Section = kSection;
+    run.Failed = &FFailed;
+    RunDocumentBatch(run, [&](const TSelectRecord& row, bool& abort) {
+        const TSelectRecord* record = &row;
+        int kind = GetKind();
+        if (kind == 0) {
+            const TSelectField* field = record->FieldByColumn(kKindField);
+            kind = field != nullptr ? field->GetAsInteger() : 0;
         }
-    } cleanUp{this, &progress};
-    {
-        TWaitCursor wait;
-        bool abort = false;
-        for (int row = 0; row < SelectResultFrame->GetRowCount(); ++row) {
-            if (progress.Aborted() || abort)
-                break;
-            if (!all && !SelectResultFrame->IsIndexSelected(row))
-                continue;
-            ++counter;
-            const TSelectRecord* record = SelectResultFrame->GetRecord(row);
-            int kind = GetKind();
-            if (kind == 0) {
-                const TSelectField* field = record->FieldByColumn(kKindField);
-                kind = field != nullptr ? field->GetAsInteger() : 0;
-            }
-            const TSelectField* idField = record->FieldByColumn(kIdField);
-            std::unique_ptr<TBasicDataObject> object =
-                CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
-            auto* document = dynamic_cast<TBasicInvoice*>(object.get());
-            if (document == nullptr || idField == nullptr)
-                throw std::logic_error("no document class for kind " + std::to_string(kind));
-            document->Id = static_cast<uint32_t>(idField->GetAsInteger());
-            document->Load(0);
-            progress.SetMessage(QString::fromStdU16String(document->GetData()->Number.GetValue()));
-            if (document->CheckBlanks() != 0) {
-                incomplete = true;
-            } else {
-                each(*document, abort);
-            }
-            progress.SetPosition(total > 0 ? counter * 100 / total : 0);
-            QApplication::processEvents();
-        }
-    }
-    if (incomplete)
-        WarnMsg(QString::fromStdString(GLS_LngStr(kSection, "CantPrintIncomplete")));
-    if (!FFailed.empty()) {
-        std::u16string names;
-        for (const std::u16string& name : FFailed)
-            names += (names.empty() ? u"" : u", ") + name;
-        WarnMsg(QString::fromStdString(
-            GLS_LngStr(kSection, "CantPrintOrSaveSome", textconv::Utf16ToUtf8(names))));
-    }
+        const TSelectField* idField = record->FieldByColumn(kIdField);
+        std::unique_ptr<TBasicDataObject> object =
+            CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+        auto* document = dynamic_cast<TBasicInvoice*>(object.get());
+        if (document == nullptr || idField == nullptr)
+            throw std::logic_error("no document class for kind " + std::to_string(kind));
+        document->Id = static_cast<uint32_t>(idField->GetAsInteger());
+        document->Load(0);
+        progress.SetMessage(QString::fromStdU16String(document->GetData()->Number.GetValue()));
+        if (document->CheckBlanks() != 0)
+            return TBatchRowResult::kIncomplete;
+        each(*document, abort);
+        return TBatchRowResult::kDone;
+    });
 }
 
 void TInvoicesListWnd::NoteFailed(const std::vector<std::u16string>& numbers) {

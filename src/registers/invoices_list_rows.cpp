@@ -14,6 +14,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_parts.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
@@ -103,36 +104,7 @@ void TInvoicesListWnd::FormatCell(TSelectResult& result, int recordIndex, int co
 }
 
 bool TInvoicesListWnd::RowsShareCurrency(bool selectedOnly) const {
-    const TSelectResultFrame& frame = *SelectResultFrame;
-    if (selectedOnly && frame.GetSelCount() == 0)
-        return false;
-    const TSelectResult* result = Query->Result.get();
-    const int column = result != nullptr ? result->IndexOfColumn(kCurrencyField) : -1;
-    if (column < 0)
-        return true;
-    const WideString* first = nullptr;
-    auto differs = [&](const TSelectRecord* record) {
-        const TSelectField* currency = record->GetField(column);
-        if (currency == nullptr)
-            return false;
-        if (first == nullptr) {
-            first = &currency->Value;
-            return false;
-        }
-        return currency->Value != *first;
-    };
-    if (selectedOnly) {
-        for (const int row : frame.GetSelectedIndexes()) {
-            if (differs(frame.Rows[static_cast<size_t>(row)]))
-                return false;
-        }
-    } else {
-        for (const TSelectRecord* record : frame.Rows) {
-            if (differs(record))
-                return false;
-        }
-    }
-    return true;
+    return RowsShareValue(*SelectResultFrame, kCurrencyField, selectedOnly, false);
 }
 
 void TInvoicesListWnd::RebuildSumExclusions() {

@@ -26,6 +26,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_parts.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
 #include "registers/invoices_list_payments_wnd.h"
@@ -59,29 +60,6 @@ QAction* NewAction(QObject* owner, const char* name, const char* text) {
     auto* action = new QAction(QString::fromUtf8(text), owner);
     action->setObjectName(name);
     return action;
-}
-
-// The kind whose editor opens a stored document of the object type; 0 for
-// a type the register does not open.
-int KindOfObjectType(uint32_t type) {
-    switch (type) {
-        case ObjectType::kRegularInvoice:
-            return 1;
-        case ObjectType::kReceipt:
-            return 7;
-        case ObjectType::kMarginInvoice:
-            return 9;
-        case ObjectType::kDailyReport:
-            return 10;
-        case ObjectType::kCrtNote:
-            return 4;
-        case ObjectType::kRRInvoice:
-            return 3;
-        case ObjectType::kCrtInvoice:
-            return 5;
-        default:
-            return 0;
-    }
 }
 
 uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
@@ -125,69 +103,16 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
 
-    // Period tree | side panel and list.
-    auto* outer = new QHBoxLayout(this);
-    outer->setContentsMargins(4, 4, 4, 4);
-    Splitter = new QSplitter(Qt::Horizontal, this);
-    Splitter->setObjectName("Splitter");
-    Splitter->setHandleWidth(6);
-    Splitter->setChildrenCollapsible(false);
-    outer->addWidget(Splitter);
-
-    AdvancedFiltersPanel = new QWidget(Splitter);
-    AdvancedFiltersPanel->setObjectName("AdvancedFiltersPanel");
-    auto* periodColumn = new QVBoxLayout(AdvancedFiltersPanel);
-    periodColumn->setContentsMargins(0, 0, 0, 0);
-    auto* issueDate = new QLabel(QString::fromUtf8("Data wystawienia:"), AdvancedFiltersPanel);
-    issueDate->setObjectName("LIssueDate");
-    periodColumn->addWidget(issueDate);
-    AdvancedPeriodFilter = new TPanelPeriodFilterFrame(AdvancedFiltersPanel);
-    AdvancedPeriodFilter->setObjectName("AdvancedPeriodFilter");
-    periodColumn->addWidget(AdvancedPeriodFilter, 1);
-    AdvancedFiltersPanel->setMinimumWidth(180);
-
-    auto* main = new QWidget(Splitter);
-    main->setObjectName("MainPanel");
-    auto* mainRow = new QHBoxLayout(main);
-    mainRow->setContentsMargins(0, 0, 0, 0);
-    auto* side = new TObjListSidePanelFrame(main);
-    side->setObjectName("SidePanelFrame");
-    mainRow->addWidget(side);
-    auto* panel1 = new QWidget(main);
-    panel1->setObjectName("Panel1");
-    mainRow->addWidget(panel1, 1);
-    auto* column = new QVBoxLayout(panel1);
-    column->setContentsMargins(0, 0, 0, 0);
-    Splitter->setStretchFactor(0, 0);
-    Splitter->setStretchFactor(1, 1);
-    Splitter->setSizes({221, 971});
-
-    // The filter strip: kind, period, customer, products, payment options.
-    FiltersPanelBox = new QFrame(panel1);
-    FiltersPanelBox->setObjectName("FiltersPanel");
-    static_cast<QFrame*>(FiltersPanelBox)->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* strip = new QHBoxLayout(FiltersPanelBox);
-    strip->setContentsMargins(4, 4, 4, 4);
-    auto* kindPanel = new QWidget(FiltersPanelBox);
-    kindPanel->setObjectName("InvoiceTypeFilterPanel");
-    auto* kindColumn = new QVBoxLayout(kindPanel);
-    kindColumn->setContentsMargins(0, 0, 0, 0);
-    auto* kindLabel = new QLabel(QString::fromUtf8("Rodzaj dokumentu:"), kindPanel);
-    kindLabel->setObjectName("LDocumentType");
-    kindColumn->addWidget(kindLabel);
-    InvoiceTypeFrame = new TInvoiceTypeFrame(kindPanel);
-    kindColumn->addWidget(InvoiceTypeFrame);
-    kindPanel->setFixedWidth(200);
-    strip->addWidget(kindPanel);
-    PeriodFilterPanel = new QWidget(FiltersPanelBox);
-    PeriodFilterPanel->setObjectName("PeriodFilterPanel");
-    auto* periodLayout = new QVBoxLayout(PeriodFilterPanel);
-    periodLayout->setContentsMargins(0, 0, 0, 0);
-    PeriodFilter = new TListPeriodFilterExFrame(PeriodFilterPanel);
-    PeriodFilter->setObjectName("PeriodFilter");
-    periodLayout->addWidget(PeriodFilter);
-    PeriodFilterPanel->setFixedWidth(233);
-    strip->addWidget(PeriodFilterPanel);
+    TDocumentListParts parts = BuildDocumentListTop(*this);
+    Splitter = parts.Splitter;
+    AdvancedFiltersPanel = parts.AdvancedFiltersPanel;
+    AdvancedPeriodFilter = parts.AdvancedPeriodFilter;
+    FiltersPanelBox = parts.FiltersPanel;
+    PeriodFilterPanel = parts.PeriodFilterPanel;
+    PeriodFilter = parts.PeriodFilter;
+    QHBoxLayout* strip = parts.Strip;
+    InvoiceTypeFrame = new TInvoiceTypeFrame(FiltersPanelBox);
+    parts.KindColumn->addWidget(InvoiceTypeFrame);
     // The customer and product filters share the room up to the payments
     // button, each at most twice as wide as the period filter.
     CustomerFilter = new TListFilterFrame(FiltersPanelBox);
@@ -206,34 +131,11 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     BPayments->setAutoDefault(false);
     BPayments->setMinimumSize(131, 33);
     strip->addWidget(BPayments, 0, Qt::AlignTop);
-    column->addWidget(FiltersPanelBox);
-
-    auto* frame = new TSelectResultFrame(panel1);
-    frame->setObjectName("SelectResultFrame");
-    QPalette palette = frame->List->palette();
-    palette.setColor(QPalette::Text, QColor(0, 0, 128));
-    frame->List->setPalette(palette);
-    column->addWidget(frame, 1);
-
-    auto* bottom = new QWidget(panel1);
-    bottom->setObjectName("Panel2");
-    auto* buttons = new QHBoxLayout(bottom);
-    buttons->setContentsMargins(0, 4, 0, 0);
-    auto* search = new TListSearchFrame(bottom);
-    search->setObjectName("SearchPanel");
-    buttons->addWidget(search, 1);
-    BNew = new QPushButton("Nowy...", bottom);
-    BNew->setObjectName("BNew");
-    BMenu = new QPushButton("Menu...", bottom);
-    BMenu->setObjectName("BMenu");
-    BClose = new QPushButton("Zamknij", bottom);
-    BClose->setObjectName("BClose");
-    for (QPushButton* button : {BNew, BMenu, BClose}) {
-        button->setAutoDefault(false);
-        button->setMinimumSize(105, 33);
-        buttons->addWidget(button, 0, Qt::AlignBottom);
-    }
-    column->addWidget(bottom);
+    BuildDocumentListBottom(parts);
+    TSelectResultFrame* frame = parts.Frame;
+    BNew = parts.BNew;
+    BMenu = parts.BMenu;
+    BClose = parts.BClose;
 
     // Actions.
     ActionList = new QObject(this);
@@ -346,15 +248,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
-    Query->SetOrderMode(TSelectQuery::kOrderNone);
-    frame->SetPopupMenu(PopupMenu);
-    frame->IdField = kIdField;
-    frame->ShowIdColumn = false;
-    frame->SetSearchFrame(search, true);
-    frame->SortLocally = true;
-    frame->AutoAlign = true;
-    frame->SetColumnClick(true);
-    frame->ShowSums = true;
+    SetUpDocumentList(*this, parts, PopupMenu, kIdField);
     frame->SetDrawCellHandler([this](TSelectResultFrame& owner, TSelectField* cell,
                                      const QString& text, const QRect& rect, QStyle::State state,
                                      QPainter& painter, bool& drawText) {
@@ -378,28 +272,11 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     frame->OnSumRow = [this](TSelectResultFrame&, TSelectField* cell, bool& include) {
         include = IncludeRowInSums(cell->Record);
     };
-    SearchPanel = search;
-    FiltersPanel = FiltersPanelBox;
-    SidePanel = side;
-    side->SetHostControls(FiltersPanelBox, frame, search);
     // The issue date, the customer and the amounts get no header filter.
     frame->HeaderFilterExcluded = {94,  422, 153, 154, 155, 159, 160, 273, 274,  275,  513, 543,
                                    603, 604, 605, 735, 736, 737, 740, 741, 1163, 1164, 1165};
 
-    // Period filters of the issue date: the combo in the simple view, the
-    // tree in the workspace view.
-    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
-    period->ValuesFromResult = false;
-    AdvancedPeriodFilter->GetFilterWnd()->YearsFromResult = false;
-    if (GetXDI()->GetMode() == 1) {
-        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange,
-                         AdvancedPeriodFilter->GetFilterWnd(), fmRequired);
-        PeriodFilterPanel->hide();
-    } else {
-        period->SetIncludeCurrent(true);
-        period->SetIncludeAll(true);
-        frame->AddFilter(kIssueDateField, FilterValueType::kDateRange, period, fmRequired);
-    }
+    SetUpIssueDateFilters(parts, kIssueDateField);
     CustomerFilter->GetFilterWnd()->SetEditable(true);
     ProductsFilter->GetFilterWnd()->SetEditable(true);
     frame->AddFilter(kCustomerField, FilterValueType::kText, CustomerFilter->GetFilterWnd(),
@@ -409,13 +286,6 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
 
     InvoiceTypeFrame->OnKindChange = [this](QObject*) { Guarded([&] { ReloadForKind(); }); };
     InvoiceTypeFrame->SetKind(Settings().Type);
-    period->SetPeriodType(Settings().TaxationPeriod == 2 ? 1 : 0);
-    period->ClearValues();
-    period->SelectCurrent();
-    // ApplyViewMode binds the period controls' events.
-    period->OnChange = nullptr;
-    period->OnPeriodTypeChange = nullptr;
-    AdvancedPeriodFilter->GetFilterWnd()->OnChange = nullptr;
 
     setMinimumWidth(1100 * logicalDpiX() / 120);
     resize(1192, 680);
@@ -568,7 +438,7 @@ void TInvoicesListWnd::ChooseEditor() {
     int kind = GetKind();
     if (kind == 0) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
-        kind = record != nullptr ? KindOfObjectType(UnsignedOf(record, kTypeField)) : 0;
+        kind = record != nullptr ? EditorKindOfObjectType(UnsignedOf(record, kTypeField)) : 0;
     }
     EditWnd = nullptr;
     if (kind != 0 && IsDocumentEditorRegistered(kind))
@@ -587,26 +457,7 @@ void TInvoicesListWnd::OpenSelected() {
 }
 
 void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id) {
-    SelectResultFrame->Refresh();
-    SelectResultFrame->ClearSelection();
-    const int shown = GetKind();
-    if (shown != 0) {
-        if (kind == shown)
-            SelectResultFrame->SelectId(id);
-    } else if (Query->Result != nullptr) {
-        bool first = true;
-        for (int32_t r = 0; r < Query->Result->GetRecordCount(); ++r) {
-            const TSelectRecord* record = Query->Result->GetRecord(r);
-            if (UnsignedOf(record, kIdField) != id ||
-                static_cast<int>(UnsignedOf(record, kKindField)) != kind)
-                continue;
-            if (first)
-                SelectResultFrame->SelectRecord(record);
-            else
-                SelectResultFrame->AddSelectedRecord(record);
-            first = false;
-        }
-    }
+    ReselectDocumentRows(*SelectResultFrame, kIdField, kKindField, GetKind(), kind, id);
     OnSelectionChanged();
 }
 

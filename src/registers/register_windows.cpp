@@ -11,6 +11,7 @@
 #include "registers/invoices_list_payments_wnd.h"
 #include "registers/invoices_list_wnd.h"
 #include "registers/products_list_wnd.h"
+#include "registers/slips_list_wnd.h"
 #include "registers/update_currency_rates_wnd.h"
 #include "shell/window_registry.h"
 
@@ -24,6 +25,7 @@ void RegisterRegisterWindows() {
     RegisterWindow("TInvoicesListPaymentsWnd",
                    [] { return std::make_unique<TInvoicesListPaymentsWnd>(); });
     RegisterWindow("TInvoicesListWnd", [] { return std::make_unique<TInvoicesListWnd>(); });
+    RegisterWindow("TSlipsListWnd", [] { return std::make_unique<TSlipsListWnd>(); });
     RegisterWindow("TPrintDocumentsReportWnd", [] {
         return std::make_unique<TPrintDocumentsReportWnd>(
             GetWindowAs<TPrintReportFormatWnd>("TPrintReportFormatWnd"));

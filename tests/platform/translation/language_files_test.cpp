@@ -177,6 +177,10 @@ const std::map<std::string, std::vector<std::string>> kGuiLookups = {
            "CantPrintOrSaveSome")},
     {"GENERAL", Words("FileOverwritePrompt")},
     {"SAVEDOCSWND", Words("DirectoryDoesntExist")},
+    {"SLIPSLISTWND",
+     Words("CBDocumentType ANewKP ANewKW ANewRemittance AOpenAsNew AOpenParent APrintDocs "
+           "AAdvancedPrintDocs popPrintDocuments Caption CaptionKP CaptionKW CaptionRemittance "
+           "CantPrintIncomplete CantPrintOrSaveSome AClose")},
 };
 
 // Identification columns and fields whose caption stays empty, so that
@@ -208,6 +212,8 @@ TEST(EmbeddedLanguages, EveryTextLookedUpIsInBothGuiLanguages) {
         EXPECT_EQ(
             translation::SplitListItems(*file.Find("INVOICESLISTWND", "CBInvoiceType")).size(),
             11u);
+        EXPECT_EQ(translation::SplitListItems(*file.Find("SLIPSLISTWND", "CBDocumentType")).size(),
+                  4u);
     }
 }
 

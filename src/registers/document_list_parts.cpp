@@ -1,0 +1,248 @@
+#include "registers/document_list_parts.h"
+
+#include <QDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPalette>
+#include <QPushButton>
+#include <QSplitter>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "framework/objects/object_type_codes.h"
+#include "framework/objects/select_query.h"
+#include "framework/objects/select_result.h"
+#include "lists/list_month_filter_wnd.h"
+#include "lists/list_search.h"
+#include "lists/obj_list_side_panel_frame.h"
+#include "lists/object_list_base_wnd.h"
+#include "lists/panel_period_filter_wnd.h"
+#include "lists/select_result_frame.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_manager.h"
+
+namespace {
+
+uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
+    const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
+    return field != nullptr ? field->GetAsUnsigned() : 0;
+}
+
+}  // namespace
+
+TDocumentListParts BuildDocumentListTop(QDialog& window) {
+    TDocumentListParts parts;
+    // Period tree | side panel and list.
+    auto* outer = new QHBoxLayout(&window);
+    outer->setContentsMargins(4, 4, 4, 4);
+    parts.Splitter = new QSplitter(Qt::Horizontal, &window);
+    parts.Splitter->setObjectName("Splitter");
+    parts.Splitter->setHandleWidth(6);
+    parts.Splitter->setChildrenCollapsible(false);
+    outer->addWidget(parts.Splitter);
+
+    parts.AdvancedFiltersPanel = new QWidget(parts.Splitter);
+    parts.AdvancedFiltersPanel->setObjectName("AdvancedFiltersPanel");
+    auto* periodColumn = new QVBoxLayout(parts.AdvancedFiltersPanel);
+    periodColumn->setContentsMargins(0, 0, 0, 0);
+    auto* issueDate =
+        new QLabel(QString::fromUtf8("Data wystawienia:"), parts.AdvancedFiltersPanel);
+    issueDate->setObjectName("LIssueDate");
+    periodColumn->addWidget(issueDate);
+    parts.AdvancedPeriodFilter = new TPanelPeriodFilterFrame(parts.AdvancedFiltersPanel);
+    parts.AdvancedPeriodFilter->setObjectName("AdvancedPeriodFilter");
+    periodColumn->addWidget(parts.AdvancedPeriodFilter, 1);
+    parts.AdvancedFiltersPanel->setMinimumWidth(180);
+
+    auto* main = new QWidget(parts.Splitter);
+    main->setObjectName("MainPanel");
+    auto* mainRow = new QHBoxLayout(main);
+    mainRow->setContentsMargins(0, 0, 0, 0);
+    parts.SidePanel = new TObjListSidePanelFrame(main);
+    parts.SidePanel->setObjectName("SidePanelFrame");
+    mainRow->addWidget(parts.SidePanel);
+    parts.Panel1 = new QWidget(main);
+    parts.Panel1->setObjectName("Panel1");
+    mainRow->addWidget(parts.Panel1, 1);
+    parts.Column = new QVBoxLayout(parts.Panel1);
+    parts.Column->setContentsMargins(0, 0, 0, 0);
+    parts.Splitter->setStretchFactor(0, 0);
+    parts.Splitter->setStretchFactor(1, 1);
+    parts.Splitter->setSizes({221, 971});
+
+    // The filter strip: kind, period, then the caller's filters.
+    parts.FiltersPanel = new QFrame(parts.Panel1);
+    parts.FiltersPanel->setObjectName("FiltersPanel");
+    parts.FiltersPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    parts.Strip = new QHBoxLayout(parts.FiltersPanel);
+    parts.Strip->setContentsMargins(4, 4, 4, 4);
+    auto* kindPanel = new QWidget(parts.FiltersPanel);
+    kindPanel->setObjectName("InvoiceTypeFilterPanel");
+    parts.KindColumn = new QVBoxLayout(kindPanel);
+    parts.KindColumn->setContentsMargins(0, 0, 0, 0);
+    auto* kindLabel = new QLabel(QString::fromUtf8("Rodzaj dokumentu:"), kindPanel);
+    kindLabel->setObjectName("LDocumentType");
+    parts.KindColumn->addWidget(kindLabel);
+    kindPanel->setFixedWidth(200);
+    parts.Strip->addWidget(kindPanel);
+    parts.PeriodFilterPanel = new QWidget(parts.FiltersPanel);
+    parts.PeriodFilterPanel->setObjectName("PeriodFilterPanel");
+    auto* periodLayout = new QVBoxLayout(parts.PeriodFilterPanel);
+    periodLayout->setContentsMargins(0, 0, 0, 0);
+    parts.PeriodFilter = new TListPeriodFilterExFrame(parts.PeriodFilterPanel);
+    parts.PeriodFilter->setObjectName("PeriodFilter");
+    periodLayout->addWidget(parts.PeriodFilter);
+    parts.PeriodFilterPanel->setFixedWidth(233);
+    parts.Strip->addWidget(parts.PeriodFilterPanel);
+    return parts;
+}
+
+void BuildDocumentListBottom(TDocumentListParts& parts) {
+    parts.Column->addWidget(parts.FiltersPanel);
+    parts.Frame = new TSelectResultFrame(parts.Panel1);
+    parts.Frame->setObjectName("SelectResultFrame");
+    QPalette palette = parts.Frame->List->palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 128));
+    parts.Frame->List->setPalette(palette);
+    parts.Column->addWidget(parts.Frame, 1);
+
+    auto* bottom = new QWidget(parts.Panel1);
+    bottom->setObjectName("Panel2");
+    auto* buttons = new QHBoxLayout(bottom);
+    buttons->setContentsMargins(0, 4, 0, 0);
+    parts.Search = new TListSearchFrame(bottom);
+    parts.Search->setObjectName("SearchPanel");
+    buttons->addWidget(parts.Search, 1);
+    parts.BNew = new QPushButton("Nowy...", bottom);
+    parts.BNew->setObjectName("BNew");
+    parts.BMenu = new QPushButton("Menu...", bottom);
+    parts.BMenu->setObjectName("BMenu");
+    parts.BClose = new QPushButton("Zamknij", bottom);
+    parts.BClose->setObjectName("BClose");
+    for (QPushButton* button : {parts.BNew, parts.BMenu, parts.BClose}) {
+        button->setAutoDefault(false);
+        button->setMinimumSize(105, 33);
+        buttons->addWidget(button, 0, Qt::AlignBottom);
+    }
+    parts.Column->addWidget(bottom);
+}
+
+void SetUpDocumentList(TObjectListBaseWnd& window, TDocumentListParts& parts, QMenu* popup,
+                       uint32_t idField) {
+    TSelectResultFrame& frame = *parts.Frame;
+    window.Query->SetOrderMode(TSelectQuery::kOrderNone);
+    frame.SetPopupMenu(popup);
+    frame.IdField = idField;
+    frame.ShowIdColumn = false;
+    frame.SetSearchFrame(parts.Search, true);
+    frame.SortLocally = true;
+    frame.AutoAlign = true;
+    frame.SetColumnClick(true);
+    frame.ShowSums = true;
+    window.SearchPanel = parts.Search;
+    window.FiltersPanel = parts.FiltersPanel;
+    window.SidePanel = parts.SidePanel;
+    parts.SidePanel->SetHostControls(parts.FiltersPanel, &frame, parts.Search);
+}
+
+void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField) {
+    TListPeriodFilterExWnd* period = parts.PeriodFilter->GetFilterWnd();
+    TPanelPeriodFilterWnd* tree = parts.AdvancedPeriodFilter->GetFilterWnd();
+    period->ValuesFromResult = false;
+    tree->YearsFromResult = false;
+    if (GetXDI()->GetMode() == 1) {
+        parts.Frame->AddFilter(issueDateField, FilterValueType::kDateRange, tree, fmRequired);
+        parts.PeriodFilterPanel->hide();
+    } else {
+        period->SetIncludeCurrent(true);
+        period->SetIncludeAll(true);
+        parts.Frame->AddFilter(issueDateField, FilterValueType::kDateRange, period, fmRequired);
+    }
+    period->SetPeriodType(Settings().TaxationPeriod == 2 ? 1 : 0);
+    period->ClearValues();
+    period->SelectCurrent();
+    period->OnChange = nullptr;
+    period->OnPeriodTypeChange = nullptr;
+    tree->OnChange = nullptr;
+}
+
+bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool selectedOnly,
+                    bool skipEmpty) {
+    if (selectedOnly && frame.GetSelCount() == 0)
+        return false;
+    const TSelectResult* result = frame.Query != nullptr ? frame.Query->Result.get() : nullptr;
+    const int column = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
+    if (column < 0)
+        return true;
+    const WideString* first = nullptr;
+    auto differs = [&](const TSelectRecord* record) {
+        const TSelectField* value = record->GetField(column);
+        if (value == nullptr || (skipEmpty && value->Value.empty()))
+            return false;
+        if (first == nullptr) {
+            first = &value->Value;
+            return false;
+        }
+        return value->Value != *first;
+    };
+    if (selectedOnly) {
+        for (const int row : frame.GetSelectedIndexes()) {
+            if (differs(frame.Rows[static_cast<size_t>(row)]))
+                return false;
+        }
+    } else {
+        for (const TSelectRecord* record : frame.Rows) {
+            if (differs(record))
+                return false;
+        }
+    }
+    return true;
+}
+
+int EditorKindOfObjectType(uint32_t type) {
+    switch (type) {
+        case ObjectType::kRegularInvoice:
+            return 1;
+        case ObjectType::kReceipt:
+            return 7;
+        case ObjectType::kMarginInvoice:
+            return 9;
+        case ObjectType::kDailyReport:
+            return 10;
+        case ObjectType::kCrtNote:
+            return 4;
+        case ObjectType::kRRInvoice:
+            return 3;
+        case ObjectType::kCrtInvoice:
+            return 5;
+        default:
+            return 0;
+    }
+}
+
+void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t kindField,
+                          int shownKind, int kind, uint32_t id) {
+    frame.Refresh();
+    frame.ClearSelection();
+    if (shownKind != 0) {
+        if (kind == shownKind)
+            frame.SelectId(id);
+        return;
+    }
+    const TSelectResult* result = frame.Query != nullptr ? frame.Query->Result.get() : nullptr;
+    if (result == nullptr)
+        return;
+    bool first = true;
+    for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+        const TSelectRecord* record = result->GetRecord(r);
+        if (UnsignedOf(record, idField) != id ||
+            static_cast<int>(UnsignedOf(record, kindField)) != kind)
+            continue;
+        if (first)
+            frame.SelectRecord(record);
+        else
+            frame.AddSelectedRecord(record);
+        first = false;
+    }
+}

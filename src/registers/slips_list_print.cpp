@@ -1,0 +1,150 @@
+// The payment-document list's printing: the documents of the chosen rows one
+// after another on the GUI thread, each with its own layout script.
+
+#include <QDialog>
+#include <QString>
+#include <memory>
+#include <stdexcept>
+
+#include "editors/print_payment_docs_wnd.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/object_list.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/objects/select_result.h"
+#include "layout/cash_voucher_script.h"
+#include "layout/remittance_form_script.h"
+#include "lists/select_result_frame.h"
+#include "model/base_document.h"
+#include "model/payment_document.h"
+#include "registers/document_batch_run.h"
+#include "registers/slips_list_wnd.h"
+#include "shell/progress_wnd.h"
+#include "shell/services/document_output.h"
+#include "shell/services/document_service_requests.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+
+namespace {
+
+constexpr const char* kSection = "SLIPSLISTWND";
+constexpr uint32_t kTypeField = 12;
+constexpr uint32_t kParentField = 152;
+constexpr uint32_t kIdField = 781;
+
+uint32_t UnsignedOf(const TSelectRecord& record, uint32_t fieldId) {
+    const TSelectField* field = record.FieldByColumn(fieldId);
+    return field != nullptr ? field->GetAsUnsigned() : 0;
+}
+
+template <typename TWindow>
+TWindow& Kept(const char* className) {
+    auto* window = GetWindowAs<TWindow>(className);
+    if (window == nullptr)
+        throw EWindowNotRegistered(className);
+    return *window;
+}
+
+// The markup of a cash voucher or remittance form; empty for any other
+// object, or when the printer's sheet is too small for the form.
+TMarkupLines PaymentDocumentMarkup(const TBasicDataObject& object,
+                                   std::optional<bool> printOnForm) {
+    TMarkupLines markup;
+    if (const auto* form = dynamic_cast<const TRemittanceForm*>(&object)) {
+        TRemittanceFormScript script;
+        script.Document = form;
+        script.ApplySettings(Settings());
+        if (printOnForm)
+            script.PrintOnForm = *printOnForm;
+        script.Make(markup);
+    } else if (const auto* voucher = dynamic_cast<const TPaymentReceipt*>(&object)) {
+        TPaymentReceiptScript script;
+        script.Document = voucher;
+        script.ApplySettings(Settings());
+        script.Make(markup);
+    }
+    return markup;
+}
+
+}  // namespace
+
+const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
+    const TSelectRecord& record, std::unique_ptr<TBasicDataObject>& holder) const {
+    const uint32_t type = UnsignedOf(record, kTypeField);
+    const uint32_t id = UnsignedOf(record, kIdField);
+    if ((type != ObjectType::kPaymentReceipt && type != ObjectType::kRemittanceForm) || id == 0)
+        return nullptr;
+    // A document attached to a sale document takes its parties and amount
+    // from it while it follows it: printed alone it would lack them.
+    uint32_t parentType = 0;
+    uint32_t parentId = 0;
+    const uint32_t owner = UnsignedOf(record, kParentField);
+    if (owner != 0 && RequestParentDocument(owner, parentType, parentId) && parentType != 0) {
+        holder = CreateDataObject(parentType, false);
+        if (auto* parent = dynamic_cast<TBasicInvoice*>(holder.get())) {
+            parent->Id = parentId;
+            parent->Load(1);
+            TBasicObjectList* list =
+                type == ObjectType::kPaymentReceipt
+                    ? static_cast<TBasicObjectList*>(parent->GetPaymentReceipts())
+                    : parent->GetRemittanceForms();
+            if (list != nullptr) {
+                if (const TBasicDataObject* document = list->FindById(id))
+                    return document;
+            }
+        }
+    }
+    holder = CreateDataObject(type, false);
+    if (holder == nullptr)
+        return nullptr;
+    holder->Id = id;
+    holder->Load(1);
+    return holder.get();
+}
+
+void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
+    TDocumentOutput* output = DocumentOutput();
+    if (output == nullptr)
+        throw std::runtime_error("Document output is not available.");
+    TProgressWnd& progress = Kept<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+    TDocumentBatchRun run;
+    run.Window = this;
+    run.Busy = &Busy;
+    run.Progress = &progress;
+    run.Frame = SelectResultFrame;
+    run.AllRows = all;
+    run.Section = kSection;
+    run.Failed = &FFailed;
+    RunDocumentBatch(run, [&](const TSelectRecord& record, bool&) {
+        std::unique_ptr<TBasicDataObject> holder;
+        const TBasicDataObject* object = LoadRowDocument(record, holder);
+        const auto* document = dynamic_cast<const TPaymentDocument*>(object);
+        if (document == nullptr || document->GetData() == nullptr)
+            return TBatchRowResult::kSkipped;
+        const std::u16string number = document->GetData()->Number.GetValue();
+        progress.SetMessage(QString::fromStdU16String(number));
+        if (document->CheckBlanks() != 0)
+            return TBatchRowResult::kIncomplete;
+        const uint32_t kind = document->GetKind();
+        if (kind < kDocKP || kind > kDocRemittance)
+            return TBatchRowResult::kSkipped;
+        const TMarkupLines markup = PaymentDocumentMarkup(*document, printOnForm);
+        // No markup: the sheet is too small for the form (the quick print
+        // does not check the paper first).
+        if (markup.empty() || !output->PrintDocument(markup, false))
+            FFailed.push_back(number);
+        return TBatchRowResult::kDone;
+    });
+}
+
+void TSlipsListWnd::PrintSelected() {
+    if (SelectResultFrame->GetSelCount() == 0)
+        return;
+    RunPrint(false, std::nullopt);
+}
+
+void TSlipsListWnd::PrintWithOptions() {
+    auto& options = Kept<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    if (options.exec() != QDialog::Accepted)
+        return;
+    RunPrint(!options.GetSelectedOnly(), options.GetPrintOnForm());
+}
