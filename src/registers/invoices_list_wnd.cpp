@@ -378,6 +378,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     frame->OnSumRow = [this](TSelectResultFrame&, TSelectField* cell, bool& include) {
         include = IncludeRowInSums(cell->Record);
     };
+    frame->OnSumRows = [this](TSelectResultFrame&, const std::vector<int>& rows,
+                              std::vector<char>& include) { IncludeRowsInSums(rows, include); };
     SearchPanel = search;
     FiltersPanel = FiltersPanelBox;
     SidePanel = side;
