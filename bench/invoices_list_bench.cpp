@@ -2,8 +2,10 @@
 // (synthetic_database.h), all kinds on all dates, offscreen: showing the
 // query's result (the query itself is the data layer's figure), a local
 // sort by number each way, one key typed into the search bar and into the
-// customer filter, and the sums row with every row selected. Each figure is
-// the median of several runs, in milliseconds.
+// customer filter, the sums row with every row selected, and the customer and
+// product filters' lists read when first dropped down (no longer part of
+// showing the rows). Each figure is the median of several runs, in
+// milliseconds.
 //
 //   bench_invoices_list [documents] [runs]      (default 100000 5)
 
@@ -30,8 +32,8 @@ namespace {
 constexpr uint32_t kNumberField = 93;
 
 struct TFigures {
-    TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain;
-    int rows = 0, searched = 0, filtered = 0;
+    TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain, lists;
+    int rows = 0, searched = 0, filtered = 0, customers = 0, products = 0;
 };
 
 void Run(TFigures& figures) {
@@ -87,6 +89,14 @@ void Run(TFigures& figures) {
     customer->SetActive(true);
     Ms(figures.customer, [&] { TypeKey(customer->CBDictionary->lineEdit(), u'7'); });
     figures.filtered = frame.GetRowCount();
+    // The filters' lists, read from the rows when first wanted.
+    TListFilterWnd* products = window.ProductsFilter->GetFilterWnd();
+    Ms(figures.lists, [&] {
+        customer->EnsureValues();
+        products->EnsureValues();
+    });
+    figures.customers = customer->CBDictionary->count();
+    figures.products = products->CBDictionary->count();
 }
 
 void Line(const char* what, const TFigure& figure, const char* target) {
@@ -117,6 +127,8 @@ int main(int argc, char** argv) {
     Line("  made in one currency, again", figures.totalsAgain, "< 100");
     Line("search bar, key \"7\"", figures.search, "< 100");
     Line("customer filter, key \"7\"", figures.customer, "< 100");
+    Line("customer and product lists, first read", figures.lists, "");
     std::printf("  rows left by the customer filter: %d\n", figures.filtered);
+    std::printf("  list items: customers %d, products %d\n", figures.customers, figures.products);
     return 0;
 }

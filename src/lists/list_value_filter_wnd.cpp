@@ -1,15 +1,19 @@
 #include "lists/list_value_filter_wnd.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <string_view>
 #include <unordered_set>
 
+#include "framework/objects/select_query.h"
 #include "lists/list_multifilter_picker_wnd.h"
+#include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
@@ -67,6 +71,68 @@ QPixmap SelectGlyph(int size) {
     return pixmap;
 }
 
+// A drop-down list whose items may be filled late: BeforeItemsUsed runs
+// before anything of Qt's own reads them: the list dropping down, the keys
+// and the wheel that move through the items, and the typed text being
+// accepted (Return, or leaving the box with text in it, picks the item
+// equal to the text ignoring case).
+class TDeferredItemsComboBox : public QComboBox {
+  public:
+    using QComboBox::QComboBox;
+
+    std::function<void()> BeforeItemsUsed;
+
+    void showPopup() override {
+        ItemsUsed();
+        QComboBox::showPopup();
+    }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        switch (event->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+            case Qt::Key_F4:
+            case Qt::Key_Return:
+            case Qt::Key_Enter:
+            case Qt::Key_Select:
+                ItemsUsed();
+                break;
+            default:
+                break;
+        }
+        QComboBox::keyPressEvent(event);
+    }
+    void wheelEvent(QWheelEvent* event) override {
+        ItemsUsed();
+        QComboBox::wheelEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        if (isEditable() && !currentText().isEmpty())
+            ItemsUsed();
+        QComboBox::focusOutEvent(event);
+    }
+
+  private:
+    void ItemsUsed() {
+        try {
+            if (BeforeItemsUsed)
+                BeforeItemsUsed();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    }
+};
+
+// The result the frame shows now; null without a frame or a query.
+const TSelectResult* ShownResult(const TSelectResultFrame* frame) {
+    return frame != nullptr && frame->Query != nullptr ? frame->Query->Result.get() : nullptr;
+}
+
 QLabel* MakeDescription(QWidget* parent) {
     auto* label = new QLabel("Opis filtra:", parent);
     label->setObjectName("LDescription");
@@ -102,7 +168,9 @@ void FillFrameWith(QWidget* frame, QWidget* window) {
 TListFilterWnd::TListFilterWnd(QWidget* parent) : TListFilterBaseFrame(parent) {
     setObjectName("ListFilterWnd");
     LDescription = MakeDescription(this);
-    CBDictionary = new QComboBox(this);
+    auto* dictionary = new TDeferredItemsComboBox(this);
+    dictionary->BeforeItemsUsed = [this] { EnsureValues(); };
+    CBDictionary = dictionary;
     CBDictionary->setObjectName("CBDictionary");
     CBDictionary->setMaxVisibleItems(16);
     CBDictionary->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -136,13 +204,84 @@ void TListFilterWnd::SetLocked(bool locked) {
         control->setEnabled(!locked);
 }
 
-void TListFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+std::vector<WideString> TListFilterWnd::ValuesOf(const TSelectResult* result,
+                                                 uint32_t fieldId) const {
     std::vector<WideString> values;
     GetDistinctValues(result, fieldId, values);
-    SetValues(values);
+    return values;
+}
+
+void TListFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    // Reading a column of long texts that nearly all differ (a document's
+    // products) costs more than showing the rows; an editable window needs
+    // the choices only for its drop-down list, so it reads them from the
+    // frame's result when they are first wanted. The frame reloads the
+    // window whenever its result changes, and no pointer into the result is
+    // kept meanwhile.
+    if (IsEditable() && Frame != nullptr && result != nullptr && result == ShownResult(Frame)) {
+        DeferValues(fieldId);
+        return;
+    }
+    TListFilterWnd::SetValues(ValuesOf(result, fieldId));
+}
+
+void TListFilterWnd::DeferValues(uint32_t fieldId) {
+    // What SetValues would keep of the state, without the items: the chosen
+    // text of an active filter stays chosen, any other typed text stays typed.
+    const QSignalBlocker blocker(CBDictionary);
+    Busy = true;
+    const int index = CBDictionary->currentIndex();
+    const QString text = CBDictionary->currentText();
+    FDeferredChosen.reset();
+    if (index != -1 && IsActive())
+        FDeferredChosen = text;
+    CBDictionary->clear();
+    if (FDeferredChosen) {
+        CBDictionary->addItem(text);
+        CBDictionary->setCurrentIndex(0);
+    } else {
+        CBDictionary->setCurrentIndex(-1);
+        CBDictionary->setEditText(text);
+    }
+    FValuesDeferred = true;
+    FDeferredField = fieldId;
+    Busy = false;
+}
+
+void TListFilterWnd::EnsureValues() const {
+    if (!FValuesDeferred)
+        return;
+    FValuesDeferred = false;
+    const std::vector<WideString> values = ValuesOf(ShownResult(Frame), FDeferredField);
+    QStringList items;
+    items.reserve(static_cast<qsizetype>(values.size()) + 1);
+    for (const WideString& value : values)
+        items.append(ToQString(value));
+    // As SetValues at the load: the chosen text found exactly, else appended.
+    int chosen = -1;
+    if (FDeferredChosen) {
+        chosen = static_cast<int>(items.indexOf(*FDeferredChosen));
+        if (chosen < 0) {
+            items.append(*FDeferredChosen);
+            chosen = static_cast<int>(items.size()) - 1;
+        }
+    }
+    const QSignalBlocker blocker(CBDictionary);
+    const int index = CBDictionary->currentIndex();
+    const QString text = CBDictionary->currentText();
+    QLineEdit* edit = CBDictionary->lineEdit();
+    const int cursor = edit != nullptr ? edit->cursorPosition() : 0;
+    CBDictionary->clear();
+    CBDictionary->addItems(items);
+    CBDictionary->setCurrentIndex(index != -1 ? chosen : -1);
+    if (edit != nullptr && edit->text() != text) {
+        CBDictionary->setEditText(text);
+        edit->setCursorPosition(cursor);
+    }
 }
 
 void TListFilterWnd::SetValue(const WideString& value) {
+    EnsureValues();
     {
         const QSignalBlocker blocker(CBDictionary);
         const bool wasBusy = Busy;
@@ -170,6 +309,7 @@ void TListFilterWnd::ClearSelection() {
 }
 
 void TListFilterWnd::SetValues(const std::vector<WideString>& values) {
+    FValuesDeferred = false;
     const QSignalBlocker blocker(CBDictionary);
     Busy = true;
     const int index = CBDictionary->currentIndex();
@@ -196,6 +336,7 @@ void TListFilterWnd::SetValues(const std::vector<WideString>& values) {
 }
 
 void TListFilterWnd::SetEditable(bool editable) {
+    EnsureValues();
     const QSignalBlocker blocker(CBDictionary);
     const QString text = CBDictionary->currentText();
     CBDictionary->setEditable(editable);
@@ -209,6 +350,7 @@ void TListFilterWnd::SetEditable(bool editable) {
 }
 
 bool TListFilterWnd::TextMatchesValue() const {
+    EnsureValues();
     const QString text = CBDictionary->currentText().toLower();
     if (text.isEmpty())
         return false;
@@ -254,8 +396,9 @@ TProductsFilterWnd::TProductsFilterWnd(QWidget* parent) : TListFilterWnd(parent)
     GLS_UpdateMe(this);
 }
 
-void TProductsFilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
-    TListFilterWnd::SetValues(SplitLines(DistinctTexts(result, fieldId)));
+std::vector<WideString> TProductsFilterWnd::ValuesOf(const TSelectResult* result,
+                                                     uint32_t fieldId) const {
+    return SplitLines(DistinctTexts(result, fieldId));
 }
 
 std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideString>& values) {

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
+#include <optional>
 #include <vector>
 
 #include "lists/list_filter.h"
@@ -49,8 +50,15 @@ class TListFilterWnd : public TListFilterBaseFrame {
     void SetLocked(bool locked) override;
     QString GetCaption() const override { return LDescription->text(); }
     void SetCaption(const QString& caption) override { LDescription->setText(caption); }
-    // SetValues with the column's distinct values.
+    // SetValues with the column's choices (ValuesOf). An editable window
+    // whose frame shows `result` reads them only when they are first needed:
+    // when the list drops down, a key or the wheel moves through it, the
+    // typed text is accepted, or one of the operations below reads or
+    // changes the items. Until then the list holds no item but the one an
+    // active filter keeps chosen; the typed text and the filtering are the
+    // same either way.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
+    void ReadDeferredValues() override { EnsureValues(); }
     // Chooses the first item equal to the text (case-sensitive), appending the
     // text as an item when there is none; then OnChange.
     void SetValue(const WideString& value) override;
@@ -67,6 +75,10 @@ class TListFilterWnd : public TListFilterBaseFrame {
     virtual bool IsEditable() const { return CBDictionary->isEditable(); }
     // The list's text, lower-cased, is not empty and occurs in an item.
     virtual bool TextMatchesValue() const;
+    // The choices LoadValues offers for the field's column of the result.
+    virtual std::vector<WideString> ValuesOf(const TSelectResult* result, uint32_t fieldId) const;
+    // Fills the list with the choices LoadValues deferred, if any.
+    void EnsureValues() const;
 
     QLabel* LDescription = nullptr;
     QComboBox* CBDictionary = nullptr;
@@ -77,6 +89,13 @@ class TListFilterWnd : public TListFilterBaseFrame {
     void CBDictionarySelect();
     void CBDictionaryChange();
     void SBCheckClick();
+    void DeferValues(uint32_t fieldId);
+
+    // The choices are still to be read from the frame's result (field
+    // FDeferredField); FDeferredChosen is the text the filter keeps chosen.
+    mutable bool FValuesDeferred = false;
+    uint32_t FDeferredField = 0;
+    std::optional<QString> FDeferredChosen;
 };
 
 class TProductsFilterWnd : public TListFilterWnd {
@@ -88,9 +107,9 @@ class TProductsFilterWnd : public TListFilterWnd {
     // Each line of every value becomes a choice; the choices sorted ignoring
     // case, texts that differ only in case given once (the first in order).
     void SetValues(const std::vector<WideString>& values) override;
-    // SetValues with the column's distinct values, split without copying
-    // the cells' texts first.
-    void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
+    // The lines of the column's distinct values, split without copying the
+    // cells' texts first.
+    std::vector<WideString> ValuesOf(const TSelectResult* result, uint32_t fieldId) const override;
     // The choices SetValues makes of the values.
     static std::vector<WideString> SplitLines(const std::vector<WideString>& values);
     static std::vector<WideString> SplitLines(const std::vector<std::u16string_view>& values);

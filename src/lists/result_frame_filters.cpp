@@ -46,6 +46,7 @@ void TSelectResultFrame::RemoveFilter(uint32_t fieldId) {
         return;
     Filters.Remove(filter);
     if (filter->Window != nullptr) {
+        filter->Window->ReadDeferredValues();
         filter->Window->Frame = nullptr;
         filter->Window->OnChange = nullptr;
         filter->Window->Filter = nullptr;

@@ -21,6 +21,7 @@
 #include "framework/objects/select_result.h"
 #include "lists/result_cell_texts.h"
 #include "lists/result_sort.h"
+#include "lists/row_cell_prefetch.h"
 #include "lists/select_result_frame.h"
 #include "lists/select_result_model.h"
 
@@ -209,15 +210,23 @@ void TSelectResultFrame::ReadSumValues() {
             read.emplace_back(cell.get(), column);
     }
     // Row by row: each record's cells are reached once for all the columns.
+    std::vector<int> columns;
+    for (const auto& entry : read)
+        columns.push_back(entry.second);
+    bool complete = true;
     for (size_t i = 0; i < Rows.size() && !read.empty(); ++i) {
+        PrefetchRowCells(Rows, i, columns);
         const TSelectRecord* record = Rows[i];
         for (const auto& [cell, column] : read) {
             const TSelectField* field = record->GetField(column);
             if (field != nullptr)
                 ReadCellAmount(*field, cell->ColumnType == 5, cell->MoneyValues[i],
                                cell->NumberValues[i]);
+            else
+                complete = false;
         }
     }
+    FSumCellsComplete = complete;
     FSumValuesRead = true;
 }
 
@@ -300,6 +309,15 @@ void TSelectResultFrame::UpdateSums() {
             wait = std::make_unique<TWaitCursor>();
         const TSelectResult* result = Result();
         ReadSumValues();
+        // One answer per row for all the columns, when the window gives it
+        // and every row has every summed cell (a missing cell is skipped
+        // before OnSumRow is asked, which a per-row answer cannot follow).
+        std::vector<char> include;
+        const bool byRow = OnSumRows && FSumCellsComplete;
+        if (byRow) {
+            include.assign(selected.size(), 1);
+            OnSumRows(*this, selected, include);
+        }
         for (const std::unique_ptr<TSumCell>& cell : SumCells) {
             bool columnAllowed = true;
             if (OnSumColumn)
@@ -312,16 +330,19 @@ void TSelectResultFrame::UpdateSums() {
             // OnSumRow may leave rows out anew each time: it is asked for
             // every row, while the values come from the cells read once.
             const int column =
-                result != nullptr && OnSumRow ? result->IndexOfColumn(cell->FieldId) : -1;
-            for (const int row : selected) {
-                const size_t at = static_cast<size_t>(row);
-                if (OnSumRow) {
+                result != nullptr && OnSumRow && !byRow ? result->IndexOfColumn(cell->FieldId) : -1;
+            for (size_t i = 0; i < selected.size(); ++i) {
+                const size_t at = static_cast<size_t>(selected[i]);
+                if (byRow) {
+                    if (include[i] == 0)
+                        continue;
+                } else if (OnSumRow) {
                     TSelectField* field = column >= 0 ? Rows[at]->GetField(column) : nullptr;
                     if (field == nullptr)
                         continue;
-                    bool include = true;
-                    OnSumRow(*this, field, include);
-                    if (!include)
+                    bool included = true;
+                    OnSumRow(*this, field, included);
+                    if (!included)
                         continue;
                 }
                 sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyValues[at]);

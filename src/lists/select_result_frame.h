@@ -123,6 +123,16 @@ class TSelectResultFrame : public QWidget {
     std::function<void(TSelectResultFrame&, uint32_t fieldId, bool& allowed)> OnSumColumn;
     // Clearing `include` leaves the row out of the column's sum.
     std::function<void(TSelectResultFrame&, TSelectField* cell, bool& include)> OnSumRow;
+    // When set, the sums row asks this once per pass instead of OnSumRow for
+    // every cell: `include` comes sized to `rows` (positions in Rows, in the
+    // order they are summed) and all set; clearing include[i] leaves rows[i]
+    // out of every column's sum. It must answer as OnSumRow would for each
+    // column after OnSumColumn; the frame asks OnSumRow instead while a row
+    // lacks a cell of a summed column. Sums outside the sums row (SumColumn,
+    // SumMoneyColumn) always ask OnSumRow.
+    std::function<void(TSelectResultFrame&, const std::vector<int>& rows,
+                       std::vector<char>& include)>
+        OnSumRows;
 
     // --- Public settings, written by the window ---
     TSelectQuery* Query = nullptr;  // not owned
@@ -412,6 +422,8 @@ class TSelectResultFrame : public QWidget {
     // Reads the sum cells' values when the rows changed since the last read.
     void ReadSumValues();
     bool FSumValuesRead = false;
+    // Every entry of Rows had a cell in every summed column at the last read.
+    bool FSumCellsComplete = false;
 
     friend class TSelectResultModel;
     friend class TResultCellDelegate;

@@ -1,9 +1,10 @@
 // How the document register's rows look and how its sums are made.
 
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -11,6 +12,7 @@
 #include "framework/objects/select_result.h"
 #include "lists/export_report_wnd.h"
 #include "lists/result_cell_texts.h"
+#include "lists/row_cell_prefetch.h"
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
@@ -108,6 +110,8 @@ bool TInvoicesListWnd::RowsShareCurrency(bool selectedOnly) const {
 }
 
 void TInvoicesListWnd::RebuildSumExclusions() {
+    FRowNumbers.clear();
+    FIndexedRows.clear();
     FNumberOfRow.clear();
     FNumberShift = 64;
     FCounted.clear();
@@ -118,46 +122,80 @@ void TInvoicesListWnd::RebuildSumExclusions() {
         return;
     // The lower-cased numbers go one after another into one text (no heap
     // block per row) and are grouped once it is complete.
-    std::vector<const TSelectRecord*> records;
-    std::vector<size_t> ends;
-    records.reserve(SelectResultFrame->Rows.size());
-    ends.reserve(SelectResultFrame->Rows.size());
+    const std::vector<TSelectRecord*>& rows = SelectResultFrame->Rows;
+    FIndexedRows.assign(rows.begin(), rows.end());
+    FRowNumbers.assign(rows.size(), kNoNumber);
+    std::vector<size_t> ends(rows.size(), 0);
     std::u16string lowered;
     std::u16string lower;
-    for (const TSelectRecord* record : SelectResultFrame->Rows) {
-        const TSelectField* number = record->GetField(column);
-        if (number == nullptr)
-            continue;
-        textconv::LowerCaseUtf16(number->Value, lower);
-        lowered += lower;
-        ends.push_back(lowered.size());
-        records.push_back(record);
+    const std::vector<int> columns = {column};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        PrefetchRowCells(rows, i, columns);
+        const TSelectField* number = rows[i]->GetField(column);
+        if (number != nullptr) {
+            textconv::LowerCaseUtf16(number->Value, lower);
+            lowered += lower;
+            FRowNumbers[i] = 0;  // has a number
+        }
+        ends[i] = lowered.size();
     }
+    // Grouped in an open-addressing table of group indexes (a power of two
+    // of slots, at most half used), each group a view of the text.
+    struct TGroup {
+        size_t Hash;
+        std::u16string_view Number;
+    };
+    std::vector<TGroup> groups;
+    groups.reserve(rows.size());
     size_t slotCount = 2;
-    FNumberShift = 63;
-    while (slotCount < 2 * records.size()) {
+    while (slotCount < 2 * rows.size())
         slotCount *= 2;
-        --FNumberShift;
-    }
-    FNumberOfRow.assign(slotCount, {nullptr, kNoNumber});
-    std::unordered_map<std::u16string_view, uint32_t> numbers;
-    numbers.reserve(records.size());
+    const size_t mask = slotCount - 1;
+    std::vector<uint32_t> table(slotCount, kNoNumber);
+    const std::hash<std::u16string_view> hash;
     size_t start = 0;
-    for (size_t i = 0; i < records.size(); ++i) {
+    for (size_t i = 0; i < rows.size(); ++i) {
         const std::u16string_view number(lowered.data() + start, ends[i] - start);
         start = ends[i];
-        const auto [entry, added] =
-            numbers.try_emplace(number, static_cast<uint32_t>(numbers.size()));
-        size_t at = SlotOf(records[i], FNumberShift);
-        while (FNumberOfRow[at].first != nullptr && FNumberOfRow[at].first != records[i])
-            at = (at + 1) & (slotCount - 1);
-        if (FNumberOfRow[at].first == nullptr)
-            FNumberOfRow[at] = {records[i], entry->second};
+        if (FRowNumbers[i] == kNoNumber)
+            continue;
+        const size_t h = hash(number);
+        size_t at = h & mask;
+        while (table[at] != kNoNumber) {
+            const TGroup& group = groups[table[at]];
+            if (group.Hash == h && group.Number == number)
+                break;
+            at = (at + 1) & mask;
+        }
+        if (table[at] == kNoNumber) {
+            table[at] = static_cast<uint32_t>(groups.size());
+            groups.push_back({h, number});
+        }
+        FRowNumbers[i] = table[at];
     }
-    FCounted.assign(numbers.size(), 0);
+    FCounted.assign(groups.size(), 0);
 }
 
 uint32_t TInvoicesListWnd::NumberOfRow(const TSelectRecord* record) const {
+    if (FNumberOfRow.empty() && !FIndexedRows.empty()) {
+        size_t slotCount = 2;
+        FNumberShift = 63;
+        while (slotCount < 2 * FIndexedRows.size()) {
+            slotCount *= 2;
+            --FNumberShift;
+        }
+        FNumberOfRow.assign(slotCount, {nullptr, kNoNumber});
+        for (size_t i = 0; i < FIndexedRows.size(); ++i) {
+            const TSelectRecord* row = FIndexedRows[i];
+            if (FRowNumbers[i] == kNoNumber)
+                continue;
+            size_t at = SlotOf(row, FNumberShift);
+            while (FNumberOfRow[at].first != nullptr && FNumberOfRow[at].first != row)
+                at = (at + 1) & (slotCount - 1);
+            if (FNumberOfRow[at].first == nullptr)
+                FNumberOfRow[at] = {row, FRowNumbers[i]};
+        }
+    }
     if (FNumberOfRow.empty())
         return kNoNumber;
     const size_t mask = FNumberOfRow.size() - 1;
@@ -167,6 +205,25 @@ uint32_t TInvoicesListWnd::NumberOfRow(const TSelectRecord* record) const {
             return number;
         if (slotRecord == nullptr)
             return kNoNumber;
+    }
+}
+
+void TInvoicesListWnd::IncludeRowsInSums(const std::vector<int>& rows, std::vector<char>& include) {
+    const std::vector<TSelectRecord*>& shown = SelectResultFrame->Rows;
+    // The positions move with a sort, which leaves the rows themselves as
+    // they were: the index follows the rows as they stand now.
+    if (!std::equal(shown.begin(), shown.end(), FIndexedRows.begin(), FIndexedRows.end()))
+        RebuildSumExclusions();
+    PrepareSums();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const size_t at = static_cast<size_t>(rows[i]);
+        const uint32_t number = at < FRowNumbers.size() ? FRowNumbers[at] : kNoNumber;
+        if (number == kNoNumber)
+            continue;
+        char& counted = FCounted[number];
+        if (counted != 0)
+            include[i] = 0;
+        counted = 1;
     }
 }
 

@@ -272,6 +272,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     frame->OnSumRow = [this](TSelectResultFrame&, TSelectField* cell, bool& include) {
         include = IncludeRowInSums(cell->Record);
     };
+    frame->OnSumRows = [this](TSelectResultFrame&, const std::vector<int>& rows,
+                              std::vector<char>& include) { IncludeRowsInSums(rows, include); };
     // The issue date, the customer and the amounts get no header filter.
     frame->HeaderFilterExcluded = {94,  422, 153, 154, 155, 159, 160, 273, 274,  275,  513, 543,
                                    603, 604, 605, 735, 736, 737, 740, 741, 1163, 1164, 1165};

@@ -232,14 +232,22 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     QPointer<QWidget> FReportWnd;
     // The number index of a visible row's record; kNoNumber when it has none.
     uint32_t NumberOfRow(const TSelectRecord* record) const;
+    // Clears include[i] for each of `rows` (positions of the visible rows, in
+    // the order summed) whose number was met before: the same answer
+    // IncludeRowInSums gives cell by cell in every column.
+    void IncludeRowsInSums(const std::vector<int>& rows, std::vector<char>& include);
 
-    // Document number index of each visible row, and whether a row of that
-    // number was already counted in the current column. The rows are found
-    // in an open-addressing table (a power of two of slots, at most half
-    // used): the sums look up every selected row once per column.
+    // Document number index of each visible row by its position
+    // (FRowNumbers, for the rows FIndexedRows held when it was built), and
+    // whether a row of that number was already counted in the current
+    // column. A row is found by its record in an open-addressing table (a
+    // power of two of slots, at most half used), made from the positions
+    // when first asked (the report's sums; the sums row asks by position).
     static constexpr uint32_t kNoNumber = UINT32_MAX;
-    std::vector<std::pair<const TSelectRecord*, uint32_t>> FNumberOfRow;
-    int FNumberShift = 64;
+    std::vector<uint32_t> FRowNumbers;
+    std::vector<const TSelectRecord*> FIndexedRows;
+    mutable std::vector<std::pair<const TSelectRecord*, uint32_t>> FNumberOfRow;
+    mutable int FNumberShift = 64;
     std::vector<char> FCounted;
     // The rows changed since RebuildSumExclusions.
     bool FSumIndexStale = true;

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QWheelEvent>
 #include <functional>
 
 #include "lists/list_auto_search_filter_wnd.h"
@@ -221,6 +222,112 @@ TEST_F(FilterWindowsTest, ProductsWindowLoadsTheLinesOfTheColumnsDistinctTexts) 
         EXPECT_EQ(split, choices);
         Frame->RemoveFilter(kCity);
     }
+}
+
+// An editable window of a frame reads its choices from the frame's result
+// only when they are first needed. Whatever needs them first, the list then
+// stands as a window loaded at once from the same result stands (the
+// reference, joined to no frame): the same items, item chosen, text and
+// notifications. The active filter's chosen value is missing from the
+// second result, so that both append it.
+TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
+    using TTrigger = std::function<void(TListFilterWnd&)>;
+    const std::vector<std::pair<const char*, TTrigger>> triggers = {
+        {"drop-down", [](TListFilterWnd& w) { w.CBDictionary->showPopup(); }},
+        {"key down", [](TListFilterWnd& w) { QTest::keyClick(w.CBDictionary, Qt::Key_Down); }},
+        {"key page up", [](TListFilterWnd& w) { QTest::keyClick(w.CBDictionary, Qt::Key_PageUp); }},
+        {"return", [](TListFilterWnd& w) { QTest::keyClick(w.CBDictionary, Qt::Key_Return); }},
+        {"wheel",
+         [](TListFilterWnd& w) {
+             QWheelEvent wheel(QPointF(5, 5), w.CBDictionary->mapToGlobal(QPointF(5, 5)), QPoint(),
+                               QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                               false);
+             QApplication::sendEvent(w.CBDictionary, &wheel);
+         }},
+        {"focus out",
+         [](TListFilterWnd& w) {
+             QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+             QApplication::sendEvent(w.CBDictionary, &out);
+         }},
+        {"text match", [](TListFilterWnd& w) { EXPECT_EQ(w.TextMatchesValue(), true); }},
+        {"set value", [](TListFilterWnd& w) { w.SetValue(u"Gdańsk"); }},
+        {"made fixed", [](TListFilterWnd& w) { w.SetEditable(false); }},
+    };
+    const std::vector<std::vector<std::string>> first = {
+        {"a", "Łódź"}, {"b", "Kraków"}, {"c", ""}, {"d", "Gdańsk"}, {"e", "łódź\nSopot"}};
+    const std::vector<std::vector<std::string>> second = {
+        {"a", "Gdańsk"}, {"b", "ŁÓDŹ"}, {"c", "Sopot\r\nłódź"}, {"d", "gdańsk"}};
+    struct TState {
+        std::vector<std::string> Items;
+        int Index = -1;
+        std::string Text;
+        int Changes = 0;
+        bool operator==(const TState&) const = default;
+    };
+    auto stateOf = [](const TListFilterWnd& w, int changes) {
+        return TState{Items(w.CBDictionary), w.CBDictionary->currentIndex(),
+                      w.CBDictionary->currentText().toStdString(), changes};
+    };
+    for (const bool products : {false, true}) {
+        for (const bool chosen : {false, true}) {
+            for (const auto& [name, trigger] : triggers) {
+                SCOPED_TRACE(std::string(name) + (products ? ", products" : ", values") +
+                             (chosen ? ", chosen" : ", typed"));
+                std::unique_ptr<TListFilterWnd> lazy;
+                std::unique_ptr<TListFilterWnd> reference;
+                if (products) {
+                    lazy = std::make_unique<TProductsFilterWnd>();
+                    reference = std::make_unique<TProductsFilterWnd>();
+                } else {
+                    lazy = std::make_unique<TListFilterWnd>();
+                    reference = std::make_unique<TListFilterWnd>();
+                }
+                int lazyChanges = 0;
+                int referenceChanges = 0;
+                for (TListFilterWnd* w : {lazy.get(), reference.get()})
+                    w->SetEditable(true);
+                Frame->AddFilter(kCity, FilterValueType::kText, lazy.get(), fmRequired);
+                lazy->OnChange = [&](QObject*) { ++lazyChanges; };
+                reference->OnChange = [&](QObject*) { ++referenceChanges; };
+                std::vector<std::vector<std::string>> rows = first;
+                ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, rows);
+                reference->LoadValues(Query.Result.get(), kCity);
+                for (TListFilterWnd* w : {lazy.get(), reference.get()}) {
+                    w->show();
+                    if (chosen) {
+                        w->SetActive(true);
+                        w->SetValue(u"Kraków");
+                    } else {
+                        w->CBDictionary->setEditText("łÓdź");
+                    }
+                }
+                ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, second);
+                reference->LoadValues(Query.Result.get(), kCity);
+                EXPECT_EQ(lazy->GetValue(0), reference->GetValue(0));
+                trigger(*lazy);
+                trigger(*reference);
+                lazy->CBDictionary->hidePopup();
+                reference->CBDictionary->hidePopup();
+                EXPECT_EQ(stateOf(*lazy, lazyChanges), stateOf(*reference, referenceChanges));
+                EXPECT_GE(lazy->CBDictionary->count(), 3);
+                Frame->RemoveFilter(kCity);
+            }
+        }
+    }
+}
+
+// A window taken off its frame keeps the choices of the frame's last result.
+TEST_F(FilterWindowsTest, EditableWindowTakenOffItsFrameKeepsItsChoices) {
+    TListFilterFrame host;
+    TListFilterWnd* window = host.GetFilterWnd();
+    window->SetEditable(true);
+    ShowPeople(window);
+    Frame->RemoveFilter(kCity);
+    Query.Result = std::make_unique<TSelectResult>();
+    window->CBDictionary->showPopup();
+    window->CBDictionary->hidePopup();
+    EXPECT_EQ(Items(window->CBDictionary),
+              (std::vector<std::string>{"", "Gdańsk", "Kraków", "Łódź"}));
 }
 
 class MultifilterWindowTest : public FilterWindowsTest {

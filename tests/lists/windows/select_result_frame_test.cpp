@@ -13,6 +13,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QVBoxLayout>
+#include <map>
 #include <random>
 
 #include "database/master_data_queries.h"
@@ -402,6 +403,88 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     Frame->UpdateSums();
     EXPECT_EQ(SumText(kNetPrice), "-");
     EXPECT_EQ(SumText(kRate), "-");
+}
+
+// A window that answers once per row (OnSumRows) gets the sums it gets
+// answering cell by cell (OnSumRow, counts reset by OnSumColumn): here the
+// first row met of each group counts, in every order of summing. Where a row
+// lacks a summed cell, the frame skips that cell before OnSumRow is asked,
+// which a per-row answer cannot follow: OnSumRows is then not asked at all.
+TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
+    constexpr uint32_t kId = 1, kGroup = 2, kA = 3, kB = 4;
+    std::map<std::u16string, int> counted;
+    int rowsAsked = 0;
+    auto perCell = [&] {
+        Frame->OnSumRows = nullptr;
+        Frame->OnSumColumn = [&](TSelectResultFrame&, uint32_t, bool&) { counted.clear(); };
+        Frame->OnSumRow = [&](TSelectResultFrame&, TSelectField* cell, bool& include) {
+            include = counted[cell->Record->FieldByColumn(kGroup)->Value]++ == 0;
+        };
+    };
+    auto perRow = [&] {
+        perCell();
+        Frame->OnSumRows = [&](TSelectResultFrame& frame, const std::vector<int>& rows,
+                               std::vector<char>& include) {
+            ++rowsAsked;
+            std::map<std::u16string, int> seen;
+            for (size_t i = 0; i < rows.size(); ++i) {
+                const TSelectRecord* record = frame.Rows[static_cast<size_t>(rows[i])];
+                include[i] = seen[record->FieldByColumn(kGroup)->Value]++ == 0 ? 1 : 0;
+            }
+        };
+    };
+    const std::vector<std::vector<std::vector<std::string>>> tables = {
+        {{"1", "x", "1.10", "10"},
+         {"2", "y", "2.20", "20"},
+         {"3", "x", "4.40", "40"},
+         {"4", "z", "8.80", "80"},
+         {"5", "y", "16.16", "160"}},
+        // The third row lacks its B cell: for B the next "x" row counts.
+        {{"1", "x", "1.10", "10"},
+         {"2", "y", "2.20", "20"},
+         {"3", "x", "4.40"},
+         {"4", "x", "8.80", "80"}},
+    };
+    Frame->ShowSums = true;
+    Frame->SortLocally = true;
+    Frame->SetMultiSelect(true);
+    Frame->show();
+    for (size_t t = 0; t < tables.size(); ++t) {
+        ShowTable({kId, kGroup, kA, kB}, {3, 6, 5, 5}, {u"id", u"group", u"a", u"b"}, tables[t]);
+        ASSERT_EQ(Frame->SumCells.size(), 2u);
+        for (const bool descending : {false, true}) {
+            for (const std::vector<int>& selection :
+                 std::vector<std::vector<int>>{{0, 1, 2, 3}, {2, 3}, {}, {1}}) {
+                SCOPED_TRACE("table " + std::to_string(t) + (descending ? " desc" : " asc") + ", " +
+                             std::to_string(selection.size()) + " rows");
+                Frame->SortByColumn(kId);
+                if (Frame->SortAscending == descending)
+                    Frame->SortByColumn(kId);
+                ASSERT_EQ(Frame->SortAscending, !descending);
+                perCell();
+                Frame->ClearSelection();
+                for (const int row : selection)
+                    Frame->AddSelectedIndex(row);
+                ASSERT_EQ(Frame->GetSelCount(), static_cast<int>(selection.size()));
+                Frame->UpdateSums();
+                const std::pair<std::string, std::string> expected = {SumText(kA), SumText(kB)};
+                perRow();
+                rowsAsked = 0;
+                Frame->UpdateSums();
+                EXPECT_EQ(std::make_pair(SumText(kA), SumText(kB)), expected);
+                EXPECT_EQ(rowsAsked, t == 0 ? 1 : 0);
+            }
+        }
+    }
+    // The first table, rows 1-4 ascending: x counts once (1.10), y, z.
+    ShowTable({kId, kGroup, kA, kB}, {3, 6, 5, 5}, {u"id", u"group", u"a", u"b"}, tables[0]);
+    perRow();
+    Frame->SelectAll();
+    EXPECT_EQ(SumText(kA), "12,10");
+    EXPECT_EQ(SumText(kB), "110,00");
+    Frame->OnSumRows = nullptr;
+    Frame->OnSumRow = nullptr;
+    Frame->OnSumColumn = nullptr;
 }
 
 TEST_F(SelectResultFrameTest, OnlyShownSummedColumnsGetACellAndNoRowsHideThePanel) {

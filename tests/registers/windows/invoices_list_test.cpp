@@ -647,6 +647,25 @@ TEST_F(InvoicesListTest, SharedNumbersCountOnceAndMixedCurrenciesGiveNoSums) {
     }
     EXPECT_EQ(list->ColumnMoneyTotal(275, true), 2460000);
     EXPECT_EQ(list->ColumnMoneyTotal(275, false), 2460000);
+    // A sort moves the rows: the sums row still knows each row's number, and
+    // agrees with the report's totalling.
+    auto gross = [&] {
+        for (const auto& cell : frame.SumCells) {
+            if (cell->FieldId == 275)
+                return cell->Panel->text().trimmed().toStdString();
+        }
+        return std::string("<no cell>");
+    };
+    for (int sort = 0; sort < 2; ++sort) {
+        frame.SortByColumn(kNumberField);
+        SelectNumbers(frame, {u"FV/1", u"fv/1"});
+        EXPECT_EQ(frame.GetSelCount(), 3);
+        EXPECT_EQ(gross(), "123,00");
+        EXPECT_EQ(list->ColumnMoneyTotal(275, true), 1230000);
+        SelectNumbers(frame, {u"fv/1", u"FV/2"});
+        EXPECT_EQ(gross(), "246,00");
+        EXPECT_EQ(list->ColumnMoneyTotal(275, true), 2460000);
+    }
 }
 
 TEST_F(InvoicesListTest, TwoCurrenciesAmongTheSelectedRowsShowADashInEverySumCell) {
