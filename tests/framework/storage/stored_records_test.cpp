@@ -1,0 +1,178 @@
+// Stores keep what they read and what the storage inserts as records: the
+// values a request reads from a record, the values an update writes into it,
+// and the block a save writes must be what stored objects gave. An object
+// handed out for changing is kept whole, and its changes are saved.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/stream.h"
+#include "framework/storage/global_container.h"
+#include "stored_test_objects.h"
+
+namespace {
+
+using Dbstorage::TGlobalContainer;
+using namespace storage_test;
+
+std::string BlockOf(const TGlobalContainer& store) {
+    TMemoryStream stream;
+    store.WriteBlock(stream);
+    return stream.Bytes();
+}
+
+std::vector<uint32_t> IdsUnder(const TGlobalContainer& store, uint32_t owner) {
+    std::vector<uint32_t> ids;
+    const Dbstorage::TObjectIndex& index = *store.FindIndex(kLineOwner);
+    for (uint32_t k = 0; k < index.Count(owner); ++k)
+        ids.push_back(index.IdAt(owner, k));
+    return ids;
+}
+
+class StoredRecordsTest : public ::testing::Test {
+  protected:
+    // Lines 1..6 of owners 1, 2, 1, 2, 1, 2 with products "p1".."p6", stored
+    // through the storage (as records) and read back from their block.
+    void SetUp() override {
+        for (uint32_t n = 1; n <= 6; ++n) {
+            TLine line;
+            line.Owner = 2 - n % 2;
+            line.Product = u"p" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+            storage->Insert(line);
+            ASSERT_EQ(line.Id, n);
+        }
+    }
+
+    TStoredClassesRegistered classes;
+    std::unique_ptr<Dbstorage::TDBStorageCore> storage = MakeStorage();
+    TGlobalContainer& lines = *storage->GetStore(ObjectType::kRegInvoiceRecord);
+};
+
+TEST_F(StoredRecordsTest, RecordsGiveTheirValuesWithoutObjectsBeingKept) {
+    ASSERT_NE(lines.Layout(), nullptr);
+    std::unique_ptr<TBasicDataObject> scratch;
+    const TBasicDataObject* peeked = lines.Peek(4, scratch);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked, scratch.get()) << "a record is read into the caller's object";
+    EXPECT_EQ(static_cast<const TLine*>(peeked)->Product.GetUTF8Text(), "p4");
+    EXPECT_EQ(lines.Peek(99, scratch), nullptr);
+
+    TLine loaded;
+    EXPECT_TRUE(lines.FillFromRecord(5, loaded));
+    EXPECT_EQ(loaded.Id, 5u);
+    EXPECT_EQ(loaded.Owner.GetValue(), 1u);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "p5");
+    TNote other;
+    EXPECT_FALSE(lines.FillFromRecord(5, other)) << "another class reads no record";
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5}));
+}
+
+TEST_F(StoredRecordsTest, ValuesReadInPlaceAreTheSameFromRecordsAndObjectsKeptWhole) {
+    const Dbstorage::TRecordLayout& layout = *lines.Layout();
+    const size_t owner = static_cast<size_t>(layout.PositionOf(kLineOwner));
+    const size_t product = static_cast<size_t>(layout.PositionOf(3722));
+    std::string buffer;
+    std::vector<std::pair<uint32_t, std::string>> fromRecords;
+    for (int32_t i = 0; i < lines.Count(); ++i)
+        fromRecords.emplace_back(
+            Dbstorage::StoredFixed<uint32_t>(lines.ValueAt(i, owner, buffer)).value(),
+            std::string(lines.ValueAt(i, product, buffer).value()));
+    lines.Objects();
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        EXPECT_EQ(Dbstorage::StoredFixed<uint32_t>(lines.ValueAt(i, owner, buffer)),
+                  fromRecords[static_cast<size_t>(i)].first);
+        EXPECT_EQ(lines.ValueAt(i, product, buffer), fromRecords[static_cast<size_t>(i)].second);
+    }
+    EXPECT_EQ(fromRecords[3], (std::pair<uint32_t, std::string>{2, "p4"}));
+    EXPECT_EQ(lines.ValueOf(5, product, buffer), "p5");
+    EXPECT_EQ(lines.ValueOf(99, product, buffer), std::nullopt);
+    EXPECT_EQ(lines.ValueOf(5, layout.FieldCount(), buffer), std::nullopt);
+    EXPECT_EQ(Dbstorage::StoredFixed<uint64_t>(lines.ValueOf(5, owner, buffer)), std::nullopt);
+}
+
+TEST_F(StoredRecordsTest, AnObjectHandedOutIsKeptWholeAndItsChangesAreSaved) {
+    const std::string before = BlockOf(lines);
+    auto* line = static_cast<TLine*>(lines.Get(3));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(lines.Get(3), line) << "the same object each time";
+    std::unique_ptr<TBasicDataObject> scratch;
+    EXPECT_EQ(lines.Peek(3, scratch), line);
+    EXPECT_EQ(BlockOf(lines), before) << "an object kept whole writes its record";
+
+    line->Product = u"changed";
+    line->Owner = 2;
+    lines.RefileObject(line);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 4, 6, 3}));
+    TLine loaded;
+    loaded.Id = 3;
+    storage->Load(loaded);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "changed");
+
+    // The saved block read into a fresh store gives the change back.
+    TMemoryStream saved(BlockOf(lines));
+    TGlobalContainer copy(ObjectType::kRegInvoiceRecord, storage.get(), "");
+    copy.AddIndex(kLineOwner);
+    copy.ReadBlock(saved, "FV191VRK11_BCK");
+    EXPECT_EQ(BlockOf(copy), BlockOf(lines));
+    EXPECT_EQ(IdsUnder(copy, 2), (std::vector<uint32_t>{2, 3, 4, 6}));
+}
+
+TEST_F(StoredRecordsTest, UpdatesAndDeletionsOfRecordsKeepTheIndexAndTheBlockTrue) {
+    TLine change;
+    change.Id = 2;
+    change.Owner = 1;
+    change.Product = u"a longer product name than before";
+    change.ChangedColumns.Include(3722);
+    storage->Update(change);
+    TLine loaded;
+    loaded.Id = 2;
+    storage->Load(loaded);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "a longer product name than before");
+    EXPECT_EQ(loaded.Owner.GetValue(), 2u) << "only the changed column is copied";
+
+    change.ChangedColumns.Include(0);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 2}));
+
+    storage->Delete(ObjectType::kRegInvoiceRecord, 3);
+    EXPECT_FALSE(storage->Exists(ObjectType::kRegInvoiceRecord, 3));
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 5, 2}));
+    EXPECT_EQ(lines.Count(), 5);
+
+    // Records and objects built from them write the same block.
+    const std::string records = BlockOf(lines);
+    lines.Objects();  // every record turned into an object
+    EXPECT_EQ(BlockOf(lines), records);
+}
+
+TEST_F(StoredRecordsTest, ManyGrowingUpdatesCompactTheHeapWithoutLosingARecord) {
+    TLine change;
+    change.ChangedColumns.Include(0);
+    std::string product;
+    // More bytes freed than a heap block: the next closing up compacts.
+    for (int round = 0; round < 6000; ++round) {
+        product.assign(static_cast<size_t>(200 + round % 50), static_cast<char>('a' + round % 26));
+        change.Id = static_cast<uint32_t>(1 + round % 6);
+        change.Owner = 7;
+        change.Product.SetUTF8Text(product);
+        storage->Update(change);
+    }
+    storage->Delete(ObjectType::kRegInvoiceRecord, 6);
+    const std::string block = BlockOf(lines);  // closes up the list and compacts
+    EXPECT_EQ(lines.Count(), 5);
+    EXPECT_EQ(BlockOf(lines), block);
+    for (uint32_t id = 1; id <= 5; ++id) {
+        TLine loaded;
+        loaded.Id = id;
+        storage->Load(loaded);
+        const int last = 6000 - 6 + static_cast<int>(id) - 1;
+        EXPECT_EQ(loaded.Product.GetUTF8Text(), std::string(static_cast<size_t>(200 + last % 50),
+                                                            static_cast<char>('a' + last % 26)))
+            << id;
+    }
+    EXPECT_EQ(IdsUnder(lines, 7), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
