@@ -1,11 +1,15 @@
 #include "database/numbering_queries.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_request.h"
+#include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
 #include "model/sale_document.h"
@@ -20,11 +24,49 @@ uint32_t DocumentKindParam(const TQueryRequest& request) {
     return DocumentKindToTypeId(kind) != 0 ? kind : 0;
 }
 
-const TBasicDocumentData* DataOfKind(const TGlobalContainer& store, int32_t position,
-                                     uint32_t kind) {
-    const auto* data = dynamic_cast<const TBasicDocumentData*>(store.GetItem(position));
-    return data != nullptr && data->Kind.GetValue() == kind ? data : nullptr;
-}
+// Reads the kind and number of every stored document data part: from its
+// record in place, or from the object when it is kept whole. A walk over a
+// year's documents reads two values of each; filling an object per record
+// would cost more than the walk.
+class TKindAndNumberReader {
+  public:
+    explicit TKindAndNumberReader(const TGlobalContainer& store) : FStore(store) {
+        if (const TRecordLayout* layout = store.Layout()) {
+            const std::unique_ptr<TBasicDataObject> probe =
+                CreateDataObject(static_cast<uint32_t>(store.Type()), true);
+            FRecordsAreData = dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr;
+            FKind = layout->PositionOf(kKindField);
+            FNumber = layout->PositionOf(kNumberField);
+        }
+    }
+
+    // The number of the data part at the position when it is of the kind.
+    std::optional<std::string_view> NumberOfKind(int32_t position, uint32_t kind) {
+        if (const TBasicDataObject* whole = FStore.WholeAt(position)) {
+            const auto* data = dynamic_cast<const TBasicDocumentData*>(whole);
+            if (data == nullptr || data->Kind.GetValue() != kind)
+                return std::nullopt;
+            return data->Number.UTF8Bytes();
+        }
+        if (!FRecordsAreData || FKind < 0 || FNumber < 0)
+            return std::nullopt;
+        const std::optional<uint32_t> stored =
+            StoredFixed<uint32_t>(FStore.ValueAt(position, static_cast<size_t>(FKind), FBuffer));
+        if (stored != kind)
+            return std::nullopt;
+        return FStore.ValueAt(position, static_cast<size_t>(FNumber), FBuffer);
+    }
+
+  private:
+    static constexpr TFieldId kKindField = 92;
+    static constexpr TFieldId kNumberField = 93;
+
+    const TGlobalContainer& FStore;
+    bool FRecordsAreData = false;
+    int32_t FKind = -1;
+    int32_t FNumber = -1;
+    std::string FBuffer;
+};
 
 // Every stored document's data part; its store is registered by every
 // application storage, so the refusal only guards a damaged catalogue.
@@ -44,9 +86,10 @@ void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     if (kind == 0)
         return;
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
+    TKindAndNumberReader reader(store);
     for (int32_t i = store.Count() - 1; i >= 0; --i) {
-        if (const TBasicDocumentData* data = DataOfKind(store, i, kind)) {
-            request.ValueList.push_back(data->Number.GetUTF8Text());
+        if (const std::optional<std::string_view> number = reader.NumberOfKind(i, kind)) {
+            request.ValueList.emplace_back(*number);
             return;
         }
     }
@@ -64,11 +107,13 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     const int32_t width = SafeStrToInt(request.Params[4]);
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
     uint32_t highest = 0;
+    TKindAndNumberReader reader(store);
+    std::string number;
     for (int32_t i = 0; i < store.Count(); ++i) {
-        const TBasicDocumentData* data = DataOfKind(store, i, kind);
-        if (data == nullptr)
+        const std::optional<std::string_view> stored = reader.NumberOfKind(i, kind);
+        if (!stored)
             continue;
-        const std::string number = data->Number.GetUTF8Text();
+        number.assign(*stored);
         if (storage.SeqNoMatches(number, prefix, suffix))
             highest = std::max(highest, storage.SeqNoOf(number, prefix, suffix));
     }

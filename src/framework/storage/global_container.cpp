@@ -223,6 +223,17 @@ bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) con
     return true;
 }
 
+uint32_t TGlobalContainer::IdAt(int32_t position) const {
+    Compact();
+    return IdAtPosition(static_cast<size_t>(position));
+}
+
+const TBasicDataObject* TGlobalContainer::WholeAt(int32_t position) const {
+    Compact();
+    const TSlot& slot = FSlots[static_cast<size_t>(position)];
+    return slot.Whole != kNotWhole ? FWhole[slot.Whole].get() : nullptr;
+}
+
 std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot, size_t field,
                                                               std::string& buffer) const {
     const TRecordLayout* layout = Layout();

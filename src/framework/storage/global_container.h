@@ -170,6 +170,11 @@ class TGlobalContainer {
     // unchanged, when nothing is stored under the id, the object is kept
     // whole, or the object is of another class.
     bool FillFromRecord(uint32_t id, TBasicDataObject& object) const;
+    // The id of the object at a list position (0 <= position < Count()).
+    uint32_t IdAt(int32_t position) const;
+    // The object at a list position (0 <= position < Count()) when it is
+    // kept whole; null when it is kept as a record.
+    const TBasicDataObject* WholeAt(int32_t position) const;
     // The store's record layout; null when its class has none.
     const TRecordLayout* Layout() const;
     // The stored form of a value of the object at a list position

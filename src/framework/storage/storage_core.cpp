@@ -342,28 +342,33 @@ void TDBStorageCore::FindDuplicates(const TBasicDataObject& object, const TDupli
     const TGlobalContainer* store = GetStore(object.TypeId);
     if (store == nullptr)
         return;
-    std::vector<TBasicDataObject*> candidates;
+    // Candidates are read one at a time into objects of this search's own;
+    // none is kept by its store.
+    std::unique_ptr<TBasicDataObject> scratch;
+    const auto test = [&](const TBasicDataObject& candidate) {
+        if (candidate.Id == object.Id || !object.IsSame(candidate))
+            return;
+        if (check.Mode == 1)
+            throw ECodedError(DbError::kDuplicatedObject);
+        ids.push_back(candidate.Id);
+    };
     if (check.Param == 1 && store->DirectoryStore() != 0) {
         const TGlobalContainer* directory = GetStore(store->DirectoryStore());
         if (directory == nullptr)
             return;
-        for (const TBasicDataObject* entry : directory->Objects()) {
+        std::unique_ptr<TBasicDataObject> entryScratch;
+        for (int32_t i = 0; i < directory->Count(); ++i) {
+            const TBasicDataObject* entry = directory->PeekAt(i, entryScratch);
             if (entry->GetPropertyCount() == 0)
                 continue;
             const auto id =
                 static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
-            if (TBasicDataObject* listed = store->Get(id))
-                candidates.push_back(listed);
+            if (const TBasicDataObject* listed = store->Peek(id, scratch))
+                test(*listed);
         }
     } else {
-        candidates = store->Objects();
-    }
-    for (const TBasicDataObject* candidate : candidates) {
-        if (candidate->Id == object.Id || !object.IsSame(*candidate))
-            continue;
-        if (check.Mode == 1)
-            throw ECodedError(DbError::kDuplicatedObject);
-        ids.push_back(candidate->Id);
+        for (int32_t i = 0; i < store->Count(); ++i)
+            test(*store->PeekAt(i, scratch));
     }
 }
 
@@ -377,19 +382,13 @@ uint32_t TDBStorageCore::ResolveDuplicates(const TBasicDataObject& object,
     std::vector<uint32_t> ids;
     FindDuplicates(object, *check, ids);
     if (check->Mode == 2) {
-        for (uint32_t id : ids) {
-            if (TBasicDataObject* found = store->Get(id))
-                store->Delete(found);
-        }
+        for (uint32_t id : ids)
+            store->DeleteId(id);
         return 0;
     }
     if (check->Mode == 3) {
-        for (uint32_t id : ids) {
-            if (TBasicDataObject* found = store->Get(id)) {
-                found->CopyValues(object, true, true);
-                store->RefileObject(found);
-            }
-        }
+        for (uint32_t id : ids)
+            store->UpdateStored(id, object, true);
         return ids.empty() ? 0 : ids.front();
     }
     return 0;
@@ -423,15 +422,38 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
         return;
     }
     TGlobalContainer& directory = RequireStore(store.DirectoryStore());
-    for (TBasicDataObject* entry : directory.Objects()) {
+    if (&directory == &store) {
+        // A store listing itself: deleting a listed object moves the
+        // entries' positions, so the entries are taken as objects.
+        for (TBasicDataObject* entry : directory.Objects()) {
+            if (entry->GetPropertyCount() == 0)
+                continue;
+            const auto id =
+                static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
+            if (TBasicDataObject* listed = store.Get(id)) {
+                store.Delete(listed);
+                directory.Delete(entry);
+            }
+        }
+        return;
+    }
+    // The entries are read in their order, each into an object of this
+    // walk's own; those whose object went are deleted afterwards, from the
+    // last, so that the positions of the others stay.
+    std::unique_ptr<TBasicDataObject> scratch;
+    std::vector<int32_t> served;
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        const TBasicDataObject* entry = directory.PeekAt(i, scratch);
         if (entry->GetPropertyCount() == 0)
             continue;
         const auto id = static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
-        if (TBasicDataObject* listed = store.Get(id)) {
-            store.Delete(listed);
-            directory.Delete(entry);
+        if (store.Contains(id)) {
+            store.DeleteId(id);
+            served.push_back(i);
         }
     }
+    for (auto it = served.rbegin(); it != served.rend(); ++it)
+        directory.DeleteAt(*it);
 }
 
 void TDBStorageCore::ReplaceDirectoryObjects(
@@ -460,9 +482,9 @@ void TDBStorageCore::ReplaceDirectoryObjects(
     // From here on nothing refuses.
     ClearDirectoryObjects(type);
     for (size_t i = 0; i < objects.size(); ++i) {
-        const TBasicDataObject* stored = store.Insert(std::move(objects[i]));
-        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(stored->Id));
-        directory.Insert(std::move(entries[i]));
+        const uint32_t id = store.InsertRecord(std::move(objects[i]));
+        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(id));
+        directory.InsertRecord(std::move(entries[i]));
     }
 }
 
