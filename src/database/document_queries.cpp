@@ -330,18 +330,14 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
                       layout->Field(static_cast<size_t>(fields[k])).Form == kForms[k];
         }
     }
-    std::string buffer;
     std::unique_ptr<TBasicDataObject> scratch;
     for (int32_t i = 0; i < store->Count(); ++i) {
-        if (inPlace && store->WholeAt(i) == nullptr) {
-            const auto value = [&](size_t k) {
-                return store->ValueAt(i, static_cast<size_t>(fields[k]), buffer);
-            };
-            const TDateTime issued = StoredFixed<TDateTime>(value(0)).value_or(kNullDate);
-            const bool duplicate = StoredFixed<uint8_t>(value(1)).value_or(0) != 0;
-            const uint32_t kind = StoredFixed<uint32_t>(value(2)).value_or(0);
-            const uint32_t id = store->IdAt(i);
-            append(id, issued, duplicate, kind, value(3).value_or(std::string_view()));
+        const std::string_view record = inPlace ? store->RecordAt(i) : std::string_view();
+        if (!record.empty()) {
+            const auto field = [&](size_t k) { return static_cast<size_t>(fields[k]); };
+            append(TRecordLayout::IdOf(record), layout->Fixed<TDateTime>(record, field(0)),
+                   layout->Fixed<uint8_t>(record, field(1)) != 0,
+                   layout->Fixed<uint32_t>(record, field(2)), layout->ValueBytes(record, field(3)));
             continue;
         }
         const auto* data = dynamic_cast<const TBasicDocumentData*>(store->PeekAt(i, scratch));

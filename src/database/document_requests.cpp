@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
@@ -111,17 +112,12 @@ void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visi
                              Dbstorage::TRecordLayout::TForm::Fixed4 &&
                          layout->Field(static_cast<size_t>(issuedField)).Form ==
                              Dbstorage::TRecordLayout::TForm::Date;
-    std::string buffer;
     std::unique_ptr<TBasicDataObject> scratch;
     for (int32_t i = 0; i < store->Count(); ++i) {
-        if (inPlace && store->WholeAt(i) == nullptr) {
-            const std::optional<uint32_t> kind = Dbstorage::StoredFixed<uint32_t>(
-                store->ValueAt(i, static_cast<size_t>(kindField), buffer));
-            if (!kind || !wanted(*kind))
-                continue;
-            const std::optional<TDateTime> issued = Dbstorage::StoredFixed<TDateTime>(
-                store->ValueAt(i, static_cast<size_t>(issuedField), buffer));
-            visit(issued.value_or(kNullDate));
+        const std::string_view record = inPlace ? store->RecordAt(i) : std::string_view();
+        if (!record.empty()) {
+            if (wanted(layout->Fixed<uint32_t>(record, static_cast<size_t>(kindField))))
+                visit(layout->Fixed<TDateTime>(record, static_cast<size_t>(issuedField)));
             continue;
         }
         const auto* data = dynamic_cast<const TBasicDocumentData*>(store->PeekAt(i, scratch));

@@ -31,30 +31,33 @@ uint32_t DocumentKindParam(const TQueryRequest& request) {
 class TKindAndNumberReader {
   public:
     explicit TKindAndNumberReader(const TGlobalContainer& store) : FStore(store) {
-        if (const TRecordLayout* layout = store.Layout()) {
-            const std::unique_ptr<TBasicDataObject> probe =
-                CreateDataObject(static_cast<uint32_t>(store.Type()), true);
-            FRecordsAreData = dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr;
-            FKind = layout->PositionOf(kKindField);
-            FNumber = layout->PositionOf(kNumberField);
-        }
+        FLayout = store.Layout();
+        if (FLayout == nullptr)
+            return;
+        const std::unique_ptr<TBasicDataObject> probe =
+            CreateDataObject(static_cast<uint32_t>(store.Type()), true);
+        FKind = FLayout->PositionOf(kKindField);
+        FNumber = FLayout->PositionOf(kNumberField);
+        FInPlace =
+            dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr && FKind >= 0 &&
+            FNumber >= 0 &&
+            FLayout->Field(static_cast<size_t>(FKind)).Form == TRecordLayout::TForm::Fixed4 &&
+            FLayout->Field(static_cast<size_t>(FNumber)).Form == TRecordLayout::TForm::Text1;
     }
 
     // The number of the data part at the position when it is of the kind.
     std::optional<std::string_view> NumberOfKind(int32_t position, uint32_t kind) {
-        if (const TBasicDataObject* whole = FStore.WholeAt(position)) {
-            const auto* data = dynamic_cast<const TBasicDocumentData*>(whole);
+        const std::string_view record = FInPlace ? FStore.RecordAt(position) : std::string_view();
+        if (record.empty()) {
+            const auto* data =
+                dynamic_cast<const TBasicDocumentData*>(FStore.PeekAt(position, FScratch));
             if (data == nullptr || data->Kind.GetValue() != kind)
                 return std::nullopt;
             return data->Number.UTF8Bytes();
         }
-        if (!FRecordsAreData || FKind < 0 || FNumber < 0)
+        if (FLayout->Fixed<uint32_t>(record, static_cast<size_t>(FKind)) != kind)
             return std::nullopt;
-        const std::optional<uint32_t> stored =
-            StoredFixed<uint32_t>(FStore.ValueAt(position, static_cast<size_t>(FKind), FBuffer));
-        if (stored != kind)
-            return std::nullopt;
-        return FStore.ValueAt(position, static_cast<size_t>(FNumber), FBuffer);
+        return FLayout->ValueBytes(record, static_cast<size_t>(FNumber));
     }
 
   private:
@@ -62,10 +65,11 @@ class TKindAndNumberReader {
     static constexpr TFieldId kNumberField = 93;
 
     const TGlobalContainer& FStore;
-    bool FRecordsAreData = false;
+    const TRecordLayout* FLayout = nullptr;
+    bool FInPlace = false;
     int32_t FKind = -1;
     int32_t FNumber = -1;
-    std::string FBuffer;
+    std::unique_ptr<TBasicDataObject> FScratch;
 };
 
 // Every stored document's data part; its store is registered by every

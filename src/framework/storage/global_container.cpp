@@ -223,6 +223,12 @@ bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) con
     return true;
 }
 
+std::string_view TGlobalContainer::RecordAt(int32_t position) const {
+    Compact();
+    const TSlot& slot = FSlots[static_cast<size_t>(position)];
+    return slot.Whole == kNotWhole ? FRecords.View(slot.Record) : std::string_view();
+}
+
 uint32_t TGlobalContainer::IdAt(int32_t position) const {
     Compact();
     return IdAtPosition(static_cast<size_t>(position));
@@ -400,6 +406,16 @@ void TGlobalContainer::DeleteId(uint32_t id) {
 void TGlobalContainer::DeleteAt(int32_t position) {
     Compact();
     VacateAt(static_cast<size_t>(position));
+}
+
+void TGlobalContainer::DeletePositions(const std::vector<int32_t>& positions) {
+    Compact();
+    // Deleting leaves a hole in its place: the other positions stay until
+    // the list closes up.
+    for (int32_t position : positions) {
+        if (!FSlots[static_cast<size_t>(position)].IsHole())
+            VacateAt(static_cast<size_t>(position));
+    }
 }
 
 void TGlobalContainer::Clear() {
@@ -710,9 +726,13 @@ void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
         }
         return;
     }
+    const TRecordLayout::TFormatFields fields = layout->FieldsOf(information.VersionId);
+    if (TRecordLayout::HoldsEveryField(fields)) {
+        ReadCurrentRecords(stream, *layout, information, refuse);
+        return;
+    }
     // Each record is read into one reused buffer in its current form and
     // copied into the heap: no allocation per record.
-    const TRecordLayout::TFormatFields fields = layout->FieldsOf(information.VersionId);
     std::string record;
     record.reserve(256);
     for (uint32_t i = 0; i < information.Count; ++i) {
@@ -725,6 +745,50 @@ void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
         slot.Record = FRecords.Add(record);
         AppendSlot(std::move(slot), id);
     }
+}
+
+template <class F>
+void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
+                                          const TContainerInformation& information, F refuse) {
+    // Records of the current form are taken as they lie: the stream is read
+    // in large pieces, each record found in them by its texts' lengths and
+    // copied once into the heap. What is read beyond the block's last record
+    // is given back to the stream.
+    constexpr size_t kPiece = size_t{256} << 10;
+    std::string window(kPiece, '\0');
+    size_t at = 0;
+    size_t end = 0;
+    for (uint32_t i = 0; i < information.Count; ++i) {
+        size_t length = layout.RecordLength(std::string_view(window).substr(at, end - at));
+        while (length == 0) {
+            // The record goes on beyond the bytes read: the rest of the
+            // window moves to its start, which grows when one record fills
+            // it, and more bytes are read after it.
+            const size_t held = end - at;
+            std::memmove(window.data(), window.data() + at, held);
+            at = 0;
+            end = held;
+            if (end == window.size())
+                window.resize(window.size() * 2);
+            const size_t got = stream.Read(window.data() + end, window.size() - end);
+            if (got == 0)
+                throw ECorruptedStorage("store " + std::to_string(FType) +
+                                        ": a record ends with the file");
+            end += got;
+            length = layout.RecordLength(std::string_view(window).substr(at, end - at));
+        }
+        char* record = window.data() + at;
+        if (layout.HasDates())
+            layout.CutDates(record);
+        const uint32_t id = TRecordLayout::IdOf(std::string_view(record, length));
+        if (id == 0 || id > information.HighestId)
+            refuse(id);
+        TSlot slot;
+        slot.Record = FRecords.Add(std::string_view(record, length));
+        AppendSlot(std::move(slot), id);
+        at += length;
+    }
+    stream.Seek(stream.Position() - (end - at));
 }
 
 void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId) {

@@ -170,6 +170,10 @@ class TGlobalContainer {
     // unchanged, when nothing is stored under the id, the object is kept
     // whole, or the object is of another class.
     bool FillFromRecord(uint32_t id, TBasicDataObject& object) const;
+    // The record of the object at a list position (0 <= position <
+    // Count()) in the form of Layout(); empty when the object is kept whole.
+    // Valid until the store changes.
+    std::string_view RecordAt(int32_t position) const;
     // The id of the object at a list position (0 <= position < Count()).
     uint32_t IdAt(int32_t position) const;
     // The object at a list position (0 <= position < Count()) when it is
@@ -211,6 +215,10 @@ class TGlobalContainer {
     // object the store does not hold is left alone. The highest id stays.
     virtual void Delete(TBasicDataObject* object);
     virtual void DeleteAt(int32_t position);
+    // Deletes the objects at the list positions (as they are before the
+    // first of them goes), each as Delete; a position given twice deletes
+    // once. 0 <= each position < Count().
+    void DeletePositions(const std::vector<int32_t>& positions);
     // Frees every object; the highest id goes back to 0, the id index and
     // every secondary index are emptied (the indexes themselves remain).
     virtual void Clear();
@@ -350,6 +358,11 @@ class TGlobalContainer {
     TRecordRef RecordOf(const TBasicDataObject& object);
     // Makes the slot at the position a hole.
     void VacateAt(size_t position);
+    // Reads the announced records of a format that holds every field;
+    // `refuse` throws for an id outside the block's range.
+    template <class F>
+    void ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
+                            const TContainerInformation& information, F refuse);
     // ValueAt for a slot.
     std::optional<std::string_view> ValueInSlot(const TSlot& slot, size_t field,
                                                 std::string& buffer) const;

@@ -1,5 +1,6 @@
 #include "framework/storage/record_layout.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "framework/core/my_application.h"
@@ -122,6 +123,8 @@ std::unique_ptr<TRecordLayout> TRecordLayout::Make(const TBasicDataObject& model
         }
         layout->FFields.push_back(field);
     }
+    for (const TField& field : layout->FFields)
+        layout->FHasDates = layout->FHasDates || field.Form == TForm::Date;
     layout->FFirstText = layout->FFields.size();
     uint32_t start = 4;
     for (size_t i = 0; i < layout->FFields.size(); ++i) {
@@ -207,6 +210,58 @@ void TRecordLayout::ReadRecord(TStream& stream, const TFormatFields& present,
                 ReadRecordBytes(stream, out.data() + at + 2, length);
                 break;
             }
+        }
+    }
+}
+
+bool TRecordLayout::HoldsEveryField(const TFormatFields& present) {
+    return std::all_of(present.begin(), present.end(), [](uint8_t held) { return held != 0; });
+}
+
+size_t TRecordLayout::RecordLength(std::string_view bytes) const {
+    if (FFirstText == FFields.size())
+        return bytes.size() >= FStaticStarts.back() ? FStaticStarts.back() : 0;
+    size_t at = FStaticStarts[FFirstText];
+    for (size_t i = FFirstText; i < FFields.size(); ++i) {
+        const TForm form = FFields[i].Form;
+        if (form == TForm::Text1) {
+            if (at + 1 > bytes.size())
+                return 0;
+            at += 1 + static_cast<uint8_t>(bytes[at]);
+        } else if (form == TForm::Text2) {
+            if (at + 2 > bytes.size())
+                return 0;
+            at += 2 + (static_cast<size_t>(static_cast<uint8_t>(bytes[at])) |
+                       (static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1])) << 8));
+        } else {
+            at += FixedWidth(form);
+        }
+    }
+    return at <= bytes.size() ? at : 0;
+}
+
+void TRecordLayout::CutDates(char* record) const {
+    size_t at = 4;
+    for (const TField& field : FFields) {
+        switch (field.Form) {
+            case TForm::Text1:
+                at += 1 + static_cast<uint8_t>(record[at]);
+                continue;
+            case TForm::Text2:
+                at += 2 + (static_cast<size_t>(static_cast<uint8_t>(record[at])) |
+                           (static_cast<size_t>(static_cast<uint8_t>(record[at + 1])) << 8));
+                continue;
+            case TForm::Date: {
+                TDateTime value;
+                std::memcpy(&value, record + at, sizeof value);
+                TDateProperty::TruncateToDate(value);
+                std::memcpy(record + at, &value, sizeof value);
+                at += sizeof value;
+                continue;
+            }
+            default:
+                at += FixedWidth(field.Form);
+                continue;
         }
     }
 }

@@ -78,6 +78,17 @@ class TRecordLayout {
     // record; `out` may then hold part of it.
     void ReadRecord(TStream& stream, const TFormatFields& present, std::string& out) const;
 
+    // Whether a record of the format holds every field in its current form.
+    static bool HoldsEveryField(const TFormatFields& present);
+    // The length of the record in its current form at the start of `bytes`;
+    // 0 when `bytes` end inside it.
+    size_t RecordLength(std::string_view bytes) const;
+    // Cuts every date of the record in its current form at `record` (of
+    // RecordLength bytes) to the day, in place: what reading the record
+    // does to it.
+    void CutDates(char* record) const;
+    bool HasDates() const { return FHasDates; }
+
     // The current form of the object's record (what WriteRecord writes),
     // replacing `out`.
     static void Encode(const TBasicDataObject& object, std::string& out);
@@ -120,6 +131,7 @@ class TRecordLayout {
     // precedes; the others are found from the first text on.
     std::vector<uint32_t> FStaticStarts;
     size_t FFirstText = 0;  // FieldCount() when there is no text
+    bool FHasDates = false;
     std::string FModelRecord;
     // The start of each value in the model's record.
     std::vector<uint32_t> FModelStarts;

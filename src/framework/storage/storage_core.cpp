@@ -438,8 +438,7 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
         return;
     }
     // The entries are read in their order, each into an object of this
-    // walk's own; those whose object went are deleted afterwards, from the
-    // last, so that the positions of the others stay.
+    // walk's own; those whose object went are deleted afterwards.
     std::unique_ptr<TBasicDataObject> scratch;
     std::vector<int32_t> served;
     for (int32_t i = 0; i < directory.Count(); ++i) {
@@ -452,8 +451,7 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
             served.push_back(i);
         }
     }
-    for (auto it = served.rbegin(); it != served.rend(); ++it)
-        directory.DeleteAt(*it);
+    directory.DeletePositions(served);
 }
 
 void TDBStorageCore::ReplaceDirectoryObjects(

@@ -8,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/storage_errors.h"
 #include "framework/core/stream.h"
 #include "framework/storage/global_container.h"
 #include "stored_test_objects.h"
+#include "support/scoped_class_registrations.h"
 
 namespace {
 
@@ -173,6 +175,102 @@ TEST_F(StoredRecordsTest, ManyGrowingUpdatesCompactTheHeapWithoutLosingARecord) 
             << id;
     }
     EXPECT_EQ(IdsUnder(lines, 7), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+// Dates and long texts: records of any length, dates that a load cuts.
+class TLongRecord : public TBasicDataObject {
+  public:
+    TLongRecord() : TBasicDataObject(ObjectType::kProduct) {}
+    TDateProperty Issued{this, 0.0, 3921};
+    TTextProperty First{this, u"", 3922};
+    TTextProperty Second{this, u"", 3923};
+    TTextProperty Third{this, u"", 3924};
+    TTextProperty Fourth{this, u"", 3925};
+    TTextProperty Fifth{this, u"", 3926};
+    TCurrencyProperty Amount{this, 0, 3927};
+};
+
+std::string U32Bytes(uint32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+// A block of `count` records of the current format: record n holds texts of
+// n * 37 % 300 bytes (one record far longer than a read piece), the day n
+// at 18:00, and the amount n.
+std::string LongBlock(uint32_t count, bool withHugeRecord) {
+    std::string block = "FV192VRK11" + U32Bytes(count) + U32Bytes(count);
+    for (uint32_t n = 1; n <= count; ++n) {
+        TLongRecord record;
+        record.Id = n;
+        const double day = 40000.0 + n + 0.75;
+        block += U32Bytes(n) + std::string(reinterpret_cast<const char*>(&day), 8);
+        for (int text = 0; text < 5; ++text) {
+            const size_t length = withHugeRecord && n == count / 2 ? 65535 : n * 37 % 300;
+            const uint16_t prefix = static_cast<uint16_t>(length);
+            block += std::string(reinterpret_cast<const char*>(&prefix), 2) +
+                     std::string(length, static_cast<char>('a' + (n + text) % 26));
+        }
+        const int64_t amount = n;
+        block += std::string(reinterpret_cast<const char*>(&amount), 8);
+    }
+    return block;
+}
+
+class LongRecordsTest : public ::testing::Test {
+  protected:
+    LongRecordsTest() {
+        classes.Register(ObjectType::kProduct,
+                         [](bool) { return std::make_unique<TLongRecord>(); });
+        storage->SetStorageVersionId("FV192VRK11");
+    }
+    TScopedClassRegistrations classes;
+    std::unique_ptr<Dbstorage::TDBStorageCore> storage =
+        std::make_unique<Dbstorage::TDBStorageCore>();
+};
+
+TEST_F(LongRecordsTest, BlocksOfAnyRecordLengthReadAsTheirObjectsWouldAndGiveBackWhatFollows) {
+    for (const bool huge : {false, true}) {
+        SCOPED_TRACE(huge ? "with a record longer than a read piece" : "records of up to 1.5 KB");
+        const uint32_t count = 3000;
+        const std::string block = LongBlock(count, huge);
+        TMemoryStream stream(block + "what follows");
+        TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+        store.ReadBlock(stream, "FV191VRK11_BCK");
+        ASSERT_EQ(store.Count(), static_cast<int32_t>(count));
+        std::string rest(12, '\0');
+        ASSERT_EQ(stream.Read(rest.data(), rest.size()), 12u);
+        EXPECT_EQ(rest, "what follows") << "the stream stands right after the block";
+
+        // What objects reading the records write: each date cut to its day.
+        std::string expected = block.substr(0, Dbstorage::kBlockHeaderSize);
+        TMemoryStream records(block.substr(Dbstorage::kBlockHeaderSize));
+        for (uint32_t n = 1; n <= count; ++n) {
+            TLongRecord object;
+            object.ReadRecord(records, "FV192VRK11");
+            TMemoryStream written;
+            object.WriteRecord(written);
+            expected += written.Bytes();
+        }
+        EXPECT_EQ(BlockOf(store), expected);
+        TLongRecord loaded;
+        ASSERT_TRUE(store.FillFromRecord(count / 2, loaded));
+        EXPECT_EQ(loaded.Issued.GetValue(), 40000.0 + count / 2);
+        EXPECT_EQ(loaded.Amount.GetValue(), static_cast<int64_t>(count / 2));
+    }
+}
+
+TEST_F(LongRecordsTest, ABlockCutShortIsRefusedWhereverItEnds) {
+    const std::string block = LongBlock(40, false);
+    for (size_t cut = Dbstorage::kBlockHeaderSize + 4 * 40; cut < block.size(); cut += 97) {
+        TMemoryStream stream(block.substr(0, cut));
+        TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+        EXPECT_THROW(store.ReadBlock(stream, "FV191VRK11_BCK"), Dbstorage::ECorruptedStorage)
+            << "cut at " << cut;
+    }
 }
 
 }  // namespace
