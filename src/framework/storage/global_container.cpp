@@ -109,8 +109,12 @@ uint32_t TGlobalContainer::NextId() const {
 const TRecordLayout* TGlobalContainer::Layout() const {
     if (!FLayoutMade) {
         FLayoutMade = true;
-        if (const std::unique_ptr<TBasicDataObject> model = CreateDataObject(FType, true))
+        if (const std::unique_ptr<TBasicDataObject> model = CreateDataObject(FType, true)) {
+            // The objects that records are read into then follow one shared
+            // layout of their class, through which their values are copied.
+            model->ShareClassLayout();
             FLayout = TRecordLayout::Make(*model);
+        }
     }
     return FLayout.get();
 }

@@ -1,12 +1,42 @@
 #include "framework/storage/record_heap.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 #include <string>
 
 namespace Dbstorage {
+
+void TRecordHeap::TBlockRelease::operator()(char* block) const {
+    std::free(block);
+}
+
+TRecordHeap::TBlock TRecordHeap::NewBlock(size_t size) {
+    // Blocks lie on huge-page boundaries and fill whole huge pages, which
+    // the kernel is asked to back them with: a load writes every page of the
+    // records once, and a fault per 4 KB page cost about a third of a load
+    // into a fresh process. Where the kernel declines, the hint changes
+    // nothing.
+    if (size < kBlockBytes) {
+        void* block = std::malloc(size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return TBlock(static_cast<char*>(block));
+    }
+    const size_t rounded = (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    void* block = std::aligned_alloc(kBlockBytes, rounded);
+    if (block == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return TBlock(static_cast<char*>(block));
+}
 
 TRecordRef TRecordHeap::Reserve(size_t length) {
     if (length == 0 || length > std::numeric_limits<uint32_t>::max())
@@ -21,8 +51,9 @@ TRecordRef TRecordHeap::Reserve(size_t length) {
         throw std::length_error("a record heap of 2^32 blocks");
     // A long record takes a block of its own size; the room left in the
     // current block stays unused, as the end of a block always may.
-    const size_t size = std::max(length, kBlockBytes);
-    FBlocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+    const size_t size =
+        std::max(length, std::clamp<size_t>(FLiveBytes, kFirstBlockBytes, kBlockBytes));
+    FBlocks.push_back(NewBlock(size));
     FTailSize = size;
     FTailUsed = length;
     return {static_cast<uint32_t>(FBlocks.size() - 1), 0, static_cast<uint32_t>(length)};

@@ -27,8 +27,12 @@ struct TRecordRef {
 
 class TRecordHeap {
   public:
-    // Bytes of an ordinary block; a longer record gets a block of its own.
-    static constexpr size_t kBlockBytes = size_t{1} << 20;
+    // Bytes of a full block (a huge page of the processor); a longer record
+    // gets a block of its own. A heap's first blocks are smaller, from
+    // kFirstBlockBytes on, each as large as the records held before it, so
+    // that the many small stores of a database take little room.
+    static constexpr size_t kBlockBytes = size_t{2} << 20;
+    static constexpr size_t kFirstBlockBytes = size_t{64} << 10;
 
     TRecordHeap() = default;
     TRecordHeap(TRecordHeap&&) noexcept = default;
@@ -55,8 +59,10 @@ class TRecordHeap {
     uint64_t LiveBytes() const { return FLiveBytes; }
     uint64_t FreeBytes() const { return FFreeBytes; }
     // True when freed bytes are worth a compaction: more than the live bytes
-    // and at least a block.
-    bool WantsCompaction() const { return FFreeBytes > FLiveBytes && FFreeBytes >= kBlockBytes; }
+    // and at least a first block.
+    bool WantsCompaction() const {
+        return FFreeBytes > FLiveBytes && FFreeBytes >= kFirstBlockBytes;
+    }
     // Copies the records in `refs` (every live record of the heap, in the
     // order to keep) into fresh blocks and rewrites the refs; the freed bytes
     // are returned to the system. Empty refs stay empty. Throws
@@ -71,7 +77,14 @@ class TRecordHeap {
     // block; where they go.
     TRecordRef Reserve(size_t length);
 
-    std::vector<std::unique_ptr<char[]>> FBlocks;
+    struct TBlockRelease {
+        void operator()(char* block) const;
+    };
+    using TBlock = std::unique_ptr<char[], TBlockRelease>;
+    // A block of at least `size` bytes.
+    static TBlock NewBlock(size_t size);
+
+    std::vector<TBlock> FBlocks;
     size_t FTailUsed = 0;  // bytes used of the last block
     size_t FTailSize = 0;  // bytes of the last block
     uint64_t FLiveBytes = 0;

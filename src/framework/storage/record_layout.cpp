@@ -276,6 +276,10 @@ void TRecordLayout::Fill(std::string_view record, TBasicDataObject& object) cons
     if (typeid(object) != *FClass ||
         object.GetPropertyCount() != static_cast<int32_t>(FFields.size()))
         throw std::invalid_argument("an object of another class than the record's layout");
+    // Values copied to where they lie, without a call each: a list reads
+    // the records of thousands of documents.
+    if (EveryFieldReadNow() && object.ReadRecordInPlace(record, FPlans))
+        return;
     TRecordViewStream stream(record);
     const std::string& formatId = MyApp()->GetDataFormatId();
     object.Id = ReadLittleEndian<uint32_t>(stream);
@@ -293,6 +297,15 @@ void TRecordLayout::Fill(std::string_view record, TBasicDataObject& object) cons
     }
     if (stream.Position() > record.size())
         throw ECorruptedStorage("a stored record is shorter than its values");
+}
+
+bool TRecordLayout::EveryFieldReadNow() const {
+    const std::string& formatId = MyApp()->GetDataFormatId();
+    if (formatId != FCheckedFormatId || FCheckedFormatId.empty()) {
+        FEveryFieldRead = HoldsEveryField(FieldsOf(formatId));
+        FCheckedFormatId = formatId;
+    }
+    return FEveryFieldRead;
 }
 
 uint32_t TRecordLayout::IdOf(std::string_view record) {

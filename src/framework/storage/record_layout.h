@@ -125,6 +125,13 @@ class TRecordLayout {
     TRecordLayout() = default;
     void CheckWidth(size_t position, size_t width) const;
 
+    // Whether the current data format reads every field, for the format id
+    // last asked about; then Fill copies the values through FPlans.
+    bool EveryFieldReadNow() const;
+    mutable std::string FCheckedFormatId;
+    mutable bool FEveryFieldRead = false;
+    mutable TRecordPlans FPlans;
+
     const std::type_info* FClass = nullptr;
     std::vector<TField> FFields;
     // Where each value starts in every record, for the values that no text

@@ -21,10 +21,12 @@ using Dbstorage::TRecordLayout;
 
 // Every kind of value, with a field added in a later data format between
 // them and values of the constructor that differ from zero, so that a
-// record lacking a field shows which value it took.
+// record lacking a field shows which value it took. Its type code is one no
+// other test of this program uses, so that its objects can share their
+// class layout.
 class TEveryKind : public TBasicDataObject {
   public:
-    TEveryKind() : TBasicDataObject(ObjectType::kCustomer) {}
+    TEveryKind() : TBasicDataObject(ObjectType::kMarginInvoiceData) {}
     TUnsignedIntegerProperty Link{this, 7, 3901};
     TBooleanProperty Flag{this, true, 3902};
     TIntegerProperty Count{this, -3, 3903};
@@ -63,7 +65,7 @@ class TOwnFormProperty : public TObjectProperty {
 
 class TOwnForm : public TBasicDataObject {
   public:
-    TOwnForm() : TBasicDataObject(ObjectType::kProduct) {}
+    TOwnForm() : TBasicDataObject(ObjectType::kCrtSubrecord) {}
     TIntegerProperty Before{this, 0, 3915};
     TOwnFormProperty Own{this};
 };
@@ -200,6 +202,35 @@ TEST(RecordLayout, FillsAnObjectThatWritesTheRecordAgain) {
     std::string record = RecordOf(model);
     record.pop_back();
     EXPECT_THROW(layout->Fill(record, filled), Dbstorage::ECorruptedStorage);
+}
+
+TEST(RecordLayout, ObjectsSharingTheirClassLayoutAreFilledAsObjectsReadingTheRecord) {
+    TEveryKind model;
+    model.ShareClassLayout();  // objects built from now on follow it
+    const auto layout = TRecordLayout::Make(model);
+    for (size_t textBytes : {0, 7, 8, 255, 4000}) {
+        TEveryKind object;
+        FillValues(object, textBytes);
+        const std::string record = RecordOf(object);
+        TEveryKind filled;
+        ASSERT_TRUE(filled.SharesClassLayout());
+        // Over values of another length: texts replaced, not appended to.
+        FillValues(filled, textBytes + 1000);
+        TRecordPlans plans;
+        ASSERT_TRUE(filled.ReadRecordInPlace(record, plans));
+        EXPECT_EQ(RecordOf(filled), record);
+        TEveryKind throughLayout;
+        layout->Fill(record, throughLayout);
+        EXPECT_EQ(RecordOf(throughLayout), record);
+        TEveryKind cut;
+        for (size_t length : {size_t{3}, record.size() / 2, record.size() - 1})
+            EXPECT_THROW(cut.ReadRecordInPlace(record.substr(0, length), plans),
+                         Dbstorage::ECorruptedStorage);
+    }
+    TOwnForm own;
+    own.ShareClassLayout();
+    TRecordPlans plans;
+    EXPECT_FALSE(own.ReadRecordInPlace(RecordOf(own), plans)) << "a value of its own form";
 }
 
 TEST(RecordLayout, ReadsEveryValueInPlace) {
