@@ -183,12 +183,8 @@ std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
     return objects;
 }
 
-const TBasicDataObject* TGlobalContainer::Peek(uint32_t id,
-                                               std::unique_ptr<TBasicDataObject>& scratch) const {
-    const size_t position = PositionOfId(id);
-    if (position == std::string::npos)
-        return nullptr;
-    const TSlot& slot = FSlots[position];
+const TBasicDataObject* TGlobalContainer::PeekSlot(
+    const TSlot& slot, std::unique_ptr<TBasicDataObject>& scratch) const {
     if (slot.Whole != kNotWhole)
         return FWhole[slot.Whole].get();
     if (scratch == nullptr || typeid(*scratch) != Layout()->Class()) {
@@ -200,19 +196,16 @@ const TBasicDataObject* TGlobalContainer::Peek(uint32_t id,
     return scratch.get();
 }
 
+const TBasicDataObject* TGlobalContainer::Peek(uint32_t id,
+                                               std::unique_ptr<TBasicDataObject>& scratch) const {
+    const size_t position = PositionOfId(id);
+    return position == std::string::npos ? nullptr : PeekSlot(FSlots[position], scratch);
+}
+
 const TBasicDataObject* TGlobalContainer::PeekAt(int32_t position,
                                                  std::unique_ptr<TBasicDataObject>& scratch) const {
     Compact();
-    const TSlot& slot = FSlots[static_cast<size_t>(position)];
-    if (slot.Whole != kNotWhole)
-        return FWhole[slot.Whole].get();
-    if (scratch == nullptr || typeid(*scratch) != Layout()->Class()) {
-        scratch = CreateDataObject(FType, true);
-        if (scratch == nullptr)
-            throw ECodedError(DbError::kUnknownObjectType);
-    }
-    Layout()->Fill(FRecords.View(slot.Record), *scratch);
-    return scratch.get();
+    return PeekSlot(FSlots[static_cast<size_t>(position)], scratch);
 }
 
 bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) const {

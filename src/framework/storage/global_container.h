@@ -363,6 +363,9 @@ class TGlobalContainer {
     template <class F>
     void ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
                             const TContainerInformation& information, F refuse);
+    // Peek for a slot.
+    const TBasicDataObject* PeekSlot(const TSlot& slot,
+                                     std::unique_ptr<TBasicDataObject>& scratch) const;
     // ValueAt for a slot.
     std::optional<std::string_view> ValueInSlot(const TSlot& slot, size_t field,
                                                 std::string& buffer) const;
