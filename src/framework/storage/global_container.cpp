@@ -145,19 +145,32 @@ TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
         return FWhole[slot.Whole].get();
     std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
     object->ShareClassLayout();
-    uint32_t place;
-    if (!FFreeWhole.empty()) {
-        place = FFreeWhole.back();
-        FWhole[place] = std::move(object);
-        FFreeWhole.pop_back();
-    } else {
-        place = static_cast<uint32_t>(FWhole.size());
-        FWhole.push_back(std::move(object));
-    }
+    // The object stays filed where its record was; from now on its list
+    // remembers where, as its values may change.
+    const std::vector<std::pair<int32_t, uint32_t>> filed =
+        FIndexes.empty() ? std::vector<std::pair<int32_t, uint32_t>>() : FiledPairsAt(position);
+    const uint32_t place = KeepWhole(std::move(object));
+    for (const auto& [index, value] : filed)
+        FWholeFiled[place].Append(index, value);
     FRecords.Release(slot.Record);
     slot.Record = {};
     slot.Whole = place;
     return FWhole[place].get();
+}
+
+uint32_t TGlobalContainer::KeepWhole(std::unique_ptr<TBasicDataObject> object) const {
+    uint32_t place;
+    if (!FFreeWhole.empty()) {
+        place = FFreeWhole.back();
+        FFreeWhole.pop_back();
+        FWhole[place] = std::move(object);
+        FWholeFiled[place].Clear();
+    } else {
+        place = static_cast<uint32_t>(FWhole.size());
+        FWhole.push_back(std::move(object));
+        FWholeFiled.emplace_back();
+    }
+    return place;
 }
 
 TBasicDataObject* TGlobalContainer::Get(uint32_t id) const {
@@ -284,17 +297,8 @@ void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     // own list of property pointers where its class's layout serves.
     object->ShareClassLayout();
     const uint32_t id = object->Id;
-    uint32_t place;
-    if (!FFreeWhole.empty()) {
-        place = FFreeWhole.back();
-        FFreeWhole.pop_back();
-        FWhole[place] = std::move(object);
-    } else {
-        place = static_cast<uint32_t>(FWhole.size());
-        FWhole.push_back(std::move(object));
-    }
     TSlot slot;
-    slot.Whole = place;
+    slot.Whole = KeepWhole(std::move(object));
     AppendSlot(std::move(slot), id);
 }
 
@@ -360,14 +364,21 @@ bool TGlobalContainer::UpdateStored(uint32_t id, const TBasicDataObject& source,
         if (stored.Transient)
             return true;
         stored.CopyValues(source, onlyChanged, true);
-    } else {
-        const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record);
-        stored->CopyValues(source, onlyChanged, true);
-        std::string record;
-        TRecordLayout::Encode(*stored, record);
-        slot.Record = FRecords.Replace(slot.Record, record);
+        RefileAt(position);
+        return true;
     }
-    RefileAt(position);
+    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record);
+    stored->CopyValues(source, onlyChanged, true);
+    std::string record;
+    TRecordLayout::Encode(*stored, record);
+    // The record is filed under what it held: those lists are left before
+    // it takes the new values, and those of the new values joined after.
+    const std::vector<std::pair<int32_t, uint32_t>> before = FiledPairsAt(position);
+    slot.Record = FRecords.Replace(slot.Record, record);
+    if (before != FiledPairsAt(position)) {
+        UnfilePairs(before, IdAtPosition(position));
+        FileAt(position);
+    }
     return true;
 }
 
@@ -381,6 +392,7 @@ void TGlobalContainer::VacateAt(size_t position) {
     UnfileAt(position);
     if (slot.Whole != kNotWhole) {
         FWhole[slot.Whole].reset();
+        FWholeFiled[slot.Whole].Clear();
         FFreeWhole.push_back(slot.Whole);
     }
     FRecords.Release(slot.Record);
@@ -424,6 +436,8 @@ void TGlobalContainer::Clear() {
     FRecords.Clear();
     FWhole.clear();
     FWhole.shrink_to_fit();
+    FWholeFiled.clear();
+    FWholeFiled.shrink_to_fit();
     FFreeWhole.clear();
     FFreeWhole.shrink_to_fit();
     for (auto& index : FIndexes)
@@ -574,23 +588,36 @@ void TGlobalContainer::FileAt(size_t position) {
     if (FIndexes.empty())
         return;
     const uint32_t id = IdAtPosition(position);
-    TFiledList& filed = FSlots[position].FiledUnder;
+    const uint32_t whole = FSlots[position].Whole;
     for (const auto& [index, value] : IndexedValuesAt(position)) {
-        filed.Append(index, value);
+        if (whole != kNotWhole)
+            FWholeFiled[whole].Append(index, value);
         FIndexes[static_cast<size_t>(index)]->Add(value, id);
     }
 }
 
-void TGlobalContainer::UnfileAt(size_t position) {
-    TFiledList& filed = FSlots[position].FiledUnder;
-    const uint32_t id = IdAtPosition(position);
-    for (const auto& [index, value] : filed.Pairs())
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::FiledPairsAt(size_t position) const {
+    const uint32_t whole = FSlots[position].Whole;
+    return whole != kNotWhole ? FWholeFiled[whole].Pairs() : IndexedValuesAt(position);
+}
+
+void TGlobalContainer::UnfilePairs(const std::vector<std::pair<int32_t, uint32_t>>& pairs,
+                                   uint32_t id) {
+    for (const auto& [index, value] : pairs)
         FIndexes[static_cast<size_t>(index)]->Remove(value, id);
-    filed.Clear();
+}
+
+void TGlobalContainer::UnfileAt(size_t position) {
+    if (FIndexes.empty())
+        return;
+    UnfilePairs(FiledPairsAt(position), IdAtPosition(position));
+    const uint32_t whole = FSlots[position].Whole;
+    if (whole != kNotWhole)
+        FWholeFiled[whole].Clear();
 }
 
 void TGlobalContainer::RefileAt(size_t position) {
-    if (FIndexes.empty() || FSlots[position].FiledUnder.Pairs() == IndexedValuesAt(position))
+    if (FIndexes.empty() || FiledPairsAt(position) == IndexedValuesAt(position))
         return;
     UnfileAt(position);
     FileAt(position);

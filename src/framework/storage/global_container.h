@@ -306,15 +306,19 @@ class TGlobalContainer {
     };
 
     // Where an object lies: its record in the heap, or the object kept
-    // whole; neither is a hole left by a deletion.
+    // whole; neither is a hole left by a deletion. A record is filed under
+    // the values it holds, so only an object kept whole, whose values its
+    // holders may change behind the store's back, keeps a list of where it
+    // is filed (beside it in FWholeFiled): a slot is 16 bytes, and a load
+    // writes one per record.
     struct TSlot {
         TRecordRef Record;
         uint32_t Whole = kNotWhole;  // the position in FWhole
-        TFiledList FiledUnder;       // every list the object is filed in
 
         bool IsHole() const { return Record.Empty() && Whole == kNotWhole; }
     };
     static constexpr uint32_t kNotWhole = UINT32_MAX;
+    static_assert(sizeof(TSlot) == 16, "a slot per stored object: keep it small");
 
     // Id -> list position; an id beyond what the store's objects justify is
     // kept in a map beside the table, as in TSimpleIndex.
@@ -340,8 +344,17 @@ class TGlobalContainer {
     std::vector<std::pair<int32_t, uint32_t>> IndexedValues(const TBasicDataObject& object) const;
     // The same for the object at the position, from its record or object.
     std::vector<std::pair<int32_t, uint32_t>> IndexedValuesAt(size_t position) const;
-    // Files the object at the position under its current values.
+    // Files the object at the position under its current values (a record:
+    // the values it holds, once, when it is added).
     void FileAt(size_t position);
+    // The (index position, value) pairs the object at the position is filed
+    // under.
+    std::vector<std::pair<int32_t, uint32_t>> FiledPairsAt(size_t position) const;
+    // Takes the id out of the lists of the pairs.
+    void UnfilePairs(const std::vector<std::pair<int32_t, uint32_t>>& pairs, uint32_t id);
+    // Keeps the object whole in a free place of FWhole, with an empty filed
+    // list; returns the place.
+    uint32_t KeepWhole(std::unique_ptr<TBasicDataObject> object) const;
     void UnfileAt(size_t position);
     void RefileAt(size_t position);
     // Appends a slot for an object that already has its id.
@@ -397,6 +410,8 @@ class TGlobalContainer {
     mutable TRecordHeap FRecords;
     // The objects kept whole; freed places are reused.
     mutable std::vector<std::unique_ptr<TBasicDataObject>> FWhole;
+    // Every list the object kept whole at the same place is filed in.
+    mutable std::vector<TFiledList> FWholeFiled;
     mutable std::vector<uint32_t> FFreeWhole;
     mutable std::unique_ptr<TRecordLayout> FLayout;
     mutable bool FLayoutMade = false;

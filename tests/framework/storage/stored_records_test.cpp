@@ -149,6 +149,55 @@ TEST_F(StoredRecordsTest, UpdatesAndDeletionsOfRecordsKeepTheIndexAndTheBlockTru
     EXPECT_EQ(BlockOf(lines), records);
 }
 
+// A record is filed under the values it holds and an object kept whole
+// under what it was filed with; a record turned whole, updated or deleted
+// must leave exactly the lists it was in.
+TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheListsTheyWereIn) {
+    TLine change;
+    change.Id = 2;
+    change.Product = u"renamed";
+    change.ChangedColumns.Include(3722);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 4, 6})) << "an unchanged owner";
+
+    change.Id = 4;
+    change.Owner = 1;
+    change.ChangedColumns.Include(0);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 4}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+
+    TBasicDataObject* moved = lines.Get(4);
+    ASSERT_NE(moved, nullptr);
+    lines.RefileObject(moved);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 4})) << "nothing changed";
+    storage->Delete(ObjectType::kRegInvoiceRecord, 4);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5}));
+
+    auto* line = static_cast<TLine*>(lines.Get(5));
+    ASSERT_NE(line, nullptr);
+    line->Owner = 2;
+    lines.RefileObject(line);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6, 5}));
+
+    lines.UnindexObject(line);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+    storage->Delete(ObjectType::kRegInvoiceRecord, 5);
+    storage->Delete(ObjectType::kRegInvoiceRecord, 1);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+
+    // A place freed by a deleted object kept whole serves the next one with
+    // nothing filed from before.
+    auto* reused = static_cast<TLine*>(lines.Get(6));
+    ASSERT_NE(reused, nullptr);
+    reused->Owner = 1;
+    lines.RefileObject(reused);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3, 6}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2}));
+}
+
 TEST_F(StoredRecordsTest, ManyGrowingUpdatesCompactTheHeapWithoutLosingARecord) {
     TLine change;
     change.ChangedColumns.Include(0);
