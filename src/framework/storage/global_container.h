@@ -335,7 +335,7 @@ class TGlobalContainer {
       private:
         static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;
         void Grow(size_t size);
-        std::vector<uint32_t> FTable;
+        std::vector<uint32_t, THugePageAllocator<uint32_t>> FTable;
         std::unordered_map<uint32_t, uint32_t> FSparse;
         uint64_t FFiled = 0;
     };
@@ -400,7 +400,7 @@ class TGlobalContainer {
     TColsRange FKeyFields;
 
     // List order with holes where objects were deleted.
-    mutable std::vector<TSlot> FSlots;
+    mutable std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
     mutable size_t FHoles = 0;
     // Id -> list position of the object filed under the id. Ids are dense,
     // so this finds an object's slot in constant time; a record whose id a

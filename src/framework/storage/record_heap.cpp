@@ -12,6 +12,29 @@
 
 namespace Dbstorage {
 
+void* AllocateHugePaged(size_t bytes) {
+    if (bytes < kHugePageBytes) {
+        void* memory = std::malloc(bytes != 0 ? bytes : 1);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return memory;
+    }
+    if (bytes > std::numeric_limits<size_t>::max() - kHugePageBytes)
+        throw std::bad_alloc();
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = std::aligned_alloc(kHugePageBytes, rounded);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void FreeHugePaged(void* memory, size_t) noexcept {
+    std::free(memory);
+}
+
 void TRecordHeap::TBlockRelease::operator()(char* block) const {
     std::free(block);
 }

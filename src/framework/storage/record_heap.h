@@ -15,6 +15,32 @@
 
 namespace Dbstorage {
 
+// Memory of huge pages for large arrays that a load fills at once (a
+// store's slots and id table): a request of at least kHugePageBytes lies on
+// huge-page boundaries, fills whole huge pages and asks the kernel to back
+// them with huge pages, so that writing them costs a fault per 2 MB rather
+// than per 4 KB; smaller requests are ordinary allocations. Where the kernel
+// declines, the hint changes nothing. Throws std::bad_alloc when no memory
+// is given.
+void* AllocateHugePaged(size_t bytes);
+// Frees what AllocateHugePaged gave for the same number of bytes.
+void FreeHugePaged(void* memory, size_t bytes) noexcept;
+inline constexpr size_t kHugePageBytes = size_t{2} << 20;
+
+template <class T>
+struct THugePageAllocator {
+    using value_type = T;
+    THugePageAllocator() = default;
+    template <class U>
+    THugePageAllocator(const THugePageAllocator<U>&) noexcept {}
+    T* allocate(size_t count) { return static_cast<T*>(AllocateHugePaged(count * sizeof(T))); }
+    void deallocate(T* memory, size_t count) noexcept { FreeHugePaged(memory, count * sizeof(T)); }
+    template <class U>
+    bool operator==(const THugePageAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
 // Where a record lies in its heap; a Length of 0 is no record (every record
 // holds at least its 4-byte id).
 struct TRecordRef {

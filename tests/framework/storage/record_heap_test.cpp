@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -101,6 +102,24 @@ TEST(RecordHeap, RefusesRecordsWithoutBytes) {
     heap.Clear();
     EXPECT_EQ(heap.LiveBytes(), 0u);
     EXPECT_EQ(heap.View(heap.Add("wxyz")), "wxyz");
+}
+
+// Arrays in huge-page memory: small and large requests hold what is written
+// to them, a large one lies on a huge-page boundary, and growing across the
+// threshold keeps the elements.
+TEST(HugePagedArrayTest, KeepsItsElementsAcrossTheHugePageThreshold) {
+    std::vector<uint32_t, Dbstorage::THugePageAllocator<uint32_t>> values;
+    const size_t large = Dbstorage::kHugePageBytes / sizeof(uint32_t) + 3;
+    for (uint32_t i = 0; i < large; ++i)
+        values.push_back(i * 7);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(values.data()) % Dbstorage::kHugePageBytes, 0u);
+    for (uint32_t i = 0; i < large; i += 4099)
+        ASSERT_EQ(values[i], i * 7) << i;
+    EXPECT_EQ(values.back(), static_cast<uint32_t>(large - 1) * 7);
+    values.resize(5);
+    values.shrink_to_fit();
+    EXPECT_EQ(values,
+              (std::vector<uint32_t, Dbstorage::THugePageAllocator<uint32_t>>{0, 7, 14, 21, 28}));
 }
 
 }  // namespace
