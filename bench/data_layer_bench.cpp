@@ -10,6 +10,7 @@
 //   bench_data_layer [N...]        (default 1000 10000 100000)
 //   bench_data_layer --make-file FILE N    (a data file of N documents)
 //   bench_data_layer --on-file FILE [RUNS] (save, number check, next number)
+//   bench_data_layer --lists-on-file FILE [RUNS] (kinds 21, 11, 17, 30, 47)
 //
 // The data files go to $TMPDIR (or /tmp) and are removed afterwards.
 
@@ -308,6 +309,36 @@ int OnFile(const std::string& fileName, int runs) {
     return 0;
 }
 
+// The document lists on a data file made once, as --on-file does for the
+// save: many runs of each, so that two builds can be compared side by side
+// on a shared machine. Prints the median and the fastest run of each.
+int ListsOnFile(const std::string& fileName, int runs) {
+    Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    storage.LoadFromFile(fileName);
+    using namespace Dbstorage::QueryKind;
+    const Lines year = {"2024-01-01", "2024-12-31", "1"};
+    const Lines quarter = {"2024-01-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"};
+    const std::pair<const char*, std::function<void()>> lists[] = {
+        {"kind 21 all documents, payment state",
+         [] {
+             Query(kAllDocuments, {"", "", "", "1"});
+         }},
+        {"kind 11 VAT invoices, the year", [&] { Query(kVatInvoices, year); }},
+        {"kind 17 receipts, the year", [&] { Query(kReceipts, year); }},
+        {"kind 30 sales register, a quarter", [&] { Query(kSalesRegister, quarter); }},
+        {"kind 47 payment documents", [] { Query(kPaymentDocuments, {}); }},
+    };
+    for (const auto& [name, run] : lists) {
+        std::vector<double> times;
+        for (int i = 0; i < runs; ++i)
+            times.push_back(Milliseconds(run));
+        std::sort(times.begin(), times.end());
+        std::printf("%-40s median %8.1f   fastest %8.1f   (%zu runs)\n", name,
+                    times[times.size() / 2], times.front(), times.size());
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -317,6 +348,8 @@ int main(int argc, char** argv) {
         return MakeFile(argv[2], std::stoi(argv[3]));
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--on-file")
         return OnFile(argv[2], argc == 4 ? std::stoi(argv[3]) : 15);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--lists-on-file")
+        return ListsOnFile(argv[2], argc == 4 ? std::stoi(argv[3]) : 7);
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::stoi(argv[i]));

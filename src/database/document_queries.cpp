@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
@@ -295,24 +296,55 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
     // Four values a document: sized once, not grown (and moved) a dozen
     // times over a year's documents; the number check runs this list.
     request.ValueList.reserve(request.ValueList.size() + 4 * static_cast<size_t>(store->Count()));
-    for (const TBasicDataObject* object : store->Objects()) {
-        const auto* data = dynamic_cast<const TBasicDocumentData*>(object);
+    const auto append = [&](uint32_t id, TDateTime issued, bool duplicate, uint32_t kind,
+                            std::string_view number) {
+        if (dated) {
+            const TDateTime day = DateOnly(issued);
+            if (day < DateOnly(from) || day > DateOnly(to))
+                return;
+        }
+        if (duplicate || !kinds.Contains(kind))
+            return;
+        request.ValueList.push_back(std::to_string(DocumentKindToTypeId(kind)));
+        request.ValueList.push_back(std::to_string(id));
+        // The property's text: its 32 bits read as signed.
+        request.ValueList.push_back(IntToAnsiText(static_cast<int32_t>(kind)));
+        request.ValueList.emplace_back(number);
+    };
+    // Records are read in place, four values each; objects kept whole
+    // through their class.
+    const TRecordLayout* layout = store->Layout();
+    std::array<int32_t, 4> fields = {-1, -1, -1, -1};
+    constexpr std::array<TRecordLayout::TForm, 4> kForms = {
+        TRecordLayout::TForm::Date, TRecordLayout::TForm::Fixed1, TRecordLayout::TForm::Fixed4,
+        TRecordLayout::TForm::Text1};
+    bool inPlace = false;
+    if (layout != nullptr) {
+        const std::unique_ptr<TBasicDataObject> probe = CreateDataObject(kBasicDocumentData, true);
+        inPlace = dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr;
+        const std::array<int32_t, 4> ids = {kIssueDateField, kDuplicateField, kKindField,
+                                            kNumberField};
+        for (size_t k = 0; k < ids.size(); ++k) {
+            fields[k] = layout->PositionOf(static_cast<TFieldId>(ids[k]));
+            inPlace = inPlace && fields[k] >= 0 &&
+                      layout->Field(static_cast<size_t>(fields[k])).Form == kForms[k];
+        }
+    }
+    std::unique_ptr<TBasicDataObject> scratch;
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        const std::string_view record = inPlace ? store->RecordAt(i) : std::string_view();
+        if (!record.empty()) {
+            const auto field = [&](size_t k) { return static_cast<size_t>(fields[k]); };
+            append(TRecordLayout::IdOf(record), layout->Fixed<TDateTime>(record, field(0)),
+                   layout->Fixed<uint8_t>(record, field(1)) != 0,
+                   layout->Fixed<uint32_t>(record, field(2)), layout->ValueBytes(record, field(3)));
+            continue;
+        }
+        const auto* data = dynamic_cast<const TBasicDocumentData*>(store->PeekAt(i, scratch));
         if (data == nullptr)
             continue;
-        if (dated) {
-            const TDateTime issued = DateOnly(data->IssueDate.GetValue());
-            if (issued < DateOnly(from) || issued > DateOnly(to))
-                continue;
-        }
-        if (data->Duplicate.GetValue())
-            continue;
-        const uint32_t kind = data->Kind.GetValue();
-        if (!kinds.Contains(kind))
-            continue;
-        request.ValueList.push_back(std::to_string(DocumentKindToTypeId(kind)));
-        request.ValueList.push_back(std::to_string(data->Id));
-        request.ValueList.push_back(data->Kind.GetUTF8Text());
-        request.ValueList.push_back(data->Number.GetUTF8Text());
+        append(data->Id, data->IssueDate.GetValue(), data->Duplicate.GetValue(),
+               data->Kind.GetValue(), data->Number.UTF8Bytes());
     }
 }
 

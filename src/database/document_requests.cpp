@@ -1,13 +1,17 @@
 #include "database/document_requests.h"
 
 #include <array>
-#include <typeinfo>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/service_request_keys.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request_keys.h"
+#include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/reverse_index.h"
 #include "model/base_document.h"
@@ -35,6 +39,10 @@ constexpr std::array<int32_t, 5> kInvoiceStores = {
 // The values of one row of the document-data list.
 constexpr size_t kDocumentDataValues = 4;
 
+// Fields of the document data part.
+constexpr TFieldId kKindField = 92;
+constexpr TFieldId kIssueDateField = 94;
+
 uint32_t LinkValue(const TBasicDataObject& object, int32_t fieldId) {
     const TObjectProperty* link = object.GetProperty(fieldId);
     return link != nullptr ? Dbstorage::PropertyIdValue(*link) : 0;
@@ -43,7 +51,8 @@ uint32_t LinkValue(const TBasicDataObject& object, int32_t fieldId) {
 // The id of the data part of the stored document; 0 when it is not stored.
 uint32_t OwnDataId(const Dbstorage::TDBStorage& storage, int32_t type, uint32_t id) {
     const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
-    const TBasicDataObject* head = store != nullptr && id != 0 ? store->Get(id) : nullptr;
+    std::unique_ptr<TBasicDataObject> scratch;
+    const TBasicDataObject* head = store != nullptr && id != 0 ? store->Peek(id, scratch) : nullptr;
     return head != nullptr ? LinkValue(*head, kDocumentDataLink) : 0;
 }
 
@@ -75,40 +84,52 @@ void DeleteOtherDocumentsWithSeqNo(TDBServer& server) {
     server.WriteOK();
 }
 
-// Calls `visit` with every stored document data part whose kind is a sale
-// kind (`sale`) or a payment-document kind.
+// Calls `visit` with the date of issue of every stored document data part
+// whose kind is a sale kind (`sale`) or a payment-document kind.
 template <class F>
 void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visit) {
     const Dbstorage::TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
     if (store == nullptr)
         throw ECodedError(DbError::kQueryFailed);
-    // The store's objects share a few classes: whether a class is a document
-    // data part is asked once per run of its objects, not by a cast each
-    // (the register counts the stored documents after every change of its
-    // rows).
-    const std::type_info* lastClass = nullptr;
-    bool isData = false;
-    for (const TBasicDataObject* object : store->Objects()) {
-        if (object == nullptr)
-            continue;
-        if (lastClass == nullptr || *lastClass != typeid(*object)) {
-            lastClass = &typeid(*object);
-            isData = dynamic_cast<const TBasicDocumentData*>(object) != nullptr;
+    const auto wanted = [sale](uint32_t kind) {
+        return sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind);
+    };
+    // The register counts the stored documents after every change of its
+    // rows: records are read in place (two values each), objects kept whole
+    // through their class.
+    const Dbstorage::TRecordLayout* layout = store->Layout();
+    int32_t kindField = -1;
+    int32_t issuedField = -1;
+    if (layout != nullptr) {
+        const std::unique_ptr<TBasicDataObject> probe = CreateDataObject(kBasicDocumentData, true);
+        if (dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr) {
+            kindField = layout->PositionOf(kKindField);
+            issuedField = layout->PositionOf(kIssueDateField);
         }
-        if (!isData)
+    }
+    const bool inPlace = kindField >= 0 && issuedField >= 0 &&
+                         layout->Field(static_cast<size_t>(kindField)).Form ==
+                             Dbstorage::TRecordLayout::TForm::Fixed4 &&
+                         layout->Field(static_cast<size_t>(issuedField)).Form ==
+                             Dbstorage::TRecordLayout::TForm::Date;
+    std::unique_ptr<TBasicDataObject> scratch;
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        const std::string_view record = inPlace ? store->RecordAt(i) : std::string_view();
+        if (!record.empty()) {
+            if (wanted(layout->Fixed<uint32_t>(record, static_cast<size_t>(kindField))))
+                visit(layout->Fixed<TDateTime>(record, static_cast<size_t>(issuedField)));
             continue;
-        const auto* data = static_cast<const TBasicDocumentData*>(object);
-        const uint32_t kind = data->Kind.GetValue();
-        if (sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind))
-            visit(*data);
+        }
+        const auto* data = dynamic_cast<const TBasicDocumentData*>(store->PeekAt(i, scratch));
+        if (data != nullptr && wanted(data->Kind.GetValue()))
+            visit(data->IssueDate.GetValue());
     }
 }
 
 void WriteDateRange(TDBServer& server, bool sale) {
     TDateTime first = kNullDate;
     TDateTime last = kNullDate;
-    ForEachDocumentData(server.AppStorage(), sale, [&](const TBasicDocumentData& data) {
-        TDateTime issued = data.IssueDate.GetValue();
+    ForEachDocumentData(server.AppStorage(), sale, [&](TDateTime issued) {
         TDateProperty::TruncateToDate(issued);
         // A document without a date of issue says nothing about the range;
         // taken as a date it would pull the first date back to 1899.
@@ -124,7 +145,7 @@ void WriteDateRange(TDBServer& server, bool sale) {
 
 void WriteCount(TDBServer& server, bool sale) {
     uint32_t count = 0;
-    ForEachDocumentData(server.AppStorage(), sale, [&](const TBasicDocumentData&) { ++count; });
+    ForEachDocumentData(server.AppStorage(), sale, [&](TDateTime) { ++count; });
     server.WriteText(std::to_string(count));
 }
 
@@ -164,7 +185,9 @@ TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& st
         const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
         if (store == nullptr)
             continue;
-        for (const TBasicDataObject* head : store->Objects()) {
+        std::unique_ptr<TBasicDataObject> scratch;
+        for (int32_t i = 0; i < store->Count(); ++i) {
+            const TBasicDataObject* head = store->PeekAt(i, scratch);
             const TObjectProperty* link = head->GetProperty(kDocumentDataLink);
             if (link == nullptr)
                 break;

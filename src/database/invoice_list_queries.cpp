@@ -157,6 +157,13 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
     const TPeriod period = PeriodParams(request.Params);
     const bool paymentColumns = FlagParam(request);
     AddRegisterColumns(storage, request, list, paymentColumns);
+    // Room for a row per stored document, made once: growing the values a
+    // dozen times over the years' documents moved every cell each time.
+    // Rows the period leaves out only cost address space never touched.
+    if (const TGlobalContainer* store = storage.GetStore(list.StoreType)) {
+        request.ValueList.reserve(request.ValueList.size() +
+                                  static_cast<size_t>(store->Count()) * request.IdList.size());
+    }
     TDocumentWalk walk;
     walk.StoreType = list.StoreType;
     walk.NewDocument = [&list]() -> std::unique_ptr<TBasicDataObject> {
@@ -186,9 +193,10 @@ TRegisterList RegularInvoiceList(uint32_t documentKind) {
     list.Totals = {{273, ColumnType::kMoney, "REGULARINVOICE_NET_VALUE"},
                    {274, ColumnType::kMoney, "REGULARINVOICE_TAX_AMOUNT"},
                    {275, ColumnType::kMoney, "REGULARINVOICE_GROSS_VALUE"}};
+    // One walk over the lines for the three totals, not one each.
     list.TotalsOf = [](const TBasicInvoice& invoice) {
-        return std::vector<Money>{invoice.GetNetValue(), invoice.GetTaxAmount(),
-                                  invoice.GetGrossValue()};
+        const TBasicInvoice::TTotals totals = invoice.GetTotals();
+        return std::vector<Money>{totals.Net, totals.Tax, totals.Gross};
     };
     list.CurrencyKey = "REGULARINVOICE_CURRENCY";
     list.ProductsKey = "REGULARINVOICE_PRODUCTS";

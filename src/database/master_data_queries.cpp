@@ -1,5 +1,6 @@
 #include "database/master_data_queries.h"
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -139,11 +140,15 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
     const TGlobalContainer* directory = storage.GetStore(directoryStore);
     if (objects == nullptr || directory == nullptr)
         return;
+    // Entries and objects are read into objects of this list's own.
+    std::unique_ptr<TBasicDataObject> entryScratch;
+    std::unique_ptr<TBasicDataObject> objectScratch;
     for (int32_t i = 0; i < directory->Count(); ++i) {
-        const auto* entry = dynamic_cast<const Entry*>(directory->GetItem(i));
+        const auto* entry = dynamic_cast<const Entry*>(directory->PeekAt(i, entryScratch));
         if (entry == nullptr)
             continue;
-        const auto* object = dynamic_cast<const Object*>(objects->Get((entry->*link).GetValue()));
+        const auto* object =
+            dynamic_cast<const Object*>(objects->Peek((entry->*link).GetValue(), objectScratch));
         if (object != nullptr)
             AppendRow(request, *object, columns);
     }
@@ -169,8 +174,9 @@ void ListCurrencies(TDBStorage& storage, TQueryRequest& request,
     const TGlobalContainer* store = storage.GetStore(ObjectType::kCurrency);
     if (store == nullptr)
         return;
+    std::unique_ptr<TBasicDataObject> scratch;
     for (int32_t i = 0; i < store->Count(); ++i) {
-        if (const auto* currency = dynamic_cast<const TCurrency*>(store->GetItem(i)))
+        if (const auto* currency = dynamic_cast<const TCurrency*>(store->PeekAt(i, scratch)))
             AppendRow(request, *currency, columns);
     }
 }

@@ -1,11 +1,15 @@
 #include "database/numbering_queries.h"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/query_request.h"
+#include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "model/base_document.h"
 #include "model/sale_document.h"
@@ -20,11 +24,53 @@ uint32_t DocumentKindParam(const TQueryRequest& request) {
     return DocumentKindToTypeId(kind) != 0 ? kind : 0;
 }
 
-const TBasicDocumentData* DataOfKind(const TGlobalContainer& store, int32_t position,
-                                     uint32_t kind) {
-    const auto* data = dynamic_cast<const TBasicDocumentData*>(store.GetItem(position));
-    return data != nullptr && data->Kind.GetValue() == kind ? data : nullptr;
-}
+// Reads the kind and number of every stored document data part: from its
+// record in place, or from the object when it is kept whole. A walk over a
+// year's documents reads two values of each; filling an object per record
+// would cost more than the walk.
+class TKindAndNumberReader {
+  public:
+    explicit TKindAndNumberReader(const TGlobalContainer& store) : FStore(store) {
+        FLayout = store.Layout();
+        if (FLayout == nullptr)
+            return;
+        const std::unique_ptr<TBasicDataObject> probe =
+            CreateDataObject(static_cast<uint32_t>(store.Type()), true);
+        FKind = FLayout->PositionOf(kKindField);
+        FNumber = FLayout->PositionOf(kNumberField);
+        FInPlace =
+            dynamic_cast<const TBasicDocumentData*>(probe.get()) != nullptr && FKind >= 0 &&
+            FNumber >= 0 &&
+            FLayout->Field(static_cast<size_t>(FKind)).Form == TRecordLayout::TForm::Fixed4 &&
+            FLayout->Field(static_cast<size_t>(FNumber)).Form == TRecordLayout::TForm::Text1;
+    }
+
+    // The number of the data part at the position when it is of the kind.
+    std::optional<std::string_view> NumberOfKind(int32_t position, uint32_t kind) {
+        const std::string_view record = FInPlace ? FStore.RecordAt(position) : std::string_view();
+        if (record.empty()) {
+            const auto* data =
+                dynamic_cast<const TBasicDocumentData*>(FStore.PeekAt(position, FScratch));
+            if (data == nullptr || data->Kind.GetValue() != kind)
+                return std::nullopt;
+            return data->Number.UTF8Bytes();
+        }
+        if (FLayout->Fixed<uint32_t>(record, static_cast<size_t>(FKind)) != kind)
+            return std::nullopt;
+        return FLayout->ValueBytes(record, static_cast<size_t>(FNumber));
+    }
+
+  private:
+    static constexpr TFieldId kKindField = 92;
+    static constexpr TFieldId kNumberField = 93;
+
+    const TGlobalContainer& FStore;
+    const TRecordLayout* FLayout = nullptr;
+    bool FInPlace = false;
+    int32_t FKind = -1;
+    int32_t FNumber = -1;
+    std::unique_ptr<TBasicDataObject> FScratch;
+};
 
 // Every stored document's data part; its store is registered by every
 // application storage, so the refusal only guards a damaged catalogue.
@@ -44,9 +90,10 @@ void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     if (kind == 0)
         return;
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
+    TKindAndNumberReader reader(store);
     for (int32_t i = store.Count() - 1; i >= 0; --i) {
-        if (const TBasicDocumentData* data = DataOfKind(store, i, kind)) {
-            request.ValueList.push_back(data->Number.GetUTF8Text());
+        if (const std::optional<std::string_view> number = reader.NumberOfKind(i, kind)) {
+            request.ValueList.emplace_back(*number);
             return;
         }
     }
@@ -64,11 +111,13 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     const int32_t width = SafeStrToInt(request.Params[4]);
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
     uint32_t highest = 0;
+    TKindAndNumberReader reader(store);
+    std::string number;
     for (int32_t i = 0; i < store.Count(); ++i) {
-        const TBasicDocumentData* data = DataOfKind(store, i, kind);
-        if (data == nullptr)
+        const std::optional<std::string_view> stored = reader.NumberOfKind(i, kind);
+        if (!stored)
             continue;
-        const std::string number = data->Number.GetUTF8Text();
+        number.assign(*stored);
         if (storage.SeqNoMatches(number, prefix, suffix))
             highest = std::max(highest, storage.SeqNoOf(number, prefix, suffix));
     }

@@ -75,8 +75,9 @@ void RunPhrasesQuery(TDBStorage& storage, TQueryRequest& request) {
     const TGlobalContainer* store = storage.GetStore(ObjectType::kMemoDictItem);
     if (store == nullptr)
         return;
+    std::unique_ptr<TBasicDataObject> scratch;
     for (int32_t i = 0; i < store->Count(); ++i) {
-        const auto* phrase = dynamic_cast<const TMemoDictItem*>(store->GetItem(i));
+        const auto* phrase = dynamic_cast<const TMemoDictItem*>(store->PeekAt(i, scratch));
         if (phrase == nullptr)
             continue;
         request.ValueList.push_back(std::to_string(phrase->Id));
@@ -107,8 +108,11 @@ void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
     // row cost a list of all documents more than its rows did.
     std::unique_ptr<TBasicDataObject> reused;
     std::unique_ptr<TBasicDataObject> pristine;
+    // Each head is read into one object of the walk's own, not kept by the
+    // store.
+    std::unique_ptr<TBasicDataObject> headScratch;
     for (int32_t i = 0; i < store->Count(); ++i) {
-        const TBasicDataObject& head = *store->GetItem(i);
+        const TBasicDataObject& head = *store->PeekAt(i, headScratch);
         if (walk.HeadPasses && !walk.HeadPasses(head))
             continue;
         if (walk.AdoptRows) {

@@ -18,7 +18,7 @@ void RunRecordIdQuery(TDBStorage& storage, TQueryRequest& request, const TRecord
     if (index == nullptr)
         return;
     for (uint32_t position = 0; position < index->Count(owner); ++position)
-        request.ValueList.push_back(std::to_string(index->Get(owner, position)->Id));
+        request.ValueList.push_back(std::to_string(index->IdAt(owner, position)));
 }
 
 TQueryKind RecordIdKind(const TRecordIdQuery& query) {

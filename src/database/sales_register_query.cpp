@@ -149,12 +149,14 @@ std::function<bool(const TBasicDataObject&)> VatDatePrefilter(TDBStorage& storag
     const int32_t link = probeData->LinkColumn;
     if (dataStore == nullptr)
         return {};
-    return [dataStore, link, &selection](const TBasicDataObject& head) {
+    // Each head's data part is read into one object of the filter's own.
+    auto scratch = std::make_shared<std::unique_ptr<TBasicDataObject>>();
+    return [dataStore, link, &selection, scratch](const TBasicDataObject& head) {
         const TObjectProperty* property = head.GetProperty(link);
         if (property == nullptr)
             return true;
-        const auto* data =
-            dynamic_cast<const TBasicInvoiceData*>(dataStore->Get(PropertyIdValue(*property)));
+        const auto* data = dynamic_cast<const TBasicInvoiceData*>(
+            dataStore->Peek(PropertyIdValue(*property), *scratch));
         return data == nullptr || VatDateSelected(*data, selection);
     };
 }

@@ -192,14 +192,31 @@ bool TDBStorage::InDateRange(const TBasicDataObject& document, TDateTime from, T
     if (dataId <= 0)
         return false;
     const TGlobalContainer* store = GetStore(ObjectType::kBasicDocumentData);
-    const TBasicDataObject* data =
-        store != nullptr ? store->Get(static_cast<uint32_t>(dataId)) : nullptr;
-    if (data == nullptr)
+    if (store == nullptr)
         return false;
-    const auto* issued = dynamic_cast<const TDateProperty*>(data->GetProperty(kIssueDateField));
-    if (issued == nullptr)
-        return false;
-    const TDateTime date = DateOnly(issued->GetValue());
+    // The date is read where it is stored: a walk over the documents asks
+    // this for each of them.
+    const TRecordLayout* layout = store->Layout();
+    const int32_t field = layout != nullptr ? layout->PositionOf(kIssueDateField) : -1;
+    TDateTime date;
+    if (field >= 0 &&
+        layout->Field(static_cast<size_t>(field)).Form == TRecordLayout::TForm::Date) {
+        std::string buffer;
+        const std::optional<TDateTime> issued = StoredFixed<TDateTime>(
+            store->ValueOf(static_cast<uint32_t>(dataId), static_cast<size_t>(field), buffer));
+        if (!issued)
+            return false;
+        date = DateOnly(*issued);
+    } else {
+        std::unique_ptr<TBasicDataObject> scratch;
+        const TBasicDataObject* data = store->Peek(static_cast<uint32_t>(dataId), scratch);
+        if (data == nullptr)
+            return false;
+        const auto* issued = dynamic_cast<const TDateProperty*>(data->GetProperty(kIssueDateField));
+        if (issued == nullptr)
+            return false;
+        date = DateOnly(issued->GetValue());
+    }
     return date >= DateOnly(from) && date <= DateOnly(to);
 }
 

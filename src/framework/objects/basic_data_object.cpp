@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/storage_errors.h"
 #include "framework/objects/compact_text.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/record_encoding.h"
@@ -472,6 +473,7 @@ struct TRecordPlan {
     const void* Layout;
     const std::type_info* Class;
     std::vector<TStep> Steps;
+    bool EveryValueCopied = true;  // no step is a Call
 };
 
 TRecordPlans::TRecordPlans() = default;
@@ -510,9 +512,10 @@ const TRecordPlan* TBasicDataObject::PlanIn(TRecordPlans& plans) const {
     for (size_t i = 0; i < FSharedCount; ++i) {
         const TRecordShape shape = PropertyAtPosition(i)->RecordShape();
         const int64_t offset = int64_t{FSharedLayout->Offsets[i]} + shape.ValueOffset;
-        if (shape.Kind == TRecordShape::Call || offset < INT32_MIN || offset > INT32_MAX)
+        if (shape.Kind == TRecordShape::Call || offset < INT32_MIN || offset > INT32_MAX) {
             made->Steps.push_back({0, TRecordShape::Call});
-        else
+            made->EveryValueCopied = false;
+        } else
             made->Steps.push_back({static_cast<int32_t>(offset), shape.Kind});
     }
     plans.FPlans.push_back(std::move(made));
@@ -565,6 +568,61 @@ void TBasicDataObject::WriteRecord(TRecordWriter& writer, TRecordPlans& plans) c
         }
         PropertyAtPosition(i)->AppendValue(writer);
     }
+}
+
+bool TBasicDataObject::ReadRecordInPlace(std::string_view record, TRecordPlans& plans) {
+    const TRecordPlan* plan = PlanIn(plans);
+    if (plan == nullptr || !plan->EveryValueCopied)
+        return false;
+    const auto cutShort = [] {
+        throw Dbstorage::ECorruptedStorage("a stored record is shorter than its values");
+    };
+    if (record.size() < sizeof Id)
+        cutShort();
+    std::memcpy(&Id, record.data(), sizeof Id);
+    size_t at = sizeof Id;
+    char* start = reinterpret_cast<char*>(this);
+    const size_t count = FSharedCount;
+    for (size_t i = 0; i < count; ++i) {
+        const TRecordPlan::TStep step = plan->Steps[i];
+        char* value = start + step.ValueOffset;
+        size_t width = 0;
+        switch (step.Kind) {
+            case TRecordShape::Fixed1:
+                width = 1;
+                break;
+            case TRecordShape::Fixed2:
+                width = 2;
+                break;
+            case TRecordShape::Fixed4:
+                width = 4;
+                break;
+            case TRecordShape::Fixed8:
+                width = 8;
+                break;
+            case TRecordShape::Text1:
+            case TRecordShape::Text2: {
+                const size_t prefix = step.Kind == TRecordShape::Text1 ? 1 : 2;
+                if (at + prefix > record.size())
+                    cutShort();
+                size_t length = static_cast<uint8_t>(record[at]);
+                if (prefix == 2)
+                    length |= static_cast<size_t>(static_cast<uint8_t>(record[at + 1])) << 8;
+                if (at + prefix + length > record.size())
+                    cutShort();
+                reinterpret_cast<TCompactText*>(value)->Assign(record.substr(at + prefix, length));
+                at += prefix + length;
+                continue;
+            }
+            case TRecordShape::Call:
+                break;
+        }
+        if (at + width > record.size())
+            cutShort();
+        std::memcpy(value, record.data() + at, width);
+        at += width;
+    }
+    return true;
 }
 
 void TBasicDataObject::AppendProperties(TRecordWriter& writer) const {

@@ -22,6 +22,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/common_container.h"
@@ -224,6 +225,15 @@ class TBasicDataObject : public TPropertyOwner {
     // than the format read nothing and keep their values. Throws
     // Dbstorage::ECorruptedStorage when the stream ends inside the record.
     virtual void ReadRecord(TStream& stream, const std::string& formatId);
+    // Takes the id and values of a record as WriteRecord writes it, through
+    // `plans` as WriteRecord does: each value copied to where it lies
+    // without a call. Only for an object that shares its class's layout
+    // with a plan that copies every value, and a record whose dates are
+    // whole days (as every record read from a data file or written by an
+    // object is): false, the object unchanged, otherwise. Throws
+    // Dbstorage::ECorruptedStorage, the values read so far kept, when the
+    // record is shorter than its values.
+    bool ReadRecordInPlace(std::string_view record, TRecordPlans& plans);
     // Every property's stored value in property order (the record without
     // its id).
     void WriteProperties(TStream& stream) const;

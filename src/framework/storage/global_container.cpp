@@ -37,61 +37,290 @@ TGlobalContainer::TGlobalContainer(int32_t type, TDBStorageCore* owner, std::str
 
 TGlobalContainer::~TGlobalContainer() = default;
 
+// --- The id index ---
+
+uint32_t TGlobalContainer::TIdPositions::Get(uint32_t id) const {
+    if (id < FTable.size())
+        return FTable[id];
+    if (FSparse.empty())
+        return kNone;
+    const auto found = FSparse.find(id);
+    return found != FSparse.end() ? found->second : kNone;
+}
+
+void TGlobalContainer::TIdPositions::Set(uint32_t id, uint32_t position) {
+    ++FFiled;
+    if (id >= FTable.size()) {
+        if (!WithinDenseReach(id, FFiled, kDenseAlways)) {
+            FSparse[id] = position;
+            return;
+        }
+        Grow(GrownIndexSize(FTable.size(), id));
+    }
+    FTable[id] = position;
+}
+
+void TGlobalContainer::TIdPositions::Remove(uint32_t id) {
+    if (id < FTable.size())
+        FTable[id] = kNone;
+    else
+        FSparse.erase(id);
+}
+
+void TGlobalContainer::TIdPositions::Clear() {
+    FTable.clear();
+    FTable.shrink_to_fit();
+    FSparse.clear();
+    FFiled = 0;
+}
+
+void TGlobalContainer::TIdPositions::Resize(uint32_t size) {
+    std::erase_if(FSparse, [size](const auto& entry) { return entry.first >= size; });
+    Grow(size);
+}
+
+void TGlobalContainer::TIdPositions::Grow(size_t size) {
+    FTable.resize(size, kNone);
+    for (auto it = FSparse.begin(); it != FSparse.end();) {
+        if (it->first < size) {
+            FTable[it->first] = it->second;
+            it = FSparse.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+TBasicDataObject* TObjectIndex::Get(uint32_t value, uint32_t position) const {
+    const uint32_t id = IdAt(value, position);
+    return id != 0 ? FStore.Get(id) : nullptr;
+}
+
 // --- Objects ---
 
 int32_t TGlobalContainer::Count() const {
-    return static_cast<int32_t>(FObjects.size() - FHoles);
+    return static_cast<int32_t>(FSlots.size() - FHoles);
 }
 
 uint32_t TGlobalContainer::NextId() const {
     return FHighestId + 1;
 }
 
+const TRecordLayout* TGlobalContainer::Layout() const {
+    if (!FLayoutMade) {
+        FLayoutMade = true;
+        if (const std::unique_ptr<TBasicDataObject> model = CreateDataObject(FType, true)) {
+            // The objects that records are read into then follow one shared
+            // layout of their class, through which their values are copied.
+            model->ShareClassLayout();
+            FLayout = TRecordLayout::Make(*model);
+        }
+    }
+    return FLayout.get();
+}
+
+uint32_t TGlobalContainer::IdAtPosition(size_t position) const {
+    const TSlot& slot = FSlots[position];
+    if (slot.Whole != kNotWhole)
+        return FWhole[slot.Whole]->Id;
+    return TRecordLayout::IdOf(FRecords.View(slot.Record));
+}
+
+size_t TGlobalContainer::PositionOfId(uint32_t id) const {
+    const uint32_t position = FIdPositions.Get(id);
+    return position == TIdPositions::kNone ? std::string::npos : position;
+}
+
+std::unique_ptr<TBasicDataObject> TGlobalContainer::BuildFromRecord(TRecordRef record) const {
+    std::unique_ptr<TBasicDataObject> object = CreateDataObject(FType, true);
+    if (object == nullptr)
+        throw ECodedError(DbError::kUnknownObjectType);
+    Layout()->Fill(FRecords.View(record), *object);
+    return object;
+}
+
+TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
+    TSlot& slot = FSlots[position];
+    if (slot.Whole != kNotWhole)
+        return FWhole[slot.Whole].get();
+    std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
+    object->ShareClassLayout();
+    // The object stays filed where its record was; from now on its list
+    // remembers where, as its values may change.
+    const std::vector<std::pair<int32_t, uint32_t>> filed =
+        FIndexes.empty() ? std::vector<std::pair<int32_t, uint32_t>>() : FiledPairsAt(position);
+    const uint32_t place = KeepWhole(std::move(object));
+    for (const auto& [index, value] : filed)
+        FWholeFiled[place].Append(index, value);
+    FRecords.Release(slot.Record);
+    slot.Record = {};
+    slot.Whole = place;
+    return FWhole[place].get();
+}
+
+uint32_t TGlobalContainer::KeepWhole(std::unique_ptr<TBasicDataObject> object) const {
+    uint32_t place;
+    if (!FFreeWhole.empty()) {
+        place = FFreeWhole.back();
+        FFreeWhole.pop_back();
+        FWhole[place] = std::move(object);
+        FWholeFiled[place].Clear();
+    } else {
+        place = static_cast<uint32_t>(FWhole.size());
+        FWhole.push_back(std::move(object));
+        FWholeFiled.emplace_back();
+    }
+    return place;
+}
+
 TBasicDataObject* TGlobalContainer::Get(uint32_t id) const {
-    return FIdIndex.Get(id);
+    const size_t position = PositionOfId(id);
+    return position == std::string::npos ? nullptr : ObjectAt(position);
+}
+
+bool TGlobalContainer::Contains(uint32_t id) const {
+    return PositionOfId(id) != std::string::npos;
 }
 
 TBasicDataObject* TGlobalContainer::GetItem(int32_t position) const {
     Compact();
-    return FObjects[static_cast<size_t>(position)].Object.get();
+    return ObjectAt(static_cast<size_t>(position));
 }
 
 std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
     Compact();
     std::vector<TBasicDataObject*> objects;
-    objects.reserve(FObjects.size());
-    for (const TSlot& slot : FObjects)
-        objects.push_back(slot.Object.get());
+    objects.reserve(FSlots.size());
+    for (size_t position = 0; position < FSlots.size(); ++position)
+        objects.push_back(ObjectAt(position));
     return objects;
 }
 
+const TBasicDataObject* TGlobalContainer::PeekSlot(
+    const TSlot& slot, std::unique_ptr<TBasicDataObject>& scratch) const {
+    if (slot.Whole != kNotWhole)
+        return FWhole[slot.Whole].get();
+    if (scratch == nullptr || typeid(*scratch) != Layout()->Class()) {
+        scratch = CreateDataObject(FType, true);
+        if (scratch == nullptr)
+            throw ECodedError(DbError::kUnknownObjectType);
+    }
+    Layout()->Fill(FRecords.View(slot.Record), *scratch);
+    return scratch.get();
+}
+
+const TBasicDataObject* TGlobalContainer::Peek(uint32_t id,
+                                               std::unique_ptr<TBasicDataObject>& scratch) const {
+    const size_t position = PositionOfId(id);
+    return position == std::string::npos ? nullptr : PeekSlot(FSlots[position], scratch);
+}
+
+const TBasicDataObject* TGlobalContainer::PeekAt(int32_t position,
+                                                 std::unique_ptr<TBasicDataObject>& scratch) const {
+    Compact();
+    return PeekSlot(FSlots[static_cast<size_t>(position)], scratch);
+}
+
+bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) const {
+    const size_t position = PositionOfId(id);
+    if (position == std::string::npos)
+        return false;
+    const TSlot& slot = FSlots[position];
+    if (slot.Whole != kNotWhole || typeid(object) != Layout()->Class() ||
+        object.GetPropertyCount() != static_cast<int32_t>(Layout()->FieldCount()))
+        return false;
+    Layout()->Fill(FRecords.View(slot.Record), object);
+    return true;
+}
+
+std::string_view TGlobalContainer::RecordAt(int32_t position) const {
+    Compact();
+    const TSlot& slot = FSlots[static_cast<size_t>(position)];
+    return slot.Whole == kNotWhole ? FRecords.View(slot.Record) : std::string_view();
+}
+
+uint32_t TGlobalContainer::IdAt(int32_t position) const {
+    Compact();
+    return IdAtPosition(static_cast<size_t>(position));
+}
+
+const TBasicDataObject* TGlobalContainer::WholeAt(int32_t position) const {
+    Compact();
+    const TSlot& slot = FSlots[static_cast<size_t>(position)];
+    return slot.Whole != kNotWhole ? FWhole[slot.Whole].get() : nullptr;
+}
+
+std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot, size_t field,
+                                                              std::string& buffer) const {
+    const TRecordLayout* layout = Layout();
+    if (layout == nullptr || field >= layout->FieldCount())
+        return std::nullopt;
+    if (slot.Whole == kNotWhole)
+        return layout->ValueBytes(FRecords.View(slot.Record), field);
+    const TObjectProperty* property =
+        FWhole[slot.Whole]->GetProperty(static_cast<int32_t>(layout->Field(field).FieldId));
+    if (property == nullptr)
+        return std::nullopt;
+    TMemoryStream stream;
+    property->WriteValue(stream);
+    buffer = stream.Bytes();
+    const TRecordLayout::TForm form = layout->Field(field).Form;
+    const size_t prefix = form == TRecordLayout::TForm::Text1   ? 1
+                          : form == TRecordLayout::TForm::Text2 ? 2
+                                                                : 0;
+    return std::string_view(buffer).substr(std::min(prefix, buffer.size()));
+}
+
+std::optional<std::string_view> TGlobalContainer::ValueAt(int32_t position, size_t field,
+                                                          std::string& buffer) const {
+    Compact();
+    return ValueInSlot(FSlots[static_cast<size_t>(position)], field, buffer);
+}
+
+std::optional<std::string_view> TGlobalContainer::ValueOf(uint32_t id, size_t field,
+                                                          std::string& buffer) const {
+    const size_t position = PositionOfId(id);
+    if (position == std::string::npos)
+        return std::nullopt;
+    return ValueInSlot(FSlots[position], field, buffer);
+}
+
+void TGlobalContainer::AppendSlot(TSlot slot, uint32_t id) {
+    const auto position = static_cast<uint32_t>(FSlots.size());
+    FSlots.push_back(std::move(slot));
+    FIdPositions.Set(id, position);
+    FileAt(position);
+}
+
 void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
-    TBasicDataObject* raw = object.get();
     // Stored copies are many and never get new properties: each gives up its
     // own list of property pointers where its class's layout serves.
-    raw->ShareClassLayout();
-    FIdIndex.Set(raw->Id, raw);
-    // The positions follow the id index's table; an id the index keeps
-    // apart (far beyond what the store's objects justify) is found by a scan.
-    if (raw->Id >= FPositions.size() && raw->Id < FIdIndex.Size())
-        FPositions.resize(FIdIndex.Size());
-    if (raw->Id < FPositions.size())
-        FPositions[raw->Id] = static_cast<uint32_t>(FObjects.size());
-    FObjects.push_back(TSlot{std::move(object), {}});
-    IndexObject(raw);
+    object->ShareClassLayout();
+    const uint32_t id = object->Id;
+    TSlot slot;
+    slot.Whole = KeepWhole(std::move(object));
+    AppendSlot(std::move(slot), id);
+}
+
+TRecordRef TGlobalContainer::RecordOf(const TBasicDataObject& object) {
+    std::string record;
+    TRecordLayout::Encode(object, record);
+    return FRecords.Add(record);
 }
 
 size_t TGlobalContainer::PositionOf(const TBasicDataObject* object) const {
     if (object == nullptr)
         return std::string::npos;
-    if (object->Id < FPositions.size()) {
-        const size_t position = FPositions[object->Id];
-        if (position < FObjects.size() && FObjects[position].Object.get() == object)
-            return position;
-    }
-    for (size_t position = 0; position < FObjects.size(); ++position) {
-        if (FObjects[position].Object.get() == object)
-            return position;
+    const auto holds = [&](size_t position) {
+        const TSlot& slot = FSlots[position];
+        return slot.Whole != kNotWhole && FWhole[slot.Whole].get() == object;
+    };
+    const size_t position = PositionOfId(object->Id);
+    if (position != std::string::npos && position < FSlots.size() && holds(position))
+        return position;
+    for (size_t at = 0; at < FSlots.size(); ++at) {
+        if (holds(at))
+            return at;
     }
     return std::string::npos;
 }
@@ -108,57 +337,143 @@ TBasicDataObject* TGlobalContainer::Insert(std::unique_ptr<TBasicDataObject> obj
     return raw;
 }
 
-void TGlobalContainer::Delete(TBasicDataObject* object) {
-    const size_t position = PositionOf(object);
+uint32_t TGlobalContainer::InsertRecord(std::unique_ptr<TBasicDataObject> object) {
+    if (object == nullptr || object->TypeId != FType)
+        return 0;
+    const TRecordLayout* layout = Layout();
+    if (layout == nullptr || typeid(*object) != layout->Class() ||
+        object->GetPropertyCount() != static_cast<int32_t>(layout->FieldCount()))
+        return Insert(std::move(object))->Id;
+    if (FHighestId >= kMaxObjectId)
+        throw ECodedError(DbError::kQueryFailed);
+    object->Id = NextId();
+    TSlot slot;
+    slot.Record = RecordOf(*object);
+    FHighestId = object->Id;
+    AppendSlot(std::move(slot), object->Id);
+    return FHighestId;
+}
+
+bool TGlobalContainer::UpdateStored(uint32_t id, const TBasicDataObject& source, bool onlyChanged) {
+    const size_t position = PositionOfId(id);
     if (position == std::string::npos)
-        return;
+        return false;
+    TSlot& slot = FSlots[position];
+    if (slot.Whole != kNotWhole) {
+        TBasicDataObject& stored = *FWhole[slot.Whole];
+        if (stored.Transient)
+            return true;
+        stored.CopyValues(source, onlyChanged, true);
+        RefileAt(position);
+        return true;
+    }
+    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record);
+    stored->CopyValues(source, onlyChanged, true);
+    std::string record;
+    TRecordLayout::Encode(*stored, record);
+    // The record is filed under what it held: those lists are left before
+    // it takes the new values, and those of the new values joined after.
+    const std::vector<std::pair<int32_t, uint32_t>> before = FiledPairsAt(position);
+    slot.Record = FRecords.Replace(slot.Record, record);
+    if (before != FiledPairsAt(position)) {
+        UnfilePairs(before, IdAtPosition(position));
+        FileAt(position);
+    }
+    return true;
+}
+
+void TGlobalContainer::VacateAt(size_t position) {
+    TSlot& slot = FSlots[position];
+    const uint32_t id = IdAtPosition(position);
     // Two records of one id may both have been read; the id index then holds
     // the later one, which must stay findable.
-    if (FIdIndex.Get(object->Id) == object)
-        FIdIndex.Remove(object->Id);
-    UnindexObject(object);
-    FObjects[position] = TSlot{};
+    if (PositionOfId(id) == position)
+        FIdPositions.Remove(id);
+    UnfileAt(position);
+    if (slot.Whole != kNotWhole) {
+        FWhole[slot.Whole].reset();
+        FWholeFiled[slot.Whole].Clear();
+        FFreeWhole.push_back(slot.Whole);
+    }
+    FRecords.Release(slot.Record);
+    slot = TSlot{};
     ++FHoles;
 }
 
+void TGlobalContainer::Delete(TBasicDataObject* object) {
+    const size_t position = PositionOf(object);
+    if (position != std::string::npos)
+        VacateAt(position);
+}
+
+void TGlobalContainer::DeleteId(uint32_t id) {
+    const size_t position = PositionOfId(id);
+    if (position != std::string::npos)
+        VacateAt(position);
+}
+
 void TGlobalContainer::DeleteAt(int32_t position) {
-    Delete(GetItem(position));
+    Compact();
+    VacateAt(static_cast<size_t>(position));
+}
+
+void TGlobalContainer::DeletePositions(const std::vector<int32_t>& positions) {
+    Compact();
+    // Deleting leaves a hole in its place: the other positions stay until
+    // the list closes up.
+    for (int32_t position : positions) {
+        if (!FSlots[static_cast<size_t>(position)].IsHole())
+            VacateAt(static_cast<size_t>(position));
+    }
 }
 
 void TGlobalContainer::Clear() {
-    FObjects.clear();
-    FObjects.shrink_to_fit();
-    FPositions.clear();
-    FPositions.shrink_to_fit();
+    FSlots.clear();
+    FSlots.shrink_to_fit();
     FHoles = 0;
     FHighestId = 0;
-    FIdIndex.Clear();
+    FIdPositions.Clear();
+    FRecords.Clear();
+    FWhole.clear();
+    FWhole.shrink_to_fit();
+    FWholeFiled.clear();
+    FWholeFiled.shrink_to_fit();
+    FFreeWhole.clear();
+    FFreeWhole.shrink_to_fit();
     for (auto& index : FIndexes)
         index->Clear();
 }
 
 void TGlobalContainer::Compact() const {
-    if (FHoles == 0)
-        return;
-    size_t kept = 0;
-    for (TSlot& slot : FObjects) {
-        if (slot.Object == nullptr)
-            continue;
-        const uint32_t id = slot.Object->Id;
-        if (id < FPositions.size() && FPositions[id] < FObjects.size() &&
-            FObjects[FPositions[id]].Object == slot.Object)
-            FPositions[id] = static_cast<uint32_t>(kept);
-        FObjects[kept++] = std::move(slot);
+    if (FHoles != 0) {
+        size_t kept = 0;
+        for (size_t position = 0; position < FSlots.size(); ++position) {
+            if (FSlots[position].IsHole())
+                continue;
+            const uint32_t id = IdAtPosition(position);
+            if (FIdPositions.Get(id) == position)
+                FIdPositions.Set(id, static_cast<uint32_t>(kept));
+            FSlots[kept++] = std::move(FSlots[position]);
+        }
+        FSlots.resize(kept);
+        FHoles = 0;
     }
-    FObjects.resize(kept);
-    FHoles = 0;
+    if (FRecords.WantsCompaction()) {
+        std::vector<TRecordRef> records;
+        records.reserve(FSlots.size());
+        for (const TSlot& slot : FSlots)
+            records.push_back(slot.Record);
+        FRecords.Compact(records);
+        for (size_t position = 0; position < FSlots.size(); ++position)
+            FSlots[position].Record = records[position];
+    }
 }
 
 // --- Secondary indexes ---
 
 void TGlobalContainer::AddIndex(uint32_t fieldId) {
     if (FindIndex(fieldId) == nullptr)
-        FIndexes.push_back(std::make_unique<TObjectIndex>(fieldId));
+        FIndexes.push_back(std::make_unique<TObjectIndex>(fieldId, *this));
 }
 
 TObjectIndex* TGlobalContainer::FindIndex(uint32_t fieldId) const {
@@ -241,37 +556,89 @@ std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
     return values;
 }
 
-void TGlobalContainer::IndexObject(TBasicDataObject* object) {
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size_t position) const {
+    const TSlot& slot = FSlots[position];
+    if (slot.Whole != kNotWhole)
+        return IndexedValues(*FWhole[slot.Whole]);
+    const TRecordLayout& layout = *Layout();
+    const std::string_view record = FRecords.View(slot.Record);
+    std::vector<std::pair<int32_t, uint32_t>> values;
+    for (size_t i = 0; i < FIndexes.size(); ++i) {
+        const uint32_t field = FIndexes[i]->FieldId();
+        for (size_t p = 0; p < layout.FieldCount(); ++p) {
+            if (layout.Field(p).FieldId != field)
+                continue;
+            // An id field holds 4 bytes, which are its value; the value of
+            // any other form is what its property's text reads as.
+            if (layout.Field(p).Form == TRecordLayout::TForm::Fixed4) {
+                values.emplace_back(static_cast<int32_t>(i), layout.Fixed<uint32_t>(record, p));
+                continue;
+            }
+            const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
+            values.emplace_back(static_cast<int32_t>(i),
+                                PropertyIdValue(*object->GetPropertyAt(static_cast<int32_t>(p))));
+        }
+    }
+    return values;
+}
+
+void TGlobalContainer::FileAt(size_t position) {
     // Most stores index no field, and a load files every object it reads:
     // the values go straight into the object's slot, with no list in between.
     if (FIndexes.empty())
         return;
+    const uint32_t id = IdAtPosition(position);
+    const uint32_t whole = FSlots[position].Whole;
+    for (const auto& [index, value] : IndexedValuesAt(position)) {
+        if (whole != kNotWhole)
+            FWholeFiled[whole].Append(index, value);
+        FIndexes[static_cast<size_t>(index)]->Add(value, id);
+    }
+}
+
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::FiledPairsAt(size_t position) const {
+    const uint32_t whole = FSlots[position].Whole;
+    return whole != kNotWhole ? FWholeFiled[whole].Pairs() : IndexedValuesAt(position);
+}
+
+void TGlobalContainer::UnfilePairs(const std::vector<std::pair<int32_t, uint32_t>>& pairs,
+                                   uint32_t id) {
+    for (const auto& [index, value] : pairs)
+        FIndexes[static_cast<size_t>(index)]->Remove(value, id);
+}
+
+void TGlobalContainer::UnfileAt(size_t position) {
+    if (FIndexes.empty())
+        return;
+    UnfilePairs(FiledPairsAt(position), IdAtPosition(position));
+    const uint32_t whole = FSlots[position].Whole;
+    if (whole != kNotWhole)
+        FWholeFiled[whole].Clear();
+}
+
+void TGlobalContainer::RefileAt(size_t position) {
+    if (FIndexes.empty() || FiledPairsAt(position) == IndexedValuesAt(position))
+        return;
+    UnfileAt(position);
+    FileAt(position);
+}
+
+void TGlobalContainer::IndexObject(TBasicDataObject* object) {
     const size_t position = PositionOf(object);
-    TFiledList* filed = position == std::string::npos ? nullptr : &FObjects[position].FiledUnder;
-    ForEachIndexedValue(FIndexes, *object, [&](int32_t index, uint32_t value) {
-        if (filed != nullptr)
-            filed->Append(index, value);
-        FIndexes[static_cast<size_t>(index)]->Add(value, object);
-    });
+    if (position != std::string::npos)
+        FileAt(position);
 }
 
 void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
     const size_t position = PositionOf(object);
-    if (position == std::string::npos)
-        return;
-    TFiledList& filed = FObjects[position].FiledUnder;
-    for (const auto& [index, value] : filed.Pairs())
-        FIndexes[static_cast<size_t>(index)]->Remove(value, object);
-    filed.Clear();
+    if (position != std::string::npos)
+        UnfileAt(position);
 }
 
 void TGlobalContainer::RefileObject(TBasicDataObject* object) {
     const size_t position = PositionOf(object);
-    if (position == std::string::npos ||
-        FObjects[position].FiledUnder.Pairs() == IndexedValues(*object))
-        return;
-    UnindexObject(object);
-    IndexObject(object);
+    if (position != std::string::npos)
+        RefileAt(position);
 }
 
 // --- The block of the data file ---
@@ -290,23 +657,30 @@ void TGlobalContainer::WriteBlockHeader(TStream& stream) const {
 
 void TGlobalContainer::WriteObjects(TStream& stream) const {
     Compact();
-    // The objects lie wherever the heap put them, and writing a record waits
-    // on memory for its object, its property list and its properties in turn:
-    // fetching those of the objects a few places ahead, one step per
-    // distance, overlaps the waits instead of paying them one after another.
+    // Records go out as they are kept. Objects kept whole lie wherever the
+    // heap put them, and writing one waits on memory for the object, its
+    // property list and its properties in turn: fetching those of the
+    // objects a few places ahead, one step per distance, overlaps the waits
+    // instead of paying them one after another.
     constexpr size_t kAhead = 4;
-    const size_t count = FObjects.size();
+    const size_t count = FSlots.size();
     // The values go into the writer's buffer without a call each and on to
     // the stream a megabyte at a time.
     TRecordWriter writer(stream);
     TRecordPlans plans;
     for (size_t i = 0; i < count; ++i) {
+        const TSlot& slot = FSlots[i];
+        if (slot.Whole == kNotWhole) {
+            const std::string_view record = FRecords.View(slot.Record);
+            writer.PutBytes(record.data(), record.size());
+            continue;
+        }
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + kAhead * static_cast<size_t>(3 - step);
-            if (ahead < count)
-                FObjects[ahead].Object->PrefetchRecord(step);
+            if (ahead < count && FSlots[ahead].Whole != kNotWhole)
+                FWhole[FSlots[ahead].Whole]->PrefetchRecord(step);
         }
-        FObjects[i].Object->WriteRecord(writer, plans);
+        FWhole[slot.Whole]->WriteRecord(writer, plans);
     }
     writer.Flush();
 }
@@ -348,27 +722,97 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
     // grow as records arrive.
     const auto tableSize = static_cast<uint32_t>(std::min<uint64_t>(
         uint64_t{highestId} + 1, uint64_t{kIdTableSlotsPerRecord} * count + kIndexGrowthStep));
-    FIdIndex.Resize(tableSize);
-    FObjects.reserve(count);
-    FPositions.resize(tableSize);
+    FIdPositions.Resize(tableSize);
+    FSlots.reserve(count);
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
                                    const TContainerInformation& information) {
-    if (!FileCarriesStore(FSinceId, dataFileId))
+    if (!FileCarriesStore(FSinceId, dataFileId) || information.Count == 0)
         return;
-    for (uint32_t i = 0; i < information.Count; ++i) {
-        std::unique_ptr<TBasicDataObject> object = CreateDataObject(FType, true);
-        if (object == nullptr)
-            throw ECorruptedStorage("store " + std::to_string(FType) +
-                                    ": records of a type that has no objects");
-        object->ReadRecord(stream, information.VersionId);
-        if (object->Id == 0 || object->Id > information.HighestId)
-            throw ECorruptedStorage("store " + std::to_string(FType) + ": object id " +
-                                    std::to_string(object->Id) + " outside 1.." +
-                                    std::to_string(information.HighestId));
-        Append(std::move(object));
+    const auto refuse = [&](uint32_t id) {
+        throw ECorruptedStorage("store " + std::to_string(FType) + ": object id " +
+                                std::to_string(id) + " outside 1.." +
+                                std::to_string(information.HighestId));
+    };
+    const TRecordLayout* layout = Layout();
+    if (layout == nullptr) {
+        // A class without a record layout: its objects read their records.
+        for (uint32_t i = 0; i < information.Count; ++i) {
+            std::unique_ptr<TBasicDataObject> object = CreateDataObject(FType, true);
+            if (object == nullptr)
+                throw ECorruptedStorage("store " + std::to_string(FType) +
+                                        ": records of a type that has no objects");
+            object->ReadRecord(stream, information.VersionId);
+            if (object->Id == 0 || object->Id > information.HighestId)
+                refuse(object->Id);
+            Append(std::move(object));
+        }
+        return;
     }
+    const TRecordLayout::TFormatFields fields = layout->FieldsOf(information.VersionId);
+    if (TRecordLayout::HoldsEveryField(fields)) {
+        ReadCurrentRecords(stream, *layout, information, refuse);
+        return;
+    }
+    // Each record is read into one reused buffer in its current form and
+    // copied into the heap: no allocation per record.
+    std::string record;
+    record.reserve(256);
+    for (uint32_t i = 0; i < information.Count; ++i) {
+        record.clear();
+        layout->ReadRecord(stream, fields, record);
+        const uint32_t id = TRecordLayout::IdOf(record);
+        if (id == 0 || id > information.HighestId)
+            refuse(id);
+        TSlot slot;
+        slot.Record = FRecords.Add(record);
+        AppendSlot(std::move(slot), id);
+    }
+}
+
+template <class F>
+void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
+                                          const TContainerInformation& information, F refuse) {
+    // Records of the current form are taken as they lie: the stream is read
+    // in large pieces, each record found in them by its texts' lengths and
+    // copied once into the heap. What is read beyond the block's last record
+    // is given back to the stream.
+    constexpr size_t kPiece = size_t{256} << 10;
+    std::string window(kPiece, '\0');
+    size_t at = 0;
+    size_t end = 0;
+    for (uint32_t i = 0; i < information.Count; ++i) {
+        size_t length = layout.RecordLength(std::string_view(window).substr(at, end - at));
+        while (length == 0) {
+            // The record goes on beyond the bytes read: the rest of the
+            // window moves to its start, which grows when one record fills
+            // it, and more bytes are read after it.
+            const size_t held = end - at;
+            std::memmove(window.data(), window.data() + at, held);
+            at = 0;
+            end = held;
+            if (end == window.size())
+                window.resize(window.size() * 2);
+            const size_t got = stream.Read(window.data() + end, window.size() - end);
+            if (got == 0)
+                throw ECorruptedStorage("store " + std::to_string(FType) +
+                                        ": a record ends with the file");
+            end += got;
+            length = layout.RecordLength(std::string_view(window).substr(at, end - at));
+        }
+        char* record = window.data() + at;
+        if (layout.HasDates())
+            layout.CutDates(record);
+        const uint32_t id = TRecordLayout::IdOf(std::string_view(record, length));
+        if (id == 0 || id > information.HighestId)
+            refuse(id);
+        TSlot slot;
+        slot.Record = FRecords.Add(std::string_view(record, length));
+        AppendSlot(std::move(slot), id);
+        at += length;
+    }
+    stream.Seek(stream.Position() - (end - at));
 }
 
 void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId) {

@@ -11,12 +11,26 @@
 // Deleting an object costs constant time whatever its place in the list;
 // the positions of the remaining objects close up before the next access by
 // position.
+//
+// How objects are kept: an object read from a data file, or stored through
+// InsertRecord, is kept as its record only (record_layout.h), its bytes in
+// the store's record heap, when its class has a record layout; a loaded
+// database then costs about the bytes of its file instead of a business
+// object per record. An object is built from its record when asked for:
+// FillFromRecord and Peek fill an object of the caller's (no object is kept);
+// Get, GetItem, Objects and the secondary indexes' Get hand out stored
+// objects that callers may change, so each record they reach is turned into
+// an object kept whole from then on (until it is deleted or the store
+// cleared). Objects stored through Insert are kept whole, as are those of a
+// class without a layout.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -24,10 +38,13 @@
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/column_sets.h"
 #include "framework/storage/indexes.h"
+#include "framework/storage/record_heap.h"
+#include "framework/storage/record_layout.h"
 
 namespace Dbstorage {
 
 class TDBStorageCore;
+class TGlobalContainer;
 
 // A store block's header as read back.
 struct TContainerInformation {
@@ -46,7 +63,46 @@ inline constexpr size_t kBlockHeaderSize = kStoreVersionIdSize + 4 + 4;
 // further inserts rather than write a file it could not read back.
 inline constexpr uint32_t kMaxObjectId = 0x03FFFFFF;
 
-using TObjectIndex = TMultiIndex<TBasicDataObject>;
+// A secondary index of a store: the ids of the objects whose indexed field
+// holds a value (an owner's or document's id), in filing order.
+class TObjectIndex {
+  public:
+    TObjectIndex(uint32_t fieldId, const TGlobalContainer& store) : FIds(fieldId), FStore(store) {}
+    TObjectIndex(const TObjectIndex&) = delete;
+    TObjectIndex& operator=(const TObjectIndex&) = delete;
+
+    uint32_t FieldId() const { return FIds.FieldId(); }
+    // Length of the value's list; 0 when it has none.
+    uint32_t Count(uint32_t value) const { return FIds.Count(value); }
+    // The id at the position of the value's list; 0 when there is none.
+    uint32_t IdAt(uint32_t value, uint32_t position) const {
+        return IdOf(FIds.Get(value, position));
+    }
+    // The stored object at the position of the value's list (the store's
+    // Get of its id); null when there is none.
+    TBasicDataObject* Get(uint32_t value, uint32_t position) const;
+
+    // Appends the id to the value's list; filing one id twice lists it
+    // twice.
+    void Add(uint32_t value, uint32_t id) { FIds.Add(value, EntryOf(id)); }
+    // Takes every entry of the id out of the value's list.
+    void Remove(uint32_t value, uint32_t id) { FIds.Remove(value, EntryOf(id)); }
+    void Clear() { FIds.Clear(); }
+
+  private:
+    // The lists hold ids in the place of pointers: an id is never 0, as a
+    // filed pointer is never null.
+    struct TIdEntry;
+    static TIdEntry* EntryOf(uint32_t id) {
+        return reinterpret_cast<TIdEntry*>(static_cast<uintptr_t>(id));
+    }
+    static uint32_t IdOf(const TIdEntry* entry) {
+        return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(entry));
+    }
+
+    TMultiIndex<TIdEntry> FIds;
+    const TGlobalContainer& FStore;
+};
 
 class TGlobalContainer {
   public:
@@ -80,29 +136,89 @@ class TGlobalContainer {
     // Highest id given so far (or read from a block); 0 in a cleared store.
     uint32_t HighestId() const { return FHighestId; }
     // Slots of the id index (for the block reader's sizing).
-    size_t IdIndexSize() const { return FIdIndex.Size(); }
+    size_t IdIndexSize() const { return FIdPositions.Size(); }
 
     // --- Objects ---
 
     virtual int32_t Count() const;
     // highest id + 1.
     virtual uint32_t NextId() const;
-    // The object with the id; null when none is stored under it.
+    // The object with the id; null when none is stored under it. A record
+    // is turned into an object kept whole.
     virtual TBasicDataObject* Get(uint32_t id) const;
-    // The object at a list position; 0 <= position < Count().
+    // The object at a list position; 0 <= position < Count(). As Get.
     TBasicDataObject* GetItem(int32_t position) const;
-    // Every object in list order.
+    // Every object in list order. As Get, for every object of the store.
     std::vector<TBasicDataObject*> Objects() const;
+    // Whether an object is stored under the id.
+    bool Contains(uint32_t id) const;
+
+    // --- Reading without keeping objects ---
+
+    // The stored values of the id, to be read only: the object kept whole,
+    // or `scratch` (built by the factory on first use, reused by later
+    // calls) filled from the record. Null when nothing is stored under the
+    // id. Valid until the next call with the same scratch or a change of the
+    // store. Throws ECodedError 12 when the factory builds no object.
+    const TBasicDataObject* Peek(uint32_t id, std::unique_ptr<TBasicDataObject>& scratch) const;
+    // As Peek, for the object at a list position (0 <= position < Count()).
+    const TBasicDataObject* PeekAt(int32_t position,
+                                   std::unique_ptr<TBasicDataObject>& scratch) const;
+    // Gives the object the id and values stored under the id when they are
+    // kept as a record of the object's class: what AssignValuesByPosition
+    // or CopyValues from the stored object gives. False, the object
+    // unchanged, when nothing is stored under the id, the object is kept
+    // whole, or the object is of another class.
+    bool FillFromRecord(uint32_t id, TBasicDataObject& object) const;
+    // The record of the object at a list position (0 <= position <
+    // Count()) in the form of Layout(); empty when the object is kept whole.
+    // Valid until the store changes.
+    std::string_view RecordAt(int32_t position) const;
+    // The id of the object at a list position (0 <= position < Count()).
+    uint32_t IdAt(int32_t position) const;
+    // The object at a list position (0 <= position < Count()) when it is
+    // kept whole; null when it is kept as a record.
+    const TBasicDataObject* WholeAt(int32_t position) const;
+    // The store's record layout; null when its class has none.
+    const TRecordLayout* Layout() const;
+    // The stored form of a value of the object at a list position
+    // (0 <= position < Count()): the value at position `field` of Layout()
+    // (a text without its length), read in place from the record, or, for
+    // an object kept whole, the same bytes of its first property of that
+    // field's id, written into `buffer`. No value when the store has no
+    // layout, `field` is beyond it, or an object kept whole has no such
+    // property. Valid until the store or `buffer` changes.
+    std::optional<std::string_view> ValueAt(int32_t position, size_t field,
+                                            std::string& buffer) const;
+    // As ValueAt, for the object stored under the id; no value when nothing
+    // is stored under it.
+    std::optional<std::string_view> ValueOf(uint32_t id, size_t field, std::string& buffer) const;
 
     // Takes the object, gives it the next id, files it in the id index and
     // the secondary indexes and appends it; returns the stored object. An
     // object of another type code is destroyed and null returned. Throws
     // ECodedError 5 when the store has handed out kMaxObjectId ids.
     virtual TBasicDataObject* Insert(std::unique_ptr<TBasicDataObject> object);
+    // As Insert, but the object's values are kept as a record when its class
+    // is the store's (the object is then freed); the new id, or 0 (the
+    // object destroyed) for an object of another type code.
+    uint32_t InsertRecord(std::unique_ptr<TBasicDataObject> object);
+    // The stored object of the id takes the source's values as
+    // CopyValues(source, onlyChanged, true) gives them, and moves to the
+    // lists of its new values in the secondary indexes; a transient stored
+    // object is left alone. False when nothing is stored under the id.
+    bool UpdateStored(uint32_t id, const TBasicDataObject& source, bool onlyChanged);
+    // Deletes what the id index holds under the id, as Delete; nothing when
+    // it holds nothing.
+    void DeleteId(uint32_t id);
     // Removes the object from the list and every index and frees it; an
     // object the store does not hold is left alone. The highest id stays.
     virtual void Delete(TBasicDataObject* object);
     virtual void DeleteAt(int32_t position);
+    // Deletes the objects at the list positions (as they are before the
+    // first of them goes), each as Delete; a position given twice deletes
+    // once. 0 <= each position < Count().
+    void DeletePositions(const std::vector<int32_t>& positions);
     // Frees every object; the highest id goes back to 0, the id index and
     // every secondary index are emptied (the indexes themselves remain).
     virtual void Clear();
@@ -189,19 +305,90 @@ class TGlobalContainer {
         uint64_t FWord = 0;
     };
 
+    // Where an object lies: its record in the heap, or the object kept
+    // whole; neither is a hole left by a deletion. A record is filed under
+    // the values it holds, so only an object kept whole, whose values its
+    // holders may change behind the store's back, keeps a list of where it
+    // is filed (beside it in FWholeFiled): a slot is 16 bytes, and a load
+    // writes one per record.
     struct TSlot {
-        std::unique_ptr<TBasicDataObject> Object;  // null: a hole left by a deletion
-        TFiledList FiledUnder;                     // every list the object is filed in
+        TRecordRef Record;
+        uint32_t Whole = kNotWhole;  // the position in FWhole
+
+        bool IsHole() const { return Record.Empty() && Whole == kNotWhole; }
+    };
+    static constexpr uint32_t kNotWhole = UINT32_MAX;
+    static_assert(sizeof(TSlot) == 16, "a slot per stored object: keep it small");
+
+    // Id -> list position; an id beyond what the store's objects justify is
+    // kept in a map beside the table, as in TSimpleIndex.
+    class TIdPositions {
+      public:
+        static constexpr uint32_t kNone = UINT32_MAX;
+        uint32_t Get(uint32_t id) const;
+        void Set(uint32_t id, uint32_t position);
+        void Remove(uint32_t id);
+        void Clear();
+        void Resize(uint32_t size);
+        size_t Size() const { return FTable.size(); }
+
+      private:
+        static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;
+        void Grow(size_t size);
+        std::vector<uint32_t, THugePageAllocator<uint32_t>> FTable;
+        std::unordered_map<uint32_t, uint32_t> FSparse;
+        uint64_t FFiled = 0;
     };
 
     // The values the object would be filed under now.
     std::vector<std::pair<int32_t, uint32_t>> IndexedValues(const TBasicDataObject& object) const;
-    // Appends an object that already has its id.
+    // The same for the object at the position, from its record or object.
+    std::vector<std::pair<int32_t, uint32_t>> IndexedValuesAt(size_t position) const;
+    // Files the object at the position under its current values (a record:
+    // the values it holds, once, when it is added).
+    void FileAt(size_t position);
+    // The (index position, value) pairs the object at the position is filed
+    // under.
+    std::vector<std::pair<int32_t, uint32_t>> FiledPairsAt(size_t position) const;
+    // Takes the id out of the lists of the pairs.
+    void UnfilePairs(const std::vector<std::pair<int32_t, uint32_t>>& pairs, uint32_t id);
+    // Keeps the object whole in a free place of FWhole, with an empty filed
+    // list; returns the place.
+    uint32_t KeepWhole(std::unique_ptr<TBasicDataObject> object) const;
+    void UnfileAt(size_t position);
+    void RefileAt(size_t position);
+    // Appends a slot for an object that already has its id.
+    void AppendSlot(TSlot slot, uint32_t id);
     void Append(std::unique_ptr<TBasicDataObject> object);
+    // The id of the object at the position.
+    uint32_t IdAtPosition(size_t position) const;
+    // The object at the position, turned from its record into an object kept
+    // whole first.
+    TBasicDataObject* ObjectAt(size_t position) const;
+    // A new object of the store's class filled from the record.
+    std::unique_ptr<TBasicDataObject> BuildFromRecord(TRecordRef record) const;
+    // The record the object writes, kept in the heap.
+    TRecordRef RecordOf(const TBasicDataObject& object);
+    // Makes the slot at the position a hole.
+    void VacateAt(size_t position);
+    // Reads the announced records of a format that holds every field;
+    // `refuse` throws for an id outside the block's range.
+    template <class F>
+    void ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
+                            const TContainerInformation& information, F refuse);
+    // Peek for a slot.
+    const TBasicDataObject* PeekSlot(const TSlot& slot,
+                                     std::unique_ptr<TBasicDataObject>& scratch) const;
+    // ValueAt for a slot.
+    std::optional<std::string_view> ValueInSlot(const TSlot& slot, size_t field,
+                                                std::string& buffer) const;
     // Closes the holes left by deletions.
     void Compact() const;
     // The list position of an object the store holds; npos for any other.
     size_t PositionOf(const TBasicDataObject* object) const;
+    // The list position of what the id index holds under the id; npos when
+    // it holds nothing.
+    size_t PositionOfId(uint32_t id) const;
 
     TDBStorageCore* FOwner;
     int32_t FType;
@@ -213,16 +400,34 @@ class TGlobalContainer {
     TColsRange FKeyFields;
 
     // List order with holes where objects were deleted.
-    mutable std::vector<TSlot> FObjects;
+    mutable std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
     mutable size_t FHoles = 0;
-    // Id -> list position of the object filed under the id in the id index.
-    // Ids are dense, so this finds an object's slot in constant time without
-    // a map keyed by object; a record whose id a later record of the file
-    // took over is found by a scan (only damaged files hold such pairs).
-    mutable std::vector<uint32_t> FPositions;
+    // Id -> list position of the object filed under the id. Ids are dense,
+    // so this finds an object's slot in constant time; a record whose id a
+    // later record of the file took over is found by a scan (only damaged
+    // files hold such pairs).
+    mutable TIdPositions FIdPositions;
+    mutable TRecordHeap FRecords;
+    // The objects kept whole; freed places are reused.
+    mutable std::vector<std::unique_ptr<TBasicDataObject>> FWhole;
+    // Every list the object kept whole at the same place is filed in.
+    mutable std::vector<TFiledList> FWholeFiled;
+    mutable std::vector<uint32_t> FFreeWhole;
+    mutable std::unique_ptr<TRecordLayout> FLayout;
+    mutable bool FLayoutMade = false;
     std::vector<std::unique_ptr<TObjectIndex>> FIndexes;
-    TSimpleIndex<TBasicDataObject> FIdIndex;
 };
+
+// The fixed-width value of sizeof(T) bytes that ValueAt or ValueOf read; no
+// value for no bytes or bytes of another width.
+template <typename T>
+std::optional<T> StoredFixed(std::optional<std::string_view> bytes) {
+    if (!bytes || bytes->size() != sizeof(T))
+        return std::nullopt;
+    T value;
+    std::memcpy(&value, bytes->data(), sizeof value);
+    return value;
+}
 
 // The value of an id-holding property: an unsigned-integer property's own
 // value, any other property's text read with SafeStrToInt.

@@ -14,6 +14,7 @@
 namespace Dbstorage {
 
 class TDBStorageCore;
+class TGlobalContainer;
 
 class TReverseSimpleIndex {
   public:
@@ -32,15 +33,24 @@ class TReverseSimpleIndex {
     // equal values the object recorded last wins. Records nothing when there
     // is no such store or its first object has no such field.
     virtual void Build(int32_t type, int32_t fieldId);
-    // The object recorded under the value; null when none is, or the value
-    // lies above the highest value recorded since the last Clear.
+    // The object recorded under the value (its store's Get of its id, so it
+    // is kept whole from then on); null when none is, the object was deleted
+    // since, or the value lies above the highest value recorded since the
+    // last Clear.
     virtual TBasicDataObject* Find(uint32_t value) const;
 
     size_t Size() const { return FTable.size(); }
 
   private:
+    // What a value is recorded under: the object's store and id (the store
+    // hands the object out only when it is found, so a build keeps no
+    // object of its own).
+    struct TEntry {
+        const TGlobalContainer* Store = nullptr;
+        uint32_t Id = 0;
+    };
     const TDBStorageCore& FStorage;
-    std::vector<TBasicDataObject*> FTable;
+    std::vector<TEntry> FTable;
     uint32_t FHighest = 0;
 };
 

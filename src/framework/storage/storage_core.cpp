@@ -57,7 +57,7 @@ void ForEachElementId(const TGlobalContainer& elements, const TBasicDataObject& 
                       uint32_t ownerId, F each) {
     if (const TObjectIndex* index = elements.FindIndex(list.LinkColumn)) {
         for (uint32_t k = 0; k < index->Count(ownerId); ++k)
-            each(index->Get(ownerId, k)->Id);
+            each(index->IdAt(ownerId, k));
         return;
     }
     const std::unique_ptr<TBasicDataObject> probe =
@@ -65,10 +65,16 @@ void ForEachElementId(const TGlobalContainer& elements, const TBasicDataObject& 
     const int32_t position = probe != nullptr ? probe->IndexOf(list.LinkColumn) : -1;
     if (position < 0)
         return;
-    for (const TBasicDataObject* element : elements.Objects()) {
+    std::unique_ptr<TBasicDataObject> scratch;
+    std::vector<uint32_t> ids;
+    for (int32_t k = 0; k < elements.Count(); ++k) {
+        const TBasicDataObject* element = elements.PeekAt(k, scratch);
         if (PropertyIdValue(*element->GetPropertyAt(position)) == ownerId)
-            each(element->Id);
+            ids.push_back(element->Id);
     }
+    // Loading an element may reuse the scratch: the ids are collected first.
+    for (uint32_t id : ids)
+        each(id);
 }
 
 // Both trees built by the same class: the same type and children, and with
@@ -167,15 +173,18 @@ void TDBStorageCore::Insert(TBasicDataObject& object) {
     TGlobalContainer& store = RequireStore(object.TypeId);
     std::unique_ptr<TBasicDataObject> copy = BuildObject(object.TypeId, true);
     copy->CopyValues(object, false, true);
-    TBasicDataObject* stored = store.Insert(std::move(copy));
-    if (stored == nullptr)
+    const uint32_t id = store.InsertRecord(std::move(copy));
+    if (id == 0)
         throw ECodedError(DbError::kUnknownObjectType);
-    object.Id = stored->Id;
+    object.Id = id;
 }
 
 void TDBStorageCore::Load(TBasicDataObject& object) {
     const TGlobalContainer& store = RequireStore(object.TypeId);
-    const TBasicDataObject* stored = store.Get(object.Id);
+    if (store.FillFromRecord(object.Id, object))
+        return;
+    std::unique_ptr<TBasicDataObject> scratch;
+    const TBasicDataObject* stored = store.Peek(object.Id, scratch);
     if (stored == nullptr)
         throw ECodedError(DbError::kObjectDoesntExist);
     object.CopyValues(*stored, false, true);
@@ -183,18 +192,14 @@ void TDBStorageCore::Load(TBasicDataObject& object) {
 
 void TDBStorageCore::Update(TBasicDataObject& object) {
     TGlobalContainer& store = RequireStore(object.TypeId);
-    TBasicDataObject* stored = store.Get(object.Id);
-    if (stored == nullptr)
+    if (!store.UpdateStored(object.Id, object, true))
         throw ECodedError(DbError::kObjectDoesntExist);
-    if (stored->Transient)
-        return;
-    stored->CopyValues(object, true, true);
-    store.RefileObject(stored);
 }
 
 void TDBStorageCore::Delete(int32_t type, uint32_t id) {
     const TGlobalContainer& store = RequireStore(type);
-    const TBasicDataObject* stored = store.Get(id);
+    std::unique_ptr<TBasicDataObject> scratch;
+    const TBasicDataObject* stored = store.Peek(id, scratch);
     if (stored == nullptr || stored->Transient)
         return;
     std::unique_ptr<TBasicDataObject> tree = BuildObject(stored->TypeId, false);
@@ -216,17 +221,20 @@ void TDBStorageCore::DeleteTree(TBasicDataObject& object) {
             DeleteTree(child);
         }
     }
-    TGlobalContainer& store = RequireStore(object.TypeId);
-    if (TBasicDataObject* stored = store.Get(object.Id))
-        store.Delete(stored);
+    RequireStore(object.TypeId).DeleteId(object.Id);
 }
 
 void TDBStorageCore::LoadTree(TBasicDataObject& object) {
     const TGlobalContainer* store = GetStore(object.TypeId);
-    const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
-    if (stored == nullptr)
+    if (store == nullptr)
         return;
-    object.AssignValuesByPosition(*stored);
+    if (!store->FillFromRecord(object.Id, object)) {
+        std::unique_ptr<TBasicDataObject> scratch;
+        const TBasicDataObject* stored = store->Peek(object.Id, scratch);
+        if (stored == nullptr)
+            return;
+        object.AssignValuesByPosition(*stored);
+    }
 
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
         TBasicDataObject& child = *object.GetChildAt(i);
@@ -253,18 +261,21 @@ void TDBStorageCore::LoadTree(TBasicDataObject& object) {
 void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pristine) {
     RequireSameShape(object, pristine, false);
     const TGlobalContainer* store = GetStore(object.TypeId);
-    const TBasicDataObject* stored = store != nullptr ? store->Get(object.Id) : nullptr;
-    if (stored == nullptr) {
+    if (store == nullptr || !store->Contains(object.Id)) {
         ResetToPristine(object, pristine);
         return;
     }
-    object.AssignValuesByPosition(*stored);
-    // Properties a shorter stored copy lacks keep, as in a fresh tree, the
-    // value they are built with.
-    if (stored->GetPropertyCount() < object.GetPropertyCount()) {
-        RequireSameShape(object, pristine, true);
-        for (int32_t i = stored->GetPropertyCount(); i < object.GetPropertyCount(); ++i)
-            object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+    if (!store->FillFromRecord(object.Id, object)) {
+        std::unique_ptr<TBasicDataObject> scratch;
+        const TBasicDataObject* stored = store->Peek(object.Id, scratch);
+        object.AssignValuesByPosition(*stored);
+        // Properties a shorter stored copy lacks keep, as in a fresh tree,
+        // the value they are built with.
+        if (stored->GetPropertyCount() < object.GetPropertyCount()) {
+            RequireSameShape(object, pristine, true);
+            for (int32_t i = stored->GetPropertyCount(); i < object.GetPropertyCount(); ++i)
+                object.GetPropertyAt(i)->Assign(*pristine.GetPropertyAt(i));
+        }
     }
 
     for (int32_t i = 0; i < object.GetChildCount(); ++i) {
@@ -313,7 +324,7 @@ void TDBStorageCore::ClearAll() {
 }
 
 bool TDBStorageCore::Exists(int32_t type, uint32_t id) const {
-    return RequireStore(type).Get(id) != nullptr;
+    return RequireStore(type).Contains(id);
 }
 
 int32_t TDBStorageCore::Count(int32_t type) const {
@@ -331,28 +342,33 @@ void TDBStorageCore::FindDuplicates(const TBasicDataObject& object, const TDupli
     const TGlobalContainer* store = GetStore(object.TypeId);
     if (store == nullptr)
         return;
-    std::vector<TBasicDataObject*> candidates;
+    // Candidates are read one at a time into objects of this search's own;
+    // none is kept by its store.
+    std::unique_ptr<TBasicDataObject> scratch;
+    const auto test = [&](const TBasicDataObject& candidate) {
+        if (candidate.Id == object.Id || !object.IsSame(candidate))
+            return;
+        if (check.Mode == 1)
+            throw ECodedError(DbError::kDuplicatedObject);
+        ids.push_back(candidate.Id);
+    };
     if (check.Param == 1 && store->DirectoryStore() != 0) {
         const TGlobalContainer* directory = GetStore(store->DirectoryStore());
         if (directory == nullptr)
             return;
-        for (const TBasicDataObject* entry : directory->Objects()) {
+        std::unique_ptr<TBasicDataObject> entryScratch;
+        for (int32_t i = 0; i < directory->Count(); ++i) {
+            const TBasicDataObject* entry = directory->PeekAt(i, entryScratch);
             if (entry->GetPropertyCount() == 0)
                 continue;
             const auto id =
                 static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
-            if (TBasicDataObject* listed = store->Get(id))
-                candidates.push_back(listed);
+            if (const TBasicDataObject* listed = store->Peek(id, scratch))
+                test(*listed);
         }
     } else {
-        candidates = store->Objects();
-    }
-    for (const TBasicDataObject* candidate : candidates) {
-        if (candidate->Id == object.Id || !object.IsSame(*candidate))
-            continue;
-        if (check.Mode == 1)
-            throw ECodedError(DbError::kDuplicatedObject);
-        ids.push_back(candidate->Id);
+        for (int32_t i = 0; i < store->Count(); ++i)
+            test(*store->PeekAt(i, scratch));
     }
 }
 
@@ -366,19 +382,13 @@ uint32_t TDBStorageCore::ResolveDuplicates(const TBasicDataObject& object,
     std::vector<uint32_t> ids;
     FindDuplicates(object, *check, ids);
     if (check->Mode == 2) {
-        for (uint32_t id : ids) {
-            if (TBasicDataObject* found = store->Get(id))
-                store->Delete(found);
-        }
+        for (uint32_t id : ids)
+            store->DeleteId(id);
         return 0;
     }
     if (check->Mode == 3) {
-        for (uint32_t id : ids) {
-            if (TBasicDataObject* found = store->Get(id)) {
-                found->CopyValues(object, true, true);
-                store->RefileObject(found);
-            }
-        }
+        for (uint32_t id : ids)
+            store->UpdateStored(id, object, true);
         return ids.empty() ? 0 : ids.front();
     }
     return 0;
@@ -412,15 +422,36 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
         return;
     }
     TGlobalContainer& directory = RequireStore(store.DirectoryStore());
-    for (TBasicDataObject* entry : directory.Objects()) {
+    if (&directory == &store) {
+        // A store listing itself: deleting a listed object moves the
+        // entries' positions, so the entries are taken as objects.
+        for (TBasicDataObject* entry : directory.Objects()) {
+            if (entry->GetPropertyCount() == 0)
+                continue;
+            const auto id =
+                static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
+            if (TBasicDataObject* listed = store.Get(id)) {
+                store.Delete(listed);
+                directory.Delete(entry);
+            }
+        }
+        return;
+    }
+    // The entries are read in their order, each into an object of this
+    // walk's own; those whose object went are deleted afterwards.
+    std::unique_ptr<TBasicDataObject> scratch;
+    std::vector<int32_t> served;
+    for (int32_t i = 0; i < directory.Count(); ++i) {
+        const TBasicDataObject* entry = directory.PeekAt(i, scratch);
         if (entry->GetPropertyCount() == 0)
             continue;
         const auto id = static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
-        if (TBasicDataObject* listed = store.Get(id)) {
-            store.Delete(listed);
-            directory.Delete(entry);
+        if (store.Contains(id)) {
+            store.DeleteId(id);
+            served.push_back(i);
         }
     }
+    directory.DeletePositions(served);
 }
 
 void TDBStorageCore::ReplaceDirectoryObjects(
@@ -449,9 +480,9 @@ void TDBStorageCore::ReplaceDirectoryObjects(
     // From here on nothing refuses.
     ClearDirectoryObjects(type);
     for (size_t i = 0; i < objects.size(); ++i) {
-        const TBasicDataObject* stored = store.Insert(std::move(objects[i]));
-        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(stored->Id));
-        directory.Insert(std::move(entries[i]));
+        const uint32_t id = store.InsertRecord(std::move(objects[i]));
+        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(id));
+        directory.InsertRecord(std::move(entries[i]));
     }
 }
 

@@ -1,0 +1,135 @@
+#include "framework/storage/record_heap.h"
+
+#include <sys/mman.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <stdexcept>
+#include <string>
+
+namespace Dbstorage {
+
+void* AllocateHugePaged(size_t bytes) {
+    if (bytes < kHugePageBytes) {
+        void* memory = std::malloc(bytes != 0 ? bytes : 1);
+        if (memory == nullptr)
+            throw std::bad_alloc();
+        return memory;
+    }
+    if (bytes > std::numeric_limits<size_t>::max() - kHugePageBytes)
+        throw std::bad_alloc();
+    const size_t rounded = (bytes + kHugePageBytes - 1) / kHugePageBytes * kHugePageBytes;
+    void* memory = std::aligned_alloc(kHugePageBytes, rounded);
+    if (memory == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(memory, rounded, MADV_HUGEPAGE);
+#endif
+    return memory;
+}
+
+void FreeHugePaged(void* memory, size_t) noexcept {
+    std::free(memory);
+}
+
+void TRecordHeap::TBlockRelease::operator()(char* block) const {
+    std::free(block);
+}
+
+TRecordHeap::TBlock TRecordHeap::NewBlock(size_t size) {
+    // Blocks lie on huge-page boundaries and fill whole huge pages, which
+    // the kernel is asked to back them with: a load writes every page of the
+    // records once, and a fault per 4 KB page cost about a third of a load
+    // into a fresh process. Where the kernel declines, the hint changes
+    // nothing.
+    if (size < kBlockBytes) {
+        void* block = std::malloc(size);
+        if (block == nullptr)
+            throw std::bad_alloc();
+        return TBlock(static_cast<char*>(block));
+    }
+    const size_t rounded = (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
+    void* block = std::aligned_alloc(kBlockBytes, rounded);
+    if (block == nullptr)
+        throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+    madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+    return TBlock(static_cast<char*>(block));
+}
+
+TRecordRef TRecordHeap::Reserve(size_t length) {
+    if (length == 0 || length > std::numeric_limits<uint32_t>::max())
+        throw std::invalid_argument("a stored record of " + std::to_string(length) + " bytes");
+    if (!FBlocks.empty() && FTailSize - FTailUsed >= length) {
+        const TRecordRef ref{static_cast<uint32_t>(FBlocks.size() - 1),
+                             static_cast<uint32_t>(FTailUsed), static_cast<uint32_t>(length)};
+        FTailUsed += length;
+        return ref;
+    }
+    if (FBlocks.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("a record heap of 2^32 blocks");
+    // A long record takes a block of its own size; the room left in the
+    // current block stays unused, as the end of a block always may.
+    const size_t size =
+        std::max(length, std::clamp<size_t>(FLiveBytes, kFirstBlockBytes, kBlockBytes));
+    FBlocks.push_back(NewBlock(size));
+    FTailSize = size;
+    FTailUsed = length;
+    return {static_cast<uint32_t>(FBlocks.size() - 1), 0, static_cast<uint32_t>(length)};
+}
+
+TRecordRef TRecordHeap::Add(std::string_view record) {
+    const TRecordRef ref = Reserve(record.size());
+    std::memcpy(FBlocks[ref.Block].get() + ref.Offset, record.data(), record.size());
+    FLiveBytes += record.size();
+    return ref;
+}
+
+TRecordRef TRecordHeap::Replace(TRecordRef ref, std::string_view record) {
+    if (!ref.Empty() && ref.Length == record.size()) {
+        // memmove: the new record may be a view of the old one.
+        std::memmove(FBlocks[ref.Block].get() + ref.Offset, record.data(), record.size());
+        return ref;
+    }
+    const TRecordRef added = Add(record);
+    Release(ref);
+    return added;
+}
+
+void TRecordHeap::Release(TRecordRef ref) {
+    if (ref.Empty())
+        return;
+    FLiveBytes -= ref.Length;
+    FFreeBytes += ref.Length;
+}
+
+void TRecordHeap::Compact(std::span<TRecordRef> refs) {
+    uint64_t covered = 0;
+    for (const TRecordRef& ref : refs)
+        covered += ref.Length;
+    if (covered != FLiveBytes)
+        throw std::invalid_argument("a compaction must be given every live record");
+    TRecordHeap fresh;
+    std::vector<TRecordRef> moved;
+    moved.reserve(refs.size());
+    for (const TRecordRef& ref : refs)
+        moved.push_back(ref.Empty() ? ref : fresh.Add(View(ref)));
+    for (size_t i = 0; i < refs.size(); ++i)
+        refs[i] = moved[i];
+    *this = std::move(fresh);
+}
+
+void TRecordHeap::Clear() {
+    FBlocks.clear();
+    FBlocks.shrink_to_fit();
+    FTailUsed = 0;
+    FTailSize = 0;
+    FLiveBytes = 0;
+    FFreeBytes = 0;
+}
+
+}  // namespace Dbstorage

@@ -1,0 +1,325 @@
+// Stores keep what they read and what the storage inserts as records: the
+// values a request reads from a record, the values an update writes into it,
+// and the block a save writes must be what stored objects gave. An object
+// handed out for changing is kept whole, and its changes are saved.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "framework/core/storage_errors.h"
+#include "framework/core/stream.h"
+#include "framework/storage/global_container.h"
+#include "stored_test_objects.h"
+#include "support/scoped_class_registrations.h"
+
+namespace {
+
+using Dbstorage::TGlobalContainer;
+using namespace storage_test;
+
+std::string BlockOf(const TGlobalContainer& store) {
+    TMemoryStream stream;
+    store.WriteBlock(stream);
+    return stream.Bytes();
+}
+
+std::vector<uint32_t> IdsUnder(const TGlobalContainer& store, uint32_t owner) {
+    std::vector<uint32_t> ids;
+    const Dbstorage::TObjectIndex& index = *store.FindIndex(kLineOwner);
+    for (uint32_t k = 0; k < index.Count(owner); ++k)
+        ids.push_back(index.IdAt(owner, k));
+    return ids;
+}
+
+class StoredRecordsTest : public ::testing::Test {
+  protected:
+    // Lines 1..6 of owners 1, 2, 1, 2, 1, 2 with products "p1".."p6", stored
+    // through the storage (as records) and read back from their block.
+    void SetUp() override {
+        for (uint32_t n = 1; n <= 6; ++n) {
+            TLine line;
+            line.Owner = 2 - n % 2;
+            line.Product = u"p" + std::u16string(1, static_cast<char16_t>(u'0' + n));
+            storage->Insert(line);
+            ASSERT_EQ(line.Id, n);
+        }
+    }
+
+    TStoredClassesRegistered classes;
+    std::unique_ptr<Dbstorage::TDBStorageCore> storage = MakeStorage();
+    TGlobalContainer& lines = *storage->GetStore(ObjectType::kRegInvoiceRecord);
+};
+
+TEST_F(StoredRecordsTest, RecordsGiveTheirValuesWithoutObjectsBeingKept) {
+    ASSERT_NE(lines.Layout(), nullptr);
+    std::unique_ptr<TBasicDataObject> scratch;
+    const TBasicDataObject* peeked = lines.Peek(4, scratch);
+    ASSERT_NE(peeked, nullptr);
+    EXPECT_EQ(peeked, scratch.get()) << "a record is read into the caller's object";
+    EXPECT_EQ(static_cast<const TLine*>(peeked)->Product.GetUTF8Text(), "p4");
+    EXPECT_EQ(lines.Peek(99, scratch), nullptr);
+
+    TLine loaded;
+    EXPECT_TRUE(lines.FillFromRecord(5, loaded));
+    EXPECT_EQ(loaded.Id, 5u);
+    EXPECT_EQ(loaded.Owner.GetValue(), 1u);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "p5");
+    TNote other;
+    EXPECT_FALSE(lines.FillFromRecord(5, other)) << "another class reads no record";
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5}));
+}
+
+TEST_F(StoredRecordsTest, ValuesReadInPlaceAreTheSameFromRecordsAndObjectsKeptWhole) {
+    const Dbstorage::TRecordLayout& layout = *lines.Layout();
+    const size_t owner = static_cast<size_t>(layout.PositionOf(kLineOwner));
+    const size_t product = static_cast<size_t>(layout.PositionOf(3722));
+    std::string buffer;
+    std::vector<std::pair<uint32_t, std::string>> fromRecords;
+    for (int32_t i = 0; i < lines.Count(); ++i)
+        fromRecords.emplace_back(
+            Dbstorage::StoredFixed<uint32_t>(lines.ValueAt(i, owner, buffer)).value(),
+            std::string(lines.ValueAt(i, product, buffer).value()));
+    lines.Objects();
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        EXPECT_EQ(Dbstorage::StoredFixed<uint32_t>(lines.ValueAt(i, owner, buffer)),
+                  fromRecords[static_cast<size_t>(i)].first);
+        EXPECT_EQ(lines.ValueAt(i, product, buffer), fromRecords[static_cast<size_t>(i)].second);
+    }
+    EXPECT_EQ(fromRecords[3], (std::pair<uint32_t, std::string>{2, "p4"}));
+    EXPECT_EQ(lines.ValueOf(5, product, buffer), "p5");
+    EXPECT_EQ(lines.ValueOf(99, product, buffer), std::nullopt);
+    EXPECT_EQ(lines.ValueOf(5, layout.FieldCount(), buffer), std::nullopt);
+    EXPECT_EQ(Dbstorage::StoredFixed<uint64_t>(lines.ValueOf(5, owner, buffer)), std::nullopt);
+}
+
+TEST_F(StoredRecordsTest, AnObjectHandedOutIsKeptWholeAndItsChangesAreSaved) {
+    const std::string before = BlockOf(lines);
+    auto* line = static_cast<TLine*>(lines.Get(3));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(lines.Get(3), line) << "the same object each time";
+    std::unique_ptr<TBasicDataObject> scratch;
+    EXPECT_EQ(lines.Peek(3, scratch), line);
+    EXPECT_EQ(BlockOf(lines), before) << "an object kept whole writes its record";
+
+    line->Product = u"changed";
+    line->Owner = 2;
+    lines.RefileObject(line);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 4, 6, 3}));
+    TLine loaded;
+    loaded.Id = 3;
+    storage->Load(loaded);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "changed");
+
+    // The saved block read into a fresh store gives the change back.
+    TMemoryStream saved(BlockOf(lines));
+    TGlobalContainer copy(ObjectType::kRegInvoiceRecord, storage.get(), "");
+    copy.AddIndex(kLineOwner);
+    copy.ReadBlock(saved, "FV191VRK11_BCK");
+    EXPECT_EQ(BlockOf(copy), BlockOf(lines));
+    EXPECT_EQ(IdsUnder(copy, 2), (std::vector<uint32_t>{2, 3, 4, 6}));
+}
+
+TEST_F(StoredRecordsTest, UpdatesAndDeletionsOfRecordsKeepTheIndexAndTheBlockTrue) {
+    TLine change;
+    change.Id = 2;
+    change.Owner = 1;
+    change.Product = u"a longer product name than before";
+    change.ChangedColumns.Include(3722);
+    storage->Update(change);
+    TLine loaded;
+    loaded.Id = 2;
+    storage->Load(loaded);
+    EXPECT_EQ(loaded.Product.GetUTF8Text(), "a longer product name than before");
+    EXPECT_EQ(loaded.Owner.GetValue(), 2u) << "only the changed column is copied";
+
+    change.ChangedColumns.Include(0);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 2}));
+
+    storage->Delete(ObjectType::kRegInvoiceRecord, 3);
+    EXPECT_FALSE(storage->Exists(ObjectType::kRegInvoiceRecord, 3));
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 5, 2}));
+    EXPECT_EQ(lines.Count(), 5);
+
+    // Records and objects built from them write the same block.
+    const std::string records = BlockOf(lines);
+    lines.Objects();  // every record turned into an object
+    EXPECT_EQ(BlockOf(lines), records);
+}
+
+// A record is filed under the values it holds and an object kept whole
+// under what it was filed with; a record turned whole, updated or deleted
+// must leave exactly the lists it was in.
+TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheListsTheyWereIn) {
+    TLine change;
+    change.Id = 2;
+    change.Product = u"renamed";
+    change.ChangedColumns.Include(3722);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 4, 6})) << "an unchanged owner";
+
+    change.Id = 4;
+    change.Owner = 1;
+    change.ChangedColumns.Include(0);
+    storage->Update(change);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 4}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+
+    TBasicDataObject* moved = lines.Get(4);
+    ASSERT_NE(moved, nullptr);
+    lines.RefileObject(moved);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 4})) << "nothing changed";
+    storage->Delete(ObjectType::kRegInvoiceRecord, 4);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5}));
+
+    auto* line = static_cast<TLine*>(lines.Get(5));
+    ASSERT_NE(line, nullptr);
+    line->Owner = 2;
+    lines.RefileObject(line);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6, 5}));
+
+    lines.UnindexObject(line);
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+    storage->Delete(ObjectType::kRegInvoiceRecord, 5);
+    storage->Delete(ObjectType::kRegInvoiceRecord, 1);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
+
+    // A place freed by a deleted object kept whole serves the next one with
+    // nothing filed from before.
+    auto* reused = static_cast<TLine*>(lines.Get(6));
+    ASSERT_NE(reused, nullptr);
+    reused->Owner = 1;
+    lines.RefileObject(reused);
+    EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3, 6}));
+    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2}));
+}
+
+TEST_F(StoredRecordsTest, ManyGrowingUpdatesCompactTheHeapWithoutLosingARecord) {
+    TLine change;
+    change.ChangedColumns.Include(0);
+    std::string product;
+    // More bytes freed than a heap block: the next closing up compacts.
+    for (int round = 0; round < 6000; ++round) {
+        product.assign(static_cast<size_t>(200 + round % 50), static_cast<char>('a' + round % 26));
+        change.Id = static_cast<uint32_t>(1 + round % 6);
+        change.Owner = 7;
+        change.Product.SetUTF8Text(product);
+        storage->Update(change);
+    }
+    storage->Delete(ObjectType::kRegInvoiceRecord, 6);
+    const std::string block = BlockOf(lines);  // closes up the list and compacts
+    EXPECT_EQ(lines.Count(), 5);
+    EXPECT_EQ(BlockOf(lines), block);
+    for (uint32_t id = 1; id <= 5; ++id) {
+        TLine loaded;
+        loaded.Id = id;
+        storage->Load(loaded);
+        const int last = 6000 - 6 + static_cast<int>(id) - 1;
+        EXPECT_EQ(loaded.Product.GetUTF8Text(), std::string(static_cast<size_t>(200 + last % 50),
+                                                            static_cast<char>('a' + last % 26)))
+            << id;
+    }
+    EXPECT_EQ(IdsUnder(lines, 7), (std::vector<uint32_t>{1, 2, 3, 4, 5}));
+}
+
+}  // namespace
+
+namespace {
+
+// Dates and long texts: records of any length, dates that a load cuts.
+class TLongRecord : public TBasicDataObject {
+  public:
+    TLongRecord() : TBasicDataObject(ObjectType::kProduct) {}
+    TDateProperty Issued{this, 0.0, 3921};
+    TTextProperty First{this, u"", 3922};
+    TTextProperty Second{this, u"", 3923};
+    TTextProperty Third{this, u"", 3924};
+    TTextProperty Fourth{this, u"", 3925};
+    TTextProperty Fifth{this, u"", 3926};
+    TCurrencyProperty Amount{this, 0, 3927};
+};
+
+std::string U32Bytes(uint32_t v) {
+    return std::string(reinterpret_cast<const char*>(&v), 4);
+}
+
+// A block of `count` records of the current format: record n holds texts of
+// n * 37 % 300 bytes (one record far longer than a read piece), the day n
+// at 18:00, and the amount n.
+std::string LongBlock(uint32_t count, bool withHugeRecord) {
+    std::string block = "FV192VRK11" + U32Bytes(count) + U32Bytes(count);
+    for (uint32_t n = 1; n <= count; ++n) {
+        TLongRecord record;
+        record.Id = n;
+        const double day = 40000.0 + n + 0.75;
+        block += U32Bytes(n) + std::string(reinterpret_cast<const char*>(&day), 8);
+        for (int text = 0; text < 5; ++text) {
+            const size_t length = withHugeRecord && n == count / 2 ? 65535 : n * 37 % 300;
+            const uint16_t prefix = static_cast<uint16_t>(length);
+            block += std::string(reinterpret_cast<const char*>(&prefix), 2) +
+                     std::string(length, static_cast<char>('a' + (n + text) % 26));
+        }
+        const int64_t amount = n;
+        block += std::string(reinterpret_cast<const char*>(&amount), 8);
+    }
+    return block;
+}
+
+class LongRecordsTest : public ::testing::Test {
+  protected:
+    LongRecordsTest() {
+        classes.Register(ObjectType::kProduct,
+                         [](bool) { return std::make_unique<TLongRecord>(); });
+        storage->SetStorageVersionId("FV192VRK11");
+    }
+    TScopedClassRegistrations classes;
+    std::unique_ptr<Dbstorage::TDBStorageCore> storage =
+        std::make_unique<Dbstorage::TDBStorageCore>();
+};
+
+TEST_F(LongRecordsTest, BlocksOfAnyRecordLengthReadAsTheirObjectsWouldAndGiveBackWhatFollows) {
+    for (const bool huge : {false, true}) {
+        SCOPED_TRACE(huge ? "with a record longer than a read piece" : "records of up to 1.5 KB");
+        const uint32_t count = 3000;
+        const std::string block = LongBlock(count, huge);
+        TMemoryStream stream(block + "what follows");
+        TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+        store.ReadBlock(stream, "FV191VRK11_BCK");
+        ASSERT_EQ(store.Count(), static_cast<int32_t>(count));
+        std::string rest(12, '\0');
+        ASSERT_EQ(stream.Read(rest.data(), rest.size()), 12u);
+        EXPECT_EQ(rest, "what follows") << "the stream stands right after the block";
+
+        // What objects reading the records write: each date cut to its day.
+        std::string expected = block.substr(0, Dbstorage::kBlockHeaderSize);
+        TMemoryStream records(block.substr(Dbstorage::kBlockHeaderSize));
+        for (uint32_t n = 1; n <= count; ++n) {
+            TLongRecord object;
+            object.ReadRecord(records, "FV192VRK11");
+            TMemoryStream written;
+            object.WriteRecord(written);
+            expected += written.Bytes();
+        }
+        EXPECT_EQ(BlockOf(store), expected);
+        TLongRecord loaded;
+        ASSERT_TRUE(store.FillFromRecord(count / 2, loaded));
+        EXPECT_EQ(loaded.Issued.GetValue(), 40000.0 + count / 2);
+        EXPECT_EQ(loaded.Amount.GetValue(), static_cast<int64_t>(count / 2));
+    }
+}
+
+TEST_F(LongRecordsTest, ABlockCutShortIsRefusedWhereverItEnds) {
+    const std::string block = LongBlock(40, false);
+    for (size_t cut = Dbstorage::kBlockHeaderSize + 4 * 40; cut < block.size(); cut += 97) {
+        TMemoryStream stream(block.substr(0, cut));
+        TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+        EXPECT_THROW(store.ReadBlock(stream, "FV191VRK11_BCK"), Dbstorage::ECorruptedStorage)
+            << "cut at " << cut;
+    }
+}
+
+}  // namespace
