@@ -40,25 +40,11 @@ void TRecordHeap::TBlockRelease::operator()(char* block) const {
 }
 
 TRecordHeap::TBlock TRecordHeap::NewBlock(size_t size) {
-    // Blocks lie on huge-page boundaries and fill whole huge pages, which
-    // the kernel is asked to back them with: a load writes every page of the
-    // records once, and a fault per 4 KB page cost about a third of a load
-    // into a fresh process. Where the kernel declines, the hint changes
-    // nothing.
-    if (size < kBlockBytes) {
-        void* block = std::malloc(size);
-        if (block == nullptr)
-            throw std::bad_alloc();
-        return TBlock(static_cast<char*>(block));
-    }
-    const size_t rounded = (size + kBlockBytes - 1) / kBlockBytes * kBlockBytes;
-    void* block = std::aligned_alloc(kBlockBytes, rounded);
-    if (block == nullptr)
-        throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-    madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-    return TBlock(static_cast<char*>(block));
+    // Full blocks lie on huge-page boundaries and fill whole huge pages: a
+    // load writes every page of the records once, and a fault per 4 KB page
+    // cost about a third of a load into a fresh process.
+    static_assert(kBlockBytes == kHugePageBytes);
+    return TBlock(static_cast<char*>(AllocateHugePaged(size)));
 }
 
 TRecordRef TRecordHeap::Reserve(size_t length) {
