@@ -12,10 +12,22 @@
 #include <string>
 #include <vector>
 
+#include "shell/window_registry.h"
+
 class QWidget;
 class TProgressWnd;
 class TSelectRecord;
 class TSelectResultFrame;
+
+// The kept window of the class (the run's progress and options windows);
+// throws EWindowNotRegistered also when the kept one is of another class.
+template <typename TWindow>
+TWindow& KeptWindow(const char* className) {
+    auto* window = GetWindowAs<TWindow>(className);
+    if (window == nullptr)
+        throw EWindowNotRegistered(className);
+    return *window;
+}
 
 // What became of one row of a run.
 enum class TBatchRowResult {

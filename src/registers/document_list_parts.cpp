@@ -1,5 +1,6 @@
 #include "registers/document_list_parts.h"
 
+#include <QAction>
 #include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -10,26 +11,90 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "framework/core/display_numbers.h"
+#include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/export_report_wnd.h"
+#include "lists/field_id_set.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/list_search.h"
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/object_list_base_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "platform/translation/lookup.h"
+#include "shell/gui_application.h"
+#include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_manager.h"
 
-namespace {
+void Guarded(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (...) {
+        ShowCurrentException();
+    }
+}
 
-uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
+QAction* NewListAction(QObject* owner, const char* name, const char* text) {
+    auto* action = new QAction(QString::fromUtf8(text), owner);
+    action->setObjectName(name);
+    return action;
+}
+
+uint32_t UnsignedOfField(const TSelectRecord* record, uint32_t fieldId) {
     const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
     return field != nullptr ? field->GetAsUnsigned() : 0;
 }
 
-}  // namespace
+void TDocumentListMembers::KeepParts(const TDocumentListParts& parts) {
+    Splitter = parts.Splitter;
+    AdvancedFiltersPanel = parts.AdvancedFiltersPanel;
+    AdvancedPeriodFilter = parts.AdvancedPeriodFilter;
+    FiltersPanelBox = parts.FiltersPanel;
+    PeriodFilterPanel = parts.PeriodFilterPanel;
+    PeriodFilter = parts.PeriodFilter;
+    BNew = parts.BNew;
+    BMenu = parts.BMenu;
+    BClose = parts.BClose;
+}
+
+const TListFilterBaseFrame* TDocumentListMembers::ActivePeriodFilter() const {
+    if (GetXDI()->GetMode() == 1)
+        return AdvancedPeriodFilter->GetFilterWnd();
+    return PeriodFilter->GetFilterWnd();
+}
+
+void TDocumentListMembers::SetPeriodRange(TDateTime first, TDateTime last) {
+    TListPeriodFilterExWnd* combo = PeriodFilter->GetFilterWnd();
+    combo->RangeStart = first;
+    combo->RangeEnd = last;
+    TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
+    tree->RangeStart = first;
+    tree->RangeEnd = last;
+}
+
+void TDocumentListMembers::SelectCurrentPeriodNode() {
+    if (GetXDI()->GetMode() != 1)
+        return;
+    TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
+    tree->ClearTree();
+    tree->BuildTree();
+    tree->SelectKind(Settings().TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
+                                                    : TPanelPeriodFilterWnd::kCurrentMonth);
+}
+
+void TDocumentListMembers::ShowForViewMode(std::function<void()> periodTypeChanged,
+                                           std::function<void()> filterChanged) {
+    AdvancedFiltersPanel->setVisible(GetXDI()->GetMode() == 1);
+    FiltersPanelBox->setVisible(true);
+    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
+    period->OnPeriodTypeChange = [periodTypeChanged](QObject*) { periodTypeChanged(); };
+    period->OnChange = [filterChanged](QObject*) { filterChanged(); };
+    AdvancedPeriodFilter->GetFilterWnd()->OnChange = [filterChanged](QObject*) { filterChanged(); };
+}
 
 TDocumentListParts BuildDocumentListTop(QDialog& window) {
     TDocumentListParts parts;
@@ -200,6 +265,48 @@ bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool sele
     return true;
 }
 
+const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery& query) {
+    const auto* dialog = dynamic_cast<const TExportReportBaseWnd*>(report);
+    if (dialog == nullptr || !dialog->AddSummary())
+        return nullptr;
+    return query.Result.get();
+}
+
+void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
+                     const TSelectResultFrame& frame, const TFieldIdSet& columns,
+                     const std::function<Money(uint32_t fieldId)>& total) {
+    constexpr uint32_t kMoneyType = 5;
+    for (int32_t c = 0; c < result.GetColumnCount(); ++c) {
+        const uint32_t fieldId = result.GetColumn(c);
+        if (!columns.Contains(fieldId) || !frame.IsColumnShown(fieldId))
+            continue;
+        if (result.GetColumnType(c) == kMoneyType)
+            cells.push_back(FormatCurrencyValue(total(fieldId), 2, true));
+        else
+            cells.emplace_back();
+    }
+}
+
+bool ConfirmDocumentsDelete() {
+    return MsgBox(QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "DeletePrompt")),
+                  kMbYesNo | kMbIconQuestion) == kIdYes;
+}
+
+std::exception_ptr DeleteDocumentsInTurn(
+    const std::vector<std::pair<uint32_t, uint32_t>>& documents,
+    const std::function<void(uint32_t type, uint32_t id)>& before) {
+    try {
+        for (const auto& [type, id] : documents) {
+            if (before)
+                before(type, id);
+            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
+        }
+    } catch (...) {
+        return std::current_exception();
+    }
+    return nullptr;
+}
+
 int EditorKindOfObjectType(uint32_t type) {
     switch (type) {
         case ObjectType::kRegularInvoice:
@@ -236,8 +343,8 @@ void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t 
     bool first = true;
     for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
         const TSelectRecord* record = result->GetRecord(r);
-        if (UnsignedOf(record, idField) != id ||
-            static_cast<int>(UnsignedOf(record, kindField)) != kind)
+        if (UnsignedOfField(record, idField) != id ||
+            static_cast<int>(UnsignedOfField(record, kindField)) != kind)
             continue;
         if (first)
             frame.SelectRecord(record);

@@ -13,20 +13,35 @@
 
 #include <QString>
 #include <cstdint>
+#include <exception>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
+#include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+
+class QAction;
 class QDialog;
 class QFrame;
 class QHBoxLayout;
 class QMenu;
+class QObject;
 class QPushButton;
 class QSplitter;
 class QVBoxLayout;
 class QWidget;
+class TFieldIdSet;
+class TListFilterBaseFrame;
 class TListPeriodFilterExFrame;
 class TListSearchFrame;
 class TObjectListBaseWnd;
 class TObjListSidePanelFrame;
 class TPanelPeriodFilterFrame;
+class TSelectQuery;
+class TSelectRecord;
+class TSelectResult;
 class TSelectResultFrame;
 
 // The widgets of a document list's frame; all owned by the window.
@@ -47,6 +62,47 @@ struct TDocumentListParts {
     QPushButton* BNew = nullptr;
     QPushButton* BMenu = nullptr;
     QPushButton* BClose = nullptr;
+};
+
+// What a document list window keeps alike, beside its list base: the frame's
+// widgets it reaches later, its menus and its state. The widgets are owned
+// by the window.
+struct TDocumentListMembers {
+    QWidget* AdvancedFiltersPanel = nullptr;
+    TPanelPeriodFilterFrame* AdvancedPeriodFilter = nullptr;
+    QSplitter* Splitter = nullptr;
+    QWidget* FiltersPanelBox = nullptr;
+    QWidget* PeriodFilterPanel = nullptr;
+    TListPeriodFilterExFrame* PeriodFilter = nullptr;
+    QPushButton* BNew = nullptr;
+    QPushButton* BMenu = nullptr;
+    QPushButton* BClose = nullptr;
+    QMenu* PopupMenu = nullptr;
+    QMenu* PopupNew = nullptr;
+    QMenu* popSaveReportAs = nullptr;
+    QMenu* popPrintDocuments = nullptr;
+
+    // The stored documents the caption counts.
+    int32_t StoredCount = 0;
+    // Set while a batch run goes on: the window refuses to close.
+    bool Busy = false;
+
+    // Keeps the widgets of the built frame (after BuildDocumentListBottom).
+    void KeepParts(const TDocumentListParts& parts);
+    // The period control the query takes its dates from: the period tree in
+    // the workspace view, else the period combo.
+    const TListFilterBaseFrame* ActivePeriodFilter() const;
+    // The stored documents' issue dates from `first` to `last`, for both
+    // period controls.
+    void SetPeriodRange(TDateTime first, TDateTime last);
+    // In the workspace view, the period tree built afresh on the current
+    // month or quarter (by TaxationPeriod); nothing in the simple view.
+    void SelectCurrentPeriodNode();
+    // The period panel in the workspace view only, the filter strip in both
+    // (the kind combo stays in reach); the period controls' change events
+    // bound to `periodTypeChanged` and `filterChanged`.
+    void ShowForViewMode(std::function<void()> periodTypeChanged,
+                         std::function<void()> filterChanged);
 };
 
 // Lays the window out: the splitter with the period panel ("Data
@@ -71,12 +127,43 @@ void SetUpDocumentList(TObjectListBaseWnd& window, TDocumentListParts& parts, QM
 // The change events stay unbound (ApplyViewMode binds them).
 void SetUpIssueDateFilters(TDocumentListParts& parts, uint32_t issueDateField);
 
+// Runs `work`, showing what it throws in a message box (for the windows'
+// slots: no exception crosses the event loop).
+void Guarded(const std::function<void()>& work);
+// A named action of the window's action list.
+QAction* NewListAction(QObject* owner, const char* name, const char* text);
+// The record's value in the column as a whole number; 0 without a record or
+// the column.
+uint32_t UnsignedOfField(const TSelectRecord* record, uint32_t fieldId);
+
 // Whether the frame's rows (only the selected ones when asked) that carry a
 // value in the column all carry the same; true when the frame's result
 // lacks the column, false for selectedOnly without a selection. With
 // `skipEmpty` an empty value counts as none.
 bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool selectedOnly,
                     bool skipEmpty);
+// The query's result when a list report asks for its sums row: `report` is
+// an export dialog with its summary box ticked. Null otherwise, or without
+// a result.
+const TSelectResult* ReportSumsResult(const QWidget* report, const TSelectQuery& query);
+// The cells of a report's sums row: per column of `result`, in its order,
+// that `columns` holds and the frame shows, `total` of a money column
+// (two decimals) or an empty text for any other.
+void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& result,
+                     const TSelectResultFrame& frame, const TFieldIdSet& columns,
+                     const std::function<Money(uint32_t fieldId)>& total);
+
+// Asks the lists' delete question; true when the user answers Yes.
+bool ConfirmDocumentsDelete();
+// Deletes the documents (object type, id) in turn, one request each, with
+// `before` (when set) called before each. A failed request ends the deletes
+// and its error is returned, not thrown: the documents deleted so far stay
+// deleted, and the caller refreshes the list and writes the data file
+// before it rethrows. Null when every delete went.
+std::exception_ptr DeleteDocumentsInTurn(
+    const std::vector<std::pair<uint32_t, uint32_t>>& documents,
+    const std::function<void(uint32_t type, uint32_t id)>& before = {});
+
 // The document kind whose editor opens a stored sale document of the object
 // type (15 gives 1, 19 7, 22 9, 25 10, 31 4, 32 3, 45 5); 0 for any other.
 int EditorKindOfObjectType(uint32_t type);

@@ -26,6 +26,7 @@
 #include "platform/translation/lookup.h"
 #include "registers/batch_docs_wnds.h"
 #include "registers/document_batch_run.h"
+#include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
@@ -38,10 +39,6 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-constexpr const char* kSection = "INVOICESLISTWND";
-constexpr uint32_t kKindField = 92;
-constexpr uint32_t kIdField = 151;
 
 std::string Lower(const std::string& utf8) {
     return QString::fromUtf8(utf8).toLower().toStdString();
@@ -68,21 +65,13 @@ bool PrinterAvailable() {
     return false;
 }
 
-template <typename TWindow>
-TWindow& Kept(const char* className) {
-    auto* window = GetWindowAs<TWindow>(className);
-    if (window == nullptr)
-        throw EWindowNotRegistered(className);
-    return *window;
-}
-
 }  // namespace
 
 void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
                                 const std::function<void(TBasicInvoice&, bool& abort)>& each) {
     TProgressWnd& progress =
-        toPdf ? static_cast<TProgressWnd&>(Kept<TSaveDocsProgressWnd>("TSaveDocsProgressWnd"))
-              : Kept<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+        toPdf ? static_cast<TProgressWnd&>(KeptWindow<TSaveDocsProgressWnd>("TSaveDocsProgressWnd"))
+              : KeptWindow<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
     SaveList.clear();
     TDocumentBatchRun run;
     run.Window = this;
@@ -90,16 +79,16 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
     run.Progress = &progress;
     run.Frame = SelectResultFrame;
     run.AllRows = all;
-    run.Section = kSection;
+    run.Section = kInvoicesListSection;
     run.Failed = &FFailed;
     RunDocumentBatch(run, [&](const TSelectRecord& row, bool& abort) {
         const TSelectRecord* record = &row;
         int kind = GetKind();
         if (kind == 0) {
-            const TSelectField* field = record->FieldByColumn(kKindField);
+            const TSelectField* field = record->FieldByColumn(kDocumentKindField);
             kind = field != nullptr ? field->GetAsInteger() : 0;
         }
-        const TSelectField* idField = record->FieldByColumn(kIdField);
+        const TSelectField* idField = record->FieldByColumn(kSaleDocumentIdField);
         std::unique_ptr<TBasicDataObject> object =
             CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
         auto* document = dynamic_cast<TBasicInvoice*>(object.get());
@@ -232,7 +221,7 @@ void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {
     bool overwritePrompt = false;
     bool sign = false;
     if (toPdf) {
-        TSaveDocsWnd& options = Kept<TSaveDocsWnd>("TSaveDocsWnd");
+        TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
         directory = options.GetDirectory().toStdString();
         if (!QFileInfo(options.GetDirectory()).isDir()) {
             ErrorMsg(QString::fromStdString(
@@ -256,7 +245,7 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
     if (toPdf ? !CanExportPdf() : !PrinterAvailable())
         return;
     if (!toPdf) {
-        TPrintDocsWnd& options = Kept<TPrintDocsWnd>("TPrintDocsWnd");
+        TPrintDocsWnd& options = KeptWindow<TPrintDocsWnd>("TPrintDocsWnd");
         if (options.exec() != QDialog::Accepted)
             return;
         const bool all = options.RBAll->isChecked();
@@ -276,7 +265,7 @@ void TInvoicesListWnd::PrintOrSaveWithOptions(bool toPdf) {
         });
         return;
     }
-    TSaveDocsWnd& options = Kept<TSaveDocsWnd>("TSaveDocsWnd");
+    TSaveDocsWnd& options = KeptWindow<TSaveDocsWnd>("TSaveDocsWnd");
     if (options.exec() != QDialog::Accepted)
         return;
     const bool all = options.AllVisible();

@@ -16,6 +16,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_wnd.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kNumberField = 93;
 constexpr uint32_t kDuplicateField = 98;
 constexpr uint32_t kPaymentInfoField = 139;
 constexpr uint32_t kPaidField = 159;
@@ -31,7 +31,6 @@ constexpr uint32_t kRemainingField = 160;
 constexpr uint32_t kPaymentDateField = 164;
 constexpr uint32_t kPaymentStateField = 166;
 constexpr uint32_t kCurrencyField = 326;
-constexpr uint32_t kMoneyType = 5;
 
 bool IsNullDate(const TSelectField& field) {
     return field.Value.empty() || std::floor(field.GetAsDate()) == 0;
@@ -92,7 +91,7 @@ void TInvoicesListWnd::FormatCell(TSelectResult& result, int recordIndex, int co
     if (field == nullptr)
         return;
     const uint32_t fieldId = result.GetColumn(column);
-    if (fieldId == kNumberField) {
+    if (fieldId == kDocumentNumberField) {
         field->DisplayText = field->Value;
         const TSelectField* duplicate = record->FieldByColumn(kDuplicateField);
         if (duplicate != nullptr && duplicate->GetAsBoolean())
@@ -117,7 +116,7 @@ void TInvoicesListWnd::RebuildSumExclusions() {
     FCounted.clear();
     FSumIndexStale = false;
     const TSelectResult* result = Query->Result.get();
-    const int column = result != nullptr ? result->IndexOfColumn(kNumberField) : -1;
+    const int column = result != nullptr ? result->IndexOfColumn(kDocumentNumberField) : -1;
     if (column < 0)
         return;
     // The lower-cased numbers go one after another into one text (no heap
@@ -251,21 +250,11 @@ bool TInvoicesListWnd::AppendSummaryRow(std::vector<std::string>& cells, bool se
                                         const TFieldIdSet& columns, TTableScriptType) {
     if (!RowsShareCurrency(selectedOnly))
         return false;
-    const auto* dialog = dynamic_cast<const TExportReportBaseWnd*>(FReportWnd.data());
-    if (dialog == nullptr || !dialog->AddSummary())
-        return false;
-    const TSelectResult* result = Query->Result.get();
+    const TSelectResult* result = ReportSumsResult(FReportWnd.data(), *Query);
     if (result == nullptr)
         return false;
     RebuildSumExclusions();
-    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
-        const uint32_t fieldId = result->GetColumn(c);
-        if (!columns.Contains(fieldId) || !SelectResultFrame->IsColumnShown(fieldId))
-            continue;
-        if (result->GetColumnType(c) == kMoneyType)
-            cells.push_back(FormatCurrencyValue(ColumnMoneyTotal(fieldId, selectedOnly), 2, true));
-        else
-            cells.emplace_back();
-    }
+    AppendMoneySums(cells, *result, *SelectResultFrame, columns,
+                    [&](uint32_t fieldId) { return ColumnMoneyTotal(fieldId, selectedOnly); });
     return true;
 }

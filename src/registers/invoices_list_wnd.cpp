@@ -26,6 +26,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "registers/invoice_type_frame.h"
 #include "registers/invoices_list_layout.h"
@@ -44,27 +45,11 @@
 
 namespace {
 
-constexpr const char* kSection = "INVOICESLISTWND";
-constexpr uint32_t kTypeField = 12;
-constexpr uint32_t kKindField = 92;
-constexpr uint32_t kIssueDateField = 94;
-constexpr uint32_t kIdField = 151;
 constexpr uint32_t kProductsField = 157;
 constexpr uint32_t kCustomerField = 422;
 
 QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kSection, key));
-}
-
-QAction* NewAction(QObject* owner, const char* name, const char* text) {
-    auto* action = new QAction(QString::fromUtf8(text), owner);
-    action->setObjectName(name);
-    return action;
-}
-
-uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
-    const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
-    return field != nullptr ? field->GetAsUnsigned() : 0;
+    return QString::fromStdString(GLS_LngStr(kInvoicesListSection, key));
 }
 
 // Caption and report-title keys by kind.
@@ -88,15 +73,6 @@ constexpr TKindTexts kKindTexts[] = {
 
 }  // namespace
 
-template <typename TWork>
-void TInvoicesListWnd::Guarded(TWork work) {
-    try {
-        work();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
-
 TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent) {
     setObjectName("InvoicesListWnd");
     setWindowTitle("Zapisane dokumenty");
@@ -104,20 +80,15 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
 
     TDocumentListParts parts = BuildDocumentListTop(*this);
-    Splitter = parts.Splitter;
-    AdvancedFiltersPanel = parts.AdvancedFiltersPanel;
-    AdvancedPeriodFilter = parts.AdvancedPeriodFilter;
-    FiltersPanelBox = parts.FiltersPanel;
-    PeriodFilterPanel = parts.PeriodFilterPanel;
-    PeriodFilter = parts.PeriodFilter;
+    QWidget* filters = parts.FiltersPanel;
     QHBoxLayout* strip = parts.Strip;
-    InvoiceTypeFrame = new TInvoiceTypeFrame(FiltersPanelBox);
+    InvoiceTypeFrame = new TInvoiceTypeFrame(filters);
     parts.KindColumn->addWidget(InvoiceTypeFrame);
     // The customer and product filters share the room up to the payments
     // button, each at most twice as wide as the period filter.
-    CustomerFilter = new TListFilterFrame(FiltersPanelBox);
+    CustomerFilter = new TListFilterFrame(filters);
     CustomerFilter->setObjectName("CustomerFilter");
-    ProductsFilter = new TProductsFilterFrame(FiltersPanelBox);
+    ProductsFilter = new TProductsFilterFrame(filters);
     ProductsFilter->setObjectName("ProductsFilter");
     for (QWidget* filter :
          {static_cast<QWidget*>(CustomerFilter), static_cast<QWidget*>(ProductsFilter)}) {
@@ -126,35 +97,33 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
         strip->addWidget(filter, 1);
     }
     strip->addStretch(0);
-    BPayments = new QPushButton(QString::fromUtf8("Płatności..."), FiltersPanelBox);
+    BPayments = new QPushButton(QString::fromUtf8("Płatności..."), filters);
     BPayments->setObjectName("BPayments");
     BPayments->setAutoDefault(false);
     BPayments->setMinimumSize(131, 33);
     strip->addWidget(BPayments, 0, Qt::AlignTop);
     BuildDocumentListBottom(parts);
+    KeepParts(parts);
     TSelectResultFrame* frame = parts.Frame;
-    BNew = parts.BNew;
-    BMenu = parts.BMenu;
-    BClose = parts.BClose;
 
     // Actions.
     ActionList = new QObject(this);
     ActionList->setObjectName("ActionList1");
-    AOpen = NewAction(ActionList, "AOpen", "Otwórz...");
-    ADelete = NewAction(ActionList, "ADelete", "Usuń");
-    ASelectAll = NewAction(ActionList, "ASelectAll", "Zaznacz wszystko");
-    APrint = NewAction(ActionList, "APrint", "Drukuj raport...");
-    AHtml = NewAction(ActionList, "AHtml", "HTML...");
-    AXls = NewAction(ActionList, "AXls", "XLS...");
-    ACsv = NewAction(ActionList, "ACsv", "CSV...");
-    APdf = NewAction(ActionList, "APdf", "PDF...");
-    AClone = NewAction(ActionList, "AClone", "Klonuj...");
-    ACloneWithSlips = NewAction(ActionList, "ACloneWithSlips", "Klonuj z dodatkami...");
-    ADuplicate = NewAction(ActionList, "ADuplicate", "Duplikat...");
-    ACorrect = NewAction(ActionList, "ACorrect", "Koryguj...");
-    ANullify = NewAction(ActionList, "ANullify", "Anuluj...");
-    ADeleteWithSlips = NewAction(ActionList, "ADeleteWithSlips", "Usuń z dodatkami");
-    AMakeFullyPaid = NewAction(ActionList, "AMakeFullyPaid", "Oznacz jako zapłacone");
+    AOpen = NewListAction(ActionList, "AOpen", "Otwórz...");
+    ADelete = NewListAction(ActionList, "ADelete", "Usuń");
+    ASelectAll = NewListAction(ActionList, "ASelectAll", "Zaznacz wszystko");
+    APrint = NewListAction(ActionList, "APrint", "Drukuj raport...");
+    AHtml = NewListAction(ActionList, "AHtml", "HTML...");
+    AXls = NewListAction(ActionList, "AXls", "XLS...");
+    ACsv = NewListAction(ActionList, "ACsv", "CSV...");
+    APdf = NewListAction(ActionList, "APdf", "PDF...");
+    AClone = NewListAction(ActionList, "AClone", "Klonuj...");
+    ACloneWithSlips = NewListAction(ActionList, "ACloneWithSlips", "Klonuj z dodatkami...");
+    ADuplicate = NewListAction(ActionList, "ADuplicate", "Duplikat...");
+    ACorrect = NewListAction(ActionList, "ACorrect", "Koryguj...");
+    ANullify = NewListAction(ActionList, "ANullify", "Anuluj...");
+    ADeleteWithSlips = NewListAction(ActionList, "ADeleteWithSlips", "Usuń z dodatkami");
+    AMakeFullyPaid = NewListAction(ActionList, "AMakeFullyPaid", "Oznacz jako zapłacone");
     const std::pair<const char*, const char*> batch[] = {{"APrintOrg", "Oryginał"},
                                                          {"APrintCopy", "Kopia"},
                                                          {"APrintCopyOrg", "Oryginał + kopia"},
@@ -164,7 +133,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                                                          {"ASaveCopyOrg", "Oryginał + kopia"},
                                                          {"ASaveDoc", "Ustawienia..."}};
     for (const auto& [name, text] : batch)
-        BatchActions.push_back(NewAction(ActionList, name, text));
+        BatchActions.push_back(NewListAction(ActionList, name, text));
     const std::tuple<const char*, const char*, int, bool> news[] = {
         {"ANewVAT", "Faktura VAT", 1, false},
         {"ANewVATMP", "Faktura VAT MP", 2, false},
@@ -179,7 +148,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     PopupNew = new QMenu(this);
     PopupNew->setObjectName("PopupNew");
     for (const auto& [name, text, kind, separator] : news) {
-        QAction* action = NewAction(ActionList, name, text);
+        QAction* action = NewListAction(ActionList, name, text);
         if (separator)
             PopupNew->addSeparator();
         PopupNew->addAction(action);
@@ -248,7 +217,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
-    SetUpDocumentList(*this, parts, PopupMenu, kIdField);
+    SetUpDocumentList(*this, parts, PopupMenu, kSaleDocumentIdField);
     frame->SetDrawCellHandler([this](TSelectResultFrame& owner, TSelectField* cell,
                                      const QString& text, const QRect& rect, QStyle::State state,
                                      QPainter& painter, bool& drawText) {
@@ -304,7 +273,7 @@ int TInvoicesListWnd::KindOfRow(const TSelectRecord* record) const {
     const int kind = GetKind();
     if (kind != 0 || record == nullptr)
         return kind;
-    const TSelectField* field = record->FieldByColumn(kKindField);
+    const TSelectField* field = record->FieldByColumn(kDocumentKindField);
     return field != nullptr ? field->GetAsInteger() : 0;
 }
 
@@ -327,28 +296,14 @@ void TInvoicesListWnd::OnShellLoaded() {
         menu->setTitle(Text(menu->objectName().toLatin1().constData()));
     popSaveReportAs->setTitle(
         QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
-    if (GetXDI()->GetMode() == 1) {
-        TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
-        tree->ClearTree();
-        tree->BuildTree();
-        tree->SelectKind(Settings().TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
-                                                        : TPanelPeriodFilterWnd::kCurrentMonth);
-    }
+    SelectCurrentPeriodNode();
     UpdateCaption();
 }
 
 void TInvoicesListWnd::ApplyViewMode() {
     TObjectListBaseWnd::ApplyViewMode();
-    const bool workspace = GetXDI()->GetMode() == 1;
-    AdvancedFiltersPanel->setVisible(workspace);
-    // The kind combo stays in reach in both views.
-    FiltersPanelBox->setVisible(true);
-    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
-    period->OnPeriodTypeChange = [this](QObject*) { Guarded([&] { OnPeriodTypeChanged(); }); };
-    period->OnChange = [this](QObject*) { Guarded([&] { OnFilterChanged(); }); };
-    AdvancedPeriodFilter->GetFilterWnd()->OnChange = [this](QObject*) {
-        Guarded([&] { OnFilterChanged(); });
-    };
+    ShowForViewMode([this] { Guarded([&] { OnPeriodTypeChanged(); }); },
+                    [this] { Guarded([&] { OnFilterChanged(); }); });
 }
 
 void TInvoicesListWnd::ApplyKindLayout() {
@@ -360,10 +315,7 @@ void TInvoicesListWnd::ApplyKindLayout() {
     ObjectType = layout.ObjectType;
     SelectResultFrame->SetWidthRatios(layout.Shares);
     SelectResultFrame->FillDecimals(2, layout.VisibleCount());
-    const bool workspace = GetXDI()->GetMode() == 1;
-    const TListFilterBaseFrame* period =
-        workspace ? static_cast<const TListFilterBaseFrame*>(AdvancedPeriodFilter->GetFilterWnd())
-                  : PeriodFilter->GetFilterWnd();
+    const TListFilterBaseFrame* period = ActivePeriodFilter();
     const std::vector<std::string> conditions =
         InvoicesListConditions(kind, textconv::Utf16ToUtf8(period->GetValue(0)),
                                textconv::Utf16ToUtf8(period->GetValue(1)), payments);
@@ -371,12 +323,7 @@ void TInvoicesListWnd::ApplyKindLayout() {
     TDateTime first = 0;
     TDateTime last = 0;
     RequestSaleDocumentsDateRange(first, last);
-    TListPeriodFilterExWnd* combo = PeriodFilter->GetFilterWnd();
-    combo->RangeStart = first;
-    combo->RangeEnd = last;
-    TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
-    tree->RangeStart = first;
-    tree->RangeEnd = last;
+    SetPeriodRange(first, last);
 }
 
 void TInvoicesListWnd::RunQuery() {
@@ -421,7 +368,7 @@ void TInvoicesListWnd::UpdateCaption() {
     const int kind = GetKind();
     StoredCount = RequestSaleDocumentCount();
     const std::string text = GLS_LngStr(
-        kSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
+        kInvoicesListSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
@@ -440,7 +387,8 @@ void TInvoicesListWnd::ChooseEditor() {
     int kind = GetKind();
     if (kind == 0) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
-        kind = record != nullptr ? EditorKindOfObjectType(UnsignedOf(record, kTypeField)) : 0;
+        kind = record != nullptr ? EditorKindOfObjectType(UnsignedOfField(record, kObjectTypeField))
+                                 : 0;
     }
     EditWnd = nullptr;
     if (kind != 0 && IsDocumentEditorRegistered(kind))
@@ -459,7 +407,8 @@ void TInvoicesListWnd::OpenSelected() {
 }
 
 void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id) {
-    ReselectDocumentRows(*SelectResultFrame, kIdField, kKindField, GetKind(), kind, id);
+    ReselectDocumentRows(*SelectResultFrame, kSaleDocumentIdField, kDocumentKindField, GetKind(),
+                         kind, id);
     OnSelectionChanged();
 }
 
@@ -479,8 +428,9 @@ void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
     }
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id = CloneDocument(UnsignedOf(record, kTypeField), UnsignedOf(record, kIdField),
-                                      kind, duplicate, withSlips, this);
+    const uint32_t id = CloneDocument(UnsignedOfField(record, kObjectTypeField),
+                                      UnsignedOfField(record, kSaleDocumentIdField), kind,
+                                      duplicate, withSlips, this);
     if (id != 0)
         ReselectDocument(kind, id);
 }
@@ -488,8 +438,9 @@ void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
 void TInvoicesListWnd::CorrectSelected(bool nullify) {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
-    const uint32_t id =
-        NewCrtInvoice(UnsignedOf(SelectResultFrame->GetSelectedRecord(0), kIdField), nullify, this);
+    const uint32_t id = NewCrtInvoice(
+        UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kSaleDocumentIdField), nullify,
+        this);
     if (id != 0)
         ReselectDocument(5, id);
 }
@@ -504,30 +455,22 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     const int count = SelectResultFrame->GetSelCount();
     if (count == 0)
         return;
-    if (MsgBox(QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "DeletePrompt")),
-               kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (!ConfirmDocumentsDelete())
         return;
     TWaitCursor wait;
     // The rows go with the refresh: take what the deletes need first.
     std::vector<std::pair<uint32_t, uint32_t>> documents;
     for (int n = 0; n < count; ++n) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
-        const uint32_t type =
-            ObjectType != 0 ? static_cast<uint32_t>(ObjectType) : UnsignedOf(record, kTypeField);
-        documents.emplace_back(type, UnsignedOf(record, kIdField));
+        const uint32_t type = ObjectType != 0 ? static_cast<uint32_t>(ObjectType)
+                                              : UnsignedOfField(record, kObjectTypeField);
+        documents.emplace_back(type, UnsignedOfField(record, kSaleDocumentIdField));
     }
-    std::exception_ptr failure;
-    try {
-        for (const auto& [type, id] : documents) {
+    const std::exception_ptr failure =
+        DeleteDocumentsInTurn(documents, [withSlips](uint32_t type, uint32_t id) {
             if (!withSlips)
                 NotifyDocumentDeleted(type, id);
-            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
-        }
-    } catch (...) {
-        // The documents deleted so far stay deleted: the list and the data
-        // file must show that before the failure is reported.
-        failure = std::current_exception();
-    }
+        });
     SelectResultFrame->Refresh();
     RefreshOpenDocumentList("TSlipsListWnd");
     SaveData(false);
@@ -546,13 +489,13 @@ void TInvoicesListWnd::MakeFullyPaid() {
     std::u16string kinds;
     for (int n = 0; n < count; ++n) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
-        if (record->FieldByColumn(kIdField) == nullptr)
+        if (record->FieldByColumn(kSaleDocumentIdField) == nullptr)
             continue;
         if (!ids.empty()) {
             ids += u';';
             kinds += u';';
         }
-        ids += textconv::Utf8ToUtf16(std::to_string(UnsignedOf(record, kIdField)));
+        ids += textconv::Utf8ToUtf16(std::to_string(UnsignedOfField(record, kSaleDocumentIdField)));
         kinds += textconv::Utf8ToUtf16(std::to_string(KindOfRow(record)));
     }
     Network::TRequest& request = DatabaseClient()->Request();

@@ -28,18 +28,16 @@
 
 #include "framework/core/money.h"
 #include "lists/object_list_base_wnd.h"
+#include "registers/document_list_parts.h"
 
 class QPushButton;
 class TBasicInvoice;
-class QSplitter;
 class TInvoiceTypeFrame;
 class TListFilterFrame;
-class TListPeriodFilterExFrame;
-class TPanelPeriodFilterFrame;
 class TProductsFilterFrame;
 class TSelectField;
 
-class TInvoicesListWnd : public TObjectListBaseWnd {
+class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers {
     Q_OBJECT
 
   public:
@@ -152,24 +150,11 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // The TaxationPeriod the closing window would write (0: leave it).
     int ChosenTaxationPeriod() const;
 
-    // --- Components ---
-    QWidget* AdvancedFiltersPanel = nullptr;
-    TPanelPeriodFilterFrame* AdvancedPeriodFilter = nullptr;
-    QSplitter* Splitter = nullptr;
-    QWidget* FiltersPanelBox = nullptr;
-    QWidget* PeriodFilterPanel = nullptr;
+    // --- Components (the frame's and the menus: TDocumentListMembers) ---
     TInvoiceTypeFrame* InvoiceTypeFrame = nullptr;
-    TListPeriodFilterExFrame* PeriodFilter = nullptr;
     TListFilterFrame* CustomerFilter = nullptr;
     TProductsFilterFrame* ProductsFilter = nullptr;
     QPushButton* BPayments = nullptr;
-    QPushButton* BNew = nullptr;
-    QPushButton* BMenu = nullptr;
-    QPushButton* BClose = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QMenu* PopupNew = nullptr;
-    QMenu* popSaveReportAs = nullptr;
-    QMenu* popPrintDocuments = nullptr;
     QMenu* popSaveDocuments = nullptr;
 
     QAction* AClone = nullptr;
@@ -189,10 +174,7 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // APrintCopyOrg, APrintDoc, ASaveOrg, ASaveCopy, ASaveCopyOrg, ASaveDoc.
     std::vector<QAction*> BatchActions;
 
-    // --- State ---
-    int32_t StoredCount = 0;
-    // Set while a batch operation runs: the window refuses to close.
-    bool Busy = false;
+    // --- State (StoredCount and Busy: TDocumentListMembers) ---
     // The lower-cased full names of the PDF files written in the current
     // run (UTF-8); cleared when a run starts.
     std::vector<std::string> SaveList;
@@ -210,9 +192,6 @@ class TInvoicesListWnd : public TObjectListBaseWnd {
     // The duplicate suffix and "n/a" dates (the frame's format hook).
     void FormatCell(TSelectResult& result, int record, int column, bool& format) const;
     void StoreTaxationPeriod();
-    // Runs `work`, showing what it throws.
-    template <typename TWork>
-    void Guarded(TWork work);
     // One batch run over the rows `all` (every visible row) or the selected
     // ones: busy, disabled window and progress window for its duration,
     // cleaned up in every case; `each` gets every complete loaded document

@@ -17,6 +17,8 @@
 #include "model/base_document.h"
 #include "model/payment_document.h"
 #include "registers/document_batch_run.h"
+#include "registers/document_list_fields.h"
+#include "registers/document_list_parts.h"
 #include "registers/slips_list_wnd.h"
 #include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
@@ -25,24 +27,6 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-constexpr const char* kSection = "SLIPSLISTWND";
-constexpr uint32_t kTypeField = 12;
-constexpr uint32_t kParentField = 152;
-constexpr uint32_t kIdField = 781;
-
-uint32_t UnsignedOf(const TSelectRecord& record, uint32_t fieldId) {
-    const TSelectField* field = record.FieldByColumn(fieldId);
-    return field != nullptr ? field->GetAsUnsigned() : 0;
-}
-
-template <typename TWindow>
-TWindow& Kept(const char* className) {
-    auto* window = GetWindowAs<TWindow>(className);
-    if (window == nullptr)
-        throw EWindowNotRegistered(className);
-    return *window;
-}
 
 // The markup of a cash voucher or remittance form; empty for any other
 // object, or when the printer's sheet is too small for the form.
@@ -69,15 +53,15 @@ TMarkupLines PaymentDocumentMarkup(const TBasicDataObject& object,
 
 const TBasicDataObject* TSlipsListWnd::LoadRowDocument(
     const TSelectRecord& record, std::unique_ptr<TBasicDataObject>& holder) const {
-    const uint32_t type = UnsignedOf(record, kTypeField);
-    const uint32_t id = UnsignedOf(record, kIdField);
+    const uint32_t type = UnsignedOfField(&record, kObjectTypeField);
+    const uint32_t id = UnsignedOfField(&record, kPaymentDocumentIdField);
     if ((type != ObjectType::kPaymentReceipt && type != ObjectType::kRemittanceForm) || id == 0)
         return nullptr;
     // A document attached to a sale document takes its parties and amount
     // from it while it follows it: printed alone it would lack them.
     uint32_t parentType = 0;
     uint32_t parentId = 0;
-    const uint32_t owner = UnsignedOf(record, kParentField);
+    const uint32_t owner = UnsignedOfField(&record, kParentDocumentField);
     if (owner != 0 && RequestParentDocument(owner, parentType, parentId) && parentType != 0) {
         holder = CreateDataObject(parentType, false);
         if (auto* parent = dynamic_cast<TBasicInvoice*>(holder.get())) {
@@ -105,14 +89,14 @@ void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
     TDocumentOutput* output = DocumentOutput();
     if (output == nullptr)
         throw std::runtime_error("Document output is not available.");
-    TProgressWnd& progress = Kept<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
+    TProgressWnd& progress = KeptWindow<TPrintDocsProgressWnd>("TPrintDocsProgressWnd");
     TDocumentBatchRun run;
     run.Window = this;
     run.Busy = &Busy;
     run.Progress = &progress;
     run.Frame = SelectResultFrame;
     run.AllRows = all;
-    run.Section = kSection;
+    run.Section = kSlipsListSection;
     run.Failed = &FFailed;
     RunDocumentBatch(run, [&](const TSelectRecord& record, bool&) {
         std::unique_ptr<TBasicDataObject> holder;
@@ -143,7 +127,7 @@ void TSlipsListWnd::PrintSelected() {
 }
 
 void TSlipsListWnd::PrintWithOptions() {
-    auto& options = Kept<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
+    auto& options = KeptWindow<TPrintPaymentDocsWnd>("TPrintPaymentDocsWnd");
     if (options.exec() != QDialog::Accepted)
         return;
     RunPrint(!options.GetSelectedOnly(), options.GetPrintOnForm());

@@ -30,6 +30,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
@@ -45,30 +46,12 @@
 
 namespace {
 
-constexpr const char* kSection = "SLIPSLISTWND";
-constexpr uint32_t kTypeField = 12;
-constexpr uint32_t kKindField = 92;
-constexpr uint32_t kIssueDateField = 94;
-constexpr uint32_t kParentField = 152;
-constexpr uint32_t kIdField = 781;
 constexpr uint32_t kTitleField = 785;
 constexpr uint32_t kCurrencyField = 786;
 constexpr uint32_t kCustomerField = 787;
-constexpr uint32_t kMoneyType = 5;
 
 QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kSection, key));
-}
-
-QAction* NewAction(QObject* owner, const char* name, const char* text) {
-    auto* action = new QAction(QString::fromUtf8(text), owner);
-    action->setObjectName(name);
-    return action;
-}
-
-uint32_t UnsignedOf(const TSelectRecord* record, uint32_t fieldId) {
-    const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
-    return field != nullptr ? field->GetAsUnsigned() : 0;
+    return QString::fromStdString(GLS_LngStr(kSlipsListSection, key));
 }
 
 // Query and object type of a combo kind.
@@ -99,15 +82,6 @@ const std::vector<double> kShares = {0.09, 0.09, 0.2, 0.2, 0.09, 0.09, 0.09, 0.0
 
 }  // namespace
 
-template <typename TWork>
-void TSlipsListWnd::Guarded(TWork work) {
-    try {
-        work();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
-
 TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     setObjectName("SlipsListWnd");
     setWindowTitle("Zapisane dokumenty dodatkowe");
@@ -115,20 +89,15 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
                    Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint);
 
     TDocumentListParts parts = BuildDocumentListTop(*this);
-    Splitter = parts.Splitter;
-    AdvancedFiltersPanel = parts.AdvancedFiltersPanel;
-    AdvancedPeriodFilter = parts.AdvancedPeriodFilter;
-    FiltersPanelBox = parts.FiltersPanel;
-    PeriodFilterPanel = parts.PeriodFilterPanel;
-    PeriodFilter = parts.PeriodFilter;
+    QWidget* filters = parts.FiltersPanel;
     QHBoxLayout* strip = parts.Strip;
-    DocumentTypeFrame = new TPaymentDocumentTypeFrame(FiltersPanelBox);
+    DocumentTypeFrame = new TPaymentDocumentTypeFrame(filters);
     DocumentTypeFrame->setObjectName("DocumentTypeFrame");
     parts.KindColumn->addWidget(DocumentTypeFrame);
     parts.KindColumn->addStretch(1);
     // The customer and title filters share the rest of the strip, 11 to 9,
     // the customer's at most 2.2 and the title's 1.8 times the period's.
-    auto* customerPanel = new QWidget(FiltersPanelBox);
+    auto* customerPanel = new QWidget(filters);
     customerPanel->setObjectName("CustomerFilterPanel");
     auto* customerLayout = new QVBoxLayout(customerPanel);
     customerLayout->setContentsMargins(0, 0, 0, 0);
@@ -138,7 +107,7 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     customerPanel->setMinimumWidth(150);
     customerPanel->setMaximumWidth(233 * 22 / 10);
     strip->addWidget(customerPanel, 11);
-    auto* agreementPanel = new QWidget(FiltersPanelBox);
+    auto* agreementPanel = new QWidget(filters);
     agreementPanel->setObjectName("AgreementFilterPanel");
     auto* agreementLayout = new QVBoxLayout(agreementPanel);
     agreementLayout->setContentsMargins(0, 0, 0, 0);
@@ -150,19 +119,17 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     strip->addWidget(agreementPanel, 9);
     strip->addStretch(0);
     BuildDocumentListBottom(parts);
+    KeepParts(parts);
     TSelectResultFrame* frame = parts.Frame;
-    BNew = parts.BNew;
-    BMenu = parts.BMenu;
-    BClose = parts.BClose;
 
     // The window's own actions beside the base's.
-    ANewKP = NewAction(ActionList, "ANewKP", "Dowód wpłaty KP...");
-    ANewKW = NewAction(ActionList, "ANewKW", "Dowód wypłaty KW...");
-    ANewRemittance = NewAction(ActionList, "ANewRemittance", "Polecenie przelewu...");
-    AClone = NewAction(ActionList, "AClone", "Klonuj...");
-    AOpenParent = NewAction(ActionList, "AOpenParent", "Otwórz dokument nadrzędny...");
-    APrintDocs = NewAction(ActionList, "APrintDocs", "Drukuj");
-    AAdvancedPrintDocs = NewAction(ActionList, "AAdvancedPrintDocs", "Ustawienia...");
+    ANewKP = NewListAction(ActionList, "ANewKP", "Dowód wpłaty KP...");
+    ANewKW = NewListAction(ActionList, "ANewKW", "Dowód wypłaty KW...");
+    ANewRemittance = NewListAction(ActionList, "ANewRemittance", "Polecenie przelewu...");
+    AClone = NewListAction(ActionList, "AClone", "Klonuj...");
+    AOpenParent = NewListAction(ActionList, "AOpenParent", "Otwórz dokument nadrzędny...");
+    APrintDocs = NewListAction(ActionList, "APrintDocs", "Drukuj");
+    AAdvancedPrintDocs = NewListAction(ActionList, "AAdvancedPrintDocs", "Ustawienia...");
 
     PopupNew = new QMenu(this);
     PopupNew->setObjectName("PopupNew");
@@ -202,7 +169,7 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
-    SetUpDocumentList(*this, parts, PopupMenu, kIdField);
+    SetUpDocumentList(*this, parts, PopupMenu, kPaymentDocumentIdField);
     frame->OnSelectionChanged = [this](TSelectResultFrame&) { OnSelectionChanged(); };
     frame->OnListChanged = [this](TSelectResultFrame&) { Guarded([&] { UpdateCaption(); }); };
     frame->OnSumsAllowed = [this](TSelectResultFrame&, bool& allowed) {
@@ -249,42 +216,25 @@ void TSlipsListWnd::OnShellLoaded() {
     popPrintDocuments->setTitle(Text("popPrintDocuments"));
     popSaveReportAs->setTitle(
         QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "popSaveReportAs")));
-    if (GetXDI()->GetMode() == 1) {
-        TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
-        tree->ClearTree();
-        tree->BuildTree();
-        tree->SelectKind(Settings().TaxationPeriod == 2 ? TPanelPeriodFilterWnd::kCurrentQuarter
-                                                        : TPanelPeriodFilterWnd::kCurrentMonth);
-    }
+    SelectCurrentPeriodNode();
     UpdateCaption();
 }
 
 void TSlipsListWnd::ApplyViewMode() {
     TObjectListBaseWndEx::ApplyViewMode();
-    const bool workspace = GetXDI()->GetMode() == 1;
-    AdvancedFiltersPanel->setVisible(workspace);
-    // The kind combo stays in reach in both views.
-    FiltersPanelBox->setVisible(true);
-    TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();
-    period->OnPeriodTypeChange = [this](QObject*) { Guarded([&] { OnPeriodTypeChanged(); }); };
-    period->OnChange = [this](QObject*) { Guarded([&] { OnFilterChanged(); }); };
-    AdvancedPeriodFilter->GetFilterWnd()->OnChange = [this](QObject*) {
-        Guarded([&] { OnFilterChanged(); });
-    };
+    ShowForViewMode([this] { Guarded([&] { OnPeriodTypeChanged(); }); },
+                    [this] { Guarded([&] { OnFilterChanged(); }); });
 }
 
 void TSlipsListWnd::ApplyKindLayout() {
     const TKindQuery& kind = QueryOfKind(GetKind());
-    SelectResultFrame->HiddenColumns = {kTypeField, kKindField, kParentField, kIdField,
-                                        kCustomerField};
+    SelectResultFrame->HiddenColumns = {kObjectTypeField, kDocumentKindField, kParentDocumentField,
+                                        kPaymentDocumentIdField, kCustomerField};
     SelectResultFrame->SetWidthRatios(kShares);
     Query->SetQuery(kind.QueryId);
     ObjectType = kind.ObjectType;
     SelectResultFrame->FillDecimals(2, static_cast<int>(kShares.size()));
-    const bool workspace = GetXDI()->GetMode() == 1;
-    const TListFilterBaseFrame* period =
-        workspace ? static_cast<const TListFilterBaseFrame*>(AdvancedPeriodFilter->GetFilterWnd())
-                  : PeriodFilter->GetFilterWnd();
+    const TListFilterBaseFrame* period = ActivePeriodFilter();
     const std::vector<std::string> conditions = {textconv::Utf16ToUtf8(period->GetValue(0)),
                                                  textconv::Utf16ToUtf8(period->GetValue(1)),
                                                  Settings().ShowPaymentTerms ? "1" : "0"};
@@ -292,12 +242,7 @@ void TSlipsListWnd::ApplyKindLayout() {
     TDateTime first = 0;
     TDateTime last = 0;
     RequestSlipsDateRange(first, last);
-    TListPeriodFilterExWnd* combo = PeriodFilter->GetFilterWnd();
-    combo->RangeStart = first;
-    combo->RangeEnd = last;
-    TPanelPeriodFilterWnd* tree = AdvancedPeriodFilter->GetFilterWnd();
-    tree->RangeStart = first;
-    tree->RangeEnd = last;
+    SetPeriodRange(first, last);
 }
 
 void TSlipsListWnd::RunQuery() {
@@ -325,7 +270,7 @@ void TSlipsListWnd::OnPeriodTypeChanged() {
 void TSlipsListWnd::UpdateCaption() {
     StoredCount = RequestSlipCount();
     const std::string text = GLS_LngStr(
-        kSection, QueryOfKind(GetKind()).Caption,
+        kSlipsListSection, QueryOfKind(GetKind()).Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
@@ -342,7 +287,8 @@ void TSlipsListWnd::ChooseEditor() {
     int kind = GetKind();
     if (kind == 0) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
-        kind = record != nullptr ? static_cast<int>(UnsignedOf(record, kKindField)) : 0;
+        kind =
+            record != nullptr ? static_cast<int>(UnsignedOfField(record, kDocumentKindField)) : 0;
     }
     EditWnd = nullptr;
     if (kind >= 11 && kind <= 13 && IsDocumentEditorRegistered(kind))
@@ -361,7 +307,8 @@ void TSlipsListWnd::OpenSelected() {
 }
 
 void TSlipsListWnd::ReselectDocument(int kind, uint32_t id) {
-    ReselectDocumentRows(*SelectResultFrame, kIdField, kKindField, GetKind(), kind, id);
+    ReselectDocumentRows(*SelectResultFrame, kPaymentDocumentIdField, kDocumentKindField, GetKind(),
+                         kind, id);
     OnSelectionChanged();
 }
 
@@ -377,9 +324,9 @@ void TSlipsListWnd::CloneSelected() {
         return;
     const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(0);
     int kind = 0;
-    const uint32_t id =
-        ClonePaymentDocument(UnsignedOf(record, kTypeField), UnsignedOf(record, kIdField),
-                             UnsignedOf(record, kParentField), kind, this);
+    const uint32_t id = ClonePaymentDocument(
+        UnsignedOfField(record, kObjectTypeField), UnsignedOfField(record, kPaymentDocumentIdField),
+        UnsignedOfField(record, kParentDocumentField), kind, this);
     if (id != 0)
         ReselectDocument(kind, id);
 }
@@ -387,7 +334,8 @@ void TSlipsListWnd::CloneSelected() {
 void TSlipsListWnd::OpenParent() {
     if (SelectResultFrame->GetSelCount() != 1)
         return;
-    const uint32_t owner = UnsignedOf(SelectResultFrame->GetSelectedRecord(0), kParentField);
+    const uint32_t owner =
+        UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kParentDocumentField);
     uint32_t type = 0;
     uint32_t id = 0;
     if (owner == 0 || !RequestParentDocument(owner, type, id) || id == 0)
@@ -408,25 +356,17 @@ void TSlipsListWnd::DeleteSelected() {
         TObjectListBaseWndEx::DeleteSelected();
         return;
     }
-    if (MsgBox(QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "DeletePrompt")),
-               kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (!ConfirmDocumentsDelete())
         return;
     TWaitCursor wait;
     // The rows go with the refresh: take what the deletes need first.
     std::vector<std::pair<uint32_t, uint32_t>> documents;
     for (int n = 0; n < count; ++n) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
-        documents.emplace_back(UnsignedOf(record, kTypeField), UnsignedOf(record, kIdField));
+        documents.emplace_back(UnsignedOfField(record, kObjectTypeField),
+                               UnsignedOfField(record, kPaymentDocumentIdField));
     }
-    std::exception_ptr failure;
-    try {
-        for (const auto& [type, id] : documents)
-            TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(type), {id});
-    } catch (...) {
-        // The documents deleted so far stay deleted: the list and the data
-        // file must show that before the failure is reported.
-        failure = std::current_exception();
-    }
+    const std::exception_ptr failure = DeleteDocumentsInTurn(documents);
     SelectResultFrame->Refresh();
     SaveData(false);
     if (failure)
@@ -441,8 +381,8 @@ void TSlipsListWnd::UpdateActionStates() {
     const bool one = count == 1;
     AOpen->setEnabled(one);
     AClone->setEnabled(one);
-    AOpenParent->setEnabled(one &&
-                            UnsignedOf(SelectResultFrame->GetSelectedRecord(0), kParentField) != 0);
+    AOpenParent->setEnabled(
+        one && UnsignedOfField(SelectResultFrame->GetSelectedRecord(0), kParentDocumentField) != 0);
     APrintDocs->setEnabled(SelectResultFrame->GetRowCount() > 0);
     AAdvancedPrintDocs->setEnabled(true);
     // A kind whose editor is not registered cannot be created here.
@@ -469,22 +409,12 @@ bool TSlipsListWnd::AppendSummaryRow(std::vector<std::string>& cells, bool selec
                                      const TFieldIdSet& columns, TTableScriptType) {
     if (!RowsShareCurrency(selectedOnly))
         return false;
-    const auto* dialog = dynamic_cast<const TExportReportBaseWnd*>(FReportWnd.data());
-    if (dialog == nullptr || !dialog->AddSummary())
-        return false;
-    const TSelectResult* result = Query->Result.get();
+    const TSelectResult* result = ReportSumsResult(FReportWnd.data(), *Query);
     if (result == nullptr)
         return false;
-    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
-        const uint32_t fieldId = result->GetColumn(c);
-        if (!columns.Contains(fieldId) || !SelectResultFrame->IsColumnShown(fieldId))
-            continue;
-        if (result->GetColumnType(c) == kMoneyType)
-            cells.push_back(FormatCurrencyValue(
-                SelectResultFrame->SumMoneyColumn(fieldId, selectedOnly), 2, true));
-        else
-            cells.emplace_back();
-    }
+    AppendMoneySums(cells, *result, *SelectResultFrame, columns, [&](uint32_t fieldId) {
+        return SelectResultFrame->SumMoneyColumn(fieldId, selectedOnly);
+    });
     return true;
 }
 

@@ -24,17 +24,14 @@
 #include <vector>
 
 #include "lists/object_list_base_wnd_ex.h"
+#include "registers/document_list_parts.h"
 
-class QPushButton;
-class QSplitter;
 class TBasicDataObject;
 class TListFilterFrame;
-class TListPeriodFilterExFrame;
-class TPanelPeriodFilterFrame;
 class TPaymentDocumentTypeFrame;
 class TProductsFilterFrame;
 
-class TSlipsListWnd : public TObjectListBaseWndEx {
+class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
     Q_OBJECT
 
   public:
@@ -111,23 +108,10 @@ class TSlipsListWnd : public TObjectListBaseWndEx {
     // The combo kind (0 all, 11, 12, 13).
     int GetKind() const;
 
-    // --- Components ---
-    QWidget* AdvancedFiltersPanel = nullptr;
-    TPanelPeriodFilterFrame* AdvancedPeriodFilter = nullptr;
-    QSplitter* Splitter = nullptr;
-    QWidget* FiltersPanelBox = nullptr;
-    QWidget* PeriodFilterPanel = nullptr;
+    // --- Components (the frame's and the menus: TDocumentListMembers) ---
     TPaymentDocumentTypeFrame* DocumentTypeFrame = nullptr;
-    TListPeriodFilterExFrame* PeriodFilter = nullptr;
     TListFilterFrame* CustomerFilter = nullptr;
     TProductsFilterFrame* AgreementFilter = nullptr;
-    QPushButton* BNew = nullptr;
-    QPushButton* BMenu = nullptr;
-    QPushButton* BClose = nullptr;
-    QMenu* PopupMenu = nullptr;
-    QMenu* PopupNew = nullptr;
-    QMenu* popSaveReportAs = nullptr;
-    QMenu* popPrintDocuments = nullptr;
 
     QAction* ANewKP = nullptr;
     QAction* ANewKW = nullptr;
@@ -137,19 +121,11 @@ class TSlipsListWnd : public TObjectListBaseWndEx {
     QAction* APrintDocs = nullptr;
     QAction* AAdvancedPrintDocs = nullptr;
 
-    // --- State ---
-    int32_t StoredCount = 0;
-    // Set while a print run goes on: the window refuses to close.
-    bool Busy = false;
-
   protected:
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
   private:
-    // Runs `work`, showing what it throws.
-    template <typename TWork>
-    void Guarded(TWork work);
     // The print run over every visible row (`all`) or the selected ones;
     // remittance forms on prepared forms as `printOnForm` says, or as the
     // settings say when it is empty.
