@@ -27,6 +27,7 @@
 
 #include <map>
 #include "database/document_queries.h"
+#include "document_list_test_support.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -77,55 +78,19 @@
 
 namespace {
 
-constexpr uint32_t kNumberField = 93;
-
-std::string Utf8(const std::u16string& text) {
-    return textconv::Utf16ToUtf8(text);
-}
-
-// Refuses the n-th delete request (action 8) it sees; passes everything on.
-class TRefusingServer : public TRecordingServer {
-  public:
-    TRefusingServer(Network::TRequestServer* real, int refuse)
-        : TRecordingServer(real), FRefuse(refuse) {}
-    void Process(const std::vector<std::string>& lines, std::string& reply) override {
-        for (const std::string& line : lines) {
-            if (line == "action=8" && ++FDeletes == FRefuse) {
-                requests.push_back(lines);
-                Network::TReplyWriter(reply).WriteFail(42, u"The store is locked.");
-                return;
-            }
-        }
-        TRecordingServer::Process(lines, reply);
-    }
-
-  private:
-    int FRefuse;
-    int FDeletes = 0;
-};
-
-class InvoicesListTest : public ListWindowTest {
+class InvoicesListTest : public DocumentListTest {
   protected:
     void SetUp() override {
-        ListWindowTest::SetUp();
-        storage->LoadDefaultCurrencies();
-        RegisterReportDialogs();
-        RegisterRegisterWindows();
-        for (const auto& [className, typeId] : kDocumentEditors) {
-            const uint32_t type = typeId;
-            RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
-        }
+        DocumentListTest::SetUp();
         saved = std::make_unique<TSavedSettings>();
         Settings().Type = 1;
         Settings().ShowPaymentTerms = false;
         Settings().HilightOverdue = false;
         Settings().PaymentOverdue = 1;
         Settings().TaxationPeriod = 1;
-        GetXDI()->SetMode(0);
     }
     void TearDown() override {
-        DestroyKeptWindows();
-        GetXDI()->SetMode(0);
+        CloseWindows();
         saved.reset();
         ListWindowTest::TearDown();
     }
@@ -156,17 +121,7 @@ class InvoicesListTest : public ListWindowTest {
         data.IssueDate = ISOTextToDate(issued);
         data.Currency = 1;
         data.GetRecipient()->Name = u"Odbiorca " + number;
-        auto* line = dynamic_cast<TRegInvoiceRecord*>(invoice.GetRecords()->AddNew());
-        line->IsNew = true;
-        TProduct& product = *line->GetProduct();
-        product.Name = u"Krzesło";
-        product.Unit = u"szt.";
-        product.TaxRate = 23;
-        product.PriceDecimals = 2;
-        product.CalcBy = kBasisNet;
-        product.NetPrice = 1000000;
-        product.ComputeOtherPrice();
-        line->GetQuantity()->Quantity = 1;
+        AddChairLine(invoice);
         if (more)
             more(invoice);
         return invoice.CreateWithChildren(std::nullopt, std::nullopt);
@@ -181,62 +136,10 @@ class InvoicesListTest : public ListWindowTest {
     std::unique_ptr<TInvoicesListWnd> Open(int kind) {
         Settings().Type = kind;
         auto list = std::make_unique<TInvoicesListWnd>();
-        list->ApplyViewMode();
-        SelectAllDates(*list);
-        list->OnShellLoaded();
-        list->RunQuery();
-        list->ShowQueryResult();
+        ShowOnAllDates(*list);
         return list;
     }
-    static void SelectAllDates(TInvoicesListWnd& list) {
-        TListPeriodFilterExWnd* period = list.PeriodFilter->GetFilterWnd();
-        period->OnChange = nullptr;
-        period->CBMonths->setCurrentIndex(0);  // "All" comes first
-    }
-    static std::vector<std::string> Numbers(const TSelectResultFrame& frame) {
-        std::vector<std::string> numbers;
-        for (int row = 0; row < frame.GetRowCount(); ++row)
-            numbers.push_back(Utf8(frame.GetRecord(row)->FieldByColumn(kNumberField)->Value));
-        return numbers;
-    }
-    static TRecordingEditor& Editor(const char* className) {
-        return *GetWindowAs<TRecordingEditor>(className);
-    }
-    // Selects the rows whose numbers are given.
-    static void SelectNumbers(TSelectResultFrame& frame,
-                              const std::vector<std::u16string>& numbers) {
-        frame.ClearSelection();
-        for (int row = 0; row < frame.GetRowCount(); ++row) {
-            const std::u16string& number = frame.GetRecord(row)->FieldByColumn(kNumberField)->Value;
-            if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
-                frame.AddSelectedIndex(row);
-        }
-    }
-    // Answers the window's next message boxes in turn, noting their texts
-    // in shownBoxes.
-    void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons) {
-        if (buttons.empty())
-            return;
-        WhenModalShows([this, buttons](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shownBoxes.push_back(box->text().toStdString());
-            AnswerBoxes(
-                std::vector<QMessageBox::StandardButton>(buttons.begin() + 1, buttons.end()));
-            box->button(buttons.front())->click();
-        });
-    }
-    // Every message shown, by the window and by the services.
-    std::string AllMessages() const {
-        std::string all;
-        for (const std::string& text : shownBoxes)
-            all += text + "\n";
-        for (const std::string& text : boxes.shown)
-            all += text + "\n";
-        return all;
-    }
     std::unique_ptr<TSavedSettings> saved;
-    TScopedPolishSeparators separators;
 };
 
 // --- Column layouts ---
@@ -415,9 +318,10 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     SelectAllDates(*list);
     list->NewDocumentOfKind(1);
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
-    EXPECT_EQ(
-        Utf8(list->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(kNumberField)->Value),
-        "FV/NEW");
+    EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
+                       ->FieldByColumn(kDocumentNumberField)
+                       ->Value),
+              "FV/NEW");
     // A VAT MP invoice while the list shows VAT invoices: nothing selected.
     list->NewDocumentOfKind(2);
     EXPECT_EQ(list->SelectResultFrame->GetSelCount(), 0);
@@ -544,7 +448,7 @@ TEST_F(InvoicesListTest, AFailingDeleteMidwayStillRefreshesAndWritesTheDataFile)
     StoreInvoice(u"FV/1", "2024-03-05");
     StoreInvoice(u"FV/2", "2024-03-06");
     StoreInvoice(u"FV/3", "2024-03-07");
-    TRefusingServer refusing(server, 2);
+    TRefusingDeletes refusing(server, 2);
     SetDBServer(&refusing);
     std::filesystem::remove(DataFile());
     auto list = Open(1);
@@ -605,7 +509,7 @@ TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneReq
     std::map<std::string, std::string> remaining;
     for (int row = 0; row < list->SelectResultFrame->GetRowCount(); ++row) {
         const TSelectRecord* record = list->SelectResultFrame->GetRecord(row);
-        remaining[Utf8(record->FieldByColumn(kNumberField)->Value)] =
+        remaining[Utf8(record->FieldByColumn(kDocumentNumberField)->Value)] =
             Utf8(record->FieldByColumn(160)->Value);
     }
     EXPECT_NE(remaining["FV/1"], remaining["FV/2"]);
@@ -657,7 +561,7 @@ TEST_F(InvoicesListTest, SharedNumbersCountOnceAndMixedCurrenciesGiveNoSums) {
         return std::string("<no cell>");
     };
     for (int sort = 0; sort < 2; ++sort) {
-        frame.SortByColumn(kNumberField);
+        frame.SortByColumn(kDocumentNumberField);
         SelectNumbers(frame, {u"FV/1", u"fv/1"});
         EXPECT_EQ(frame.GetSelCount(), 3);
         EXPECT_EQ(gross(), "123,00");
@@ -910,43 +814,21 @@ TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActions
     const bool hint = Settings().ContextMenusHint;
     Settings().ContextMenusHint = true;
     auto list = Open(1);
-    list->show();
-    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
-    list->BMenu->click();
-    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
-    list->PopupMenu->close();
-    bool hintShown = false;
-    WhenModalShows([&](QWidget* modal) {
-        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-        static_cast<QDialog*>(modal)->reject();
-    });
-    list->BMenu->click();
-    EXPECT_TRUE(hintShown);
-    EXPECT_FALSE(list->PopupMenu->isVisible());
-    list->BMenu->click();
-    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
-    list->PopupMenu->close();
+    CheckSecondMenuClickOffersTheHint(*list);
+    if (HasFatalFailure())
+        return;
     Settings().ContextMenusHint = hint;
 
-    auto names = [](const QMenu* menu) {
-        std::vector<std::string> entries;
-        for (const QAction* action : menu->actions())
-            entries.push_back(action->isSeparator() ? "-"
-                              : action->menu() != nullptr
-                                  ? action->menu()->objectName().toStdString()
-                                  : action->objectName().toStdString());
-        return entries;
-    };
-    EXPECT_EQ(names(list->PopupMenu),
+    EXPECT_EQ(MenuEntries(list->PopupMenu),
               (std::vector<std::string>{
                   "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
                   "AMakeFullyPaid", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
                   "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
-    EXPECT_EQ(names(list->PopupNew),
+    EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
                                         "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",
                                         "ANewInternal", "-", "ANewProForma"}));
-    EXPECT_EQ(names(list->popSaveReportAs),
+    EXPECT_EQ(MenuEntries(list->popSaveReportAs),
               (std::vector<std::string>{"APdf", "AHtml", "AXls", "ACsv"}));
 }
 

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <filesystem>
 
+#include "document_list_test_support.h"
 #include "editors/option_frames.h"
 #include "editors/print_payment_docs_wnd.h"
 #include "framework/core/canonical_text.h"
@@ -45,33 +46,6 @@
 
 namespace {
 
-constexpr uint32_t kNumberField = 93;
-constexpr uint32_t kKindField = 92;
-
-std::string Utf8(const std::u16string& text) {
-    return textconv::Utf16ToUtf8(text);
-}
-
-// Refuses the n-th delete request (action 8) it sees; passes everything on.
-class TRefusingDeletes : public TRecordingServer {
-  public:
-    TRefusingDeletes(Network::TRequestServer* real, int refuse)
-        : TRecordingServer(real), FRefuse(refuse) {}
-    void Process(const std::vector<std::string>& lines, std::string& reply) override {
-        if (std::find(lines.begin(), lines.end(), "action=8") != lines.end() &&
-            ++FDeletes == FRefuse) {
-            requests.push_back(lines);
-            Network::TReplyWriter(reply).WriteFail(42, u"The store is locked.");
-            return;
-        }
-        TRecordingServer::Process(lines, reply);
-    }
-
-  private:
-    int FRefuse;
-    int FDeletes = 0;
-};
-
 // Fills what every check of a payment document asks for.
 void Describe(TPaymentDocument& document, const std::u16string& number, const char* issued,
               const char* amount) {
@@ -88,27 +62,18 @@ void Describe(TPaymentDocument& document, const std::u16string& number, const ch
 
 }  // namespace
 
-class SlipsListTest : public ListWindowTest {
+class SlipsListTest : public DocumentListTest {
   protected:
     void SetUp() override {
-        ListWindowTest::SetUp();
-        storage->LoadDefaultCurrencies();
-        RegisterReportDialogs();
-        RegisterRegisterWindows();
+        DocumentListTest::SetUp();
         RegisterDialogWindows();
         RegisterWindow("TPrintPaymentDocsWnd",
                        [] { return std::make_unique<TPrintPaymentDocsWnd>(); });
-        for (const auto& [className, typeId] : kDocumentEditors) {
-            const uint32_t type = typeId;
-            RegisterWindow(className, [type] { return std::make_unique<TRecordingEditor>(type); });
-        }
         period = Settings().TaxationPeriod;
         Settings().TaxationPeriod = 1;
-        GetXDI()->SetMode(0);
     }
     void TearDown() override {
-        DestroyKeptWindows();
-        GetXDI()->SetMode(0);
+        CloseWindows();
         Settings().TaxationPeriod = period;
         ListWindowTest::TearDown();
     }
@@ -139,17 +104,7 @@ class SlipsListTest : public ListWindowTest {
         invoice.GetData()->IssueDate = ISOTextToDate(issued);
         invoice.GetData()->Currency = 1;
         invoice.GetRecipient()->Name = u"Odbiorca";
-        auto* line = dynamic_cast<TRegInvoiceRecord*>(invoice.GetRecords()->AddNew());
-        line->IsNew = true;
-        TProduct& product = *line->GetProduct();
-        product.Name = u"Krzesło";
-        product.Unit = u"szt.";
-        product.TaxRate = 23;
-        product.PriceDecimals = 2;
-        product.CalcBy = kBasisNet;
-        product.NetPrice = 1000000;
-        product.ComputeOtherPrice();
-        line->GetQuantity()->Quantity = 1;
+        AddChairLine(invoice);
         TPaymentReceipt* kp = invoice.AddKP();
         Describe(*kp, u"KP/" + number, issued, amountFromInvoice ? "0.00" : "7.00");
         kp->GetPaymentData()->AmountFromInvoice = amountFromInvoice;
@@ -160,48 +115,8 @@ class SlipsListTest : public ListWindowTest {
     std::unique_ptr<TSlipsListWnd> Open(int kind) {
         auto list = std::make_unique<TSlipsListWnd>();
         list->DocumentTypeFrame->SetValue(kind);
-        list->ApplyViewMode();
-        SelectAllDates(*list);
-        list->OnShellLoaded();
-        list->RunQuery();
-        list->ShowQueryResult();
+        ShowOnAllDates(*list);
         return list;
-    }
-    static void SelectAllDates(TSlipsListWnd& list) {
-        TListPeriodFilterExWnd* combo = list.PeriodFilter->GetFilterWnd();
-        combo->OnChange = nullptr;
-        combo->CBMonths->setCurrentIndex(0);  // "All" comes first
-    }
-    static std::vector<std::string> Numbers(const TSelectResultFrame& frame) {
-        std::vector<std::string> numbers;
-        for (int row = 0; row < frame.GetRowCount(); ++row)
-            numbers.push_back(Utf8(frame.GetRecord(row)->FieldByColumn(kNumberField)->Value));
-        return numbers;
-    }
-    static void SelectNumbers(TSelectResultFrame& frame,
-                              const std::vector<std::u16string>& numbers) {
-        frame.ClearSelection();
-        for (int row = 0; row < frame.GetRowCount(); ++row) {
-            const std::u16string& number = frame.GetRecord(row)->FieldByColumn(kNumberField)->Value;
-            if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
-                frame.AddSelectedIndex(row);
-        }
-    }
-    static TRecordingEditor& Editor(const char* className) {
-        return *GetWindowAs<TRecordingEditor>(className);
-    }
-    // Answers the window's next message boxes in turn, noting their texts.
-    void AnswerBoxes(std::vector<QMessageBox::StandardButton> buttons) {
-        if (buttons.empty())
-            return;
-        WhenModalShows([this, buttons](QWidget* modal) {
-            auto* box = qobject_cast<QMessageBox*>(modal);
-            ASSERT_NE(box, nullptr);
-            shownBoxes.push_back(box->text().toStdString());
-            AnswerBoxes(
-                std::vector<QMessageBox::StandardButton>(buttons.begin() + 1, buttons.end()));
-            box->button(buttons.front())->click();
-        });
     }
     static std::vector<std::string> DeletedTypes(const TRecordingServer& server) {
         std::vector<std::string> types;
@@ -213,7 +128,6 @@ class SlipsListTest : public ListWindowTest {
     }
 
     int period = 1;
-    TScopedPolishSeparators separators;
 };
 
 // --- Kinds, columns, caption ---
@@ -297,8 +211,8 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     all->ANewKP->trigger();
     ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
     const TSelectRecord* record = all->SelectResultFrame->GetSelectedRecord(0);
-    EXPECT_EQ(Utf8(record->FieldByColumn(kNumberField)->Value), "KW/NEW");
-    EXPECT_EQ(record->FieldByColumn(kKindField)->GetAsInteger(), 12);
+    EXPECT_EQ(Utf8(record->FieldByColumn(kDocumentNumberField)->Value), "KW/NEW");
+    EXPECT_EQ(record->FieldByColumn(kDocumentKindField)->GetAsInteger(), 12);
     // With all kinds the selected row's kind chooses the editor.
     all->ChooseEditor();
     EXPECT_EQ(all->EditWnd, GetWindow("TPaymentReceiptWnd"));
@@ -325,9 +239,10 @@ TEST_F(SlipsListTest, CloneMakesANewDocumentFromTheSelectedOneAndSelectsIt) {
     EXPECT_EQ(number, u"");  // the copy starts without a number
     EXPECT_EQ(amount, RoundToMoney(25.0));
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
-    EXPECT_EQ(
-        Utf8(list->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(kNumberField)->Value),
-        "PP/2");
+    EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
+                       ->FieldByColumn(kDocumentNumberField)
+                       ->Value),
+              "PP/2");
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
 }
 
@@ -600,9 +515,11 @@ TEST_F(SlipsListPrintTest, IncompleteAndFailedDocumentsAreNamedInOneWarningEachA
     EXPECT_EQ(output->printedMarkup.size(), 2u);
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
-    EXPECT_EQ(shownBoxes[1],
-              "The following documents could not be printed or saved: " +
-                  Utf8(list->SelectResultFrame->GetRecord(0)->FieldByColumn(kNumberField)->Value));
+    EXPECT_EQ(
+        shownBoxes[1],
+        "The following documents could not be printed or saved: " +
+            Utf8(
+                list->SelectResultFrame->GetRecord(0)->FieldByColumn(kDocumentNumberField)->Value));
     EXPECT_FALSE(GetWindow("TPrintDocsProgressWnd")->isVisible());
 }
 
@@ -635,22 +552,13 @@ TEST_F(SlipsListPrintTest, AnAttachedVoucherPrintsWithTheAmountItTakesFromItsInv
 
 TEST_F(SlipsListTest, TheMenusHoldTheirActionsInOrder) {
     auto list = Open(11);
-    auto names = [](const QMenu* menu) {
-        std::vector<std::string> entries;
-        for (const QAction* action : menu->actions())
-            entries.push_back(action->isSeparator() ? "-"
-                              : action->menu() != nullptr
-                                  ? action->menu()->objectName().toStdString()
-                                  : action->objectName().toStdString());
-        return entries;
-    };
     EXPECT_EQ(
-        names(list->PopupMenu),
+        MenuEntries(list->PopupMenu),
         (std::vector<std::string>{"AOpen", "AClone", "AOpenParent", "-", "ASelectAll", "ADelete",
                                   "-", "APrint", "popSaveReportAs", "popPrintDocuments"}));
-    EXPECT_EQ(names(list->PopupNew),
+    EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewKP", "ANewKW", "ANewRemittance"}));
-    EXPECT_EQ(names(list->popPrintDocuments),
+    EXPECT_EQ(MenuEntries(list->popPrintDocuments),
               (std::vector<std::string>{"APrintDocs", "-", "AAdvancedPrintDocs"}));
     EXPECT_EQ(list->AOpenParent->text().toStdString(), "Open parent...");
     EXPECT_EQ(list->AClone->text().toStdString(), "Clone...");
@@ -678,22 +586,9 @@ TEST_F(SlipsListTest, TheSecondMenuClickOffersTheHintInsteadOfTheMenu) {
     const bool hint = Settings().ContextMenusHint;
     Settings().ContextMenusHint = true;
     auto list = Open(11);
-    list->show();
-    ASSERT_TRUE(std::filesystem::exists(HintPagePath("ContextMenus")));
-    list->BMenu->click();
-    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
-    list->PopupMenu->close();
-    bool hintShown = false;
-    WhenModalShows([&](QWidget* modal) {
-        hintShown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
-        static_cast<QDialog*>(modal)->reject();
-    });
-    list->BMenu->click();
-    EXPECT_TRUE(hintShown);
-    EXPECT_FALSE(list->PopupMenu->isVisible());
-    list->BMenu->click();
-    ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
-    list->PopupMenu->close();
+    CheckSecondMenuClickOffersTheHint(*list);
+    if (HasFatalFailure())
+        return;
     Settings().ContextMenusHint = hint;
 }
 
