@@ -4,8 +4,10 @@
 // of payment documents) share: the frame of their window (the issue-date
 // period tree on the left in the workspace view; the side panel; a strip of
 // filters with the kind combo and the period combo; the result list; the
-// search bar and the New, Menu and Close buttons), the result list's
-// settings and the issue-date period filters, and two row operations.
+// search bar and the New, Menu and Close buttons), the members the windows
+// keep of it (TDocumentListMembers), the result list's settings and the
+// issue-date period filters, the report's sums row, deleting documents in
+// turn, and the row operations.
 //
 // The window is built in two steps so that the widgets are made in the
 // order the user tabs through them: BuildDocumentListTop, then the caller's
