@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
 
     Settings().Type = 1;
     TInvoicesListWnd window;
-    ShowRegisterOnAllDates(window);
+    ShowListOnAllDates(window);
     window.RunQuery();
     window.ShowQueryResult();
     QApplication::processEvents();

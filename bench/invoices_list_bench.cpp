@@ -17,19 +17,17 @@
 
 #include "framework/objects/select_query.h"
 #include "key_events.h"
-#include "lists/list_month_filter_wnd.h"
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "register_window.h"
+#include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
 #include "shell/settings/my_settings.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
 namespace {
-
-constexpr uint32_t kNumberField = 93;
 
 struct TFigures {
     TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain, lists;
@@ -39,27 +37,12 @@ struct TFigures {
 void Run(TFigures& figures) {
     Settings().Type = 0;  // all kinds
     TInvoicesListWnd window;
-    ShowRegisterOnAllDates(window);
-    QApplication::processEvents();
-    Ms(figures.query, [&] { window.RunQuery(); });
-    Ms(figures.show, [&] {
-        window.ShowQueryResult();
-        QApplication::processEvents();
-    });
+    MeasureQueryAndShow(window, figures.query, figures.show);
     TSelectResultFrame& frame = *window.SelectResultFrame;
     figures.rows = frame.GetRowCount();
-    Ms(figures.sortUp, [&] {
-        frame.SortByColumn(kNumberField);
-        QApplication::processEvents();
-    });
-    Ms(figures.sortDown, [&] {
-        frame.SortByColumn(kNumberField);
-        QApplication::processEvents();
-    });
-    Ms(figures.sums, [&] {
-        frame.SelectAll();
-        QApplication::processEvents();
-    });
+    MeasureSort(frame, kDocumentNumberField, figures.sortUp);
+    MeasureSort(frame, kDocumentNumberField, figures.sortDown);
+    MeasureSelectAll(frame, figures.sums);
     // The synthetic documents mix PLN and EUR, so the sums row shows "-":
     // the same row made regardless (the currency check is made and its
     // answer ignored), every row selected: once right after the rows changed
@@ -86,8 +69,7 @@ void Run(TFigures& figures) {
     Ms(figures.search, [&] { TypeKey(frame.SearchFrame->EPhrase, u'7'); });
     figures.searched = frame.GetSelCount();
     TListFilterWnd* customer = window.CustomerFilter->GetFilterWnd();
-    customer->SetActive(true);
-    Ms(figures.customer, [&] { TypeKey(customer->CBDictionary->lineEdit(), u'7'); });
+    MeasureFilterKey(*customer, u'7', figures.customer);
     figures.filtered = frame.GetRowCount();
     // The filters' lists, read from the rows when first wanted.
     TListFilterWnd* products = window.ProductsFilter->GetFilterWnd();
@@ -97,11 +79,6 @@ void Run(TFigures& figures) {
     });
     figures.customers = customer->CBDictionary->count();
     figures.products = products->CBDictionary->count();
-}
-
-void Line(const char* what, const TFigure& figure, const char* target) {
-    std::printf("  %-40s %8.2f %8.2f   %s\n", what, Median(figure.Wall), Median(figure.Cpu),
-                target);
 }
 
 }  // namespace
@@ -115,19 +92,17 @@ int main(int argc, char** argv) {
     TFigures figures;
     for (int run = 0; run < runs; ++run)
         Run(figures);
-    std::printf("document register, %d documents (%d rows), median of %d runs (ms)\n", documents,
-                figures.rows, runs);
-    std::printf("                                                 wall      cpu   target\n");
-    Line("the query (data layer)", figures.query, "");
-    Line("show the rows", figures.show, "< 300");
-    Line("sort by number, ascending", figures.sortUp, "< 300");
-    Line("sort by number, descending", figures.sortDown, "< 300");
-    Line("sums row, every row selected", figures.sums, "< 100");
-    Line("  made in one currency, rows changed", figures.totals, "< 100");
-    Line("  made in one currency, again", figures.totalsAgain, "< 100");
-    Line("search bar, key \"7\"", figures.search, "< 100");
-    Line("customer filter, key \"7\"", figures.customer, "< 100");
-    Line("customer and product lists, first read", figures.lists, "");
+    PrintFiguresHeading("document register", documents, figures.rows, runs);
+    PrintFigure("the query (data layer)", figures.query, "");
+    PrintFigure("show the rows", figures.show, "< 300");
+    PrintFigure("sort by number, ascending", figures.sortUp, "< 300");
+    PrintFigure("sort by number, descending", figures.sortDown, "< 300");
+    PrintFigure("sums row, every row selected", figures.sums, "< 100");
+    PrintFigure("  made in one currency, rows changed", figures.totals, "< 100");
+    PrintFigure("  made in one currency, again", figures.totalsAgain, "< 100");
+    PrintFigure("search bar, key \"7\"", figures.search, "< 100");
+    PrintFigure("customer filter, key \"7\"", figures.customer, "< 100");
+    PrintFigure("customer and product lists, first read", figures.lists, "");
     std::printf("  rows left by the customer filter: %d\n", figures.filtered);
     std::printf("  list items: customers %d, products %d\n", figures.customers, figures.products);
     return 0;
