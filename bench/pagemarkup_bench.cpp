@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
+#include "markup_fixtures.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
 
@@ -24,38 +25,14 @@ void EnsureApp() {
     static QGuiApplication app(argc, argv);
 }
 
-// A fixture's markup with its pictures found in the fixture folder.
-std::string Fixture(const char* name) {
-    const QByteArray folder = ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures";
-    QFile file(QString::fromUtf8(folder + '/' + name));
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    QByteArray text = file.readAll();
-    text.replace("@FIXTURES@", folder);
-    return text.toStdString();
-}
-
 std::string InvoiceMarkup() {
-    return Fixture("invoice.xml");
+    return MarkupFixture("invoice.xml");
 }
 
-// A list printout as the table writer writes it: one row per record.
+// A list printout on a landscape A4 page.
 std::string ListMarkup(int rows) {
-    std::string m =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document><head><title>Lista</title>"
-        "</head><page autodimensions=\"off\" adjustpadding=\"on\" width=\"297mm\" "
-        "height=\"210mm\" padding-left=\"10mm\" padding-top=\"10mm\" padding-right=\"10mm\" "
-        "padding-bottom=\"10mm\" interln=\"100%\" fontface=\"Arial\" fontsize=\"8pt\"/><body>\r\n"
-        "<table border=\"0.10mm\" cellborder-left=\"0.10mm\" cellborder-bottom=\"0.10mm\" "
-        "cellpadding=\"0.5mm\"><columns><col width=\"10%\"/><col width=\"50%\"/>"
-        "<col width=\"20%\" textalign=\"right\"/><col width=\"20%\" textalign=\"right\"/>"
-        "</columns>\r\n";
-    for (int i = 1; i <= rows; ++i) {
-        const std::string n = std::to_string(i);
-        m += "<trow><tcell>" + n + "</tcell><tcell>Kontrahent numer " + n +
-             " Sp. z o.o.</tcell><tcell>2024-03-09</tcell><tcell>" + n + ",00</tcell></trow>\r\n";
-    }
-    return m + "</table></body></document>";
+    return ListMarkupOnPage(
+        "autodimensions=\"off\" adjustpadding=\"on\" width=\"297mm\" height=\"210mm\"", rows);
 }
 
 void BM_LayoutInvoicePage(benchmark::State& state) {
@@ -113,17 +90,17 @@ void PdfJob(benchmark::State& state, const std::string& markup, bool asImages, i
 }
 
 void BM_InvoiceVectorPdf(benchmark::State& state) {
-    PdfJob(state, Fixture("invoice.xml"), false, 300);
+    PdfJob(state, MarkupFixture("invoice.xml"), false, 300);
 }
 BENCHMARK(BM_InvoiceVectorPdf)->Unit(benchmark::kMillisecond);
 
 void BM_InvoiceImagePdf(benchmark::State& state) {
-    PdfJob(state, Fixture("invoice.xml"), true, static_cast<int>(state.range(0)));
+    PdfJob(state, MarkupFixture("invoice.xml"), true, static_cast<int>(state.range(0)));
 }
 BENCHMARK(BM_InvoiceImagePdf)->Arg(150)->Arg(300)->Unit(benchmark::kMillisecond);
 
 void BM_RemittanceVectorPdf(benchmark::State& state) {
-    PdfJob(state, Fixture("remittance.xml"), false, 300);
+    PdfJob(state, MarkupFixture("remittance.xml"), false, 300);
 }
 BENCHMARK(BM_RemittanceVectorPdf)->Unit(benchmark::kMillisecond);
 

@@ -17,6 +17,7 @@
 
 #include "layout/print_preview_wnd.h"
 #include "layout/printer_page.h"
+#include "markup_fixtures.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
 
@@ -33,41 +34,18 @@ void EnsureApp() {
     ForceSystemHasPrinter(false);  // the A4 page, whatever this machine has
 }
 
-std::string Fixture(const char* name) {
-    const QByteArray folder = ZELMORA_SOURCE_DIR "/tests/platform/pagemarkup/fixtures";
-    QFile file(QString::fromUtf8(folder + '/' + name));
-    if (!file.open(QIODevice::ReadOnly))
-        std::abort();
-    QByteArray text = file.readAll();
-    text.replace("@FIXTURES@", folder);
-    return text.toStdString();
-}
-
 // The invoice twice, on two pages.
 std::string TwoInvoicePages() {
-    std::string m = Fixture("invoice.xml");
+    std::string m = MarkupFixture("invoice.xml");
     const auto bodyStart = m.find("<body>") + 6, bodyEnd = m.rfind("</body>");
     const std::string body = m.substr(bodyStart, bodyEnd - bodyStart);
     m.insert(bodyEnd, "<pagebreak/>" + body);
     return m;
 }
 
+// A list printout on a page of the printer's size.
 std::string ListMarkup(int rows) {
-    std::string m =
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<document><head><title>Lista</title>"
-        "</head><page autodimensions=\"on\" adjustpadding=\"on\" padding-left=\"10mm\" "
-        "padding-top=\"10mm\" padding-right=\"10mm\" padding-bottom=\"10mm\" interln=\"100%\" "
-        "fontface=\"Arial\" fontsize=\"8pt\"/><body>\r\n"
-        "<table border=\"0.10mm\" cellborder-left=\"0.10mm\" cellborder-bottom=\"0.10mm\" "
-        "cellpadding=\"0.5mm\"><columns><col width=\"10%\"/><col width=\"50%\"/>"
-        "<col width=\"20%\" textalign=\"right\"/><col width=\"20%\" textalign=\"right\"/>"
-        "</columns>\r\n";
-    for (int i = 1; i <= rows; ++i) {
-        const std::string n = std::to_string(i);
-        m += "<trow><tcell>" + n + "</tcell><tcell>Kontrahent numer " + n +
-             " Sp. z o.o.</tcell><tcell>2024-03-09</tcell><tcell>" + n + ",00</tcell></trow>\r\n";
-    }
-    return m + "</table></body></document>";
+    return ListMarkupOnPage("autodimensions=\"on\" adjustpadding=\"on\"", rows);
 }
 
 pagemarkup::TLayoutResult LayOut(const std::string& markup) {
