@@ -67,6 +67,9 @@ uint32_t TRecordHeap::AdoptBlock(std::shared_ptr<const TLoadedImage> image, char
         throw std::invalid_argument("an adopted block of " + std::to_string(length) + " bytes");
     if (FBlocks.size() >= std::numeric_limits<uint32_t>::max())
         throw std::length_error("a record heap of 2^32 blocks");
+    // Room first: a block that could not be filed would give back the
+    // image's pages that it spans.
+    FBlocks.reserve(FBlocks.size() + 1);
     FBlocks.push_back(TBlock(data, TBlockRelease{std::move(image), length}));
     FTailSize = length;
     FTailUsed = length;
