@@ -10,7 +10,8 @@
 //   bench_data_layer [N...]        (default 1000 10000 100000)
 //   bench_data_layer --make-file FILE N    (a data file of N documents)
 //   bench_data_layer --on-file FILE [RUNS] (save, number check, next number)
-//   bench_data_layer --lists-on-file FILE [RUNS] (kinds 21, 11, 17, 30, 47)
+//   bench_data_layer --lists-on-file FILE [RUNS [KIND]] (kinds 21, 11, 17, 30,
+//                                          47; or only the one KIND, "30")
 //
 // The data files go to $TMPDIR (or /tmp) and are removed afterwards.
 
@@ -311,8 +312,9 @@ int OnFile(const std::string& fileName, int runs) {
 
 // The document lists on a data file made once, as --on-file does for the
 // save: many runs of each, so that two builds can be compared side by side
-// on a shared machine. Prints the median and the fastest run of each.
-int ListsOnFile(const std::string& fileName, int runs) {
+// on a shared machine. Prints the median and the fastest run of each; with
+// a kind ("30") only that list runs, for a profile of it alone.
+int ListsOnFile(const std::string& fileName, int runs, const std::string& only) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
     storage.LoadFromFile(fileName);
     using namespace Dbstorage::QueryKind;
@@ -329,6 +331,8 @@ int ListsOnFile(const std::string& fileName, int runs) {
         {"kind 47 payment documents", [] { Query(kPaymentDocuments, {}); }},
     };
     for (const auto& [name, run] : lists) {
+        if (!only.empty() && std::string(name).rfind("kind " + only + " ", 0) != 0)
+            continue;
         std::vector<double> times;
         for (int i = 0; i < runs; ++i)
             times.push_back(Milliseconds(run));
@@ -348,8 +352,8 @@ int main(int argc, char** argv) {
         return MakeFile(argv[2], std::stoi(argv[3]));
     if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--on-file")
         return OnFile(argv[2], argc == 4 ? std::stoi(argv[3]) : 15);
-    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--lists-on-file")
-        return ListsOnFile(argv[2], argc == 4 ? std::stoi(argv[3]) : 7);
+    if (argc >= 3 && argc <= 5 && std::string(argv[1]) == "--lists-on-file")
+        return ListsOnFile(argv[2], argc >= 4 ? std::stoi(argv[3]) : 7, argc == 5 ? argv[4] : "");
     std::vector<int> sizes;
     for (int i = 1; i < argc; ++i)
         sizes.push_back(std::stoi(argv[i]));

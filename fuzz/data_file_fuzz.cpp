@@ -5,10 +5,15 @@
 // convert it) and leaves the database as it was; a file that loads saves to
 // an image that loads back to the same database.
 
+#include <cstring>
+#include <memory>
+#include <utility>
+
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/zip_stream.h"
+#include "framework/storage/global_container.h"
 #include "fuzz_support.h"
 #include "model/base_document.h"
 #include "model/correction_invoice.h"
@@ -52,19 +57,42 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     storage.ClearAll();
     const std::string empty = Image(storage);
     TMemoryStream stream(InputBytes(data, size));
+    std::string plain;  // the image the load read, once unpacked
+    bool refused = false;
     try {
         if (IsZipStream(stream))
             UnzipStream(stream);
         stream.Seek(0);
         Dbstorage::TArchiveInformation information;
         storage.ReadHeader(stream, information);
+        plain = stream.Bytes();
         stream.Seek(0);
         storage.LoadFromStream(stream);
     } catch (const Dbstorage::ECorruptedStorage&) {
         FUZZ_CHECK(Image(storage) == empty);
-        return 0;
+        refused = true;
     }
     const std::string loaded = Image(storage);
+    if (!plain.empty()) {
+        // A plain file is read whole and the records of the current form
+        // are kept where they lie in that image: the same bytes read so are
+        // refused alike, or load to the same database.
+        storage.ClearAll();
+        auto whole = std::make_shared<Dbstorage::TLoadedImage>(plain.size());
+        std::memcpy(whole->Data(), plain.data(), plain.size());
+        Dbstorage::TImageStream image(std::move(whole));
+        bool imageRefused = false;
+        try {
+            storage.LoadFromStream(image);
+        } catch (const Dbstorage::ECorruptedStorage&) {
+            FUZZ_CHECK(Image(storage) == empty);
+            imageRefused = true;
+        }
+        FUZZ_CHECK(imageRefused == refused);
+        FUZZ_CHECK(Image(storage) == loaded);
+    }
+    if (refused)
+        return 0;
     TMemoryStream saved;
     storage.SaveToStream(saved, false);
     storage.ClearAll();

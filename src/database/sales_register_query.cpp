@@ -1,14 +1,21 @@
 #include "database/sales_register_query.h"
 
 #include <array>
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "model/base_document.h"
+#include "model/regular_invoice.h"
 #include "model/sales_register.h"
 
 namespace Dbstorage {
@@ -161,50 +168,112 @@ std::function<bool(const TBasicDataObject&)> VatDatePrefilter(TDBStorage& storag
     };
 }
 
-// One record per rate of the document, in the document's rate order.
-void AddRecords(const TBasicInvoice& document, int32_t saleDateField,
-                TSalesRegisterRecordsList& records) {
-    const TBasicDocumentData& data = *document.GetData();
-    const bool home = data.Currency.GetValue() == kHomeCurrency;
-    const TCustomer* customer = document.GetRecipient();
-    // Every rate's values and the totals, each worked out once per document.
-    const std::vector<TBasicInvoice::TRateValues> rates = document.GetRateValues(!home);
-    TBasicInvoice::TTotals totals;
-    if (!rates.empty()) {
-        if (home)
-            totals = document.GetTotals();
-        else
-            totals = {document.GetRecalcNetValue(), document.GetRecalcTaxAmount(),
-                      document.GetRecalcGrossValue()};
-    }
-    const std::string number = data.Number.GetUTF8Text();
-    const TDateTime saleDate = FindDate(document, saleDateField);
-    for (const TBasicInvoice::TRateValues& rate : rates) {
+// The register's cells, row after row, written as the documents come. One
+// record of the register's list serves every row: its properties turn the
+// values into cell texts exactly as a record per row would, without
+// building and freeing a record of sixteen properties per row. A
+// document's number, dates, customer and totals are the same on each of
+// its rate rows, so their texts are made once per document.
+class TRegisterCells {
+  public:
+    explicit TRegisterCells(TSalesRegisterRecordsList& records) {
         auto made = std::make_unique<TSalesRegisterRecord>();
-        TSalesRegisterRecord& record = *made;
         if (!records.AddItem(made.get()))
-            continue;
-        made.release();
+            throw std::logic_error("the sales register's list refuses its records");
+        FRecord = made.release();
+    }
+
+    // One row per rate of the document, in the document's rate order.
+    void AddDocument(const TBasicInvoice& document, int32_t saleDateField) {
+        const TBasicDocumentData& data = *document.GetData();
+        const bool home = data.Currency.GetValue() == kHomeCurrency;
+        // Every rate's values and the totals, each worked out once per document.
+        const std::vector<TBasicInvoice::TRateValues> rates = document.GetRateValues(!home);
+        if (rates.empty())
+            return;
+        const TBasicInvoice::TTotals totals = Totals(document, home, rates);
+        TSalesRegisterRecord& record = *FRecord;
         record.DocumentKind = data.Kind.GetValue();
         record.DocumentId = document.Id;
-        record.Number.SetUTF8Text(number);
+        record.Number.SetUTF8Text(data.Number.GetUTF8Text());
         record.IssueDate = data.IssueDate.GetValue();
-        record.SaleDate = saleDate;
-        if (customer != nullptr) {
-            // Through the varchar rule: one line, at most 255 bytes.
-            record.CustomerName = customer->Name.GetText();
-            record.CustomerAddress = customer->Address.GetText();
-            record.CustomerVatId = customer->VatId.GetText();
-        }
-        record.TaxRate = rate.Rate;
-        record.NetValue = rate.Net;
-        record.TaxAmount = rate.Tax;
-        record.GrossValue = rate.Gross;
+        record.SaleDate = FindDate(document, saleDateField);
+        // Through the varchar rule: one line, at most 255 bytes; empty for
+        // a document without a recipient, as a fresh record has them.
+        const TCustomer* customer = document.GetRecipient();
+        record.CustomerName = customer != nullptr ? customer->Name.GetText() : WideString();
+        record.CustomerAddress = customer != nullptr ? customer->Address.GetText() : WideString();
+        record.CustomerVatId = customer != nullptr ? customer->VatId.GetText() : WideString();
         record.TotalNet = totals.Net;
         record.TotalTax = totals.Tax;
         record.TotalGross = totals.Gross;
+        for (size_t c = 0; c < kColumns.size(); ++c) {
+            if (!PerRate(kColumns[c].Field))
+                FDocumentCells[c] = CellOf(kColumns[c].Field);
+        }
+        for (const TBasicInvoice::TRateValues& rate : rates) {
+            record.TaxRate = rate.Rate;
+            record.NetValue = rate.Net;
+            record.TaxAmount = rate.Tax;
+            record.GrossValue = rate.Gross;
+            for (size_t c = 0; c < kColumns.size(); ++c) {
+                const int32_t field = kColumns[c].Field;
+                if (field == kTaxRateField)
+                    FCells.push_back(RateCell());
+                else
+                    FCells.push_back(PerRate(field) ? CellOf(field) : FDocumentCells[c]);
+            }
+        }
     }
-}
+
+    // The cells written so far, row after row; taken once, at the end.
+    std::vector<std::string> TakeCells() { return std::move(FCells); }
+    // Room for the cells of about this many rows.
+    void Reserve(size_t rows) { FCells.reserve(rows * kColumns.size()); }
+
+  private:
+    static constexpr int32_t kTaxRateField = 870;
+
+    // The document's totals in the home currency. A regular invoice's
+    // totals are the sums of its rates' values, both from one walk over its
+    // lines: summing the rates saves working out every line a second time.
+    static TBasicInvoice::TTotals Totals(const TBasicInvoice& document, bool home,
+                                         const std::vector<TBasicInvoice::TRateValues>& rates) {
+        if (!home)
+            return {document.GetRecalcNetValue(), document.GetRecalcTaxAmount(),
+                    document.GetRecalcGrossValue()};
+        if (typeid(document) != typeid(TRegularInvoice))
+            return document.GetTotals();
+        TBasicInvoice::TTotals totals;
+        for (const TBasicInvoice::TRateValues& rate : rates) {
+            totals.Net = MoneySum(totals.Net, rate.Net);
+            totals.Tax = MoneySum(totals.Tax, rate.Tax);
+            totals.Gross = MoneySum(totals.Gross, rate.Gross);
+        }
+        return totals;
+    }
+
+    // The text of the record's rate: a register holds a handful of rates,
+    // each written as text once.
+    const std::string& RateCell() {
+        const double rate = FRecord->TaxRate.GetValue();
+        for (const auto& [known, text] : FRateCells) {
+            if (std::memcmp(&known, &rate, sizeof rate) == 0)
+                return text;
+        }
+        return FRateCells.emplace_back(rate, CellOf(kTaxRateField)).second;
+    }
+
+    // Whether the column's value is the rate's (the others are the
+    // document's, repeated on each of its rows).
+    static bool PerRate(int32_t field) { return field >= 870 && field <= 873; }
+    std::string CellOf(int32_t field) const { return FRecord->GetProperty(field)->GetUTF8Text(); }
+
+    TSalesRegisterRecord* FRecord;  // owned by the register's list
+    std::array<std::string, kColumns.size()> FDocumentCells;
+    std::vector<std::string> FCells;
+    std::vector<std::pair<double, std::string>> FRateCells;
+};
 
 }  // namespace
 
@@ -218,7 +287,15 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
     const TRegisterSelection selection = ReadSelection(request.Params);
 
     const TSalesRegister salesRegister;
-    TSalesRegisterRecordsList& records = *salesRegister.GetRecords();
+    TRegisterCells cells(*salesRegister.GetRecords());
+    // Room for two rates a document of the stores: untouched room costs no
+    // memory, and growing the cells moves every one of them again.
+    size_t documents = 0;
+    for (const TRegisterStore& store : kStores) {
+        if (const TGlobalContainer* found = storage.GetStore(store.Type))
+            documents += static_cast<size_t>(found->Count());
+    }
+    cells.Reserve(documents * 2);
     for (const TRegisterStore& store : kStores) {
         TDocumentWalk walk;
         walk.StoreType = store.Type;
@@ -229,16 +306,16 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
             return invoice != nullptr && Enters(*invoice, selection);
         };
         walk.AppendRows = [&](const TBasicDataObject& document) {
-            AddRecords(static_cast<const TBasicInvoice&>(document), store.SaleDateField, records);
+            cells.AddDocument(static_cast<const TBasicInvoice&>(document), store.SaleDateField);
         };
         WalkDocuments(storage, walk);
     }
-
-    for (int32_t i = 0; i < records.GetCount(); ++i) {
-        const TSalesRegisterRecord* record = records.GetRecordIncludingDeleted(i);
-        for (const TRegisterColumn& column : kColumns)
-            request.ValueList.push_back(record->GetProperty(column.Field)->GetUTF8Text());
-    }
+    std::vector<std::string> written = cells.TakeCells();
+    if (request.ValueList.empty())
+        request.ValueList = std::move(written);
+    else
+        request.ValueList.insert(request.ValueList.end(), std::make_move_iterator(written.begin()),
+                                 std::make_move_iterator(written.end()));
 }
 
 }  // namespace Dbstorage

@@ -12,6 +12,7 @@
 #include "database/sales_register_query.h"
 #include "document_query_fixture.h"
 #include "model/daily_report.h"
+#include "model/sales_register.h"
 
 namespace {
 
@@ -204,6 +205,74 @@ TEST_F(SalesRegisterQueryTest, PeriodNeedsItsLastDate) {
         params[1] = c.To;
         EXPECT_EQ(RunQueryTable(QueryKind::kSalesRegister, params).Rows.size(), c.Rows);
     }
+}
+
+// The rows of a document as a register record of their own per row gives
+// them: the document's totals and rate values asked of the document, each
+// cell its record property's text.
+Rows ReferenceRows(const TRegularInvoice& invoice, const std::vector<std::string>& fields) {
+    Rows rows;
+    const TBasicInvoice::TTotals totals = invoice.GetTotals();
+    for (const TBasicInvoice::TRateValues& rate : invoice.GetRateValues(false)) {
+        TSalesRegisterRecord record;
+        record.Number.SetUTF8Text(invoice.GetData()->Number.GetUTF8Text());
+        record.IssueDate = invoice.GetData()->IssueDate.GetValue();
+        record.SaleDate = invoice.GetSaleData()->SaleDate.GetValue();
+        record.CustomerName = invoice.GetRecipient()->Name.GetText();
+        record.CustomerAddress = invoice.GetRecipient()->Address.GetText();
+        record.CustomerVatId = invoice.GetRecipient()->VatId.GetText();
+        record.TotalNet = totals.Net;
+        record.TotalTax = totals.Tax;
+        record.TotalGross = totals.Gross;
+        record.TaxRate = rate.Rate;
+        record.NetValue = rate.Net;
+        record.TaxAmount = rate.Tax;
+        record.GrossValue = rate.Gross;
+        std::vector<std::string> row;
+        for (const std::string& field : fields)
+            row.push_back(record.GetProperty(std::stoi(field))->GetUTF8Text());
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// Invoices of several rates whose lines round to the grosz each (gross
+// prices, odd quantities), one customer after another: every row matches
+// the record built for it alone, and the totals are the invoice's own.
+TEST_F(SalesRegisterQueryTest, RowsMatchARecordPerRowOverManyInvoices) {
+    const std::u16string names[] = {u"Nowak", u"", u"Spółka \"Ćma\"\r\nz o.o.", u"Zięba"};
+    for (int i = 0; i < 12; ++i) {
+        std::vector<TLineInput> lines;
+        const double rates[] = {23, 8, 5, 0, 23, 8};
+        for (int l = 0; l <= i % 5; ++l) {
+            const double rate = rates[(i + l) % 6];
+            const std::string net = std::to_string(1 + i * 7 + l) + ".0" + std::to_string(l % 10);
+            TLineInput line{rate, net, net, (i + l) % 2 == 0 ? kBasisNet : kBasisGross};
+            line.Quantity = 1.0 + (l * 3 + i) % 7 / 3.0;
+            lines.push_back(line);
+        }
+        TRegularInvoice& invoice =
+            StoreInvoice({u"FV " + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"/2024",
+                          kDocVat, "2024-0" + std::to_string(1 + i % 3) + "-1" + std::to_string(i % 10),
+                          lines});
+        invoice.GetData()->GetRecipient()->Name = names[i % 4];
+        invoice.GetData()->GetRecipient()->VatId = i % 3 == 0 ? u"" : u"5260250274";
+        Create(invoice);
+    }
+    const TQueryTable table = RunQueryTable(QueryKind::kSalesRegister, kQuarter);
+    Rows expected;
+    const TGlobalContainer& store = *storage->GetStore(ObjectType::kRegularInvoice);
+    ASSERT_EQ(store.Count(), 12);
+    for (int32_t i = 0; i < store.Count(); ++i) {
+        TRegularInvoice stored;
+        stored.Id = store.IdAt(i);
+        storage->LoadTree(stored);
+        const Rows rows = ReferenceRows(stored, table.Ids);
+        expected.insert(expected.end(), rows.begin(), rows.end());
+    }
+    // One row per distinct rate of each invoice's lines.
+    EXPECT_EQ(expected.size(), 28u);
+    EXPECT_EQ(table.Rows, expected);
 }
 
 TEST_F(SalesRegisterQueryTest, FewerThanTenParametersThrow) {

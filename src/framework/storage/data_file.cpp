@@ -2,6 +2,8 @@
 // nothing; the files that hold it are read and replaced through FileSystem().
 
 #include <algorithm>
+#include <limits>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -219,12 +221,18 @@ void TDBStorageCore::LoadFromFile(const std::string& fileName) {
             FImageSizeHint = image.Size();
             return;
         }
-        // A plain image is read from the file as the stores take it: a copy
-        // of the whole file in memory would stand beside the database being
-        // built.
-        stream.Seek(0);
-        LoadFromStream(stream);
-        FImageSizeHint = stream.Size();
+        // A plain image is read whole, at once, into memory that the stores
+        // keep their records in where they lie: a record of the current
+        // form is not copied again, and the blocks of an older form give
+        // their pages back as soon as they are converted.
+        const uint64_t size = file->Size();
+        if (size > std::numeric_limits<size_t>::max())
+            RefuseForMemory();
+        auto image = std::make_shared<TLoadedImage>(static_cast<size_t>(size));
+        image->Shorten(file->ReadAt(0, image->Data(), image->Size()));
+        TImageStream imageStream(std::move(image));
+        LoadFromStream(imageStream);
+        FImageSizeHint = imageStream.Size();
     } catch (const std::bad_alloc&) {
         RefuseForMemory();
     }

@@ -1,6 +1,8 @@
 #include "framework/storage/global_container.h"
 
 #include <algorithm>
+#include <cstring>
+#include <limits>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -556,13 +558,15 @@ std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
     return values;
 }
 
-std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size_t position) const {
+template <class F>
+void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
     const TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole)
-        return IndexedValues(*FWhole[slot.Whole]);
+    if (slot.Whole != kNotWhole) {
+        ForEachIndexedValue(FIndexes, *FWhole[slot.Whole], file);
+        return;
+    }
     const TRecordLayout& layout = *Layout();
     const std::string_view record = FRecords.View(slot.Record);
-    std::vector<std::pair<int32_t, uint32_t>> values;
     for (size_t i = 0; i < FIndexes.size(); ++i) {
         const uint32_t field = FIndexes[i]->FieldId();
         for (size_t p = 0; p < layout.FieldCount(); ++p) {
@@ -571,29 +575,35 @@ std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size
             // An id field holds 4 bytes, which are its value; the value of
             // any other form is what its property's text reads as.
             if (layout.Field(p).Form == TRecordLayout::TForm::Fixed4) {
-                values.emplace_back(static_cast<int32_t>(i), layout.Fixed<uint32_t>(record, p));
+                file(static_cast<int32_t>(i), layout.Fixed<uint32_t>(record, p));
                 continue;
             }
             const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
-            values.emplace_back(static_cast<int32_t>(i),
-                                PropertyIdValue(*object->GetPropertyAt(static_cast<int32_t>(p))));
+            file(static_cast<int32_t>(i),
+                 PropertyIdValue(*object->GetPropertyAt(static_cast<int32_t>(p))));
         }
     }
+}
+
+std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size_t position) const {
+    std::vector<std::pair<int32_t, uint32_t>> values;
+    ForEachIndexedValueAt(position,
+                          [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
     return values;
 }
 
 void TGlobalContainer::FileAt(size_t position) {
     // Most stores index no field, and a load files every object it reads:
-    // the values go straight into the object's slot, with no list in between.
+    // the values go straight into the indexes, with no list in between.
     if (FIndexes.empty())
         return;
     const uint32_t id = IdAtPosition(position);
     const uint32_t whole = FSlots[position].Whole;
-    for (const auto& [index, value] : IndexedValuesAt(position)) {
+    ForEachIndexedValueAt(position, [&](int32_t index, uint32_t value) {
         if (whole != kNotWhole)
             FWholeFiled[whole].Append(index, value);
         FIndexes[static_cast<size_t>(index)]->Add(value, id);
-    }
+    });
 }
 
 std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::FiledPairsAt(size_t position) const {
@@ -771,9 +781,60 @@ void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
     }
 }
 
+namespace {
+
+// Makes a record of the current form found in a block what reading it gives
+// (its dates cut to the day, in place) and answers its id; `refuse` throws
+// for an id outside the block's range.
+template <class F>
+uint32_t TakeRecord(const TRecordLayout& layout, char* record, size_t length,
+                    const TContainerInformation& information, F refuse) {
+    if (layout.HasDates())
+        layout.CutDates(record);
+    const uint32_t id = TRecordLayout::IdOf(std::string_view(record, length));
+    if (id == 0 || id > information.HighestId)
+        refuse(id);
+    return id;
+}
+
+}  // namespace
+
+template <class F>
+bool TGlobalContainer::ReadRecordsInPlace(TImageStream& stream, const TRecordLayout& layout,
+                                          const TContainerInformation& information, F refuse) {
+    const uint64_t start = stream.Position();
+    if (start >= stream.Size() || stream.Size() - start > std::numeric_limits<uint32_t>::max())
+        return false;
+    const auto available = static_cast<size_t>(stream.Size() - start);
+    char* const records = stream.Image()->Data() + start;
+    // The block spans what is left of the image until its last record is
+    // found; the heap then holds that much of it.
+    const uint32_t block = FRecords.AdoptBlock(stream.Image(), records, available);
+    size_t at = 0;
+    for (uint32_t i = 0; i < information.Count; ++i) {
+        const size_t length =
+            layout.RecordLength(std::string_view(records + at, available - at));
+        if (length == 0)
+            throw ECorruptedStorage("store " + std::to_string(FType) +
+                                    ": a record ends with the file");
+        const uint32_t id = TakeRecord(layout, records + at, length, information, refuse);
+        TSlot slot;
+        slot.Record = {block, static_cast<uint32_t>(at), static_cast<uint32_t>(length)};
+        AppendSlot(std::move(slot), id);
+        at += length;
+    }
+    FRecords.TrimAdopted(at);
+    stream.Seek(start + at);
+    return true;
+}
+
 template <class F>
 void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
                                           const TContainerInformation& information, F refuse) {
+    if (auto* image = dynamic_cast<TImageStream*>(&stream)) {
+        if (ReadRecordsInPlace(*image, layout, information, refuse))
+            return;
+    }
     // Records of the current form are taken as they lie: the stream is read
     // in large pieces, each record found in them by its texts' lengths and
     // copied once into the heap. What is read beyond the block's last record
@@ -802,11 +863,7 @@ void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& 
             length = layout.RecordLength(std::string_view(window).substr(at, end - at));
         }
         char* record = window.data() + at;
-        if (layout.HasDates())
-            layout.CutDates(record);
-        const uint32_t id = TRecordLayout::IdOf(std::string_view(record, length));
-        if (id == 0 || id > information.HighestId)
-            refuse(id);
+        const uint32_t id = TakeRecord(layout, record, length, information, refuse);
         TSlot slot;
         slot.Record = FRecords.Add(std::string_view(record, length));
         AppendSlot(std::move(slot), id);
@@ -818,9 +875,37 @@ void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& 
 void TGlobalContainer::ReadBlock(TStream& stream, std::string_view dataFileId) {
     if (!FileCarriesStore(FSinceId, dataFileId))
         return;
+    const uint64_t start = stream.Position();
     TContainerInformation information;
     ReadBlockHeader(stream, dataFileId, information);
     ReadObjects(stream, dataFileId, information);
+    // A block of an image that was copied (an older form, a class without
+    // a layout) is not read again: its pages go back at once, so that a
+    // database converted from an older file does not also hold the file.
+    const auto* image = dynamic_cast<const TImageStream*>(&stream);
+    if (image != nullptr && !FRecords.Holds(*image->Image()) && start < stream.Position() &&
+        stream.Position() <= image->Size())
+        image->Image()->Discard(image->Image()->Data() + start, stream.Position() - start);
+}
+
+// --- The image stream ---
+
+void TImageStream::SetSize(uint64_t size) {
+    if (size != Size())
+        throw std::logic_error("an image stream cannot change its size");
+}
+
+size_t TImageStream::Read(void* buffer, size_t count) {
+    if (FPosition >= Size())
+        return 0;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count, Size() - FPosition));
+    std::memcpy(buffer, FImage->Data() + FPosition, n);
+    FPosition += n;
+    return n;
+}
+
+void TImageStream::Write(const void*, size_t) {
+    throw std::logic_error("an image stream cannot be written");
 }
 
 // --- Default rows ---

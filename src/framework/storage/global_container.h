@@ -53,6 +53,28 @@ struct TContainerInformation {
     uint32_t HighestId = 0;
 };
 
+// A data file read whole into memory, as a stream: a store that reads its
+// block from one keeps the records of the current form where they lie in
+// the image instead of copying each, and gives back the pages of a block it
+// copies. Writing and changing the size throw std::logic_error.
+class TImageStream : public TStream {
+  public:
+    explicit TImageStream(std::shared_ptr<TLoadedImage> image) : FImage(std::move(image)) {}
+
+    uint64_t Size() const override { return FImage->Size(); }
+    void SetSize(uint64_t size) override;
+    uint64_t Position() const override { return FPosition; }
+    void Seek(uint64_t position) override { FPosition = position; }
+    size_t Read(void* buffer, size_t count) override;
+    void Write(const void* data, size_t count) override;
+
+    const std::shared_ptr<TLoadedImage>& Image() const { return FImage; }
+
+  private:
+    std::shared_ptr<TLoadedImage> FImage;
+    uint64_t FPosition = 0;
+};
+
 // Bytes of a block header: version id, count, highest id.
 inline constexpr size_t kStoreVersionIdSize = 10;
 inline constexpr size_t kBlockHeaderSize = kStoreVersionIdSize + 4 + 4;
@@ -344,6 +366,9 @@ class TGlobalContainer {
     std::vector<std::pair<int32_t, uint32_t>> IndexedValues(const TBasicDataObject& object) const;
     // The same for the object at the position, from its record or object.
     std::vector<std::pair<int32_t, uint32_t>> IndexedValuesAt(size_t position) const;
+    // Calls file(index position, value) for each of them.
+    template <class F>
+    void ForEachIndexedValueAt(size_t position, F file) const;
     // Files the object at the position under its current values (a record:
     // the values it holds, once, when it is added).
     void FileAt(size_t position);
@@ -375,6 +400,12 @@ class TGlobalContainer {
     // `refuse` throws for an id outside the block's range.
     template <class F>
     void ReadCurrentRecords(TStream& stream, const TRecordLayout& layout,
+                            const TContainerInformation& information, F refuse);
+    // The same from an image, the records kept where they lie; false, with
+    // nothing read, when the block's bytes are beyond what a heap block
+    // can span.
+    template <class F>
+    bool ReadRecordsInPlace(TImageStream& stream, const TRecordLayout& layout,
                             const TContainerInformation& information, F refuse);
     // Peek for a slot.
     const TBasicDataObject* PeekSlot(const TSlot& slot,

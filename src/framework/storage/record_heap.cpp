@@ -1,6 +1,7 @@
 #include "framework/storage/record_heap.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,8 +36,59 @@ void FreeHugePaged(void* memory, size_t) noexcept {
     std::free(memory);
 }
 
+TLoadedImage::TLoadedImage(size_t size)
+    : FData(static_cast<char*>(AllocateHugePaged(size))), FSize(size), FRoom(size) {}
+
+TLoadedImage::~TLoadedImage() {
+    FreeHugePaged(FData, FRoom);
+}
+
+void TLoadedImage::Discard(const char* from, size_t length) const noexcept {
+    const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(from);
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + length) / page * page;
+    if (end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+}
+
 void TRecordHeap::TBlockRelease::operator()(char* block) const {
-    std::free(block);
+    if (Image != nullptr)
+        Image->Discard(block, Length);
+    else
+        std::free(block);
+}
+
+uint32_t TRecordHeap::AdoptBlock(std::shared_ptr<const TLoadedImage> image, char* data,
+                                 size_t length) {
+    if (image == nullptr || length == 0 || length > std::numeric_limits<uint32_t>::max() ||
+        data < image->Data() || length > image->Size() ||
+        static_cast<size_t>(data - image->Data()) > image->Size() - length)
+        throw std::invalid_argument("an adopted block of " + std::to_string(length) + " bytes");
+    if (FBlocks.size() >= std::numeric_limits<uint32_t>::max())
+        throw std::length_error("a record heap of 2^32 blocks");
+    // Room first: a block that could not be filed would give back the
+    // image's pages that it spans.
+    FBlocks.reserve(FBlocks.size() + 1);
+    FBlocks.push_back(TBlock(data, TBlockRelease{std::move(image), length}));
+    FTailSize = length;
+    FTailUsed = length;
+    FLiveBytes += length;
+    return static_cast<uint32_t>(FBlocks.size() - 1);
+}
+
+bool TRecordHeap::Holds(const TLoadedImage& image) const {
+    return std::any_of(FBlocks.begin(), FBlocks.end(),
+                       [&](const TBlock& block) { return block.get_deleter().Image.get() == &image; });
+}
+
+void TRecordHeap::TrimAdopted(size_t length) {
+    if (FBlocks.empty() || FBlocks.back().get_deleter().Image == nullptr || length > FTailSize)
+        throw std::logic_error("only the last block, adopted, can be trimmed");
+    FLiveBytes -= FTailSize - length;
+    FBlocks.back().get_deleter().Length = length;
+    FTailSize = length;
+    FTailUsed = length;
 }
 
 TRecordHeap::TBlock TRecordHeap::NewBlock(size_t size) {

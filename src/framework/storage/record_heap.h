@@ -7,6 +7,7 @@
 // another length moves it, and the bytes left behind are reused when the
 // heap is compacted.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -41,6 +42,33 @@ struct THugePageAllocator {
     }
 };
 
+// The bytes of a whole data file read at once, in memory of its own, for
+// the stores to keep the records of the current form where they lie
+// (TRecordHeap::AdoptBlock) instead of copying each. A store that gives up
+// its part (a compaction, a clear) hands the part's pages back to the
+// system; the memory goes when the last store holding a part lets go.
+class TLoadedImage {
+  public:
+    // Room for `size` bytes, not yet read. Throws std::bad_alloc.
+    explicit TLoadedImage(size_t size);
+    ~TLoadedImage();
+    TLoadedImage(const TLoadedImage&) = delete;
+    TLoadedImage& operator=(const TLoadedImage&) = delete;
+
+    char* Data() const { return FData; }
+    size_t Size() const { return FSize; }
+    // The bytes read are fewer than the room: the file ended early.
+    void Shorten(size_t size) { FSize = std::min(size, FSize); }
+    // The whole pages within the bytes go back to the system; what they held
+    // is no longer read.
+    void Discard(const char* from, size_t length) const noexcept;
+
+  private:
+    char* FData;
+    size_t FSize;
+    size_t FRoom;
+};
+
 // Where a record lies in its heap; a Length of 0 is no record (every record
 // holds at least its 4-byte id).
 struct TRecordRef {
@@ -70,6 +98,17 @@ class TRecordHeap {
     // std::invalid_argument for an empty record or one of 4 GiB or more, and
     // std::length_error when the heap would hold 2^32 blocks.
     TRecordRef Add(std::string_view record);
+    // Makes `length` bytes of the image at `data` (records one after another,
+    // filled in by the caller) the heap's next block, held in place, and
+    // answers its number; they count as held by records until TrimAdopted.
+    // Later records go to blocks of their own. Throws std::invalid_argument
+    // for an empty block, one of 4 GiB or more, or bytes outside the image.
+    uint32_t AdoptBlock(std::shared_ptr<const TLoadedImage> image, char* data, size_t length);
+    // The last block, adopted, holds records in its first `length` bytes
+    // only; the rest is not the heap's.
+    void TrimAdopted(size_t length);
+    // Whether a block of the heap lies in the image.
+    bool Holds(const TLoadedImage& image) const;
     // The bytes of a record this heap gave; valid until the heap changes.
     std::string_view View(TRecordRef ref) const {
         return {FBlocks[ref.Block].get() + ref.Offset, ref.Length};
@@ -103,7 +142,11 @@ class TRecordHeap {
     // block; where they go.
     TRecordRef Reserve(size_t length);
 
+    // A block of the heap's own is freed; one of an image gives its pages
+    // back and lets go of the image.
     struct TBlockRelease {
+        std::shared_ptr<const TLoadedImage> Image;
+        size_t Length = 0;
         void operator()(char* block) const;
     };
     using TBlock = std::unique_ptr<char[], TBlockRelease>;

@@ -254,19 +254,21 @@ TEST_F(DataFileTest, EmptyImageChangesNothing) {
     EXPECT_EQ(ImageOf(*storage), before);
 }
 
-TEST_F(DataFileTest, DamagedImagesFailAndLeaveTheDatabaseExactlyAsItWas) {
-    const std::string good = ImageOf(*storage);
+struct TDamagedImage {
+    const char* what;
+    std::string image;
+};
+
+// Images of the small database, each damaged in one way that a load must
+// refuse whole.
+std::vector<TDamagedImage> DamagedImages(const std::string& good) {
     const size_t lastBlock = good.rfind("FV192VRK11");
     auto patched = [&](size_t at, const std::string& bytes) {
         std::string image = good;
         image.replace(at, bytes.size(), bytes);
         return image;
     };
-    struct Case {
-        const char* what;
-        std::string image;
-    };
-    const Case cases[] = {
+    return {
         {"21 bytes", good.substr(0, 21)},
         {"header only, first block missing", good.substr(0, 22)},
         {"unknown data-file id", patched(0, "FV192VRK11_BCK")},
@@ -280,14 +282,78 @@ TEST_F(DataFileTest, DamagedImagesFailAndLeaveTheDatabaseExactlyAsItWas) {
         {"highest ids adding up beyond the limit",
          patched(good.find("FV192VRK11", 22 + 31 + 18) + 14, Bytes("FFFFFF03"))},
     };
+}
+
+TEST_F(DataFileTest, DamagedImagesFailAndLeaveTheDatabaseExactlyAsItWas) {
+    const std::string good = ImageOf(*storage);
     const std::string before = ImageOf(*storage);
     const TGlobalContainer* parties = storage->GetStore(ObjectType::kCustomer);
-    for (const Case& c : cases) {
+    for (const TDamagedImage& c : DamagedImages(good)) {
         TMemoryStream stream(c.image);
         EXPECT_THROW(storage->LoadFromStream(stream), ECorruptedStorage) << c.what;
         EXPECT_EQ(ImageOf(*storage), before) << c.what;
         EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
     }
+}
+
+// A plain file is read whole and its records kept where they lie: a damaged
+// one is still refused whole, the database left as it was.
+TEST_F(DataFileTest, DamagedFilesFailAndLeaveTheDatabaseExactlyAsItWas) {
+    const std::string before = ImageOf(*storage);
+    const TGlobalContainer* parties = storage->GetStore(ObjectType::kCustomer);
+    for (const TDamagedImage& c : DamagedImages(before)) {
+        Put(file_, c.image);
+        EXPECT_THROW(storage->LoadFromFile(file_), ECorruptedStorage) << c.what;
+        EXPECT_EQ(ImageOf(*storage), before) << c.what;
+        EXPECT_EQ(storage->GetStore(ObjectType::kCustomer), parties) << c.what;
+    }
+}
+
+// Records kept in the file's image take changes as records copied from a
+// stream do: updates of the same and of another length, inserts, deletions,
+// objects handed out; the saves of both are the same bytes, and saving a
+// file loaded unchanged writes the file again.
+TEST_F(DataFileTest, ChangesAfterLoadingAFileSaveAsAfterLoadingAStream) {
+    for (int n = 0; n < 300; ++n) {
+        AddParty(*storage, n % 2 == 0 ? u"Kowalski i Syn" : u"Nowak");
+        AddLine(*storage, static_cast<uint32_t>(n % 17), n % 3 == 0 ? u"chleb" : u"masło");
+    }
+    {
+        TFixedNow now(kSaveTime);
+        storage->SaveToFile(file_, false);
+    }
+    const std::string saved = Content(file_);
+    auto fromFile = MakeImageStorage();
+    fromFile->LoadFromFile(file_);
+    EXPECT_EQ(ImageOf(*fromFile), saved);
+    auto fromStream = MakeImageStorage();
+    TMemoryStream stream(saved);
+    fromStream->LoadFromStream(stream);
+
+    for (TDBStorageCore* loaded : {fromFile.get(), fromStream.get()}) {
+        TLine same;
+        same.Id = 5;
+        loaded->Load(same);
+        // The same number of bytes: the record is rewritten where it lies.
+        same.Product = same.Product.GetText() == u"chleb" ? u"chlew" : u"mleko!";
+        same.ChangedColumns.Include(0);
+        loaded->Update(same);
+        TLine longer;
+        longer.Id = 6;
+        loaded->Load(longer);
+        longer.Product = u"a longer product than before";
+        longer.Owner = 99;
+        longer.ChangedColumns.Include(0);
+        loaded->Update(longer);
+        loaded->Delete(ObjectType::kRegInvoiceRecord, 7);
+        loaded->Delete(ObjectType::kCustomer, 100);
+        AddLine(*loaded, 99, u"new");
+        AddParty(*loaded, u"new");
+        static_cast<TParty*>(loaded->GetStore(ObjectType::kCustomer)->Get(50))->Name = u"whole";
+    }
+    EXPECT_EQ(ImageOf(*fromFile), ImageOf(*fromStream));
+    EXPECT_EQ(fromFile->GetStore(ObjectType::kRegInvoiceRecord)->FindIndex(kLineOwner)->Count(99),
+              2u);
 }
 
 TEST_F(DataFileTest, UnreadableFilesFailAndChangeNothing) {

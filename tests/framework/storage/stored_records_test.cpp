@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/storage_errors.h"
@@ -281,12 +286,25 @@ class LongRecordsTest : public ::testing::Test {
         std::make_unique<Dbstorage::TDBStorageCore>();
 };
 
+// The bytes as a stream: read piece by piece (a memory stream), or a file
+// read whole whose records the stores keep where they lie.
+std::unique_ptr<TStream> StreamOver(const std::string& bytes, bool image) {
+    if (!image)
+        return std::make_unique<TMemoryStream>(bytes);
+    auto loaded = std::make_shared<Dbstorage::TLoadedImage>(bytes.size());
+    std::memcpy(loaded->Data(), bytes.data(), bytes.size());
+    return std::make_unique<Dbstorage::TImageStream>(std::move(loaded));
+}
+
 TEST_F(LongRecordsTest, BlocksOfAnyRecordLengthReadAsTheirObjectsWouldAndGiveBackWhatFollows) {
-    for (const bool huge : {false, true}) {
+    for (const auto& [huge, image] : {std::pair{false, false}, std::pair{true, false},
+                                      std::pair{false, true}, std::pair{true, true}}) {
         SCOPED_TRACE(huge ? "with a record longer than a read piece" : "records of up to 1.5 KB");
+        SCOPED_TRACE(image ? "kept in the image" : "copied from a stream");
         const uint32_t count = 3000;
         const std::string block = LongBlock(count, huge);
-        TMemoryStream stream(block + "what follows");
+        const std::unique_ptr<TStream> read = StreamOver(block + "what follows", image);
+        TStream& stream = *read;
         TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
         store.ReadBlock(stream, "FV191VRK11_BCK");
         ASSERT_EQ(store.Count(), static_cast<int32_t>(count));
@@ -314,12 +332,93 @@ TEST_F(LongRecordsTest, BlocksOfAnyRecordLengthReadAsTheirObjectsWouldAndGiveBac
 
 TEST_F(LongRecordsTest, ABlockCutShortIsRefusedWhereverItEnds) {
     const std::string block = LongBlock(40, false);
-    for (size_t cut = Dbstorage::kBlockHeaderSize + 4 * 40; cut < block.size(); cut += 97) {
-        TMemoryStream stream(block.substr(0, cut));
-        TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
-        EXPECT_THROW(store.ReadBlock(stream, "FV191VRK11_BCK"), Dbstorage::ECorruptedStorage)
-            << "cut at " << cut;
+    for (const bool image : {false, true}) {
+        for (size_t cut = Dbstorage::kBlockHeaderSize + 4 * 40; cut < block.size(); cut += 97) {
+            const std::unique_ptr<TStream> stream = StreamOver(block.substr(0, cut), image);
+            TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+            EXPECT_THROW(store.ReadBlock(*stream, "FV191VRK11_BCK"), Dbstorage::ECorruptedStorage)
+                << "cut at " << cut << (image ? " in an image" : "");
+        }
     }
+}
+
+// A record class with a value that files of FV1910VR11 on carry.
+class TLaterValue : public TBasicDataObject {
+  public:
+    TLaterValue() : TBasicDataObject(ObjectType::kCustomer) {}
+    TVarcharProperty Name{this, u"", 3931};
+    TCurrencyProperty Added{this, 55, 3932, "FV1910VR11"};
+};
+
+// An older block of `count` records without the later value, its header
+// under FV191VRK11: each record is brought to the current form as read.
+std::string OlderBlock(uint32_t count) {
+    std::string block = "FV191VRK11" + U32Bytes(count) + U32Bytes(count);
+    for (uint32_t n = 1; n <= count; ++n) {
+        const std::string name(n % 40, static_cast<char>('A' + n % 26));
+        block += U32Bytes(n) + static_cast<char>(name.size()) + name;
+    }
+    return block;
+}
+
+// A file read whole: the current block after a converted one is kept where it
+// lies, exactly as read from a stream; the converted block's whole pages go
+// back to the system (they read as zeros), the pages shared with the blocks
+// around it stay; what follows the last block is left to the reader. A
+// compaction of the kept store then gives its part back too, and the store
+// reads and writes the same records from its fresh blocks.
+TEST_F(LongRecordsTest, AnImageKeepsCurrentRecordsInPlaceAndGivesBackTheBlocksItConverts) {
+    classes.Register(ObjectType::kCustomer, [](bool) { return std::make_unique<TLaterValue>(); });
+    const std::string older = OlderBlock(4000);
+    const std::string current = LongBlock(300, false);
+    const std::string bytes = older + current + "tail";
+    auto image = std::make_shared<Dbstorage::TLoadedImage>(bytes.size());
+    std::memcpy(image->Data(), bytes.data(), bytes.size());
+    Dbstorage::TImageStream stream(image);
+    TGlobalContainer converted(ObjectType::kCustomer, storage.get(), "");
+    TGlobalContainer kept(ObjectType::kProduct, storage.get(), "");
+    converted.ReadBlock(stream, "FV191VRK11_BCK");
+    kept.ReadBlock(stream, "FV191VRK11_BCK");
+    EXPECT_EQ(stream.Position(), older.size() + current.size());
+
+    // What reading each block from a stream of its own gives.
+    TMemoryStream olderStream(older);
+    TGlobalContainer convertedAlone(ObjectType::kCustomer, storage.get(), "");
+    convertedAlone.ReadBlock(olderStream, "FV191VRK11_BCK");
+    TMemoryStream currentStream(current);
+    TGlobalContainer keptAlone(ObjectType::kProduct, storage.get(), "");
+    keptAlone.ReadBlock(currentStream, "FV191VRK11_BCK");
+    EXPECT_EQ(BlockOf(converted), BlockOf(convertedAlone));
+    ASSERT_EQ(BlockOf(kept), BlockOf(keptAlone));
+    TLaterValue later;
+    ASSERT_TRUE(converted.FillFromRecord(7, later));
+    EXPECT_EQ(later.Added.GetValue(), 55) << "the value the older file lacks is the model's";
+
+    const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+    ASSERT_GT(older.size(), 3 * page);
+    ASSERT_GT(current.size(), 3 * page);
+    EXPECT_EQ(std::string(image->Data() + 2 * page, 16), std::string(16, '\0'))
+        << "a page within the converted block is given back";
+
+    // Many growing updates of the kept records: the heap compacts, its part
+    // of the image is given back, and every record is still what it was.
+    const std::string before = BlockOf(kept);
+    for (int round = 0; round < 150; ++round) {
+        TLongRecord change;
+        ASSERT_TRUE(kept.FillFromRecord(static_cast<uint32_t>(1 + round % 300), change));
+        const std::string first = change.First.GetUTF8Text();
+        change.First.SetUTF8Text(first + std::string(3000, 'z'));
+        ASSERT_TRUE(kept.UpdateStored(change.Id, change, false));
+        change.First.SetUTF8Text(first);
+        ASSERT_TRUE(kept.UpdateStored(change.Id, change, false));
+    }
+    EXPECT_EQ(BlockOf(kept), before);
+    EXPECT_EQ(BlockOf(converted), BlockOf(convertedAlone));
+    const auto middle =
+        reinterpret_cast<uintptr_t>(image->Data() + older.size() + current.size() / 2);
+    const auto* within = reinterpret_cast<const char*>(middle / page * page);
+    EXPECT_EQ(std::string(within, 16), std::string(16, '\0'))
+        << "the compacted store's part is given back";
 }
 
 }  // namespace
