@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/document_cells.h"
+#include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
@@ -204,14 +205,34 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
     values.push_back(invoice != nullptr ? ProductsCell(*invoice) : std::string());
 }
 
-}  // namespace
-
-void RegisterDocumentQueries(TDBStorage& storage) {
-    storage.SetQueryKind(QueryKind::kAllDocuments, RunAllDocumentsQuery);
-    storage.SetQueryKind(QueryKind::kDocumentData, RunDocumentDataQuery);
+// The row of a regular invoice read from its records, cell by cell as
+// AppendAllDocumentsRow writes it from the loaded document.
+void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
+    values.push_back(std::to_string(ObjectType::kRegularInvoice));
+    values.push_back(std::to_string(row.Id));
+    // The property's text: its 32 bits read as signed.
+    values.push_back(IntToAnsiText(static_cast<int32_t>(row.Kind)));
+    values.emplace_back(row.Number);
+    values.push_back(row.Duplicate ? "1" : "0");
+    values.push_back(DateToISOText(row.IssueDate));
+    values.emplace_back(row.RecipientName);
+    if (state.Payments) {
+        values.push_back(state.Texts.PaymentMode(row.PaymentMode));
+        values.push_back(DateToISOText(row.DueDate));
+    }
+    values.push_back(AmountCellText(row.Totals.Net));
+    values.push_back(AmountCellText(row.Totals.Tax));
+    values.push_back(AmountCellText(row.Totals.Gross));
+    if (state.Payments) {
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Paid) : "0");
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Remaining) : "0");
+        values.push_back(row.PaymentInfoKept ? "1" : "0");
+    }
+    values.push_back(state.Texts.Currency(static_cast<int32_t>(row.Currency)));
+    values.push_back(row.Products);
 }
 
-void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const std::vector<std::string>& params = request.Params;
     const bool payments = params.size() >= 4 && SafeStrToInt(params[3]) != 0;
     AddAllDocumentsColumns(storage, request, payments);
@@ -242,6 +263,9 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
     TRunState state;
     state.Payments = payments;
     for (int32_t type : kAllDocumentStores) {
+        const TGlobalContainer* store = storage.GetStore(type);
+        if (store == nullptr)
+            continue;
         TDocumentWalk walk;
         walk.StoreType = type;
         walk.NewDocument = [type] {
@@ -263,8 +287,45 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
         };
-        WalkDocuments(storage, walk);
+        std::optional<TRegularInvoiceRecords> records;
+        if (fromRecords && type == ObjectType::kRegularInvoice)
+            records.emplace(storage);
+        if (!records || !records->Usable()) {
+            WalkDocuments(storage, walk);
+            continue;
+        }
+        // Regular invoices are read from their records; a document that some
+        // part keeps as an object is read whole.
+        TDocumentWalker walker(storage, walk);
+        TInvoiceRow row;
+        for (int32_t i = 0; i < store->Count(); ++i) {
+            switch (records->Read(i, kinds, from, to, payments, row)) {
+                case TRegularInvoiceRecords::TResult::Row:
+                    AppendInvoiceRow(row, state, request.ValueList);
+                    break;
+                case TRegularInvoiceRecords::TResult::Refused:
+                    break;
+                case TRegularInvoiceRecords::TResult::Objects:
+                    walker.Visit(i);
+                    break;
+            }
+        }
     }
+}
+
+}  // namespace
+
+void RegisterDocumentQueries(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kAllDocuments, RunAllDocumentsQuery);
+    storage.SetQueryKind(QueryKind::kDocumentData, RunDocumentDataQuery);
+}
+
+void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+    RunAllDocuments(storage, request, true);
+}
+
+void RunAllDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    RunAllDocuments(storage, request, false);
 }
 
 void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {

@@ -1,0 +1,260 @@
+#include "database/invoice_records.h"
+
+#include <memory>
+#include <typeinfo>
+
+#include "framework/objects/object_factory.h"
+#include "framework/storage/global_container.h"
+#include "model/customer.h"
+#include "model/money_arithmetic.h"
+#include "model/payment.h"
+#include "model/payment_terms.h"
+#include "model/product.h"
+#include "model/regular_invoice.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+
+namespace Dbstorage {
+
+namespace {
+
+using TForm = TRecordLayout::TForm;
+using namespace ObjectType;
+
+// The positions of the values each part reads, in the order of the fields
+// given to Prepare.
+namespace Head {
+enum : size_t { DataLink, InvoiceDataLink, SaleDataLink, RegularDataLink };
+}
+namespace Data {
+enum : size_t {
+    Kind,
+    Number,
+    IssueDate,
+    Duplicate,
+    Currency,
+    Recalculate,
+    RecalcCurrency,
+    ExchangeRate,
+    Denominator,
+    RecalcMode,
+    RecipientLink,
+};
+}
+namespace Recipient {
+enum : size_t { Name, Discount };
+}
+namespace InvoiceData {
+enum : size_t { Discount, DiscountType, PaymentInfoKept, CalcMode };
+}
+namespace Terms {
+enum : size_t { Kind, Count, DueDate, Mode };
+}
+namespace Line {
+enum : size_t { ProductLink, QuantityLink };
+}
+namespace Product {
+enum : size_t { Name, Discount, NetPrice, GrossPrice, TaxRate, CalcBy, PriceDecimals };
+}
+
+// The issue date within from ... to, as TDBStorage::InDateRange tells it.
+bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
+    if (from == kNullDate && to == kNullDate)
+        return true;
+    const auto day = [](TDateTime value) {
+        TDateProperty::TruncateToDate(value);
+        return value;
+    };
+    const TDateTime date = day(issued);
+    return date >= day(from) && date <= day(to);
+}
+
+}  // namespace
+
+TRegularInvoiceRecords::TRegularInvoiceRecords(const TDBStorage& storage) : FStorage(storage) {
+    // The documents this reader stands in for are those the factory builds
+    // for the head store: exactly a regular invoice.
+    const std::unique_ptr<TBasicDataObject> probe = CreateDataObject(kRegularInvoice, true);
+    if (probe == nullptr || typeid(*probe) != typeid(TRegularInvoice))
+        return;
+    FUsable =
+        Prepare(FHeads, kRegularInvoice, typeid(TRegularInvoice),
+                {{kDocumentDataLink, TForm::Fixed4},
+                 {kInvoiceDataLink, TForm::Fixed4},
+                 {kSaleDataLink, TForm::Fixed4},
+                 {kRegularInvoiceDataLink, TForm::Fixed4}}) &&
+        Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
+                {{92, TForm::Fixed4},
+                 {93, TForm::Text1},
+                 {94, TForm::Date},
+                 {98, TForm::Fixed1},
+                 {101, TForm::Fixed4},
+                 {102, TForm::Fixed1},
+                 {103, TForm::Fixed4},
+                 {104, TForm::Fixed8},
+                 {105, TForm::Fixed4},
+                 {107, TForm::Fixed4},
+                 {kRecipientLink, TForm::Fixed4}}) &&
+        Prepare(FRecipients, kCustomer, typeid(TCustomer),
+                {{422, TForm::Text2}, {437, TForm::Fixed8}}) &&
+        Prepare(FInvoiceData, kBasicInvoiceData, typeid(TBasicInvoiceData),
+                {{136, TForm::Fixed8},
+                 {137, TForm::Fixed4},
+                 {139, TForm::Fixed1},
+                 {140, TForm::Fixed4}}) &&
+        Prepare(FSaleData, kSaleDocumentData, typeid(TSaleDocumentData),
+                {{kPaymentTermsLink, TForm::Fixed4}}) &&
+        Prepare(FTerms, kPaymentTerms, typeid(TPaymentTerms),
+                {{162, TForm::Fixed4},
+                 {163, TForm::Fixed4},
+                 {164, TForm::Date},
+                 {165, TForm::Fixed4}}) &&
+        Prepare(FRegularData, kRegularInvoiceData, typeid(TRegularInvoiceData), {}) &&
+        Prepare(FLines, kRegInvoiceRecord, typeid(TRegInvoiceRecord),
+                {{213, TForm::Fixed4}, {214, TForm::Fixed4}}) &&
+        Prepare(FProducts, kProduct, typeid(TProduct),
+                {{462, TForm::Text2},
+                 {465, TForm::Fixed8},
+                 {466, TForm::Fixed8},
+                 {467, TForm::Fixed8},
+                 {468, TForm::Fixed8},
+                 {469, TForm::Fixed4},
+                 {470, TForm::Fixed1}}) &&
+        Prepare(FQuantities, kProductQuantity, typeid(TProductQuantity), {{233, TForm::Fixed8}}) &&
+        Prepare(FPayments, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
+    if (!FUsable)
+        return;
+    FLineIndex = FLines.Store->FindIndex(kRegularInvoiceLinesLink);
+    FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
+    FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
+}
+
+bool TRegularInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
+                                     std::initializer_list<TFieldForm> fields) const {
+    part.Store = FStorage.GetStore(type);
+    part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
+    if (part.Layout == nullptr || part.Layout->Class() != objectClass)
+        return false;
+    for (const TFieldForm& field : fields) {
+        const int32_t position = part.Layout->PositionOf(static_cast<TFieldId>(field.Field));
+        if (position < 0 || part.Layout->Field(static_cast<size_t>(position)).Form != field.Form)
+            return false;
+        part.Fields.push_back(static_cast<size_t>(position));
+    }
+    return true;
+}
+
+TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
+                                                             const TDocumentTypes& kinds,
+                                                             TDateTime from, TDateTime to,
+                                                             bool payments, TInvoiceRow& row) {
+    const std::string_view head = FHeads.Store->RecordAt(position);
+    if (head.empty())
+        return TResult::Objects;
+    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
+    if (data.empty())
+        return TResult::Objects;
+    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
+    row.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
+    if (!IssuedWithin(row.IssueDate, from, to) || !kinds.Contains(row.Kind))
+        return TResult::Refused;
+
+    const std::string_view recipient =
+        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink));
+    const std::string_view invoiceData =
+        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
+    const uint32_t regularDataId = FHeads.Fixed<uint32_t>(head, Head::RegularDataLink);
+    if (recipient.empty() || invoiceData.empty() || FRegularData.Record(regularDataId).empty())
+        return TResult::Objects;
+
+    row.Id = TRecordLayout::IdOf(head);
+    row.Number = FData.Bytes(data, Data::Number);
+    row.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
+    row.RecipientName = FRecipients.Bytes(recipient, Recipient::Name);
+    row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
+
+    TCalcSettings settings;
+    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
+    settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
+    settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
+    settings.RecipientDiscount = FRecipients.Fixed<double>(recipient, Recipient::Discount);
+    settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
+    settings.Currency = row.Currency;
+    settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
+    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
+    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
+    if (!ReadLines(regularDataId, TLineCalcContext::Of(settings), row))
+        return TResult::Objects;
+
+    row.PaymentInfoKept =
+        FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
+    if (payments && !ReadPayments(FHeads.Fixed<uint32_t>(head, Head::SaleDataLink),
+                                  TRecordLayout::IdOf(invoiceData), row))
+        return TResult::Objects;
+    return TResult::Row;
+}
+
+bool TRegularInvoiceRecords::ReadLines(uint32_t regularDataId, const TLineCalcContext& context,
+                                       TInvoiceRow& row) {
+    FGroups.Clear();
+    row.Products.clear();
+    const uint32_t count = FLineIndex->Count(regularDataId);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string_view line = FLines.Record(FLineIndex->IdAt(regularDataId, k));
+        if (line.empty())
+            return false;
+        const std::string_view product =
+            FProducts.Record(FLines.Fixed<uint32_t>(line, Line::ProductLink));
+        const std::string_view quantity =
+            FQuantities.Record(FLines.Fixed<uint32_t>(line, Line::QuantityLink));
+        if (product.empty() || quantity.empty())
+            return false;
+        TLineValues values;
+        values.Quantity = FQuantities.Fixed<double>(quantity, 0);
+        values.TaxRate = FProducts.Fixed<double>(product, Product::TaxRate);
+        values.NetPrice = FProducts.Fixed<Money>(product, Product::NetPrice);
+        values.GrossPrice = FProducts.Fixed<Money>(product, Product::GrossPrice);
+        values.PriceDecimals = FProducts.Fixed<uint8_t>(product, Product::PriceDecimals);
+        values.CalcBy = FProducts.Fixed<uint32_t>(product, Product::CalcBy);
+        values.ProductDiscount = FProducts.Fixed<double>(product, Product::Discount);
+        FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, false));
+        textconv::AppendWellFormedUtf8(row.Products, FProducts.Bytes(product, Product::Name));
+        row.Products += "\r\n";
+    }
+    row.Totals = SumRateTotals(FGroups.Finished(context, false));
+    return true;
+}
+
+bool TRegularInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId,
+                                          TInvoiceRow& row) const {
+    const std::string_view saleData = FSaleData.Record(saleDataId);
+    if (saleData.empty())
+        return false;
+    const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
+    if (terms.empty())
+        return false;
+    row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
+    row.DueDate =
+        ModeHasDueDate(row.PaymentMode)
+            ? ComputeDueDate(FTerms.Fixed<uint32_t>(terms, Terms::Kind),
+                             FTerms.Fixed<int32_t>(terms, Terms::Count),
+                             FTerms.Fixed<TDateTime>(terms, Terms::DueDate), row.IssueDate)
+            : kNullDate;
+    row.Paid = 0;
+    row.Remaining = 0;
+    if (!row.PaymentInfoKept)
+        return true;
+    const uint32_t count = FPaymentIndex->Count(invoiceDataId);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string_view payment = FPayments.Record(FPaymentIndex->IdAt(invoiceDataId, k));
+        if (payment.empty())
+            return false;
+        row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
+    }
+    // What the invoice's balance (its absolute gross) leaves after them.
+    row.Remaining = MoneyDifference(CurrencyAbs(row.Totals.Gross), row.Paid);
+    return true;
+}
+
+}  // namespace Dbstorage

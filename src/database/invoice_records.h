@@ -1,0 +1,109 @@
+#pragma once
+
+// Regular invoices read from their stored records, without building the
+// document: the head's parts found by their links, the lines through the
+// line store's owner index, every value read by its field's position in the
+// store's record layout. The amounts come from the same line arithmetic
+// and rate grouping the line objects use (ComputeLineAmounts, TRateGroups),
+// so a list read this way shows exactly what the loaded documents give.
+//
+// A document some part of which is kept whole (an object handed out by
+// pointer), or is missing, cannot be read here: the caller reads that one
+// from its objects.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/store_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+#include "model/base_document.h"
+#include "model/document_types.h"
+#include "model/item_line.h"
+
+namespace Dbstorage {
+
+// What the document lists show of one regular invoice.
+struct TInvoiceRow {
+    uint32_t Id = 0;
+    uint32_t Kind = 0;
+    std::string_view Number;  // the stored bytes; valid until the stores change
+    bool Duplicate = false;
+    TDateTime IssueDate = kNullDate;
+    std::string_view RecipientName;  // as Number
+    uint32_t Currency = 0;
+    // Only when the payment state is asked for.
+    uint32_t PaymentMode = 0;
+    TDateTime DueDate = kNullDate;  // GetDocumentDueDate
+    bool PaymentInfoKept = false;
+    Money Paid = 0;       // 0 while no payment information is kept
+    Money Remaining = 0;  // as Paid
+    TBasicInvoice::TTotals Totals;
+    // ProductsCell of the document.
+    std::string Products;
+};
+
+class TRegularInvoiceRecords {
+  public:
+    enum class TResult {
+        Row,      // the row is filled
+        Refused,  // the document is outside the period or the kinds
+        Objects,  // not readable from records: read the document's objects
+    };
+
+    // The stores of the storage; valid while they are not changed.
+    explicit TRegularInvoiceRecords(const TDBStorage& storage);
+
+    // Whether the stores keep their records in the layouts read here (the
+    // classes and value forms this reader knows, the owner indexes of the
+    // lines and payments); false: read every document from its objects.
+    bool Usable() const { return FUsable; }
+    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+
+    // Reads the head at the store position. Refused when the issue date lies
+    // outside from ... to (TDBStorage::InDateRange; both null admit every
+    // date) or the kind is not one of `kinds`; the payment values only when
+    // `payments` is set.
+    TResult Read(int32_t position, const TDocumentTypes& kinds, TDateTime from, TDateTime to,
+                 bool payments, TInvoiceRow& row);
+
+  private:
+    // One store and the positions of the values read from its records.
+    struct TPart {
+        const TGlobalContainer* Store = nullptr;
+        const TRecordLayout* Layout = nullptr;
+        std::vector<size_t> Fields;
+
+        std::string_view Record(uint32_t id) const { return Store->RecordOf(id); }
+        template <typename T>
+        T Fixed(std::string_view record, size_t k) const {
+            return Layout->Fixed<T>(record, Fields[k]);
+        }
+        std::string_view Bytes(std::string_view record, size_t k) const {
+            return Layout->ValueBytes(record, Fields[k]);
+        }
+    };
+    struct TFieldForm {
+        int32_t Field;
+        TRecordLayout::TForm Form;
+    };
+    bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
+                 std::initializer_list<TFieldForm> fields) const;
+    // The totals and products of the lines filed under the regular data
+    // part; false when a line, its product or quantity is not a record.
+    bool ReadLines(uint32_t regularDataId, const TLineCalcContext& context, TInvoiceRow& row);
+    // The payment columns; false as ReadLines.
+    bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row) const;
+
+    const TDBStorage& FStorage;
+    bool FUsable = false;
+    TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FRegularData, FLines,
+        FProducts, FQuantities, FPayments;
+    const TObjectIndex* FLineIndex = nullptr;
+    const TObjectIndex* FPaymentIndex = nullptr;
+    TRateGroups FGroups;  // reused from document to document
+};
+
+}  // namespace Dbstorage
