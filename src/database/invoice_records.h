@@ -76,7 +76,7 @@ class TRegularInvoiceRecords {
         const TRecordLayout* Layout = nullptr;
         std::vector<size_t> Fields;
 
-        std::string_view Record(uint32_t id) const { return Store->RecordOf(id); }
+        std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
         template <typename T>
         T Fixed(std::string_view record, size_t k) const {
             return Layout->Fixed<T>(record, Fields[k]);

@@ -239,7 +239,7 @@ std::string_view TGlobalContainer::RecordAt(int32_t position) const {
     return slot.Whole == kNotWhole ? FRecords.View(slot.Record) : std::string_view();
 }
 
-std::string_view TGlobalContainer::RecordOf(uint32_t id) const {
+std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
     const size_t position = PositionOfId(id);
     if (position == std::string::npos)
         return {};
