@@ -1,5 +1,6 @@
 #include "database/invoice_records.h"
 
+#include <algorithm>
 #include <memory>
 #include <typeinfo>
 
@@ -135,11 +136,20 @@ bool TRegularInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_
     part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
     if (part.Layout == nullptr || part.Layout->Class() != objectClass)
         return false;
+    size_t last = 0;
     for (const TFieldForm& field : fields) {
         const int32_t position = part.Layout->PositionOf(static_cast<TFieldId>(field.Field));
         if (position < 0 || part.Layout->Field(static_cast<size_t>(position)).Form != field.Form)
             return false;
         part.Fields.push_back(static_cast<size_t>(position));
+        part.LengthBytes.push_back(field.Form == TForm::Text1   ? 1
+                                   : field.Form == TForm::Text2 ? 2
+                                                                : 0);
+        last = std::max(last, static_cast<size_t>(position));
+    }
+    for (size_t k = 0; k < last; ++k) {
+        const TForm form = part.Layout->Field(k).Form;
+        part.Split = part.Split || form == TForm::Text1 || form == TForm::Text2;
     }
     return true;
 }
@@ -151,9 +161,11 @@ TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
     const std::string_view head = FHeads.Store->RecordAt(position);
     if (head.empty())
         return TResult::Objects;
+    FHeads.Open(head);
     const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
     if (data.empty())
         return TResult::Objects;
+    FData.Open(data);
     row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
     row.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
     if (!IssuedWithin(row.IssueDate, from, to) || !kinds.Contains(row.Kind))
@@ -166,6 +178,8 @@ TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
     const uint32_t regularDataId = FHeads.Fixed<uint32_t>(head, Head::RegularDataLink);
     if (recipient.empty() || invoiceData.empty() || FRegularData.Record(regularDataId).empty())
         return TResult::Objects;
+    FRecipients.Open(recipient);
+    FInvoiceData.Open(invoiceData);
 
     row.Id = TRecordLayout::IdOf(head);
     row.Number = FData.Bytes(data, Data::Number);
@@ -204,12 +218,15 @@ bool TRegularInvoiceRecords::ReadLines(uint32_t regularDataId, const TLineCalcCo
         const std::string_view line = FLines.Record(FLineIndex->IdAt(regularDataId, k));
         if (line.empty())
             return false;
+        FLines.Open(line);
         const std::string_view product =
             FProducts.Record(FLines.Fixed<uint32_t>(line, Line::ProductLink));
         const std::string_view quantity =
             FQuantities.Record(FLines.Fixed<uint32_t>(line, Line::QuantityLink));
         if (product.empty() || quantity.empty())
             return false;
+        FProducts.Open(product);
+        FQuantities.Open(quantity);
         TLineValues values;
         values.Quantity = FQuantities.Fixed<double>(quantity, 0);
         values.TaxRate = FProducts.Fixed<double>(product, Product::TaxRate);
@@ -227,13 +244,15 @@ bool TRegularInvoiceRecords::ReadLines(uint32_t regularDataId, const TLineCalcCo
 }
 
 bool TRegularInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId,
-                                          TInvoiceRow& row) const {
+                                          TInvoiceRow& row) {
     const std::string_view saleData = FSaleData.Record(saleDataId);
     if (saleData.empty())
         return false;
+    FSaleData.Open(saleData);
     const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
     if (terms.empty())
         return false;
+    FTerms.Open(terms);
     row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
     row.DueDate =
         ModeHasDueDate(row.PaymentMode)
@@ -250,6 +269,7 @@ bool TRegularInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceD
         const std::string_view payment = FPayments.Record(FPaymentIndex->IdAt(invoiceDataId, k));
         if (payment.empty())
             return false;
+        FPayments.Open(payment);
         row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
     }
     // What the invoice's balance (its absolute gross) leaves after them.

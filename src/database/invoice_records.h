@@ -12,6 +12,7 @@
 // from its objects.
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -71,18 +72,35 @@ class TRegularInvoiceRecords {
 
   private:
     // One store and the positions of the values read from its records.
+    // Open(record) comes before the values of each record are read.
     struct TPart {
         const TGlobalContainer* Store = nullptr;
         const TRecordLayout* Layout = nullptr;
         std::vector<size_t> Fields;
+        std::vector<size_t> LengthBytes;  // of each field: 0, or a text's length prefix
+        // A text lies before a value read: each record is split once
+        // rather than walked to each value again.
+        bool Split = false;
+        std::vector<uint32_t> Starts;
 
         std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
+        void Open(std::string_view record) {
+            if (Split)
+                Layout->Split(record, Starts);
+        }
         template <typename T>
         T Fixed(std::string_view record, size_t k) const {
-            return Layout->Fixed<T>(record, Fields[k]);
+            if (!Split)
+                return Layout->Fixed<T>(record, Fields[k]);
+            T value;
+            std::memcpy(&value, record.data() + Starts[Fields[k]], sizeof value);
+            return value;
         }
         std::string_view Bytes(std::string_view record, size_t k) const {
-            return Layout->ValueBytes(record, Fields[k]);
+            if (!Split)
+                return Layout->ValueBytes(record, Fields[k]);
+            const size_t at = Starts[Fields[k]] + LengthBytes[k];
+            return record.substr(at, Starts[Fields[k] + 1] - at);
         }
     };
     struct TFieldForm {
@@ -95,7 +113,7 @@ class TRegularInvoiceRecords {
     // part; false when a line, its product or quantity is not a record.
     bool ReadLines(uint32_t regularDataId, const TLineCalcContext& context, TInvoiceRow& row);
     // The payment columns; false as ReadLines.
-    bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row) const;
+    bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row);
 
     const TDBStorage& FStorage;
     bool FUsable = false;
