@@ -205,10 +205,10 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
     values.push_back(invoice != nullptr ? ProductsCell(*invoice) : std::string());
 }
 
-// The row of a regular invoice read from its records, cell by cell as
+// The row of an invoice read from its records, cell by cell as
 // AppendAllDocumentsRow writes it from the loaded document.
 void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
-    values.push_back(std::to_string(ObjectType::kRegularInvoice));
+    values.push_back(std::to_string(row.Type));
     values.push_back(std::to_string(row.Id));
     // The property's text: its 32 bits read as signed.
     values.push_back(IntToAnsiText(static_cast<int32_t>(row.Kind)));
@@ -287,25 +287,27 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
         };
-        std::optional<TRegularInvoiceRecords> records;
-        if (fromRecords && type == ObjectType::kRegularInvoice)
-            records.emplace(storage);
+        std::optional<TInvoiceRecords> records;
+        const TInvoiceClass* invoiceClass = fromRecords ? InvoiceClassOf(type) : nullptr;
+        if (invoiceClass != nullptr)
+            records.emplace(storage, *invoiceClass);
         if (!records || !records->Usable()) {
             WalkDocuments(storage, walk);
             continue;
         }
-        // Regular invoices are read from their records; a document that some
-        // part keeps as an object is read whole.
+        // Regular invoices, receipts and RR invoices are read from their
+        // records; a document that some part keeps as an object is read
+        // whole.
         TDocumentWalker walker(storage, walk);
         TInvoiceRow row;
         for (int32_t i = 0; i < store->Count(); ++i) {
             switch (records->Read(i, kinds, from, to, payments, row)) {
-                case TRegularInvoiceRecords::TResult::Row:
+                case TInvoiceRecords::TResult::Row:
                     AppendInvoiceRow(row, state, request.ValueList);
                     break;
-                case TRegularInvoiceRecords::TResult::Refused:
+                case TInvoiceRecords::TResult::Refused:
                     break;
-                case TRegularInvoiceRecords::TResult::Objects:
+                case TInvoiceRecords::TResult::Objects:
                     walker.Visit(i);
                     break;
             }

@@ -11,7 +11,9 @@
 #include "model/payment.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
+#include "model/receipt.h"
 #include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
 #include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 
@@ -25,7 +27,7 @@ using namespace ObjectType;
 // The positions of the values each part reads, in the order of the fields
 // given to Prepare.
 namespace Head {
-enum : size_t { DataLink, InvoiceDataLink, SaleDataLink, RegularDataLink };
+enum : size_t { DataLink, InvoiceDataLink, SaleDataLink, LinesPartLink };
 }
 namespace Data {
 enum : size_t {
@@ -40,6 +42,7 @@ enum : size_t {
     Denominator,
     RecalcMode,
     RecipientLink,
+    PrintedBy,
 };
 }
 namespace Recipient {
@@ -72,18 +75,72 @@ bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
 
 }  // namespace
 
-TRegularInvoiceRecords::TRegularInvoiceRecords(const TDBStorage& storage) : FStorage(storage) {
+const TInvoiceClass kRegularInvoiceClass = {
+    kRegularInvoice,
+    &typeid(TRegularInvoice),
+    kRegularInvoiceDataLink,
+    kRegularInvoiceData,
+    &typeid(TRegularInvoiceData),
+    kRegInvoiceRecord,
+    &typeid(TRegInvoiceRecord),
+    kRegularInvoiceLinesLink,
+    213,
+    214,
+    false,
+    false,
+};
+const TInvoiceClass kReceiptClass = {
+    kReceipt,
+    &typeid(TReceipt),
+    kReceiptDataLink,
+    kReceiptData,
+    &typeid(TReceiptData),
+    kReceiptRecord,
+    &typeid(TReceiptRecord),
+    kReceiptLinesLink,
+    kReceiptProductLink,
+    kReceiptQuantityLink,
+    true,
+    false,
+};
+const TInvoiceClass kRRInvoiceClass = {
+    kRRInvoice,
+    &typeid(TRRInvoice),
+    kRRInvoiceDataLink,
+    kRRInvoiceData,
+    &typeid(TRRInvoiceData),
+    kRRInvoiceRecord,
+    &typeid(TRRInvoiceRecord),
+    kRRLinesLink,
+    kRRProductLink,
+    kRRQuantityLink,
+    false,
+    true,
+};
+
+const TInvoiceClass* InvoiceClassOf(int32_t headType) {
+    for (const TInvoiceClass* invoiceClass :
+         {&kRegularInvoiceClass, &kReceiptClass, &kRRInvoiceClass}) {
+        if (invoiceClass->HeadType == headType)
+            return invoiceClass;
+    }
+    return nullptr;
+}
+
+TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass& invoiceClass)
+    : FStorage(storage), FClass(invoiceClass) {
     // The documents this reader stands in for are those the factory builds
-    // for the head store: exactly a regular invoice.
-    const std::unique_ptr<TBasicDataObject> probe = CreateDataObject(kRegularInvoice, true);
-    if (probe == nullptr || typeid(*probe) != typeid(TRegularInvoice))
+    // for the head store: exactly of the class described.
+    const std::unique_ptr<TBasicDataObject> probe =
+        CreateDataObject(static_cast<uint32_t>(FClass.HeadType), true);
+    if (probe == nullptr || typeid(*probe) != *FClass.HeadClass)
         return;
     FUsable =
-        Prepare(FHeads, kRegularInvoice, typeid(TRegularInvoice),
+        Prepare(FHeads, FClass.HeadType, *FClass.HeadClass,
                 {{kDocumentDataLink, TForm::Fixed4},
                  {kInvoiceDataLink, TForm::Fixed4},
                  {kSaleDataLink, TForm::Fixed4},
-                 {kRegularInvoiceDataLink, TForm::Fixed4}}) &&
+                 {FClass.LinesPartLink, TForm::Fixed4}}) &&
         Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
                 {{92, TForm::Fixed4},
                  {93, TForm::Text1},
@@ -95,7 +152,8 @@ TRegularInvoiceRecords::TRegularInvoiceRecords(const TDBStorage& storage) : FSto
                  {104, TForm::Fixed8},
                  {105, TForm::Fixed4},
                  {107, TForm::Fixed4},
-                 {kRecipientLink, TForm::Fixed4}}) &&
+                 {kRecipientLink, TForm::Fixed4},
+                 {97, TForm::Fixed4}}) &&
         Prepare(FRecipients, kCustomer, typeid(TCustomer),
                 {{422, TForm::Text2}, {437, TForm::Fixed8}}) &&
         Prepare(FInvoiceData, kBasicInvoiceData, typeid(TBasicInvoiceData),
@@ -110,9 +168,9 @@ TRegularInvoiceRecords::TRegularInvoiceRecords(const TDBStorage& storage) : FSto
                  {163, TForm::Fixed4},
                  {164, TForm::Date},
                  {165, TForm::Fixed4}}) &&
-        Prepare(FRegularData, kRegularInvoiceData, typeid(TRegularInvoiceData), {}) &&
-        Prepare(FLines, kRegInvoiceRecord, typeid(TRegInvoiceRecord),
-                {{213, TForm::Fixed4}, {214, TForm::Fixed4}}) &&
+        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass, {}) &&
+        Prepare(FLines, FClass.LineType, *FClass.LineClass,
+                {{FClass.ProductLink, TForm::Fixed4}, {FClass.QuantityLink, TForm::Fixed4}}) &&
         Prepare(FProducts, kProduct, typeid(TProduct),
                 {{462, TForm::Text2},
                  {465, TForm::Fixed8},
@@ -125,13 +183,13 @@ TRegularInvoiceRecords::TRegularInvoiceRecords(const TDBStorage& storage) : FSto
         Prepare(FPayments, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
     if (!FUsable)
         return;
-    FLineIndex = FLines.Store->FindIndex(kRegularInvoiceLinesLink);
+    FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(FClass.LineOwnerField));
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
     FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
 }
 
-bool TRegularInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                                     std::initializer_list<TFieldForm> fields) const {
+bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
+                              std::initializer_list<TFieldForm> fields) const {
     part.Store = FStorage.GetStore(type);
     part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
     if (part.Layout == nullptr || part.Layout->Class() != objectClass)
@@ -154,10 +212,9 @@ bool TRegularInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_
     return true;
 }
 
-TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
-                                                             const TDocumentTypes& kinds,
-                                                             TDateTime from, TDateTime to,
-                                                             bool payments, TInvoiceRow& row) {
+TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes& kinds,
+                                               TDateTime from, TDateTime to, bool payments,
+                                               TInvoiceRow& row) {
     const std::string_view head = FHeads.Store->RecordAt(position);
     if (head.empty())
         return TResult::Objects;
@@ -175,17 +232,19 @@ TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
         FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink));
     const std::string_view invoiceData =
         FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
-    const uint32_t regularDataId = FHeads.Fixed<uint32_t>(head, Head::RegularDataLink);
-    if (recipient.empty() || invoiceData.empty() || FRegularData.Record(regularDataId).empty())
+    const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
+    if (recipient.empty() || invoiceData.empty() || FLinesPart.Record(linesPartId).empty())
         return TResult::Objects;
     FRecipients.Open(recipient);
     FInvoiceData.Open(invoiceData);
 
+    row.Type = FClass.HeadType;
     row.Id = TRecordLayout::IdOf(head);
     row.Number = FData.Bytes(data, Data::Number);
     row.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
     row.RecipientName = FRecipients.Bytes(recipient, Recipient::Name);
     row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
+    row.PrintedBy = FData.Fixed<uint32_t>(data, Data::PrintedBy);
 
     TCalcSettings settings;
     settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
@@ -198,7 +257,7 @@ TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
     settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
     settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
     settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
-    if (!ReadLines(regularDataId, TLineCalcContext::Of(settings), row))
+    if (!ReadLines(linesPartId, TLineCalcContext::Of(settings), row))
         return TResult::Objects;
 
     row.PaymentInfoKept =
@@ -209,13 +268,14 @@ TRegularInvoiceRecords::TResult TRegularInvoiceRecords::Read(int32_t position,
     return TResult::Row;
 }
 
-bool TRegularInvoiceRecords::ReadLines(uint32_t regularDataId, const TLineCalcContext& context,
-                                       TInvoiceRow& row) {
+bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
+                                TInvoiceRow& row) {
     FGroups.Clear();
+    Money grossPriced = 0;
     row.Products.clear();
-    const uint32_t count = FLineIndex->Count(regularDataId);
+    const uint32_t count = FLineIndex->Count(linesPartId);
     for (uint32_t k = 0; k < count; ++k) {
-        const std::string_view line = FLines.Record(FLineIndex->IdAt(regularDataId, k));
+        const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
         if (line.empty())
             return false;
         FLines.Open(line);
@@ -235,16 +295,20 @@ bool TRegularInvoiceRecords::ReadLines(uint32_t regularDataId, const TLineCalcCo
         values.PriceDecimals = FProducts.Fixed<uint8_t>(product, Product::PriceDecimals);
         values.CalcBy = FProducts.Fixed<uint32_t>(product, Product::CalcBy);
         values.ProductDiscount = FProducts.Fixed<double>(product, Product::Discount);
-        FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, false));
+        if (FClass.GrossPriced)
+            grossPriced = MoneySum(grossPriced, GrossPricedLineAmount(values, context));
+        else
+            FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, false));
         textconv::AppendWellFormedUtf8(row.Products, FProducts.Bytes(product, Product::Name));
         row.Products += "\r\n";
     }
-    row.Totals = SumRateTotals(FGroups.Finished(context, false));
+    // A gross-priced document shows its total as net and gross, no tax.
+    row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
+                                    : SumRateTotals(FGroups.Finished(context, false));
     return true;
 }
 
-bool TRegularInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId,
-                                          TInvoiceRow& row) {
+bool TInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row) {
     const std::string_view saleData = FSaleData.Record(saleDataId);
     if (saleData.empty())
         return false;
@@ -272,8 +336,10 @@ bool TRegularInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceD
         FPayments.Open(payment);
         row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
     }
-    // What the invoice's balance (its absolute gross) leaves after them.
-    row.Remaining = MoneyDifference(CurrencyAbs(row.Totals.Gross), row.Paid);
+    // What the invoice's balance leaves after them.
+    const Money balance = FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
+                                           : CurrencyAbs(row.Totals.Gross);
+    row.Remaining = MoneyDifference(balance, row.Paid);
     return true;
 }
 

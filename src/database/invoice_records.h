@@ -1,11 +1,13 @@
 #pragma once
 
-// Regular invoices read from their stored records, without building the
-// document: the head's parts found by their links, the lines through the
-// line store's owner index, every value read by its field's position in the
-// store's record layout. The amounts come from the same line arithmetic
-// and rate grouping the line objects use (ComputeLineAmounts, TRateGroups),
-// so a list read this way shows exactly what the loaded documents give.
+// Regular invoices, receipts and RR invoices read from their stored records, without
+// building the document: the head's parts found by their links, the lines
+// through the line store's owner index, every value read by its field's
+// position in the store's record layout. The amounts come from the same line
+// arithmetic the line objects use (ComputeLineAmounts and the rate grouping
+// of TRateGroups for item lines, GrossPricedLineAmount for gross-priced
+// ones), so a list read this way shows exactly what the loaded documents
+// give.
 //
 // A document some part of which is kept whole (an object handed out by
 // pointer), or is missing, cannot be read here: the caller reads that one
@@ -15,6 +17,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <vector>
 
 #include "database/store_catalogue.h"
@@ -26,10 +29,12 @@
 
 namespace Dbstorage {
 
-// What the document lists show of one regular invoice.
+// What the document lists show of one invoice.
 struct TInvoiceRow {
+    int32_t Type = 0;  // the head's type code
     uint32_t Id = 0;
     uint32_t Kind = 0;
+    uint32_t PrintedBy = 0;
     std::string_view Number;  // the stored bytes; valid until the stores change
     bool Duplicate = false;
     TDateTime IssueDate = kNullDate;
@@ -46,7 +51,35 @@ struct TInvoiceRow {
     std::string Products;
 };
 
-class TRegularInvoiceRecords {
+// Where a class of invoices keeps its lines, and how their amounts add up.
+struct TInvoiceClass {
+    int32_t HeadType;
+    const std::type_info* HeadClass;
+    // The part that holds the line list, by the head's link to it.
+    int32_t LinesPartLink;
+    int32_t LinesPartType;
+    const std::type_info* LinesPartClass;
+    // The lines, filed under the part's id in their owner field.
+    int32_t LineType;
+    const std::type_info* LineClass;
+    int32_t LineOwnerField;
+    int32_t ProductLink;
+    int32_t QuantityLink;
+    // Gross-priced lines (receipts): the total is the sum of the lines'
+    // gross amounts and no tax; else item lines grouped by rate.
+    bool GrossPriced;
+    // The balance payments settle: the absolute gross total, or for an RR
+    // invoice that negated unless the supplier prints it (RRBalanceAmount).
+    bool RRBalance;
+};
+// Regular invoices (store 15), receipts (store 19) and RR invoices (32).
+extern const TInvoiceClass kRegularInvoiceClass;
+extern const TInvoiceClass kReceiptClass;
+extern const TInvoiceClass kRRInvoiceClass;
+// The class of the head store's documents; null for the other stores.
+const TInvoiceClass* InvoiceClassOf(int32_t headType);
+
+class TInvoiceRecords {
   public:
     enum class TResult {
         Row,      // the row is filled
@@ -55,7 +88,7 @@ class TRegularInvoiceRecords {
     };
 
     // The stores of the storage; valid while they are not changed.
-    explicit TRegularInvoiceRecords(const TDBStorage& storage);
+    TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass& invoiceClass);
 
     // Whether the stores keep their records in the layouts read here (the
     // classes and value forms this reader knows, the owner indexes of the
@@ -111,13 +144,14 @@ class TRegularInvoiceRecords {
                  std::initializer_list<TFieldForm> fields) const;
     // The totals and products of the lines filed under the regular data
     // part; false when a line, its product or quantity is not a record.
-    bool ReadLines(uint32_t regularDataId, const TLineCalcContext& context, TInvoiceRow& row);
+    bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, TInvoiceRow& row);
     // The payment columns; false as ReadLines.
     bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row);
 
     const TDBStorage& FStorage;
+    const TInvoiceClass& FClass;
     bool FUsable = false;
-    TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FRegularData, FLines,
+    TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
         FProducts, FQuantities, FPayments;
     const TObjectIndex* FLineIndex = nullptr;
     const TObjectIndex* FPaymentIndex = nullptr;

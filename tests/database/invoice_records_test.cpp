@@ -17,8 +17,8 @@ namespace {
 
 using namespace ObjectType;
 using Dbstorage::TGlobalContainer;
-using Dbstorage::TRegularInvoiceRecords;
-using TResult = Dbstorage::TRegularInvoiceRecords::TResult;
+using Dbstorage::TInvoiceRecords;
+using TResult = Dbstorage::TInvoiceRecords::TResult;
 
 class InvoiceRecordsTest : public DocumentFixture {
   protected:
@@ -51,8 +51,9 @@ class InvoiceRecordsTest : public DocumentFixture {
     }
 
     // How each stored regular invoice reads, in store order.
-    std::vector<TResult> Reads(bool payments) const {
-        TRegularInvoiceRecords records(*storage);
+    std::vector<TResult> Reads(bool payments, const Dbstorage::TInvoiceClass& invoiceClass =
+                                                  Dbstorage::kRegularInvoiceClass) const {
+        TInvoiceRecords records(*storage, invoiceClass);
         EXPECT_TRUE(records.Usable());
         std::vector<TResult> results;
         Dbstorage::TInvoiceRow row;
@@ -189,6 +190,42 @@ class InvoiceRecordsTest : public DocumentFixture {
         });
         // Documents of the other classes around them keep their places.
         StoreReceiptAndRRInvoice(u"PAR 1/2024", "2024-03-06", u"RR 1/2024", "2024-03-01");
+        // Receipts: discounts of each type, several rates, none at all, paid
+        // in part.
+        for (uint32_t discountType :
+             {kDiscountOff, kDiscountCustomer, kDiscountDocument, kDiscountProduct}) {
+            TReceipt receipt;
+            Head(receipt, u"PAR 2/2024", "2024-03-10", u"Klient");
+            receipt.GetData()->GetRecipient()->Discount = 0.07;
+            receipt.GetInvoiceData()->DiscountType = discountType;
+            receipt.GetInvoiceData()->Discount = 0.15;
+            receipt.GetInvoiceData()->PaymentInfoKept = discountType == kDiscountDocument;
+            AddPayment(receipt, "5.55", "2024-03-10");
+            Terms(receipt, kPayTransfer, 3);
+            AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Bułka", 5, "0.99", 7});
+            AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Wino", 23, "39.99", 0.75});
+            receipt.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.2;
+            Create(receipt);
+        }
+        TReceipt emptyReceipt;
+        Head(emptyReceipt, u"PAR 3/2024", "2024-03-11");
+        Create(emptyReceipt);
+        // RR invoices printed by the purchaser, the supplier and an unknown
+        // party (as the purchaser), paid in part: the balance of one printed
+        // by the purchaser goes out.
+        for (uint32_t printedBy : {0u, 1u, 7u}) {
+            TRRInvoice rr;
+            Head(rr, u"RR 2/2024", "2024-03-12", u"Gospodarstwo");
+            rr.GetData()->PrintedBy = printedBy;
+            rr.GetInvoiceData()->PaymentInfoKept = true;
+            rr.GetInvoiceData()->DiscountType = kDiscountDocument;
+            rr.GetInvoiceData()->Discount = 0.02;
+            AddPayment(rr, "100.01", "2024-03-12");
+            Terms(rr, kPayTransfer, 30);
+            AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Ziemniaki", 7, "0.85", 1250});
+            AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Mleko", 6.5, "1.99", 333.5});
+            Create(rr);
+        }
     }
 
     // Many invoices of varied lines, the same every run.
@@ -220,6 +257,24 @@ class InvoiceRecordsTest : public DocumentFixture {
             for (uint32_t k = next(3); k > 0; --k)
                 AddPayment(invoice, std::to_string(next(5000)).c_str(), "2024-03-20");
             Create(invoice);
+
+            TReceipt receipt;
+            Head(receipt, u"P", n % 3 == 0 ? "2024-03-10" : "2024-02-15");
+            receipt.GetInvoiceData()->DiscountType = next(4);
+            receipt.GetInvoiceData()->Discount = next(20) / 100.0;
+            receipt.GetData()->GetRecipient()->Discount = next(10) / 100.0;
+            receipt.GetInvoiceData()->PaymentInfoKept = next(2) == 0;
+            Terms(receipt, next(8), next(60));
+            for (uint32_t k = next(5); k > 0; --k) {
+                const std::string price =
+                    std::to_string(next(10000) / 100) + "." + std::to_string(10 + next(90));
+                AddGrossLine<TReceiptRecord>(
+                    receipt.GetRecords(),
+                    {u"Towar", rates[next(6)], price.c_str(), (1 + next(40)) / 4.0});
+            }
+            if (next(2) == 0)
+                AddPayment(receipt, std::to_string(next(500)).c_str(), "2024-03-20");
+            Create(receipt);
         }
     }
 };
@@ -227,11 +282,20 @@ class InvoiceRecordsTest : public DocumentFixture {
 TEST_F(InvoiceRecordsTest, VariedInvoicesReadAsTheLoadedDocumentsGiveThem) {
     StoreVariedInvoices();
     ReloadAsRecords();
-    // Every invoice is read from its records, the payment state with it.
+    // Every invoice, receipt and RR invoice is read from its records, the
+    // payment state with it.
     for (const bool payments : {false, true}) {
         const std::vector<TResult> reads = Reads(payments);
         ASSERT_EQ(reads.size(), 12u);
         for (TResult read : reads)
+            EXPECT_EQ(read, TResult::Row);
+        const std::vector<TResult> receipts = Reads(payments, Dbstorage::kReceiptClass);
+        ASSERT_EQ(receipts.size(), 6u);
+        for (TResult read : receipts)
+            EXPECT_EQ(read, TResult::Row);
+        const std::vector<TResult> rrInvoices = Reads(payments, Dbstorage::kRRInvoiceClass);
+        ASSERT_EQ(rrInvoices.size(), 4u);
+        for (TResult read : rrInvoices)
             EXPECT_EQ(read, TResult::Row);
     }
     ExpectSameBothWays();
@@ -241,8 +305,8 @@ TEST_F(InvoiceRecordsTest, GeneratedInvoicesReadAsTheLoadedDocumentsGiveThem) {
     StoreGeneratedInvoices(150);
     ReloadAsRecords();
     const Lines all = Run({"", "", "", "1"}, false);
-    // 17 values a row: every invoice gave one.
-    EXPECT_EQ(all.size(), 150u * 17u);
+    // 17 values a row: every invoice and receipt gave one.
+    EXPECT_EQ(all.size(), 2 * 150u * 17u);
     ExpectSameBothWays();
 }
 
