@@ -301,7 +301,7 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         TDocumentWalker walker(storage, walk);
         TInvoiceRow row;
         for (int32_t i = 0; i < store->Count(); ++i) {
-            switch (records->Read(i, kinds, from, to, payments, row)) {
+            switch (records->Read(i, &kinds, from, to, payments, row)) {
                 case TInvoiceRecords::TResult::Row:
                     AppendInvoiceRow(row, state, request.ValueList);
                     break;

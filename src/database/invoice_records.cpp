@@ -212,7 +212,7 @@ bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& o
     return true;
 }
 
-TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes& kinds,
+TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
                                                TDateTime from, TDateTime to, bool payments,
                                                TInvoiceRow& row) {
     const std::string_view head = FHeads.Store->RecordAt(position);
@@ -225,7 +225,7 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     FData.Open(data);
     row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
     row.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
-    if (!IssuedWithin(row.IssueDate, from, to) || !kinds.Contains(row.Kind))
+    if (!IssuedWithin(row.IssueDate, from, to) || (kinds != nullptr && !kinds->Contains(row.Kind)))
         return TResult::Refused;
 
     const std::string_view recipient =

@@ -98,9 +98,9 @@ class TInvoiceRecords {
 
     // Reads the head at the store position. Refused when the issue date lies
     // outside from ... to (TDBStorage::InDateRange; both null admit every
-    // date) or the kind is not one of `kinds`; the payment values only when
-    // `payments` is set.
-    TResult Read(int32_t position, const TDocumentTypes& kinds, TDateTime from, TDateTime to,
+    // date) or the kind is not one of `kinds` (null: every kind); the
+    // payment values only when `payments` is set.
+    TResult Read(int32_t position, const TDocumentTypes* kinds, TDateTime from, TDateTime to,
                  bool payments, TInvoiceRow& row);
 
   private:

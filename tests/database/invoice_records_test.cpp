@@ -1,5 +1,6 @@
-// Regular invoices read from their stored records: the all-documents list
-// (kind 21) gives, cell by cell, what it gives from the loaded documents.
+// Invoices read from their stored records: the all-documents list (kind 21)
+// and the register lists (kinds 11 to 17) give, cell by cell, what they give
+// from the loaded documents.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "database/document_queries.h"
+#include "database/invoice_list_queries.h"
 #include "database/invoice_records.h"
 #include "document_fixture.h"
 #include "framework/core/stream.h"
@@ -35,6 +37,18 @@ class InvoiceRecordsTest : public DocumentFixture {
         return request.ValueList;
     }
 
+    // Every value of a register list (kinds 11 to 17) read either way.
+    Lines RunList(int32_t kind, const Lines& params, bool fromObjects) const {
+        TQueryRequest request;
+        request.Kind = kind;
+        request.Params = params;
+        if (fromObjects)
+            Dbstorage::RunRegisterListFromObjects(*storage, request);
+        else
+            storage->RunQuery(request);
+        return request.ValueList;
+    }
+
     // Saves the database and loads it back: every stored object is then a
     // record.
     void ReloadAsRecords() {
@@ -58,8 +72,7 @@ class InvoiceRecordsTest : public DocumentFixture {
         std::vector<TResult> results;
         Dbstorage::TInvoiceRow row;
         for (int32_t i = 0; i < records.Heads().Count(); ++i)
-            results.push_back(
-                records.Read(i, TDocumentTypes::AllKinds(), kNullDate, kNullDate, payments, row));
+            results.push_back(records.Read(i, nullptr, kNullDate, kNullDate, payments, row));
         return results;
     }
 
@@ -80,6 +93,23 @@ class InvoiceRecordsTest : public DocumentFixture {
             for (size_t k = 0; k < records.size(); ++k)
                 EXPECT_EQ(records[k], objects[k])
                     << "value " << k << " of " << ::testing::PrintToString(params);
+        }
+        const Lines listParameterSets[] = {
+            {},
+            {"", "", "1"},
+            {"2024-03-01", "2024-03-15", "1"},
+            {"2024-02-01", "2024-02-29"},
+        };
+        for (int32_t kind = 11; kind <= 17; ++kind) {
+            for (const Lines& params : listParameterSets) {
+                const Lines records = RunList(kind, params, false);
+                const Lines objects = RunList(kind, params, true);
+                ASSERT_EQ(records.size(), objects.size())
+                    << kind << " " << ::testing::PrintToString(params);
+                for (size_t k = 0; k < records.size(); ++k)
+                    EXPECT_EQ(records[k], objects[k]) << "kind " << kind << ", value " << k
+                                                      << " of " << ::testing::PrintToString(params);
+            }
         }
     }
 
