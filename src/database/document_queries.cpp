@@ -263,9 +263,6 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     TRunState state;
     state.Payments = payments;
     for (int32_t type : kAllDocumentStores) {
-        const TGlobalContainer* store = storage.GetStore(type);
-        if (store == nullptr)
-            continue;
         TDocumentWalk walk;
         walk.StoreType = type;
         walk.NewDocument = [type] {
@@ -287,31 +284,15 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
         };
-        std::optional<TInvoiceRecords> records;
-        const TInvoiceClass* invoiceClass = fromRecords ? InvoiceClassOf(type) : nullptr;
-        if (invoiceClass != nullptr)
-            records.emplace(storage, *invoiceClass);
-        if (!records || !records->Usable()) {
-            WalkDocuments(storage, walk);
-            continue;
-        }
         // Regular invoices, receipts and RR invoices are read from their
         // records; a document that some part keeps as an object is read
         // whole.
-        TDocumentWalker walker(storage, walk);
-        TInvoiceRow row;
-        for (int32_t i = 0; i < store->Count(); ++i) {
-            switch (records->Read(i, &kinds, from, to, payments, row)) {
-                case TInvoiceRecords::TResult::Row:
-                    AppendInvoiceRow(row, state, request.ValueList);
-                    break;
-                case TInvoiceRecords::TResult::Refused:
-                    break;
-                case TInvoiceRecords::TResult::Objects:
-                    walker.Visit(i);
-                    break;
-            }
-        }
+        const TInvoiceClass* invoiceClass = fromRecords ? InvoiceClassOf(type) : nullptr;
+        if (invoiceClass == nullptr ||
+            !WalkInvoiceRecords(
+                storage, *invoiceClass, walk, &kinds, from, to, payments,
+                [&](const TInvoiceRow& row) { AppendInvoiceRow(row, state, request.ValueList); }))
+            WalkDocuments(storage, walk);
     }
 }
 

@@ -215,33 +215,18 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
         AppendRegisterRow(request.ValueList, list, paymentColumns,
                           static_cast<const TBasicInvoice&>(document));
     };
-    std::optional<TInvoiceRecords> records;
-    if (fromRecords && list.Records != nullptr)
-        records.emplace(storage, *list.Records);
-    if (!records || !records->Usable()) {
-        WalkDocuments(storage, walk);
-        return;
-    }
     // Read from the records; a document that some part keeps as an object
     // is read whole.
     TDocumentTypes kinds;
     if (list.DocumentKind != 0)
         kinds.Include(list.DocumentKind);
-    TDocumentWalker walker(storage, walk);
-    TInvoiceRow row;
-    for (int32_t i = 0; i < records->Heads().Count(); ++i) {
-        switch (records->Read(i, list.DocumentKind != 0 ? &kinds : nullptr, period.From, period.To,
-                              paymentColumns, row)) {
-            case TInvoiceRecords::TResult::Row:
-                AppendRegisterRecordRow(request.ValueList, list, paymentColumns, row);
-                break;
-            case TInvoiceRecords::TResult::Refused:
-                break;
-            case TInvoiceRecords::TResult::Objects:
-                walker.Visit(i);
-                break;
-        }
-    }
+    if (!fromRecords || list.Records == nullptr ||
+        !WalkInvoiceRecords(storage, *list.Records, walk, list.DocumentKind != 0 ? &kinds : nullptr,
+                            period.From, period.To, paymentColumns, [&](const TInvoiceRow& row) {
+                                AppendRegisterRecordRow(request.ValueList, list, paymentColumns,
+                                                        row);
+                            }))
+        WalkDocuments(storage, walk);
 }
 
 TRegisterList RegularInvoiceList(uint32_t documentKind) {

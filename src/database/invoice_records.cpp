@@ -343,4 +343,28 @@ bool TInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, 
     return true;
 }
 
+bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
+                        const TDocumentWalk& walk, const TDocumentTypes* kinds, TDateTime from,
+                        TDateTime to, bool payments,
+                        const std::function<void(const TInvoiceRow& row)>& appendRow) {
+    TInvoiceRecords records(storage, invoiceClass);
+    if (!records.Usable())
+        return false;
+    TDocumentWalker walker(storage, walk);
+    TInvoiceRow row;
+    for (int32_t i = 0; i < records.Heads().Count(); ++i) {
+        switch (records.Read(i, kinds, from, to, payments, row)) {
+            case TInvoiceRecords::TResult::Row:
+                appendRow(row);
+                break;
+            case TInvoiceRecords::TResult::Refused:
+                break;
+            case TInvoiceRecords::TResult::Objects:
+                walker.Visit(i);
+                break;
+        }
+    }
+    return true;
+}
+
 }  // namespace Dbstorage

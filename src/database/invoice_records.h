@@ -15,11 +15,13 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <typeinfo>
 #include <vector>
 
+#include "database/query_catalogue.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
@@ -157,5 +159,15 @@ class TInvoiceRecords {
     const TObjectIndex* FPaymentIndex = nullptr;
     TRateGroups FGroups;  // reused from document to document
 };
+
+// Walks the head store of the class by position: each head read from its
+// records (TInvoiceRecords::Read) gives its row to `appendRow`, each that
+// cannot be goes through the walk's steps (TDocumentWalker). False, nothing
+// done, when the stores' records cannot be read: the caller then walks the
+// documents.
+bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
+                        const TDocumentWalk& walk, const TDocumentTypes* kinds, TDateTime from,
+                        TDateTime to, bool payments,
+                        const std::function<void(const TInvoiceRow& row)>& appendRow);
 
 }  // namespace Dbstorage
