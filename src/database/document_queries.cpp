@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "database/document_cells.h"
+#include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
@@ -204,14 +205,34 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
     values.push_back(invoice != nullptr ? ProductsCell(*invoice) : std::string());
 }
 
-}  // namespace
-
-void RegisterDocumentQueries(TDBStorage& storage) {
-    storage.SetQueryKind(QueryKind::kAllDocuments, RunAllDocumentsQuery);
-    storage.SetQueryKind(QueryKind::kDocumentData, RunDocumentDataQuery);
+// The row of an invoice read from its records, cell by cell as
+// AppendAllDocumentsRow writes it from the loaded document.
+void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
+    values.push_back(std::to_string(row.Type));
+    values.push_back(std::to_string(row.Id));
+    // The property's text: its 32 bits read as signed.
+    values.push_back(IntToAnsiText(static_cast<int32_t>(row.Kind)));
+    values.emplace_back(row.Number);
+    values.push_back(row.Duplicate ? "1" : "0");
+    values.push_back(DateToISOText(row.IssueDate));
+    values.emplace_back(row.RecipientName);
+    if (state.Payments) {
+        values.push_back(state.Texts.PaymentMode(row.PaymentMode));
+        values.push_back(DateToISOText(row.DueDate));
+    }
+    values.push_back(AmountCellText(row.Totals.Net));
+    values.push_back(AmountCellText(row.Totals.Tax));
+    values.push_back(AmountCellText(row.Totals.Gross));
+    if (state.Payments) {
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Paid) : "0");
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Remaining) : "0");
+        values.push_back(row.PaymentInfoKept ? "1" : "0");
+    }
+    values.push_back(state.Texts.Currency(static_cast<int32_t>(row.Currency)));
+    values.push_back(row.Products);
 }
 
-void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const std::vector<std::string>& params = request.Params;
     const bool payments = params.size() >= 4 && SafeStrToInt(params[3]) != 0;
     AddAllDocumentsColumns(storage, request, payments);
@@ -263,8 +284,31 @@ void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
         };
-        WalkDocuments(storage, walk);
+        // Regular invoices, receipts and RR invoices are read from their
+        // records; a document that some part keeps as an object is read
+        // whole.
+        const TInvoiceClass* invoiceClass = fromRecords ? InvoiceClassOf(type) : nullptr;
+        if (invoiceClass == nullptr ||
+            !WalkInvoiceRecords(
+                storage, *invoiceClass, walk, &kinds, from, to, payments,
+                [&](const TInvoiceRow& row) { AppendInvoiceRow(row, state, request.ValueList); }))
+            WalkDocuments(storage, walk);
     }
+}
+
+}  // namespace
+
+void RegisterDocumentQueries(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kAllDocuments, RunAllDocumentsQuery);
+    storage.SetQueryKind(QueryKind::kDocumentData, RunDocumentDataQuery);
+}
+
+void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+    RunAllDocuments(storage, request, true);
+}
+
+void RunAllDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    RunAllDocuments(storage, request, false);
 }
 
 void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {

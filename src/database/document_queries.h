@@ -29,6 +29,9 @@ void RegisterDocumentQueries(TDBStorage& storage);
 // totals, (paid, remaining, keeps-payment flag), currency code, product
 // names each followed by CR LF. 12 columns, 17 with the payment columns.
 void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request);
+// The same table with every row taken from the loaded document, none read
+// from its stored records: what the records' reading must give.
+void RunAllDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 // Kind 22, no columns: four values per stored document data part (store 6)
 // that is no duplicate, of an accepted kind and, when both bounds are given,

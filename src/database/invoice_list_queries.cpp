@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "database/document_cells.h"
+#include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -85,6 +87,11 @@ struct TRegisterList {
     bool TradeParties = false;
     std::vector<TColumn> Totals;
     std::function<std::vector<Money>(const TBasicInvoice&)> TotalsOf;
+    // The documents' class when their records can be read without the
+    // document (TInvoiceRecords), and the totals of such a row: what
+    // TotalsOf gives for the document.
+    const TInvoiceClass* Records = nullptr;
+    std::vector<Money> (*RowTotals)(const TInvoiceRow& row) = nullptr;
     std::string_view CurrencyKey;  // empty: no currency column
     std::string_view ProductsKey;
 };
@@ -153,7 +160,34 @@ void AppendRegisterRow(Values& values, const TRegisterList& list, bool paymentCo
     values.push_back(ProductsCell(document));
 }
 
-void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegisterList& list) {
+// The row of a document read from its records, cell by cell as
+// AppendRegisterRow writes it from the loaded document.
+void AppendRegisterRecordRow(Values& values, const TRegisterList& list, bool paymentColumns,
+                             const TInvoiceRow& row) {
+    values.push_back(std::to_string(row.Type));
+    values.push_back(std::to_string(row.Id));
+    values.emplace_back(row.Number);
+    values.push_back(row.Duplicate ? "1" : "0");
+    values.push_back(DateToISOText(row.IssueDate));
+    values.emplace_back(row.RecipientName);
+    if (paymentColumns) {
+        values.push_back(UnicodeToUTF8_2(PaymentModeText(row.PaymentMode)));
+        values.push_back(DateToISOText(row.DueDate));
+    }
+    for (const Money total : list.RowTotals(row))
+        values.push_back(AmountCellText(total));
+    if (paymentColumns) {
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Paid) : "0");
+        values.push_back(row.PaymentInfoKept ? AmountCellText(row.Remaining) : "0");
+        values.push_back(row.PaymentInfoKept ? "1" : "0");
+    }
+    if (!list.CurrencyKey.empty())
+        values.push_back(CurrencyCaptionById(static_cast<int32_t>(row.Currency)));
+    values.push_back(row.Products);
+}
+
+void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegisterList& list,
+                     bool fromRecords = true) {
     const TPeriod period = PeriodParams(request.Params);
     const bool paymentColumns = FlagParam(request);
     AddRegisterColumns(storage, request, list, paymentColumns);
@@ -181,7 +215,18 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
         AppendRegisterRow(request.ValueList, list, paymentColumns,
                           static_cast<const TBasicInvoice&>(document));
     };
-    WalkDocuments(storage, walk);
+    // Read from the records; a document that some part keeps as an object
+    // is read whole.
+    TDocumentTypes kinds;
+    if (list.DocumentKind != 0)
+        kinds.Include(list.DocumentKind);
+    if (!fromRecords || list.Records == nullptr ||
+        !WalkInvoiceRecords(storage, *list.Records, walk, list.DocumentKind != 0 ? &kinds : nullptr,
+                            period.From, period.To, paymentColumns, [&](const TInvoiceRow& row) {
+                                AppendRegisterRecordRow(request.ValueList, list, paymentColumns,
+                                                        row);
+                            }))
+        WalkDocuments(storage, walk);
 }
 
 TRegisterList RegularInvoiceList(uint32_t documentKind) {
@@ -197,6 +242,10 @@ TRegisterList RegularInvoiceList(uint32_t documentKind) {
     list.TotalsOf = [](const TBasicInvoice& invoice) {
         const TBasicInvoice::TTotals totals = invoice.GetTotals();
         return std::vector<Money>{totals.Net, totals.Tax, totals.Gross};
+    };
+    list.Records = &kRegularInvoiceClass;
+    list.RowTotals = [](const TInvoiceRow& row) {
+        return std::vector<Money>{row.Totals.Net, row.Totals.Tax, row.Totals.Gross};
     };
     list.CurrencyKey = "REGULARINVOICE_CURRENCY";
     list.ProductsKey = "REGULARINVOICE_PRODUCTS";
@@ -236,6 +285,8 @@ TRegisterList ReceiptList() {
     list.CustomerKey = "RECEIPT_PURCHASER";
     list.Totals = {{513, ColumnType::kMoney, "RECEIPT_VALUE"}};
     list.TotalsOf = GrossTotal;
+    list.Records = &kReceiptClass;
+    list.RowTotals = [](const TInvoiceRow& row) { return std::vector<Money>{row.Totals.Gross}; };
     list.CurrencyKey = "RECEIPT_CURRENCY";
     list.ProductsKey = "RECEIPT_PRODUCTS";
     return list;
@@ -375,35 +426,45 @@ void RunLineList(TDBStorage& storage, TQueryRequest& request, bool margin) {
     WalkDocuments(storage, walk);
 }
 
+// The register list of the kind; none for another kind.
+std::optional<TRegisterList> RegisterListOf(int32_t kind) {
+    switch (kind) {
+        case QueryKind::kVatInvoices:
+            return RegularInvoiceList(kDocVat);
+        case QueryKind::kVatMpInvoices:
+            return RegularInvoiceList(kDocVatMp);
+        case QueryKind::kProFormaInvoices:
+            return RegularInvoiceList(kDocProForma);
+        case QueryKind::kInternalInvoices:
+            return RegularInvoiceList(kDocInternal);
+        case QueryKind::kRRInvoices:
+            return RRInvoiceList();
+        case QueryKind::kReceipts:
+            return ReceiptList();
+        case QueryKind::kMarginInvoices:
+            return MarginInvoiceList();
+        default:
+            return std::nullopt;
+    }
+}
+
 }  // namespace
 
 void RegisterInvoiceListQueries(TDBStorage& storage) {
-    const std::pair<int32_t, uint32_t> regularKinds[] = {
-        {QueryKind::kVatInvoices, kDocVat},
-        {QueryKind::kVatMpInvoices, kDocVatMp},
-        {QueryKind::kProFormaInvoices, kDocProForma},
-        {QueryKind::kInternalInvoices, kDocInternal},
-    };
-    for (const auto& [kind, documentKind] : regularKinds) {
-        storage.SetQueryKind(
-            kind, [list = RegularInvoiceList(documentKind)](TDBStorage& s, TQueryRequest& r) {
-                RunRegisterList(s, r, list);
-            });
+    for (int32_t kind = QueryKind::kVatInvoices; kind <= QueryKind::kReceipts; ++kind) {
+        storage.SetQueryKind(kind, [list = *RegisterListOf(kind)](TDBStorage& s, TQueryRequest& r) {
+            RunRegisterList(s, r, list);
+        });
     }
-    storage.SetQueryKind(
-        QueryKind::kRRInvoices,
-        [list = RRInvoiceList()](TDBStorage& s, TQueryRequest& r) { RunRegisterList(s, r, list); });
-    storage.SetQueryKind(
-        QueryKind::kReceipts,
-        [list = ReceiptList()](TDBStorage& s, TQueryRequest& r) { RunRegisterList(s, r, list); });
-    storage.SetQueryKind(QueryKind::kMarginInvoices,
-                         [list = MarginInvoiceList()](TDBStorage& s, TQueryRequest& r) {
-                             RunRegisterList(s, r, list);
-                         });
     storage.SetQueryKind(QueryKind::kReceiptLines,
                          [](TDBStorage& s, TQueryRequest& r) { RunLineList(s, r, false); });
     storage.SetQueryKind(QueryKind::kMarginInvoiceLines,
                          [](TDBStorage& s, TQueryRequest& r) { RunLineList(s, r, true); });
+}
+
+void RunRegisterListFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    if (const std::optional<TRegisterList> list = RegisterListOf(request.Kind))
+        RunRegisterList(storage, request, *list, false);
 }
 
 }  // namespace Dbstorage

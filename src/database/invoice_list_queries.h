@@ -31,4 +31,9 @@ inline constexpr int32_t kReceiptLines = 38;
 // Registers kinds 11 to 17, 37 and 38 with the storage.
 void RegisterInvoiceListQueries(TDBStorage& storage);
 
+// The register list of kinds 11 to 17 with every row taken from the loaded
+// document, none read from its stored records: what the records' reading
+// must give. Nothing for another kind.
+void RunRegisterListFromObjects(TDBStorage& storage, TQueryRequest& request);
+
 }  // namespace Dbstorage

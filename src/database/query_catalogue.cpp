@@ -103,35 +103,39 @@ void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
     const TGlobalContainer* store = storage.GetStore(walk.StoreType);
     if (store == nullptr)
         return;
+    TDocumentWalker walker(storage, walk);
+    for (int32_t i = 0; i < store->Count(); ++i)
+        walker.Visit(i);
+}
+
+TDocumentWalker::TDocumentWalker(TDBStorage& storage, const TDocumentWalk& walk)
+    : FStorage(storage), FWalk(walk), FStore(*storage.GetStore(walk.StoreType)) {}
+
+void TDocumentWalker::Visit(int32_t position) {
+    // Each head is read into one object of the walk's own, not kept by the
+    // store.
+    const TBasicDataObject& head = *FStore.PeekAt(position, FHeadScratch);
+    if (FWalk.HeadPasses && !FWalk.HeadPasses(head))
+        return;
+    if (FWalk.AdoptRows) {
+        std::unique_ptr<TBasicDataObject> document = FWalk.NewDocument();
+        document->Id = head.Id;
+        FStorage.LoadTree(*document);
+        if (!FWalk.Accepts || FWalk.Accepts(*document))
+            FWalk.AdoptRows(std::move(document));
+        return;
+    }
     // Rows that only read their document share one tree, loaded anew for
     // each head: building and freeing a whole document with its lines per
     // row cost a list of all documents more than its rows did.
-    std::unique_ptr<TBasicDataObject> reused;
-    std::unique_ptr<TBasicDataObject> pristine;
-    // Each head is read into one object of the walk's own, not kept by the
-    // store.
-    std::unique_ptr<TBasicDataObject> headScratch;
-    for (int32_t i = 0; i < store->Count(); ++i) {
-        const TBasicDataObject& head = *store->PeekAt(i, headScratch);
-        if (walk.HeadPasses && !walk.HeadPasses(head))
-            continue;
-        if (walk.AdoptRows) {
-            std::unique_ptr<TBasicDataObject> document = walk.NewDocument();
-            document->Id = head.Id;
-            storage.LoadTree(*document);
-            if (!walk.Accepts || walk.Accepts(*document))
-                walk.AdoptRows(std::move(document));
-            continue;
-        }
-        if (reused == nullptr) {
-            reused = walk.NewDocument();
-            pristine = walk.NewDocument();
-        }
-        reused->Id = head.Id;
-        storage.ReloadTree(*reused, *pristine);
-        if (!walk.Accepts || walk.Accepts(*reused))
-            walk.AppendRows(*reused);
+    if (FReused == nullptr) {
+        FReused = FWalk.NewDocument();
+        FPristine = FWalk.NewDocument();
     }
+    FReused->Id = head.Id;
+    FStorage.ReloadTree(*FReused, *FPristine);
+    if (!FWalk.Accepts || FWalk.Accepts(*FReused))
+        FWalk.AppendRows(*FReused);
 }
 
 void TDBStorage::RunQuery(TQueryRequest& request) {

@@ -124,4 +124,22 @@ struct TDocumentWalk {
 // exception. A store that is not registered gives no rows.
 void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk);
 
+// One step of WalkDocuments at a time, for a list that reads most heads
+// another way and only some through their documents: Visit(position) does
+// for the head at the position what the walk does for it. The store must be
+// registered and not change while the walker lives.
+class TDocumentWalker {
+  public:
+    TDocumentWalker(TDBStorage& storage, const TDocumentWalk& walk);
+    void Visit(int32_t position);
+
+  private:
+    TDBStorage& FStorage;
+    const TDocumentWalk& FWalk;
+    const TGlobalContainer& FStore;
+    std::unique_ptr<TBasicDataObject> FReused;
+    std::unique_ptr<TBasicDataObject> FPristine;
+    std::unique_ptr<TBasicDataObject> FHeadScratch;
+};
+
 }  // namespace Dbstorage

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "framework/core/clock.h"
+#include "model/item_line.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
@@ -102,11 +103,9 @@ Money TBasicInvoice::GetBalanceAmount() const {
 
 bool TBasicInvoice::IsRecalculated() const {
     const TBasicDocumentData* data = GetData();
-    if (data == nullptr || data->Recalculate.GetValue() == 0)
-        return false;
-    const uint32_t first = data->Currency.GetValue();
-    const uint32_t second = data->RecalcCurrency.GetValue();
-    return first != 0 && second != 0 && !(first == 1 && second == 1);
+    return data != nullptr &&
+           IsRecalculatedBy(data->Recalculate.GetValue() != 0, data->Currency.GetValue(),
+                            data->RecalcCurrency.GetValue());
 }
 
 Money TBasicInvoice::GetLargestAmount() const {

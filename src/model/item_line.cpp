@@ -23,34 +23,6 @@ double WholePart(const std::string& text) {
     return std::trunc(std::fabs(LocalTextToFloat(text)));
 }
 
-// Turns the sums of the lines at one rate into the rate's values: the
-// amounts a mode leaves out of the lines come from the rate's sum.
-void FinishRate(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
-    const double rate = totals.Rate;
-    CompleteRateAmounts(totals, context.Mode);
-    if (!withRecalc)
-        return;
-    if (!context.Recalculated) {
-        totals.RecalcNet = totals.Net;
-        totals.RecalcTax = totals.Tax;
-        totals.RecalcGross = totals.Gross;
-        return;
-    }
-    if (context.Mode == kCalcMixed)
-        return;  // the sums of the lines' converted amounts
-    Money net = totals.Net;
-    Money tax = totals.Tax;
-    Money gross = totals.Gross;
-    context.ConvertTriple(net, tax, gross, rate);
-    totals.RecalcTax = tax;
-    totals.RecalcNet = context.Mode == kCalcNet     ? context.ConvertAlone(totals.Net, 2)
-                       : context.Mode == kCalcGross ? net
-                                                    : 0;
-    totals.RecalcGross = context.Mode == kCalcGross ? context.ConvertAlone(totals.Gross, 2)
-                         : context.Mode == kCalcNet ? gross
-                                                    : 0;
-}
-
 // Calls `visit` with each line not flagged deleted, in order, in one walk
 // (GetRecord(n) would walk the list again for every n).
 template <class F>
@@ -121,31 +93,58 @@ std::string QuantityToText(double value, bool useUserLocale, bool decimal) {
 
 // --- Calculation context ---
 
+bool IsRecalculatedBy(bool recalculate, uint32_t currency, uint32_t recalcCurrency) {
+    return recalculate && currency != 0 && recalcCurrency != 0 &&
+           !(currency == 1 && recalcCurrency == 1);
+}
+
 TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
-    TLineCalcContext context;
     if (invoice == nullptr)
-        return context;
+        return {};
     const TBasicInvoiceData* invoiceData = invoice->GetInvoiceData();
     const TBasicDocumentData* data = invoice->GetData();
     if (invoiceData == nullptr || data == nullptr)
-        return context;
-    context.Mode = invoiceData->CalcMode.GetValue();
-    context.DiscountType = invoiceData->DiscountType.GetValue();
-    context.InvoiceDiscount = invoiceData->Discount.GetValue();
-    if (context.DiscountType == kDiscountCustomer)
-        context.RecipientDiscount = PartyDiscount(invoice->GetRecipient());
+        return {};
+    TCalcSettings settings;
+    settings.CalcMode = invoiceData->CalcMode.GetValue();
+    settings.DiscountType = invoiceData->DiscountType.GetValue();
+    settings.Discount = invoiceData->Discount.GetValue();
+    if (settings.DiscountType == kDiscountCustomer)
+        settings.RecipientDiscount = PartyDiscount(invoice->GetRecipient());
+    settings.Currency = data->Currency.GetValue();
+    settings.ExchangeRate = data->ExchangeRate.GetValue();
+    settings.Denominator = data->Denominator.GetValue();
+    settings.RecalcMode = data->RecalcMode.GetValue();
+    TLineCalcContext context = Of(settings);
+    // A document class may tell its recalculation otherwise.
     context.Recalculated = invoice->IsRecalculated();
-    context.HomeCurrency = data->Currency.GetValue() == 1;
-    context.ExchangeRate = data->ExchangeRate.GetValue();
-    context.Denominator = data->Denominator.GetValue();
-    context.RecalcMode = data->RecalcMode.GetValue();
+    return context;
+}
+
+TLineCalcContext TLineCalcContext::Of(const TCalcSettings& settings) {
+    TLineCalcContext context;
+    context.Mode = settings.CalcMode;
+    context.DiscountType = settings.DiscountType;
+    context.InvoiceDiscount = settings.Discount;
+    if (context.DiscountType == kDiscountCustomer)
+        context.RecipientDiscount = settings.RecipientDiscount;
+    context.Recalculated =
+        IsRecalculatedBy(settings.Recalculate, settings.Currency, settings.RecalcCurrency);
+    context.HomeCurrency = settings.Currency == 1;
+    context.ExchangeRate = settings.ExchangeRate;
+    context.Denominator = settings.Denominator;
+    context.RecalcMode = settings.RecalcMode;
     return context;
 }
 
 double TLineCalcContext::LineDiscount(const TProduct* product) const {
+    return LineDiscountOf(product != nullptr ? product->Discount.GetValue() : 0.0);
+}
+
+double TLineCalcContext::LineDiscountOf(double productDiscount) const {
     switch (DiscountType) {
         case kDiscountProduct:
-            return product != nullptr ? product->Discount.GetValue() : 0.0;
+            return productDiscount;
         case kDiscountCustomer:
             return RecipientDiscount;
         case kDiscountOff:
@@ -170,22 +169,92 @@ void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, doubl
 
 Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
                              double discount, bool net) {
-    const int decimals = product.PriceDecimals.GetValue();
-    const uint32_t basis = product.CalcBy.GetValue();
+    return UnitPriceAfterDiscount(LineValuesOf(product, quantity), mode, discount, net);
+}
+
+TLineValues LineValuesOf(const TProduct& product, double quantity) {
+    TLineValues line;
+    line.Quantity = quantity;
+    line.TaxRate = product.TaxRate.GetValue();
+    line.NetPrice = product.NetPrice.GetValue();
+    line.GrossPrice = product.GrossPrice.GetValue();
+    line.PriceDecimals = product.PriceDecimals.GetValue();
+    line.CalcBy = product.CalcBy.GetValue();
+    line.ProductDiscount = product.Discount.GetValue();
+    return line;
+}
+
+Money UnitPriceAfterDiscount(const TLineValues& line, uint32_t mode, double discount, bool net) {
+    const int decimals = line.PriceDecimals;
+    const uint32_t basis = line.CalcBy;
     const bool mixed = mode == kCalcMixed;
     if (mode == (net ? kCalcNet : kCalcGross) ||
         (mixed && basis == (net ? kBasisNet : kBasisGross))) {
-        const Money price = net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue();
+        const Money price = net ? line.NetPrice : line.GrossPrice;
         return DiscountedAmount(price, decimals, discount);
     }
     if (!mixed || basis != (net ? kBasisGross : kBasisNet))
         return 0;
     Money lineNet = 0, lineTax = 0, lineGross = 0, unitPrice = 0;
-    const auto line = net ? LineFromGross : LineFromNet;
-    line(net ? product.GrossPrice.GetValue() : product.NetPrice.GetValue(),
-         product.TaxRate.GetValue(), quantity, discount, lineNet, lineTax, lineGross, unitPrice,
-         decimals);
+    const auto compute = net ? LineFromGross : LineFromNet;
+    compute(net ? line.GrossPrice : line.NetPrice, line.TaxRate, line.Quantity, discount, lineNet,
+            lineTax, lineGross, unitPrice, decimals);
     return unitPrice;
+}
+
+TLineAmounts ComputeLineAmounts(const TLineValues& line, const TLineCalcContext& context,
+                                bool withRecalc) {
+    TLineAmounts amounts;
+    const double count = line.Quantity;
+    const double rate = line.TaxRate;
+    const double discount = context.LineDiscountOf(line.ProductDiscount);
+    switch (context.Mode) {
+        case kCalcNet:
+            amounts.Net =
+                PriceTimesQuantity(UnitPriceAfterDiscount(line, kCalcNet, discount, true), count);
+            break;
+        case kCalcGross:
+            amounts.Gross = PriceTimesQuantity(
+                UnitPriceAfterDiscount(line, kCalcGross, discount, false), count);
+            break;
+        case kCalcMixed: {
+            Money otherPrice = 0;
+            if (line.CalcBy == kBasisNet)
+                LineFromNet(line.NetPrice, rate, count, discount, amounts.Net, amounts.Tax,
+                            amounts.Gross, otherPrice, line.PriceDecimals);
+            else
+                LineFromGross(line.GrossPrice, rate, count, discount, amounts.Net, amounts.Tax,
+                              amounts.Gross, otherPrice, line.PriceDecimals);
+            break;
+        }
+        default:
+            break;
+    }
+    if (!withRecalc)
+        return amounts;
+    if (!context.Recalculated) {
+        amounts.RecalcNet = amounts.Net;
+        amounts.RecalcTax = amounts.Tax;
+        amounts.RecalcGross = amounts.Gross;
+        return amounts;
+    }
+    switch (context.Mode) {
+        case kCalcNet:
+            amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
+            break;
+        case kCalcGross:
+            amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
+            break;
+        case kCalcMixed:
+            amounts.RecalcNet = amounts.Net;
+            amounts.RecalcTax = amounts.Tax;
+            amounts.RecalcGross = amounts.Gross;
+            context.ConvertTriple(amounts.RecalcNet, amounts.RecalcTax, amounts.RecalcGross, rate);
+            break;
+        default:
+            break;
+    }
+    return amounts;
 }
 
 // --- Lines ---
@@ -243,59 +312,12 @@ Money TRegInvoiceRecordBase::PriceAfterDiscountIn(const TLineCalcContext& contex
 
 TLineAmounts TRegInvoiceRecordBase::ComputeAmounts(const TLineCalcContext& context,
                                                    bool withRecalc) const {
-    TLineAmounts amounts;
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
     if (product == nullptr || quantity == nullptr)
-        return amounts;
-    const double count = quantity->Quantity.GetValue();
-    const double rate = product->TaxRate.GetValue();
-    switch (context.Mode) {
-        case kCalcNet:
-            amounts.Net = PriceTimesQuantity(NetPriceAfterDiscountIn(context), count);
-            break;
-        case kCalcGross:
-            amounts.Gross = PriceTimesQuantity(GrossPriceAfterDiscountIn(context), count);
-            break;
-        case kCalcMixed: {
-            Money otherPrice = 0;
-            const int decimals = product->PriceDecimals.GetValue();
-            if (product->CalcBy.GetValue() == kBasisNet)
-                LineFromNet(product->NetPrice.GetValue(), rate, count, DiscountIn(context),
-                            amounts.Net, amounts.Tax, amounts.Gross, otherPrice, decimals);
-            else
-                LineFromGross(product->GrossPrice.GetValue(), rate, count, DiscountIn(context),
-                              amounts.Net, amounts.Tax, amounts.Gross, otherPrice, decimals);
-            break;
-        }
-        default:
-            break;
-    }
-    if (!withRecalc)
-        return amounts;
-    if (!context.Recalculated) {
-        amounts.RecalcNet = amounts.Net;
-        amounts.RecalcTax = amounts.Tax;
-        amounts.RecalcGross = amounts.Gross;
-        return amounts;
-    }
-    switch (context.Mode) {
-        case kCalcNet:
-            amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
-            break;
-        case kCalcGross:
-            amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
-            break;
-        case kCalcMixed:
-            amounts.RecalcNet = amounts.Net;
-            amounts.RecalcTax = amounts.Tax;
-            amounts.RecalcGross = amounts.Gross;
-            context.ConvertTriple(amounts.RecalcNet, amounts.RecalcTax, amounts.RecalcGross, rate);
-            break;
-        default:
-            break;
-    }
-    return amounts;
+        return {};
+    return ComputeLineAmounts(LineValuesOf(*product, quantity->Quantity.GetValue()), context,
+                              withRecalc);
 }
 
 double TRegInvoiceRecordBase::GetDiscount() const {
@@ -430,6 +452,32 @@ void CompleteRateAmounts(TRateTotals& totals, uint32_t mode) {
     }
 }
 
+void FinishRateTotals(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {
+    const double rate = totals.Rate;
+    CompleteRateAmounts(totals, context.Mode);
+    if (!withRecalc)
+        return;
+    if (!context.Recalculated) {
+        totals.RecalcNet = totals.Net;
+        totals.RecalcTax = totals.Tax;
+        totals.RecalcGross = totals.Gross;
+        return;
+    }
+    if (context.Mode == kCalcMixed)
+        return;  // the sums of the lines' converted amounts
+    Money net = totals.Net;
+    Money tax = totals.Tax;
+    Money gross = totals.Gross;
+    context.ConvertTriple(net, tax, gross, rate);
+    totals.RecalcTax = tax;
+    totals.RecalcNet = context.Mode == kCalcNet     ? context.ConvertAlone(totals.Net, 2)
+                       : context.Mode == kCalcGross ? net
+                                                    : 0;
+    totals.RecalcGross = context.Mode == kCalcGross ? context.ConvertAlone(totals.Gross, 2)
+                         : context.Mode == kCalcNet ? gross
+                                                    : 0;
+}
+
 Money SumOverRates(const std::vector<TRateTotals>& rates, Money TRateTotals::*member) {
     Money sum = 0;
     for (const TRateTotals& rate : rates)
@@ -451,6 +499,14 @@ std::vector<TRateTotals> TRateGroups::Groups() const {
     groups.reserve(FGroups.size());
     for (const auto& [rate, totals] : FGroups)
         groups.push_back(totals);
+    return groups;
+}
+
+std::vector<TRateTotals> TRateGroups::Finished(const TLineCalcContext& context,
+                                               bool withRecalc) const {
+    std::vector<TRateTotals> groups = Groups();
+    for (TRateTotals& totals : groups)
+        FinishRateTotals(totals, context, withRecalc);
     return groups;
 }
 
@@ -491,10 +547,7 @@ std::vector<TRateTotals> TRegularInvoiceRecordsListBase::ComputeRateTotals(bool 
             groups.Add(line.GetProduct()->TaxRate.GetValue(),
                        line.ComputeAmounts(context, withRecalc));
     });
-    std::vector<TRateTotals> result = groups.Groups();
-    for (TRateTotals& totals : result)
-        FinishRate(totals, context, withRecalc);
-    return result;
+    return groups.Finished(context, withRecalc);
 }
 
 TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRecalc) const {
@@ -505,7 +558,7 @@ TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRec
         if (line.GetProduct() != nullptr && line.GetProduct()->TaxRate.GetValue() == rate)
             AddLineAmounts(totals, line.ComputeAmounts(context, withRecalc));
     });
-    FinishRate(totals, context, withRecalc);
+    FinishRateTotals(totals, context, withRecalc);
     return totals;
 }
 

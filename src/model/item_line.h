@@ -77,6 +77,24 @@ double ParseQuantityText(const std::string& text);
 // negative value.
 std::string QuantityToText(double value, bool useUserLocale, bool decimal);
 
+// The invoice's stored values that its lines' amounts depend on.
+struct TCalcSettings {
+    uint32_t CalcMode = 0;
+    uint32_t DiscountType = kDiscountOff;
+    double Discount = 0.0;
+    double RecipientDiscount = 0.0;  // the recipient snapshot's discount
+    bool Recalculate = false;
+    uint32_t Currency = 0;
+    uint32_t RecalcCurrency = 0;
+    double ExchangeRate = 1.0;
+    int32_t Denominator = 1;
+    uint32_t RecalcMode = 1;
+};
+
+// Whether an invoice with these values is recalculated into a second
+// currency: the flag set, both currencies chosen and not both 1.
+bool IsRecalculatedBy(bool recalculate, uint32_t currency, uint32_t recalcCurrency);
+
 // What a line's amounts depend on besides the line: read once from the
 // invoice, so that a walk over many lines looks the invoice up once.
 struct TLineCalcContext {
@@ -92,10 +110,14 @@ struct TLineCalcContext {
 
     // The invoice's settings; the zero context for null or a shallow head.
     static TLineCalcContext Of(const TBasicInvoice* invoice);
+    // The same from the values alone.
+    static TLineCalcContext Of(const TCalcSettings& settings);
     // The discount fraction a line with the snapshot takes by the discount
     // type: the snapshot's own (3; 0 without one), the recipient's (1), none
     // (0), else the invoice's.
     double LineDiscount(const TProduct* product) const;
+    // The same for a snapshot whose own discount is `productDiscount`.
+    double LineDiscountOf(double productDiscount) const;
     // One amount into the second currency: by the inverse rate for a
     // home-currency document, else by the rate.
     Money ConvertAlone(Money value, int decimals) const;
@@ -110,6 +132,23 @@ struct TLineCalcContext {
 Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
                              double discount, bool net);
 
+// A line's product snapshot and quantity as the values its amounts are
+// worked out from: the line objects and a reader of stored lines share the
+// arithmetic below.
+struct TLineValues {
+    double Quantity = 1.0;
+    double TaxRate = 0.0;
+    Money NetPrice = 0;
+    Money GrossPrice = 0;
+    int PriceDecimals = 0;
+    uint32_t CalcBy = kBasisNone;
+    double ProductDiscount = 0.0;  // the snapshot's own discount
+};
+TLineValues LineValuesOf(const TProduct& product, double quantity);
+
+// UnitPriceAfterDiscount of the values.
+Money UnitPriceAfterDiscount(const TLineValues& line, uint32_t mode, double discount, bool net);
+
 // The amounts of one line in both currencies.
 struct TLineAmounts {
     Money Net = 0;
@@ -119,6 +158,13 @@ struct TLineAmounts {
     Money RecalcTax = 0;
     Money RecalcGross = 0;
 };
+
+// The amounts of a line with the values under the context (the second-
+// currency amounts only when asked): net invoice: the discounted net price
+// times the quantity; gross invoice: the same of the gross price; mixed
+// invoice: the money arithmetic's line from the basis side.
+TLineAmounts ComputeLineAmounts(const TLineValues& line, const TLineCalcContext& context,
+                                bool withRecalc);
 
 // The base of the lines of VAT-type invoices, RR invoices and daily reports.
 // The product snapshot and the quantity are parts found by their link
@@ -204,6 +250,11 @@ void AddLineAmounts(TLineAmounts& sums, const TLineAmounts& line);
 // they are; another mode: tax 0. The second-currency values stay.
 void CompleteRateAmounts(TRateTotals& totals, uint32_t mode);
 
+// Turns the sums of the lines at one rate into the rate's values: the
+// amounts the mode leaves out of the lines from the rate's sums
+// (CompleteRateAmounts), then, when asked, the second-currency values.
+void FinishRateTotals(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc);
+
 // The sum of one member over every rate.
 Money SumOverRates(const std::vector<TRateTotals>& rates, Money TRateTotals::*member);
 
@@ -217,6 +268,9 @@ class TRateGroups {
     std::vector<TRateTotals> Groups() const;
     // The rates alone, highest first.
     std::vector<double> Rates() const;
+    // The groups, highest rate first, each finished (FinishRateTotals).
+    std::vector<TRateTotals> Finished(const TLineCalcContext& context, bool withRecalc) const;
+    void Clear() { FGroups.clear(); }
 
   private:
     std::map<double, TRateTotals, std::greater<double>> FGroups;

@@ -103,10 +103,18 @@ WideString PaymentModeText(uint32_t mode) {
 }
 
 TDateTime ComputeDueDate(const TPaymentTerms& terms, TDateTime issueDate) {
-    const int32_t count = terms.Count.GetValue();
-    switch (terms.Kind.GetValue()) {
+    return ComputeDueDate(terms.Kind.GetValue(), terms.Count.GetValue(), terms.DueDate.GetValue(),
+                          issueDate);
+}
+
+bool ModeHasDueDate(uint32_t mode) {
+    return mode == kPayCash || mode == kPayTransfer;
+}
+
+TDateTime ComputeDueDate(uint32_t kind, int32_t count, TDateTime dueDate, TDateTime issueDate) {
+    switch (kind) {
         case kTermDate:
-            return terms.DueDate.GetValue();
+            return dueDate;
         case kTermDays:
             return AddDays(issueDate, count);
         case kTermWeeks:
@@ -132,8 +140,7 @@ TDateTime GetDocumentDueDate(const TBasicDocument* document) {
     const TPaymentTerms* terms = document->GetPaymentTerms();
     if (terms == nullptr)
         return kNullDate;
-    const uint32_t mode = terms->Mode.GetValue();
-    if (mode != kPayCash && mode != kPayTransfer)
+    if (!ModeHasDueDate(terms->Mode.GetValue()))
         return kNullDate;
     return ComputeDueDate(*document);
 }

@@ -55,6 +55,11 @@ WideString PaymentModeText(uint32_t mode);
 // February). The null date for any other kind, for a negative month count and
 // for a result outside the years 1 to 9999.
 TDateTime ComputeDueDate(const TPaymentTerms& terms, TDateTime issueDate);
+// The same for terms of the kind (field 162), the count (163) and the
+// explicit date (164).
+TDateTime ComputeDueDate(uint32_t kind, int32_t count, TDateTime dueDate, TDateTime issueDate);
+// Whether a document paid in the mode has a due date: cash and transfer.
+bool ModeHasDueDate(uint32_t mode);
 // The same for a document's own terms and date of issue; the null date for a
 // document without terms or without a data part.
 TDateTime ComputeDueDate(const TBasicDocument& document);

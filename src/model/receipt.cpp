@@ -57,10 +57,14 @@ Money TGrossPricedRecord::AmountIn(const TLineCalcContext& context) const {
     const TProductQuantity* quantity = GetQuantity();
     if (product == nullptr || quantity == nullptr)
         return 0;
+    return GrossPricedLineAmount(LineValuesOf(*product, quantity->Quantity.GetValue()), context);
+}
+
+Money GrossPricedLineAmount(const TLineValues& line, const TLineCalcContext& context) {
     Money net = 0, tax = 0, gross = 0, unitNet = 0;
-    LineFromGross(product->GrossPrice.GetValue(), product->TaxRate.GetValue(),
-                  quantity->Quantity.GetValue(), DiscountIn(context), net, tax, gross, unitNet,
-                  product->PriceDecimals.GetValue());
+    LineFromGross(line.GrossPrice, line.TaxRate, line.Quantity,
+                  context.LineDiscountOf(line.ProductDiscount), net, tax, gross, unitNet,
+                  line.PriceDecimals);
     return gross;
 }
 

@@ -31,6 +31,10 @@ inline constexpr int32_t kReceiptDataLink = 512;
 
 // A line priced gross. Every amount is recomputed on each call; a line
 // without snapshot or quantity (a shallow one) gives 0.
+// The gross amount of a gross-priced line with the values under the
+// context: the money arithmetic's line from the gross price, discounted.
+Money GrossPricedLineAmount(const TLineValues& line, const TLineCalcContext& context);
+
 class TGrossPricedRecord : public TBasicDataObject {
   public:
     // The snapshot and quantity parts; null for a shallow line.

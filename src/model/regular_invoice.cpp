@@ -102,8 +102,11 @@ TBasicInvoice::TTotals TRegularInvoiceBase::GetTotals() const {
     if (lines == nullptr)
         return {};
     // One pass over the lines for all three sums, not one per total.
-    const std::vector<TRateTotals> rates = lines->ComputeRateTotals(false);
-    TTotals totals;
+    return SumRateTotals(lines->ComputeRateTotals(false));
+}
+
+TBasicInvoice::TTotals SumRateTotals(const std::vector<TRateTotals>& rates) {
+    TBasicInvoice::TTotals totals;
     for (const TRateTotals& rate : rates) {
         totals.Net = MoneySum(totals.Net, rate.Net);
         totals.Tax = MoneySum(totals.Tax, rate.Tax);

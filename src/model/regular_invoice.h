@@ -96,6 +96,9 @@ class TRegularInvoice : public TRegularInvoiceBase {
     TUnsignedIntegerProperty RegularDataLink{this, 0, kRegularInvoiceDataLink};
 };
 
+// Net, tax and gross summed over the rates.
+TBasicInvoice::TTotals SumRateTotals(const std::vector<TRateTotals>& rates);
+
 // The kinds a regular invoice can hold: VAT, VAT MP, pro forma, internal.
 bool IsRegularInvoiceKind(uint32_t kind);
 

@@ -93,8 +93,14 @@ bool TRRInvoice::IsPrintedBySupplier() const {
 }
 
 Money TRRInvoice::GetBalanceAmount() const {
-    const Money amount = CurrencyAbs(GetGrossValue());
-    return IsPrintedBySupplier() ? amount : -amount;
+    const TBasicDocumentData* data = GetData();
+    return RRBalanceAmount(GetGrossValue(),
+                           data != nullptr ? data->PrintedBy.GetValue() : kPrintedByPurchaser);
+}
+
+Money RRBalanceAmount(Money gross, uint32_t printedBy) {
+    const Money amount = CurrencyAbs(gross);
+    return printedBy == kPrintedBySupplier ? amount : -amount;
 }
 
 TCustomer* TRRInvoice::GetSupplier() const {

@@ -35,6 +35,10 @@ enum TFundMethod : uint32_t {
     kFundNetPercent = 2,  // a fraction of the net total
 };
 
+// The balance of an RR invoice of the gross total, printed by (field 97):
+// the absolute total, negated unless the supplier prints it.
+Money RRBalanceAmount(Money gross, uint32_t printedBy);
+
 class TRRInvoiceRecord : public TRegInvoiceRecordBase {
   public:
     TRRInvoiceRecord(TBasicDataObject* parent = nullptr, int32_t linkColumn = 0,

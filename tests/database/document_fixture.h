@@ -131,6 +131,22 @@ class DocumentFixture : public AppServerTest {
         return Create(invoice);
     }
 
+    // A receipt paid in cash with a line of 2 x 12.30 gross at 23 %, and an
+    // RR invoice from "Rolnik" with a line of 100.00 net at 7 %, stored in
+    // that order; each with the number and date of issue.
+    void StoreReceiptAndRRInvoice(const char16_t* receiptNumber, const char* receiptIssued,
+                                  const char16_t* rrNumber, const char* rrIssued) {
+        TReceipt receipt;
+        Head(receipt, receiptNumber, receiptIssued);
+        Terms(receipt, kPaidInCash);
+        AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "12.30", 2});
+        Create(receipt);
+        TRRInvoice rr;
+        Head(rr, rrNumber, rrIssued, u"Rolnik");
+        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Jabłka", 7, "100"});
+        Create(rr);
+    }
+
     // The id of the invoice data part of a stored invoice.
     uint32_t InvoiceDataOf(int32_t type, uint32_t id) const {
         const TBasicDataObject* head = storage->GetStore(type)->Get(id);

@@ -40,15 +40,7 @@ class SavedImageTest : public DocumentFixture {
             kp->GetData()->Number = u"KP 1/2024";
             kp->GetData()->IssueDate = ISOTextToDate("2024-03-06");
         });
-        TReceipt receipt;
-        Head(receipt, u"PAR 1/2024", "2024-03-06");
-        Terms(receipt, kPaidInCash);
-        AddGrossLine<TReceiptRecord>(receipt.GetRecords(), {u"Kawa", 23, "12.30", 2});
-        Create(receipt);
-        TRRInvoice rr;
-        Head(rr, u"RR 1/2024", "2024-03-01", u"Rolnik");
-        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Jabłka", 7, "100"});
-        Create(rr);
+        StoreReceiptAndRRInvoice(u"PAR 1/2024", "2024-03-06", u"RR 1/2024", "2024-03-01");
 
         TCustomer texts;
         texts.Name = u"Zakład Usługowy „Żuraw” sp. z o.o.";

@@ -11,6 +11,8 @@ constexpr double kTenThousandth = 0.0001;
 
 // 2^63 is exact in long double; counts must stay strictly inside +-2^63.
 constexpr long double kMoneyLimit = 9223372036854775808.0L;
+// 2^62: counts below it are cut to whole numbers exactly by a conversion.
+constexpr long double kFastLimit = 4611686018427387904.0L;
 
 }  // namespace
 
@@ -24,6 +26,19 @@ Money RoundToMoney(long double value) {
     const long double scaled = value * 10000.0L;
     if (std::isinf(scaled))
         throw EMathError("overflow: amount is infinite");
+    // Every amount of every line comes here: well inside Money's range the
+    // floor is the count cut toward zero (exact), moved down for a negative
+    // fraction, without the library's floor and remainder of long doubles.
+    // The same count as below.
+    if (std::fabs(scaled) < kFastLimit) {
+        Money whole = static_cast<Money>(scaled);
+        if (static_cast<long double>(whole) > scaled)
+            --whole;
+        const long double rest = scaled - static_cast<long double>(whole);
+        if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0))
+            ++whole;
+        return whole;
+    }
     // Exact in long double: both neighbours of a value below 2^63 are
     // representable, so the remainder is computed without rounding.
     long double whole = std::floor(scaled);

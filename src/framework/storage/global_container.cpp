@@ -241,6 +241,15 @@ std::string_view TGlobalContainer::RecordAt(int32_t position) const {
     return slot.Whole == kNotWhole ? FRecords.View(slot.Record) : std::string_view();
 }
 
+std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
+    const size_t position = PositionOfId(id);
+    if (position == std::string::npos)
+        return {};
+    const TSlot& slot = FSlots[position];
+    return slot.Whole == kNotWhole && !slot.IsHole() ? FRecords.View(slot.Record)
+                                                     : std::string_view();
+}
+
 uint32_t TGlobalContainer::IdAt(int32_t position) const {
     Compact();
     return IdAtPosition(static_cast<size_t>(position));

@@ -196,6 +196,9 @@ class TGlobalContainer {
     // Count()) in the form of Layout(); empty when the object is kept whole.
     // Valid until the store changes.
     std::string_view RecordAt(int32_t position) const;
+    // As RecordAt, for the object stored under the id; empty also when
+    // nothing is stored under it.
+    std::string_view RecordOfId(uint32_t id) const;
     // The id of the object at a list position (0 <= position < Count()).
     uint32_t IdAt(int32_t position) const;
     // The object at a list position (0 <= position < Count()) when it is

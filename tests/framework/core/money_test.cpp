@@ -27,6 +27,57 @@ TEST(RoundToMoney, NearestCountWithTiesToEven) {
         EXPECT_EQ(RoundToMoney(value), count) << static_cast<double>(value);
 }
 
+// The rounding as the library's floor and remainder of long doubles give
+// it, for counts inside Money's range.
+Money RoundedByFloor(long double value) {
+    const long double scaled = value * 10000.0L;
+    long double whole = std::floor(scaled);
+    const long double rest = scaled - whole;
+    if (rest > 0.5L || (rest == 0.5L && std::fmod(whole, 2.0L) != 0.0L))
+        whole += 1.0L;
+    return static_cast<Money>(whole);
+}
+
+TEST(RoundToMoney, TheSameCountOnBothSidesOfTheFastRange) {
+    // Ties, near-ties, negatives, whole counts and counts around 2^62, where
+    // the rounding changes its way of cutting.
+    const long double edge = 4611686018427387904.0L / 10000.0L;
+    std::vector<long double> values = {
+        0.00005L,
+        -0.00005L,
+        0.00015L,
+        -0.00015L,
+        1.0L / 32,
+        -3.0L / 32,
+        12.345649999L,
+        -12.345650001L,
+        0.49999999999L,
+        -0.5L,
+        1e-30L,
+        -1e-30L,
+        0.0001L,
+        -0.0001L,
+        edge,
+        -edge,
+        edge - 0.0001L,
+        -(edge - 0.0001L),
+        edge + 0.00005L,
+        -edge - 0.00005L,
+        -2 * edge,
+        edge * 1.9999L,
+        922337203685477.0L,
+        -922337203685477.0L,
+    };
+    // And a spread of amounts of every size, with halves of the last place.
+    for (long double v = 0.00003L; v < 1e14L; v = v * 3.7L + 0.00005L) {
+        values.push_back(v);
+        values.push_back(-v);
+        values.push_back(v + 0.00005L);
+    }
+    for (long double value : values)
+        EXPECT_EQ(RoundToMoney(value), RoundedByFloor(value)) << static_cast<double>(value);
+}
+
 TEST(RoundToMoney, FaultsThrowInsteadOfTrapping) {
     EXPECT_THROW(RoundToMoney(std::numeric_limits<long double>::quiet_NaN()), EMathError);
     EXPECT_THROW(RoundToMoney(std::numeric_limits<long double>::infinity()), EMathError);

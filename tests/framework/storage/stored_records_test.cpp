@@ -99,6 +99,24 @@ TEST_F(StoredRecordsTest, ValuesReadInPlaceAreTheSameFromRecordsAndObjectsKeptWh
     EXPECT_EQ(Dbstorage::StoredFixed<uint64_t>(lines.ValueOf(5, owner, buffer)), std::nullopt);
 }
 
+TEST_F(StoredRecordsTest, TheRecordOfAnIdIsTheRecordAtItsPosition) {
+    for (int32_t i = 0; i < lines.Count(); ++i) {
+        EXPECT_FALSE(lines.RecordAt(i).empty());
+        EXPECT_EQ(lines.RecordOfId(lines.IdAt(i)), lines.RecordAt(i));
+    }
+    EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(lines.RecordOfId(4)), 4u);
+    // None for an id never stored, one deleted, and an object kept whole;
+    // the others stay where they are found.
+    EXPECT_TRUE(lines.RecordOfId(99).empty());
+    EXPECT_TRUE(lines.RecordOfId(0).empty());
+    lines.DeleteId(2);
+    EXPECT_TRUE(lines.RecordOfId(2).empty());
+    ASSERT_NE(lines.Get(5), nullptr);
+    EXPECT_TRUE(lines.RecordOfId(5).empty());
+    for (uint32_t id : {1u, 3u, 4u, 6u})
+        EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(lines.RecordOfId(id)), id);
+}
+
 TEST_F(StoredRecordsTest, AnObjectHandedOutIsKeptWholeAndItsChangesAreSaved) {
     const std::string before = BlockOf(lines);
     auto* line = static_cast<TLine*>(lines.Get(3));

@@ -1,0 +1,370 @@
+#include "database/invoice_records.h"
+
+#include <algorithm>
+#include <memory>
+#include <typeinfo>
+
+#include "framework/objects/object_factory.h"
+#include "framework/storage/global_container.h"
+#include "model/customer.h"
+#include "model/money_arithmetic.h"
+#include "model/payment.h"
+#include "model/payment_terms.h"
+#include "model/product.h"
+#include "model/receipt.h"
+#include "model/regular_invoice.h"
+#include "model/rr_invoice.h"
+#include "model/sale_document.h"
+#include "platform/textconv/unicode.h"
+
+namespace Dbstorage {
+
+namespace {
+
+using TForm = TRecordLayout::TForm;
+using namespace ObjectType;
+
+// The positions of the values each part reads, in the order of the fields
+// given to Prepare.
+namespace Head {
+enum : size_t { DataLink, InvoiceDataLink, SaleDataLink, LinesPartLink };
+}
+namespace Data {
+enum : size_t {
+    Kind,
+    Number,
+    IssueDate,
+    Duplicate,
+    Currency,
+    Recalculate,
+    RecalcCurrency,
+    ExchangeRate,
+    Denominator,
+    RecalcMode,
+    RecipientLink,
+    PrintedBy,
+};
+}
+namespace Recipient {
+enum : size_t { Name, Discount };
+}
+namespace InvoiceData {
+enum : size_t { Discount, DiscountType, PaymentInfoKept, CalcMode };
+}
+namespace Terms {
+enum : size_t { Kind, Count, DueDate, Mode };
+}
+namespace Line {
+enum : size_t { ProductLink, QuantityLink };
+}
+namespace Product {
+enum : size_t { Name, Discount, NetPrice, GrossPrice, TaxRate, CalcBy, PriceDecimals };
+}
+
+// The issue date within from ... to, as TDBStorage::InDateRange tells it.
+bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
+    if (from == kNullDate && to == kNullDate)
+        return true;
+    const auto day = [](TDateTime value) {
+        TDateProperty::TruncateToDate(value);
+        return value;
+    };
+    const TDateTime date = day(issued);
+    return date >= day(from) && date <= day(to);
+}
+
+}  // namespace
+
+const TInvoiceClass kRegularInvoiceClass = {
+    kRegularInvoice,
+    &typeid(TRegularInvoice),
+    kRegularInvoiceDataLink,
+    kRegularInvoiceData,
+    &typeid(TRegularInvoiceData),
+    kRegInvoiceRecord,
+    &typeid(TRegInvoiceRecord),
+    kRegularInvoiceLinesLink,
+    213,
+    214,
+    false,
+    false,
+};
+const TInvoiceClass kReceiptClass = {
+    kReceipt,
+    &typeid(TReceipt),
+    kReceiptDataLink,
+    kReceiptData,
+    &typeid(TReceiptData),
+    kReceiptRecord,
+    &typeid(TReceiptRecord),
+    kReceiptLinesLink,
+    kReceiptProductLink,
+    kReceiptQuantityLink,
+    true,
+    false,
+};
+const TInvoiceClass kRRInvoiceClass = {
+    kRRInvoice,
+    &typeid(TRRInvoice),
+    kRRInvoiceDataLink,
+    kRRInvoiceData,
+    &typeid(TRRInvoiceData),
+    kRRInvoiceRecord,
+    &typeid(TRRInvoiceRecord),
+    kRRLinesLink,
+    kRRProductLink,
+    kRRQuantityLink,
+    false,
+    true,
+};
+
+const TInvoiceClass* InvoiceClassOf(int32_t headType) {
+    for (const TInvoiceClass* invoiceClass :
+         {&kRegularInvoiceClass, &kReceiptClass, &kRRInvoiceClass}) {
+        if (invoiceClass->HeadType == headType)
+            return invoiceClass;
+    }
+    return nullptr;
+}
+
+TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass& invoiceClass)
+    : FStorage(storage), FClass(invoiceClass) {
+    // The documents this reader stands in for are those the factory builds
+    // for the head store: exactly of the class described.
+    const std::unique_ptr<TBasicDataObject> probe =
+        CreateDataObject(static_cast<uint32_t>(FClass.HeadType), true);
+    if (probe == nullptr || typeid(*probe) != *FClass.HeadClass)
+        return;
+    FUsable =
+        Prepare(FHeads, FClass.HeadType, *FClass.HeadClass,
+                {{kDocumentDataLink, TForm::Fixed4},
+                 {kInvoiceDataLink, TForm::Fixed4},
+                 {kSaleDataLink, TForm::Fixed4},
+                 {FClass.LinesPartLink, TForm::Fixed4}}) &&
+        Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
+                {{92, TForm::Fixed4},
+                 {93, TForm::Text1},
+                 {94, TForm::Date},
+                 {98, TForm::Fixed1},
+                 {101, TForm::Fixed4},
+                 {102, TForm::Fixed1},
+                 {103, TForm::Fixed4},
+                 {104, TForm::Fixed8},
+                 {105, TForm::Fixed4},
+                 {107, TForm::Fixed4},
+                 {kRecipientLink, TForm::Fixed4},
+                 {97, TForm::Fixed4}}) &&
+        Prepare(FRecipients, kCustomer, typeid(TCustomer),
+                {{422, TForm::Text2}, {437, TForm::Fixed8}}) &&
+        Prepare(FInvoiceData, kBasicInvoiceData, typeid(TBasicInvoiceData),
+                {{136, TForm::Fixed8},
+                 {137, TForm::Fixed4},
+                 {139, TForm::Fixed1},
+                 {140, TForm::Fixed4}}) &&
+        Prepare(FSaleData, kSaleDocumentData, typeid(TSaleDocumentData),
+                {{kPaymentTermsLink, TForm::Fixed4}}) &&
+        Prepare(FTerms, kPaymentTerms, typeid(TPaymentTerms),
+                {{162, TForm::Fixed4},
+                 {163, TForm::Fixed4},
+                 {164, TForm::Date},
+                 {165, TForm::Fixed4}}) &&
+        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass, {}) &&
+        Prepare(FLines, FClass.LineType, *FClass.LineClass,
+                {{FClass.ProductLink, TForm::Fixed4}, {FClass.QuantityLink, TForm::Fixed4}}) &&
+        Prepare(FProducts, kProduct, typeid(TProduct),
+                {{462, TForm::Text2},
+                 {465, TForm::Fixed8},
+                 {466, TForm::Fixed8},
+                 {467, TForm::Fixed8},
+                 {468, TForm::Fixed8},
+                 {469, TForm::Fixed4},
+                 {470, TForm::Fixed1}}) &&
+        Prepare(FQuantities, kProductQuantity, typeid(TProductQuantity), {{233, TForm::Fixed8}}) &&
+        Prepare(FPayments, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
+    if (!FUsable)
+        return;
+    FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(FClass.LineOwnerField));
+    FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
+    FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
+}
+
+bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
+                              std::initializer_list<TFieldForm> fields) const {
+    part.Store = FStorage.GetStore(type);
+    part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
+    if (part.Layout == nullptr || part.Layout->Class() != objectClass)
+        return false;
+    size_t last = 0;
+    for (const TFieldForm& field : fields) {
+        const int32_t position = part.Layout->PositionOf(static_cast<TFieldId>(field.Field));
+        if (position < 0 || part.Layout->Field(static_cast<size_t>(position)).Form != field.Form)
+            return false;
+        part.Fields.push_back(static_cast<size_t>(position));
+        part.LengthBytes.push_back(field.Form == TForm::Text1   ? 1
+                                   : field.Form == TForm::Text2 ? 2
+                                                                : 0);
+        last = std::max(last, static_cast<size_t>(position));
+    }
+    for (size_t k = 0; k < last; ++k) {
+        const TForm form = part.Layout->Field(k).Form;
+        part.Split = part.Split || form == TForm::Text1 || form == TForm::Text2;
+    }
+    return true;
+}
+
+TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
+                                               TDateTime from, TDateTime to, bool payments,
+                                               TInvoiceRow& row) {
+    const std::string_view head = FHeads.Store->RecordAt(position);
+    if (head.empty())
+        return TResult::Objects;
+    FHeads.Open(head);
+    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
+    if (data.empty())
+        return TResult::Objects;
+    FData.Open(data);
+    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
+    row.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
+    if (!IssuedWithin(row.IssueDate, from, to) || (kinds != nullptr && !kinds->Contains(row.Kind)))
+        return TResult::Refused;
+
+    const std::string_view recipient =
+        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink));
+    const std::string_view invoiceData =
+        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
+    const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
+    if (recipient.empty() || invoiceData.empty() || FLinesPart.Record(linesPartId).empty())
+        return TResult::Objects;
+    FRecipients.Open(recipient);
+    FInvoiceData.Open(invoiceData);
+
+    row.Type = FClass.HeadType;
+    row.Id = TRecordLayout::IdOf(head);
+    row.Number = FData.Bytes(data, Data::Number);
+    row.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
+    row.RecipientName = FRecipients.Bytes(recipient, Recipient::Name);
+    row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
+    row.PrintedBy = FData.Fixed<uint32_t>(data, Data::PrintedBy);
+
+    TCalcSettings settings;
+    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
+    settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
+    settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
+    settings.RecipientDiscount = FRecipients.Fixed<double>(recipient, Recipient::Discount);
+    settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
+    settings.Currency = row.Currency;
+    settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
+    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
+    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
+    if (!ReadLines(linesPartId, TLineCalcContext::Of(settings), row))
+        return TResult::Objects;
+
+    row.PaymentInfoKept =
+        FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
+    if (payments && !ReadPayments(FHeads.Fixed<uint32_t>(head, Head::SaleDataLink),
+                                  TRecordLayout::IdOf(invoiceData), row))
+        return TResult::Objects;
+    return TResult::Row;
+}
+
+bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
+                                TInvoiceRow& row) {
+    FGroups.Clear();
+    Money grossPriced = 0;
+    row.Products.clear();
+    const uint32_t count = FLineIndex->Count(linesPartId);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
+        if (line.empty())
+            return false;
+        FLines.Open(line);
+        const std::string_view product =
+            FProducts.Record(FLines.Fixed<uint32_t>(line, Line::ProductLink));
+        const std::string_view quantity =
+            FQuantities.Record(FLines.Fixed<uint32_t>(line, Line::QuantityLink));
+        if (product.empty() || quantity.empty())
+            return false;
+        FProducts.Open(product);
+        FQuantities.Open(quantity);
+        TLineValues values;
+        values.Quantity = FQuantities.Fixed<double>(quantity, 0);
+        values.TaxRate = FProducts.Fixed<double>(product, Product::TaxRate);
+        values.NetPrice = FProducts.Fixed<Money>(product, Product::NetPrice);
+        values.GrossPrice = FProducts.Fixed<Money>(product, Product::GrossPrice);
+        values.PriceDecimals = FProducts.Fixed<uint8_t>(product, Product::PriceDecimals);
+        values.CalcBy = FProducts.Fixed<uint32_t>(product, Product::CalcBy);
+        values.ProductDiscount = FProducts.Fixed<double>(product, Product::Discount);
+        if (FClass.GrossPriced)
+            grossPriced = MoneySum(grossPriced, GrossPricedLineAmount(values, context));
+        else
+            FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, false));
+        textconv::AppendWellFormedUtf8(row.Products, FProducts.Bytes(product, Product::Name));
+        row.Products += "\r\n";
+    }
+    // A gross-priced document shows its total as net and gross, no tax.
+    row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
+                                    : SumRateTotals(FGroups.Finished(context, false));
+    return true;
+}
+
+bool TInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row) {
+    const std::string_view saleData = FSaleData.Record(saleDataId);
+    if (saleData.empty())
+        return false;
+    FSaleData.Open(saleData);
+    const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
+    if (terms.empty())
+        return false;
+    FTerms.Open(terms);
+    row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
+    row.DueDate =
+        ModeHasDueDate(row.PaymentMode)
+            ? ComputeDueDate(FTerms.Fixed<uint32_t>(terms, Terms::Kind),
+                             FTerms.Fixed<int32_t>(terms, Terms::Count),
+                             FTerms.Fixed<TDateTime>(terms, Terms::DueDate), row.IssueDate)
+            : kNullDate;
+    row.Paid = 0;
+    row.Remaining = 0;
+    if (!row.PaymentInfoKept)
+        return true;
+    const uint32_t count = FPaymentIndex->Count(invoiceDataId);
+    for (uint32_t k = 0; k < count; ++k) {
+        const std::string_view payment = FPayments.Record(FPaymentIndex->IdAt(invoiceDataId, k));
+        if (payment.empty())
+            return false;
+        FPayments.Open(payment);
+        row.Paid = MoneySum(row.Paid, FPayments.Fixed<Money>(payment, 0));
+    }
+    // What the invoice's balance leaves after them.
+    const Money balance = FClass.RRBalance ? RRBalanceAmount(row.Totals.Gross, row.PrintedBy)
+                                           : CurrencyAbs(row.Totals.Gross);
+    row.Remaining = MoneyDifference(balance, row.Paid);
+    return true;
+}
+
+bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
+                        const TDocumentWalk& walk, const TDocumentTypes* kinds, TDateTime from,
+                        TDateTime to, bool payments,
+                        const std::function<void(const TInvoiceRow& row)>& appendRow) {
+    TInvoiceRecords records(storage, invoiceClass);
+    if (!records.Usable())
+        return false;
+    TDocumentWalker walker(storage, walk);
+    TInvoiceRow row;
+    for (int32_t i = 0; i < records.Heads().Count(); ++i) {
+        switch (records.Read(i, kinds, from, to, payments, row)) {
+            case TInvoiceRecords::TResult::Row:
+                appendRow(row);
+                break;
+            case TInvoiceRecords::TResult::Refused:
+                break;
+            case TInvoiceRecords::TResult::Objects:
+                walker.Visit(i);
+                break;
+        }
+    }
+    return true;
+}
+
+}  // namespace Dbstorage

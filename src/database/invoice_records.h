@@ -1,0 +1,173 @@
+#pragma once
+
+// Regular invoices, receipts and RR invoices read from their stored records, without
+// building the document: the head's parts found by their links, the lines
+// through the line store's owner index, every value read by its field's
+// position in the store's record layout. The amounts come from the same line
+// arithmetic the line objects use (ComputeLineAmounts and the rate grouping
+// of TRateGroups for item lines, GrossPricedLineAmount for gross-priced
+// ones), so a list read this way shows exactly what the loaded documents
+// give.
+//
+// A document some part of which is kept whole (an object handed out by
+// pointer), or is missing, cannot be read here: the caller reads that one
+// from its objects.
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "database/query_catalogue.h"
+#include "database/store_catalogue.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
+#include "model/base_document.h"
+#include "model/document_types.h"
+#include "model/item_line.h"
+
+namespace Dbstorage {
+
+// What the document lists show of one invoice.
+struct TInvoiceRow {
+    int32_t Type = 0;  // the head's type code
+    uint32_t Id = 0;
+    uint32_t Kind = 0;
+    uint32_t PrintedBy = 0;
+    std::string_view Number;  // the stored bytes; valid until the stores change
+    bool Duplicate = false;
+    TDateTime IssueDate = kNullDate;
+    std::string_view RecipientName;  // as Number
+    uint32_t Currency = 0;
+    // Only when the payment state is asked for.
+    uint32_t PaymentMode = 0;
+    TDateTime DueDate = kNullDate;  // GetDocumentDueDate
+    bool PaymentInfoKept = false;
+    Money Paid = 0;       // 0 while no payment information is kept
+    Money Remaining = 0;  // as Paid
+    TBasicInvoice::TTotals Totals;
+    // ProductsCell of the document.
+    std::string Products;
+};
+
+// Where a class of invoices keeps its lines, and how their amounts add up.
+struct TInvoiceClass {
+    int32_t HeadType;
+    const std::type_info* HeadClass;
+    // The part that holds the line list, by the head's link to it.
+    int32_t LinesPartLink;
+    int32_t LinesPartType;
+    const std::type_info* LinesPartClass;
+    // The lines, filed under the part's id in their owner field.
+    int32_t LineType;
+    const std::type_info* LineClass;
+    int32_t LineOwnerField;
+    int32_t ProductLink;
+    int32_t QuantityLink;
+    // Gross-priced lines (receipts): the total is the sum of the lines'
+    // gross amounts and no tax; else item lines grouped by rate.
+    bool GrossPriced;
+    // The balance payments settle: the absolute gross total, or for an RR
+    // invoice that negated unless the supplier prints it (RRBalanceAmount).
+    bool RRBalance;
+};
+// Regular invoices (store 15), receipts (store 19) and RR invoices (32).
+extern const TInvoiceClass kRegularInvoiceClass;
+extern const TInvoiceClass kReceiptClass;
+extern const TInvoiceClass kRRInvoiceClass;
+// The class of the head store's documents; null for the other stores.
+const TInvoiceClass* InvoiceClassOf(int32_t headType);
+
+class TInvoiceRecords {
+  public:
+    enum class TResult {
+        Row,      // the row is filled
+        Refused,  // the document is outside the period or the kinds
+        Objects,  // not readable from records: read the document's objects
+    };
+
+    // The stores of the storage; valid while they are not changed.
+    TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass& invoiceClass);
+
+    // Whether the stores keep their records in the layouts read here (the
+    // classes and value forms this reader knows, the owner indexes of the
+    // lines and payments); false: read every document from its objects.
+    bool Usable() const { return FUsable; }
+    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+
+    // Reads the head at the store position. Refused when the issue date lies
+    // outside from ... to (TDBStorage::InDateRange; both null admit every
+    // date) or the kind is not one of `kinds` (null: every kind); the
+    // payment values only when `payments` is set.
+    TResult Read(int32_t position, const TDocumentTypes* kinds, TDateTime from, TDateTime to,
+                 bool payments, TInvoiceRow& row);
+
+  private:
+    // One store and the positions of the values read from its records.
+    // Open(record) comes before the values of each record are read.
+    struct TPart {
+        const TGlobalContainer* Store = nullptr;
+        const TRecordLayout* Layout = nullptr;
+        std::vector<size_t> Fields;
+        std::vector<size_t> LengthBytes;  // of each field: 0, or a text's length prefix
+        // A text lies before a value read: each record is split once
+        // rather than walked to each value again.
+        bool Split = false;
+        std::vector<uint32_t> Starts;
+
+        std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
+        void Open(std::string_view record) {
+            if (Split)
+                Layout->Split(record, Starts);
+        }
+        template <typename T>
+        T Fixed(std::string_view record, size_t k) const {
+            if (!Split)
+                return Layout->Fixed<T>(record, Fields[k]);
+            T value;
+            std::memcpy(&value, record.data() + Starts[Fields[k]], sizeof value);
+            return value;
+        }
+        std::string_view Bytes(std::string_view record, size_t k) const {
+            if (!Split)
+                return Layout->ValueBytes(record, Fields[k]);
+            const size_t at = Starts[Fields[k]] + LengthBytes[k];
+            return record.substr(at, Starts[Fields[k] + 1] - at);
+        }
+    };
+    struct TFieldForm {
+        int32_t Field;
+        TRecordLayout::TForm Form;
+    };
+    bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
+                 std::initializer_list<TFieldForm> fields) const;
+    // The totals and products of the lines filed under the regular data
+    // part; false when a line, its product or quantity is not a record.
+    bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, TInvoiceRow& row);
+    // The payment columns; false as ReadLines.
+    bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row);
+
+    const TDBStorage& FStorage;
+    const TInvoiceClass& FClass;
+    bool FUsable = false;
+    TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
+        FProducts, FQuantities, FPayments;
+    const TObjectIndex* FLineIndex = nullptr;
+    const TObjectIndex* FPaymentIndex = nullptr;
+    TRateGroups FGroups;  // reused from document to document
+};
+
+// Walks the head store of the class by position: each head read from its
+// records (TInvoiceRecords::Read) gives its row to `appendRow`, each that
+// cannot be goes through the walk's steps (TDocumentWalker). False, nothing
+// done, when the stores' records cannot be read: the caller then walks the
+// documents.
+bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
+                        const TDocumentWalk& walk, const TDocumentTypes* kinds, TDateTime from,
+                        TDateTime to, bool payments,
+                        const std::function<void(const TInvoiceRow& row)>& appendRow);
+
+}  // namespace Dbstorage
