@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -498,15 +499,20 @@ WideString JoinDistinctUIntVector(const std::vector<uint32_t>& values, WideChar 
 }
 
 double RoundToDecimals(double value, unsigned decimals) {
-    const bool negative = value < 0;
-    volatile double a = negative ? -value : value;
-    double p = 1.0;
-    for (unsigned i = 0; i < decimals; ++i)
+    // The powers up to 10^22 are exact doubles, so the table holds the very
+    // products that multiplying by 10 step by step gives; beyond it the steps
+    // go on from 10^22 until the power becomes infinite. The operations below
+    // are plain double steps (no excess precision, no fused multiply-add).
+    static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    constexpr unsigned kLastExact = std::size(kPowers) - 1;
+    double p = kPowers[decimals < kLastExact ? decimals : kLastExact];
+    for (unsigned i = kLastExact; i < decimals && !std::isinf(p); ++i)
         p *= 10.0;
-    a = a * p;
-    a = a + 0.5;
-    a = std::floor(a);
-    a = a / p;
+    const bool negative = value < 0;
+    double a = negative ? -value : value;
+    a = std::floor(a * p + 0.5) / p;
     return negative ? -a : a;
 }
 

@@ -1,6 +1,8 @@
 #include "framework/core/money.h"
 
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 #include "framework/core/canonical_text.h"
 
@@ -11,8 +13,42 @@ constexpr double kTenThousandth = 0.0001;
 
 // 2^63 is exact in long double; counts must stay strictly inside +-2^63.
 constexpr long double kMoneyLimit = 9223372036854775808.0L;
-// 2^62: counts below it are cut to whole numbers exactly by a conversion.
-constexpr long double kFastLimit = 4611686018427387904.0L;
+// The x87 extended format: a 64-bit significand with its leading bit stored,
+// then 15 bits of exponent (bias 16383) and the sign.
+constexpr int kExponentBias = 16383;
+
+// When |scaled| < 2^62, sets `count` to the integer nearest to
+// scaled, an exact half to the even one, and returns true. Integer steps on
+// the significand only, so the result depends on no rounding mode.
+bool NearestCountInFastRange(long double scaled, Money& count) {
+    static_assert(std::numeric_limits<long double>::digits == 64,
+                  "the fast path reads the x87 extended format");
+    unsigned char bytes[sizeof(long double)];
+    std::memcpy(bytes, &scaled, sizeof bytes);
+    std::uint64_t significand = 0;
+    std::uint16_t signAndExponent = 0;
+    std::memcpy(&significand, bytes, sizeof significand);
+    std::memcpy(&signAndExponent, bytes + sizeof significand, sizeof signAndExponent);
+    const int exponent = (signAndExponent & 0x7fff) - kExponentBias;
+    if (exponent > 61)
+        return false;  // 2^62 or more, infinite or not a number
+    std::uint64_t magnitude = 0;
+    if (exponent >= 0) {
+        // |scaled| = significand * 2^(exponent - 63), 2 <= shift <= 63.
+        const int shift = 63 - exponent;
+        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+        const std::uint64_t fraction = significand & ((half << 1) - 1);
+        magnitude = significand >> shift;
+        if (fraction > half || (fraction == half && (magnitude & 1) != 0))
+            ++magnitude;
+    } else if (exponent == -1) {
+        // 0.5 <= |scaled| < 1: exactly 0.5 goes to the even 0.
+        magnitude = significand > (std::uint64_t{1} << 63) ? 1 : 0;
+    }
+    const Money whole = static_cast<Money>(magnitude);
+    count = (signAndExponent & 0x8000) != 0 ? -whole : whole;
+    return true;
+}
 
 }  // namespace
 
@@ -21,24 +57,18 @@ long double MoneyToFloat(Money value) {
 }
 
 Money RoundToMoney(long double value) {
+    const long double scaled = value * 10000.0L;
+    // Every amount of every line comes here: well inside Money's range the
+    // nearest count is read from the bits of the extended value, without the
+    // conversions that switch the x87 rounding mode back and forth. The same
+    // count as below; values that are not numbers or infinite fall through.
+    Money fast = 0;
+    if (NearestCountInFastRange(scaled, fast))
+        return fast;
     if (std::isnan(value))
         throw EMathError("invalid operation: amount is not a number");
-    const long double scaled = value * 10000.0L;
     if (std::isinf(scaled))
         throw EMathError("overflow: amount is infinite");
-    // Every amount of every line comes here: well inside Money's range the
-    // floor is the count cut toward zero (exact), moved down for a negative
-    // fraction, without the library's floor and remainder of long doubles.
-    // The same count as below.
-    if (std::fabs(scaled) < kFastLimit) {
-        Money whole = static_cast<Money>(scaled);
-        if (static_cast<long double>(whole) > scaled)
-            --whole;
-        const long double rest = scaled - static_cast<long double>(whole);
-        if (rest > 0.5L || (rest == 0.5L && (whole & 1) != 0))
-            ++whole;
-        return whole;
-    }
     // Exact in long double: both neighbours of a value below 2^63 are
     // representable, so the remainder is computed without rounding.
     long double whole = std::floor(scaled);
