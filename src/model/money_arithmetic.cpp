@@ -26,6 +26,12 @@ long double Amount(Money value) {
     return MoneyToFloat(value);
 }
 
+// 10^n for the decimals an amount has (0 to 4): exact in a double and in long
+// double, and the count of ten-thousandths in 10^-n.
+constexpr int kMaxMoneyDecimals = 4;
+constexpr double kPowersOfTen[kMaxMoneyDecimals + 1] = {1.0, 10.0, 100.0, 1000.0, 10000.0};
+constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1};
+
 // RoundToDecimals of an extended intermediate (rounded to a double first),
 // then to Money.
 Money RoundedMoney(long double value, int decimals) {
@@ -33,8 +39,24 @@ Money RoundedMoney(long double value, int decimals) {
         throw EMathError("invalid operation: amount is not a number");
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
         throw EMathError("overflow: amount out of range");
-    return RoundToMoney(
-        RoundToDecimals(static_cast<double>(value), static_cast<unsigned>(decimals)));
+    const double rounded = static_cast<double>(value);
+    if (decimals >= 0 && decimals <= kMaxMoneyDecimals) {
+        // RoundToDecimals' own steps up to its whole number k of 10^-n; the
+        // count RoundToMoney makes of k / 10^n is then k * 10^(4-n) itself
+        // while that stays below 2^50: the quotient and its product with
+        // 10000 are each off by at most 2^-53 relative, together less than a
+        // quarter of a count, so no rounding and no tie can move it.
+        const bool negative = rounded < 0;
+        const double whole =
+            std::floor((negative ? -rounded : rounded) * kPowersOfTen[decimals] + 0.5);
+        constexpr double kExactCounts = 1125899906842624.0;  // 2^50
+        const Money step = kCountsPerStep[decimals];
+        if (whole * static_cast<double>(step) < kExactCounts) {
+            const Money count = static_cast<Money>(whole) * step;
+            return negative ? -count : count;
+        }
+    }
+    return RoundToMoney(RoundToDecimals(rounded, static_cast<unsigned>(decimals)));
 }
 
 // x * scale cut to a whole number, away from zero (ceiling for x >= 0, floor
@@ -160,7 +182,8 @@ Money PriceTimesQuantity(Money price, double quantity) {
 void NetUnitPriceFromGross(Money& unitNet, Money gross, double rate, int decimals) {
     rate = TaxableRate(rate);
     decimals = EffectiveDecimals(decimals);
-    const long double p = std::pow(10.0L, decimals);
+    const long double p = decimals <= kMaxMoneyDecimals ? kPowersOfTen[decimals]
+                                                        : std::pow(10.0L, decimals);
     const double x = NetOfGross(gross, rate);
     unitNet = RoundToMoney(ScaledWhole(x, p, true) / p);
     if (TaxOf(unitNet, rate, decimals) != MoneyDifference(gross, unitNet))
