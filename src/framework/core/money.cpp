@@ -52,10 +52,6 @@ bool NearestCountInFastRange(long double scaled, Money& count) {
 
 }  // namespace
 
-long double MoneyToFloat(Money value) {
-    return static_cast<long double>(value) * static_cast<long double>(kTenThousandth);
-}
-
 Money RoundToMoney(long double value) {
     const long double scaled = value * 10000.0L;
     // Every amount of every line comes here: well inside Money's range the

@@ -21,8 +21,10 @@ class EMathError : public std::runtime_error {
 };
 
 // The value in currency units: the count times the double nearest 0.0001,
-// multiplied in extended precision.
-long double MoneyToFloat(Money value);
+// multiplied in extended precision. Inline: every line amount starts here.
+inline long double MoneyToFloat(Money value) {
+    return static_cast<long double>(value) * static_cast<long double>(0.0001);
+}
 
 // The integer nearest to value * 10000 (formed in extended precision); an exact
 // half goes to the even count. Throws EMathError for a value that is not a
