@@ -21,10 +21,11 @@ constexpr int kExponentBias = 16383;
 // scaled, an exact half to the even one, and returns true. Integer steps on
 // the significand only, so the result depends on no rounding mode.
 bool NearestCountInFastRange(long double scaled, Money& count) {
-    static_assert(std::numeric_limits<long double>::digits == 64,
-                  "the fast path reads the x87 extended format");
-    unsigned char bytes[sizeof(long double)];
-    std::memcpy(bytes, &scaled, sizeof bytes);
+    // Another format of long double takes the general steps.
+    if constexpr (std::numeric_limits<long double>::digits != 64)
+        return false;
+    unsigned char bytes[16] = {};
+    std::memcpy(bytes, &scaled, sizeof scaled);
     std::uint64_t significand = 0;
     std::uint16_t signAndExponent = 0;
     std::memcpy(&significand, bytes, sizeof significand);
