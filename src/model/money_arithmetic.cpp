@@ -33,19 +33,27 @@ constexpr double kPowersOfTen[kMaxMoneyDecimals + 1] = {1.0, 10.0, 100.0, 1000.0
 constexpr Money kCountsPerStep[kMaxMoneyDecimals + 1] = {10000, 1000, 100, 10, 1};
 
 // RoundToDecimals of an extended intermediate (rounded to a double first),
-// then to Money.
-Money RoundedMoney(long double value, int decimals) {
+// then to Money, in full: the checks and the general steps.
+[[gnu::noinline]] Money RoundedMoneyInFull(long double value, int decimals) {
     if (std::isnan(value))
         throw EMathError("invalid operation: amount is not a number");
     if (std::fabs(value) > static_cast<long double>(DBL_MAX))
         throw EMathError("overflow: amount out of range");
-    const double rounded = static_cast<double>(value);
+    return RoundToMoney(
+        RoundToDecimals(static_cast<double>(value), static_cast<unsigned>(decimals)));
+}
+
+// The same count. Inline, as every amount of a line comes through here: the
+// value stays in a register instead of going through memory to a call.
+[[gnu::always_inline]] inline Money RoundedMoney(long double value, int decimals) {
     if (decimals >= 0 && decimals <= kMaxMoneyDecimals) {
         // RoundToDecimals' own steps up to its whole number k of 10^-n; the
         // count RoundToMoney makes of k / 10^n is then k * 10^(4-n) itself
         // while that stays below 2^50: the quotient and its product with
         // 10000 are each off by at most 2^-53 relative, together less than a
-        // quarter of a count, so no rounding and no tie can move it.
+        // quarter of a count, so no rounding and no tie can move it. A value
+        // that is not a number or beyond the doubles fails the comparison.
+        const double rounded = static_cast<double>(value);
         const bool negative = rounded < 0;
         const double whole =
             std::floor((negative ? -rounded : rounded) * kPowersOfTen[decimals] + 0.5);
@@ -56,7 +64,7 @@ Money RoundedMoney(long double value, int decimals) {
             return negative ? -count : count;
         }
     }
-    return RoundToMoney(RoundToDecimals(rounded, static_cast<unsigned>(decimals)));
+    return RoundedMoneyInFull(value, decimals);
 }
 
 // x * scale cut to a whole number, away from zero (ceiling for x >= 0, floor
