@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "framework/objects/object_factory.h"
@@ -71,6 +72,28 @@ bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
     };
     const TDateTime date = day(issued);
     return date >= day(from) && date <= day(to);
+}
+
+size_t FixedWidth(TForm form) {
+    switch (form) {
+        case TForm::Fixed1:
+            return 1;
+        case TForm::Fixed2:
+            return 2;
+        case TForm::Fixed4:
+            return 4;
+        case TForm::Fixed8:
+        case TForm::Date:
+            return 8;
+        case TForm::Text1:
+        case TForm::Text2:
+            break;
+    }
+    return 0;
+}
+
+[[noreturn]] void ThrowShortRecord() {
+    throw std::out_of_range("a stored record is shorter than its values");
 }
 
 }  // namespace
@@ -205,11 +228,53 @@ bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& o
                                                                 : 0);
         last = std::max(last, static_cast<size_t>(position));
     }
-    for (size_t k = 0; k < last; ++k) {
+    const size_t walked = fields.size() == 0 ? 0 : last + 1;
+    part.Starts.assign(walked + 1, 0);
+    part.FirstText = walked;
+    uint32_t at = 4;
+    for (size_t k = 0; k < walked; ++k) {
         const TForm form = part.Layout->Field(k).Form;
-        part.Split = part.Split || form == TForm::Text1 || form == TForm::Text2;
+        part.Forms.push_back(form);
+        if (part.FirstText == walked) {
+            part.Starts[k] = at;
+            if (form == TForm::Text1 || form == TForm::Text2)
+                part.FirstText = k;
+            else
+                at += static_cast<uint32_t>(FixedWidth(form));
+        }
     }
+    if (part.FirstText == walked)
+        part.Starts[walked] = at;
     return true;
+}
+
+void TInvoiceRecords::TPart::Open(std::string_view record) {
+    const size_t walked = Forms.size();
+    if (FirstText == walked) {
+        if (record.size() < Starts[walked])
+            ThrowShortRecord();
+        return;
+    }
+    size_t at = Starts[FirstText];
+    for (size_t k = FirstText; k < walked; ++k) {
+        Starts[k] = static_cast<uint32_t>(at);
+        const TForm form = Forms[k];
+        if (form == TForm::Text1) {
+            if (at >= record.size())
+                ThrowShortRecord();
+            at += 1 + static_cast<uint8_t>(record[at]);
+        } else if (form == TForm::Text2) {
+            if (at + 2 > record.size())
+                ThrowShortRecord();
+            at += 2 + (static_cast<size_t>(static_cast<uint8_t>(record[at])) |
+                       (static_cast<size_t>(static_cast<uint8_t>(record[at + 1])) << 8));
+        } else {
+            at += FixedWidth(form);
+        }
+    }
+    if (at > record.size())
+        ThrowShortRecord();
+    Starts[walked] = static_cast<uint32_t>(at);
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
