@@ -333,6 +333,24 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     return TResult::Row;
 }
 
+void TInvoiceRecords::Prefetch(int32_t position, int stage) const {
+    if (position >= FHeads.Store->Count())
+        return;
+    const std::string_view head = FHeads.Store->RecordAt(position);
+    if (stage == 0) {
+        __builtin_prefetch(head.data());
+        return;
+    }
+    if (!FHeads.InPlace(head))
+        return;
+    for (const size_t link : {Head::DataLink, Head::InvoiceDataLink, Head::SaleDataLink}) {
+        const TPart& part = link == Head::DataLink          ? FData
+                            : link == Head::InvoiceDataLink ? FInvoiceData
+                                                            : FSaleData;
+        part.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, link), stage - 1);
+    }
+}
+
 bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
                                 TInvoiceRow& row) {
     FGroups.Clear();
@@ -417,7 +435,13 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
         return false;
     TDocumentWalker walker(storage, walk);
     TInvoiceRow row;
+    // Each head is read kPrefetchStages steps after its first hint, each
+    // stage kPrefetchDistance heads after the one before.
+    constexpr int32_t kPrefetchDistance = 4;
     for (int32_t i = 0; i < records.Heads().Count(); ++i) {
+        for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+            records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                             stage);
         switch (records.Read(i, kinds, from, to, payments, row)) {
             case TInvoiceRecords::TResult::Row:
                 appendRow(row);

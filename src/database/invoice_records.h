@@ -105,6 +105,14 @@ class TInvoiceRecords {
     TResult Read(int32_t position, const TDocumentTypes* kinds, TDateTime from, TDateTime to,
                  bool payments, TInvoiceRow& row);
 
+    // A hint that the head at the store position is read soon: a walk
+    // gives the stages 0 ... kPrefetchStages - 1 in turn, some heads apart,
+    // so that the loads of the head's record and of its parts' records
+    // overlap those of the heads read before. Changes nothing that Read
+    // gives; a position beyond the store is passed over.
+    static constexpr int kPrefetchStages = 4;
+    void Prefetch(int32_t position, int stage) const;
+
   private:
     // One store and the positions of the values read from its records.
     // Open(record) comes before the values of each record are read: it finds
@@ -125,6 +133,11 @@ class TInvoiceRecords {
 
         std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
         void Open(std::string_view record);
+        // Whether the values read lie at the same place in every record
+        // and within this one: readable without Open.
+        bool InPlace(std::string_view record) const {
+            return FirstText == Forms.size() && record.size() >= Starts.back();
+        }
         template <typename T>
         T Fixed(std::string_view record, size_t k) const {
             T value;
