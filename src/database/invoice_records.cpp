@@ -333,7 +333,7 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     return TResult::Row;
 }
 
-void TInvoiceRecords::Prefetch(int32_t position, int stage) const {
+void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) const {
     if (position >= FHeads.Store->Count())
         return;
     const std::string_view head = FHeads.Store->RecordAt(position);
@@ -343,12 +343,15 @@ void TInvoiceRecords::Prefetch(int32_t position, int stage) const {
     }
     if (!FHeads.InPlace(head))
         return;
-    for (const size_t link : {Head::DataLink, Head::InvoiceDataLink, Head::SaleDataLink}) {
-        const TPart& part = link == Head::DataLink          ? FData
-                            : link == Head::InvoiceDataLink ? FInvoiceData
-                                                            : FSaleData;
+    const auto prefetch = [&](const TPart& part, size_t link) {
         part.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, link), stage - 1);
-    }
+    };
+    prefetch(FData, Head::DataLink);
+    if (parts == TPrefetched::Data)
+        return;
+    prefetch(FInvoiceData, Head::InvoiceDataLink);
+    if (parts == TPrefetched::Payments)
+        prefetch(FSaleData, Head::SaleDataLink);
 }
 
 bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
@@ -436,12 +439,18 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
     TDocumentWalker walker(storage, walk);
     TInvoiceRow row;
     // Each head is read kPrefetchStages steps after its first hint, each
-    // stage kPrefetchDistance heads after the one before.
+    // stage kPrefetchDistance heads after the one before. A dated list
+    // refuses many heads by their issue date alone, so only the part that
+    // holds it is asked for: the others would crowd out what is read.
     constexpr int32_t kPrefetchDistance = 4;
+    const TInvoiceRecords::TPrefetched parts =
+        from != kNullDate || to != kNullDate ? TInvoiceRecords::TPrefetched::Data
+        : payments                           ? TInvoiceRecords::TPrefetched::Payments
+                                             : TInvoiceRecords::TPrefetched::Totals;
     for (int32_t i = 0; i < records.Heads().Count(); ++i) {
         for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
             records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
-                             stage);
+                             stage, parts);
         switch (records.Read(i, kinds, from, to, payments, row)) {
             case TInvoiceRecords::TResult::Row:
                 appendRow(row);

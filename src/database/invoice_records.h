@@ -108,10 +108,16 @@ class TInvoiceRecords {
     // A hint that the head at the store position is read soon: a walk
     // gives the stages 0 ... kPrefetchStages - 1 in turn, some heads apart,
     // so that the loads of the head's record and of its parts' records
-    // overlap those of the heads read before. Changes nothing that Read
-    // gives; a position beyond the store is passed over.
+    // overlap those of the heads read before. `parts` tells which parts are
+    // asked for after the head. Changes nothing that Read gives; a position
+    // beyond the store is passed over.
     static constexpr int kPrefetchStages = 4;
-    void Prefetch(int32_t position, int stage) const;
+    enum class TPrefetched {
+        Data,      // the document data (issue date, kind)
+        Totals,    // and the invoice data
+        Payments,  // and the sale data (payment terms)
+    };
+    void Prefetch(int32_t position, int stage, TPrefetched parts) const;
 
   private:
     // One store and the positions of the values read from its records.
