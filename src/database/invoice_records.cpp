@@ -74,24 +74,6 @@ bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
     return date >= day(from) && date <= day(to);
 }
 
-size_t FixedWidth(TForm form) {
-    switch (form) {
-        case TForm::Fixed1:
-            return 1;
-        case TForm::Fixed2:
-            return 2;
-        case TForm::Fixed4:
-            return 4;
-        case TForm::Fixed8:
-        case TForm::Date:
-            return 8;
-        case TForm::Text1:
-        case TForm::Text2:
-            break;
-    }
-    return 0;
-}
-
 [[noreturn]] void ThrowShortRecord() {
     throw std::out_of_range("a stored record is shorter than its values");
 }
@@ -240,7 +222,8 @@ bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& o
             if (form == TForm::Text1 || form == TForm::Text2)
                 part.FirstText = k;
             else
-                at += static_cast<uint32_t>(FixedWidth(form));
+                at += static_cast<uint32_t>(  // a fixed width: no record needed
+                    TRecordLayout::EncodedValueSize(form, {}, 0));
         }
     }
     if (part.FirstText == walked)
@@ -258,19 +241,7 @@ void TInvoiceRecords::TPart::Open(std::string_view record) {
     size_t at = Starts[FirstText];
     for (size_t k = FirstText; k < walked; ++k) {
         Starts[k] = static_cast<uint32_t>(at);
-        const TForm form = Forms[k];
-        if (form == TForm::Text1) {
-            if (at >= record.size())
-                ThrowShortRecord();
-            at += 1 + static_cast<uint8_t>(record[at]);
-        } else if (form == TForm::Text2) {
-            if (at + 2 > record.size())
-                ThrowShortRecord();
-            at += 2 + (static_cast<size_t>(static_cast<uint8_t>(record[at])) |
-                       (static_cast<size_t>(static_cast<uint8_t>(record[at + 1])) << 8));
-        } else {
-            at += FixedWidth(form);
-        }
+        at += TRecordLayout::EncodedValueSize(Forms[k], record, at);
     }
     if (at > record.size())
         ThrowShortRecord();

@@ -308,6 +308,10 @@ bool TRecordLayout::EveryFieldReadNow() const {
     return FEveryFieldRead;
 }
 
+size_t TRecordLayout::EncodedValueSize(TForm form, std::string_view record, size_t start) {
+    return EncodedSize(form, record, start);
+}
+
 uint32_t TRecordLayout::IdOf(std::string_view record) {
     if (record.size() < 4)
         ThrowShortRecord();

@@ -107,6 +107,10 @@ class TRecordLayout {
     // the record's end. Throws std::out_of_range when the record is shorter
     // than its values say.
     void Split(std::string_view record, std::vector<uint32_t>& starts) const;
+    // The bytes a value of the form takes at `start` of the record, a
+    // text's length included. Throws std::out_of_range as Split does when
+    // the record ends inside a text's length.
+    static size_t EncodedValueSize(TForm form, std::string_view record, size_t start);
     // The bytes of the value at the position (a text without its length).
     // Throws std::out_of_range as Split does.
     std::string_view ValueBytes(std::string_view record, size_t position) const;
