@@ -222,8 +222,7 @@ bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& o
             if (form == TForm::Text1 || form == TForm::Text2)
                 part.FirstText = k;
             else
-                at += static_cast<uint32_t>(  // a fixed width: no record needed
-                    TRecordLayout::EncodedValueSize(form, {}, 0));
+                at += static_cast<uint32_t>(TRecordLayout::FixedWidthOf(form));
         }
     }
     if (part.FirstText == walked)

@@ -287,6 +287,7 @@ TEST(RecordLayout, TheEncodedSizeOfAValueIsItsWidthOrItsTextsLengthWithThePrefix
             << static_cast<int>(c.Form) << " at " << c.Start;
     // A fixed width needs no record; a text's length must lie within it.
     EXPECT_EQ(TRecordLayout::EncodedValueSize(TForm::Fixed8, {}, 100), 8u);
+    EXPECT_EQ(TRecordLayout::FixedWidthOf(TForm::Text2), 0u);
     EXPECT_THROW(TRecordLayout::EncodedValueSize(TForm::Text1, record, 3), std::out_of_range);
     EXPECT_THROW(TRecordLayout::EncodedValueSize(TForm::Text2, record, 2), std::out_of_range);
 }
