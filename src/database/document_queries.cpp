@@ -236,7 +236,8 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
 // The row of an invoice read from its records, cell by cell as
 // AppendAllDocumentsRow writes it from the loaded document.
 void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
-    values.push_back(state.TypeText.Of(row.Type, [](int32_t type) { return std::to_string(type); }));
+    values.push_back(
+        state.TypeText.Of(row.Type, [](int32_t type) { return std::to_string(type); }));
     values.push_back(std::to_string(row.Id));
     // The property's text: its 32 bits read as signed.
     values.push_back(state.KindText.Of(

@@ -413,10 +413,10 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
     // refuses many heads by their issue date alone, so only the part that
     // holds it is asked for: the others would crowd out what is read.
     constexpr int32_t kPrefetchDistance = 4;
-    const TInvoiceRecords::TPrefetched parts =
-        from != kNullDate || to != kNullDate ? TInvoiceRecords::TPrefetched::Data
-        : payments                           ? TInvoiceRecords::TPrefetched::Payments
-                                             : TInvoiceRecords::TPrefetched::Totals;
+    const TInvoiceRecords::TPrefetched parts = from != kNullDate || to != kNullDate
+                                                   ? TInvoiceRecords::TPrefetched::Data
+                                               : payments ? TInvoiceRecords::TPrefetched::Payments
+                                                          : TInvoiceRecords::TPrefetched::Totals;
     for (int32_t i = 0; i < records.Heads().Count(); ++i) {
         for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
             records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,

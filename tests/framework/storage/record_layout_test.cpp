@@ -278,11 +278,11 @@ TEST(RecordLayout, TheEncodedSizeOfAValueIsItsWidthOrItsTextsLengthWithThePrefix
         size_t Start;
         size_t Size;
     };
-    for (const TCase& c : {TCase{TForm::Fixed1, 0, 1}, TCase{TForm::Fixed2, 0, 2},
-                           TCase{TForm::Fixed4, 0, 4}, TCase{TForm::Fixed8, 0, 8},
-                           TCase{TForm::Date, 0, 8}, TCase{TForm::Text1, 0, 1 + 5},
-                           TCase{TForm::Text1, 2, 1 + 1}, TCase{TForm::Text2, 1, 2 + 300},
-                           TCase{TForm::Text2, 0, 2 + 0x2C05}})
+    for (const TCase& c :
+         {TCase{TForm::Fixed1, 0, 1}, TCase{TForm::Fixed2, 0, 2}, TCase{TForm::Fixed4, 0, 4},
+          TCase{TForm::Fixed8, 0, 8}, TCase{TForm::Date, 0, 8}, TCase{TForm::Text1, 0, 1 + 5},
+          TCase{TForm::Text1, 2, 1 + 1}, TCase{TForm::Text2, 1, 2 + 300},
+          TCase{TForm::Text2, 0, 2 + 0x2C05}})
         EXPECT_EQ(TRecordLayout::EncodedValueSize(c.Form, record, c.Start), c.Size)
             << static_cast<int>(c.Form) << " at " << c.Start;
     // A fixed width needs no record; a text's length must lie within it.
