@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -130,6 +131,29 @@ class TCodeTexts {
     std::optional<std::string> FNotApplicable;
 };
 
+// The text of a value the row before wrote in the same column, kept: the
+// rows of a store come in filing order, so neighbours mostly share their
+// type, kind, issue day and due day. The value's bytes are compared, so a
+// value is never mistaken for another that compares equal (0.0 and -0.0).
+template <typename T>
+class TLastText {
+  public:
+    template <class Format>
+    const std::string& Of(T value, Format format) {
+        if (!FHeld || std::memcmp(&value, &FValue, sizeof value) != 0) {
+            FText = format(value);
+            FValue = value;
+            FHeld = true;
+        }
+        return FText;
+    }
+
+  private:
+    bool FHeld = false;
+    T FValue{};
+    std::string FText;
+};
+
 // What a run keeps from row to row: the texts it looked up, what the class
 // of the documents is (the same for every row of a store, so it is told once
 // a store instead of by casts in every row).
@@ -140,6 +164,10 @@ struct TRunState {
     bool Document = false;                  // a TBasicDocument
     bool Invoice = false;                   // a TBasicInvoice
     bool Sale = false;                      // a TSaleDocument
+    // The cells of rows read from records that repeat from row to row.
+    TLastText<int32_t> TypeText;
+    TLastText<uint32_t> KindText;
+    TLastText<TDateTime> IssueDateText, DueDateText;
 
     void NoteClassOf(const TBasicDataObject& object) {
         if (Class != nullptr && *Class == typeid(object))
@@ -208,17 +236,19 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
 // The row of an invoice read from its records, cell by cell as
 // AppendAllDocumentsRow writes it from the loaded document.
 void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
-    values.push_back(std::to_string(row.Type));
+    values.push_back(
+        state.TypeText.Of(row.Type, [](int32_t type) { return std::to_string(type); }));
     values.push_back(std::to_string(row.Id));
     // The property's text: its 32 bits read as signed.
-    values.push_back(IntToAnsiText(static_cast<int32_t>(row.Kind)));
+    values.push_back(state.KindText.Of(
+        row.Kind, [](uint32_t kind) { return IntToAnsiText(static_cast<int32_t>(kind)); }));
     values.emplace_back(row.Number);
     values.push_back(row.Duplicate ? "1" : "0");
-    values.push_back(DateToISOText(row.IssueDate));
+    values.push_back(state.IssueDateText.Of(row.IssueDate, DateToISOText));
     values.emplace_back(row.RecipientName);
     if (state.Payments) {
         values.push_back(state.Texts.PaymentMode(row.PaymentMode));
-        values.push_back(DateToISOText(row.DueDate));
+        values.push_back(state.DueDateText.Of(row.DueDate, DateToISOText));
     }
     values.push_back(AmountCellText(row.Totals.Net));
     values.push_back(AmountCellText(row.Totals.Tax));

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <stdexcept>
 #include <typeinfo>
 
 #include "framework/objects/object_factory.h"
@@ -71,6 +72,10 @@ bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
     };
     const TDateTime date = day(issued);
     return date >= day(from) && date <= day(to);
+}
+
+[[noreturn]] void ThrowShortRecord() {
+    throw std::out_of_range("a stored record is shorter than its values");
 }
 
 }  // namespace
@@ -205,11 +210,41 @@ bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& o
                                                                 : 0);
         last = std::max(last, static_cast<size_t>(position));
     }
-    for (size_t k = 0; k < last; ++k) {
+    const size_t walked = fields.size() == 0 ? 0 : last + 1;
+    part.Starts.assign(walked + 1, 0);
+    part.FirstText = walked;
+    uint32_t at = 4;
+    for (size_t k = 0; k < walked; ++k) {
         const TForm form = part.Layout->Field(k).Form;
-        part.Split = part.Split || form == TForm::Text1 || form == TForm::Text2;
+        part.Forms.push_back(form);
+        if (part.FirstText == walked) {
+            part.Starts[k] = at;
+            if (form == TForm::Text1 || form == TForm::Text2)
+                part.FirstText = k;
+            else
+                at += static_cast<uint32_t>(TRecordLayout::FixedWidthOf(form));
+        }
     }
+    if (part.FirstText == walked)
+        part.Starts[walked] = at;
     return true;
+}
+
+void TInvoiceRecords::TPart::Open(std::string_view record) {
+    const size_t walked = Forms.size();
+    if (FirstText == walked) {
+        if (record.size() < Starts[walked])
+            ThrowShortRecord();
+        return;
+    }
+    size_t at = Starts[FirstText];
+    for (size_t k = FirstText; k < walked; ++k) {
+        Starts[k] = static_cast<uint32_t>(at);
+        at += TRecordLayout::EncodedValueSize(Forms[k], record, at);
+    }
+    if (at > record.size())
+        ThrowShortRecord();
+    Starts[walked] = static_cast<uint32_t>(at);
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,
@@ -266,6 +301,27 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
                                   TRecordLayout::IdOf(invoiceData), row))
         return TResult::Objects;
     return TResult::Row;
+}
+
+void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) const {
+    if (position >= FHeads.Store->Count())
+        return;
+    const std::string_view head = FHeads.Store->RecordAt(position);
+    if (stage == 0) {
+        __builtin_prefetch(head.data());
+        return;
+    }
+    if (!FHeads.InPlace(head))
+        return;
+    const auto prefetch = [&](const TPart& part, size_t link) {
+        part.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, link), stage - 1);
+    };
+    prefetch(FData, Head::DataLink);
+    if (parts == TPrefetched::Data)
+        return;
+    prefetch(FInvoiceData, Head::InvoiceDataLink);
+    if (parts == TPrefetched::Payments)
+        prefetch(FSaleData, Head::SaleDataLink);
 }
 
 bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
@@ -352,7 +408,19 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
         return false;
     TDocumentWalker walker(storage, walk);
     TInvoiceRow row;
+    // Each head is read kPrefetchStages steps after its first hint, each
+    // stage kPrefetchDistance heads after the one before. A dated list
+    // refuses many heads by their issue date alone, so only the part that
+    // holds it is asked for: the others would crowd out what is read.
+    constexpr int32_t kPrefetchDistance = 4;
+    const TInvoiceRecords::TPrefetched parts = from != kNullDate || to != kNullDate
+                                                   ? TInvoiceRecords::TPrefetched::Data
+                                               : payments ? TInvoiceRecords::TPrefetched::Payments
+                                                          : TInvoiceRecords::TPrefetched::Totals;
     for (int32_t i = 0; i < records.Heads().Count(); ++i) {
+        for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+            records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                             stage, parts);
         switch (records.Read(i, kinds, from, to, payments, row)) {
             case TInvoiceRecords::TResult::Row:
                 appendRow(row);

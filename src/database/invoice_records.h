@@ -105,35 +105,52 @@ class TInvoiceRecords {
     TResult Read(int32_t position, const TDocumentTypes* kinds, TDateTime from, TDateTime to,
                  bool payments, TInvoiceRow& row);
 
+    // A hint that the head at the store position is read soon: a walk
+    // gives the stages 0 ... kPrefetchStages - 1 in turn, some heads apart,
+    // so that the loads of the head's record and of its parts' records
+    // overlap those of the heads read before. `parts` tells which parts are
+    // asked for after the head. Changes nothing that Read gives; a position
+    // beyond the store is passed over.
+    static constexpr int kPrefetchStages = 4;
+    enum class TPrefetched {
+        Data,      // the document data (issue date, kind)
+        Totals,    // and the invoice data
+        Payments,  // and the sale data (payment terms)
+    };
+    void Prefetch(int32_t position, int stage, TPrefetched parts) const;
+
   private:
     // One store and the positions of the values read from its records.
-    // Open(record) comes before the values of each record are read.
+    // Open(record) comes before the values of each record are read: it finds
+    // where the values up to the last one read start (those before the
+    // first text start at the same place in every record, the rest are
+    // found by the texts' lengths), and throws std::out_of_range, as the
+    // layout's own reads do, when the record ends before them.
     struct TPart {
         const TGlobalContainer* Store = nullptr;
         const TRecordLayout* Layout = nullptr;
         std::vector<size_t> Fields;
         std::vector<size_t> LengthBytes;  // of each field: 0, or a text's length prefix
-        // A text lies before a value read: each record is split once
-        // rather than walked to each value again.
-        bool Split = false;
+        // The record's start of each value by position, up to and with the
+        // end of the last value read; fixed up to the first text.
         std::vector<uint32_t> Starts;
+        std::vector<TRecordLayout::TForm> Forms;  // of the positions walked
+        size_t FirstText = 0;                     // Forms.size() when no text comes first
 
         std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
-        void Open(std::string_view record) {
-            if (Split)
-                Layout->Split(record, Starts);
+        void Open(std::string_view record);
+        // Whether the values read lie at the same place in every record
+        // and within this one: readable without Open.
+        bool InPlace(std::string_view record) const {
+            return FirstText == Forms.size() && record.size() >= Starts.back();
         }
         template <typename T>
         T Fixed(std::string_view record, size_t k) const {
-            if (!Split)
-                return Layout->Fixed<T>(record, Fields[k]);
             T value;
             std::memcpy(&value, record.data() + Starts[Fields[k]], sizeof value);
             return value;
         }
         std::string_view Bytes(std::string_view record, size_t k) const {
-            if (!Split)
-                return Layout->ValueBytes(record, Fields[k]);
             const size_t at = Starts[Fields[k]] + LengthBytes[k];
             return record.substr(at, Starts[Fields[k] + 1] - at);
         }

@@ -250,6 +250,26 @@ std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
                                                      : std::string_view();
 }
 
+void TGlobalContainer::PrefetchRecordOfId(uint32_t id, int stage) const {
+    const uint32_t* entry = FIdPositions.Entry(id);
+    if (entry == nullptr)
+        return;
+    if (stage <= 0) {
+        __builtin_prefetch(entry);
+        return;
+    }
+    const uint32_t position = *entry;
+    if (position >= FSlots.size())
+        return;
+    const TSlot& slot = FSlots[position];
+    if (stage == 1) {
+        __builtin_prefetch(&slot);
+        return;
+    }
+    if (slot.Whole == kNotWhole && !slot.IsHole())
+        __builtin_prefetch(FRecords.View(slot.Record).data());
+}
+
 uint32_t TGlobalContainer::IdAt(int32_t position) const {
     Compact();
     return IdAtPosition(static_cast<size_t>(position));

@@ -199,6 +199,12 @@ class TGlobalContainer {
     // As RecordAt, for the object stored under the id; empty also when
     // nothing is stored under it.
     std::string_view RecordOfId(uint32_t id) const;
+    // A hint that RecordOfId(id) is asked soon, in stages a walk gives some
+    // rows apart so that the loads of several rows overlap: 0 asks for the
+    // id's entry of the id table, 1 for the object's slot (reading the
+    // entry), 2 for the record's first bytes (reading the entry and the
+    // slot). Changes nothing; an id nothing is stored under is passed over.
+    void PrefetchRecordOfId(uint32_t id, int stage) const;
     // The id of the object at a list position (0 <= position < Count()).
     uint32_t IdAt(int32_t position) const;
     // The object at a list position (0 <= position < Count()) when it is
@@ -356,6 +362,10 @@ class TGlobalContainer {
         void Clear();
         void Resize(uint32_t size);
         size_t Size() const { return FTable.size(); }
+        // The table's entry of the id; null for an id beyond the table.
+        const uint32_t* Entry(uint32_t id) const {
+            return id < FTable.size() ? &FTable[id] : nullptr;
+        }
 
       private:
         static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;

@@ -40,21 +40,7 @@ class TRecordViewStream final : public TStream {
 };
 
 size_t FixedWidth(TRecordLayout::TForm form) {
-    switch (form) {
-        case TRecordLayout::TForm::Fixed1:
-            return 1;
-        case TRecordLayout::TForm::Fixed2:
-            return 2;
-        case TRecordLayout::TForm::Fixed4:
-            return 4;
-        case TRecordLayout::TForm::Fixed8:
-        case TRecordLayout::TForm::Date:
-            return 8;
-        case TRecordLayout::TForm::Text1:
-        case TRecordLayout::TForm::Text2:
-            break;
-    }
-    return 0;
+    return TRecordLayout::FixedWidthOf(form);
 }
 
 bool IsText(TRecordLayout::TForm form) {
@@ -67,18 +53,7 @@ bool IsText(TRecordLayout::TForm form) {
 
 // The bytes the value at `start` takes in the record, its length included.
 size_t EncodedSize(TRecordLayout::TForm form, std::string_view record, size_t start) {
-    if (form == TRecordLayout::TForm::Text1) {
-        if (start >= record.size())
-            ThrowShortRecord();
-        return 1 + static_cast<uint8_t>(record[start]);
-    }
-    if (form == TRecordLayout::TForm::Text2) {
-        if (start + 2 > record.size())
-            ThrowShortRecord();
-        return 2 + (static_cast<size_t>(static_cast<uint8_t>(record[start])) |
-                    (static_cast<size_t>(static_cast<uint8_t>(record[start + 1])) << 8));
-    }
-    return FixedWidth(form);
+    return TRecordLayout::EncodedValueSize(form, record, start);
 }
 
 size_t LengthBytes(TRecordLayout::TForm form) {
@@ -306,6 +281,10 @@ bool TRecordLayout::EveryFieldReadNow() const {
         FCheckedFormatId = formatId;
     }
     return FEveryFieldRead;
+}
+
+void TRecordLayout::ThrowShortRecord() {
+    Dbstorage::ThrowShortRecord();
 }
 
 uint32_t TRecordLayout::IdOf(std::string_view record) {

@@ -107,6 +107,41 @@ class TRecordLayout {
     // the record's end. Throws std::out_of_range when the record is shorter
     // than its values say.
     void Split(std::string_view record, std::vector<uint32_t>& starts) const;
+    // The bytes a value of the form takes at `start` of the record, a
+    // text's length included. Throws std::out_of_range as Split does when
+    // the record ends inside a text's length.
+    static size_t EncodedValueSize(TForm form, std::string_view record, size_t start) {
+        if (form == TForm::Text1) {
+            if (start >= record.size())
+                ThrowShortRecord();
+            return 1 + static_cast<uint8_t>(record[start]);
+        }
+        if (form == TForm::Text2) {
+            if (start + 2 > record.size())
+                ThrowShortRecord();
+            return 2 + (static_cast<size_t>(static_cast<uint8_t>(record[start])) |
+                        (static_cast<size_t>(static_cast<uint8_t>(record[start + 1])) << 8));
+        }
+        return FixedWidthOf(form);
+    }
+    // The width of a fixed-width form; 0 for a text.
+    static constexpr size_t FixedWidthOf(TForm form) {
+        switch (form) {
+            case TForm::Fixed1:
+                return 1;
+            case TForm::Fixed2:
+                return 2;
+            case TForm::Fixed4:
+                return 4;
+            case TForm::Fixed8:
+            case TForm::Date:
+                return 8;
+            case TForm::Text1:
+            case TForm::Text2:
+                break;
+        }
+        return 0;
+    }
     // The bytes of the value at the position (a text without its length).
     // Throws std::out_of_range as Split does.
     std::string_view ValueBytes(std::string_view record, size_t position) const;
@@ -123,6 +158,7 @@ class TRecordLayout {
 
   private:
     TRecordLayout() = default;
+    [[noreturn]] static void ThrowShortRecord();
     void CheckWidth(size_t position, size_t width) const;
 
     // Whether the current data format reads every field, for the format id

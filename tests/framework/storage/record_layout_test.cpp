@@ -269,6 +269,29 @@ TEST(RecordLayout, ReadsEveryValueInPlace) {
     EXPECT_THROW(TRecordLayout::IdOf("abc"), std::out_of_range);
 }
 
+TEST(RecordLayout, TheEncodedSizeOfAValueIsItsWidthOrItsTextsLengthWithThePrefix) {
+    using TForm = TRecordLayout::TForm;
+    // A 300-byte long text's length is 0x2C 0x01, little-endian.
+    const std::string record = std::string("\x05\x2C\x01", 3);
+    struct TCase {
+        TForm Form;
+        size_t Start;
+        size_t Size;
+    };
+    for (const TCase& c :
+         {TCase{TForm::Fixed1, 0, 1}, TCase{TForm::Fixed2, 0, 2}, TCase{TForm::Fixed4, 0, 4},
+          TCase{TForm::Fixed8, 0, 8}, TCase{TForm::Date, 0, 8}, TCase{TForm::Text1, 0, 1 + 5},
+          TCase{TForm::Text1, 2, 1 + 1}, TCase{TForm::Text2, 1, 2 + 300},
+          TCase{TForm::Text2, 0, 2 + 0x2C05}})
+        EXPECT_EQ(TRecordLayout::EncodedValueSize(c.Form, record, c.Start), c.Size)
+            << static_cast<int>(c.Form) << " at " << c.Start;
+    // A fixed width needs no record; a text's length must lie within it.
+    EXPECT_EQ(TRecordLayout::EncodedValueSize(TForm::Fixed8, {}, 100), 8u);
+    EXPECT_EQ(TRecordLayout::FixedWidthOf(TForm::Text2), 0u);
+    EXPECT_THROW(TRecordLayout::EncodedValueSize(TForm::Text1, record, 3), std::out_of_range);
+    EXPECT_THROW(TRecordLayout::EncodedValueSize(TForm::Text2, record, 2), std::out_of_range);
+}
+
 TEST(RecordLayout, FixedValuesLieAtTheSamePlaceInEveryRecord) {
     TFixedOnly model;
     const auto layout = TRecordLayout::Make(model);

@@ -117,6 +117,29 @@ TEST_F(StoredRecordsTest, TheRecordOfAnIdIsTheRecordAtItsPosition) {
         EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(lines.RecordOfId(id)), id);
 }
 
+TEST_F(StoredRecordsTest, PrefetchingARecordPassesOverWhatIsNotStoredAndChangesNothing) {
+    // Ids stored as records, deleted (a hole before and after compaction),
+    // kept whole, never stored, and far beyond the id table: every stage
+    // only hints, so the records and the block read the same afterwards.
+    lines.DeleteId(2);
+    ASSERT_NE(lines.Get(5), nullptr);
+    const std::string before = BlockOf(lines);
+    const auto prefetchAll = [&] {
+        for (uint32_t id : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 99u, 0x03FFFFFFu, UINT32_MAX}) {
+            for (int stage = -1; stage <= 3; ++stage)
+                lines.PrefetchRecordOfId(id, stage);
+        }
+    };
+    prefetchAll();
+    EXPECT_TRUE(lines.RecordOfId(2).empty());
+    EXPECT_TRUE(lines.RecordOfId(5).empty());
+    for (uint32_t id : {1u, 3u, 4u, 6u})
+        EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(lines.RecordOfId(id)), id);
+    EXPECT_EQ(lines.Count(), 5);
+    prefetchAll();
+    EXPECT_EQ(BlockOf(lines), before);
+}
+
 TEST_F(StoredRecordsTest, AnObjectHandedOutIsKeptWholeAndItsChangesAreSaved) {
     const std::string before = BlockOf(lines);
     auto* line = static_cast<TLine*>(lines.Get(3));
