@@ -247,7 +247,8 @@ void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std:
     values.push_back(state.IssueDateText.Of(row.IssueDate, DateToISOText));
     values.emplace_back(row.RecipientName);
     if (state.Payments) {
-        values.push_back(state.Texts.PaymentMode(row.PaymentMode));
+        values.push_back(row.Terms ? state.Texts.PaymentMode(row.PaymentMode)
+                                   : state.Texts.NotApplicable());
         values.push_back(state.DueDateText.Of(row.DueDate, DateToISOText));
     }
     values.push_back(AmountCellText(row.Totals.Net));
@@ -314,7 +315,7 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
         };
-        // Regular invoices, receipts and RR invoices are read from their
+        // Invoices of every class but the corrections are read from their
         // records; a document that some part keeps as an object is read
         // whole.
         const TInvoiceClass* invoiceClass = fromRecords ? InvoiceClassOf(type) : nullptr;

@@ -8,6 +8,8 @@
 #include "framework/objects/object_factory.h"
 #include "framework/storage/global_container.h"
 #include "model/customer.h"
+#include "model/daily_report.h"
+#include "model/margin_invoice.h"
 #include "model/money_arithmetic.h"
 #include "model/payment.h"
 #include "model/payment_terms.h"
@@ -28,7 +30,7 @@ using namespace ObjectType;
 // The positions of the values each part reads, in the order of the fields
 // given to Prepare.
 namespace Head {
-enum : size_t { DataLink, InvoiceDataLink, SaleDataLink, LinesPartLink };
+enum : size_t { DataLink, InvoiceDataLink, LinesPartLink, SaleDataLink };
 }
 namespace Data {
 enum : size_t {
@@ -93,6 +95,7 @@ const TInvoiceClass kRegularInvoiceClass = {
     214,
     false,
     false,
+    true,
 };
 const TInvoiceClass kReceiptClass = {
     kReceipt,
@@ -106,6 +109,37 @@ const TInvoiceClass kReceiptClass = {
     kReceiptProductLink,
     kReceiptQuantityLink,
     true,
+    false,
+    true,
+};
+const TInvoiceClass kMarginInvoiceClass = {
+    kMarginInvoice,
+    &typeid(TMarginInvoice),
+    kMarginInvoiceDataLink,
+    kMarginInvoiceData,
+    &typeid(TMarginInvoiceData),
+    kMarginInvoiceRecord,
+    &typeid(TMarginInvoiceRecord),
+    kMarginInvoiceLinesLink,
+    kMarginInvoiceProductLink,
+    kMarginInvoiceQuantityLink,
+    true,
+    false,
+    true,
+};
+const TInvoiceClass kDailyReportClass = {
+    kDailyReport,
+    &typeid(TDailyReport),
+    kDailyReportDataLink,
+    kDailyReportData,
+    &typeid(TDailyReportData),
+    kDailyRecord,
+    &typeid(TDailyRecord),
+    kDailyLinesLink,
+    kDailyProductLink,
+    kDailyQuantityLink,
+    false,
+    false,
     false,
 };
 const TInvoiceClass kRRInvoiceClass = {
@@ -121,11 +155,13 @@ const TInvoiceClass kRRInvoiceClass = {
     kRRQuantityLink,
     false,
     true,
+    true,
 };
 
 const TInvoiceClass* InvoiceClassOf(int32_t headType) {
     for (const TInvoiceClass* invoiceClass :
-         {&kRegularInvoiceClass, &kReceiptClass, &kRRInvoiceClass}) {
+         {&kRegularInvoiceClass, &kReceiptClass, &kMarginInvoiceClass, &kDailyReportClass,
+          &kRRInvoiceClass}) {
         if (invoiceClass->HeadType == headType)
             return invoiceClass;
     }
@@ -140,12 +176,13 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
         CreateDataObject(static_cast<uint32_t>(FClass.HeadType), true);
     if (probe == nullptr || typeid(*probe) != *FClass.HeadClass)
         return;
+    std::vector<TFieldForm> headFields = {{kDocumentDataLink, TForm::Fixed4},
+                                          {kInvoiceDataLink, TForm::Fixed4},
+                                          {FClass.LinesPartLink, TForm::Fixed4}};
+    if (FClass.Sale)
+        headFields.push_back({kSaleDataLink, TForm::Fixed4});
     FUsable =
-        Prepare(FHeads, FClass.HeadType, *FClass.HeadClass,
-                {{kDocumentDataLink, TForm::Fixed4},
-                 {kInvoiceDataLink, TForm::Fixed4},
-                 {kSaleDataLink, TForm::Fixed4},
-                 {FClass.LinesPartLink, TForm::Fixed4}}) &&
+        Prepare(FHeads, FClass.HeadType, *FClass.HeadClass, headFields) &&
         Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
                 {{92, TForm::Fixed4},
                  {93, TForm::Text1},
@@ -194,7 +231,7 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
 }
 
 bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                              std::initializer_list<TFieldForm> fields) const {
+                              const std::vector<TFieldForm>& fields) const {
     part.Store = FStorage.GetStore(type);
     part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
     if (part.Layout == nullptr || part.Layout->Class() != objectClass)
@@ -263,21 +300,27 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     if (!IssuedWithin(row.IssueDate, from, to) || (kinds != nullptr && !kinds->Contains(row.Kind)))
         return TResult::Refused;
 
+    // A document that names no recipient (a daily report) reads none.
     const std::string_view recipient =
-        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink));
+        FClass.Sale ? FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink))
+                    : std::string_view();
     const std::string_view invoiceData =
         FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
     const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
-    if (recipient.empty() || invoiceData.empty() || FLinesPart.Record(linesPartId).empty())
+    if ((FClass.Sale && recipient.empty()) || invoiceData.empty() ||
+        FLinesPart.Record(linesPartId).empty())
         return TResult::Objects;
-    FRecipients.Open(recipient);
+    if (FClass.Sale)
+        FRecipients.Open(recipient);
     FInvoiceData.Open(invoiceData);
 
     row.Type = FClass.HeadType;
+    row.Terms = FClass.Sale;
     row.Id = TRecordLayout::IdOf(head);
     row.Number = FData.Bytes(data, Data::Number);
     row.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
-    row.RecipientName = FRecipients.Bytes(recipient, Recipient::Name);
+    row.RecipientName =
+        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Name) : std::string_view();
     row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
     row.PrintedBy = FData.Fixed<uint32_t>(data, Data::PrintedBy);
 
@@ -285,7 +328,8 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
     settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
     settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
-    settings.RecipientDiscount = FRecipients.Fixed<double>(recipient, Recipient::Discount);
+    settings.RecipientDiscount =
+        FClass.Sale ? FRecipients.Fixed<double>(recipient, Recipient::Discount) : 0.0;
     settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
     settings.Currency = row.Currency;
     settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
@@ -297,8 +341,7 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
 
     row.PaymentInfoKept =
         FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
-    if (payments && !ReadPayments(FHeads.Fixed<uint32_t>(head, Head::SaleDataLink),
-                                  TRecordLayout::IdOf(invoiceData), row))
+    if (payments && !ReadPayments(head, TRecordLayout::IdOf(invoiceData), row))
         return TResult::Objects;
     return TResult::Row;
 }
@@ -320,7 +363,7 @@ void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) c
     if (parts == TPrefetched::Data)
         return;
     prefetch(FInvoiceData, Head::InvoiceDataLink);
-    if (parts == TPrefetched::Payments)
+    if (parts == TPrefetched::Payments && FClass.Sale)
         prefetch(FSaleData, Head::SaleDataLink);
 }
 
@@ -364,22 +407,27 @@ bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& co
     return true;
 }
 
-bool TInvoiceRecords::ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row) {
-    const std::string_view saleData = FSaleData.Record(saleDataId);
-    if (saleData.empty())
-        return false;
-    FSaleData.Open(saleData);
-    const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
-    if (terms.empty())
-        return false;
-    FTerms.Open(terms);
-    row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
-    row.DueDate =
-        ModeHasDueDate(row.PaymentMode)
-            ? ComputeDueDate(FTerms.Fixed<uint32_t>(terms, Terms::Kind),
-                             FTerms.Fixed<int32_t>(terms, Terms::Count),
-                             FTerms.Fixed<TDateTime>(terms, Terms::DueDate), row.IssueDate)
-            : kNullDate;
+bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId,
+                                   TInvoiceRow& row) {
+    row.PaymentMode = 0;
+    row.DueDate = kNullDate;
+    if (FClass.Sale) {
+        const std::string_view saleData =
+            FSaleData.Record(FHeads.Fixed<uint32_t>(head, Head::SaleDataLink));
+        if (saleData.empty())
+            return false;
+        FSaleData.Open(saleData);
+        const std::string_view terms = FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, 0));
+        if (terms.empty())
+            return false;
+        FTerms.Open(terms);
+        row.PaymentMode = FTerms.Fixed<uint32_t>(terms, Terms::Mode);
+        if (ModeHasDueDate(row.PaymentMode))
+            row.DueDate =
+                ComputeDueDate(FTerms.Fixed<uint32_t>(terms, Terms::Kind),
+                               FTerms.Fixed<int32_t>(terms, Terms::Count),
+                               FTerms.Fixed<TDateTime>(terms, Terms::DueDate), row.IssueDate);
+    }
     row.Paid = 0;
     row.Remaining = 0;
     if (!row.PaymentInfoKept)

@@ -1,9 +1,10 @@
 #pragma once
 
-// Regular invoices, receipts and RR invoices read from their stored records, without
-// building the document: the head's parts found by their links, the lines
-// through the line store's owner index, every value read by its field's
-// position in the store's record layout. The amounts come from the same line
+// Regular invoices, receipts, margin invoices, daily reports and RR invoices
+// read from their stored records, without building the document: the head's
+// parts found by their links, the lines through the line store's owner
+// index, every value read by its field's position in the store's record
+// layout. The amounts come from the same line
 // arithmetic the line objects use (ComputeLineAmounts and the rate grouping
 // of TRateGroups for item lines, GrossPricedLineAmount for gross-priced
 // ones), so a list read this way shows exactly what the loaded documents
@@ -43,6 +44,7 @@ struct TInvoiceRow {
     std::string_view RecipientName;  // as Number
     uint32_t Currency = 0;
     // Only when the payment state is asked for.
+    bool Terms = false;  // a sale document: the payment mode and due date apply
     uint32_t PaymentMode = 0;
     TDateTime DueDate = kNullDate;  // GetDocumentDueDate
     bool PaymentInfoKept = false;
@@ -73,10 +75,17 @@ struct TInvoiceClass {
     // The balance payments settle: the absolute gross total, or for an RR
     // invoice that negated unless the supplier prints it (RRBalanceAmount).
     bool RRBalance;
+    // A sale document: a recipient and payment terms. A daily report has
+    // neither: its row names no one, its lines take no recipient's discount
+    // and its terms read "not applicable".
+    bool Sale;
 };
-// Regular invoices (store 15), receipts (store 19) and RR invoices (32).
+// Regular invoices (store 15), receipts (19), margin invoices (22), daily
+// reports (25) and RR invoices (32).
 extern const TInvoiceClass kRegularInvoiceClass;
 extern const TInvoiceClass kReceiptClass;
+extern const TInvoiceClass kMarginInvoiceClass;
+extern const TInvoiceClass kDailyReportClass;
 extern const TInvoiceClass kRRInvoiceClass;
 // The class of the head store's documents; null for the other stores.
 const TInvoiceClass* InvoiceClassOf(int32_t headType);
@@ -160,12 +169,13 @@ class TInvoiceRecords {
         TRecordLayout::TForm Form;
     };
     bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                 std::initializer_list<TFieldForm> fields) const;
+                 const std::vector<TFieldForm>& fields) const;
     // The totals and products of the lines filed under the regular data
     // part; false when a line, its product or quantity is not a record.
     bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, TInvoiceRow& row);
     // The payment columns; false as ReadLines.
-    bool ReadPayments(uint32_t saleDataId, uint32_t invoiceDataId, TInvoiceRow& row);
+    // The head's record is open.
+    bool ReadPayments(std::string_view head, uint32_t invoiceDataId, TInvoiceRow& row);
 
     const TDBStorage& FStorage;
     const TInvoiceClass& FClass;

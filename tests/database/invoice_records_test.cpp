@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "database/document_queries.h"
@@ -83,6 +84,7 @@ class InvoiceRecordsTest : public DocumentFixture {
             {"", "", "", "1"},
             {"1;6", "", "", "1"},
             {"2;8", "", "", "0"},
+            {"9;10", "", "", "1"},
             {"", "2024-03-01", "2024-03-15", "1"},
             {"1", "2024-02-01", "2024-02-29"},
         };
@@ -116,8 +118,15 @@ class InvoiceRecordsTest : public DocumentFixture {
     // A line of the invoice: net-based or gross-based as `basis` says.
     static void Line(TRegularInvoice& invoice, const char16_t* name, double rate, const char* price,
                      double quantity, uint32_t basis = kBasisNet, double discount = 0.0) {
-        TRegInvoiceRecord* line =
-            NewLine<TRegInvoiceRecord>(invoice.GetRecords(), {name, rate, price, quantity});
+        ItemLine<TRegInvoiceRecord>(invoice.GetRecords(), name, rate, price, quantity, basis,
+                                    discount);
+    }
+    // The same in any list of item lines (daily reports).
+    template <class TLine>
+    static void ItemLine(TBasicObjectList* lines, const char16_t* name, double rate,
+                         const char* price, double quantity, uint32_t basis = kBasisNet,
+                         double discount = 0.0) {
+        TLine* line = NewLine<TLine>(lines, {name, rate, price, quantity});
         if (line == nullptr)
             return;
         TProduct& product = *line->GetProduct();
@@ -258,6 +267,77 @@ class InvoiceRecordsTest : public DocumentFixture {
         }
     }
 
+    // Margin invoices: gross lines at several rates (0 % among them, and
+    // the exempt code), each discount type, a euro one recalculated, paid in
+    // part, one overpaid, one empty. Daily reports, detailed and summary:
+    // calculation modes, net and gross lines at several rates, in euro, paid
+    // in part. Each report's data names a customer with a discount, which a
+    // report neither shows nor applies.
+    void StoreMarginInvoicesAndDailyReports() {
+        const uint32_t discountTypes[] = {kDiscountOff, kDiscountCustomer, kDiscountDocument,
+                                          kDiscountProduct};
+        for (size_t n = 0; n < std::size(discountTypes); ++n) {
+            TMarginInvoice margin;
+            Head(margin, u"VM 1/2024", n % 2 == 0 ? "2024-03-04" : "2024-02-14", u"Kupiec");
+            margin.GetData()->GetRecipient()->Discount = 0.07;
+            margin.GetInvoiceData()->DiscountType = discountTypes[n];
+            margin.GetInvoiceData()->Discount = 0.15;
+            margin.GetMarginData()->ZeroRateSummary = n == 1;
+            margin.GetInvoiceData()->PaymentInfoKept = n != 0;
+            Terms(margin, kPayTransfer, 7 * static_cast<uint32_t>(n));
+            if (n == 2) {
+                margin.GetData()->Currency = 2;
+                margin.GetData()->Recalculate = true;
+                margin.GetData()->RecalcCurrency = 1;
+                margin.GetData()->ExchangeRate = 4.2917;
+            }
+            AddPayment(margin, n == 3 ? "9999" : "100.05", "2024-03-05");
+            AddGrossLine<TMarginInvoiceRecord>(margin.GetRecords(),
+                                               {u"Zegar antyczny", 23, "1234.57", 1});
+            AddGrossLine<TMarginInvoiceRecord>(margin.GetRecords(),
+                                               {u"Książka używana", 5, "17.35", 3});
+            AddGrossLine<TMarginInvoiceRecord>(margin.GetRecords(), {u"Obraz", 0, "0.33", 0.5});
+            AddGrossLine<TMarginInvoiceRecord>(margin.GetRecords(), {u"Wycieczka", -1, "2500", 2});
+            margin.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.125;
+            Create(margin);
+        }
+        TMarginInvoice emptyMargin;
+        Head(emptyMargin, u"VM 2/2024", "2024-03-13", u"Kupiec");
+        emptyMargin.GetInvoiceData()->PaymentInfoKept = true;
+        Create(emptyMargin);
+
+        const uint32_t modes[] = {kCalcNet, kCalcGross, kCalcMixed};
+        for (size_t n = 0; n < 6; ++n) {
+            TDailyReport report;
+            Head(report, u"RD 1/2024", n % 2 == 0 ? "2024-03-08" : "2024-02-22", u"Ktoś");
+            if (TCustomer* party = report.GetData()->GetRecipient())
+                party->Discount = 0.2;
+            report.GetReportData()->ReportType = n < 3 ? kDailyDetailed : kDailySummary;
+            report.GetInvoiceData()->CalcMode = modes[n % 3];
+            report.GetInvoiceData()->DiscountType = discountTypes[n % 4];
+            report.GetInvoiceData()->Discount = 0.1;
+            report.GetInvoiceData()->PaymentInfoKept = n % 2 == 1;
+            if (n == 4) {
+                report.GetData()->Currency = 2;
+                report.GetData()->Recalculate = true;
+                report.GetData()->RecalcCurrency = 1;
+                report.GetData()->ExchangeRate = 4.3127;
+            }
+            AddPayment(report, "50.5", "2024-03-09");
+            TDailyRecordsList* lines = report.GetRecords();
+            ItemLine<TDailyRecord>(lines, u"Chleb", 5, "4.21", 13, kBasisGross, 0.05);
+            ItemLine<TDailyRecord>(lines, u"Woda", 23, "2.46", 7.5, kBasisNet, 0.1);
+            ItemLine<TDailyRecord>(lines, u"Mleko", 5, "3.33", 2, kBasisNet);
+            ItemLine<TDailyRecord>(lines, u"Gazeta", 8, "0.05", 3, kBasisGross);
+            if (n == 5)
+                ItemLine<TDailyRecord>(lines, u"Zwolniona", -1, "19.99", 1);
+            Create(report);
+        }
+        TDailyReport emptyReport;
+        Head(emptyReport, u"RD 2/2024", "2024-03-15");
+        Create(emptyReport);
+    }
+
     // Many invoices of varied lines, the same every run.
     void StoreGeneratedInvoices(int count) {
         uint32_t seed = 12345;
@@ -329,6 +409,60 @@ TEST_F(InvoiceRecordsTest, VariedInvoicesReadAsTheLoadedDocumentsGiveThem) {
             EXPECT_EQ(read, TResult::Row);
     }
     ExpectSameBothWays();
+}
+
+TEST_F(InvoiceRecordsTest, MarginInvoicesAndDailyReportsReadAsTheLoadedDocumentsGiveThem) {
+    StoreVariedInvoices();
+    StoreMarginInvoicesAndDailyReports();
+    ReloadAsRecords();
+    // Every margin invoice and daily report is read from its records.
+    const std::pair<const Dbstorage::TInvoiceClass*, size_t> classes[] = {
+        {&Dbstorage::kMarginInvoiceClass, 5}, {&Dbstorage::kDailyReportClass, 7}};
+    for (const bool payments : {false, true}) {
+        for (const auto& [invoiceClass, count] : classes) {
+            const std::vector<TResult> reads = Reads(payments, *invoiceClass);
+            EXPECT_EQ(reads, std::vector<TResult>(count, TResult::Row))
+                << invoiceClass->HeadType << (payments ? " with payments" : "");
+        }
+    }
+    ExpectSameBothWays();
+    // A report's row names no one and has no due date, though its data
+    // part names a customer.
+    const Lines values = Run({"10", "", "", "1"}, false);
+    ASSERT_EQ(values.size(), 7u * 17u);
+    EXPECT_EQ(values[6], "");
+    EXPECT_EQ(values[8], DateToISOText(kNullDate));
+}
+
+TEST_F(InvoiceRecordsTest, MarginInvoicesAndDailyReportsKeptAsObjectsOrShortOfALine) {
+    StoreMarginInvoicesAndDailyReports();
+    // Straight after the client stored them: objects throughout.
+    ExpectSameBothWays();
+    ReloadAsRecords();
+    // A part of one margin invoice and a line of one report handed out by
+    // pointer: those two are read from their objects, the rest from records.
+    const uint32_t data =
+        DocumentDataOf(kMarginInvoice, storage->GetStore(kMarginInvoice)->IdAt(1));
+    ASSERT_NE(storage->GetStore(kBasicDocumentData)->Get(data), nullptr);
+    TGlobalContainer& dailyLines = *storage->GetStore(kDailyRecord);
+    ASSERT_NE(dailyLines.Get(dailyLines.IdAt(5)), nullptr);
+    const std::vector<TResult> margins = Reads(true, Dbstorage::kMarginInvoiceClass);
+    EXPECT_EQ(std::count(margins.begin(), margins.end(), TResult::Objects), 1);
+    EXPECT_EQ(margins[1], TResult::Objects);
+    const std::vector<TResult> reports = Reads(true, Dbstorage::kDailyReportClass);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), TResult::Objects), 1);
+    EXPECT_EQ(reports[1], TResult::Objects);
+    ExpectSameBothWays();
+    // A line of each deleted: each document counts one line less either way.
+    ReloadAsRecords();
+    // (The reload replaced the stores.)
+    for (int32_t type : {kMarginInvoiceRecord, kDailyRecord}) {
+        TGlobalContainer* lines = storage->GetStore(type);
+        const Lines before = Run({}, false);
+        lines->DeleteId(lines->IdAt(2));
+        EXPECT_NE(before, Run({}, false));
+        ExpectSameBothWays();
+    }
 }
 
 TEST_F(InvoiceRecordsTest, GeneratedInvoicesReadAsTheLoadedDocumentsGiveThem) {
