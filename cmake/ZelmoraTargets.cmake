@@ -8,6 +8,11 @@
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
 #   those below EXCLUDE_DIRS) and the given FILES, registered with CTest test
 #   by test. A binary whose sources define main() uses theirs.
+#
+# zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
+#   A window test binary: one test file with the shared window-test main and
+#   helpers (compiled once, in zelmora_window_test_main) and the leak
+#   suppressions (zelmora_lsan_suppressions unless another is named).
 
 function(zelmora_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
@@ -46,12 +51,24 @@ function(zelmora_gtest name)
   endforeach()
   add_executable(${name} ${sources})
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests" "${CMAKE_CURRENT_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
-  target_compile_definitions(${name} PRIVATE
-    ZELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    ZELMORA_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}")
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} zelmora_test_paths
+                        GTest::gtest GTest::gtest_main GTest::gmock)
+  # The binary's own source folder, relative to the root: an absolute path
+  # here would keep the compiler cache from serving a clone in another folder
+  # (support/test_paths.h finds the root when the test runs).
+  file(RELATIVE_PATH data_subdir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
+  target_compile_definitions(${name} PRIVATE ZELMORA_TEST_DATA_SUBDIR="${data_subdir}")
   # Listing the tests of a sanitizer build of a window test takes seconds on a
   # busy machine; the default limit of 5 s fails the whole run there.
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+function(zelmora_window_test name)
+  cmake_parse_arguments(ARG "" "FILE;SUPPRESSIONS" "LIBS" ${ARGN})
+  if(NOT ARG_SUPPRESSIONS)
+    set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
+  endif()
+  zelmora_gtest(${name} FILES ${ARG_FILE}
+    LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
 endfunction()

@@ -20,6 +20,7 @@
 #include "support/faulty_file_system.h"
 #include "support/scoped_class_registrations.h"
 #include "support/scratch_folder.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "framework/core/clock.h"
 #include "framework/objects/record_encoding.h"
 #include "framework/storage/global_container.h"
+#include "support/test_paths.h"
 
 namespace {
 

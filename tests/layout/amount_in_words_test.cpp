@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/textconv/unicode.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "layout/render_jobs.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/translation/lookup.h"
+#include "support/test_paths.h"
 
 namespace layouttest {
 

@@ -22,6 +22,7 @@
 #include "fake_printer.h"
 #include "layout/doc_renderer_script_base.h"
 #include "shell/services/table_script.h"
+#include "support/test_paths.h"
 
 namespace {
 

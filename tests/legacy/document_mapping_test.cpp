@@ -27,6 +27,7 @@
 #include "legacy_test_support.h"
 #include "model/model_registration.h"
 #include "model/payment_document.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -15,6 +15,7 @@
 #include "framework/core/number_conventions.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/shells.h"
+#include "support/test_paths.h"
 
 // Number conventions from the active language's NUMBERS section, as the
 // program wires them; the user locale writes "," and groups with a space.

@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <sstream>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -94,7 +95,7 @@ TEST(IsValidPesel, CheckDigitCases) {
 // A table of real-format numbers judged by an independent implementation
 // (python3-stdnum, see make_tax_id_table.py).
 TEST(TaxIdentifiers, AgreeWithAnIndependentImplementation) {
-    std::ifstream table(ZELMORA_TEST_DATA_DIR "/tax_id_table.txt");
+    std::ifstream table(std::string(ZELMORA_TEST_DATA_DIR) + "/tax_id_table.txt");
     ASSERT_TRUE(table) << "tax_id_table.txt is missing";
     int nips = 0, pesels = 0;
     std::string line;

@@ -18,6 +18,7 @@
 #include <string>
 #include <utility>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace testsupport {
 

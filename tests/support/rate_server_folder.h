@@ -15,6 +15,7 @@
 #include <string>
 
 #include "support/loopback_http_server.h"
+#include "support/test_paths.h"
 
 namespace testsupport {
 

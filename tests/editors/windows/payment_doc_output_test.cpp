@@ -33,6 +33,7 @@
 #include "shell/file_opener.h"
 #include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -356,7 +357,7 @@ TEST_F(PaymentDocOutput, SaveAsPdfWritesOneA4PageThroughTheSaveDialog) {
     EXPECT_TRUE(info.contains(QRegularExpression("Page size:\\s+59[45](\\.\\d+)? x 84[12]")))
         << info.toStdString();
     // The page as an image beside the screenshots, to be looked at.
-    const QString dir = QStringLiteral(ZELMORA_SCREENSHOT_DIR);
+    const QString dir = QString::fromUtf8(ZELMORA_SCREENSHOT_DIR);
     std::filesystem::create_directories(dir.toStdString());
     RunTool("pdftoppm", {"-r", "60", "-png", "-singlefile", path, dir + "/remittance_wnd_pdf"});
     EXPECT_TRUE(std::filesystem::exists((dir + "/remittance_wnd_pdf.png").toStdString()));

@@ -18,6 +18,7 @@
 #include "model/model_registration.h"
 #include "model/regular_invoice.h"
 #include "shell/window_registry.h"
+#include "support/test_paths.h"
 
 namespace {
 

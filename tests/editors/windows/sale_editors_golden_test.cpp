@@ -36,6 +36,7 @@
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -26,6 +26,7 @@
 #include "shell/services/document_output.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
+#include "support/test_paths.h"
 
 namespace {
 

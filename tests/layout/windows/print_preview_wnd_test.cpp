@@ -24,6 +24,7 @@
 #include "platform/pagemarkup/page_output.h"
 #include "windows/gui_test_support.h"
 #include "windows/job_fixture.h"
+#include "support/test_paths.h"
 
 namespace {
 

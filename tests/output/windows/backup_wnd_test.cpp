@@ -25,6 +25,7 @@
 #include "support/faulty_file_system.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -46,6 +46,7 @@
 #include "shell/window_registry.h"
 #include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
+#include "support/test_paths.h"
 
 namespace {
 

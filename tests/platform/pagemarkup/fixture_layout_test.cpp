@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ std::string ExactDump(const TLayoutResult& result) {
 // ZELMORA_UPDATE_GOLDEN=1 the golden file is rewritten first.
 void ExpectGolden(const std::string& dump, const char* golden) {
     const QString goldenPath =
-        QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures/") + QLatin1String(golden);
+        QString::fromUtf8(ZELMORA_TEST_DATA_DIR) + QStringLiteral("/fixtures/") + QLatin1String(golden);
     if (qEnvironmentVariableIsSet("ZELMORA_UPDATE_GOLDEN")) {
         QFile out(goldenPath);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

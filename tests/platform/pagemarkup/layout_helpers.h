@@ -8,6 +8,7 @@
 
 #include <string>
 #include <vector>
+#include "support/test_paths.h"
 
 namespace pagemarkuptest {
 
@@ -35,7 +36,7 @@ inline pagemarkup::TLayoutResult Lay(const std::string& markup,
 // A fixture's markup; "@FIXTURES@" stands for the fixture folder, so that
 // pictures are found wherever the tree is checked out.
 inline std::string ReadFixture(const char* name) {
-    const QString folder = QStringLiteral(ZELMORA_TEST_DATA_DIR "/fixtures");
+    const QString folder = QString::fromUtf8(ZELMORA_TEST_DATA_DIR) + QStringLiteral("/fixtures");
     QFile file(folder + QLatin1Char('/') + QLatin1String(name));
     if (!file.open(QIODevice::ReadOnly))
         return std::string("missing fixture ") + name;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "support/loopback_http_server.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -75,6 +75,7 @@
 #include "shell/window_registry.h"
 #include "signing_fixtures.h"
 #include "windows/recording_editor.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "shell/settings/report_page_settings.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
+#include "support/test_paths.h"
 
 namespace {
 

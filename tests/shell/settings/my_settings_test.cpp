@@ -7,6 +7,7 @@
 
 #include "shell/settings/ini_file.h"
 #include "support/scratch_folder.h"
+#include "support/test_paths.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 #include <memory>
+#include "support/test_paths.h"
 
 void WhenModalShows(std::function<void(QWidget*)> action) {
     auto* timer = new QTimer(qApp);
