@@ -6,8 +6,9 @@
 #
 # zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
-#   those below EXCLUDE_DIRS) and the given FILES, registered with CTest test
-#   by test. A binary whose sources define main() uses theirs.
+#   those below EXCLUDE_DIRS) and the given FILES, registered with CTest as one
+#   test that runs all of its tests. A binary whose sources define main() uses
+#   theirs.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
@@ -58,10 +59,11 @@ function(zelmora_gtest name)
   # (support/test_paths.h finds the root when the test runs).
   file(RELATIVE_PATH data_subdir "${PROJECT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}")
   target_compile_definitions(${name} PRIVATE ZELMORA_TEST_DATA_SUBDIR="${data_subdir}")
-  # Listing the tests of a sanitizer build of a window test takes seconds on a
-  # busy machine; the default limit of 5 s fails the whole run there.
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  # The binary runs whole, as one CTest test. Starting a process of the
+  # sanitizer build costs about a second, far more than most tests take: one
+  # process per test made the run several times longer than the tests.
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 function(zelmora_window_test name)
