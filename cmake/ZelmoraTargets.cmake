@@ -73,4 +73,7 @@ function(zelmora_window_test name)
   endif()
   zelmora_gtest(${name} FILES ${ARG_FILE}
     LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
+  # One source file: a unity build would gain nothing, and would take its
+  # fixtures for a header's (-Wsubobject-linkage).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
 endfunction()
