@@ -32,8 +32,8 @@
 #include "recording_output.h"
 #include "shell/file_opener.h"
 #include "support/comma_locale.h"
-#include "windows/gui_test_support.h"
 #include "support/test_paths.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 

@@ -33,10 +33,10 @@
 #include "platform/translation/lookup.h"
 #include "sale_document_builders.h"
 #include "shell/date_frame.h"
+#include "support/test_paths.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
-#include "support/test_paths.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
+#include "support/test_paths.h"
 #include "windows/gui_test_support.h"
 #include "windows/job_fixture.h"
-#include "support/test_paths.h"
 
 namespace {
 

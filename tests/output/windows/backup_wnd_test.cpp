@@ -23,9 +23,9 @@
 #include "model/currency.h"
 #include "output/backup_wnd.h"
 #include "support/faulty_file_system.h"
+#include "support/test_paths.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
-#include "support/test_paths.h"
 
 namespace {
 

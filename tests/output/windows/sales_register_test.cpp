@@ -45,8 +45,8 @@
 #include "shell/shell_application.h"
 #include "shell/window_registry.h"
 #include "support/scratch_folder.h"
-#include "windows/gui_test_support.h"
 #include "support/test_paths.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 

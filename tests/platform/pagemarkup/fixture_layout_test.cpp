@@ -67,8 +67,8 @@ std::string ExactDump(const TLayoutResult& result) {
 // The dump of a fixture against its golden file beside it; with
 // ZELMORA_UPDATE_GOLDEN=1 the golden file is rewritten first.
 void ExpectGolden(const std::string& dump, const char* golden) {
-    const QString goldenPath =
-        QString::fromUtf8(ZELMORA_TEST_DATA_DIR) + QStringLiteral("/fixtures/") + QLatin1String(golden);
+    const QString goldenPath = QString::fromUtf8(ZELMORA_TEST_DATA_DIR) +
+                               QStringLiteral("/fixtures/") + QLatin1String(golden);
     if (qEnvironmentVariableIsSet("ZELMORA_UPDATE_GOLDEN")) {
         QFile out(goldenPath);
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));

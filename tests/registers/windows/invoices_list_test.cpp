@@ -74,8 +74,8 @@
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "signing_fixtures.h"
-#include "windows/recording_editor.h"
 #include "support/test_paths.h"
+#include "windows/recording_editor.h"
 
 namespace {
 
