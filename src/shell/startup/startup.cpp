@@ -6,8 +6,11 @@
 #include <QMenu>
 #include <filesystem>
 #include <iostream>
+#include <optional>
+#include <vector>
 
 #include <QDialog>
+#include "database/csv_exchange.h"
 #include "database/currency_requests.h"
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
@@ -34,6 +37,7 @@
 #include "shell/settings/ini_file.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_application.h"
+#include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
 #include "shell/startup/single_instance.h"
 #include "shell/window_manager.h"
@@ -90,15 +94,89 @@ void RemoveLeftoverTemporaryFiles() {
     }
 }
 
-// Keeps the bytes of a data file that could not be loaded beside it, before
-// a save can replace it; protects the data file when that fails.
-void KeepCopyOfUnloadableDataFile(const std::string& path) {
-    try {
-        const std::string bytes = FileSystem().ReadFile(path);
-        WriteFileAtomically(path + "_bck", bytes);
-    } catch (const std::exception&) {
-        SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
+QString Utf8Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The INIT text of `key` with its "%s" filled by `args` in order.
+QString InitText(const char* key, const std::vector<QString>& args) {
+    std::vector<std::u16string> wide(9);
+    for (size_t i = 0; i < args.size() && i < wide.size(); ++i)
+        wide[i] = args[i].toStdU16String();
+    const auto& stored = GLS_StrArgsW(wide[0], wide[1], wide[2], wide[3], wide[4], wide[5], wide[6],
+                                      wide[7], wide[8]);
+    return QString::fromStdU16String(
+        GLS_LngStrW("INIT", key, stored, static_cast<int>(args.size())));
+}
+
+// The question about a data file that did not load: why, which backup there
+// is, what each answer does.
+QString DamagedDataQuestion(const QString& problem, const std::optional<TLoadableBackup>& backup,
+                            const std::string& backupFolder, const std::string& copyName) {
+    QString text = problem + "\n\n";
+    if (backup) {
+        text += InitText(
+            "DamagedDataFileBackup",
+            {Utf8Text(Dataexchange::FormatDateTimePattern(backup->SaveTime, "dd-mm-yyyy hh:nn")),
+             QString::number(backup->Documents), QString::number(backup->Customers),
+             QString::number(backup->Products), Utf8Text(backup->Path)});
+        text += "\n\n" + InitText("DamagedDataFileChoice", {Utf8Text(copyName)});
+    } else {
+        text += InitText("DamagedDataFileNoBackup", {Utf8Text(backupFolder)});
+        text += "\n\n" + InitText("DamagedDataFileChoiceNoBackup", {Utf8Text(copyName)});
     }
+    return text;
+}
+
+// After a data file did not load: nothing may write over it until the user
+// chose; then the chosen data go into the storage. False when the user chose
+// to quit. `saveNow` tells whether the data file may and should be written
+// with the chosen data at once.
+bool DecideAboutUnloadableDataFile(const std::string& path, const QString& problem, TStartupUi& ui,
+                                   bool& saveNow) {
+    saveNow = false;
+    SetDataFileProtected(GLS_LngStr("GENERAL", "DataFileProtectedReason", path));
+    const TDateTime found = Now();
+
+    ui.SetSplashLabel(InitText("LookingForBackups"));
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    Dbstorage::TDBStorage backupStorage;
+    backupStorage.SetStorageVersionId(storage->GetStorageVersionId());
+    backupStorage.SetDataFileId(storage->GetDataFileId());
+    const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
+    std::optional<TLoadableBackup> backup;
+    {
+        const TWaitCursor wait;
+        backup = LoadNewestLoadableBackup(backupFolder, backupStorage);
+    }
+    ui.SetSplashLabel(InitText("LoadingDatabase"));
+
+    const std::string copyName = DamagedCopyName(path, found);
+    const TDamagedDataChoice choice = ui.AskDamagedDataFile(
+        DamagedDataQuestion(problem, backup, backupFolder, copyName), backup.has_value());
+    if (choice == TDamagedDataChoice::Quit ||
+        (choice == TDamagedDataChoice::RestoreBackup && !backup))
+        return false;
+
+    if (choice == TDamagedDataChoice::RestoreBackup) {
+        storage->TakeStoresFrom(backupStorage);
+        // The cached currencies described the empty database.
+        ReloadCurrencies();
+        ReloadCurrencyDictionary();
+    }
+    try {
+        KeepDamagedCopy(path, found);
+        SetDataFileProtected("");
+        saveNow = true;
+    } catch (const std::exception& error) {
+        // Without a copy the damaged file stays the only one: the guard
+        // stays for the whole run.
+        translation::ShowMessageBox(
+            InitText("DamagedCopyFailed", {Utf8Text(path), QString::fromUtf8(error.what())})
+                .toStdU16String(),
+            translation::kMbWarning);
+    }
+    return true;
 }
 
 // The conversion prompt and, when asked, the conversion of the earlier data
@@ -144,31 +222,34 @@ void LoadDefaultCurrencies() {
     GetCurrencies();
 }
 
-void LoadDataFileAtStartup() {
+bool LoadDataFileAtStartup(TStartupUi& ui) {
     const std::string path = DataFilePath();
     std::error_code error;
-    if (std::filesystem::exists(path, error)) {
+    bool saveNow = false;
+    // A file whose presence cannot be told is tried too: its load fails and
+    // the user decides, rather than an empty database replacing it.
+    if (std::filesystem::exists(path, error) || error) {
         try {
             Dbstorage::DBStorage()->LoadFromFile(path);
         } catch (const Dbstorage::ECorruptedStorage&) {
-            translation::ShowMessageBox(
-                GLS_LngStrW("INIT", "ErrorInvalidDataFile",
-                            GLS_StrArgsW(QString::fromStdString(path).toStdU16String(),
-                                         QString::fromStdString(path).toStdU16String()),
-                            2),
-                translation::kMbWarning);
-            KeepCopyOfUnloadableDataFile(path);
+            if (!DecideAboutUnloadableDataFile(
+                    path, InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
+                return false;
         } catch (const std::exception& e) {
-            const std::u16string wide = QString::fromStdString(path).toStdU16String();
-            translation::ShowMessageBox(
-                GLS_LngStrW("INIT", "ErrorInaccessibleDataFile",
-                            GLS_StrArgsW(wide, QString::fromUtf8(e.what()).toStdU16String(), wide),
-                            3),
-                translation::kMbWarning);
-            KeepCopyOfUnloadableDataFile(path);
+            if (!DecideAboutUnloadableDataFile(
+                    path,
+                    InitText("DamagedDataFileInaccessible",
+                             {Utf8Text(path), QString::fromUtf8(e.what())}),
+                    ui, saveNow))
+                return false;
         }
     }
     LoadDefaultCurrencies();
+    // The user's choice replaces the damaged file now that a copy of it is
+    // kept, so the next start does not ask again.
+    if (saveNow)
+        SaveData(false);
+    return true;
 }
 
 void InstallExchangeRateSource() {
@@ -264,8 +345,10 @@ TStartupState InitApplication(TStartupUi& ui) {
             state.proceed = false;
             return state;
         }
-    } else {
-        LoadDataFileAtStartup();
+    } else if (!LoadDataFileAtStartup(ui)) {
+        ui.CloseSplash();
+        state.proceed = false;
+        return state;
     }
     if (conversion != nullptr)
         conversion->MoveRemarks();

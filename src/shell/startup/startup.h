@@ -8,19 +8,31 @@
 //   language from the settings file, or the chooser when it names none; the
 //   splash window; the single-instance lock of the data folder; the document
 //   languages; the settings; the data file (or the conversion of earlier
-//   data); the optional exchange-rate update.
+//   data; or, for a data file that does not load, the user's choice between
+//   the newest loadable automatic backup, an empty database and quitting);
+//   the optional exchange-rate update.
 // The entry routine then makes the main window, closes the splash window,
 // applies the stored view mode and runs the event loop.
 //
-// The windows the start-up shows itself (the chooser and the splash window)
-// go through TStartupUi, so tests can script them; message boxes go through
-// the registered translation::TMessageBoxes.
+// The windows the start-up shows itself (the chooser, the splash window and
+// the question about a data file that does not load) go through TStartupUi, so tests can script
+// them; message boxes go through the registered translation::TMessageBoxes.
 
 #include <QString>
 #include <memory>
 #include <string>
 
 class TSingleInstance;
+
+// What the user chose about a data file that did not load.
+enum class TDamagedDataChoice {
+    // End the program; nothing is written.
+    Quit,
+    // Go on with the newest automatic backup that loads.
+    RestoreBackup,
+    // Go on with an empty database.
+    StartEmpty,
+};
 
 // The start-up's own windows.
 class TStartupUi {
@@ -33,6 +45,11 @@ class TStartupUi {
     // Shows a stage of the start-up on the splash window at once.
     virtual void SetSplashLabel(const QString& text) = 0;
     virtual void CloseSplash() = 0;
+    // Asks what to do about a data file that did not load, `text` telling
+    // why and what each answer does. RestoreBackup is offered only when
+    // `canRestore`; StartEmpty needs its own button; closing the question
+    // answers Quit.
+    virtual TDamagedDataChoice AskDamagedDataFile(const QString& text, bool canRestore) = 0;
 };
 
 // The chooser and splash window of the shell.
@@ -41,7 +58,8 @@ std::unique_ptr<TStartupUi> MakeWindowStartupUi();
 // What InitApplication leaves for the entry routine.
 struct TStartupState {
     // False when the program must end now (another copy runs, the user
-    // chose to exit); the process then ends with code 0.
+    // chose to exit, also at a data file that does not load); the process
+    // then ends with code 0.
     bool proceed = true;
     // The GUI language the start-up established.
     int guiLanguage = -1;
@@ -65,15 +83,22 @@ TStartupState InitApplication(TStartupUi& ui);
 // shown with ErrorMsg. Returns the process's exit code (0).
 int RunApplication(int& argc, char** argv);
 
-// Loads the data file of the data folder into the storage. A missing file
-// leaves the database empty. A file that cannot be loaded is reported
-// (INIT/ErrorInvalidDataFile for a damaged one, ErrorInaccessibleDataFile
-// otherwise), its bytes are copied to "<file>_bck" atomically, and the
-// program runs with an empty database; when that copy fails, the data file
-// is protected (SetDataFileProtected) for the rest of the run, so no save
-// can destroy the only copy. Then the built-in currencies are loaded when
-// the currency store is empty.
-void LoadDataFileAtStartup();
+// Loads the data file of the data folder into the storage; a missing file
+// leaves the database empty. A file that does not load (damaged, foreign,
+// unreadable) is never written over without the user's choice: the data
+// file is protected (SetDataFileProtected) at once, the newest automatic
+// backup of the Autobackup folder that loads is looked for, and the user is
+// asked (TStartupUi::AskDamagedDataFile, naming the backup's save time and
+// how many documents, customers and products it holds) to restore it, to
+// start with an empty database or to quit. Quit returns false with nothing
+// written. Otherwise the damaged file is first copied to a name of its own
+// (KeepDamagedCopy) and the storage takes the chosen data; only when the
+// copy was made is the protection lifted and the data file written at once
+// with the chosen data; when the copy fails, the user is told and the data
+// file stays protected for the rest of the run. Then the built-in
+// currencies are loaded when the currency store is empty. True when the
+// start-up goes on.
+bool LoadDataFileAtStartup(TStartupUi& ui);
 
 // The built-in currency list when the currency store is empty; then the
 // cached currency dictionary and list are built.

@@ -1,5 +1,11 @@
+#include <QApplication>
+#include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <memory>
+
+#include "framework/core/my_application.h"
+#include "platform/translation/lookup.h"
 
 #include "shell/lang_wnd.h"
 #include "shell/splash_wnd.h"
@@ -19,10 +25,47 @@ class TWindowStartupUi : public TStartupUi {
             FSplash->SetLabel(text);
     }
     void CloseSplash() override { FSplash.reset(); }
+    TDamagedDataChoice AskDamagedDataFile(const QString& text, bool canRestore) override;
 
   private:
     std::unique_ptr<TSplashWnd> FSplash;
 };
+
+QString DamagedDataText(const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW("INIT", key));
+}
+
+TDamagedDataChoice TWindowStartupUi::AskDamagedDataFile(const QString& text, bool canRestore) {
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(MyApp()->GetTitle()), text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName("DamagedDataFileBox");
+    QPushButton* restore = nullptr;
+    if (canRestore) {
+        restore = box.addButton(DamagedDataText("DamagedDataRestore"), QMessageBox::AcceptRole);
+        restore->setObjectName("BRestoreBackup");
+    }
+    QPushButton* empty =
+        box.addButton(DamagedDataText("DamagedDataStartEmpty"), QMessageBox::DestructiveRole);
+    empty->setObjectName("BStartEmpty");
+    QPushButton* quit = box.addButton(DamagedDataText("DamagedDataQuit"), QMessageBox::RejectRole);
+    quit->setObjectName("BQuit");
+    // Enter takes the backup, or quits; an empty database is never what a
+    // stray key press chooses.
+    box.setDefaultButton(restore != nullptr ? restore : quit);
+    box.setEscapeButton(quit);
+    // The splash window would cover the question.
+    if (FSplash)
+        FSplash->hide();
+    box.exec();
+    if (FSplash)
+        FSplash->show();
+    const QAbstractButton* clicked = box.clickedButton();
+    if (clicked != nullptr && clicked == restore)
+        return TDamagedDataChoice::RestoreBackup;
+    if (clicked != nullptr && clicked == empty)
+        return TDamagedDataChoice::StartEmpty;
+    return TDamagedDataChoice::Quit;
+}
 
 }  // namespace
 

@@ -13,17 +13,23 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <random>
 
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
+#include "framework/core/my_application.h"
+#include "framework/core/stream.h"
 #include "framework/network/database_client.h"
+#include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "model/customer.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
@@ -33,6 +39,7 @@
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/shell_windows.h"
+#include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
@@ -73,7 +80,21 @@ class TScriptedUi : public TStartupUi {
     void ShowSplash() override { splashShown = true; }
     void SetSplashLabel(const QString& text) override { labels.push_back(text.toStdString()); }
     void CloseSplash() override { splashShown = false; }
+    TDamagedDataChoice AskDamagedDataFile(const QString& text, bool canRestore) override {
+        questions.push_back({text.toStdString(), canRestore});
+        if (onQuestion)
+            onQuestion();
+        return damagedDataAnswer;
+    }
 
+    struct TQuestion {
+        std::string text;
+        bool canRestore;
+    };
+    std::vector<TQuestion> questions;
+    TDamagedDataChoice damagedDataAnswer = TDamagedDataChoice::Quit;
+    // Runs while the question is open.
+    std::function<void()> onQuestion;
     int answer = 0;
     int chooserShown = 0;
     bool splashShown = false;
@@ -241,21 +262,254 @@ TEST_F(Startup, UnknownLanguageCodeAsksAndTheAnswerOutlivesTheSettingsLoad) {
     EXPECT_NE(ReadAll(Path("zm.ini")).find("GUILanguage=1"), std::string::npos);
 }
 
-TEST_F(Startup, DamagedDataFileIsReportedKeptAsCopyAndTheDatabaseStartsEmpty) {
-    const std::string damaged = "this is no data file of ours, but the user's bytes";
-    WriteAll(Path("zm.dat"), damaged);
-    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+// --- A data file that does not load ---
+
+// 2026-12-14 01:15:30, when the start-up finds the damage.
+constexpr TDateTime kStartTime = 46370.0 + (1 * 3600 + 15 * 60 + 30) / 86400.0;
+constexpr const char* kKeptCopy = "zm.dat.damaged-2026-12-14_011530";
+
+TDateTime DayOf(int day) {
+    TDateTime date = 0;
+    EXPECT_TRUE(TryEncodeDate(2026, 12, day, date));
+    return date + 0.75;  // 18:00
+}
+
+// An image of the program's own format holding customers named
+// "<prefix> 1", "<prefix> 2", ... and empty regular invoices, saved at
+// `saveTime`.
+std::string DataFileImage(const std::u16string& prefix, int customers, int invoices,
+                          TDateTime saveTime) {
+    Dbstorage::TDBStorage storage;
+    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
+    storage.SetDataFileId(MyApp()->GetBackupId());
+    for (int i = 1; i <= customers; ++i) {
+        std::unique_ptr<TBasicDataObject> object = CreateDataObject(ObjectType::kCustomer, true);
+        static_cast<TCustomer&>(*object).Name =
+            prefix + u" " + textconv::Utf8ToUtf16(std::to_string(i));
+        storage.Insert(*object);
+    }
+    for (int i = 0; i < invoices; ++i) {
+        std::unique_ptr<TBasicDataObject> object =
+            CreateDataObject(ObjectType::kRegularInvoice, true);
+        storage.Insert(*object);
+    }
+    const TFixedNow now(saveTime);
+    TMemoryStream image;
+    storage.SaveToStream(image, false);
+    return image.Bytes();
+}
+
+// The names of the customers the program's database holds, in store order.
+std::vector<std::u16string> CustomerNames(const Dbstorage::TDBStorage& storage) {
+    std::vector<std::u16string> names;
+    for (TBasicDataObject* stored : storage.GetStore(ObjectType::kCustomer)->Objects())
+        names.push_back(static_cast<TCustomer*>(stored)->Name.GetText());
+    return names;
+}
+
+// The customers of the data file at `path`, read by a storage of its own.
+std::vector<std::u16string> CustomersInFile(const std::string& path) {
+    Dbstorage::TDBStorage storage;
+    storage.SetStorageVersionId(MyApp()->GetDataFormatId());
+    storage.SetDataFileId(MyApp()->GetBackupId());
+    storage.LoadFromFile(path);
+    return CustomerNames(storage);
+}
+
+// The three ways a data file arrives damaged.
+enum class TDamage { CutInHalf, FormatIdByteChanged, RandomBytes };
+
+std::string Damaged(TDamage damage) {
+    const std::string image = DataFileImage(u"Lost", 4, 3, DayOf(13));
+    switch (damage) {
+        case TDamage::CutInHalf:
+            return image.substr(0, image.size() / 2);
+        case TDamage::FormatIdByteChanged: {
+            std::string changed = image;
+            changed[5] = static_cast<char>(changed[5] ^ 0x01);
+            return changed;
+        }
+        case TDamage::RandomBytes: {
+            std::mt19937 random(20261214);
+            std::string bytes(image.size(), '\0');
+            for (char& byte : bytes)
+                byte = static_cast<char>(random() & 0xFF);
+            return bytes;
+        }
+    }
+    return {};
+}
+
+std::string DamageName(const ::testing::TestParamInfo<TDamage>& info) {
+    switch (info.param) {
+        case TDamage::CutInHalf:
+            return "CutInHalf";
+        case TDamage::FormatIdByteChanged:
+            return "FormatIdByteChanged";
+        case TDamage::RandomBytes:
+            return "RandomBytes";
+    }
+    return "?";
+}
+
+class StartupDamagedDataFile : public Startup, public ::testing::WithParamInterface<TDamage> {
+  protected:
+    void SetUp() override {
+        Startup::SetUp();
+        WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+        damaged_ = Damaged(GetParam());
+        WriteAll(Path("zm.dat"), damaged_);
+        // While the question is open nothing has been written over the data
+        // file, and no copy has been made yet.
+        ui_.onQuestion = [this] {
+            EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
+            EXPECT_FALSE(std::filesystem::exists(Path(kKeptCopy)));
+            EXPECT_TRUE(IsDataFileProtected());
+        };
+    }
+    // Three automatic backups: an old good one, a newer good one and the
+    // newest, damaged (its header checks out, its blocks are cut off), with a
+    // foreign file beside them.
+    void PutBackups() {
+        std::filesystem::create_directory(Path("Autobackup"));
+        WriteAll(Path("Autobackup/autobackup 2026-12-01 18.00.bck"),
+                 DataFileImage(u"Old", 1, 0, DayOf(1)));
+        WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
+                 DataFileImage(u"Good", 3, 2, DayOf(10)));
+        const std::string newest = DataFileImage(u"Newest", 5, 5, DayOf(12));
+        WriteAll(Path("Autobackup/autobackup 2026-12-12 18.00.bck"),
+                 newest.substr(0, newest.size() - 40));
+        WriteAll(Path("Autobackup/notes.bck"), "no backup at all");
+    }
+    std::vector<std::string> KeptCopies() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder())) {
+            const std::string name = entry.path().filename().string();
+            if (name.find(".damaged-") != std::string::npos ||
+                name.find("_bck") != std::string::npos)
+                names.push_back(name);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::string damaged_;
+};
+
+TEST_P(StartupDamagedDataFile, QuitLeavesEverythingAsItWas) {
+    PutBackups();
+    const TFixedNow now(kStartTime);
+    ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
+    const TStartupState state = InitApplication(ui_);
+    EXPECT_FALSE(state.proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    EXPECT_TRUE(ui_.questions[0].canRestore);
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
+    EXPECT_TRUE(KeptCopies().empty());
+    // Nothing the program could still do writes over it.
+    EXPECT_FALSE(SaveData(true));
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
+}
+
+TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
+    PutBackups();
+    const TFixedNow now(kStartTime);
+    ui_.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
     ASSERT_TRUE(InitApplication(ui_).proceed);
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    const std::string& text = boxes_.shown[0].text;
-    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
-    EXPECT_NE(text.find("Database file " + Path("zm.dat") + " has invalid"), std::string::npos)
+
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    const std::string& text = ui_.questions[0].text;
+    EXPECT_NE(text.find("Database file " + Path("zm.dat") + " has invalid internal structure"),
+              std::string::npos)
         << text;
-    EXPECT_NE(text.find("copied as " + Path("zm.dat") + "_bck"), std::string::npos) << text;
-    EXPECT_EQ(ReadAll(Path("zm.dat_bck")), damaged);
-    EXPECT_FALSE(IsDataFileProtected());
-    EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+    EXPECT_NE(text.find("saved on 10-12-2026 18:00 and holds documents: 2, customers: 3, "
+                        "products: 0 (file " +
+                        Path("Autobackup/autobackup 2026-12-10 18.00.bck") + ")"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("copied to " + Path(kKeptCopy)), std::string::npos) << text;
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
+
+    // The program holds the backup's data, and the data file now holds it
+    // too; the damaged bytes are kept under their own name.
+    const std::vector<std::u16string> good = {u"Good 1", u"Good 2", u"Good 3"};
+    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()), good);
+    EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
     EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
+    EXPECT_EQ(GetCurrencies().GetCount(), 150);
+    EXPECT_FALSE(IsDataFileProtected());
+    EXPECT_EQ(CustomersInFile(Path("zm.dat")), good);
+    EXPECT_EQ(KeptCopies(), std::vector<std::string>{kKeptCopy});
+    EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
+    // The backups themselves are not touched.
+    EXPECT_EQ(CustomersInFile(Path("Autobackup/autobackup 2026-12-10 18.00.bck")), good);
+}
+
+TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {
+    PutBackups();
+    const TFixedNow now(kStartTime);
+    ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
+    ASSERT_TRUE(InitApplication(ui_).proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+    EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 0);
+    EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
+    EXPECT_FALSE(IsDataFileProtected());
+    EXPECT_TRUE(CustomersInFile(Path("zm.dat")).empty());
+    EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
+}
+
+TEST_P(StartupDamagedDataFile, WithoutALoadableBackupOnlyEmptyOrQuitIsOffered) {
+    std::filesystem::create_directory(Path("Autobackup"));
+    const std::string newest = DataFileImage(u"Newest", 5, 5, DayOf(12));
+    WriteAll(Path("Autobackup/autobackup 2026-12-12 18.00.bck"), newest.substr(0, 100));
+    const TFixedNow now(kStartTime);
+    ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
+    EXPECT_FALSE(InitApplication(ui_).proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    EXPECT_FALSE(ui_.questions[0].canRestore);
+    EXPECT_NE(ui_.questions[0].text.find("No automatic backup that can be loaded was found in "
+                                         "the folder " +
+                                         Path("Autobackup") + "/"),
+              std::string::npos)
+        << ui_.questions[0].text;
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
+    EXPECT_TRUE(KeptCopies().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Damages, StartupDamagedDataFile,
+                         ::testing::Values(TDamage::CutInHalf, TDamage::FormatIdByteChanged,
+                                           TDamage::RandomBytes),
+                         DamageName);
+
+// Every damaged file that comes keeps its own copy: a later one never
+// replaces an earlier one, not even within the same second.
+TEST_F(Startup, EachDamagedFileKeepsItsOwnCopy) {
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+    const TFixedNow now(kStartTime);
+    const std::vector<std::string> files = {Damaged(TDamage::CutInHalf),
+                                            Damaged(TDamage::RandomBytes)};
+    for (const std::string& bytes : files) {
+        WriteAll(Path("zm.dat"), bytes);
+        TScriptedUi ui;
+        ui.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
+        ASSERT_TRUE(InitApplication(ui).proceed);
+        ASSERT_EQ(ui.questions.size(), 1u);
+    }
+    EXPECT_EQ(ReadAll(Path(kKeptCopy)), files[0]);
+    EXPECT_EQ(ReadAll(Path(std::string(kKeptCopy) + "-2")), files[1]);
+}
+
+TEST(DamagedCopyName, CarriesTheTimeAndSkipsTakenNames) {
+    TScratchFolder folder;
+    const std::string path = folder.Path("zm.dat");
+    EXPECT_EQ(DamagedCopyName(path, kStartTime), folder.Path(kKeptCopy));
+    WriteAll(folder.Path(kKeptCopy), "first");
+    WriteAll(folder.Path(std::string(kKeptCopy) + "-2"), "second");
+    EXPECT_EQ(DamagedCopyName(path, kStartTime), folder.Path(std::string(kKeptCopy) + "-3"));
+    EXPECT_EQ(DamagedCopyName(path, kStartTime + 1.0 / 86400),
+              folder.Path("zm.dat.damaged-2026-12-14_011531"));
 }
 
 TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
@@ -264,13 +518,21 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
     TUnreadableFile fileSystem(Path("zm.dat"));
     const TScopedFileSystem scope(fileSystem);
+    ui_.damagedDataAnswer = TDamagedDataChoice::StartEmpty;
     ASSERT_TRUE(InitApplication(ui_).proceed);
-    ASSERT_FALSE(boxes_.shown.empty());
-    EXPECT_NE(boxes_.shown[0].text.find("Cannot read database file " + Path("zm.dat")),
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    EXPECT_NE(ui_.questions[0].text.find("Cannot read database file " + Path("zm.dat")),
               std::string::npos)
+        << ui_.questions[0].text;
+    // The copy could not be made: the user is told, and the file stays
+    // protected.
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
+    EXPECT_NE(boxes_.shown[0].text.find("could not be copied"), std::string::npos)
         << boxes_.shown[0].text;
-    EXPECT_FALSE(std::filesystem::exists(Path("zm.dat_bck")));
     EXPECT_TRUE(IsDataFileProtected());
+    for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+        EXPECT_EQ(entry.path().filename().string().find("damaged"), std::string::npos);
 
     // Every save and the shutdown leave the old file alone (the user is told).
     boxes_.shown.clear();

@@ -1,0 +1,120 @@
+#include "shell/startup/damaged_data_file.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <filesystem>
+#include <utility>
+
+#include "database/csv_exchange.h"
+#include "database/store_catalogue.h"
+#include "framework/core/file_system.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/storage/global_container.h"
+
+namespace {
+
+using namespace ObjectType;
+
+// The stores of the sales documents a user sees in the all-documents list.
+constexpr std::array<TObjectTypeCode, 7> kDocumentStores = {
+    kRegularInvoice, kReceipt, kMarginInvoice, kDailyReport, kCrtNote, kRRInvoice, kCrtInvoice,
+};
+
+int64_t CountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type) {
+    const Dbstorage::TGlobalContainer* store = storage.GetStore(type);
+    return store == nullptr ? 0 : store->Count();
+}
+
+bool IsBackupName(const std::filesystem::path& path) {
+    return path.extension() == ".bck";
+}
+
+}  // namespace
+
+std::vector<std::string> BackupsNewestFirst(const std::string& folder,
+                                            Dbstorage::TDBStorage& storage) {
+    std::vector<std::pair<TDateTime, std::string>> found;
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error)
+        return {};
+    for (const auto& entry : entries) {
+        std::error_code ignored;
+        if (!entry.is_regular_file(ignored) || !IsBackupName(entry.path()))
+            continue;
+        const std::string path = entry.path().string();
+        try {
+            Dbstorage::TArchiveInformation information;
+            storage.ReadHeaderFromFile(path, information);
+            found.emplace_back(information.SaveTime, path);
+        } catch (const std::exception&) {
+            // Unreadable or no backup of ours: it cannot be restored.
+        }
+    }
+    std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first > b.first;
+        return a.second > b.second;
+    });
+    std::vector<std::string> paths;
+    paths.reserve(found.size());
+    for (auto& [time, path] : found)
+        paths.push_back(std::move(path));
+    return paths;
+}
+
+std::optional<TLoadableBackup> LoadNewestLoadableBackup(const std::string& folder,
+                                                        Dbstorage::TDBStorage& storage) {
+    for (const std::string& path : BackupsNewestFirst(folder, storage)) {
+        try {
+            Dbstorage::TArchiveInformation information;
+            storage.ReadHeaderFromFile(path, information);
+            storage.LoadFromFile(path);
+            TLoadableBackup backup;
+            backup.Path = path;
+            backup.SaveTime = information.SaveTime;
+            for (const TObjectTypeCode type : kDocumentStores)
+                backup.Documents += CountOf(storage, type);
+            backup.Customers = CountOf(storage, kCustomer);
+            backup.Products = CountOf(storage, kProduct);
+            return backup;
+        } catch (const std::exception&) {
+            // Damaged as well: the next older one is tried.
+        }
+    }
+    return std::nullopt;
+}
+
+std::string DamagedCopyName(const std::string& path, TDateTime time) {
+    const std::string base =
+        path + ".damaged-" + Dataexchange::FormatDateTimePattern(time, "yyyy-mm-dd_hhnnss");
+    std::string name = base;
+    for (int suffix = 2;; ++suffix) {
+        std::error_code error;
+        const bool taken = std::filesystem::exists(std::filesystem::symlink_status(name, error));
+        // A folder that cannot be looked into fails the write of the copy,
+        // which reports it.
+        if (!taken || error)
+            return name;
+        name = base + "-" + std::to_string(suffix);
+    }
+}
+
+std::string KeepDamagedCopy(const std::string& path, TDateTime time) {
+    const std::unique_ptr<TReadableFile> source = FileSystem().OpenForReading(path);
+    const std::string copy = DamagedCopyName(path, time);
+    WriteFileAtomically(copy, [&source](TWritableFile& file) {
+        // In pieces: a data file may be larger than the memory spared for
+        // a second copy of it.
+        std::string piece(size_t{1} << 20, '\0');
+        for (uint64_t offset = 0;;) {
+            const size_t count = source->ReadAt(offset, piece.data(), piece.size());
+            if (count == 0)
+                break;
+            file.Write(std::string_view(piece.data(), count));
+            offset += count;
+        }
+    });
+    return copy;
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+// What the start-up has at hand when the data file does not load: the
+// newest automatic backup that loads, and a copy of the damaged file kept
+// under a name of its own before anything replaces it. Nothing here writes
+// over the data file or over an earlier kept copy.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/core/canonical_text.h"
+
+namespace Dbstorage {
+class TDBStorage;
+}
+
+// A backup that loaded, with what it holds.
+struct TLoadableBackup {
+    std::string Path;
+    // The save time its header gives.
+    TDateTime SaveTime = 0;
+    // The sales documents of the all-documents list, the customers and the
+    // products it holds.
+    int64_t Documents = 0;
+    int64_t Customers = 0;
+    int64_t Products = 0;
+};
+
+// The "*.bck" files of `folder` (ending in a slash), newest first by the
+// save time their headers give (the name, descending, breaks a tie); a file
+// whose header does not check out is left out. A missing folder gives none.
+// Never throws.
+std::vector<std::string> BackupsNewestFirst(const std::string& folder,
+                                            Dbstorage::TDBStorage& storage);
+
+// Loads the backups of `folder` newest first into `storage` until one loads
+// and describes that one; nullopt when none loads. A backup that fails
+// leaves `storage` as it was (the load is all or nothing). Never throws.
+std::optional<TLoadableBackup> LoadNewestLoadableBackup(const std::string& folder,
+                                                        Dbstorage::TDBStorage& storage);
+
+// The name a copy of the damaged file `path` made at `time` (local time)
+// gets: path + ".damaged-yyyy-mm-dd_hhnnss", followed by "-2", "-3", ...
+// while a file of that name exists.
+std::string DamagedCopyName(const std::string& path, TDateTime time);
+
+// Copies the file at `path` to DamagedCopyName(path, time) atomically and
+// returns the copy's path. The name is free when the copy starts; only the
+// start-up calls this, holding the single-instance lock of the data folder,
+// so no other copy of the program takes it meanwhile. Throws EFileError
+// when the file cannot be read or the copy cannot be written (no copy is then
+// left behind).
+std::string KeepDamagedCopy(const std::string& path, TDateTime time);
