@@ -9,6 +9,8 @@
 #include <QDialog>
 #include <QFile>
 #include <QLockFile>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <deque>
 #include <filesystem>
@@ -47,6 +49,7 @@
 #include "shell/window_registry.h"
 #include "support/rate_server_folder.h"
 #include "support/scratch_folder.h"
+#include "windows/gui_test_support.h"
 
 namespace {
 
@@ -482,6 +485,88 @@ INSTANTIATE_TEST_SUITE_P(Damages, StartupDamagedDataFile,
                          ::testing::Values(TDamage::CutInHalf, TDamage::FormatIdByteChanged,
                                            TDamage::RandomBytes),
                          DamageName);
+
+// What the real question window showed.
+struct TSeenQuestion {
+    bool shown = false;
+    QString text;
+    QStringList buttons;
+    QString defaultButton;
+    QString escapeButton;
+    bool splashVisible = true;
+};
+
+// Answers the next modal window, the real question, by clicking the button
+// named `press` (empty: pressing Escape), after noting what it showed and
+// saving a screenshot of it under `screenshot`.
+std::shared_ptr<TSeenQuestion> AnswerRealQuestion(const QString& press, const QString& screenshot) {
+    auto seen = std::make_shared<TSeenQuestion>();
+    WhenModalShows([seen, press, screenshot](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (box == nullptr || box->objectName() != "DamagedDataFileBox") {
+            modal->close();
+            return;
+        }
+        seen->shown = true;
+        seen->text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen->buttons << button->objectName() + "=" + button->text();
+        seen->buttons.sort();
+        if (box->defaultButton() != nullptr)
+            seen->defaultButton = box->defaultButton()->objectName();
+        if (box->escapeButton() != nullptr)
+            seen->escapeButton = box->escapeButton()->objectName();
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->windowType() == Qt::SplashScreen)
+                seen->splashVisible = widget->isVisible();
+        SaveScreenshot(box, screenshot);
+        if (press.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Escape);
+            return;
+        }
+        if (auto* button = box->findChild<QPushButton*>(press))
+            button->click();
+        else
+            modal->close();
+    });
+    return seen;
+}
+
+TEST_P(StartupDamagedDataFile, TheRealQuestionRestoresOnItsButton) {
+    PutBackups();
+    const TFixedNow now(kStartTime);
+    const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
+    const auto seen = AnswerRealQuestion("BRestoreBackup", "startup_damaged_data_file_en");
+    ASSERT_TRUE(InitApplication(*ui).proceed);
+    ASSERT_TRUE(seen->shown);
+    EXPECT_EQ(seen->buttons, (QStringList{"BQuit=Quit", "BRestoreBackup=Restore the backup",
+                                          "BStartEmpty=Start with an empty database"}));
+    EXPECT_EQ(seen->defaultButton, "BRestoreBackup");
+    EXPECT_EQ(seen->escapeButton, "BQuit");
+    EXPECT_FALSE(seen->splashVisible);
+    EXPECT_TRUE(seen->text.contains("customers: 3")) << seen->text.toStdString();
+    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
+              (std::vector<std::u16string>{u"Good 1", u"Good 2", u"Good 3"}));
+    EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
+}
+
+TEST_P(StartupDamagedDataFile, TheRealQuestionQuitsOnEscapeInPolish) {
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=0\n");
+    const TFixedNow now(kStartTime);
+    const std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
+    const auto seen = AnswerRealQuestion("", "startup_damaged_data_file_pl");
+    EXPECT_FALSE(InitApplication(*ui).proceed);
+    ASSERT_TRUE(seen->shown);
+    // No backup: empty or quit, and Enter quits.
+    EXPECT_EQ(seen->buttons,
+              (QStringList{"BQuit=Zakończ", "BStartEmpty=Rozpocznij z pustą bazą danych"}));
+    EXPECT_EQ(seen->defaultButton, "BQuit");
+    EXPECT_TRUE(seen->text.contains("nieprawidłową strukturę")) << seen->text.toStdString();
+    EXPECT_TRUE(seen->text.contains(QString::fromStdString(Path(kKeptCopy))))
+        << seen->text.toStdString();
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
+    EXPECT_TRUE(KeptCopies().empty());
+}
 
 // Every damaged file that comes keeps its own copy: a later one never
 // replaces an earlier one, not even within the same second.
