@@ -1,0 +1,118 @@
+#!/usr/bin/env python3
+"""The real program on a data file that does not load, under an X server of
+its own (run through xvfb-run): a first run leaves a real data file and an
+automatic backup; the data file is then cut in half. The next start asks
+what to do (a screenshot of the question is saved): Escape quits and leaves
+the file byte for byte as it was; Enter restores the backup, after the
+damaged bytes were copied to a file of their own.
+
+usage: damaged_data_test.py <executable> <screenshot folder>
+"""
+import glob
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+# The helpers of the smoke test; no compiled copy of it beside the sources.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from smoke_test import TIMEOUT, press, screenshot, wait_for_window, xdotool  # noqa: E402
+
+TITLE = "^Zelmora [0-9.]+$"
+# Message boxes carry the program's name alone.
+QUESTION = "^Zelmora$"
+# English, and none of the tips that come up by themselves.
+TIPS = ("ShowWelcomeScreen", "DLHint", "FocusTransmissionHint", "NIPChangesHint",
+        "ContextMenusHint", "GridNavigationHint", "SerialNoTemplatesHint", "AutonumberingHint",
+        "SpecimenHint", "LayoutHint", "InternationalHint", "BackupHint", "AutosaveHint",
+        "DocTranslHint", "GUIHint", "PDFHint", "PaymentsHint")
+SETTINGS = ("[LANGUAGES]\r\nGUILanguage=1\r\n[HINTS]\r\n" +
+            "".join("%s=0\r\n" % key for key in TIPS))
+
+
+def start(executable, home):
+    env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
+    return subprocess.Popen([executable], env=env)
+
+
+def leave_through_the_menu(process, window):
+    # Exit: the first menu's last command.
+    press(window, "alt+d")
+    time.sleep(0.5)
+    xdotool("key", "Up")
+    xdotool("key", "Return")
+    finished(process)
+
+
+def finished(process):
+    code = process.wait(timeout=TIMEOUT)
+    if code != 0:
+        raise RuntimeError("the program ended with code %d" % code)
+
+
+def read(path):
+    with open(path, "rb") as file:
+        return file.read()
+
+
+def main():
+    executable, pictures = sys.argv[1], sys.argv[2]
+    home = tempfile.mkdtemp(prefix="zelmora-damaged-")
+    process = None
+    try:
+        with open(os.path.join(home, "zm.ini"), "w", newline="") as settings:
+            settings.write(SETTINGS)
+        # A real data file and its automatic backup.
+        process = start(executable, home)
+        leave_through_the_menu(process, wait_for_window(TITLE, process)[0])
+        data_file = os.path.join(home, "zm.dat")
+        backups = glob.glob(os.path.join(home, "Autobackup", "*.bck"))
+        if len(backups) != 1:
+            raise RuntimeError("expected one automatic backup: %s" % backups)
+        whole = read(data_file)
+        damaged = whole[:len(whole) // 2]
+        with open(data_file, "wb") as file:
+            file.write(damaged)
+
+        # Escape quits; nothing is written.
+        process = start(executable, home)
+        question = wait_for_window(QUESTION, process)[0]
+        time.sleep(0.5)
+        screenshot(os.path.join(pictures, "damaged_data_question.png"))
+        press(question, "Escape")
+        finished(process)
+        if read(data_file) != damaged:
+            raise RuntimeError("quitting changed the data file")
+        if glob.glob(data_file + ".damaged-*"):
+            raise RuntimeError("quitting left a copy")
+
+        # Enter restores the backup; the damaged bytes are kept apart.
+        process = start(executable, home)
+        question = wait_for_window(QUESTION, process)[0]
+        press(question, "Return")
+        deadline = time.time() + TIMEOUT
+        while question in xdotool("search", "--onlyvisible", "--name", QUESTION, check=False):
+            if time.time() > deadline:
+                raise RuntimeError("the question did not close")
+            time.sleep(0.2)
+        main_window = wait_for_window(TITLE, process)[0]
+        copies = glob.glob(data_file + ".damaged-*")
+        if len(copies) != 1 or read(copies[0]) != damaged:
+            raise RuntimeError("the damaged file was not kept: %s" % copies)
+        restored = read(data_file)
+        if restored == damaged or restored[:14] != whole[:14] or len(restored) != len(whole):
+            raise RuntimeError("the data file does not hold the restored backup")
+        leave_through_the_menu(process, main_window)
+        print("damaged data test passed; screenshot in", pictures)
+    finally:
+        if process is not None and process.poll() is None:
+            process.kill()
+            process.wait()
+        shutil.rmtree(home, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
