@@ -586,6 +586,40 @@ TEST_F(Startup, EachDamagedFileKeepsItsOwnCopy) {
     EXPECT_EQ(ReadAll(Path(std::string(kKeptCopy) + "-2")), files[1]);
 }
 
+// The texts of the question stand in both languages, each with as many
+// arguments as the start-up fills.
+TEST(DamagedDataTexts, StandInBothLanguagesWithTheirArguments) {
+    const std::vector<std::pair<const char*, int>> keys = {
+        {"LookingForBackups", 0},
+        {"DamagedDataFileInvalid", 1},
+        {"DamagedDataFileInaccessible", 2},
+        {"DamagedDataFileBackup", 5},
+        {"DamagedDataFileNoBackup", 1},
+        {"DamagedDataFileChoice", 1},
+        {"DamagedDataFileChoiceNoBackup", 1},
+        {"DamagedDataRestore", 0},
+        {"DamagedDataStartEmpty", 0},
+        {"DamagedDataQuit", 0},
+        {"DamagedCopyFailed", 2},
+    };
+    translation::ResetLanguages();
+    translation::LoadEmbeddedGUILanguages();
+    for (const int code : {translation::kLangPolish, translation::kLangEnglish}) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(code)->Load());
+        ASSERT_TRUE(translation::ActivateGUILang(code));
+        for (const auto& [key, arguments] : keys) {
+            const std::string text = GLS_LngStr("INIT", key);
+            EXPECT_FALSE(text.empty()) << code << " " << key;
+            size_t count = 0;
+            for (size_t at = text.find("%s"); at != std::string::npos; at = text.find("%s", at + 2))
+                ++count;
+            EXPECT_EQ(count, static_cast<size_t>(arguments)) << code << " " << key << ": " << text;
+        }
+        // The texts they replace are gone.
+        EXPECT_TRUE(GLS_LngStr("INIT", "ErrorInvalidDataFile").empty());
+    }
+}
+
 TEST(DamagedCopyName, CarriesTheTimeAndSkipsTakenNames) {
     TScratchFolder folder;
     const std::string path = folder.Path("zm.dat");
