@@ -23,6 +23,7 @@
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
+#include "shell/services/sale_documents.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
     ValidateObject(false);
     ProductsGridFrame->SetObjectList(nullptr);
     invoice->FillCorrectionInvoice(*Document, false);
+    if (TCustomer* issuer = Document->GetIssuer())
+        CompleteSellerTaxIds(*issuer);
     LoadControls(false);
 }
 

@@ -49,8 +49,7 @@ uint32_t TSaleDocument::MissingPurchaserItems() const {
     const TBasicDocumentData* data = GetData();
     if (!rr && data != nullptr && data->UndefinedRecipient.GetValue() != 0)
         return 0;
-    return MissingPartyItems(GetPurchaser(),
-                             kItemName | kItemAddress | (rr ? kItemVatId : 0u));
+    return MissingPartyItems(GetPurchaser(), kItemName | kItemAddress | (rr ? kItemVatId : 0u));
 }
 
 void TSaleDocument::FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const {

@@ -50,6 +50,15 @@ std::string ProposeTemplateSerialNo(int kind, TDateTime date);
 uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                          const TProductSelection* products, QWidget* parent);
 
+// The party from the settings' default seller (DEFAULT_SELLER): name,
+// address, tax id, PESEL, contacts, default bank account and identity
+// document, empty values included; with `keepTaxIds` a tax id and a PESEL
+// the party already has stay (CompleteSellerTaxIds).
+void FillSellerFromSettings(TCustomer& party, bool keepTaxIds);
+// The settings' seller tax id and PESEL (trimmed) into the party where its
+// own is blank; everything else stays.
+void CompleteSellerTaxIds(TCustomer& party);
+
 // Fills a new document (field 92 set) with the defaults: language, dates,
 // place, discount, the seller as issuer, currency and rate, printed-by,
 // payment-information flag and calculation mode. Throws std::logic_error
