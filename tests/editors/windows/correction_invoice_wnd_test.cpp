@@ -199,8 +199,8 @@ TEST_F(CrtInvoiceWnd, ThePromptsComeInTheirOrder) {
                   (std::vector<std::string>{
                       "No sequential number of the corrected invoice has been entered. Continue "
                       "anyway?",
-                      "Purchaser's data lack some obligatory items. Continue anyway?",
-                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "Purchaser's data lack: address. Continue anyway?",
+                      "Seller's data lack: VAT ID (NIP). Continue anyway?",
                       "List of sold products lacks some obligatory data. Continue anyway?"}));
     }
     {
