@@ -82,8 +82,9 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
                           const TCrtInvoice* invoice);
 
 // Loads the stored regular invoice `invoiceId`, fills a correction invoice
-// from it (with `toZero` every after quantity 0) and shows the correction
-// editor. The editor's stored id afterwards (0: nothing saved).
+// from it (with `toZero` every after quantity 0; the seller's tax id and
+// PESEL the invoice lacks from the settings, CompleteSellerTaxIds) and shows
+// the correction editor. The editor's stored id afterwards (0: nothing saved).
 uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent);
 
 // Loads the stored document (type, id) and runs CloneSaleDocument on it; 0
@@ -92,6 +93,7 @@ uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, 
                        QWidget* parent);
 // A copy of `source` as a new document: a duplicate keeps number and dates
 // (duplicate flag and date set), a clone loses its number and is dated now;
+// both keep the source's seller, completed by CompleteSellerTaxIds;
 // payments never come along, payment documents only `withAttached`. With
 // `withAttached` automatic numbering must be on (else an error box and 0);
 // when the source has payment documents, the user is asked, and on Yes the

@@ -12,11 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
 #include "editors/correction_note_wnd.h"
 #include "editors/correction_ref_frame.h"
+#include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "lists/customer_frame.h"
@@ -142,6 +144,26 @@ TEST_F(CrtInvoiceWnd, PickingIntoAnEmptyCorrectionOrAPlaceholderReplacesWithoutA
         EXPECT_EQ(second.GetAfter()->GetQuantity()->Quantity.GetValue(), 1.0);
         EXPECT_EQ(Utf8(correction->GetRecipient()->Name.GetValue()), "Sklep Pod Lipą");
         EXPECT_EQ(editor->PurchaserFrame->EName->text(), "Sklep Pod Lipą");
+    }
+}
+
+TEST_F(CrtInvoiceWnd, APickedInvoiceWithoutTheSellersTaxIdGetsItFromTheSettings) {
+    settings_.NIP = "725-18-01-126";
+    const struct {
+        const char16_t* stored;
+        const char* expected;
+    } table[] = {{u"", "725-18-01-126"}, {u"6760000003", "6760000003"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.expected);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/8/2026");
+        invoice->GetIssuer()->VatId = row.stored;
+        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+        Open(*correction);
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        EXPECT_EQ(Utf8(correction->GetIssuer()->VatId.GetValue()), row.expected);
+        EXPECT_TRUE(editor->IssuerFrame->MIssuer->toPlainText().contains(row.expected));
+        EXPECT_EQ(correction->MissingSupplierItems(), 0u);
     }
 }
 
