@@ -23,6 +23,7 @@
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
+#include "shell/services/sale_documents.h"
 
 namespace {
 
@@ -194,6 +195,8 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
     ValidateObject(false);
     ProductsGridFrame->SetObjectList(nullptr);
     invoice->FillCorrectionInvoice(*Document, false);
+    if (TCustomer* issuer = Document->GetIssuer())
+        CompleteSellerTaxIds(*issuer);
     LoadControls(false);
 }
 
@@ -214,19 +217,29 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
         ErrorMsg(Text("ErrorNoSerialNo"));
         return false;
     }
+    // The party checks name the items the party lacks.
     const struct {
         uint32_t bit;
         const char* prompt;
         const char* warning;
+        bool party;
+        uint32_t items;
     } checks[] = {
-        {kBlankCorrectedNumber, "NoCorrectedSerialNoPrompt", "NoCorrectedSerialNoWarn"},
-        {kBlankPurchaser, "PurchaserBlanksPrompt", "PurchaserBlanksWarn"},
-        {kBlankSupplier, "SellerBlanksPrompt", "SellerBlanksWarn"},
-        {kBlankCorrectionLines, "ProductsBlanksPrompt", "ProductsBlanksWarn"},
+        {kBlankCorrectedNumber, "NoCorrectedSerialNoPrompt", "NoCorrectedSerialNoWarn", false, 0},
+        {kBlankPurchaser, "PurchaserBlanksPrompt", "PurchaserBlanksWarn", true,
+         Document->MissingPurchaserItems()},
+        {kBlankSupplier, "SellerBlanksPrompt", "SellerBlanksWarn", true,
+         Document->MissingSupplierItems()},
+        {kBlankCorrectionLines, "ProductsBlanksPrompt", "ProductsBlanksWarn", false, 0},
     };
-    for (const auto& check : checks)
-        if (!ConfirmOrRefuse((blanks & check.bit) != 0, Text(check.prompt), Text(check.warning)))
+    for (const auto& check : checks) {
+        const QString prompt =
+            check.party ? PartyBlanksText(kSection, check.prompt, check.items) : Text(check.prompt);
+        const QString warning = check.party ? PartyBlanksText(kSection, check.warning, check.items)
+                                            : Text(check.warning);
+        if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning))
             return false;
+    }
     if (Document->GetInvoiceData()->Territoriality.GetValue() == 0) {
         const TCustomer* purchaser = Document->GetRecipient();
         const QString vatId = purchaser != nullptr

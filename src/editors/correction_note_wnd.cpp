@@ -255,21 +255,31 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
         ErrorMsg(Text("ErrorNoSerialNo"));
         return false;
     }
+    // The checks of the note's own parties name the items the party lacks.
     const struct {
         uint32_t bits;
         const char* prompt;
         const char* warning;
+        bool party;
+        uint32_t items;
     } checks[] = {
-        {kBlankNoteIssuer, "IssuerBlanksPrompt", "IssuerBlanksWarn"},
-        {kBlankNoteRecipient, "AddresseeBlanksPrompt", "AddresseeBlanksWarn"},
+        {kBlankNoteIssuer, "IssuerBlanksPrompt", "IssuerBlanksWarn", true,
+         Document->MissingIssuerItems()},
+        {kBlankNoteRecipient, "AddresseeBlanksPrompt", "AddresseeBlanksWarn", true,
+         Document->MissingRecipientItems()},
         {kBlankCorrectedNumber | kBlankCorrectedSeller | kBlankCorrectedPurchaser,
-         "CrtInvoiceBlanksPrompt", "CrtInvoiceBlanksWarn"},
-        {kBlankIncorrectContent, "NoIncorrectPrompt", "NoIncorrectWarn"},
-        {kBlankCorrectedContent, "NoCorrectedPrompt", "NoCorrectedWarn"},
+         "CrtInvoiceBlanksPrompt", "CrtInvoiceBlanksWarn", false, 0},
+        {kBlankIncorrectContent, "NoIncorrectPrompt", "NoIncorrectWarn", false, 0},
+        {kBlankCorrectedContent, "NoCorrectedPrompt", "NoCorrectedWarn", false, 0},
     };
-    for (const auto& check : checks)
-        if (!ConfirmOrRefuse((blanks & check.bits) != 0, Text(check.prompt), Text(check.warning)))
+    for (const auto& check : checks) {
+        const QString prompt =
+            check.party ? PartyBlanksText(kSection, check.prompt, check.items) : Text(check.prompt);
+        const QString warning = check.party ? PartyBlanksText(kSection, check.warning, check.items)
+                                            : Text(check.warning);
+        if (!ConfirmOrRefuse((blanks & check.bits) != 0, prompt, warning))
             return false;
+    }
     const TCustomer* addressee = Document->GetRecipient();
     const QString vatId =
         addressee != nullptr ? Shown(addressee->VatId.GetValue()).trimmed() : QString();

@@ -28,6 +28,7 @@
 #include "layout/invoice_script.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/party_items.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/sale_document.h"
@@ -521,6 +522,27 @@ bool TInvoiceBaseWnd::ConfirmOrRefuse(bool check, const QString& prompt, const Q
         return false;
     }
     return MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdNo;
+}
+
+QString TInvoiceBaseWnd::PartyItemsText(uint32_t items) {
+    static constexpr struct {
+        uint32_t item;
+        const char* key;
+    } kNames[] = {
+        {kItemName, "MissingName"},         {kItemAddress, "MissingAddress"},
+        {kItemVatId, "MissingVatId"},       {kItemVatIdOrPesel, "MissingVatIdOrPesel"},
+        {kItemIdNumber, "MissingIdNumber"}, {kItemIdIssuer, "MissingIdIssuer"},
+    };
+    QStringList names;
+    for (const auto& name : kNames)
+        if ((items & name.item) != 0)
+            names.append(Text(name.key));
+    return names.join(", ");
+}
+
+QString TInvoiceBaseWnd::PartyBlanksText(const char* section, const char* key, uint32_t items) {
+    return QString::fromStdU16String(
+        GLS_LngStrW(section, key, PartyItemsText(items).toStdU16String()));
 }
 
 bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt) {

@@ -97,6 +97,12 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // True when `check` is false. Else, for output, `warning` in an error
     // box and false; for Save, `prompt` as a Yes/No question: false on No.
     virtual bool ConfirmOrRefuse(bool check, const QString& prompt, const QString& warning);
+    // The names of the party items (kItem... bits of model/party_items.h) in
+    // the interface language, comma-separated: name, address, tax id (or
+    // PESEL), identity document number, its issuer.
+    static QString PartyItemsText(uint32_t items);
+    // The text of `section`/`key` with PartyItemsText(items) for its %s.
+    static QString PartyBlanksText(const char* section, const char* key, uint32_t items);
     // True for an empty text or a valid tax id / PESEL, else the Yes/No
     // `prompt`: true on Yes.
     virtual bool ConfirmVatId(const QString& text, const QString& prompt);

@@ -11,12 +11,11 @@
 #include "lists/seller_wnd.h"
 #include "model/base_document.h"
 #include "model/customer.h"
-#include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/dialog_support.h"
-#include "shell/settings/my_settings.h"
+#include "shell/services/sale_documents.h"
 
 namespace {
 
@@ -32,10 +31,6 @@ QString Line(const char* key, const QString& value) {
 
 QString Value(const WideString& text) {
     return QString::fromStdU16String(text);
-}
-
-WideString Wide(const std::string& utf8) {
-    return textconv::Utf8ToUtf16(utf8);
 }
 
 // The seller window's caption key for the document kind.
@@ -175,17 +170,7 @@ void TIssuerFrame::BDefaultClick() {
     TCustomer* issuer = GetIssuer();
     if (issuer == nullptr)
         return;
-    const TMySettings& settings = Settings();
-    issuer->Name = Wide(settings.Name);
-    issuer->Address = Wide(settings.Address);
-    issuer->Phone = Wide(settings.Phone);
-    issuer->Fax = Wide(settings.Fax);
-    issuer->Website = Wide(settings.Website);
-    issuer->Email = Wide(settings.Email);
-    issuer->IdNumber = Wide(settings.IDNo);
-    issuer->IdIssuer = Wide(settings.IDIssuer);
-    issuer->IdDate = settings.IDDate;
-    issuer->BankAccount = Wide(settings.GetSellerDefaultAccountString());
+    FillSellerFromSettings(*issuer, true);
     Redraw();
 }
 

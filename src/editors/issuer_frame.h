@@ -34,8 +34,9 @@ class TIssuerFrame : public QWidget, public TBaseForm {
     // RR invoice, the PESEL and the identity document, each when not empty.
     virtual void Redraw();
 
-    // The issuer from the settings' default seller: everything but the tax
-    // id and the PESEL, empty values included. Edited stays as it is.
+    // The issuer from the settings' default seller, empty values included;
+    // the tax id and the PESEL only where the issuer has none (a document's
+    // own tax id stays). Edited stays as it is.
     void BDefaultClick();
     // The issuer in the seller window, captioned by the document kind; on
     // OK Edited := true and the issuer takes the values (the default

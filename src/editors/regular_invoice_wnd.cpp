@@ -435,11 +435,15 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kSection, "ErrorNoSerialNo")));
         return false;
     }
-    if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0, Text("PurchaserBlanksPrompt"),
-                         Text("PurchaserBlanksWarn")))
+    const uint32_t purchaserItems = Document->MissingPurchaserItems();
+    if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0,
+                         PartyBlanksText(kSection, "PurchaserBlanksPrompt", purchaserItems),
+                         PartyBlanksText(kSection, "PurchaserBlanksWarn", purchaserItems)))
         return false;
-    if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0, Text("SellerBlanksPrompt"),
-                         Text("SellerBlanksWarn")))
+    const uint32_t sellerItems = Document->MissingSupplierItems();
+    if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0,
+                         PartyBlanksText(kSection, "SellerBlanksPrompt", sellerItems),
+                         PartyBlanksText(kSection, "SellerBlanksWarn", sellerItems)))
         return false;
     if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
                          Text("ProductsBlanksWarn")))

@@ -160,10 +160,20 @@ bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,
         ErrorMsg(Text("ErrorNoSerialNo"));
         return false;
     }
-    for (const TBlankQuestion& question : questions)
-        if (!ConfirmOrRefuse((blanks & question.bit) != 0, Text(question.prompt),
-                             Text(question.warning)))
+    for (const TBlankQuestion& question : questions) {
+        // The party questions name the items the party lacks.
+        const uint32_t items = Document == nullptr               ? 0u
+                               : question.bit == kBlankSupplier  ? Document->MissingSupplierItems()
+                               : question.bit == kBlankPurchaser ? Document->MissingPurchaserItems()
+                                                                 : 0u;
+        const bool party = question.bit == kBlankSupplier || question.bit == kBlankPurchaser;
+        if (!ConfirmOrRefuse(
+                (blanks & question.bit) != 0,
+                party ? PartyBlanksText(FSection, question.prompt, items) : Text(question.prompt),
+                party ? PartyBlanksText(FSection, question.warning, items)
+                      : Text(question.warning)))
             return false;
+    }
     return true;
 }
 

@@ -139,6 +139,11 @@ class TBasicDocument : public TBasicDataObject {
     // them, other documents have none (null).
     virtual TCustomer* GetSupplier() const { return nullptr; }
     virtual TCustomer* GetPurchaser() const { return nullptr; }
+    // The obligatory items (kItem... bits of model/party_items.h) that the
+    // supplier and the purchaser lack by this document's rules; the blank
+    // checks set their party bits from these. 0 here.
+    virtual uint32_t MissingSupplierItems() const { return 0; }
+    virtual uint32_t MissingPurchaserItems() const { return 0; }
     // Which printed block `party` fills, by object identity: the supplier
     // the drawer block and the purchaser the recipient block, the other way
     // round on an RR invoice (the buyer issues it); kNotAParty otherwise.

@@ -1,17 +1,10 @@
 #include "model/correction_note.h"
 
 #include "framework/core/clock.h"
-
-namespace {
-
-bool LacksNameOrAddress(const TCustomer* party) {
-    return party == nullptr || party->Name.IsBlank() || party->Address.IsBlank();
-}
-
-}  // namespace
+#include "model/party_items.h"
 
 bool LacksNameAddressOrTaxId(const TCustomer* party) {
-    return LacksNameOrAddress(party) || party->VatId.IsBlank();
+    return MissingPartyItems(party, kItemName | kItemAddress | kItemVatId) != 0;
 }
 
 void FixDocumentKind(TBasicDocumentData& data, uint32_t kind) {
@@ -45,11 +38,19 @@ uint32_t TCrtDocument::CheckBlanks() const {
     const TCrtDocumentData* corrected = GetCorrectedData();
     if (corrected == nullptr || corrected->Number.IsBlank())
         bits |= kBlankCorrectedNumber;
-    if (LacksNameAddressOrTaxId(GetSupplier()))
+    if (MissingSupplierItems() != 0)
         bits |= kBlankCorrectedSeller;
-    if (LacksNameOrAddress(GetPurchaser()))
+    if (MissingPurchaserItems() != 0)
         bits |= kBlankCorrectedPurchaser;
     return bits;
+}
+
+uint32_t TCrtDocument::MissingSupplierItems() const {
+    return MissingPartyItems(GetSupplier(), kItemName | kItemAddress | kItemVatId);
+}
+
+uint32_t TCrtDocument::MissingPurchaserItems() const {
+    return MissingPartyItems(GetPurchaser(), kItemName | kItemAddress);
 }
 
 TCustomer* TCrtDocument::GetSupplier() const {
@@ -80,9 +81,9 @@ TCrtNote::TCrtNote(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
 
 uint32_t TCrtNote::CheckBlanks() const {
     uint32_t bits = TCrtDocument::CheckBlanks();
-    if (LacksNameAddressOrTaxId(GetIssuer()))
+    if (MissingIssuerItems() != 0)
         bits |= kBlankNoteIssuer;
-    if (LacksNameAddressOrTaxId(GetRecipient()))
+    if (MissingRecipientItems() != 0)
         bits |= kBlankNoteRecipient;
     const TCrtNoteData* texts = GetNoteData();
     if (texts == nullptr || texts->CorrectedContent.IsBlank())
@@ -90,6 +91,14 @@ uint32_t TCrtNote::CheckBlanks() const {
     if (texts == nullptr || texts->IncorrectContent.IsBlank())
         bits |= kBlankIncorrectContent;
     return bits;
+}
+
+uint32_t TCrtNote::MissingIssuerItems() const {
+    return MissingPartyItems(GetIssuer(), kItemName | kItemAddress | kItemVatId);
+}
+
+uint32_t TCrtNote::MissingRecipientItems() const {
+    return MissingPartyItems(GetRecipient(), kItemName | kItemAddress | kItemVatId);
 }
 
 int TCrtNote::PartyRoleOf(const TCustomer& party) const {

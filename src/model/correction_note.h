@@ -64,6 +64,10 @@ class TCrtDocument : public TBasicInvoice {
     // GetPurchaser lacks its name or address. A missing party counts as
     // incomplete.
     uint32_t CheckBlanks() const override;
+    // Name, address and tax id of GetSupplier; name and address of
+    // GetPurchaser.
+    uint32_t MissingSupplierItems() const override;
+    uint32_t MissingPurchaserItems() const override;
     // The corrected document's seller and purchaser; null without the part.
     TCustomer* GetSupplier() const override;
     TCustomer* GetPurchaser() const override;
@@ -94,6 +98,10 @@ class TCrtNote : public TCrtDocument {
     // address or tax id, kBlankCorrectedContent and kBlankIncorrectContent
     // when a text is blank.
     uint32_t CheckBlanks() const override;
+    // Name, address and tax id (kItem... bits) that the note's issuer and
+    // recipient lack.
+    uint32_t MissingIssuerItems() const;
+    uint32_t MissingRecipientItems() const;
     // A note moves no money: both null.
     TCustomer* GetPayer() const override { return nullptr; }
     TCustomer* GetPayee() const override { return nullptr; }

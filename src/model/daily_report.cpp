@@ -2,6 +2,7 @@
 
 #include "framework/core/clock.h"
 #include "model/customer.h"
+#include "model/party_items.h"
 #include "model/retail_documents.h"
 #include "model/sale_document.h"
 
@@ -65,11 +66,13 @@ uint32_t TDailyReport::CheckBlanks() const {
     const TDailyRecordsList* lines = GetRecords();
     if (lines != nullptr && !lines->AreRecordsComplete())
         bits |= kBlankLines;
-    const TCustomer* seller = GetSupplier();
-    if (seller == nullptr || seller->Name.IsBlank() || seller->Address.IsBlank() ||
-        seller->VatId.IsBlank())
+    if (MissingSupplierItems() != 0)
         bits |= kBlankSupplier;
     return bits;
+}
+
+uint32_t TDailyReport::MissingSupplierItems() const {
+    return MissingPartyItems(GetSupplier(), kItemName | kItemAddress | kItemVatId);
 }
 
 Money TDailyReport::GetNetValue() const {

@@ -78,6 +78,8 @@ class TDailyReport : public TBasicInvoice {
     // name or unit; kBlankSupplier when the seller lacks its name, address or
     // tax id (a missing seller counts as incomplete).
     uint32_t CheckBlanks() const override;
+    // Name, address and tax id of the seller.
+    uint32_t MissingSupplierItems() const override;
     // The seller: the issuer (link 109).
     TCustomer* GetSupplier() const override { return GetIssuer(); }
     // Always the drawer's role, for any party: a report has no buyer's block,

@@ -2,20 +2,8 @@
 
 #include "framework/core/clock.h"
 #include "model/customer.h"
+#include "model/party_items.h"
 #include "model/payment_terms.h"
-
-namespace {
-
-// The supplier of an RR invoice is a farmer: a PESEL stands in for the tax
-// id, and a farmer must also show an identity document.
-bool IsFarmerSupplierIncomplete(const TCustomer& supplier) {
-    return supplier.Name.IsBlank() || supplier.Address.IsBlank() ||
-           (supplier.VatId.IsBlank() && supplier.Pesel.IsBlank()) ||
-           (supplier.Category.GetValue() == kFarmerCategory &&
-            (supplier.IdNumber.IsBlank() || supplier.IdIssuer.IsBlank()));
-}
-
-}  // namespace
 
 TSaleDocumentData::TSaleDocumentData(TBasicDataObject* parent, int32_t linkColumn, bool shallow)
     : TBasicDataObject(ObjectType::kSaleDocumentData, parent, linkColumn),
@@ -37,22 +25,31 @@ TSaleDocument::TSaleDocument(TBasicDataObject* parent, int32_t linkColumn, bool 
 
 uint32_t TSaleDocument::CheckBlanks() const {
     uint32_t bits = TBasicInvoice::CheckBlanks();
-    const bool rr = GetKind() == kDocVatRR;
-    const TCustomer* supplier = GetSupplier();
-    if (supplier == nullptr ||
-        (rr ? IsFarmerSupplierIncomplete(*supplier)
-            : supplier->Name.IsBlank() || supplier->Address.IsBlank() || supplier->VatId.IsBlank()))
+    if (MissingSupplierItems() != 0)
         bits |= kBlankSupplier;
-    const TBasicDocumentData* data = GetData();
-    const bool undefinedRecipient =
-        !rr && data != nullptr && data->UndefinedRecipient.GetValue() != 0;
-    if (!undefinedRecipient) {
-        const TCustomer* purchaser = GetPurchaser();
-        if (purchaser == nullptr || purchaser->Name.IsBlank() || purchaser->Address.IsBlank() ||
-            (rr && purchaser->VatId.IsBlank()))
-            bits |= kBlankPurchaser;
-    }
+    if (MissingPurchaserItems() != 0)
+        bits |= kBlankPurchaser;
     return bits;
+}
+
+uint32_t TSaleDocument::MissingSupplierItems() const {
+    const TCustomer* supplier = GetSupplier();
+    if (GetKind() != kDocVatRR)
+        return MissingPartyItems(supplier, kItemName | kItemAddress | kItemVatId);
+    // The supplier of an RR invoice is a farmer: a PESEL stands in for the
+    // tax id, and a farmer must also show an identity document.
+    uint32_t required = kItemName | kItemAddress | kItemVatIdOrPesel;
+    if (supplier != nullptr && supplier->Category.GetValue() == kFarmerCategory)
+        required |= kItemIdNumber | kItemIdIssuer;
+    return MissingPartyItems(supplier, required);
+}
+
+uint32_t TSaleDocument::MissingPurchaserItems() const {
+    const bool rr = GetKind() == kDocVatRR;
+    const TBasicDocumentData* data = GetData();
+    if (!rr && data != nullptr && data->UndefinedRecipient.GetValue() != 0)
+        return 0;
+    return MissingPartyItems(GetPurchaser(), kItemName | kItemAddress | (rr ? kItemVatId : 0u));
 }
 
 void TSaleDocument::FillCorrectionReference(TBasicDocument& correction, bool sameRecipient) const {

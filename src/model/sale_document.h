@@ -62,6 +62,11 @@ class TSaleDocument : public TBasicInvoice {
     // tested when the recipient is undefined. A missing party counts as
     // incomplete.
     uint32_t CheckBlanks() const override;
+    // Name, address and tax id; on an RR invoice name, address, tax id or
+    // PESEL and, for a farmer, the identity document's number and issuer.
+    uint32_t MissingSupplierItems() const override;
+    // Name and address (RR: and tax id); 0 for an undefined recipient.
+    uint32_t MissingPurchaserItems() const override;
     TCustomer* GetPayer() const override { return GetPurchaser(); }
     TCustomer* GetPayee() const override { return GetSupplier(); }
     // The base's reference (number, date of issue, one party), then this

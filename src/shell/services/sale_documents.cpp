@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "framework/core/ascii_text.h"
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
 #include "model/correction_invoice.h"
@@ -139,6 +140,34 @@ std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
     return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width);
 }
 
+void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {
+    const TMySettings& settings = Settings();
+    party.Name = Wide(settings.Name);
+    party.Address = Wide(settings.Address);
+    if (keepTaxIds)
+        CompleteSellerTaxIds(party);
+    else {
+        party.VatId = Wide(settings.NIP);
+        party.Pesel = Wide(settings.PESEL);
+    }
+    party.Phone = Wide(settings.Phone);
+    party.Email = Wide(settings.Email);
+    party.Website = Wide(settings.Website);
+    party.Fax = Wide(settings.Fax);
+    party.BankAccount = Wide(settings.GetSellerDefaultAccountString());
+    party.IdNumber = Wide(settings.IDNo);
+    party.IdIssuer = Wide(settings.IDIssuer);
+    party.IdDate = settings.IDDate;
+}
+
+void CompleteSellerTaxIds(TCustomer& party) {
+    const TMySettings& settings = Settings();
+    if (party.VatId.IsBlank())
+        party.VatId = Wide(TrimAsciiBlanks(settings.NIP));
+    if (party.Pesel.IsBlank())
+        party.Pesel = Wide(TrimAsciiBlanks(settings.PESEL));
+}
+
 void InitSaleDocument(TBasicInvoice& document) {
     TBasicDocumentData& data = Required(document.GetData(), "document data");
     TBasicInvoiceData& invoice = Required(document.GetInvoiceData(), "invoice data");
@@ -157,19 +186,7 @@ void InitSaleDocument(TBasicInvoice& document) {
     if (invoice.DiscountType.GetValue() == kDiscountDocument)
         invoice.Discount = settings.DiscountValue;
 
-    TCustomer& issuer = Required(data.GetIssuer(), "issuer");
-    issuer.Name = Wide(settings.Name);
-    issuer.Address = Wide(settings.Address);
-    issuer.VatId = Wide(settings.NIP);
-    issuer.Pesel = Wide(settings.PESEL);
-    issuer.Phone = Wide(settings.Phone);
-    issuer.Email = Wide(settings.Email);
-    issuer.Website = Wide(settings.Website);
-    issuer.Fax = Wide(settings.Fax);
-    issuer.BankAccount = Wide(settings.GetSellerDefaultAccountString());
-    issuer.IdNumber = Wide(settings.IDNo);
-    issuer.IdIssuer = Wide(settings.IDIssuer);
-    issuer.IdDate = settings.IDDate;
+    FillSellerFromSettings(Required(data.GetIssuer(), "issuer"), false);
 
     if (kind != kDocVatRR && kind != kDocCorrectionNote) {
         data.Currency = static_cast<uint32_t>(settings.Currency);
@@ -339,6 +356,9 @@ uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent) {
     invoice->Load(1);
     correction->IsNew = true;
     invoice->FillCorrectionInvoice(*correction, toZero);
+    // The corrected invoice gives the seller; what it lacks of the seller's
+    // tax ids the settings give (the corrected part keeps the invoice's).
+    CompleteSellerTaxIds(Required(correction->GetIssuer(), "issuer"));
     return ShowDocumentEditor(kDocCorrectionInvoice, correction, 0, parent).StoredId;
 }
 
@@ -373,6 +393,9 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
     copy->CopyAsNew(source, false);
     copy->ReadOnly = false;
     copy->IsNew = true;
+    // The source's seller stays; a tax id or PESEL it lacks comes from the
+    // settings, as on any new document.
+    CompleteSellerTaxIds(Required(copy->GetIssuer(), "issuer"));
     Required(copy->GetPayments(), "payments").RemoveAll();
     TBasicDocumentData& data = Required(copy->GetData(), "document data");
     TBasicInvoiceData& invoice = Required(copy->GetInvoiceData(), "invoice data");

@@ -50,6 +50,15 @@ std::string ProposeTemplateSerialNo(int kind, TDateTime date);
 uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                          const TProductSelection* products, QWidget* parent);
 
+// The party from the settings' default seller (DEFAULT_SELLER): name,
+// address, tax id, PESEL, contacts, default bank account and identity
+// document, empty values included; with `keepTaxIds` a tax id and a PESEL
+// the party already has stay (CompleteSellerTaxIds).
+void FillSellerFromSettings(TCustomer& party, bool keepTaxIds);
+// The settings' seller tax id and PESEL (trimmed) into the party where its
+// own is blank; everything else stays.
+void CompleteSellerTaxIds(TCustomer& party);
+
 // Fills a new document (field 92 set) with the defaults: language, dates,
 // place, discount, the seller as issuer, currency and rate, printed-by,
 // payment-information flag and calculation mode. Throws std::logic_error
@@ -73,8 +82,9 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
                           const TCrtInvoice* invoice);
 
 // Loads the stored regular invoice `invoiceId`, fills a correction invoice
-// from it (with `toZero` every after quantity 0) and shows the correction
-// editor. The editor's stored id afterwards (0: nothing saved).
+// from it (with `toZero` every after quantity 0; the seller's tax id and
+// PESEL the invoice lacks from the settings, CompleteSellerTaxIds) and shows
+// the correction editor. The editor's stored id afterwards (0: nothing saved).
 uint32_t NewCrtInvoice(uint32_t invoiceId, bool toZero, QWidget* parent);
 
 // Loads the stored document (type, id) and runs CloneSaleDocument on it; 0
@@ -83,6 +93,7 @@ uint32_t CloneDocument(uint32_t typeId, uint32_t id, int& kind, bool duplicate, 
                        QWidget* parent);
 // A copy of `source` as a new document: a duplicate keeps number and dates
 // (duplicate flag and date set), a clone loses its number and is dated now;
+// both keep the source's seller, completed by CompleteSellerTaxIds;
 // payments never come along, payment documents only `withAttached`. With
 // `withAttached` automatic numbering must be on (else an error box and 0);
 // when the source has payment documents, the user is asked, and on Yes the

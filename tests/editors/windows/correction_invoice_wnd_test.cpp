@@ -12,11 +12,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
 #include "editors/correction_note_wnd.h"
 #include "editors/correction_ref_frame.h"
+#include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "lists/customer_frame.h"
@@ -145,6 +147,26 @@ TEST_F(CrtInvoiceWnd, PickingIntoAnEmptyCorrectionOrAPlaceholderReplacesWithoutA
     }
 }
 
+TEST_F(CrtInvoiceWnd, APickedInvoiceWithoutTheSellersTaxIdGetsItFromTheSettings) {
+    settings_.NIP = "725-18-01-126";
+    const struct {
+        const char16_t* stored;
+        const char* expected;
+    } table[] = {{u"", "725-18-01-126"}, {u"6760000003", "6760000003"}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.expected);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/8/2026");
+        invoice->GetIssuer()->VatId = row.stored;
+        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+        Open(*correction);
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        EXPECT_EQ(Utf8(correction->GetIssuer()->VatId.GetValue()), row.expected);
+        EXPECT_TRUE(editor->IssuerFrame->MIssuer->toPlainText().contains(row.expected));
+        EXPECT_EQ(correction->MissingSupplierItems(), 0u);
+    }
+}
+
 TEST_F(CrtInvoiceWnd, PickingOverTypedLinesAsksAndNoKeepsEverything) {
     const uint32_t invoiceId = StoreInvoice(u"FV/4/2026");
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
@@ -199,8 +221,8 @@ TEST_F(CrtInvoiceWnd, ThePromptsComeInTheirOrder) {
                   (std::vector<std::string>{
                       "No sequential number of the corrected invoice has been entered. Continue "
                       "anyway?",
-                      "Purchaser's data lack some obligatory items. Continue anyway?",
-                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "Purchaser's data lack: address. Continue anyway?",
+                      "Seller's data lack: VAT ID (NIP). Continue anyway?",
                       "List of sold products lacks some obligatory data. Continue anyway?"}));
     }
     {

@@ -178,7 +178,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
     } table[] = {
         {"drawer", [](TCrtNoteWnd&) {}, ""},
         {"addressee", [](TCrtNoteWnd& w) { w.RecipientFrame->MAddress->setPlainText(" "); },
-         "Addressee's data lack some obligatory items. Continue anyway?"},
+         "Addressee's data lack: address. Continue anyway?"},
         {"corrected number", [](TCrtNoteWnd& w) { w.CrtFrame->ESerialNo->setText("  "); },
          "Information about an invoice the note refers to lacks some obligatory items. Continue "
          "anyway?"},
@@ -204,7 +204,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
         EXPECT_EQ(boxes.texts[0], row.prompt.empty()
-                                      ? "Drawer's data lack some obligatory items. Continue anyway?"
+                                      ? "Drawer's data lack: VAT ID (NIP). Continue anyway?"
                                       : row.prompt);
     }
     // All of them at once, answered Yes, come in the order of the table.
@@ -216,7 +216,7 @@ TEST_F(CrtNoteWnd, BlankDataAsksInItsOrderAndNoRefusesTheSave) {
     TBoxAnswers boxes;
     EXPECT_TRUE(editor->ValidateObject(true));
     ASSERT_EQ(boxes.texts.size(), 5u);
-    EXPECT_EQ(boxes.texts[0], "Drawer's data lack some obligatory items. Continue anyway?");
+    EXPECT_EQ(boxes.texts[0], "Drawer's data lack: VAT ID (NIP). Continue anyway?");
     EXPECT_EQ(boxes.texts[1], table[1].prompt);
     EXPECT_EQ(boxes.texts[2], table[2].prompt);
     EXPECT_EQ(boxes.texts[3], table[5].prompt);

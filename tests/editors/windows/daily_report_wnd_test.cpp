@@ -163,7 +163,7 @@ TEST_F(DailyReportWnd, TheChecksAreNumberSellerLinesWithoutATaxIdQuestion) {
         EXPECT_TRUE(editor->ValidateObject(true));
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{
-                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "Seller's data lack: address. Continue anyway?",
                       "List of sold products lacks some obligatory data. Continue anyway?"}));
     }
     {
@@ -175,8 +175,7 @@ TEST_F(DailyReportWnd, TheChecksAreNumberSellerLinesWithoutATaxIdQuestion) {
     {
         TBoxAnswers boxes;
         EXPECT_FALSE(editor->ValidateObject(true));
-        EXPECT_EQ(boxes.texts,
-                  (std::vector<std::string>{"Seller's data lack some obligatory content."}));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Seller's data lack: address."}));
     }
     ExpectMissingNumberRefused(*editor);
 }

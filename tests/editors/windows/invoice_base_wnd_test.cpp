@@ -14,8 +14,10 @@
 
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
+#include "model/party_items.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
+#include "platform/translation/language_registry.h"
 #include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/window_manager.h"
@@ -298,6 +300,48 @@ TEST_F(InvoiceBaseWnd, ConfirmOrRefuseAsksOnSaveAndRefusesOutput) {
     TBoxAnswers boxes;
     EXPECT_FALSE(editor->ConfirmOrRefuse(true, "ask", "refuse"));
     EXPECT_EQ(boxes.texts, std::vector<std::string>{"refuse"});
+}
+
+TEST_F(InvoiceBaseWnd, TheMissingPartyItemsAreNamedInOrderInBothLanguages) {
+    const uint32_t all =
+        kItemName | kItemAddress | kItemVatId | kItemVatIdOrPesel | kItemIdNumber | kItemIdIssuer;
+    const struct {
+        int language;
+        uint32_t items;
+        const char* text;
+    } table[] = {
+        {translation::kLangEnglish, kItemVatId, "Seller's data lack: VAT ID (NIP)."},
+        {translation::kLangEnglish, kItemIdIssuer | kItemName,
+         "Seller's data lack: name, identity document issuer."},
+        {translation::kLangEnglish, all,
+         "Seller's data lack: name, address, VAT ID (NIP), VAT ID (NIP) or PESEL, identity "
+         "document number, identity document issuer."},
+        {translation::kLangPolish, kItemVatId, "W danych sprzedawcy brakuje: NIP."},
+        {translation::kLangPolish, kItemAddress | kItemVatIdOrPesel,
+         "W danych sprzedawcy brakuje: adres, NIP lub PESEL."},
+        {translation::kLangPolish, kItemIdNumber | kItemIdIssuer,
+         "W danych sprzedawcy brakuje: numer dowodu osobistego, organ wydający dowód osobisty."},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.text);
+        translation::GUILanguages().FindByCode(row.language)->Load();
+        translation::ActivateGUILang(row.language);
+        EXPECT_EQ(
+            TInvoiceBaseWnd::PartyBlanksText("REGULARINVOICEWND", "SellerBlanksWarn", row.items)
+                .toStdString(),
+            row.text);
+    }
+    translation::ActivateGUILang(translation::kLangPolish);
+    EXPECT_EQ(TInvoiceBaseWnd::PartyBlanksText("RRINVOICEWND", "SupplierBlanksPrompt", kItemName)
+                  .toStdString(),
+              "W danych dostawcy brakuje: nazwa. Czy mimo to kontynuować?");
+    EXPECT_EQ(TInvoiceBaseWnd::PartyBlanksText("CRTNOTEWND", "AddresseeBlanksWarn", kItemAddress)
+                  .toStdString(),
+              "W danych adresata brakuje: adres.");
+    // Every GUI language loads into the same shell: English back for the
+    // tests that follow.
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    translation::ActivateGUILang(translation::kLangEnglish);
 }
 
 TEST_F(InvoiceBaseWnd, VatIdAndPeselAreAskedAboutOnlyWhenInvalid) {

@@ -110,8 +110,8 @@ TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) 
         EXPECT_TRUE(editor->ValidateObject(true));
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{
-                      "Purchaser's data lack some obligatory items. Continue anyway?",
-                      "Seller's data lack some obligatory content. Continue anyway?",
+                      "Purchaser's data lack: address. Continue anyway?",
+                      "Seller's data lack: VAT ID (NIP). Continue anyway?",
                       "List of sold products lacks some obligatory data. Continue anyway?",
                       "Purchaser's VAT ID seems to be incorrect. Continue anyway?"}));
     }
@@ -129,8 +129,7 @@ TEST_F(ReceiptWnd, BlankDataAreAskedInTheOrderPurchaserSellerLinesThenTheTaxId) 
     {
         TBoxAnswers boxes;
         EXPECT_FALSE(editor->ValidateObject(true));
-        EXPECT_EQ(boxes.texts,
-                  (std::vector<std::string>{"Purchaser's data lack some obligatory items."}));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Purchaser's data lack: address."}));
     }
     ExpectMissingNumberRefused(*editor);
 }

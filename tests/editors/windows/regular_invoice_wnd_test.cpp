@@ -26,6 +26,7 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/product.h"
+#include "platform/translation/language_registry.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
@@ -162,14 +163,14 @@ TEST_F(RegularInvoiceWnd, IncompletePurchaserDataAsksOnSaveAndRefusesOutput) {
         TBoxAnswers boxes({QMessageBox::No});
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items. Continue anyway?");
+        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack: address. Continue anyway?");
     }
     editor->OutputRequested = true;
     {
         TBoxAnswers boxes;
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items.");
+        EXPECT_EQ(boxes.texts[0], "Purchaser's data lack: address.");
     }
     editor->OutputRequested = false;
     editor->SerialNoFrame->ESerialNo->setText("");
@@ -388,10 +389,55 @@ TEST_F(RegularInvoiceOutput, IncompletePurchaserDataRefusesPrintWithTheWarning) 
     TBoxAnswers boxes;
     QTest::mouseClick(editor->BPrint, Qt::LeftButton);
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "Purchaser's data lack some obligatory items.");
+    EXPECT_EQ(boxes.texts[0], "Purchaser's data lack: address.");
     EXPECT_EQ(seam_->Count(4), 0);
     EXPECT_TRUE(output->printedMarkup.empty());
     EXPECT_FALSE(editor->Printed);
+}
+
+TEST_F(RegularInvoiceOutput, RefusedOutputNamesEveryItemTheSellerAndThePurchaserLack) {
+    const struct {
+        int language;
+        const char* purchaser;
+        const char* seller;
+    } table[] = {
+        {translation::kLangEnglish, "Purchaser's data lack: name, address.",
+         "Seller's data lack: VAT ID (NIP)."},
+        {translation::kLangPolish, "W danych nabywcy brakuje: nazwa, adres.",
+         "W danych sprzedawcy brakuje: NIP."},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.language);
+        translation::GUILanguages().FindByCode(row.language)->Load();
+        translation::ActivateGUILang(row.language);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/53/2026");
+        invoice->GetIssuer()->VatId = u"";
+        invoice->GetRecipient()->Name = u"";
+        invoice->GetRecipient()->Address = u" ";
+        Open(*invoice);
+        editor->show();
+        seam_->Log.clear();
+        {
+            TBoxAnswers boxes;
+            editor->popSaveAsPdf->trigger();
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{row.purchaser});
+        }
+        invoice->GetRecipient()->Name = u"Sklep Pod Lipą";
+        invoice->GetRecipient()->Address = u"Rynek 1";
+        Open(*invoice);
+        {
+            TBoxAnswers boxes;
+            editor->popSaveAsPdf->trigger();
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{row.seller});
+        }
+        EXPECT_TRUE(output->pdfMarkup.empty());
+        EXPECT_EQ(seam_->Count(4), 0);
+        editor->hide();
+    }
+    // Every GUI language loads into the same shell: English back for the
+    // tests that follow.
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    translation::ActivateGUILang(translation::kLangEnglish);
 }
 
 TEST_F(RegularInvoiceOutput, AFailedPrintKeepsThePrintedFlagAsItWas) {

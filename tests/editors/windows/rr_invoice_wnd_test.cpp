@@ -193,16 +193,15 @@ TEST_F(RRInvoiceWnd, TheBlankChecksComeInTheOrderNumberPurchaserSupplierLines) {
         EXPECT_TRUE(editor->ValidateObject(true));
         EXPECT_EQ(boxes.texts,
                   (std::vector<std::string>{
-                      "Purchaser's data lack some obligatory items. Continue anyway?",
-                      "Supplier's data lack some obligatory items. Continue anyway?",
+                      "Purchaser's data lack: address. Continue anyway?",
+                      "Supplier's data lack: name. Continue anyway?",
                       "List of sold products lacks some obligatory data. Continue anyway?"}));
     }
     editor->OutputRequested = true;
     {
         TBoxAnswers boxes;
         EXPECT_FALSE(editor->ValidateObject(true));
-        EXPECT_EQ(boxes.texts,
-                  (std::vector<std::string>{"Purchaser's data lack some obligatory items."}));
+        EXPECT_EQ(boxes.texts, (std::vector<std::string>{"Purchaser's data lack: address."}));
     }
     ExpectMissingNumberRefused(*editor);
 }

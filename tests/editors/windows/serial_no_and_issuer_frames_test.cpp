@@ -177,6 +177,25 @@ TEST_F(IssuerFrame, DefaultKeepsTaxIdAndPeselAndReplacesTheRest) {
     EXPECT_TRUE(Text().contains("account.: 33 3333 3333"));
 }
 
+TEST_F(IssuerFrame, DefaultFillsTheTaxIdAndPeselADocumentLacks) {
+    settings_.NIP = "725-18-01-126";
+    settings_.PESEL = "80010112345";
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");
+    TCustomer& issuer = *invoice->GetIssuer();
+    issuer.VatId = u" ";
+    issuer.Pesel = u"";
+    frame.Document = invoice.get();
+    frame.Load();
+    EXPECT_FALSE(Text().contains("VAT ID"));
+    QTest::mouseClick(frame.BDefault, Qt::LeftButton);
+    EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "725-18-01-126");
+    EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
+    EXPECT_EQ(invoice->CheckBlanks() & kBlankSupplier, 0u);
+    EXPECT_TRUE(Text().contains("VAT ID: 725-18-01-126"));
+    frame.resize(360, 160);
+    SaveScreenshot(&frame, "issuer_frame_default_fills_nip");
+}
+
 TEST_F(IssuerFrame, PeselAndIdentityDocumentOnlyOnRRInvoices) {
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(ObjectType::kRRInvoice, false);
     auto& rr = static_cast<TRRInvoice&>(*object);

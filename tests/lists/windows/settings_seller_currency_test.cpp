@@ -16,11 +16,15 @@
 #include "lists/seller_frame.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
+#include "model/regular_invoice.h"
+#include "platform/textconv/unicode.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_wnd.h"
 #include "shell/window_registry.h"
+#include "support/scratch_folder.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -92,6 +96,38 @@ TEST_F(SettingsSellerCurrency, TheSellerAndSalePagesWorkThroughTheRealFrames) {
     currency->SetCurrencyId(1);
     salePage->SaveSettings();
     EXPECT_EQ(settings_.Currency, 1);
+}
+
+TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentAfterARestart) {
+    TScratchFolder folder;
+    const std::string path = folder.Path("zm.ini");
+    TSettingsWnd window;
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TSettingsFrame* sellerPage = window.FindPage("SettingsPageSeller");
+    ASSERT_NE(sellerPage, nullptr);
+    auto* seller = sellerPage->findChild<TSellerFrame*>();
+    ASSERT_NE(seller, nullptr);
+    for (const char* typed : {"725-18-01-126", " 7251801126 "}) {
+        SCOPED_TRACE(typed);
+        seller->ENIP->clear();
+        QTest::keyClicks(seller->ENIP, typed);
+        sellerPage->SaveSettings();
+        settings_.SaveToFile(path);
+        // The next start reads the file into fresh settings.
+        TMySettings restarted;
+        restarted.LoadFromFile(path);
+        const std::string expected = QString(typed).trimmed().toStdString();
+        EXPECT_EQ(restarted.NIP, expected);
+        SetSettings(&restarted);
+        TRegularInvoice invoice;
+        invoice.GetData()->Kind = kDocVat;
+        InitSaleDocument(invoice);
+        SetSettings(&settings_);
+        EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->VatId.GetValue()), expected);
+        EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->Name.GetValue()), "Hurtownia Zenit");
+        EXPECT_EQ(invoice.MissingSupplierItems(), 0u);
+    }
 }
 
 }  // namespace

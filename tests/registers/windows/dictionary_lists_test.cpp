@@ -24,6 +24,7 @@
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "registers/register_windows.h"
+#include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "windows/recording_editor.h"
 
@@ -197,6 +198,37 @@ TEST_F(DictionaryListsTest, ADocumentForOneSelectedCustomerGoesToTheEditor) {
     list->NewPaymentDocumentForSelected(11);
     EXPECT_EQ(invoices.runs, 1);
     EXPECT_EQ(payments.runs, 1);
+}
+
+TEST_F(DictionaryListsTest, AnInvoiceForACustomerOrProductsCarriesTheSellersTaxIdAndPesel) {
+    struct TSeller {
+        TMySettings& s = Settings();
+        std::string nip = s.NIP, pesel = s.PESEL;
+        ~TSeller() {
+            s.NIP = nip;
+            s.PESEL = pesel;
+        }
+    } keep;
+    Settings().NIP = "725-18-01-126";
+    Settings().PESEL = "80010112345";
+    const uint32_t beta = StoreParty(u"Beta", u"", u"", u"Gdańsk");
+    StoreProduct(u"Stół", 100000, 123000, 23.0, 2);
+    std::vector<std::string> taxIds;
+    Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+        const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+        taxIds.push_back(Utf8(issuer.VatId.GetValue()) + " " + Utf8(issuer.Pesel.GetValue()));
+    };
+    auto customers = Open<TCustomersListWnd>();
+    customers->SelectResultFrame->SelectId(beta);
+    customers->SelectResultFrame->SelectionChanged();
+    for (const auto& [action, kind] : customers->DocumentActions)
+        if (kind == 1)
+            action->trigger();
+    auto products = Open<TProductsListWnd>();
+    products->SelectResultFrame->SelectAll();
+    products->SelectResultFrame->SelectionChanged();
+    products->NewSaleDocumentForSelected(1);
+    EXPECT_EQ(taxIds, std::vector<std::string>(2, "725-18-01-126 80010112345"));
 }
 
 TEST_F(DictionaryListsTest, ARefusedDocumentShowsItsMessageAndLeavesTheList) {

@@ -335,6 +335,39 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     EXPECT_EQ(all->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(92)->GetAsInteger(), 2);
 }
 
+TEST_F(InvoicesListTest, NewCopiedDuplicatedAndCorrectingDocumentsCarryTheSellersTaxId) {
+    // The invoice was stored before the seller's tax id was set.
+    StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
+        invoice.GetData()->GetIssuer()->Name = u"Hurtownia Zenit";
+        invoice.GetData()->GetIssuer()->Address = u"ul. Długa 5";
+    });
+    struct TSeller {
+        TMySettings& s = Settings();
+        std::string nip = s.NIP, pesel = s.PESEL;
+        ~TSeller() {
+            s.NIP = nip;
+            s.PESEL = pesel;
+        }
+    } keep;
+    Settings().NIP = "725-18-01-126";
+    Settings().PESEL = "80010112345";
+    std::vector<std::string> taxIds;
+    const auto record = [&](TBasicDataObject& object) {
+        const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+        taxIds.push_back(Utf8(issuer.VatId.GetValue()) + " " + Utf8(issuer.Pesel.GetValue()));
+    };
+    Editor("TRegularInvoiceWnd").inspect = record;
+    Editor("TCrtInvoiceWnd").inspect = record;
+    auto list = Open(1);
+    list->NewDocumentOfKind(1);
+    for (QAction* action : {list->AClone, list->ADuplicate, list->ACorrect, list->ANullify}) {
+        SCOPED_TRACE(action->objectName().toStdString());
+        SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
+        action->trigger();
+    }
+    EXPECT_EQ(taxIds, std::vector<std::string>(5, "725-18-01-126 80010112345"));
+}
+
 TEST_F(InvoicesListTest, CloneWithAdditionalsNeedsAutomaticNumbering) {
     StoreInvoice(u"FV/1", "2024-03-05");
     auto list = Open(1);

@@ -255,6 +255,85 @@ TEST_F(DocumentServices, NewVatInvoiceWithoutCustomerOrProductsTakesTheDefaults)
     EXPECT_EQ(kind, 1);
 }
 
+TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSettings) {
+    // The main menu (plain and duplicate), the register, the customer list
+    // and the product list all make their documents here.
+    TCustomer customer;
+    customer.Name = u"Sklep Pod Lipą";
+    customer.Address = u"Rynek 1, Kraków";
+    customer.VatId = u"676-000-00-03";
+    const std::unique_ptr<TProduct> product = Product(u"Mąka", 1, 25000, 5.0);
+    const TProductSelection products{product.get()};
+    for (int madeKind = 1; madeKind <= 10; ++madeKind) {
+        for (int path = 0; path < 3; ++path) {
+            SCOPED_TRACE(testing::Message() << "kind " << madeKind << " path " << path);
+            int runs = 0;
+            Editor(DocumentEditorClass(madeKind).c_str()).inspect = [&](TBasicDataObject& object) {
+                ++runs;
+                const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+                EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
+                EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
+                EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
+            };
+            int kind = madeKind;
+            NewSaleDocument(kind, path == 0, path == 1 ? &customer : nullptr,
+                            path == 2 ? &products : nullptr, nullptr);
+            EXPECT_EQ(runs, 1);
+        }
+    }
+}
+
+TEST_F(DocumentServices, CopiesDuplicatesAndCorrectionsTakeOnlyTheSellersMissingTaxIds) {
+    // Stored before the seller's tax id was set: the invoice's seller has a
+    // name and an address only.
+    const uint32_t bare = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        invoice.GetData()->GetIssuer()->Name = u"Hurtownia Zenit";
+        invoice.GetData()->GetIssuer()->Address = u"ul. Długa 5";
+    });
+    // Stored with a seller of its own, tax id included.
+    const uint32_t own = StoreInvoice(1, [](TRegularInvoice& invoice) {
+        TCustomer& issuer = *invoice.GetData()->GetIssuer();
+        issuer.Name = u"Zenit Oddział";
+        issuer.Address = u"ul. Krótka 1";
+        issuer.VatId = u"725-18-01-126";
+    });
+    const struct {
+        uint32_t id;
+        const char* name;
+        const char* vatId;
+        const char* pesel;
+    } sources[] = {
+        {bare, "Hurtownia Zenit", "526-000-12-46", "80010112345"},
+        {own, "Zenit Oddział", "725-18-01-126", "80010112345"},
+    };
+    for (const auto& source : sources) {
+        std::vector<std::string> seen;
+        const auto check = [&](const TCustomer& issuer) {
+            EXPECT_EQ(Utf8(issuer.Name.GetValue()), source.name);
+            EXPECT_EQ(Utf8(issuer.VatId.GetValue()), source.vatId);
+            EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), source.pesel);
+            // Nothing else of the seller's settings replaces the document's.
+            EXPECT_TRUE(issuer.Phone.GetValue().empty());
+        };
+        Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            seen.push_back("copy");
+            check(*dynamic_cast<TRegularInvoice&>(object).GetIssuer());
+        };
+        Editor("TCrtInvoiceWnd").inspect = [&](TBasicDataObject& object) {
+            seen.push_back("correction");
+            auto& correction = dynamic_cast<TCrtInvoice&>(object);
+            check(*correction.GetIssuer());
+            EXPECT_EQ(correction.CheckBlanks() & kBlankSupplier, 0u);
+        };
+        for (bool duplicate : {false, true}) {
+            int kind = 0;
+            CloneDocument(ObjectType::kRegularInvoice, source.id, kind, duplicate, false, nullptr);
+        }
+        NewCrtInvoice(source.id, false, nullptr);
+        EXPECT_EQ(seen, (std::vector<std::string>{"copy", "copy", "correction"}));
+    }
+}
+
 TEST_F(DocumentServices, ThreeProductsGiveThreeLinesInSelectionOrder) {
     const std::unique_ptr<TProduct> a = Product(u"Mąka", 1, 25000, 5.0);
     const std::unique_ptr<TProduct> b = Product(u"Cukier", 2, 40000, 8.0);

@@ -21,6 +21,7 @@
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
 #include "model/base_document.h"
+#include "model/customer.h"
 #include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
@@ -287,6 +288,33 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
     window.Action("ANewMargin")->trigger();
     ASSERT_FALSE(boxes_.shown.empty());
     EXPECT_EQ(boxes_.shown.back(), "The store refused the document.");
+}
+
+TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
+    RegisterModelClasses();
+    Dbstorage::DBStorage()->ClearAll();
+    InstallDBServer();
+    RegisterWindow("TRegularInvoiceWnd", [] { return std::make_unique<TRecordingEditor>(15u); });
+    struct TRegistration {
+        ~TRegistration() { RegisterWindow("TRegularInvoiceWnd", {}); }
+    } forget;
+    settings_.Name = "Hurtownia Zenit";
+    settings_.Address = "ul. Długa 5";
+    settings_.NIP = "725-18-01-126";
+    settings_.PESEL = "80010112345";
+    settings_.Type = 1;
+    TFV192VRK12 window;
+    std::vector<std::string> sellers;
+    GetWindowAs<TRecordingEditor>("TRegularInvoiceWnd")->inspect = [&](TBasicDataObject& object) {
+        const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+        sellers.push_back(textconv::Utf16ToUtf8(issuer.Name.GetValue()) + " " +
+                          textconv::Utf16ToUtf8(issuer.VatId.GetValue()) + " " +
+                          textconv::Utf16ToUtf8(issuer.Pesel.GetValue()));
+    };
+    window.Action("ANewVAT")->trigger();
+    window.Action("ADuplicateVAT")->trigger();
+    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(sellers, std::vector<std::string>(3, "Hurtownia Zenit 725-18-01-126 80010112345"));
 }
 
 // A document register that counts how often it is refreshed.
