@@ -2,12 +2,17 @@
 
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/class_cast.h"
+#include "framework/core/text_utils.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
 
 namespace {
 
@@ -261,7 +266,8 @@ TCrtInvoice* TCrtInvoiceRecord::GetDocument() const {
 }
 
 bool TCrtInvoiceRecord::IsComplete() const {
-    return !Name.IsBlank() && !Title.IsBlank() && HasUnit(GetBefore()) && HasUnit(GetAfter());
+    return !Name.IsBlank() && !IsCorrectionReasonMissing(Title.GetValue()) &&
+           HasUnit(GetBefore()) && HasUnit(GetAfter());
 }
 
 bool TCrtInvoiceRecord::IsTaxRateChanged() const {
@@ -540,6 +546,21 @@ TCrtInvoiceRecordsList* TCrtInvoice::GetRecords() const {
 
 TCrtInvoiceData* TCrtInvoice::GetCorrectionData() const {
     return FindPart<TCrtInvoiceData>(*this, kCrtInvoiceDataLink);
+}
+
+bool IsCorrectionReasonMissing(std::u16string_view title) {
+    const WideString reason = TrimBlanksW(WideString(title));
+    if (reason.empty())
+        return true;
+    std::vector<std::u16string> prompts =
+        translation::EmbeddedGUITexts("PRODUCTSGRIDFRAME", "CrtTitle");
+    prompts.push_back(GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle"));
+    for (const std::u16string& prompt : prompts) {
+        const WideString text = TrimBlanksW(prompt);
+        if (!text.empty() && text == reason)
+            return true;
+    }
+    return false;
 }
 
 void RegisterCorrectionClasses() {

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -120,7 +121,8 @@ class TCrtInvoiceRecord : public TBasicDataObject {
     virtual TProductQuantity* GetQuantityDifference();
     // The correction invoice that holds the line's list; null outside one.
     virtual TCrtInvoice* GetDocument() const;
-    // Name, title and both states' units not blank.
+    // Name and both states' units not blank, the title not missing
+    // (IsCorrectionReasonMissing).
     virtual bool IsComplete() const;
     // The two states' rates differ.
     virtual bool IsTaxRateChanged() const;
@@ -266,6 +268,12 @@ class TCrtInvoice : public TCrtDocument {
     // deleted, in place of its own.
     void DuplicateItemLinesOf(const TBasicInvoice& source) override;
 };
+
+// The reason (title) of a correction line counts as missing when it is
+// blank or still the prompt text that a new line gets (PRODUCTSGRIDFRAME /
+// CrtTitle of the active or of either built-in interface language), so the
+// prompt is never taken for a reason nor printed.
+bool IsCorrectionReasonMissing(std::u16string_view title);
 
 // Makes the object factory build the correction classes (type codes 29, 30,
 // 31, 42, 43, 44 and 45).

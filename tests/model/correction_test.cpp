@@ -18,6 +18,7 @@
 #include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
 #include "model_test_support.h"
+#include "platform/textconv/unicode.h"
 
 namespace {
 
@@ -481,6 +482,36 @@ TEST_F(CorrectionOf, CompletenessAndMissingDataBits) {
     TCrtInvoice fresh;
     EXPECT_EQ(fresh.CheckBlanks(), kBlankOwnNumber | kBlankCorrectedNumber | kBlankCorrectedSeller |
                                        kBlankCorrectedPurchaser);
+}
+
+// The prompt a new line is given, in either built-in interface language and
+// whatever language is active, is no reason; a text that only holds it among
+// other words is one.
+TEST_F(CorrectionOf, ThePromptTextIsAMissingReason) {
+    const struct {
+        std::u16string Title;
+        bool Missing;
+    } cases[] = {
+        {u"", true},
+        {u"  ", true},
+        {u"<przyczyna korekty>", true},
+        {u"<reason for correction>", true},
+        {u" <przyczyna korekty>\t", true},
+        {u"przyczyna korekty", false},
+        {u"<PRZYCZYNA KOREKTY>", false},
+        {u"<przyczyna korekty>: zła cena", false},
+        {u"zła ilość", false},
+    };
+    AddLine(Invoice, {23, "1.00", "1.23"});
+    Fill();
+    Correction.GetData()->Number = u"FK 1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(textconv::Utf16ToUtf8(c.Title));
+        EXPECT_EQ(IsCorrectionReasonMissing(c.Title), c.Missing);
+        Line(0).Title = c.Title;
+        EXPECT_EQ(Line(0).IsComplete(), !c.Missing);
+        EXPECT_EQ(Correction.CheckBlanks(), c.Missing ? kBlankCorrectionLines : 0u);
+    }
 }
 
 TEST_F(CorrectionOf, DuplicatesNamesAndQuantityDifference) {
