@@ -1,5 +1,6 @@
 #include "model/correction_invoice.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
@@ -132,6 +133,69 @@ Money TCrtSubrecord::GetNetPriceAfterDiscount() const {
 
 Money TCrtSubrecord::GetGrossPriceAfterDiscount() const {
     return PriceAfterDiscountIn(Context(), false);
+}
+
+Money TCrtSubrecord::GetUndiscountedPrice(bool net) const {
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr)
+        return 0;
+    const Money kept = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+    if (!IsBeforeState() || quantity == nullptr)
+        return kept;
+    const TLineCalcContext context = Context();
+    const double discount = DiscountIn(context);
+    if (!(discount > 0))
+        return kept;
+    // The after state still holding the invoice's prices gives them back
+    // exactly, also where the mode derives one price from the other.
+    const TCrtInvoiceRecord* record = GetRecord();
+    const TCrtSubrecord* after = record != nullptr ? record->GetAfter() : nullptr;
+    if (const TProduct* afterProduct = after != nullptr ? after->GetProduct() : nullptr) {
+        TLineValues values = LineValuesOf(*product, quantity->Quantity.GetValue());
+        values.NetPrice = afterProduct->NetPrice.GetValue();
+        values.GrossPrice = afterProduct->GrossPrice.GetValue();
+        if (UnitPriceAfterDiscount(values, context.Mode, discount, net) == kept)
+            return net ? values.NetPrice : values.GrossPrice;
+    }
+    if (!(discount < 1))
+        return kept;
+    // Several prices may give the kept one: the nearest to the quotient.
+    const int decimals = product->PriceDecimals.GetValue();
+    const int places = decimals <= 0 ? 2 : (decimals > 4 ? 4 : decimals);
+    Money step = 1;
+    for (int i = places; i < 4; ++i)
+        step *= 10;
+    const long double estimate = static_cast<long double>(kept) / (1.0L - discount);
+    if (!(std::fabs(estimate) < 9.0e18L))
+        return kept;
+    const Money centre = static_cast<Money>(std::llround(estimate / step)) * step;
+    Money best = kept;
+    long double bestDistance = -1;
+    for (int k = -3; k <= 3; ++k) {
+        const Money candidate = centre + k * step;
+        if (DiscountedAmount(candidate, decimals, discount) != kept)
+            continue;
+        const long double distance = std::fabs(static_cast<long double>(candidate) - estimate);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TCrtSubrecord::SetUndiscountedPrice(Money price, bool net) {
+    TProduct* product = GetProduct();
+    if (product == nullptr)
+        return;
+    const Money kept = IsBeforeState() ? DiscountedAmount(price, product->PriceDecimals.GetValue(),
+                                                          DiscountIn(Context()))
+                                       : price;
+    if (net)
+        product->NetPrice = kept;
+    else
+        product->GrossPrice = kept;
 }
 
 void TCrtSubrecord::Recalculate() {

@@ -66,6 +66,18 @@ class TCrtSubrecord : public TBasicDataObject {
     // give them; 0 where the mode gives that side no price.
     virtual Money GetNetPriceAfterDiscount() const;
     virtual Money GetGrossPriceAfterDiscount() const;
+    // The unit price before the state's discount, the one an invoice shows
+    // beside its discount. The after state: the snapshot's price. The before
+    // state, whose snapshot keeps the corrected invoice's price after its
+    // discount: the after state's price when that, discounted as the
+    // invoice discounted it, gives the kept price (an unchanged price, to
+    // the grosz); else the price nearest to the kept one / (1 - discount)
+    // whose discount gives the kept price at the snapshot's decimals; the
+    // kept price itself without a discount or when no price gives it.
+    Money GetUndiscountedPrice(bool net) const;
+    // The before state: keeps `price` less the state's discount at the
+    // snapshot's decimals; the after state: the snapshot's price := `price`.
+    void SetUndiscountedPrice(Money price, bool net);
     // Recomputes the amounts from the snapshot. Mixed, basis net (gross): the
     // undiscounted gross (net) unit price is derived into the snapshot, then
     // the amounts of the discounted line are stored; mixed with another

@@ -655,4 +655,77 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
     SetEmailService(previousMail);
 }
 
+// A discounted line shows alike on its before and after rows, as the invoice
+// shows it: the price before the discount, the discount and the discounted
+// value. The before state keeps the invoice's price after the discount to
+// the grosz through every read-back, and an unchanged line makes no
+// difference; a price typed into the before row is before the discount.
+TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
+    const struct {
+        const char* what;
+        uint32_t mode;
+        uint32_t basis;
+        bool grossColumns;
+        const char* price;
+        const char* value;
+        Money kept;
+    } table[] = {
+        {"mixed by net", kCalcMixed, kBasisNet, false, "249.99", "224.99", 2249900},
+        {"mixed by gross", kCalcMixed, kBasisGross, false, "249.99", "224.99", 2249900},
+        {"net", kCalcNet, kBasisNet, false, "249.99", "224.99", 2249900},
+        {"gross", kCalcGross, kBasisGross, true, "307.49", "276.74", 2767400},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/23/2026");
+        invoice->GetInvoiceData()->CalcMode = row.mode;
+        invoice->GetInvoiceData()->DiscountType = kDiscountProduct;
+        TProduct& product =
+            *static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetRecordIncludingDeleted(0))
+                 ->GetProduct();
+        product.CalcBy = row.basis;
+        product.NetPrice = 2499900;
+        product.GrossPrice = 3074900;
+        product.Discount = 0.1;
+        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+        Open(*correction);
+        editor->show();
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        const TProductsGridFrame& grid = *editor->ProductsGridFrame;
+        const int price = row.grossColumns ? grid.ColGrossPrice : grid.ColNetPrice;
+        const int value = row.grossColumns ? grid.ColGrossValue : grid.ColNetValue;
+        ASSERT_GE(grid.ColDiscount, 0);
+        for (int r : {0, 1}) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(Cell(r, grid.ColDiscount), "10");
+            EXPECT_EQ(Cell(r, price), row.price);
+            EXPECT_EQ(Cell(r, value), row.value);
+        }
+        SaveScreenshot(editor.get(),
+                       "crt_invoice_wnd_discount_" + QString(row.what).replace(' ', '_'));
+        const TCrtSubrecord& before = *correction->GetRecords()->GetRecord(0)->GetBefore();
+        const auto kept = [&] {
+            const TProduct& snapshot = *before.GetProduct();
+            return row.grossColumns ? snapshot.GrossPrice.GetValue() : snapshot.NetPrice.GetValue();
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_TRUE(editor->ValidateObject(false));
+            EXPECT_EQ(kept(), row.kept);
+            EXPECT_EQ(correction->GetNetValue(), 0);
+            EXPECT_EQ(correction->GetTaxAmount(), 0);
+            EXPECT_EQ(correction->GetGrossValue(), 0);
+        }
+        // Typed before the discount, kept after it; the shown text typed
+        // back gives the invoice's price again.
+        Type(0, price, "300.00");
+        EXPECT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(kept(), 2700000);
+        Type(0, price, row.price);
+        EXPECT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(kept(), row.kept);
+        editor->BCancel->click();
+    }
+}
+
 }  // namespace
