@@ -32,6 +32,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/email_service.h"
 #include "shell/services/sale_documents.h"
+#include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -661,6 +662,8 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
 // the grosz through every read-back, and an unchanged line makes no
 // difference; a price typed into the before row is before the discount.
 TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
+    // Decimal commas whatever the system's locale.
+    TCommaLocale comma;
     const struct {
         const char* what;
         uint32_t mode;
@@ -670,10 +673,10 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
         const char* value;
         Money kept;
     } table[] = {
-        {"mixed by net", kCalcMixed, kBasisNet, false, "249.99", "224.99", 2249900},
-        {"mixed by gross", kCalcMixed, kBasisGross, false, "249.99", "224.99", 2249900},
-        {"net", kCalcNet, kBasisNet, false, "249.99", "224.99", 2249900},
-        {"gross", kCalcGross, kBasisGross, true, "307.49", "276.74", 2767400},
+        {"mixed by net", kCalcMixed, kBasisNet, false, "249,99", "224,99", 2249900},
+        {"mixed by gross", kCalcMixed, kBasisGross, false, "249,99", "224,99", 2249900},
+        {"net", kCalcNet, kBasisNet, false, "249,99", "224,99", 2249900},
+        {"gross", kCalcGross, kBasisGross, true, "307,49", "276,74", 2767400},
     };
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
@@ -718,7 +721,7 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
         }
         // Typed before the discount, kept after it; the shown text typed
         // back gives the invoice's price again.
-        Type(0, price, "300.00");
+        Type(0, price, "300,00");
         EXPECT_TRUE(editor->ValidateObject(false));
         EXPECT_EQ(kept(), 2700000);
         Type(0, price, row.price);
