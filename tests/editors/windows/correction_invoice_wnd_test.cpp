@@ -731,4 +731,44 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
     }
 }
 
+// A discounted product picked into a correction shows on both rows as an
+// invoice shows it, and its before state keeps the price after the discount
+// as a state taken from an invoice line does: both rows, and the difference
+// of the unchanged line, to the grosz.
+TEST_F(CrtInvoiceWnd, APickedDiscountedProductShowsAlikeOnBothRows) {
+    TCommaLocale comma;
+    TProduct stored;
+    stored.Name = u"Wiertarka";
+    stored.Unit = u"szt.";
+    stored.TaxRate = 23;
+    stored.NetPrice = 2499900;
+    stored.GrossPrice = 3074900;
+    stored.CalcBy = kBasisNet;
+    stored.PriceDecimals = 2;
+    stored.Discount = 0.1;
+    const uint32_t productId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    correction->GetInvoiceData()->DiscountType = kDiscountProduct;
+    Open(*correction);
+    editor->show();
+    editor->ProductsGridFrame->AddPickedProducts({productId});
+    const TProductsGridFrame& grid = *editor->ProductsGridFrame;
+    ASSERT_EQ(grid.List->Items->GetCount(), 2);
+    for (int r : {0, 1}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Cell(r, grid.ColDiscount), "10");
+        EXPECT_EQ(Cell(r, grid.ColNetPrice), "249,99");
+        EXPECT_EQ(Cell(r, grid.ColNetValue), "224,99");
+        EXPECT_EQ(Cell(r, grid.ColTaxValue), "51,75");
+        EXPECT_EQ(Cell(r, grid.ColGrossValue), "276,74");
+    }
+    EXPECT_TRUE(editor->ValidateObject(false));
+    const TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
+    EXPECT_EQ(line.GetBefore()->GetProduct()->NetPrice.GetValue(), 2249900);
+    EXPECT_EQ(line.GetBefore()->NetAmount.GetValue(), 2249900);
+    EXPECT_EQ(line.GetAfter()->GetProduct()->NetPrice.GetValue(), 2499900);
+    EXPECT_EQ(correction->GetNetValue(), 0);
+    EXPECT_EQ(correction->GetGrossValue(), 0);
+}
+
 }  // namespace
