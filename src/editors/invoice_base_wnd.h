@@ -103,9 +103,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // `prompt`: true on Yes.
     virtual bool ConfirmVatId(const QString& text, const QString& prompt);
     virtual bool ConfirmPesel(const QString& text, const QString& prompt);
-    // The Yes/No `prompt` with the exclamation icon: true on Yes. Within one PDF or e-mail command
-    // a prompt the user already let pass is not asked again (the e-mail command validates before
-    // its send window and again when it stores the document).
+    // The Yes/No `prompt` with the exclamation icon: true on Yes. Within one
+    // PDF or e-mail command a prompt the user already let pass is not asked
+    // again (the e-mail command validates before its send window and again
+    // when it stores the document).
     bool ConfirmDoubtful(const QString& prompt);
     // Inserts a copy of the customer or product with the columns the caller
     // chose (its changed set) into its own store, where the database merges
