@@ -250,8 +250,7 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     }
     const TCrtInvoiceRecordsList* lines = Document->GetRecords();
     if (lines != nullptr && lines->HasChangedTaxRates() &&
-        !Document->GetData()->Duplicate.GetValue() &&
-        MsgBox(Text("DifferentRatesWarn"), kMbYesNo | kMbIconExclamation) == kIdNo)
+        !Document->GetData()->Duplicate.GetValue() && !ConfirmDoubtful(Text("DifferentRatesWarn")))
         return false;
     return true;
 }

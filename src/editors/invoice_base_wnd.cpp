@@ -224,6 +224,17 @@ void TInvoiceBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool si
     ValidateObject(false);
     if (!TInvoiceScript::CheckInvoicePaperSize())
         return;
+    // Each doubtful value is asked about once in the command, though the
+    // e-mail command validates twice.
+    struct TPromptScope {
+        std::optional<std::set<QString>>& passed;
+        explicit TPromptScope(std::optional<std::set<QString>>& prompts) : passed(prompts) {
+            passed.emplace();
+        }
+        ~TPromptScope() { passed.reset(); }
+        TPromptScope(const TPromptScope&) = delete;
+        TPromptScope& operator=(const TPromptScope&) = delete;
+    } scope(PassedPrompts);
     KeepingPrinted([&] {
         if (email && !ValidateObject(true))
             return;
@@ -521,7 +532,7 @@ bool TInvoiceBaseWnd::ConfirmOrRefuse(bool check, const QString& prompt, const Q
         ErrorMsg(warning);
         return false;
     }
-    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdNo;
+    return ConfirmDoubtful(prompt);
 }
 
 QString TInvoiceBaseWnd::PartyItemsText(uint32_t items) {
@@ -548,13 +559,23 @@ QString TInvoiceBaseWnd::PartyBlanksText(const char* section, const char* key, u
 bool TInvoiceBaseWnd::ConfirmVatId(const QString& text, const QString& prompt) {
     if (text.isEmpty() || IsValidVatId(text.toStdString()))
         return true;
-    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) == kIdYes;
+    return ConfirmDoubtful(prompt);
 }
 
 bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
     if (text.isEmpty() || IsValidPesel(text.toStdString()))
         return true;
-    return MsgBox(prompt, kMbYesNo | kMbIconExclamation) == kIdYes;
+    return ConfirmDoubtful(prompt);
+}
+
+bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
+    if (PassedPrompts.has_value() && PassedPrompts->count(prompt) != 0)
+        return true;
+    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdYes)
+        return false;
+    if (PassedPrompts.has_value())
+        PassedPrompts->insert(prompt);
+    return true;
 }
 
 // --- Document operations ---

@@ -24,6 +24,8 @@
 #include <QString>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <set>
 
 #include "shell/object_base_wnd.h"
 
@@ -107,6 +109,11 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // `prompt`: true on Yes.
     virtual bool ConfirmVatId(const QString& text, const QString& prompt);
     virtual bool ConfirmPesel(const QString& text, const QString& prompt);
+    // The Yes/No `prompt` with the exclamation icon: true on Yes. Within one
+    // PDF or e-mail command a prompt the user already let pass is not asked
+    // again (the e-mail command validates before its send window and again
+    // when it stores the document).
+    bool ConfirmDoubtful(const QString& prompt);
     // Inserts a copy of the customer or product with the columns the caller
     // chose (its changed set) into its own store, where the database merges
     // it with an equal stored one. The copy lives for the call. Throws what
@@ -170,6 +177,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // --- Fields ---
     // Set while a save runs for output (preview, print, PDF, e-mail).
     bool OutputRequested = false;
+    // The doubtful-value prompts let pass in the running PDF or e-mail
+    // command; empty outside one.
+    std::optional<std::set<QString>> PassedPrompts;
     // The subclass's item grid and issuer frame; null when it has none.
     TProductsGridFrame* ItemGrid = nullptr;
     TIssuerFrame* IssuerFrame = nullptr;

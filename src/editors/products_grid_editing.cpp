@@ -258,7 +258,10 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     // A before row shows its gross price only under gross calculation (the
     // empty cell must not wipe the corrected invoice's price), and under
     // mixed calculation its gross price never decides the decimals.
-    ReadPricesAndRate(row, product, !before || mode == kCalcGross, !(before && mode == kCalcMixed));
+    const bool readGross = !before || mode == kCalcGross;
+    ReadPricesAndRate(row, product, readGross, !(before && mode == kCalcMixed));
+    if (before && ColDiscount >= 0)
+        KeepBeforePrices(row, *state, readGross);
     if (before) {
         if (ColNetValue >= 0)
             state->NetAmount = LocalTextToCurrency(CellText(row, ColNetValue));
@@ -269,6 +272,28 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     } else {
         state->Recalculate();
     }
+}
+
+void TProductsGridFrame::KeepBeforePrices(TSmartListItem* row, TCrtSubrecord& state,
+                                          bool readGross) {
+    TProduct& product = *state.GetProduct();
+    const auto shown = FShownBeforePrices.find(&state);
+    const bool untouched = shown != FShownBeforePrices.end() &&
+                           CellText(row, ColNetPrice) == shown->second.NetText &&
+                           CellText(row, ColGrossPrice) == shown->second.GrossText &&
+                           CellText(row, ColDiscount) == shown->second.DiscountText;
+    if (untouched) {
+        // What the corrected invoice computed stays exactly as it was.
+        product.NetPrice = shown->second.KeptNet;
+        product.GrossPrice = shown->second.KeptGross;
+        product.PriceDecimals = shown->second.KeptDecimals;
+        return;
+    }
+    // Typed prices are before the discount, as the row shows them.
+    if (ColNetPrice >= 0)
+        state.SetUndiscountedPrice(product.NetPrice.GetValue(), true);
+    if (ColGrossPrice >= 0 && readGross)
+        state.SetUndiscountedPrice(product.GrossPrice.GetValue(), false);
 }
 
 // --- Typed values ---

@@ -131,6 +131,7 @@ void TProductsGridFrame::SetObjectList(TBasicObjectList* list) {
 }
 
 void TProductsGridFrame::Rebuild() {
+    FShownBeforePrices.clear();
     if (Objects == nullptr)
         return;
     FDocument = nullptr;
@@ -444,10 +445,23 @@ void TProductsGridFrame::FillCorrectionRow(TSmartListItem* row) {
     SetCell(row, ColUnit, QString::fromStdU16String(product.Unit.GetValue()));
     SetCell(row, ColQuantity, QString::fromStdString(state->GetQuantity()->GetQuantityLocalText()));
     SetCell(row, ColDiscount, Percent(before ? product.Discount.GetValue() : state->GetDiscount()));
-    SetCell(row, ColNetPrice, Price(product.NetPrice.GetValue(), decimals));
+    // Both rows show the price before the discount beside the discount, as
+    // the invoice does; the before state keeps the price after it, which
+    // its row shows where no discount column tells of a discount.
+    const bool undiscounted = ColDiscount >= 0;
+    const auto shownPrice = [&](bool net) {
+        if (undiscounted)
+            return state->GetUndiscountedPrice(net);
+        return net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue();
+    };
+    SetCell(row, ColNetPrice, Price(shownPrice(true), decimals));
     SetCell(row, ColRate, Rate(product.TaxRate.GetValue()));
-    SetCell(row, ColGrossPrice,
-            before && !gross ? QString() : Price(product.GrossPrice.GetValue(), decimals));
+    SetCell(row, ColGrossPrice, before && !gross ? QString() : Price(shownPrice(false), decimals));
+    if (before)
+        FShownBeforePrices[state] = {
+            CellText(row, ColNetPrice),    CellText(row, ColGrossPrice),
+            CellText(row, ColDiscount),    product.NetPrice.GetValue(),
+            product.GrossPrice.GetValue(), product.PriceDecimals.GetValue()};
     SetCell(row, ColNetValue, Value(state->NetAmount.GetValue()));
     SetCell(row, ColTaxValue, Value(state->TaxAmount.GetValue()));
     SetCell(row, ColGrossValue, Value(state->GrossAmount.GetValue()));

@@ -24,8 +24,11 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "framework/core/money.h"
 #include "lists/objects_frame.h"
 
 class QCheckBox;
@@ -35,6 +38,7 @@ class QPushButton;
 class QToolButton;
 class TBasicInvoice;
 class TCrtInvoiceRecordsList;
+class TCrtSubrecord;
 class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
 class TProduct;
@@ -227,6 +231,10 @@ class TProductsGridFrame : public TObjectsFrame {
     void ReadVatRow(TSmartListItem* row);
     void ReadGrossPricedRow(TSmartListItem* row);
     void ReadCorrectionRow(TSmartListItem* row);
+    // After a before row's prices and discount were read: the kept prices
+    // as the row last showed them when its price and discount texts are
+    // unchanged, else the typed prices less the discount.
+    void KeepBeforePrices(TSmartListItem* row, TCrtSubrecord& state, bool readGross);
     // The net price, the gross price (when `readGross`), their decimals (the
     // last price read, the gross one only when `grossDecides`, the typed
     // column while a price edit is read) and the rate of a VAT row or a
@@ -253,6 +261,20 @@ class TProductsGridFrame : public TObjectsFrame {
 
     bool FPriceEditActive = false;
     int FEditedColumn = -1;
+
+    // What a correction's before row last showed of its state: the price
+    // texts before the discount and the discount text, with the kept prices
+    // after the discount they stand for. Read back unchanged, the kept
+    // prices stay to the grosz.
+    struct TShownBeforePrices {
+        std::string NetText;
+        std::string GrossText;
+        std::string DiscountText;
+        Money KeptNet = 0;
+        Money KeptGross = 0;
+        uint8_t KeptDecimals = 0;
+    };
+    std::unordered_map<const TBasicDataObject*, TShownBeforePrices> FShownBeforePrices;
 
     TGridMode FMode = gmVat;
     TBasicInvoice* FDocument = nullptr;

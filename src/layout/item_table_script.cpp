@@ -647,9 +647,12 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
             after->GetProduct() == nullptr || before->GetQuantity() == nullptr ||
             after->GetQuantity() == nullptr)
             throw std::logic_error("a correction line without its two states");
+        // The prompt a new line is given never reaches paper as a reason.
+        const WideString reason =
+            IsCorrectionReasonMissing(line.Title.GetValue()) ? WideString() : line.Title.GetValue();
         AppendMarkup(frame.ValueRow() + "<tcell rowspan=\"3\">" + std::to_string(index + 1) +
                      "</tcell><tcell rowspan=\"3\">" +
-                     Escaped(line.Name.GetValue() + u"\r\n" + line.Title.GetValue()) + "</tcell>");
+                     Escaped(line.Name.GetValue() + u"\r\n" + reason) + "</tcell>");
 
         // The before and after rows: one state each, dotted below.
         const auto stateRow = [&](const TCrtSubrecord& state, const char* label, bool isBefore) {

@@ -1,13 +1,19 @@
 #include "model/correction_invoice.h"
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/class_cast.h"
+#include "framework/core/text_utils.h"
 #include "framework/objects/object_factory.h"
 #include "model/money_arithmetic.h"
 #include "model/retail_documents.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
 
 namespace {
 
@@ -127,6 +133,69 @@ Money TCrtSubrecord::GetNetPriceAfterDiscount() const {
 
 Money TCrtSubrecord::GetGrossPriceAfterDiscount() const {
     return PriceAfterDiscountIn(Context(), false);
+}
+
+Money TCrtSubrecord::GetUndiscountedPrice(bool net) const {
+    const TProduct* product = GetProduct();
+    const TProductQuantity* quantity = GetQuantity();
+    if (product == nullptr)
+        return 0;
+    const Money kept = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
+    if (!IsBeforeState() || quantity == nullptr)
+        return kept;
+    const TLineCalcContext context = Context();
+    const double discount = DiscountIn(context);
+    if (!(discount > 0))
+        return kept;
+    // The after state still holding the invoice's prices gives them back
+    // exactly, also where the mode derives one price from the other.
+    const TCrtInvoiceRecord* record = GetRecord();
+    const TCrtSubrecord* after = record != nullptr ? record->GetAfter() : nullptr;
+    if (const TProduct* afterProduct = after != nullptr ? after->GetProduct() : nullptr) {
+        TLineValues values = LineValuesOf(*product, quantity->Quantity.GetValue());
+        values.NetPrice = afterProduct->NetPrice.GetValue();
+        values.GrossPrice = afterProduct->GrossPrice.GetValue();
+        if (UnitPriceAfterDiscount(values, context.Mode, discount, net) == kept)
+            return net ? values.NetPrice : values.GrossPrice;
+    }
+    if (!(discount < 1))
+        return kept;
+    // Several prices may give the kept one: the nearest to the quotient.
+    const int decimals = product->PriceDecimals.GetValue();
+    const int places = decimals <= 0 ? 2 : (decimals > 4 ? 4 : decimals);
+    Money step = 1;
+    for (int i = places; i < 4; ++i)
+        step *= 10;
+    const long double estimate = static_cast<long double>(kept) / (1.0L - discount);
+    if (!(std::fabs(estimate) < 9.0e18L))
+        return kept;
+    const Money centre = static_cast<Money>(std::llround(estimate / step)) * step;
+    Money best = kept;
+    long double bestDistance = -1;
+    for (int k = -3; k <= 3; ++k) {
+        const Money candidate = centre + k * step;
+        if (DiscountedAmount(candidate, decimals, discount) != kept)
+            continue;
+        const long double distance = std::fabs(static_cast<long double>(candidate) - estimate);
+        if (bestDistance < 0 || distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+void TCrtSubrecord::SetUndiscountedPrice(Money price, bool net) {
+    TProduct* product = GetProduct();
+    if (product == nullptr)
+        return;
+    const Money kept = IsBeforeState() ? DiscountedAmount(price, product->PriceDecimals.GetValue(),
+                                                          DiscountIn(Context()))
+                                       : price;
+    if (net)
+        product->NetPrice = kept;
+    else
+        product->GrossPrice = kept;
 }
 
 void TCrtSubrecord::Recalculate() {
@@ -261,7 +330,8 @@ TCrtInvoice* TCrtInvoiceRecord::GetDocument() const {
 }
 
 bool TCrtInvoiceRecord::IsComplete() const {
-    return !Name.IsBlank() && !Title.IsBlank() && HasUnit(GetBefore()) && HasUnit(GetAfter());
+    return !Name.IsBlank() && !IsCorrectionReasonMissing(Title.GetValue()) &&
+           HasUnit(GetBefore()) && HasUnit(GetAfter());
 }
 
 bool TCrtInvoiceRecord::IsTaxRateChanged() const {
@@ -540,6 +610,21 @@ TCrtInvoiceRecordsList* TCrtInvoice::GetRecords() const {
 
 TCrtInvoiceData* TCrtInvoice::GetCorrectionData() const {
     return FindPart<TCrtInvoiceData>(*this, kCrtInvoiceDataLink);
+}
+
+bool IsCorrectionReasonMissing(std::u16string_view title) {
+    const WideString reason = TrimBlanksW(WideString(title));
+    if (reason.empty())
+        return true;
+    std::vector<std::u16string> prompts =
+        translation::EmbeddedGUITexts("PRODUCTSGRIDFRAME", "CrtTitle");
+    prompts.push_back(GLS_LngStrW("PRODUCTSGRIDFRAME", "CrtTitle"));
+    for (const std::u16string& prompt : prompts) {
+        const WideString text = TrimBlanksW(prompt);
+        if (!text.empty() && text == reason)
+            return true;
+    }
+    return false;
 }
 
 void RegisterCorrectionClasses() {

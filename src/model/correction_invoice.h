@@ -19,6 +19,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/money.h"
@@ -65,6 +66,18 @@ class TCrtSubrecord : public TBasicDataObject {
     // give them; 0 where the mode gives that side no price.
     virtual Money GetNetPriceAfterDiscount() const;
     virtual Money GetGrossPriceAfterDiscount() const;
+    // The unit price before the state's discount, the one an invoice shows
+    // beside its discount. The after state: the snapshot's price. The before
+    // state, whose snapshot keeps the corrected invoice's price after its
+    // discount: the after state's price when that, discounted as the
+    // invoice discounted it, gives the kept price (an unchanged price, to
+    // the grosz); else the price nearest to the kept one / (1 - discount)
+    // whose discount gives the kept price at the snapshot's decimals; the
+    // kept price itself without a discount or when no price gives it.
+    Money GetUndiscountedPrice(bool net) const;
+    // The before state: keeps `price` less the state's discount at the
+    // snapshot's decimals; the after state: the snapshot's price := `price`.
+    void SetUndiscountedPrice(Money price, bool net);
     // Recomputes the amounts from the snapshot. Mixed, basis net (gross): the
     // undiscounted gross (net) unit price is derived into the snapshot, then
     // the amounts of the discounted line are stored; mixed with another
@@ -120,7 +133,8 @@ class TCrtInvoiceRecord : public TBasicDataObject {
     virtual TProductQuantity* GetQuantityDifference();
     // The correction invoice that holds the line's list; null outside one.
     virtual TCrtInvoice* GetDocument() const;
-    // Name, title and both states' units not blank.
+    // Name and both states' units not blank, the title not missing
+    // (IsCorrectionReasonMissing).
     virtual bool IsComplete() const;
     // The two states' rates differ.
     virtual bool IsTaxRateChanged() const;
@@ -266,6 +280,12 @@ class TCrtInvoice : public TCrtDocument {
     // deleted, in place of its own.
     void DuplicateItemLinesOf(const TBasicInvoice& source) override;
 };
+
+// The reason (title) of a correction line counts as missing when it is
+// blank or still the prompt text that a new line gets (PRODUCTSGRIDFRAME /
+// CrtTitle of the active or of either built-in interface language), so the
+// prompt is never taken for a reason nor printed.
+bool IsCorrectionReasonMissing(std::u16string_view title);
 
 // Makes the object factory build the correction classes (type codes 29, 30,
 // 31, 42, 43, 44 and 45).

@@ -357,6 +357,30 @@ TEST_F(CorrectionColumns, LabelColumnDiscountAndSpacer) {
     }
 }
 
+// The prompt text of a new correction line is printed as no reason at all:
+// the line's cell is the same as for an empty reason, in either interface
+// language's prompt; a typed reason is printed under the name.
+TEST_F(CorrectionColumns, ThePromptIsPrintedAsAnEmptyReason) {
+    const auto nameCell = [this](const std::u16string& title) {
+        TCrtInvoice correction;
+        SetNumberAndLanguage(correction, u"FK 1/2026", translation::kLangPolish);
+        FillCorrection(correction, kCalcMixed, 0);
+        correction.GetRecords()->GetRecord(0)->Title = title;
+        return Joined(ItemTable(correction));
+    };
+    const std::string empty = nameCell(u"");
+    for (const std::u16string title :
+         {u"<przyczyna korekty>", u"<reason for correction>", u" <przyczyna korekty> "}) {
+        const std::string markup = nameCell(title);
+        EXPECT_EQ(markup, empty);
+        EXPECT_EQ(markup.find("korekty&gt;"), std::string::npos);
+        EXPECT_EQ(markup.find("correction&gt;"), std::string::npos);
+    }
+    const std::string typed = nameCell(u"Zwrot 1 szt.");
+    EXPECT_NE(typed, empty);
+    EXPECT_NE(typed.find("Zwrot 1 szt."), std::string::npos);
+}
+
 // --- The summary table on the page ---
 
 struct TPlacedCell {

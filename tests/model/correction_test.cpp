@@ -18,6 +18,7 @@
 #include "model/money_arithmetic.h"
 #include "model/regular_invoice.h"
 #include "model_test_support.h"
+#include "platform/textconv/unicode.h"
 
 namespace {
 
@@ -387,6 +388,125 @@ TEST_F(CorrectionOf, NullifyGivesMinusTheInvoiceTotals) {
     EXPECT_EQ(Line(0).GetBefore()->GrossAmount.GetValue(), Amount("221.40"));
 }
 
+// The before state keeps the invoice's prices after the discount; the price
+// before the discount that an invoice shows beside it comes back exactly
+// while the after state holds the invoice's prices, and as the nearest
+// price that gives the kept one otherwise.
+TEST_F(CorrectionOf, TheBeforeStatesPriceBeforeTheDiscount) {
+    const struct {
+        const char* What;
+        uint32_t Mode;
+        TLineInput Input;
+        double Discount;
+        const char* AfterNet;  // the after state's new net price; null: unchanged
+        const char* KeptNet;
+        const char* ShownNet;
+        const char* ShownGross;
+    } cases[] = {
+        {"mixed by net",
+         kCalcMixed,
+         {23, "249.99", "307.49"},
+         0.1,
+         nullptr,
+         "224.99",
+         "249.99",
+         "307.49"},
+        {"mixed by gross",
+         kCalcMixed,
+         {23, "249.99", "307.49", kBasisGross},
+         0.1,
+         nullptr,
+         "224.99",
+         "249.99",
+         "307.49"},
+        {"net", kCalcNet, {23, "249.99", "307.49"}, 0.1, nullptr, "224.99", "249.99", "307.49"},
+        // A gross invoice keeps no net price.
+        {"gross",
+         kCalcGross,
+         {23, "249.99", "307.49", kBasisGross},
+         0.1,
+         nullptr,
+         "0.00",
+         "249.99",
+         "307.49"},
+        {"changed after price",
+         kCalcNet,
+         {23, "249.99", "307.49"},
+         0.1,
+         "300.00",
+         "224.99",
+         "249.99",
+         "276.74"},
+        // 0.04 and 0.05 both come to 0.04 at 10 %: the unchanged after
+        // state tells which; without it the nearer to 0.04 / 0.9 is shown.
+        {"ambiguous, unchanged",
+         kCalcNet,
+         {23, "0.05", "0.06"},
+         0.1,
+         nullptr,
+         "0.04",
+         "0.05",
+         "0.06"},
+        {"ambiguous, changed", kCalcNet, {23, "0.05", "0.06"}, 0.1, "1.00", "0.04", "0.04", "0.05"},
+        {"no discount",
+         kCalcMixed,
+         {23, "249.99", "307.49"},
+         0.0,
+         "300.00",
+         "249.99",
+         "249.99",
+         "307.49"},
+        {"full discount",
+         kCalcNet,
+         {23, "249.99", "307.49"},
+         1.0,
+         nullptr,
+         "0.00",
+         "249.99",
+         "307.49"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        Invoice.GetRecords()->RemoveAll();
+        SetCalcMode(Invoice, c.Mode);
+        Invoice.GetInvoiceData()->DiscountType = kDiscountProduct;
+        AddLine(Invoice, c.Input).SetDiscount(c.Discount);
+        Fill();
+        const TCrtSubrecord& before = *Line(0).GetBefore();
+        EXPECT_EQ(before.GetProduct()->NetPrice.GetValue(), Amount(c.KeptNet));
+        // An unchanged line makes no difference.
+        ExpectTotals("0.00", "0.00", "0.00");
+        if (c.AfterNet != nullptr) {
+            TProduct& after = *Line(0).GetAfter()->GetProduct();
+            after.NetPrice = Amount(c.AfterNet);
+            after.GrossPrice = 0;
+        }
+        EXPECT_EQ(before.GetUndiscountedPrice(true), Amount(c.ShownNet));
+        if (c.Mode != kCalcNet || c.AfterNet == nullptr) {
+            EXPECT_EQ(before.GetUndiscountedPrice(false), Amount(c.ShownGross));
+        }
+        EXPECT_EQ(Line(0).GetAfter()->GetUndiscountedPrice(true),
+                  Amount(c.AfterNet != nullptr ? c.AfterNet : c.Input.Net.c_str()));
+    }
+}
+
+// A price typed before the discount is kept less the discount in the before
+// state, as typed in the after state.
+TEST_F(CorrectionOf, ATypedPriceBeforeTheDiscount) {
+    Invoice.GetInvoiceData()->DiscountType = kDiscountProduct;
+    AddLine(Invoice, {23, "249.99", "307.49"}).SetDiscount(0.1);
+    Fill();
+    TCrtSubrecord& before = *Line(0).GetBefore();
+    TCrtSubrecord& after = *Line(0).GetAfter();
+    before.SetUndiscountedPrice(Amount("300.00"), true);
+    after.SetUndiscountedPrice(Amount("300.00"), true);
+    EXPECT_EQ(before.GetProduct()->NetPrice.GetValue(), Amount("270.00"));
+    EXPECT_EQ(after.GetProduct()->NetPrice.GetValue(), Amount("300.00"));
+    EXPECT_EQ(before.GetUndiscountedPrice(true), Amount("300.00"));
+    before.SetUndiscountedPrice(Amount("0.05"), false);
+    EXPECT_EQ(before.GetProduct()->GrossPrice.GetValue(), Amount("0.04"));
+}
+
 TEST_F(CorrectionOf, ARateChangedFrom23To8CountsUnder8) {
     AddLine(Invoice, {23, "100.00", "123.00"});
     Fill();
@@ -481,6 +601,36 @@ TEST_F(CorrectionOf, CompletenessAndMissingDataBits) {
     TCrtInvoice fresh;
     EXPECT_EQ(fresh.CheckBlanks(), kBlankOwnNumber | kBlankCorrectedNumber | kBlankCorrectedSeller |
                                        kBlankCorrectedPurchaser);
+}
+
+// The prompt a new line is given, in either built-in interface language and
+// whatever language is active, is no reason; a text that only holds it among
+// other words is one.
+TEST_F(CorrectionOf, ThePromptTextIsAMissingReason) {
+    const struct {
+        std::u16string Title;
+        bool Missing;
+    } cases[] = {
+        {u"", true},
+        {u"  ", true},
+        {u"<przyczyna korekty>", true},
+        {u"<reason for correction>", true},
+        {u" <przyczyna korekty>\t", true},
+        {u"przyczyna korekty", false},
+        {u"<PRZYCZYNA KOREKTY>", false},
+        {u"<przyczyna korekty>: zła cena", false},
+        {u"zła ilość", false},
+    };
+    AddLine(Invoice, {23, "1.00", "1.23"});
+    Fill();
+    Correction.GetData()->Number = u"FK 1";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(textconv::Utf16ToUtf8(c.Title));
+        EXPECT_EQ(IsCorrectionReasonMissing(c.Title), c.Missing);
+        Line(0).Title = c.Title;
+        EXPECT_EQ(Line(0).IsComplete(), !c.Missing);
+        EXPECT_EQ(Correction.CheckBlanks(), c.Missing ? kBlankCorrectionLines : 0u);
+    }
 }
 
 TEST_F(CorrectionOf, DuplicatesNamesAndQuantityDifference) {

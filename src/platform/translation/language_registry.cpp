@@ -282,6 +282,27 @@ TLanguageContainer& DocLanguages() {
     return *registry;
 }
 
+std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key) {
+    // Parsed once: the embedded files never change while the program runs.
+    static const std::vector<TLanguageFile> files = [] {
+        std::vector<TLanguageFile> parsed;
+        for (int resourceId : {kResGuiPolish, kResGuiEnglish}) {
+            const std::optional<std::string_view> bytes = EmbeddedLanguage(resourceId);
+            std::string error;
+            std::optional<TLanguageFile> file =
+                bytes ? TLanguageFile::Parse(*bytes, error) : std::nullopt;
+            if (file)
+                parsed.push_back(std::move(*file));
+        }
+        return parsed;
+    }();
+    std::vector<std::u16string> texts;
+    for (const TLanguageFile& file : files)
+        if (std::optional<std::string> text = file.Find(section, key))
+            texts.push_back(textconv::Utf8ToUtf16(*text));
+    return texts;
+}
+
 void UseEmbeddedLanguages() {
     GLS_SetResourceModule(&EmbeddedLanguage);
 }

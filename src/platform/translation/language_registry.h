@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace translation {
@@ -124,6 +125,11 @@ class TGUILangScope {
     TGUILangScope(const TGUILangScope&) = delete;
     TGUILangScope& operator=(const TGUILangScope&) = delete;
 };
+
+// The text of `key` in `section` of each embedded GUI language (Polish,
+// then English), read from the program's own language files whatever shell
+// is active; a language that lacks the key gives none. Never throws.
+std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key);
 
 // "PL", "EN", "DE", "IT" for codes 0..3; `result` untouched otherwise.
 void LanguageCodeToString(int code, std::string& result);

@@ -253,6 +253,14 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
     if (line.GetDocument() != nullptr) {
         before.Recalculate();
         after.Recalculate();
+        // The before state keeps its prices after its discount, as one
+        // taken from an invoice line does; its amounts were computed above.
+        if (before.GetDiscount() > 0) {
+            const Money net = before.GetNetPriceAfterDiscount();
+            const Money gross = before.GetGrossPriceAfterDiscount();
+            before.GetProduct()->NetPrice = net;
+            before.GetProduct()->GrossPrice = gross;
+        }
     }
 }
 

@@ -77,7 +77,8 @@ void InitMarginInvoiceRecord(TGrossPricedRecord& line, const TProduct* product);
 // A new correction line: the prompting title, both states with quantity 1
 // and a copy of the product (the line named after it) or the defaults, the
 // basis of `invoice`'s calculation mode; both states' amounts recomputed
-// when the line already belongs to a correction invoice.
+// when the line already belongs to a correction invoice, and then a
+// discounted before state keeps its prices after the discount.
 void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
                           const TCrtInvoice* invoice);
 

@@ -22,6 +22,7 @@
 #include "editors/products_grid_frame.h"
 #include "editors/serial_no_frame.h"
 #include "lists/customer_frame.h"
+#include "lists/grid/smart_list_cell.h"
 #include "lists/grid/smart_list_value.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/correction_invoice.h"
@@ -31,7 +32,9 @@
 #include "recording_output.h"
 #include "shell/date_frame.h"
 #include "shell/services/application_services.h"
+#include "shell/services/email_service.h"
 #include "shell/services/sale_documents.h"
+#include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -48,6 +51,24 @@ class TRecordingCrtInvoiceWnd : public TCrtInvoiceWnd {
         TSmartColsRange columns;
     };
     std::vector<TSaved> saved;
+};
+
+// A send window that notes each showing and sends nothing.
+class TNotingMail : public TEmailService {
+  public:
+    bool ShowSendEmailWindow(QWidget*) override {
+        ++shown;
+        return false;
+    }
+    TSendEmailValues GetSendEmailValues() const override { return values; }
+    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    bool AskSMTPPassword(QWidget*, std::string&) override { return false; }
+    bool AskCertificatePassword(QWidget*, std::string&) override { return false; }
+    bool AskSignatureOptions(QWidget*, TSignatureOptions&) override { return false; }
+    std::unique_ptr<TEmailSender> MakeSender() override { return nullptr; }
+
+    TSendEmailValues values;
+    int shown = 0;
 };
 
 class CrtInvoiceWnd : public EditorTest {
@@ -104,6 +125,26 @@ class CrtInvoiceWnd : public EditorTest {
             QString::fromStdU16String(correction.GetData()->Number.GetValue()));
     }
 
+    // Selects the grid's cell, starts editing with F2, puts the text over
+    // the cell's text and presses Enter, as a user does.
+    void Type(int row, int column, const QString& text) {
+        TSmartListView* list = editor->ProductsGridFrame->List;
+        TSmartListItem* item = list->Items->GetItems(row);
+        list->setFocus();
+        list->Items->Select(item, column);
+        QTest::keyClick(list, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(item->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        // Typed as one insertion: the test's key clicks know no Polish
+        // letters.
+        if (text.isEmpty())
+            QTest::keyClick(edit, Qt::Key_Delete);
+        else
+            edit->insert(text);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+
     QString Cell(int row, int column) const {
         return ValueToText(
             editor->ProductsGridFrame->List->Items->GetItems(row)->GetValues(column));
@@ -124,6 +165,9 @@ class CrtInvoiceWnd : public EditorTest {
 
 const std::vector<std::string> kPickedLines = {"Młotek|<reason for correction>",
                                                "Piła|<reason for correction>"};
+
+const std::string kLinesPrompt =
+    "List of sold products lacks some obligatory data. Continue anyway?";
 
 TEST_F(CrtInvoiceWnd, PickingIntoAnEmptyCorrectionOrAPlaceholderReplacesWithoutAQuestion) {
     const uint32_t invoiceId = StoreInvoice(u"FV/3/2026");
@@ -257,6 +301,7 @@ TEST_F(CrtInvoiceWnd, TheTaxIdIsAskedForALocalTransactionOnly) {
         correction->GetInvoiceData()->Territoriality = row.territoriality;
         correction->GetRecipient()->VatId = u"1234567890";
         correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+        correction->GetRecords()->GetRecord(0)->Title = u"zła cena";
         Open(*correction);
         TBoxAnswers boxes({QMessageBox::No});
         EXPECT_EQ(editor->ValidateObject(true), !row.asked);
@@ -278,6 +323,7 @@ TEST_F(CrtInvoiceWnd, AChangedRateAsksUnlessADuplicateAndNeverWithoutChecks) {
         std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
         correction->GetData()->Duplicate = row.duplicate;
         correction->GetRecords()->GetRecord(0)->Name = u"Usługa";
+        correction->GetRecords()->GetRecord(0)->Title = u"zmiana stawki";
         correction->GetRecords()->GetRecord(0)->GetAfter()->GetProduct()->TaxRate = 8.0;
         Open(*correction);
         TBoxAnswers boxes({QMessageBox::No});
@@ -373,7 +419,9 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
     });
     TBoxAnswers boxes;
     const uint32_t id = NewCrtInvoice(invoiceId, true, nullptr);
-    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    // The lines still hold the prompt for their reasons: Save asks, Yes
+    // stores them as they are.
+    EXPECT_EQ(boxes.texts, std::vector<std::string>{kLinesPrompt});
     EXPECT_EQ(shownAfter, (std::vector<double>{0.0, 0.0}));
     ASSERT_NE(id, 0u);
 
@@ -407,6 +455,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     correction->GetInvoiceData()->PaymentInfoKept = true;
     TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
     line.Name = u"Usługa";
+    line.Title = u"zła cena";
     line.GetAfter()->GetProduct()->NetPrice = 500000;
     line.GetAfter()->GetProduct()->ComputeOtherPrice();
     line.GetAfter()->Recalculate();
@@ -432,7 +481,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
     EXPECT_EQ(Live(correction->GetRemittanceForms()), forms);
     EXPECT_EQ(Live(correction->GetPayments()), payments);
     EXPECT_EQ(Live(correction->GetPaymentReceipts()), vouchers);
-    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Usługa|<reason for correction>"});
+    EXPECT_EQ(Lines(*correction), std::vector<std::string>{"Usługa|zła cena"});
 
     std::unique_ptr<TCrtInvoice> still(
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
@@ -450,6 +499,9 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
     editor->show();
     editor->CorrectedInvoicePicked(1, invoiceId);
     editor->SerialNoFrame->ESerialNo->setText("FK/21/2026");
+    const int name = editor->ProductsGridFrame->ColName;
+    Type(1, name, "zła cena");
+    Type(3, name, "zwrot");
     TBoxAnswers boxes;
     QTest::mouseClick(editor->BPrint, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
@@ -459,7 +511,7 @@ TEST_F(CrtInvoiceWnd, PrintStoresTheCorrectionAndPrintsWhatWasStoredPreviewToo) 
         static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     stored->Id = editor->StoredId;
     stored->Load(0);
-    EXPECT_EQ(Lines(*stored), kPickedLines);
+    EXPECT_EQ(Lines(*stored), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
     EXPECT_EQ(scope.output->printedMarkup[0],
               ScriptMarkup(*stored, editor->GetCopyHeaders(), editor->GetCopyCount()));
     const std::string joined = JoinedMarkup(scope.output->printedMarkup[0]);
@@ -556,6 +608,189 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
         QTest::keyClick(focused, Qt::Key_Tab);
     }
     EXPECT_EQ(visited, expected);
+}
+
+// A reason left as the prompt text (in either interface language) is a
+// missing reason: Save asks what it asks for an empty reason, and print,
+// Save as PDF and e-mail refuse with the warning an empty reason gets;
+// nothing is stored, output or sent until a reason is typed.
+TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
+    TRecordingOutputScope scope;
+    auto mail = std::make_shared<TNotingMail>();
+    const std::shared_ptr<TEmailService> previousMail = SetEmailService(mail);
+    const uint32_t invoiceId = StoreInvoice(u"FV/22/2026");
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    Open(*correction);
+    editor->show();
+    editor->CorrectedInvoicePicked(1, invoiceId);
+    editor->SerialNoFrame->ESerialNo->setText("FK/22/2026");
+    const int name = editor->ProductsGridFrame->ColName;
+    Type(3, name, "zwrot");
+    // The boxes of Save (answered No), Print, Save as PDF and e-mail.
+    const auto commands = [&] {
+        std::vector<std::vector<std::string>> asked;
+        {
+            TBoxAnswers boxes({QMessageBox::No});
+            QTest::mouseClick(editor->BSave, Qt::LeftButton);
+            asked.push_back(boxes.texts);
+        }
+        {
+            TBoxAnswers boxes;
+            QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+            asked.push_back(boxes.texts);
+        }
+        for (QAction* command : {editor->popSaveAsPdf, editor->popEmail}) {
+            EXPECT_TRUE(command->isEnabled());
+            TBoxAnswers boxes;
+            command->trigger();
+            asked.push_back(boxes.texts);
+        }
+        return asked;
+    };
+    const std::string warning = "List of sold products lacks some obligatory data.";
+    Type(1, name, "");
+    const std::vector<std::vector<std::string>> forEmpty = commands();
+    EXPECT_EQ(forEmpty, (std::vector<std::vector<std::string>>{
+                            {kLinesPrompt}, {warning}, {warning}, {warning}}));
+    for (const QString prompt : {"<reason for correction>", "<przyczyna korekty>"}) {
+        SCOPED_TRACE(prompt.toStdString());
+        Type(1, name, prompt);
+        EXPECT_EQ(Cell(1, name), prompt);
+        EXPECT_EQ(commands(), forEmpty);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_EQ(seam_->Count(4, ObjectType::kCrtInvoice), 0);
+    EXPECT_TRUE(scope.output->printedMarkup.empty());
+    EXPECT_TRUE(scope.output->pdfMarkup.empty());
+    EXPECT_EQ(mail->shown, 0);
+
+    Type(1, name, "zła cena");
+    SaveScreenshot(editor.get(), "crt_invoice_wnd_reasons");
+    {
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+    EXPECT_NE(editor->StoredId, 0u);
+    EXPECT_EQ(scope.output->printedMarkup.size(), 1u);
+    EXPECT_EQ(Lines(*correction), (std::vector<std::string>{"Młotek|zła cena", "Piła|zwrot"}));
+    SetEmailService(previousMail);
+}
+
+// A discounted line shows alike on its before and after rows, as the invoice
+// shows it: the price before the discount, the discount and the discounted
+// value. The before state keeps the invoice's price after the discount to
+// the grosz through every read-back, and an unchanged line makes no
+// difference; a price typed into the before row is before the discount.
+TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
+    // Decimal commas whatever the system's locale.
+    TCommaLocale comma;
+    const struct {
+        const char* what;
+        uint32_t mode;
+        uint32_t basis;
+        bool grossColumns;
+        const char* price;
+        const char* value;
+        Money kept;
+    } table[] = {
+        {"mixed by net", kCalcMixed, kBasisNet, false, "249,99", "224,99", 2249900},
+        {"mixed by gross", kCalcMixed, kBasisGross, false, "249,99", "224,99", 2249900},
+        {"net", kCalcNet, kBasisNet, false, "249,99", "224,99", 2249900},
+        {"gross", kCalcGross, kBasisGross, true, "307,49", "276,74", 2767400},
+    };
+    for (const auto& row : table) {
+        SCOPED_TRACE(row.what);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/23/2026");
+        invoice->GetInvoiceData()->CalcMode = row.mode;
+        invoice->GetInvoiceData()->DiscountType = kDiscountProduct;
+        TProduct& product =
+            *static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetRecordIncludingDeleted(0))
+                 ->GetProduct();
+        product.CalcBy = row.basis;
+        product.NetPrice = 2499900;
+        product.GrossPrice = 3074900;
+        product.Discount = 0.1;
+        const uint32_t invoiceId = invoice->CreateWithChildren(std::nullopt, std::nullopt);
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+        Open(*correction);
+        editor->show();
+        editor->CorrectedInvoicePicked(1, invoiceId);
+        const TProductsGridFrame& grid = *editor->ProductsGridFrame;
+        const int price = row.grossColumns ? grid.ColGrossPrice : grid.ColNetPrice;
+        const int value = row.grossColumns ? grid.ColGrossValue : grid.ColNetValue;
+        ASSERT_GE(grid.ColDiscount, 0);
+        for (int r : {0, 1}) {
+            SCOPED_TRACE(r);
+            EXPECT_EQ(Cell(r, grid.ColDiscount), "10");
+            EXPECT_EQ(Cell(r, price), row.price);
+            EXPECT_EQ(Cell(r, value), row.value);
+        }
+        SaveScreenshot(editor.get(),
+                       "crt_invoice_wnd_discount_" + QString(row.what).replace(' ', '_'));
+        const TCrtSubrecord& before = *correction->GetRecords()->GetRecord(0)->GetBefore();
+        const auto kept = [&] {
+            const TProduct& snapshot = *before.GetProduct();
+            return row.grossColumns ? snapshot.GrossPrice.GetValue() : snapshot.NetPrice.GetValue();
+        };
+        for (int pass = 0; pass < 2; ++pass) {
+            EXPECT_TRUE(editor->ValidateObject(false));
+            EXPECT_EQ(kept(), row.kept);
+            EXPECT_EQ(correction->GetNetValue(), 0);
+            EXPECT_EQ(correction->GetTaxAmount(), 0);
+            EXPECT_EQ(correction->GetGrossValue(), 0);
+        }
+        // Typed before the discount, kept after it; the shown text typed
+        // back gives the invoice's price again.
+        Type(0, price, "300,00");
+        EXPECT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(kept(), 2700000);
+        Type(0, price, row.price);
+        EXPECT_TRUE(editor->ValidateObject(false));
+        EXPECT_EQ(kept(), row.kept);
+        editor->BCancel->click();
+    }
+}
+
+// A discounted product picked into a correction shows on both rows as an
+// invoice shows it, and its before state keeps the price after the discount
+// as a state taken from an invoice line does: both rows, and the difference
+// of the unchanged line, to the grosz.
+TEST_F(CrtInvoiceWnd, APickedDiscountedProductShowsAlikeOnBothRows) {
+    TCommaLocale comma;
+    TProduct stored;
+    stored.Name = u"Wiertarka";
+    stored.Unit = u"szt.";
+    stored.TaxRate = 23;
+    stored.NetPrice = 2499900;
+    stored.GrossPrice = 3074900;
+    stored.CalcBy = kBasisNet;
+    stored.PriceDecimals = 2;
+    stored.Discount = 0.1;
+    const uint32_t productId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(0);
+    correction->GetInvoiceData()->DiscountType = kDiscountProduct;
+    Open(*correction);
+    editor->show();
+    editor->ProductsGridFrame->AddPickedProducts({productId});
+    const TProductsGridFrame& grid = *editor->ProductsGridFrame;
+    ASSERT_EQ(grid.List->Items->GetCount(), 2);
+    for (int r : {0, 1}) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(Cell(r, grid.ColDiscount), "10");
+        EXPECT_EQ(Cell(r, grid.ColNetPrice), "249,99");
+        EXPECT_EQ(Cell(r, grid.ColNetValue), "224,99");
+        EXPECT_EQ(Cell(r, grid.ColTaxValue), "51,75");
+        EXPECT_EQ(Cell(r, grid.ColGrossValue), "276,74");
+    }
+    EXPECT_TRUE(editor->ValidateObject(false));
+    const TCrtInvoiceRecord& line = *correction->GetRecords()->GetRecord(0);
+    EXPECT_EQ(line.GetBefore()->GetProduct()->NetPrice.GetValue(), 2249900);
+    EXPECT_EQ(line.GetBefore()->NetAmount.GetValue(), 2249900);
+    EXPECT_EQ(line.GetAfter()->GetProduct()->NetPrice.GetValue(), 2499900);
+    EXPECT_EQ(correction->GetNetValue(), 0);
+    EXPECT_EQ(correction->GetGrossValue(), 0);
 }
 
 }  // namespace

@@ -7,13 +7,16 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStandardPaths>
+#include <QTest>
 #include <functional>
 
 #include "editor_fixture.h"
 #include "editor_output_fakes.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
+#include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "shell/services/email_service.h"
 #include "shell/window_registry.h"
@@ -287,6 +290,52 @@ TEST_F(InvoiceEmail, AnInvoiceWithoutPurchaserAddressGivesAnEmptyRecipient) {
     SendByEmail();
     ASSERT_EQ(email->shown.size(), 1u);
     EXPECT_EQ(email->shown[0].Recipient, "");
+}
+
+// A purchaser tax id with a bad check digit is asked about once in each
+// output command, though sending validates before the send window and again
+// when it stores the invoice; No stops the command before anything leaves.
+TEST_F(InvoiceEmail, ADoubtfulTaxIdIsAskedOnceAndNoStopsTheCommand) {
+    const std::string question = "Purchaser's VAT ID seems to be incorrect. Continue anyway?";
+    const struct {
+        const char* command;
+        QMessageBox::StandardButton answer;
+    } table[] = {{"email", QMessageBox::Yes}, {"email", QMessageBox::No},
+                 {"pdf", QMessageBox::Yes},   {"pdf", QMessageBox::No},
+                 {"print", QMessageBox::Yes}, {"print", QMessageBox::No}};
+    for (const auto& row : table) {
+        SCOPED_TRACE(testing::Message() << row.command << " " << row.answer);
+        const std::size_t shownBefore = email->shown.size();
+        const std::size_t sentBefore = email->sent.size();
+        const std::size_t pdfsBefore = output->pdfMarkup.size();
+        const std::size_t printedBefore = output->printedMarkup.size();
+        const int storesBefore = seam_->Count(4) + seam_->Count(5);
+        editor->PurchaserFrame->ENIP->setText("526-000-12-47");
+        {
+            TBoxAnswers boxes({row.answer, row.answer, row.answer});
+            const std::string command = row.command;
+            if (command == "email")
+                editor->popEmail->trigger();
+            else if (command == "pdf") {
+                // The fake output would write the file under the proposed
+                // name into the working folder.
+                output->writePdf = false;
+                editor->popSaveAsPdf->trigger();
+                output->writePdf = true;
+            } else
+                QTest::mouseClick(editor->BPrint, Qt::LeftButton);
+            EXPECT_EQ(boxes.texts, std::vector<std::string>{question});
+        }
+        const bool yes = row.answer == QMessageBox::Yes;
+        const bool mailed = std::string(row.command) == "email";
+        EXPECT_EQ(email->shown.size() - shownBefore, mailed && yes ? 1u : 0u);
+        EXPECT_EQ(email->sent.size() - sentBefore, mailed && yes ? 1u : 0u);
+        EXPECT_EQ(output->pdfMarkup.size() - pdfsBefore,
+                  std::string(row.command) != "print" && yes ? 1u : 0u);
+        EXPECT_EQ(output->printedMarkup.size() - printedBefore,
+                  std::string(row.command) == "print" && yes ? 1u : 0u);
+        EXPECT_EQ(seam_->Count(4) + seam_->Count(5) > storesBefore, yes);
+    }
 }
 
 }  // namespace

@@ -155,6 +155,19 @@ TEST_F(Languages, LookupsHitTheActivatedLanguage) {
     EXPECT_EQ(DocLanguages().GetActive(), nullptr);
 }
 
+// Both built-in interface languages answer, whichever shell is active and
+// whichever interface language is loaded; a key they lack gives nothing.
+TEST_F(Languages, EmbeddedGUITextsComeFromBothBuiltInLanguages) {
+    const std::vector<std::u16string> both = {u"<przyczyna korekty>", u"<reason for correction>"};
+    EXPECT_EQ(EmbeddedGUITexts("PRODUCTSGRIDFRAME", "CrtTitle"), both);
+    LoadDocLanguages(folder_.string());
+    ASSERT_TRUE(ActivateDocLang(kLangGerman));
+    EXPECT_EQ(EmbeddedGUITexts("productsgridframe", "crttitle"), both);
+    EXPECT_EQ(GLS_GetActiveShell(), DocLanguages().FindByCode(kLangGerman)->ShellIndex);
+    EXPECT_TRUE(EmbeddedGUITexts("PRODUCTSGRIDFRAME", "NoSuchKey").empty());
+    EXPECT_TRUE(EmbeddedGUITexts("NOSUCHSECTION", "CrtTitle").empty());
+}
+
 TEST_F(Languages, SwitchToGUILangNestsAndRestoresAlsoOnException) {
     LoadDocLanguages(folder_.string());
     ActivateDocLang(kLangEnglish);
