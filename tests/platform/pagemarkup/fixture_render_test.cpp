@@ -154,15 +154,15 @@ TEST(FixtureRender, InvoiceLogoFooterAndAMissingPicture) {
     EXPECT_DOUBLE_EQ(image[0].width, 3000);
     EXPECT_DOUBLE_EQ(image[0].height, 0);
     EXPECT_DOUBLE_EQ(Boxes(lost.pages[0], TBoxKind::Table)[0].y, 1000);
-    // Compared at 254 dpi, where 10 mm is a whole 100 pixels: the moved
+    // Compared at 127 dpi, where 10 mm is a whole 50 pixels: the moved
     // hairlines then fall on the same fraction of a pixel as before.
-    constexpr double kFine = 254.0;
+    constexpr double kFine = 127.0;
     const QImage with = RenderPageImage(r, r.pages[0], kFine);
     const QImage without = RenderPageImage(lost, lost.pages[0], kFine);
     EXPECT_EQ(DarkPixels(without, 170, 20, 30, 10, kFine),
               DarkPixels(with, 170, 30, 30, 10, kFine));
     const int logo = DarkPixels(with, 170, 10, 30, 10, kFine);
-    EXPECT_GT(logo, 500 * 2.54 * 2.54);
+    EXPECT_GT(logo, 500 * 1.27 * 1.27);
     EXPECT_NEAR(DarkPixels(without, 0, 0, 210, 297, kFine),
                 DarkPixels(with, 0, 0, 210, 297, kFine) - logo, 0.02 * logo);
 }
