@@ -395,7 +395,9 @@ void TInvoiceBaseWnd::RunPdf(bool sign, bool email) {
     RunShowingErrors([&] {
         if (const TBasicInvoice* document = GetDocument())
             DocumentFileName = GetDocumentFileName(*document);
-        DoPDF(true, false, true, sign, email);
+        // Vector pages: the text stays searchable and copyable, and a page
+        // weighs kilobytes where a page image weighs megabytes.
+        DoPDF(true, false, false, sign, email);
     });
 }
 

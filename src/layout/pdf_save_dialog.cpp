@@ -4,7 +4,31 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "platform/translation/lookup.h"
+#include "platform/translation/message_box.h"
+
 namespace {
+
+// Qt's own dialog asks before replacing a file, but in Qt's words, which
+// the program's language files do not reach; this one asks in the
+// program's words and, on No, stays open for another name as Qt's does.
+class TPdfSaveDialog : public QFileDialog {
+  public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList files = selectedFiles();
+        if (files.size() == 1) {
+            const QFileInfo chosen(files.constFirst());
+            if (chosen.exists() && !chosen.isDir() &&
+                translation::ShowMessageBox(GLS_LngStrW("GENERAL", "FileOverwritePrompt",
+                                                        chosen.absoluteFilePath().toStdU16String()),
+                                            translation::kMbYesNoWarning) != translation::kIdYes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+};
 
 // The folder of the last chosen file, for the whole run.
 QString& PreviousFolder() {
@@ -29,9 +53,10 @@ QString ProposedPdfFileName(const std::string& fileName, const QString& title) {
 }
 
 std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title) {
-    QFileDialog dialog(QApplication::activeWindow());
+    TPdfSaveDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PdfSaveDialog");
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // The question about an existing file is the dialog's own (see above).
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);

@@ -2,9 +2,10 @@
 
 // The save dialog of the PDF jobs: Qt's own file dialog (the same on every
 // desktop), filters "Pliki PDF (*.pdf)" and "Wszystkie pliki (*.*)", default
-// suffix "pdf", hidden files shown, no overwrite question, starting in the
-// folder of the previous choice. File names stay UTF-8 end to end. GUI
-// thread only.
+// suffix "pdf", hidden files shown, starting in the folder of the previous
+// choice. Choosing a file that exists asks, in the program's language,
+// whether to replace it; No keeps the dialog open for another name. File
+// names stay UTF-8 end to end. GUI thread only.
 
 #include <QString>
 

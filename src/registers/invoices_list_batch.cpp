@@ -180,7 +180,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
     }
     TPDFParams params;
     output.InitPDFParamsFromPrinter(params);
-    params.ImageMode = true;
+    params.ImageMode = false;  // vector pages, as the editors write them
     params.AskForFile = false;
     std::string folder = directory;
     if (!folder.empty() && folder.back() != '/')

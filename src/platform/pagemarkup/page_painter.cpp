@@ -65,7 +65,7 @@ void PaintText(QPainter& p, const TLayoutResult& result, int pageNumber, const T
 
 }  // namespace
 
-void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box) {
+void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass) {
     p.save();
     p.translate(box.x, box.y);
     const QRectF rect(0, 0, box.width, box.height);
@@ -74,26 +74,30 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box) {
         p.rotate(box.rotation);
         p.translate(-rect.center());
     }
-    if (box.background)
-        p.fillRect(rect, *box.background);
-    if (box.kind == TBoxKind::Rule) {
-        Edge(p, box.pen, QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
-    } else if (box.kind == TBoxKind::Ellipse) {
-        if (box.pen.width > 0) {
-            p.setPen(PenOf(box.pen));
-            p.setBrush(Qt::NoBrush);
-            p.drawEllipse(QRectF(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2)));
+    if (pass == TPass::Content) {
+        if (box.background)
+            p.fillRect(rect, *box.background);
+        if (box.kind == TBoxKind::Rule) {
+            Edge(p, box.pen, QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
+        } else if (box.kind == TBoxKind::Ellipse) {
+            if (box.pen.width > 0) {
+                p.setPen(PenOf(box.pen));
+                p.setBrush(Qt::NoBrush);
+                p.drawEllipse(QRectF(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2)));
+            }
+        } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
+            Picture(box.imagePath).DrawScaled(p, rect, box.smoothScaling);
         }
-    } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
-        Picture(box.imagePath).DrawScaled(p, rect, box.smoothScaling);
+        PaintText(p, result_, pageNumber, box);
     }
-    PaintText(p, result_, pageNumber, box);
     for (const TBox& child : box.children)
-        PaintBox(p, pageNumber, child);
-    Edge(p, box.left, rect.topLeft(), rect.bottomLeft());
-    Edge(p, box.top, rect.topLeft(), rect.topRight());
-    Edge(p, box.right, rect.topRight(), rect.bottomRight());
-    Edge(p, box.bottom, rect.bottomLeft(), rect.bottomRight());
+        PaintBox(p, pageNumber, child, pass);
+    if (pass == TPass::Borders) {
+        Edge(p, box.left, rect.topLeft(), rect.bottomLeft());
+        Edge(p, box.top, rect.topLeft(), rect.topRight());
+        Edge(p, box.right, rect.topRight(), rect.bottomRight());
+        Edge(p, box.bottom, rect.bottomLeft(), rect.bottomRight());
+    }
     p.restore();
 }
 
@@ -106,8 +110,9 @@ const imaging::TPicture& TPagePainter::Picture(const QString& path) {
 
 void TPagePainter::Paint(QPainter& painter, int page) {
     const TLayoutPage& laid = result_.pages.at(static_cast<std::size_t>(page));
-    for (const TBox& child : laid.sheet.children)
-        PaintBox(painter, laid.number, child);
+    for (const TPass pass : {TPass::Content, TPass::Borders})
+        for (const TBox& child : laid.sheet.children)
+            PaintBox(painter, laid.number, child, pass);
 }
 
 void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) {

@@ -33,7 +33,13 @@ class TPagePainter {
     void PaintScaled(QPainter& painter, int page, double pixelsPerMm);
 
   private:
-    void PaintBox(QPainter& p, int pageNumber, const TBox& box);
+    // A page is drawn in two passes: backgrounds, shapes, pictures and text
+    // first, then every box's border. A border lies centred on its box's
+    // edge, so half of it reaches into the next box; drawn in one pass, the
+    // next row's background would paint over that half, and viewers that
+    // snap fills to whole pixels would lose the hairline altogether.
+    enum class TPass { Content, Borders };
+    void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass);
     const imaging::TPicture& Picture(const QString& path);
 
     const TLayoutResult& result_;

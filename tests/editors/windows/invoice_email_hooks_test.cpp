@@ -265,7 +265,7 @@ TEST_F(InvoiceEmail, TheTypedAddressIsStoredWithTheInvoiceAndTheSenderGetsTheAcc
     ASSERT_EQ(sent.AttachmentPaths.size(), 1u);
     EXPECT_EQ(sent.AttachmentPaths[0], output->pdfFileName);
     EXPECT_EQ(sent.AttachmentNames, (std::vector<std::string>{"FV_8_2026_5260001246.pdf"}));
-    EXPECT_TRUE(output->pdfParams.ImageMode);
+    EXPECT_FALSE(output->pdfParams.ImageMode);  // the attachment's text stays text
     EXPECT_FALSE(output->pdfParams.AskForFile);
     EXPECT_TRUE(editor->Printed);
 }

@@ -1,14 +1,19 @@
 // The invoice editor with the program's real output jobs: printing into a
 // PDF-file printer (the invoice, then its vouchers and remittance forms
 // marked to print with it, each a print job of its own), "Save as PDF..."
-// through the save dialog writing page images, and the preview window
+// through the save dialog writing text and lines with the logo as its one
+// picture, a signed attachment sent by e-mail, and the preview window
 // closed without printing.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QPrinter>
 #include <QProcess>
 #include <QPushButton>
@@ -28,6 +33,8 @@
 #include "platform/translation/language_registry.h"
 #include "shell/file_opener.h"
 #include "shell/services/document_output.h"
+#include "shell/services/email_service.h"
+#include "signing_fixtures.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -113,6 +120,54 @@ void WhenModalOfTypeShows(std::function<void(T*)> action) {
     timer->start();
 }
 
+// The e-mail service as a user answers it: send the invoice signed with the
+// test certificate; the sender keeps the bytes of each attachment.
+class TSigningEmail : public TEmailService {
+  public:
+    class TCopyingSender : public TEmailSender {
+      public:
+        explicit TCopyingSender(TSigningEmail& owner) : FOwner(owner) {}
+        void Send(TSendEmailProgressWnd&) override {
+            for (const std::string& path : AttachmentPaths)
+                FOwner.attachments.push_back(pdftest::ReadBytes(path));
+            FOwner.names = AttachmentNames;
+        }
+
+      private:
+        TSigningEmail& FOwner;
+    };
+
+    bool ShowSendEmailWindow(QWidget*) override {
+        values.Recipient = "nowy@lipa.example";
+        values.StoreAttachment = false;
+        values.Sign = values.SignEnabled;
+        return true;
+    }
+    TSendEmailValues GetSendEmailValues() const override { return values; }
+    void SetSendEmailValues(const TSendEmailValues& v) override { values = v; }
+    bool AskSMTPPassword(QWidget*, std::string& password) override {
+        password = "smtp-secret";
+        return true;
+    }
+    bool AskCertificatePassword(QWidget*, std::string& password) override {
+        password = pdftest::kPassword;
+        return true;
+    }
+    bool AskSignatureOptions(QWidget*, TSignatureOptions& options) override {
+        options.CertificateFile = pdftest::TestCertificates().Modern;
+        options.Reason = "Faktura";
+        options.Location = "Kraków";
+        return true;
+    }
+    std::unique_ptr<TEmailSender> MakeSender() override {
+        return std::make_unique<TCopyingSender>(*this);
+    }
+
+    TSendEmailValues values;
+    std::vector<std::string> attachments;
+    std::vector<std::string> names;
+};
+
 class RegularInvoiceRealOutput : public EditorTest {
   protected:
     void SetUp() override {
@@ -160,6 +215,83 @@ class RegularInvoiceRealOutput : public EditorTest {
         seam_->Log.clear();
     }
 
+    // A 400 x 150 pixel logo with a gradient and a transparent corner,
+    // printed 40 mm wide on the invoice.
+    void UseLogo() {
+        QImage logo(400, 150, QImage::Format_ARGB32);
+        logo.fill(Qt::transparent);
+        QPainter painter(&logo);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient gradient(0, 0, 400, 150);
+        gradient.setColorAt(0, QColor(30, 90, 160));
+        gradient.setColorAt(1, QColor(200, 60, 40));
+        painter.setBrush(gradient);
+        painter.drawEllipse(5, 5, 140, 140);
+        painter.fillRect(170, 50, 220, 50, QColor(30, 90, 160));
+        painter.end();
+        const QString file = dir_.path() + "/logo.png";
+        ASSERT_TRUE(logo.save(file));
+        settings_.PrintLogo = true;
+        settings_.LogoImage.FileName = file.toStdString();
+        settings_.LogoImage.Width = 40;
+        settings_.LogoImage.Height = 15;
+    }
+
+    // What a bookkeeper searches for and copies from the invoice's PDF:
+    // the number, both tax ids, the account and the amounts, with their
+    // Polish letters.
+    static void ExpectInvoiceText(const QString& text) {
+        for (const char* wanted : {"FAKTURA VAT nr FV/91/2026",
+                                   "NIP: 5260001246",
+                                   "NIP: 526-000-12-46",
+                                   "nr konta: 11 1111 1111",
+                                   "Hurtownia Zenit",
+                                   "ul. Długa 5, Warszawa",
+                                   "Sklep „Pod Lipą” – Źródło Ćwiczeń",
+                                   "Rynek 1, Kraków",
+                                   "Młotek",
+                                   "Piła",
+                                   "100,00",
+                                   "200,00",
+                                   "23,00",
+                                   "46,00",
+                                   "123,00",
+                                   "246,00",
+                                   "300,00",
+                                   "69,00",
+                                   "Do zapłaty: 369,00 PLN",
+                                   "słownie: trzysta sześćdziesiąt dziewięć 00/100"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(wanted))) << wanted << "\n"
+                                                                  << text.toStdString();
+    }
+
+    // Every font of the file is embedded, so the text looks the same on a
+    // machine without it.
+    static void ExpectEmbeddedFonts(const QString& file) {
+        const QStringList fonts = RunTool("pdffonts", {file}).split('\n', Qt::SkipEmptyParts);
+        ASSERT_GT(fonts.size(), 2) << fonts.join('\n').toStdString();  // two header lines
+        for (const QString& font : fonts.mid(2)) {
+            // name type encoding emb sub uni object ID; the type may be two words
+            const QStringList f = font.split(' ', Qt::SkipEmptyParts);
+            ASSERT_GE(f.size(), 7) << font.toStdString();
+            EXPECT_EQ(f[f.size() - 5], "yes") << font.toStdString();
+        }
+    }
+
+    // The pictures of the file: on each page the logo at its own 400 x 150
+    // pixels (its transparency a soft mask beside it), no page image.
+    static void ExpectOnlyTheLogoAsPicture(const QString& file, int pages) {
+        // page num type width height ...
+        const QStringList images =
+            RunTool("pdfimages", {"-list", file}).split('\n', Qt::SkipEmptyParts).mid(2);
+        ASSERT_EQ(images.size(), 2 * pages) << images.join('\n').toStdString();
+        for (const QString& image : images) {
+            const QStringList f = image.split(' ', Qt::SkipEmptyParts);
+            ASSERT_GE(f.size(), 5);
+            EXPECT_EQ(f[3] + "x" + f[4], "400x150") << image.toStdString();
+        }
+    }
+
     QTemporaryDir dir_;
     std::shared_ptr<TNumberedPrintJobs> jobs;
     std::unique_ptr<TRegularInvoiceWnd> editor;
@@ -198,9 +330,12 @@ TEST_F(RegularInvoiceRealOutput, PrintWritesTheInvoiceThenTheVoucherThenTheForm)
     EXPECT_TRUE(RunTool("pdftotext", {expected[1], "-"}).contains("KP"));
 }
 
-TEST_F(RegularInvoiceRealOutput, SaveAsPdfThroughTheDialogWritesPageImagesUnderTheChosenName) {
+TEST_F(RegularInvoiceRealOutput, SaveAsPdfThroughTheDialogWritesTextAndKeepsTheLogoAPicture) {
+    settings_.DefaultPages = 1;  // the original only: the one-page invoice
+    UseLogo();
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+    invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
     Open(*invoice);
     const QString chosen = dir_.path() + "/faktura 91.pdf";
     QString proposed;
@@ -216,16 +351,59 @@ TEST_F(RegularInvoiceRealOutput, SaveAsPdfThroughTheDialogWritesPageImagesUnderT
     EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
     EXPECT_EQ(proposed, "FV_91_2026_5260001246.pdf");
     EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
-    EXPECT_EQ(PdfInfo(chosen, "Pages"), "2");  // original and copy
+    EXPECT_EQ(PdfInfo(chosen, "Pages"), "1");
     EXPECT_EQ(PdfInfo(chosen, "Page size"), "595 x 842 pts (A4)");
-    // Page images: no text to extract, one picture per page.
-    EXPECT_TRUE(RunTool("pdftotext", {chosen, "-"}).trimmed().isEmpty());
-    const QStringList images =
-        RunTool("pdfimages", {"-list", chosen}).split('\n', Qt::SkipEmptyParts);
-    EXPECT_EQ(images.size(), 4) << images.join('\n').toStdString();  // two header lines
+    ExpectInvoiceText(RunTool("pdftotext", {chosen, "-"}));
+    ExpectEmbeddedFonts(chosen);
+    ExpectOnlyTheLogoAsPicture(chosen, 1);
+    // A page of text and lines with a small logo: tens of kilobytes, where
+    // a page image weighed megabytes.
+    EXPECT_LT(QFileInfo(chosen).size(), 100 * 1024);
     EXPECT_EQ(opened, QStringList{chosen});
     EXPECT_TRUE(editor->Printed);
     EXPECT_TRUE(editor->isVisible());
+}
+
+TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureValidates) {
+    settings_.DefaultPages = 1;
+    settings_.Login = "biuro";
+    settings_.Password = "settings-secret";
+    settings_.Host = "smtp.zenit.example";
+    UseLogo();
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+    auto email = std::make_shared<TSigningEmail>();
+    std::shared_ptr<TEmailService> previous = SetEmailService(email);
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
+    invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
+    invoice->GetData()->GetRecipient()->Name = u"Sklep „Pod Lipą” – Źródło Ćwiczeń";
+    Open(*invoice);
+    {
+        TBoxAnswers boxes;
+        ASSERT_TRUE(editor->popEmail->isEnabled());
+        editor->popEmail->trigger();
+        EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    }
+    SetEmailService(previous);
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+
+    ASSERT_EQ(email->attachments.size(), 1u);
+    EXPECT_EQ(email->names, (std::vector<std::string>{"FV_91_2026_5260001246.pdf"}));
+    const std::string file = (dir_.path() + "/załącznik.pdf").toStdString();
+    pdftest::WriteBytes(file, email->attachments[0]);
+    const std::string report = pdftest::CheckSignatures(file);
+    EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos)
+        << report;
+    EXPECT_NE(report.find("Certificate Validation: Certificate is Trusted."), std::string::npos)
+        << report;
+    std::string check;
+    EXPECT_EQ(pdftest::RunCommand("qpdf --check " + pdftest::Quote(file), &check), 0) << check;
+    const QString path = QString::fromStdString(file);
+    ExpectInvoiceText(RunTool("pdftotext", {path, "-"}));
+    ExpectEmbeddedFonts(path);
+    ExpectOnlyTheLogoAsPicture(path, 1);
+    EXPECT_LT(email->attachments[0].size(), 100u * 1024u);
 }
 
 TEST_F(RegularInvoiceRealOutput, ThePreviewClosedWithCloseStoresAndPrintsNothing) {

@@ -483,7 +483,7 @@ TEST_F(RegularInvoiceOutput, PreviewStoresNothingAndItsPrintCommandPrintsAsPrint
     EXPECT_TRUE(editor->Printed);
 }
 
-TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesPageImagesUnderTheDocumentsName) {
+TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesVectorPagesUnderTheDocumentsName) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/56/2026");
     invoice->GetData()->GetRecipient()->VatId = u"526-000-12-46";
     Open(*invoice);
@@ -497,7 +497,7 @@ TEST_F(RegularInvoiceOutput, SaveAsPdfStoresFirstAndWritesPageImagesUnderTheDocu
     EXPECT_TRUE(boxes.texts.empty());
     EXPECT_GE(seam_->Count(4, ObjectType::kRegularInvoice), 1);
     ASSERT_EQ(output->pdfMarkup.size(), 1u);
-    EXPECT_TRUE(output->pdfParams.ImageMode);
+    EXPECT_FALSE(output->pdfParams.ImageMode);
     EXPECT_TRUE(output->pdfParams.AskForFile);
     EXPECT_EQ(output->pdfFileName, "FV_56_2026_5260001246");
     EXPECT_TRUE(editor->Printed);

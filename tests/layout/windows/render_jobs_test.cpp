@@ -9,14 +9,19 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <sys/stat.h>
+
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <sstream>
 
 #include "layout/doc_renderer_script_base.h"
 #include "layout/pdf_save_dialog.h"
@@ -24,6 +29,7 @@
 #include "layout/preview_progress_wnd.h"
 #include "layout/render_jobs.h"
 #include "shell/dialog_support.h"
+#include "shell/message_boxes.h"
 #include "signing_fixtures.h"
 #include "windows/gui_test_support.h"
 #include "windows/job_fixture.h"
@@ -59,6 +65,8 @@ void CancelOnPage(int page) {
 // Runs `action` on the next file dialog that comes up modally (the job's
 // progress window, modal too, is passed over); a dialog still open after
 // `action` is rejected, so a failing check never leaves the test hanging.
+// The action runs from a posted call, not inside the polling timer, so that
+// a message box it brings up can be answered by another timer.
 void WhenFileDialogShows(std::function<void(QFileDialog*)> action) {
     auto* timer = new QTimer(qApp);
     timer->setInterval(10);
@@ -73,11 +81,66 @@ void WhenFileDialogShows(std::function<void(QFileDialog*)> action) {
             ADD_FAILURE() << "no file dialog came up";
             return;
         }
-        action(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
+        QMetaObject::invokeMethod(
+            dialog,
+            [dialog, action] {
+                action(dialog);
+                if (dialog->isVisible())
+                    dialog->reject();
+            },
+            Qt::QueuedConnection);
     });
     timer->start();
+}
+
+// The program's real message boxes, in place of the recording ones.
+class TProgramBoxes : public translation::TMessageBoxes {
+  public:
+    int MsgBox(const std::u16string& text, int flags) override { return ::MsgBox(text, flags); }
+};
+
+// Presses `answer` in the next message box that comes up modally, noting its
+// text and saving a screenshot of it and the window under it.
+void AnswerNextBox(QMessageBox::StandardButton answer, QStringList& texts,
+                   const QString& screenshot) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [=, &texts] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if ((box == nullptr || !box->isVisible()) && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (box == nullptr) {
+            ADD_FAILURE() << "no message box came up";
+            return;
+        }
+        texts.push_back(box->text());
+        if (QWidget* under = box->parentWidget())
+            SaveScreenshot(under, screenshot + QStringLiteral("_dialog"));
+        SaveScreenshot(box, screenshot);
+        QAbstractButton* button = box->button(answer);
+        if (button == nullptr) {
+            ADD_FAILURE() << "the box has no such button";
+            box->reject();
+            return;
+        }
+        button->click();
+    });
+    timer->start();
+}
+
+std::string ReadAll(const QString& file) {
+    std::ifstream in(file.toUtf8().toStdString(), std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+ino_t InodeOf(const QString& file) {
+    struct stat info {};
+    return ::stat(file.toUtf8().constData(), &info) == 0 ? info.st_ino : 0;
 }
 
 class RenderJobs : public TJobTest {
@@ -200,6 +263,89 @@ TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
     EXPECT_EQ(folder, QDir(dir_.path()).absolutePath());
     EXPECT_EQ(params.FileName, "bez zmian");
     EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("wybrany ż.pdf")});
+}
+
+// Choosing a file that exists asks first, in the interface's language. No
+// leaves the file as it was and the dialog open for another name (here the
+// user then cancels); Yes replaces the file in one step: the new PDF is renamed over the old one,
+// and no temporary file is left beside it.
+TEST_F(RenderJobs, TheSaveDialogAsksBeforeReplacingAFile) {
+    TProgramBoxes program;
+    translation::SetMessageBoxes(&program);
+    struct Case {
+        int language;
+        const char* code;
+        const char* question;
+    };
+    const Case cases[] = {
+        {translation::kLangEnglish, "en",
+         "File %1 already exists. Are you sure you want to overwrite it?"},
+        {translation::kLangPolish, "pl", "Plik %1 już istnieje. Czy na pewno chcesz go zastąpić?"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        translation::GUILanguages().FindByCode(c.language)->Load();
+        QTemporaryDir folder;
+        const QString existing = folder.filePath(QStringLiteral("stara faktura ż.pdf"));
+        {
+            QFile file(existing);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("stara treść");
+        }
+        const ino_t oldInode = InodeOf(existing);
+        ASSERT_NE(oldInode, 0u);
+        const QString question = QString::fromUtf8(c.question).arg(existing);
+
+        QStringList asked;
+        bool openAfterNo = false;
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(existing);
+            AnswerNextBox(QMessageBox::No, asked,
+                          QStringLiteral("pdf_overwrite_question_") + QLatin1String(c.code));
+            static_cast<QDialog*>(dialog)->accept();
+            openAfterNo = dialog->isVisible();
+            dialog->reject();
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.AskForFile = true;
+        params.FileName = "bez zmian";
+        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        EXPECT_EQ(asked, QStringList{question});
+        EXPECT_TRUE(openAfterNo);
+        EXPECT_EQ(ReadAll(existing), "stara treść");
+        EXPECT_EQ(InodeOf(existing), oldInode);
+        EXPECT_EQ(params.FileName, "bez zmian");
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("stara faktura ż.pdf")});
+
+        asked.clear();
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(existing);
+            AnswerNextBox(QMessageBox::Yes, asked, QStringLiteral("pdf_overwrite_yes"));
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        EXPECT_EQ(asked, QStringList{question});
+        EXPECT_EQ(params.FileName, existing.toUtf8().toStdString());
+        EXPECT_EQ(ReadAll(existing).substr(0, 5), "%PDF-");
+        EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {existing, QStringLiteral("-")})
+                        .contains(QStringLiteral("Zażółć gęślą jaźń")));
+        EXPECT_NE(InodeOf(existing), oldInode);
+        EXPECT_EQ(FilesIn(folder.path()), QStringList{QStringLiteral("stara faktura ż.pdf")});
+
+        // A new name asks nothing.
+        asked.clear();
+        const QString fresh = folder.filePath(QStringLiteral("nowa.pdf"));
+        WhenFileDialogShows([&](QFileDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(fresh);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), "", params, false));
+        EXPECT_TRUE(asked.isEmpty());
+        EXPECT_EQ(PdfInfo(fresh, QStringLiteral("Pages")), QStringLiteral("1"));
+    }
 }
 
 TEST_F(RenderJobs, CancelFromTheProgressWindowLeavesNoFile) {

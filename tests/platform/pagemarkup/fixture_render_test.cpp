@@ -16,21 +16,22 @@ using namespace pagemarkuptest;
 
 constexpr double kDpi = 100.0;
 
-int Px(double mm) {
-    return static_cast<int>(std::lround(mm * kDpi / 25.4));
+int Px(double mm, double dpi = kDpi) {
+    return static_cast<int>(std::lround(mm * dpi / 25.4));
 }
 
 bool Dark(QRgb c) {
     return qGray(c) < 160;
 }
 
-// Dark pixels in a rectangle given in mm on the paper.
-int DarkPixels(const QImage& image, double leftMm, double topMm, double widthMm, double heightMm) {
+// Dark pixels in a rectangle given in mm on the paper of an image at `dpi`.
+int DarkPixels(const QImage& image, double leftMm, double topMm, double widthMm, double heightMm,
+               double dpi = kDpi) {
     int count = 0;
-    const int bottom = std::min(image.height(), Px(topMm + heightMm));
-    const int right = std::min(image.width(), Px(leftMm + widthMm));
-    for (int y = Px(topMm); y < bottom; ++y)
-        for (int x = Px(leftMm); x < right; ++x)
+    const int bottom = std::min(image.height(), Px(topMm + heightMm, dpi));
+    const int right = std::min(image.width(), Px(leftMm + widthMm, dpi));
+    for (int y = Px(topMm, dpi); y < bottom; ++y)
+        for (int x = Px(leftMm, dpi); x < right; ++x)
             count += Dark(image.pixel(x, y)) ? 1 : 0;
     return count;
 }
@@ -153,12 +154,17 @@ TEST(FixtureRender, InvoiceLogoFooterAndAMissingPicture) {
     EXPECT_DOUBLE_EQ(image[0].width, 3000);
     EXPECT_DOUBLE_EQ(image[0].height, 0);
     EXPECT_DOUBLE_EQ(Boxes(lost.pages[0], TBoxKind::Table)[0].y, 1000);
-    const QImage without = RenderPageImage(lost, lost.pages[0], kDpi);
-    EXPECT_EQ(DarkPixels(without, 170, 20, 30, 10), DarkPixels(page, 170, 30, 30, 10));
-    const int logo = DarkPixels(page, 170, 10, 30, 10);
-    EXPECT_GT(logo, 500);
-    EXPECT_NEAR(DarkPixels(without, 0, 0, 210, 297), DarkPixels(page, 0, 0, 210, 297) - logo,
-                0.02 * logo);
+    // Compared at 127 dpi, where 10 mm is a whole 50 pixels: the moved
+    // hairlines then fall on the same fraction of a pixel as before.
+    constexpr double kFine = 127.0;
+    const QImage with = RenderPageImage(r, r.pages[0], kFine);
+    const QImage without = RenderPageImage(lost, lost.pages[0], kFine);
+    EXPECT_EQ(DarkPixels(without, 170, 20, 30, 10, kFine),
+              DarkPixels(with, 170, 30, 30, 10, kFine));
+    const int logo = DarkPixels(with, 170, 10, 30, 10, kFine);
+    EXPECT_GT(logo, 500 * 1.27 * 1.27);
+    EXPECT_NEAR(DarkPixels(without, 0, 0, 210, 297, kFine),
+                DarkPixels(with, 0, 0, 210, 297, kFine) - logo, 0.02 * logo);
 }
 
 TEST(FixtureRender, LongTableCrossesPagesInVectorPdf) {

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <QFile>
+#include <QImage>
 #include <QPainter>
 #include <QPrinter>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -98,6 +101,55 @@ TEST(PdfOutput, PageSizeFromTheParamsOrFromTheMarkup) {
         const QString file = dir.filePath(QStringLiteral("out.pdf"));
         ASSERT_TRUE(WritePdfPages(Parse(c.markup), file, c.params));
         EXPECT_EQ(PdfInfo(file, QStringLiteral("Page size")), QString::fromUtf8(c.size));
+    }
+}
+
+// A viewer that snaps fills to whole pixels (pdftoppm's, as many others)
+// lets a row's white background swallow the hairline between it and the row
+// above unless the lines are drawn after every background: each row's line
+// shows, at 100 dpi as at 300.
+TEST(PdfOutput, HairlinesBetweenFilledRowsShowInTheVectorPdf) {
+    std::string rows;
+    for (int i = 1; i <= 40; ++i)
+        rows += "<trow transparent=\"off\" bcgcolor=\"#ffffff\"><tcell>" + std::to_string(i) +
+                "</tcell><tcell>Pozycja</tcell></trow>\r\n";
+    const std::string markup = Frame(
+        "<table transparent=\"on\" border-top=\"0.1mm\" border-right=\"0.1mm\" "
+        "cellborder-left=\"0.1mm\" cellborder-bottom=\"0.1mm\" cellpadding=\"1mm\">"
+        "<columns><col width=\"20%\"/><col width=\"80%\"/></columns>\r\n" +
+        rows + "</table>");
+    const TLayoutResult laid = Lay(markup);
+    ASSERT_EQ(laid.pages.size(), 1u);
+    const auto laidRows = Boxes(laid.pages[0], TBoxKind::Row);
+    ASSERT_EQ(laidRows.size(), 40u);
+
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wiersze.pdf"));
+    ASSERT_TRUE(WritePdfPages(Parse(markup), file, TPdfPageParams{}));
+    for (const int dpi : {100, 300}) {
+        const QString stem = dir.filePath(QStringLiteral("strona%1").arg(dpi));
+        ASSERT_EQ(RunTool(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-r"), QString::number(dpi), QStringLiteral("-gray"),
+                           QStringLiteral("-png"), QStringLiteral("-singlefile"), file, stem}),
+                  QString());
+        const QImage page(stem + QStringLiteral(".png"));
+        ASSERT_FALSE(page.isNull());
+        const double pxPerUnit = dpi / 2540.0;
+        // Across the second column, well clear of the vertical lines.
+        const int from = static_cast<int>(std::lround((2500 + 16000 * 0.3) * pxPerUnit));
+        const int to = static_cast<int>(std::lround((2500 + 16000 * 0.9) * pxPerUnit));
+        for (const TBox& row : laidRows) {
+            const int y = static_cast<int>(std::lround((row.y + row.height) * pxPerUnit));
+            int inked = 0;
+            for (int x = from; x < to; ++x) {
+                int darkest = 255;
+                for (int dy = -1; dy <= 1; ++dy)
+                    darkest = std::min(darkest, qGray(page.pixel(x, y + dy)));
+                inked += darkest < 160 ? 1 : 0;
+            }
+            EXPECT_EQ(inked, to - from)
+                << "row ending at " << row.y + row.height << ", " << dpi << " dpi";
+        }
     }
 }
 

@@ -1133,8 +1133,10 @@ TEST_F(InvoicesListBatchTest, SameNamesAreNumberedAndOldFilesAreAskedAbout) {
     EXPECT_EQ(ReadFile(folder / "FV_2.pdf"), "old file");
     ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
     EXPECT_NE(shownBoxes[0].find("FV_2.pdf"), std::string::npos) << shownBoxes[0];
+    // Vector pages: the text of the files stays searchable.
+    EXPECT_FALSE(output->imageMode.empty());
     for (bool image : output->imageMode)
-        EXPECT_TRUE(image);
+        EXPECT_FALSE(image);
 
     // A second run starts its own names afresh: the plain names are from
     // before it and asked about, its repeated name takes the next free
