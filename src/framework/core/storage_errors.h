@@ -11,4 +11,13 @@ class ECorruptedStorage : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A ZIP archive whose entry is packed by a method the program does not
+// unpack (only stored and deflated entries are read). An ECorruptedStorage,
+// so that callers that report any unreadable archive still catch it; its
+// message names the method.
+class EUnsupportedCompression : public ECorruptedStorage {
+  public:
+    using ECorruptedStorage::ECorruptedStorage;
+};
+
 }  // namespace Dbstorage
