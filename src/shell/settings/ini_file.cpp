@@ -348,6 +348,10 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
         // a line ending in one would read back otherwise after a save.
         while (!line.text.empty() && line.text.back() == '\r')
             line.text.pop_back();
+        // A converted line is longer than its bytes were: one that grew
+        // beyond the limit would be left out when the file is read again.
+        if (line.text.size() > kMaxIniLineLength)
+            continue;
         const std::string_view trimmed = Trim(line.text);
         if (trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
             std::string name(Trim(trimmed.substr(1, trimmed.find(']') - 1)));

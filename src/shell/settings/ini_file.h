@@ -15,7 +15,8 @@
 // file is written back as UTF-8. A file that starts with the UTF-8 signature
 // is UTF-8 throughout: a bad sequence in it reads as U+FFFD.
 //
-// A line longer than kMaxIniLineLength bytes is no setting the program wrote:
+// A line longer than kMaxIniLineLength bytes (in the file or once converted to
+// UTF-8) is no setting the program wrote:
 // it is left out (not read, not written back), and the rest of the file is
 // read as usual. Sections and keys are found through indexes, and runs of
 // equal lines that are no keys are held once, so that a file of millions of

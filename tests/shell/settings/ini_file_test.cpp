@@ -338,3 +338,16 @@ TEST(IniFileTest, ALineBeyondTheLengthLimitIsLeftOutAndTheRestRead) {
         EXPECT_EQ(file.SaveToBytes(), kept ? "[S]\nA=1\n" + huge + "\nB=2\n" : "[S]\nA=1\nB=2\n");
     }
 }
+
+// A CP1250 line within the limit whose UTF-8 form is beyond it is left out
+// too: it would be left out when the file written back is read again.
+TEST(IniFileTest, ALineThatGrowsBeyondTheLimitWhenConvertedIsLeftOut) {
+    const std::string grows = "Name=" + std::string(kMaxIniLineLength - 10, '\xB3');
+    TIniFile file;
+    file.LoadFromBytes("[S]\nA=\xB3\n" + grows + "\n");
+    EXPECT_TRUE(file.IsLegacyEncoding());
+    EXPECT_EQ(file.ReadString("S", "A", ""), "ł");
+    EXPECT_FALSE(file.ValueExists("S", "Name"));
+    const std::string saved = file.SaveToBytes();
+    EXPECT_EQ(saved, "[S]\nA=\xC5\x82\n");
+}
