@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Dbstorage {
 
@@ -17,7 +19,15 @@ class ECorruptedStorage : public std::runtime_error {
 // message names the method.
 class EUnsupportedCompression : public ECorruptedStorage {
   public:
-    using ECorruptedStorage::ECorruptedStorage;
+    explicit EUnsupportedCompression(std::string method)
+        : ECorruptedStorage("The ZIP entry is packed with an unsupported compression method: " +
+                            method),
+          FMethod(std::move(method)) {}
+    // The method's name ("bzip2", "LZMA", ...) or "method N".
+    const std::string& Method() const { return FMethod; }
+
+  private:
+    std::string FMethod;
 };
 
 }  // namespace Dbstorage

@@ -234,7 +234,6 @@ class TFirstEntry {
         // any other method's packed bytes as they are.
         if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
             throw Dbstorage::EUnsupportedCompression(
-                "The ZIP entry is packed with an unsupported compression method: " +
                 ZipMethodName(static_cast<unsigned>(info.compression_method)));
         Check(info.uncompressed_size <= kMaxUnpackedSize,
               "The ZIP entry claims to unpack to more than 2 GiB");
