@@ -1,8 +1,8 @@
 #pragma once
 
 // Whole streams wrapped in a one-entry ZIP archive (deflate, no encryption, no
-// comment). The entry is named by MD5Hex of the packing moment written as
-// "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
+// comment; stored entries of other writers are read too). The entry is named by MD5Hex of the
+// packing moment written as "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
 
 #include <chrono>
 #include <functional>
@@ -26,15 +26,17 @@ void ZipStreamTo(TStream& source, TStream& target);
 void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment);
 void ZipStream(TStream& stream);
 
-// The ZIP methods of an entry that the readers below unpack: stored (0) and
-// deflated (8). Any other is refused with Dbstorage::EUnsupportedCompression,
-// whose message names the method ("bzip2", "LZMA", ... or its number).
+// The name of a ZIP compression method ("stored", "deflate", "bzip2",
+// "LZMA", ... or "method N"). The readers below unpack stored (0) and
+// deflated (8) entries; any other is refused with
+// Dbstorage::EUnsupportedCompression, which names the method.
 std::string ZipMethodName(unsigned method);
 
 // Replaces the stream's content with the first entry of the archive it holds
 // and sets the position to 0; other entries are ignored. Throws
 // Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
-// is no readable archive, the entry is encrypted, damaged (sizes or CRC-32 do
+// is no readable archive, the entry is packed by another method than stored
+// or deflate (Dbstorage::EUnsupportedCompression), encrypted, damaged (sizes or CRC-32 do
 // not check out) or claims to unpack to more than 2 GiB or to more than a
 // deflate stream can expand its own archive to. A memory stream ends up
 // holding the content once, never a second copy beside it.
