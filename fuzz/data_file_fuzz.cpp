@@ -73,6 +73,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         refused = true;
     }
     const std::string loaded = Image(storage);
+    TMemoryStream archive(InputBytes(data, size));
+    if (IsZipStream(archive)) {
+        // Unpacked as it is read, an archive loads only when its image ends
+        // where its blocks do, and then to the same database.
+        storage.ClearAll();
+        bool streamedRefused = false;
+        try {
+            TUnzippedStream unzipped(archive);
+            storage.LoadFromStream(unzipped);
+        } catch (const Dbstorage::ECorruptedStorage&) {
+            FUZZ_CHECK(Image(storage) == empty);
+            streamedRefused = true;
+        }
+        FUZZ_CHECK(streamedRefused || (!refused && Image(storage) == loaded));
+        storage.ClearAll();
+        if (!refused) {
+            TMemoryStream again(plain);
+            storage.LoadFromStream(again);
+        }
+    }
     if (!plain.empty()) {
         // A plain file is read whole and the records of the current form
         // are kept where they lie in that image: the same bytes read so are

@@ -69,6 +69,9 @@ void DataFiles() {
     TMemoryStream image;
     storage.SaveToStream(image, false);
     Put("data_file", "small.dat", image.Bytes());
+    // A packed image that goes on beyond its last block with a mebibyte of
+    // zeros.
+    Put("data_file", "small-then-zeros.bck", Zipped(image.Bytes() + std::string(1 << 20, '\0')));
     storage.SaveToStream(image, true);
     Put("data_file", "small.bck", image.Bytes());
     Put("zip", "data_file.zip", image.Bytes());
@@ -129,6 +132,8 @@ void CsvFiles() {
     }
 }
 
+// text-bzip2.zip and text-stored.zip, entries packed by other methods, come
+// from another ZIP writer and stay as committed.
 void ZipFiles() {
     Put("zip", "empty.zip", Zipped(""));
     Put("zip", "text.zip", Zipped(std::string(300, 'a') + "Łąka"));

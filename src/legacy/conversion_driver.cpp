@@ -2,11 +2,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <stdexcept>
 #include <unordered_map>
 
 #include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/object_type_codes.h"
@@ -356,31 +358,44 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
 }
 
 void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& storage) {
-    TWorkingSet set;
-    TLegacy_BackupTable table;
-    table.Currencies = std::move(set.Currencies);
-    table.Products = std::move(set.Products);
-    table.Customers = std::move(set.Customers);
-    table.Documents = std::move(set.Documents);
-    {
-        TLegacy_BackupArchive archive;
-        try {
+    // Whatever a damaged archive makes its reading or its conversion raise (a
+    // field cut short, an amount beyond the range of money, a record of a
+    // kind the documents do not take) is reported as a damaged archive: the
+    // stores are replaced only at the end, so nothing changed.
+    const auto damaged = [](const std::string& message) {
+        return Dbstorage::ECorruptedStorage(
+            message.empty() ? "the backup of the earlier version is damaged"
+                            : "the backup of the earlier version is damaged: " + message);
+    };
+    try {
+        TWorkingSet set;
+        TLegacy_BackupTable table;
+        table.Currencies = std::move(set.Currencies);
+        table.Products = std::move(set.Products);
+        table.Customers = std::move(set.Customers);
+        table.Documents = std::move(set.Documents);
+        {
+            TLegacy_BackupArchive archive;
             image.Seek(0);
             archive.LoadFromStream(image);
-        } catch (const ELegacy_InvalidStreamFormat& e) {
-            const std::string message = e.what();
-            throw Dbstorage::ECorruptedStorage(
-                message.empty() ? "the backup of the earlier version is damaged" : message);
+            // A packed archive ends where its last list does.
+            CheckUnzippedEndsHere(image);
+            archive.Restore(table);
         }
-        archive.Restore(table);
+        // The documents refer to the archive's currencies, now the table's.
+        set.Currencies = std::move(table.Currencies);
+        set.CurrenciesReplaced();
+        set.Documents = std::move(table.Documents);
+        set.Customers = std::move(table.Customers);
+        set.Products = std::move(table.Products);
+        ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
+    } catch (const Dbstorage::ECorruptedStorage&) {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw damaged("it needs more memory than is available");
+    } catch (const std::exception& error) {
+        throw damaged(error.what());
     }
-    // The documents refer to the archive's currencies, now the table's.
-    set.Currencies = std::move(table.Currencies);
-    set.CurrenciesReplaced();
-    set.Documents = std::move(table.Documents);
-    set.Customers = std::move(table.Customers);
-    set.Products = std::move(table.Products);
-    ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
 }
 
 void TLegacyConverter::ImportRemarkPhrases(std::vector<std::string>& remarks,

@@ -32,6 +32,11 @@ QString Text(const char* key, const QString& argument) {
     return QString::fromStdU16String(GLS_LngStrW("BACKUPWND", key, argument.toStdU16String()));
 }
 
+QString Text(const char* key, const QString& first, const QString& second) {
+    return QString::fromStdU16String(GLS_LngStrW(
+        "BACKUPWND", key, GLS_StrArgsW(first.toStdU16String(), second.toStdU16String()), 2));
+}
+
 // Where backups go by default: the data folder, beside the data file (the
 // program's own folder may not be writable).
 QString DataFolder() {
@@ -138,11 +143,19 @@ void TBackupWnd::ShowInvalidArchive(const QString& fileName) {
     ErrorMsg(Text("ErrorInvalidArchive", fileName));
 }
 
+void TBackupWnd::ShowUnsupportedCompression(const QString& fileName,
+                                            const Dbstorage::EUnsupportedCompression& error) {
+    ErrorMsg(Text("ErrorUnsupportedCompression", fileName, QString::fromStdString(error.Method())));
+}
+
 void TBackupWnd::SelectArchive(const QString& fileName) {
     Dbstorage::TArchiveInformation information;
     try {
         TWaitCursor wait;
         Dbstorage::DBStorage()->ReadHeaderFromFile(fileName.toStdString(), information);
+    } catch (const Dbstorage::EUnsupportedCompression& error) {
+        ShowUnsupportedCompression(fileName, error);
+        return;
     } catch (const std::exception&) {
         // Unreadable, foreign or damaged: the earlier choice stays.
         ShowInvalidArchive(fileName);
@@ -169,6 +182,9 @@ void TBackupWnd::BRestoreClick() {
         }
     } catch (const Dbstorage::EOldBackupNotConvertible& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
+        return;
+    } catch (const Dbstorage::EUnsupportedCompression& error) {
+        ShowUnsupportedCompression(name, error);
         return;
     } catch (const Dbstorage::ECorruptedStorage&) {
         ShowInvalidArchive(name);

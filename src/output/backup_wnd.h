@@ -18,6 +18,7 @@
 #include <memory>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/storage_errors.h"
 #include "shell/base_form.h"
 
 namespace Ui {
@@ -54,6 +55,9 @@ class TBackupWnd : public QDialog, public TBaseForm {
     void SBDestinationFileClick();
     void SBSourceFileClick();
     void ShowInvalidArchive(const QString& fileName);
+    // The archive is packed by a method the program does not unpack: named.
+    void ShowUnsupportedCompression(const QString& fileName,
+                                    const Dbstorage::EUnsupportedCompression& error);
 
     std::unique_ptr<Ui::BackupWnd> FUi;
     TDateTime FArchiveTime = 0;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -15,6 +16,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/storage_errors.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
@@ -29,6 +31,7 @@
 #include "model/product.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "support/zip_bomb.h"
 
 namespace {
 
@@ -460,6 +463,123 @@ TEST_F(LegacyBackupRestore, ADamagedArchiveIsRefusedWithNothingChanged) {
         EXPECT_EQ(Count(ObjectType::kCustomer), 1);
         EXPECT_EQ(Count(ObjectType::kCurrency), 150);
     }
+}
+
+// Every cut and every flipped byte of a real archive either still reads as
+// an archive or is refused as a damaged one (the restore window names the
+// file then), never with another error, and a refused one changes nothing.
+TEST_F(LegacyBackupRestore, EveryCutAndFlippedByteOfAnArchiveIsRefusedAsDamaged) {
+    const std::string good = ReadBinaryFile(FixturePath("archive_all.bak"));
+    std::vector<std::pair<std::string, std::string>> damaged;
+    // Every 7th cut (an empty stream changes nothing), and a flip of every 3rd byte by a mask that
+    // goes round (a whole byte, its top bit, its bottom bit): every field is hit.
+    for (size_t length = 1; length < good.size(); length += 7)
+        damaged.emplace_back("cut to " + std::to_string(length), good.substr(0, length));
+    const int cuts = static_cast<int>(damaged.size());
+    const unsigned char masks[] = {0xFF, 0x80, 0x01};
+    for (size_t at = 0; at < good.size(); at += 3) {
+        const unsigned char mask = masks[(at / 3) % 3];
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ mask);
+        damaged.emplace_back("byte " + std::to_string(at) + " ^ " + std::to_string(mask),
+                             std::move(bytes));
+    }
+    const auto counts = [this] {
+        return std::vector<int32_t>{Count(ObjectType::kCustomer), Count(ObjectType::kCurrency),
+                                    Count(ObjectType::kProduct),
+                                    Count(ObjectType::kRegularInvoice)};
+    };
+    int other = 0;
+    std::map<bool, int> refusedCuts;
+    for (const auto& [what, bytes] : damaged) {
+        TMemoryStream stream(bytes);
+        const std::vector<int32_t> before = counts();
+        try {
+            FStorage.LoadFromStream(stream);
+        } catch (const Dbstorage::ECorruptedStorage&) {
+            ++refusedCuts[what.starts_with("cut")];
+            if (counts() != before) {
+                ADD_FAILURE() << what << ": refused but the stores changed";
+                break;
+            }
+            continue;
+        } catch (const std::exception& e) {
+            if (++other <= 10)
+                ADD_FAILURE() << what << ": " << typeid(e).name() << ": " << e.what();
+            continue;
+        }
+        // Still an archive (a flipped bit of a text or an amount): it
+        // replaced the stores.
+    }
+    EXPECT_EQ(other, 0);
+    // Every cut is refused, and so are many of the flips (most of them
+    // change a letter or an amount).
+    EXPECT_EQ(refusedCuts[true], cuts);
+    EXPECT_GT(refusedCuts[false], (static_cast<int>(damaged.size()) - cuts) / 8);
+}
+
+// What converting an archive's records raises (here from the storing of the
+// second document: an amount beyond the range of money, a record of a kind
+// no document takes) reaches the caller as a damaged archive with its reason,
+// the stores unchanged.
+TEST_F(LegacyBackupRestore, AnErrorWhileConvertingAnArchiveIsADamagedArchive) {
+    const std::string good = ReadBinaryFile(FixturePath("archive_all.bak"));
+    const std::vector<std::exception_ptr> errors = {
+        std::make_exception_ptr(ELegacy_InvalidStreamFormat("The rate of an earlier record")),
+        std::make_exception_ptr(ELegacy_ConvertError("\"-\" is not a valid number.")),
+        std::make_exception_ptr(std::logic_error("the document takes no payment receipt")),
+        std::make_exception_ptr(std::bad_alloc()),
+    };
+    for (const std::exception_ptr& error : errors) {
+        struct TThrowingConverter : TLegacyConverter {
+            std::exception_ptr error;
+            int documents = 0;
+            void StoreObject(TBasicDataObject& object,
+                             Dbstorage::TDBStorageCore& storage) override {
+                if (object.TypeId == ObjectType::kRegularInvoice && ++documents == 2)
+                    std::rethrow_exception(error);
+                TLegacyConverter::StoreObject(object, storage);
+            }
+        } converter;
+        converter.error = error;
+        Dbstorage::SetLegacyConverter(&converter);
+        TMemoryStream stream(good);
+        try {
+            FStorage.LoadFromStream(stream);
+            ADD_FAILURE() << "no error";
+        } catch (const Dbstorage::ECorruptedStorage& e) {
+            EXPECT_TRUE(
+                std::string(e.what()).starts_with("the backup of the earlier version is damaged"))
+                << e.what();
+        }
+        Dbstorage::SetLegacyConverter(&FConverter);
+        EXPECT_EQ(Count(ObjectType::kCustomer), 1);
+        EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
+        EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+    }
+}
+
+// A packed archive ends where its last list does: one followed by zeros is
+// refused after a piece of them, one that ends there restores.
+TEST_F(LegacyBackupRestore, APackedArchiveFollowedByZerosIsRefusedAfterAPieceOfThem) {
+    constexpr uint64_t kZeros = uint64_t{64} << 20;
+    const std::string good = ReadBinaryFile(FixturePath("archive_all.bak"));
+    TMemoryStream bomb(zip_bomb::ZipOfZeros(kZeros, good.size() + kZeros, good));
+    TUnzippedStream unzipped(bomb);
+    try {
+        FStorage.LoadFromStream(unzipped);
+        ADD_FAILURE() << "the zeros after the archive were accepted";
+    } catch (const Dbstorage::ECorruptedStorage& e) {
+        EXPECT_NE(std::string(e.what()).find("more bytes than its data declares"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_LE(unzipped.Unpacked(), good.size() + 2 * 64 * 1024);
+    EXPECT_EQ(Count(ObjectType::kCustomer), 1);
+
+    FFolder.Write("packed.bak", zip_bomb::ZipOfZeros(0, good.size(), good));
+    FStorage.LoadFromFile(FFolder.Path("packed.bak"));
+    EXPECT_EQ(Count(ObjectType::kCustomer), 3 + 12);
 }
 
 TEST_F(LegacyConversion, RemarksMoveOnceIntoAnEmptyPhraseStore) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace Dbstorage {
 
@@ -9,6 +11,23 @@ namespace Dbstorage {
 class ECorruptedStorage : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
+};
+
+// A ZIP archive whose entry is packed by a method the program does not
+// unpack (only stored and deflated entries are read). An ECorruptedStorage,
+// so that callers that report any unreadable archive still catch it; its
+// message names the method.
+class EUnsupportedCompression : public ECorruptedStorage {
+  public:
+    explicit EUnsupportedCompression(std::string method)
+        : ECorruptedStorage("The ZIP entry is packed with an unsupported compression method: " +
+                            method),
+          FMethod(std::move(method)) {}
+    // The method's name ("bzip2", "LZMA", ...) or "method N".
+    const std::string& Method() const { return FMethod; }
+
+  private:
+    std::string FMethod;
 };
 
 }  // namespace Dbstorage

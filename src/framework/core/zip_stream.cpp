@@ -212,6 +212,10 @@ zlib_filefunc64_def StreamFunctions(TStream& archive) {
     return f;
 }
 
+}  // namespace
+
+namespace zip_detail {
+
 // The first entry of an archive, open for reading; closes the reader on
 // every way out.
 class TFirstEntry {
@@ -226,6 +230,11 @@ class TFirstEntry {
         Check(unzGetCurrentFileInfo64(FUnzip, &info, nullptr, 0, nullptr, 0, nullptr, 0) == UNZ_OK,
               "The ZIP entry cannot be read");
         Check((info.flag & 1) == 0, "The ZIP entry is encrypted");
+        // The reader unpacks stored and deflated entries; it would hand out
+        // any other method's packed bytes as they are.
+        if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+            throw Dbstorage::EUnsupportedCompression(
+                ZipMethodName(static_cast<unsigned>(info.compression_method)));
         Check(info.uncompressed_size <= kMaxUnpackedSize,
               "The ZIP entry claims to unpack to more than 2 GiB");
         Check(info.uncompressed_size <= kMaxExpansion * archive.Size(),
@@ -272,6 +281,12 @@ class TFirstEntry {
     bool FOpen = false;
     uint64_t FClaimed = 0;
 };
+
+}  // namespace zip_detail
+
+namespace {
+
+using zip_detail::TFirstEntry;
 
 std::string ExtractFirstEntry(TStream& archive, size_t headSize,
                               const std::function<void(std::string_view)>& inspectHead) {
@@ -371,4 +386,104 @@ std::string UnzipHead(TStream& archive, size_t count) {
     while (head.size() < count && entry.ReadInto(head, count - head.size()) > 0) {
     }
     return head;
+}
+
+std::string ZipMethodName(unsigned method) {
+    switch (method) {
+        case 0:
+            return "stored";
+        case 1:
+            return "shrunk";
+        case 6:
+            return "imploded";
+        case 8:
+            return "deflate";
+        case 9:
+            return "deflate64";
+        case 12:
+            return "bzip2";
+        case 14:
+            return "LZMA";
+        case 93:
+            return "Zstandard";
+        case 95:
+            return "XZ";
+        case 98:
+            return "PPMd";
+        case 99:
+            return "AES encryption";
+        default:
+            return "method " + std::to_string(method);
+    }
+}
+
+TUnzippedStream::TUnzippedStream(TStream& archive)
+    : FEntry(std::make_unique<zip_detail::TFirstEntry>(archive)) {}
+
+TUnzippedStream::~TUnzippedStream() = default;
+
+uint64_t TUnzippedStream::Size() const {
+    return FEntry->Claimed();
+}
+
+void TUnzippedStream::Fill(uint64_t size) {
+    size = std::min(size, FEntry->Claimed());
+    try {
+        // One byte beyond the claim at the end finds an entry longer than
+        // its claim; nothing beyond that is unpacked.
+        while (!FEnded && FContent.size() < size) {
+            const uint64_t room = FEntry->Claimed() - FContent.size() + 1;
+            if (FEntry->ReadInto(FContent, static_cast<size_t>(std::min<uint64_t>(kPiece, room))) ==
+                0)
+                FEnded = true;
+        }
+    } catch (const std::bad_alloc&) {
+        throw ECorruptedStorage("The ZIP entry is larger than the memory available");
+    } catch (const std::length_error&) {
+        throw ECorruptedStorage("The ZIP entry is larger than the memory available");
+    }
+}
+
+size_t TUnzippedStream::Read(void* buffer, size_t count) {
+    if (FPosition >= Size() || count == 0)
+        return 0;
+    Fill(FPosition + std::min<uint64_t>(count, Size() - FPosition));
+    if (FPosition >= FContent.size())
+        return 0;
+    const size_t n = static_cast<size_t>(std::min<uint64_t>(count, FContent.size() - FPosition));
+    std::memcpy(buffer, FContent.data() + FPosition, n);
+    FPosition += n;
+    return n;
+}
+
+void TUnzippedStream::SetSize(uint64_t) {
+    throw std::logic_error("an unzipped stream cannot change its size");
+}
+
+void TUnzippedStream::Write(const void*, size_t) {
+    throw std::logic_error("an unzipped stream cannot be written");
+}
+
+void TUnzippedStream::CheckEndsHere() {
+    if (FChecked && FContent.size() == FPosition)
+        return;
+    if (FContent.size() < FPosition)
+        Fill(FPosition);
+    if (FContent.size() != FPosition)
+        throw ECorruptedStorage(FContent.size() > FPosition
+                                    ? "The ZIP entry holds more bytes than its data declares"
+                                    : "The ZIP entry is damaged");
+    // One byte more finds the end, or bytes that the data does not declare:
+    // nothing past that one is unpacked.
+    if (!FEnded && FEntry->ReadInto(FContent, 1) != 0)
+        throw ECorruptedStorage("The ZIP entry holds more bytes than its data declares");
+    FEnded = true;
+    // Closing the entry checks its size and CRC-32.
+    FEntry->Finish(FContent.size());
+    FChecked = true;
+}
+
+void CheckUnzippedEndsHere(TStream& stream) {
+    if (auto* unzipped = dynamic_cast<TUnzippedStream*>(&stream))
+        unzipped->CheckEndsHere();
 }

@@ -1,11 +1,12 @@
 #pragma once
 
 // Whole streams wrapped in a one-entry ZIP archive (deflate, no encryption, no
-// comment). The entry is named by MD5Hex of the packing moment written as
-// "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
+// comment; stored entries of other writers are read too). The entry is named by MD5Hex of the
+// packing moment written as "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -25,10 +26,17 @@ void ZipStreamTo(TStream& source, TStream& target);
 void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment);
 void ZipStream(TStream& stream);
 
+// The name of a ZIP compression method ("stored", "deflate", "bzip2",
+// "LZMA", ... or "method N"). The readers below unpack stored (0) and
+// deflated (8) entries; any other is refused with
+// Dbstorage::EUnsupportedCompression, which names the method.
+std::string ZipMethodName(unsigned method);
+
 // Replaces the stream's content with the first entry of the archive it holds
 // and sets the position to 0; other entries are ignored. Throws
 // Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
-// is no readable archive, the entry is encrypted, damaged (sizes or CRC-32 do
+// is no readable archive, the entry is packed by another method than stored
+// or deflate (Dbstorage::EUnsupportedCompression), encrypted, damaged (sizes or CRC-32 do
 // not check out) or claims to unpack to more than 2 GiB or to more than a
 // deflate stream can expand its own archive to. A memory stream ends up
 // holding the content once, never a second copy beside it.
@@ -53,3 +61,58 @@ std::string UnzipHead(TStream& archive, size_t count);
 
 // The entry name for a packing moment: MD5Hex of "ddmmyyyy hhnnsszzz".
 std::string ZipEntryName(std::chrono::system_clock::time_point moment);
+
+namespace zip_detail {
+class TFirstEntry;
+}
+
+// The content of the first entry of an archive, unpacked only as far as it is
+// read: a reader that stops where its data ends never unpacks what a bomb
+// adds after it. The unpacked bytes are kept (in room that grows by doubling,
+// never by the size the archive claims), so any position already read can be
+// read again. `archive` must outlive the stream.
+class TUnzippedStream : public TStream {
+  public:
+    // Opens the first entry. Throws Dbstorage::EUnsupportedCompression for a
+    // method other than stored or deflated, Dbstorage::ECorruptedStorage as
+    // UnzipStream does for an archive that cannot be read, an encrypted entry
+    // or a claim beyond 2 GiB or a deflate stream's reach.
+    explicit TUnzippedStream(TStream& archive);
+    ~TUnzippedStream() override;
+    TUnzippedStream(const TUnzippedStream&) = delete;
+    TUnzippedStream& operator=(const TUnzippedStream&) = delete;
+
+    // The size the archive claims for the content: no byte beyond it is
+    // ever unpacked.
+    uint64_t Size() const override;
+    uint64_t Position() const override { return FPosition; }
+    void Seek(uint64_t position) override { FPosition = position; }
+    // Unpacks as far as the read reaches, a piece at a time. Throws
+    // Dbstorage::ECorruptedStorage when the entry's data is damaged or runs
+    // on beyond its claim; a content shorter than its claim reads short.
+    size_t Read(void* buffer, size_t count) override;
+    // The content is read only: std::logic_error.
+    void SetSize(uint64_t size) override;
+    void Write(const void* data, size_t count) override;
+
+    // How many bytes of the content have been unpacked so far.
+    uint64_t Unpacked() const { return FContent.size(); }
+    // Checks that the content ends at the position, where the data read from
+    // it declares its end: throws Dbstorage::ECorruptedStorage when more
+    // bytes come (at most one more piece is unpacked to find out), or when
+    // the content ends there but its size or CRC-32 does not check out.
+    void CheckEndsHere();
+
+  private:
+    void Fill(uint64_t size);
+
+    std::unique_ptr<zip_detail::TFirstEntry> FEntry;
+    std::string FContent;
+    uint64_t FPosition = 0;
+    bool FEnded = false;
+    bool FChecked = false;
+};
+
+// TUnzippedStream::CheckEndsHere when `stream` is one; any other stream ends
+// where its bytes do, and nothing is checked.
+void CheckUnzippedEndsHere(TStream& stream);

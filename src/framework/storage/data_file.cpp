@@ -196,6 +196,9 @@ void TDBStorageCore::LoadFromStream(TStream& stream) {
             }
             copy->ReadBlock(stream, information.DataFileId);
         }
+        // The blocks declare where the image ends; a packed image is checked
+        // to end there (and its CRC-32) before anything is replaced.
+        CheckUnzippedEndsHere(stream);
     } catch (const std::bad_alloc&) {
         RefuseForMemory();
     }
@@ -207,16 +210,11 @@ void TDBStorageCore::LoadFromFile(const std::string& fileName) {
     TFileInputStream stream(*file);
     try {
         if (IsZipStream(stream)) {
-            // The archive is read from the file as it is unpacked, and the
-            // header is checked as soon as its bytes are out: a backup of
-            // zeros is refused before it costs anything.
-            TMemoryStream image(UnzipFirstEntry(stream, kHeaderSpan, [this](std::string_view head) {
-                if (head.empty())
-                    return;
-                TMemoryStream headImage{std::string(head)};
-                TArchiveInformation information;
-                ReadHeader(headImage, information);
-            }));
+            // The archive is unpacked only as far as the image's header and
+            // blocks are read, and the load refuses an image that goes on
+            // beyond its last block: a valid header followed by a gigabyte
+            // of zeros costs a piece of them, not the gigabyte.
+            TUnzippedStream image(stream);
             LoadFromStream(image);
             FImageSizeHint = image.Size();
             return;

@@ -8,6 +8,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/text_conversion.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/record_encoding.h"
 #include "framework/objects/record_writer.h"
@@ -25,6 +26,9 @@ namespace {
 // growth of its tables, and a header's claim costs at most 16 slots per 4
 // bytes of the file.
 constexpr uint64_t kIdTableSlotsPerRecord = 16;
+// The records a block's count makes room for at once when the bytes behind
+// the count are not out yet.
+constexpr uint64_t kUnbackedCountRoom = uint64_t{1} << 14;
 
 }  // namespace
 
@@ -616,8 +620,8 @@ void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
 
 std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size_t position) const {
     std::vector<std::pair<int32_t, uint32_t>> values;
-    ForEachIndexedValueAt(position,
-                          [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
+    ForEachIndexedValueAt(
+        position, [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
     return values;
 }
 
@@ -759,10 +763,16 @@ void TGlobalContainer::ReadBlockHeader(TStream& stream, std::string_view dataFil
     // through the block. The highest id is not: a header of a few bytes can
     // claim any, so the tables take no more than the count justifies and
     // grow as records arrive.
+    // An image unpacked as it is read claims its size before its bytes are
+    // out: its count takes room at once only up to a bound, beyond which the
+    // tables grow as records arrive.
+    const uint64_t trusted = dynamic_cast<const TUnzippedStream*>(&stream) != nullptr
+                                 ? std::min<uint64_t>(count, kUnbackedCountRoom)
+                                 : count;
     const auto tableSize = static_cast<uint32_t>(std::min<uint64_t>(
-        uint64_t{highestId} + 1, uint64_t{kIdTableSlotsPerRecord} * count + kIndexGrowthStep));
+        uint64_t{highestId} + 1, uint64_t{kIdTableSlotsPerRecord} * trusted + kIndexGrowthStep));
     FIdPositions.Resize(tableSize);
-    FSlots.reserve(count);
+    FSlots.reserve(static_cast<size_t>(trusted));
 }
 
 void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
@@ -841,8 +851,7 @@ bool TGlobalContainer::ReadRecordsInPlace(TImageStream& stream, const TRecordLay
     const uint32_t block = FRecords.AdoptBlock(stream.Image(), records, available);
     size_t at = 0;
     for (uint32_t i = 0; i < information.Count; ++i) {
-        const size_t length =
-            layout.RecordLength(std::string_view(records + at, available - at));
+        const size_t length = layout.RecordLength(std::string_view(records + at, available - at));
         if (length == 0)
             throw ECorruptedStorage("store " + std::to_string(FType) +
                                     ": a record ends with the file");

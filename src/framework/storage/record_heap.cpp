@@ -78,8 +78,9 @@ uint32_t TRecordHeap::AdoptBlock(std::shared_ptr<const TLoadedImage> image, char
 }
 
 bool TRecordHeap::Holds(const TLoadedImage& image) const {
-    return std::any_of(FBlocks.begin(), FBlocks.end(),
-                       [&](const TBlock& block) { return block.get_deleter().Image.get() == &image; });
+    return std::any_of(FBlocks.begin(), FBlocks.end(), [&](const TBlock& block) {
+        return block.get_deleter().Image.get() == &image;
+    });
 }
 
 void TRecordHeap::TrimAdopted(size_t length) {

@@ -195,14 +195,17 @@ class TDBStorageCore {
     // is exactly as before. Throws ECorruptedStorage for a damaged image
     // (ReadHeader, TGlobalContainer::ReadBlock) and when the highest ids of
     // its blocks add up to more than kMaxObjectId; also when memory runs out
-    // (never std::bad_alloc).
+    // (never std::bad_alloc). A TUnzippedStream must end where the last
+    // block does (TUnzippedStream::CheckEndsHere, which also checks its
+    // CRC-32); any other stream may go on after it.
     virtual void LoadFromStream(TStream& stream);
-    // LoadFromStream on the file's content, unpacked first when it is a ZIP
-    // archive: the archive is unpacked piece by piece and refused as soon as
-    // its first bytes are no header ReadHeader accepts, and the unpacked
-    // image is held once. Throws EFileError when the file cannot be read,
-    // ECorruptedStorage for a damaged file or archive and when memory runs
-    // out (never std::bad_alloc).
+    // LoadFromStream on the file's content, through a TUnzippedStream when it
+    // is a ZIP archive: the archive is unpacked only as far as the image is
+    // read, so a valid start followed by a bomb costs a piece of the bomb,
+    // and the unpacked image is held once. Throws EFileError when the file
+    // cannot be read, EUnsupportedCompression for an archive packed by a
+    // method other than stored or deflate, ECorruptedStorage for a damaged
+    // file or archive and when memory runs out (never std::bad_alloc).
     void LoadFromFile(const std::string& fileName);
 
     // Appends to `stores` an empty copy of every store that has a file name,

@@ -1,5 +1,6 @@
 #include "shell/settings/ini_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -34,16 +35,6 @@ std::string_view Trim(std::string_view text) {
     while (!text.empty() && IsBlank(text.back()))
         text.remove_suffix(1);
     return text;
-}
-
-bool SameName(std::string_view a, std::string_view b) {
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
-            return false;
-    }
-    return true;
 }
 
 // UTF-8 as RFC 3629 has it, except that the four escape bytes may also stand
@@ -257,6 +248,7 @@ bool TIniFile::LoadFromFile(const std::string& path) {
         if (error.Error() != ENOENT)
             throw;
         FSections.clear();
+        FSectionIndex.clear();
         FLegacy = false;
         return false;
     }
@@ -264,18 +256,53 @@ bool TIniFile::LoadFromFile(const std::string& path) {
     return true;
 }
 
+void TIniFile::AddLine(TLine line) {
+    TSection& section = FSections.back();
+    if (Trim(line.text).empty()) {
+        if (!section.blanks.empty() && section.blanks.back().text == line.text)
+            ++section.blanks.back().repeat;
+        else
+            section.blanks.push_back(std::move(line));
+        return;
+    }
+    for (TLine& blank : section.blanks)
+        section.lines.push_back(std::move(blank));
+    section.blanks.clear();
+    if (line.isKey) {
+        const std::string_view text = line.text;
+        const std::string key = AsciiLowerCase(std::string(Trim(text.substr(0, text.find('=')))));
+        section.keys.try_emplace(key, section.lines.size());
+    } else {
+        // A run of equal lines (never a section's header) is held once.
+        const size_t firstBody = FSections.size() > 1 ? 1 : 0;
+        if (section.lines.size() > firstBody && !section.lines.back().isKey &&
+            section.lines.back().text == line.text) {
+            ++section.lines.back().repeat;
+            return;
+        }
+    }
+    section.lines.push_back(std::move(line));
+}
+
+void TIniFile::AddSection(std::string name, TLine header) {
+    FSectionIndex.try_emplace(AsciiLowerCase(name), FSections.size());
+    TSection section;
+    section.name = std::move(name);
+    section.lines.push_back(std::move(header));
+    FSections.push_back(std::move(section));
+}
+
 void TIniFile::LoadFromBytes(std::string_view bytes) {
     FSections.clear();
+    FSectionIndex.clear();
     FSections.push_back(TSection{});
     FLegacy = false;
-    bool repair = false;
+    bool signed_ = false;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         // A repeated signature means nothing either; it is written none.
         while (bytes.starts_with("\xEF\xBB\xBF"))
             bytes.remove_prefix(3);
-        repair = !IsUtf8WithEscapes(bytes);
-    } else {
-        FLegacy = !IsUtf8WithEscapes(bytes);
+        signed_ = true;
     }
 
     const size_t firstBreak = bytes.find('\n');
@@ -292,45 +319,77 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             end = bytes.size();
         std::string_view raw = bytes.substr(start, end - start);
         start = next;
+        if (raw.size() > kMaxIniLineLength)
+            continue;
+        // The commonest run, of blank lines, costs no work per line.
+        if (TSection& last = FSections.back(); !last.blanks.empty()) {
+            std::string_view text = raw;
+            while (text.ends_with('\r'))
+                text.remove_suffix(1);
+            if (text == last.blanks.back().text) {
+                ++last.blanks.back().repeat;
+                continue;
+            }
+        }
 
         TLine line;
-        if (FLegacy)
-            line.text = LegacyLineToUtf8(raw);
-        else if (repair)
-            line.text = WellFormedLine(raw);
-        else
+        // Each line is UTF-8 or, failing that, CP1250 of its own: a line an
+        // earlier version left, or one typed in another editor, does not
+        // change how the others read.
+        if (IsUtf8WithEscapes(raw)) {
             line.text = std::string(raw);
+        } else if (signed_) {
+            line.text = WellFormedLine(raw);
+        } else {
+            line.text = LegacyLineToUtf8(raw);
+            FLegacy = true;
+        }
         // Every carriage return at the end goes (with the line break's own):
         // a line ending in one would read back otherwise after a save.
         while (!line.text.empty() && line.text.back() == '\r')
             line.text.pop_back();
+        // A converted line is longer than its bytes were: one that grew
+        // beyond the limit would be left out when the file is read again.
+        if (line.text.size() > kMaxIniLineLength)
+            continue;
         const std::string_view trimmed = Trim(line.text);
         if (trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
-            TSection section;
-            section.name = std::string(Trim(trimmed.substr(1, trimmed.find(']') - 1)));
-            section.lines.push_back(std::move(line));
-            FSections.push_back(std::move(section));
+            std::string name(Trim(trimmed.substr(1, trimmed.find(']') - 1)));
+            AddSection(std::move(name), std::move(line));
             continue;
         }
         const size_t equals = line.text.find('=');
-        if (!trimmed.starts_with(';') && equals != std::string::npos) {
-            const std::string_view key = Trim(std::string_view(line.text).substr(0, equals));
-            if (!key.empty()) {
-                line.isKey = true;
-                line.key = std::string(key);
-            }
-        }
-        FSections.back().lines.push_back(std::move(line));
+        if (!trimmed.starts_with(';') && equals != std::string::npos)
+            line.isKey = !Trim(std::string_view(line.text).substr(0, equals)).empty();
+        AddLine(std::move(line));
     }
 }
 
 std::string TIniFile::SaveToBytes() const {
     std::string out;
-    for (const TSection& section : FSections) {
-        for (const TLine& line : section.lines) {
+    const auto put = [&](const TLine& line) {
+        if (line.repeat == 1) {
             out += line.text;
             out += FLineBreak;
+            return;
         }
+        // A long run goes out in pieces of many lines at once.
+        const std::string one = line.text + FLineBreak;
+        const size_t perPiece = std::clamp<size_t>((size_t{64} << 10) / one.size(), 1, line.repeat);
+        std::string piece;
+        piece.reserve(one.size() * perPiece);
+        for (size_t i = 0; i < perPiece; ++i)
+            piece += one;
+        size_t left = line.repeat;
+        for (; left >= perPiece; left -= perPiece)
+            out += piece;
+        out.append(piece, 0, one.size() * left);
+    };
+    for (const TSection& section : FSections) {
+        for (const TLine& line : section.lines)
+            put(line);
+        for (const TLine& line : section.blanks)
+            put(line);
     }
     return out;
 }
@@ -340,11 +399,8 @@ void TIniFile::SaveToFile(const std::string& path) const {
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view section) const {
-    for (size_t i = 1; i < FSections.size(); ++i) {
-        if (SameName(FSections[i].name, section))
-            return &FSections[i];
-    }
-    return nullptr;
+    const auto found = FSectionIndex.find(AsciiLowerCase(std::string(section)));
+    return found != FSectionIndex.end() ? &FSections[found->second] : nullptr;
 }
 
 TIniFile::TSection* TIniFile::FindSection(std::string_view section) {
@@ -352,11 +408,8 @@ TIniFile::TSection* TIniFile::FindSection(std::string_view section) {
 }
 
 const TIniFile::TLine* TIniFile::FindKey(const TSection& section, std::string_view key) const {
-    for (const TLine& line : section.lines) {
-        if (line.isKey && SameName(line.key, key))
-            return &line;
-    }
-    return nullptr;
+    const auto found = section.keys.find(AsciiLowerCase(std::string(key)));
+    return found != section.keys.end() ? &section.lines[found->second] : nullptr;
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
@@ -375,12 +428,11 @@ void TIniFile::EnsureSection(std::string_view section) {
         FSections.push_back(TSection{});
     // A blank line between the last section and the new one.
     TSection& last = FSections.back();
-    if (!last.lines.empty() && !Trim(last.lines.back().text).empty())
-        last.lines.push_back(TLine{});
-    TSection added;
-    added.name = std::string(section);
-    added.lines.push_back(TLine{"[" + added.name + "]", false, {}});
-    FSections.push_back(std::move(added));
+    if (last.blanks.empty() && !last.lines.empty())
+        last.blanks.push_back(TLine{});
+    std::string name(section);
+    TLine header{"[" + name + "]", 1, false};
+    AddSection(std::move(name), std::move(header));
 }
 
 std::string TIniFile::ReadRaw(std::string_view section, std::string_view key,
@@ -439,21 +491,20 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key, doubl
 void TIniFile::WriteRaw(std::string_view section, std::string_view key, std::string value) {
     EnsureSection(section);
     TSection& target = *FindSection(section);
-    for (TLine& line : target.lines) {
-        if (line.isKey && SameName(line.key, key)) {
-            // A line that already reads as this value stays as it is, so
-            // that an unchanged file is written back byte for byte.
-            if (StoredValue(line.text) != value)
-                line.text = line.key + "=" + value;
-            return;
+    const auto found = target.keys.find(AsciiLowerCase(std::string(key)));
+    if (found != target.keys.end()) {
+        TLine& line = target.lines[found->second];
+        // A line that already reads as this value stays as it is, so that an
+        // unchanged file is written back byte for byte.
+        if (StoredValue(line.text) != value) {
+            const std::string_view text = line.text;
+            line.text = std::string(Trim(text.substr(0, text.find('=')))) + "=" + value;
         }
+        return;
     }
     // After the section's last line that is not blank (the header at least).
-    size_t place = target.lines.size();
-    while (place > 1 && Trim(target.lines[place - 1].text).empty())
-        --place;
-    TLine line{std::string(key) + "=" + value, true, std::string(key)};
-    target.lines.insert(target.lines.begin() + static_cast<std::ptrdiff_t>(place), std::move(line));
+    target.keys.emplace(AsciiLowerCase(std::string(key)), target.lines.size());
+    target.lines.push_back(TLine{std::string(key) + "=" + value, 1, true});
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

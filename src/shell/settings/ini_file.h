@@ -8,13 +8,31 @@
 // sections, keys and comments the program does not know.
 //
 // Values are held as the file's bytes in UTF-8, where the four escape bytes of
-// EscapeIniValue may also stand on their own (they never occur in UTF-8). A
-// file of earlier versions in CP1250 is converted to that form on loading,
-// keeping its escape bytes; it is written back as UTF-8.
+// EscapeIniValue may also stand on their own (they never occur in UTF-8). The
+// encoding is decided line by line: a line that is no such UTF-8 comes from
+// an earlier version in CP1250 and is converted to that form on loading,
+// keeping its escape bytes, while every other line stays byte for byte; the
+// file is written back as UTF-8. A file that starts with the UTF-8 signature
+// is UTF-8 throughout: a bad sequence in it reads as U+FFFD.
+//
+// A line longer than kMaxIniLineLength bytes (in the file or once converted to
+// UTF-8) is no setting the program wrote:
+// it is left out (not read, not written back), and the rest of the file is
+// read as usual. Sections and keys are found through indexes, and runs of
+// equal lines that are no keys are held once, so that a file of millions of
+// lines loads, is read and is written back in time and memory in proportion
+// to its size.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
+
+// The longest line the settings file is read with (1 MiB): far above any
+// value the program writes (the longest are e-mail templates), far below what
+// would make a damaged file costly.
+inline constexpr size_t kMaxIniLineLength = size_t{1} << 20;
 
 // Replaces, byte by byte, line feed by 250, carriage return by 251, space by
 // 247 and double quote by 249, so that a text of several lines, or with
@@ -39,7 +57,8 @@ class TIniFile {
     // file stays and the EFileError is passed on.
     void SaveToFile(const std::string& path) const;
 
-    // True when the file read was in the code page of earlier versions.
+    // True when a line of the file read was in the code page of earlier
+    // versions.
     bool IsLegacyEncoding() const { return FLegacy; }
 
     bool SectionExists(std::string_view section) const;
@@ -83,20 +102,30 @@ class TIniFile {
 
   private:
     struct TLine {
-        std::string text;  // the whole line as it will be written
+        std::string text;   // the whole line as it will be written
+        size_t repeat = 1;  // how many times it stands in a row (never a key's)
         bool isKey = false;
-        std::string key;  // trimmed, as spelled in the file
     };
     struct TSection {
-        std::string name;          // empty for the lines before the first section
-        std::vector<TLine> lines;  // the header first, when there is one
+        std::string name;           // empty for the lines before the first section
+        std::vector<TLine> lines;   // the header first, when there is one, up to
+                                    // the last line that is not blank
+        std::vector<TLine> blanks;  // the blank lines after them
+        // The first line of each key, by its name in lower case.
+        std::unordered_map<std::string, size_t> keys;
     };
 
     const TSection* FindSection(std::string_view section) const;
     TSection* FindSection(std::string_view section);
     const TLine* FindKey(const TSection& section, std::string_view key) const;
     void WriteRaw(std::string_view section, std::string_view key, std::string value);
+    // Appends a line to the last section, after the blank lines it holds.
+    void AddLine(TLine line);
+    // Appends a section whose header line is `header`.
+    void AddSection(std::string name, TLine header);
 
+    // The first section of each name, by its name in lower case.
+    std::unordered_map<std::string, size_t> FSectionIndex;
     std::vector<TSection> FSections;
     std::string FLineBreak = "\n";
     bool FLegacy = false;

@@ -12,6 +12,8 @@
 #include <random>
 #include <sstream>
 
+#include <zlib.h>
+
 #include "framework/core/digest.h"
 #include "framework/core/storage_errors.h"
 #include "support/allocation_meter.h"
@@ -337,6 +339,137 @@ TEST(UnzipStream, AMemoryStreamEndsUpWithTheContentAndNoSecondCopy) {
     EXPECT_EQ(packed.Bytes(), payload);
     EXPECT_EQ(packed.Position(), 0u);
     EXPECT_LT(meter.PeakBytes(), payload.size() + payload.size() / 2);
+}
+
+uint32_t Crc32Of(const std::string& bytes) {
+    return static_cast<uint32_t>(
+        crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+}
+
+// Entries packed by a method the reader does not unpack are refused by name
+// by every reader, never handed out as their packed bytes; stored entries
+// are read as deflated ones are.
+TEST(ZipMethods, OnlyStoredAndDeflatedEntriesAreReadAndOthersAreNamed) {
+    const std::string payload = Payload(5000, true);
+    const struct {
+        uint16_t method;
+        const char* name;
+    } unsupported[] = {{12, "bzip2"},     {14, "LZMA"},  {9, "deflate64"},
+                       {93, "Zstandard"}, {1, "shrunk"}, {77, "method 77"}};
+    for (const auto& m : unsupported) {
+        const std::string archive =
+            zip_bomb::ZipOfEntry(m.method, payload, payload.size(), Crc32Of(payload));
+        const auto expectNamed = [&](const std::function<void()>& read, const char* reader) {
+            try {
+                read();
+                ADD_FAILURE() << m.name << " read by " << reader;
+            } catch (const Dbstorage::EUnsupportedCompression& e) {
+                const std::string message = e.what();
+                EXPECT_NE(message.find("unsupported compression"), std::string::npos) << message;
+                EXPECT_NE(message.find(m.name), std::string::npos) << message;
+            }
+        };
+        expectNamed(
+            [&] {
+                TMemoryStream s(archive);
+                UnzipFirstEntry(s);
+            },
+            "UnzipFirstEntry");
+        expectNamed(
+            [&] {
+                TMemoryStream s(archive);
+                UnzipHead(s, 22);
+            },
+            "UnzipHead");
+        expectNamed(
+            [&] {
+                TMemoryStream s(archive);
+                UnzipStream(s);
+            },
+            "UnzipStream");
+        expectNamed(
+            [&] {
+                TMemoryStream s(archive);
+                TUnzippedStream u(s);
+            },
+            "TUnzippedStream");
+    }
+    TMemoryStream stored(zip_bomb::ZipOfEntry(0, payload, payload.size(), Crc32Of(payload)));
+    EXPECT_EQ(UnzipFirstEntry(stored), payload);
+    TUnzippedStream unzipped(stored);
+    EXPECT_EQ(ReadWholeStream(unzipped), payload);
+    EXPECT_NO_THROW(unzipped.CheckEndsHere());
+}
+
+// The stream unpacks as far as it is read: a reader that stops after the
+// first bytes of a gibibyte of zeros costs a piece of them, and checking
+// that the content ends there refuses it after one more piece at most.
+TEST(TUnzippedStream, UnpacksOnlyAsFarAsItIsReadAndRefusesBytesBeyondTheData) {
+    const std::string head = "a header that declares 40 bytes of data.";
+    TMemoryStream bomb(zip_bomb::ZipOfZeros(1024 * kMiB, 40 + 1024 * kMiB, head));
+    TAllocationMeter meter;
+    TUnzippedStream stream(bomb);
+    EXPECT_EQ(stream.Size(), 40 + 1024 * kMiB);
+    std::string read(40, '\0');
+    ASSERT_EQ(stream.Read(read.data(), read.size()), 40u);
+    EXPECT_EQ(read, head);
+    EXPECT_LE(stream.Unpacked(), 64 * 1024u);
+    try {
+        stream.CheckEndsHere();
+        ADD_FAILURE() << "the zeros after the data were accepted";
+    } catch (const ECorruptedStorage& e) {
+        EXPECT_NE(std::string(e.what()).find("more bytes than its data declares"),
+                  std::string::npos)
+            << e.what();
+    }
+    EXPECT_LE(stream.Unpacked(), 2 * 64 * 1024u);
+    EXPECT_LT(meter.PeakBytes(), 4 * kMiB);
+    // The archive was read as far as the pieces unpacked (the reader takes
+    // it 16 KiB at a time): a few dozen kilobytes of its megabyte.
+    EXPECT_GT(bomb.Size(), 1000 * 1024u);
+    EXPECT_LT(bomb.Position(), 64 * 1024u);
+}
+
+TEST(TUnzippedStream, ReadsBackAnyPositionAndChecksTheWholeContentAtItsEnd) {
+    const std::string payload = Payload(300000, true);
+    TMemoryStream packed(payload);
+    ZipStream(packed);
+    TUnzippedStream stream(packed);
+    std::string part(1000, '\0');
+    stream.Seek(200000);
+    ASSERT_EQ(stream.Read(part.data(), part.size()), part.size());
+    EXPECT_EQ(part, payload.substr(200000, 1000));
+    stream.Seek(10);
+    ASSERT_EQ(stream.Read(part.data(), part.size()), part.size());
+    EXPECT_EQ(part, payload.substr(10, 1000));
+    // Short of the end, the rest is refused as bytes the data does not
+    // declare; at the end, the content checks out.
+    EXPECT_THROW(stream.CheckEndsHere(), ECorruptedStorage);
+    stream.Seek(payload.size());
+    EXPECT_NO_THROW(stream.CheckEndsHere());
+    EXPECT_EQ(stream.Read(part.data(), part.size()), 0u);
+    EXPECT_THROW(stream.Write("x", 1), std::logic_error);
+
+    // A content whose CRC-32 does not check out is refused at its end, and
+    // one that ends before its claim reads short and is refused there.
+    std::string archive = packed.Bytes();
+    const size_t crcAt = 14;
+    archive[crcAt] = static_cast<char>(archive[crcAt] ^ 1);
+    archive[archive.find(std::string("PK\x01\x02", 4)) + 16] ^= 1;
+    TMemoryStream badCrc(archive);
+    TUnzippedStream damaged(badCrc);
+    EXPECT_EQ(ReadWholeStream(damaged), payload);
+    EXPECT_THROW(damaged.CheckEndsHere(), ECorruptedStorage);
+
+    uint32_t compressed = 0;
+    for (int i = 3; i >= 0; --i)
+        compressed = (compressed << 8) | static_cast<unsigned char>(packed.Bytes()[18 + i]);
+    TMemoryStream longClaim(
+        WithSizes(packed.Bytes(), compressed, static_cast<uint32_t>(payload.size() + 10)));
+    TUnzippedStream cut(longClaim);
+    EXPECT_EQ(cut.Size(), payload.size() + 10);
+    EXPECT_EQ(ReadWholeStream(cut), payload);
+    EXPECT_THROW(cut.CheckEndsHere(), ECorruptedStorage);
 }
 
 }  // namespace

@@ -406,6 +406,56 @@ TEST_F(DataFileTest, ZipBombsAreRefusedAtOnceForAlmostNothing) {
     }
 }
 
+// Backups whose content starts as a real image does and then claims close to
+// a gibibyte of zeros: the image's header and blocks say where it ends, or
+// its first record is no record, so the load is refused after unpacking a
+// piece of the zeros, and the memory it takes stays that of the image.
+TEST_F(DataFileTest, AValidStartFollowedByABombOfZerosIsRefusedAfterAPieceOfIt) {
+    constexpr uint64_t kMiB = uint64_t{1} << 20;
+    constexpr uint64_t kZeros = 944 * kMiB;
+    const std::string image = ImageOf(*storage);
+    const std::string before = image;
+    std::string blockHeader = image.substr(22, 10);
+    blockHeader += Bytes("00C2EB0B");  // 200,000,000 records
+    blockHeader += Bytes("FFFFFF03");  // the highest id allowed
+    const struct {
+        const char* what;
+        std::string prefix;
+        const char* message;
+    } cases[] = {
+        {"a whole image, then the zeros", image, "more bytes than its data declares"},
+        {"a block that announces 200 million records of zeros", image.substr(0, 22) + blockHeader,
+         "object id 0"},
+    };
+    for (const auto& c : cases) {
+        const std::string archive =
+            zip_bomb::ZipOfZeros(kZeros, c.prefix.size() + kZeros, c.prefix);
+        ASSERT_LT(archive.size(), 1 * kMiB) << c.what;
+        Put(file_, archive);
+        TAllocationMeter meter;
+        try {
+            storage->LoadFromFile(file_);
+            ADD_FAILURE() << c.what << ": loaded";
+        } catch (const ECorruptedStorage& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.what << ": " << e.what();
+        }
+        EXPECT_LT(meter.PeakBytes(), 8 * kMiB) << c.what;
+        EXPECT_EQ(ImageOf(*storage), before) << c.what;
+
+        // What was unpacked: the prefix and a piece or two of the zeros.
+        TMemoryStream packed(archive);
+        TUnzippedStream unzipped(packed);
+        EXPECT_THROW(storage->LoadFromStream(unzipped), ECorruptedStorage) << c.what;
+        EXPECT_LE(unzipped.Unpacked(), c.prefix.size() + 512 * 1024) << c.what;
+    }
+    // The image alone, packed the same way, loads.
+    Put(file_, zip_bomb::ZipOfZeros(0, image.size(), image));
+    auto loaded = MakeImageStorage();
+    loaded->LoadFromFile(file_);
+    EXPECT_EQ(ImageOf(*loaded), before);
+}
+
 // Reading a backup's header unpacks only its first bytes: a backup damaged
 // further on still shows its header, and is refused when loaded.
 TEST_F(DataFileTest, ReadingTheHeaderOfABackupUnpacksOnlyItsHead) {

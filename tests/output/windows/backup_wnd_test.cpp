@@ -15,15 +15,18 @@
 #include <fstream>
 #include <sstream>
 
+#include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
 #include "framework/objects/memo_dict_item.h"
+#include "legacy/conversion_driver.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "output/backup_wnd.h"
 #include "support/faulty_file_system.h"
 #include "support/test_paths.h"
+#include "support/zip_bomb.h"
 #include "windows/gui_test_support.h"
 #include "windows/output_window_fixture.h"
 
@@ -287,6 +290,86 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
     for (const TBasicDataObject* object : storage->GetStore(ObjectType::kMemoDictItem)->Objects())
         phrases.push_back(static_cast<const TMemoDictItem*>(object)->Phrase.GetUTF8Text());
     EXPECT_EQ(phrases, (std::vector<std::string>{"", "Płatne przelewem"}));
+}
+
+// A backup packed by a method the program does not unpack (bzip2, say) is
+// refused by name and method, when it is chosen and when it replaced the
+// chosen file before the restore; the database stays as it was.
+TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
+    AddCustomer(u"Alfa", u"111");
+    Show();
+    const std::string path = scratch_.Path("packed.bck");
+    Backup(path, false);
+    const std::string image = TScratchFolder::Content(path);
+    const std::string bzip2 = zip_bomb::ZipOfEntry(12, image, image.size(), 0);
+    const std::string lzma = zip_bomb::ZipOfEntry(14, image, image.size(), 0);
+    const std::string before = Image();
+    const auto message = [&path](const char* method) {
+        return "Selected archive " + path +
+               " is packed with a compression method the program cannot unpack (" + method +
+               "); operation aborted.";
+    };
+
+    TScratchFolder::Put(path, bzip2);
+    {
+        TBoxAnswerer boxes;
+        wnd_->SelectArchive(QString::fromStdString(path));
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Texts[0].toStdString(), message("bzip2"));
+        EXPECT_FALSE(Find<QPushButton>("BRestore")->isEnabled());
+    }
+    TScratchFolder::Put(path, image);
+    wnd_->SelectArchive(QString::fromStdString(path));
+    ASSERT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
+    TScratchFolder::Put(path, lzma);
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1].toStdString(), message("LZMA"));
+    EXPECT_EQ(Image(), before);
+    QApplication::processEvents();
+}
+
+// A backup of the earlier version damaged anywhere (cut short, a byte
+// flipped) is refused with the message that names the file, when it is
+// chosen or when it is restored, and the database stays as it was; one that
+// still reads as an archive restores.
+TEST_F(BackupWndTest, ADamagedBackupOfTheEarlierVersionIsRefusedByName) {
+    Dbstorage::TLegacyConverter* previous =
+        Dbstorage::SetLegacyConverter(&Legacy::LegacyConverter());
+    const std::string good = TScratchFolder::Content(std::string(ZELMORA_SOURCE_DIR) +
+                                                     "/tests/legacy/fixtures/archive_all.bak");
+    Show();
+    const std::string path = scratch_.Path("old.bck");
+    const std::string invalid =
+        "Selected archive " + path + " has invalid internal structure; operation aborted.";
+    std::vector<std::pair<std::string, std::string>> damaged;
+    for (size_t length = 1; length < good.size(); length += 211)
+        damaged.emplace_back("cut to " + std::to_string(length), good.substr(0, length));
+    for (size_t at = 0; at < good.size(); at += 89) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(bytes[at] ^ 0xFF);
+        damaged.emplace_back("byte " + std::to_string(at), std::move(bytes));
+    }
+    int refused = 0;
+    for (const auto& [what, bytes] : damaged) {
+        AddCustomer(u"Kept", u"");
+        const std::vector<std::string> before = CustomerNames();
+        TScratchFolder::Put(path, bytes);
+        TBoxAnswerer boxes;
+        wnd_->SelectArchive(QString::fromStdString(path));
+        if (boxes.Texts.empty())
+            Click("BRestore");
+        ASSERT_FALSE(boxes.Texts.empty()) << what;
+        const std::string last = boxes.Texts.back().toStdString();
+        if (last == "Program's database has been successfully restored.")
+            continue;
+        ++refused;
+        EXPECT_EQ(last, invalid) << what;
+        EXPECT_EQ(CustomerNames(), before) << what;
+    }
+    Dbstorage::SetLegacyConverter(previous);
+    EXPECT_GT(refused, static_cast<int>(damaged.size() / 3));
 }
 
 }  // namespace

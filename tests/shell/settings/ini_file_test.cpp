@@ -265,3 +265,89 @@ TEST(IniFileTest, AFailedSaveLeavesTheOldFileAndRaises) {
 }
 
 }  // namespace
+
+TEST(IniFileTest, ACp1250LineInAUtf8FileLeavesEveryOtherLineAsItWas) {
+    const std::string before =
+        "; Ustawienia \xE2\x80\x94 komentarz\r\n"
+        "[SELLER]\r\n"
+        "Name=Zak\xC5\x82\x61\x64\xF7Us\xC5\x82ug\xF7\xC5\x81\xC3\xB3\x64\xC5\xBA\r\n"
+        "Address=ul.\xF7\xC5\xBB\x65lazna\xF7\x35\r\n";
+    const std::string cp1250Line = "City=\xA3\xF3\x64\x9F \xAF\xF3\xB3ty";  // "Łódź Żółty"
+    const std::string after =
+        "[GENERAL]\r\n"
+        "Server=kurs\xC3\xB3w.example\r\n";
+    TIniFile file;
+    file.LoadFromBytes(before + cp1250Line + "\r\n" + after);
+    EXPECT_TRUE(file.IsLegacyEncoding());
+    EXPECT_EQ(file.ReadString("SELLER", "City", ""), "Łódź Żółty");
+    EXPECT_EQ(file.ReadEscapedString("SELLER", "Name", ""), "Zakład Usług Łódź");
+    EXPECT_EQ(file.ReadString("GENERAL", "Server", ""), "kursów.example");
+
+    // The program writes back what it read; only the CP1250 line changes,
+    // to the same text in UTF-8.
+    file.WriteEscapedString("SELLER", "Name", "Zakład Usług Łódź");
+    file.WriteString("GENERAL", "Server", "kursów.example");
+    EXPECT_EQ(file.SaveToBytes(),
+              before + "City=\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\xBB\xC3\xB3\xC5\x82ty\r\n" + after);
+}
+
+TEST(IniFileTest, MillionsOfBlankLinesLoadAndAreWrittenBackWithTheKeysBetween) {
+    const std::string blanks(size_t{4} << 20, '\n');
+    const std::string original = "[A]\nKey=1\n" + blanks + "[B]\nOther=2\n" + blanks;
+    TIniFile file;
+    file.LoadFromBytes(original);
+    EXPECT_EQ(file.ReadInteger("a", "key", 0), 1);
+    EXPECT_EQ(file.ReadInteger("B", "Other", 0), 2);
+    EXPECT_EQ(file.SaveToBytes(), original);
+    // Keys join their section before its blank lines; a new section comes
+    // after all of them.
+    for (int i = 0; i < 1000; ++i)
+        file.WriteInteger("A", "Added" + std::to_string(i), i);
+    file.WriteInteger("C", "New", 3);
+    std::string added;
+    for (int i = 0; i < 1000; ++i)
+        added += "Added" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    EXPECT_EQ(file.SaveToBytes(),
+              "[A]\nKey=1\n" + added + blanks + "[B]\nOther=2\n" + blanks + "[C]\nNew=3\n");
+    EXPECT_EQ(file.ReadInteger("A", "Added999", 0), 999);
+}
+
+TEST(IniFileTest, RunsOfEqualLinesStayInTheirPlaces) {
+    const std::string original =
+        ";\n;\n[S]\n;x\n;x\n \n\t\n \nK=1\nK=2\n;x\n\n\n[S]\nK=3\n[T]\n[T]\n";
+    TIniFile file;
+    file.LoadFromBytes(original);
+    EXPECT_EQ(file.SaveToBytes(), original);
+    // Of two sections of a name the first counts, as of two keys.
+    EXPECT_EQ(file.ReadInteger("S", "K", 0), 1);
+    file.WriteInteger("S", "L", 4);
+    file.WriteInteger("T", "M", 5);
+    EXPECT_EQ(file.SaveToBytes(),
+              ";\n;\n[S]\n;x\n;x\n \n\t\n \nK=1\nK=2\n;x\nL=4\n\n\n[S]\nK=3\n[T]\nM=5\n[T]\n");
+}
+
+TEST(IniFileTest, ALineBeyondTheLengthLimitIsLeftOutAndTheRestRead) {
+    for (const size_t length : {kMaxIniLineLength, kMaxIniLineLength + 1}) {
+        const std::string huge = "Huge=" + std::string(length - 5, 'x');
+        TIniFile file;
+        file.LoadFromBytes("[S]\nA=1\n" + huge + "\nB=2\n");
+        EXPECT_EQ(file.ReadInteger("S", "A", 0), 1);
+        EXPECT_EQ(file.ReadInteger("S", "B", 0), 2);
+        const bool kept = length <= kMaxIniLineLength;
+        EXPECT_EQ(file.ValueExists("S", "Huge"), kept) << length;
+        EXPECT_EQ(file.SaveToBytes(), kept ? "[S]\nA=1\n" + huge + "\nB=2\n" : "[S]\nA=1\nB=2\n");
+    }
+}
+
+// A CP1250 line within the limit whose UTF-8 form is beyond it is left out
+// too: it would be left out when the file written back is read again.
+TEST(IniFileTest, ALineThatGrowsBeyondTheLimitWhenConvertedIsLeftOut) {
+    const std::string grows = "Name=" + std::string(kMaxIniLineLength - 10, '\xB3');
+    TIniFile file;
+    file.LoadFromBytes("[S]\nA=\xB3\n" + grows + "\n");
+    EXPECT_TRUE(file.IsLegacyEncoding());
+    EXPECT_EQ(file.ReadString("S", "A", ""), "ł");
+    EXPECT_FALSE(file.ValueExists("S", "Name"));
+    const std::string saved = file.SaveToBytes();
+    EXPECT_EQ(saved, "[S]\nA=\xC5\x82\n");
+}
