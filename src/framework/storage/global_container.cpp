@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -616,8 +617,8 @@ void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
 
 std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValuesAt(size_t position) const {
     std::vector<std::pair<int32_t, uint32_t>> values;
-    ForEachIndexedValueAt(position,
-                          [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
+    ForEachIndexedValueAt(
+        position, [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
     return values;
 }
 
@@ -769,6 +770,30 @@ void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
                                    const TContainerInformation& information) {
     if (!FileCarriesStore(FSinceId, dataFileId) || information.Count == 0)
         return;
+    // The records read are filed in the secondary indexes all at once, when
+    // the block has been read or refused: a list per value on the heap
+    // would cost an allocation or more per document in a store of lines.
+    for (const auto& index : FIndexes)
+        index->BeginBulk(information.Count);
+    try {
+        ReadAnnouncedRecords(stream, information);
+    } catch (...) {
+        // The records read before stay, filed as they would be one by one.
+        for (const auto& index : FIndexes) {
+            try {
+                index->EndBulk();
+            } catch (const std::bad_alloc&) {
+                index->Clear();
+            }
+        }
+        throw;
+    }
+    for (const auto& index : FIndexes)
+        index->EndBulk();
+}
+
+void TGlobalContainer::ReadAnnouncedRecords(TStream& stream,
+                                            const TContainerInformation& information) {
     const auto refuse = [&](uint32_t id) {
         throw ECorruptedStorage("store " + std::to_string(FType) + ": object id " +
                                 std::to_string(id) + " outside 1.." +
@@ -841,8 +866,7 @@ bool TGlobalContainer::ReadRecordsInPlace(TImageStream& stream, const TRecordLay
     const uint32_t block = FRecords.AdoptBlock(stream.Image(), records, available);
     size_t at = 0;
     for (uint32_t i = 0; i < information.Count; ++i) {
-        const size_t length =
-            layout.RecordLength(std::string_view(records + at, available - at));
+        const size_t length = layout.RecordLength(std::string_view(records + at, available - at));
         if (length == 0)
             throw ECorruptedStorage("store " + std::to_string(FType) +
                                     ": a record ends with the file");
