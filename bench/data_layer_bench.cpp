@@ -12,9 +12,12 @@
 //   bench_data_layer --on-file FILE [RUNS] (save, number check, next number)
 //   bench_data_layer --lists-on-file FILE [RUNS [KIND]] (kinds 21, 11, 17, 30,
 //                                          47; or only the one KIND, "30")
+//   bench_data_layer --load-alone FILE     (one fresh load; preloaded with
+//                                          the allocation counter, its calls)
 //
 // The data files go to $TMPDIR (or /tmp) and are removed afterwards.
 
+#include <dlfcn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -104,10 +107,18 @@ double PeakRssMegabytes() {
 // What opening the program costs: the data file loaded into an empty
 // database by a process of its own, so that its peak RSS is the loaded
 // database's and not the generator's. Prints the load time and the peak.
+// Preloaded with the allocation counter (allocation_counter.c), it also
+// prints the allocation calls the load made.
 int LoadAlone(const std::string& fileName) {
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
+    using TCalls = unsigned long long (*)();
+    const auto calls = reinterpret_cast<TCalls>(dlsym(RTLD_DEFAULT, "BenchAllocationCalls"));
+    const unsigned long long before = calls != nullptr ? calls() : 0;
     const double took = Milliseconds([&] { storage.LoadFromFile(fileName); });
+    const unsigned long long made = calls != nullptr ? calls() - before : 0;
     std::printf("%.3f %.3f\n", took, PeakRssMegabytes());
+    if (calls != nullptr)
+        std::printf("allocation calls of the load: %llu\n", made);
     return 0;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
@@ -779,6 +780,30 @@ void TGlobalContainer::ReadObjects(TStream& stream, std::string_view dataFileId,
                                    const TContainerInformation& information) {
     if (!FileCarriesStore(FSinceId, dataFileId) || information.Count == 0)
         return;
+    // The records read are filed in the secondary indexes all at once, when
+    // the block has been read or refused: a list per value on the heap
+    // would cost an allocation or more per document in a store of lines.
+    for (const auto& index : FIndexes)
+        index->BeginBulk(information.Count);
+    try {
+        ReadAnnouncedRecords(stream, information);
+    } catch (...) {
+        // The records read before stay, filed as they would be one by one.
+        for (const auto& index : FIndexes) {
+            try {
+                index->EndBulk();
+            } catch (const std::bad_alloc&) {
+                index->Clear();
+            }
+        }
+        throw;
+    }
+    for (const auto& index : FIndexes)
+        index->EndBulk();
+}
+
+void TGlobalContainer::ReadAnnouncedRecords(TStream& stream,
+                                            const TContainerInformation& information) {
     const auto refuse = [&](uint32_t id) {
         throw ECorruptedStorage("store " + std::to_string(FType) + ": object id " +
                                 std::to_string(id) + " outside 1.." +

@@ -110,6 +110,10 @@ class TObjectIndex {
     // Takes every entry of the id out of the value's list.
     void Remove(uint32_t value, uint32_t id) { FIds.Remove(value, EntryOf(id)); }
     void Clear() { FIds.Clear(); }
+    // A load's filing of about `expected` ids, all at once at EndBulk (see
+    // TMultiIndex::BeginBulk); what the index answers is the same.
+    void BeginBulk(size_t expected) { FIds.BeginBulk(expected); }
+    void EndBulk() { FIds.EndBulk(); }
 
   private:
     // The lists hold ids in the place of pointers: an id is never 0, as a
@@ -409,6 +413,8 @@ class TGlobalContainer {
     TRecordRef RecordOf(const TBasicDataObject& object);
     // Makes the slot at the position a hole.
     void VacateAt(size_t position);
+    // ReadObjects without the bulk filing of the secondary indexes.
+    void ReadAnnouncedRecords(TStream& stream, const TContainerInformation& information);
     // Reads the announced records of a format that holds every field;
     // `refuse` throws for an id outside the block's range.
     template <class F>

@@ -244,6 +244,81 @@ TEST_F(StoreTest, ReadingABlockFilesItsObjectsInTheSecondaryIndexes) {
     EXPECT_EQ(copy.FindIndex(kLineOwner)->Get(2, 0)->Id, 3u);
 }
 
+// The ids each value of the index lists, for the values 0..last.
+std::vector<std::vector<uint32_t>> IndexLists(const Dbstorage::TObjectIndex& index, uint32_t last) {
+    std::vector<std::vector<uint32_t>> lists;
+    for (uint32_t value = 0; value <= last; ++value) {
+        std::vector<uint32_t> ids;
+        for (uint32_t i = 0; i < index.Count(value); ++i)
+            ids.push_back(index.IdAt(value, i));
+        lists.push_back(ids);
+    }
+    return lists;
+}
+
+// A read files its records in the secondary indexes all at once: the lists
+// are those the objects' inserts made, in their order (also through two
+// indexes, one on a text), and stay so through later inserts, changes and
+// deletions made the same way on both stores.
+TEST_F(StoreTest, AReadBlockIsIndexedAsItsObjectsWereInserted) {
+    constexpr uint32_t kProductField = 3722;
+    lines.AddIndex(kProductField);
+    for (uint32_t i = 0; i < 600; ++i) {
+        auto line = std::make_unique<TLine>();
+        line->Owner = i % 7 == 3 ? 1500 + i % 11 : (i * 37) % 97;
+        const std::string product = std::to_string(i % 13);
+        line->Product = std::u16string(product.begin(), product.end());
+        lines.Insert(std::move(line));
+    }
+    TMemoryStream stream;
+    lines.WriteBlock(stream);
+    TGlobalContainer copy(ObjectType::kRegInvoiceRecord, nullptr, "");
+    copy.AddIndex(kLineOwner);
+    copy.AddIndex(kProductField);
+    stream.Seek(0);
+    copy.ReadBlock(stream, "FV191VRK11_BCK");
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(IndexLists(*copy.FindIndex(kLineOwner), 1600),
+                  IndexLists(*lines.FindIndex(kLineOwner), 1600));
+        EXPECT_EQ(IndexLists(*copy.FindIndex(kProductField), 20),
+                  IndexLists(*lines.FindIndex(kProductField), 20));
+    };
+    same("read");
+    for (TGlobalContainer* store : {&lines, &copy}) {
+        auto line = std::make_unique<TLine>();
+        line->Owner = 3;
+        line->Product = u"5";
+        store->Insert(std::move(line));
+        store->DeleteId(10);
+        store->DeleteId(4);
+        TLine changed;
+        changed.Owner = 1503;
+        changed.Product = u"12";
+        store->UpdateStored(200, changed, false);
+    }
+    same("changed");
+}
+
+// A block refused part way keeps the records read before it, filed.
+TEST_F(StoreTest, ARefusedBlockKeepsTheRecordsReadBeforeFiled) {
+    std::string bytes = "FV192VRK11" + U32(3) + U32(3);
+    for (const auto& [id, owner] : {std::pair{1u, 8u}, {2u, 8u}, {9u, 8u}}) {
+        TLine line;
+        line.Id = id;
+        line.Owner = owner;
+        TMemoryStream record;
+        line.WriteRecord(record);
+        bytes += record.Bytes();
+    }
+    TMemoryStream stream(bytes);
+    EXPECT_THROW(lines.ReadBlock(stream, "FV191VRK11_BCK"), ECorruptedStorage);
+    const Dbstorage::TObjectIndex& index = *lines.FindIndex(kLineOwner);
+    ASSERT_EQ(index.Count(8), 2u);
+    EXPECT_EQ(index.IdAt(8, 0), 1u);
+    EXPECT_EQ(index.IdAt(8, 1), 2u);
+}
+
 TEST_F(StoreTest, DamagedBlocksRaiseCorruptedStorage) {
     struct Case {
         const char* what;

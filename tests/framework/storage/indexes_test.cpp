@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,6 +242,151 @@ TEST(SimpleIndex, AHugeValueIsFiledWithoutATableUpToIt) {
     index.Clear();
     EXPECT_EQ(index.Get(0xFFFFFFF0u), nullptr);
     EXPECT_EQ(index.Size(), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Everything an index answers about the values: its size, then each value's
+// list of tags.
+std::vector<std::vector<int>> Contents(const TMultiIndex<Obj>& index,
+                                       const std::vector<uint32_t>& values) {
+    std::vector<std::vector<int>> contents{{static_cast<int>(index.Size())}};
+    for (uint32_t value : values)
+        contents.push_back(TagsOf(index, value));
+    return contents;
+}
+
+// A load files its pairs in bulk: the index then answers exactly what adding
+// them one by one answers, before and after the changes a database makes
+// later (lines added to and taken out of a document, a document dropped).
+TEST(MultiIndex, BulkFilingAnswersAsFilingOneByOne) {
+    std::vector<Obj> objects(400'000);
+    for (size_t i = 0; i < objects.size(); ++i)
+        objects[i].tag = static_cast<int>(i);
+    using Pairs = std::vector<std::pair<uint32_t, uint32_t>>;  // value, object
+    // Five lines per document, the documents' lines interleaved.
+    Pairs documents;
+    for (uint32_t line = 0; line < 5; ++line) {
+        for (uint32_t document = 1; document <= 300; ++document)
+            documents.emplace_back(document, document * 5 + line);
+    }
+    // Enough pairs that a value first kept apart later gets a slot.
+    Pairs laterInReach{{1'100'000, 1}, {1'100'000, 2}, {3, 3}};
+    for (uint32_t i = 0; i < 280'000; ++i)
+        laterInReach.emplace_back(i % 70'000, i + 4);
+    laterInReach.emplace_back(1'100'000, 7);
+    struct Case {
+        const char* what;
+        Pairs pairs;
+    };
+    const Case cases[] = {
+        {"nothing", {}},
+        {"one value, one object", {{7, 1}}},
+        {"value 0 and the ends of a step", {{0, 1}, {999, 2}, {1000, 3}, {0, 4}, {1999, 5}}},
+        {"one object twice and others between", {{4, 1}, {4, 2}, {4, 1}, {9, 1}, {4, 1}}},
+        {"documents' lines interleaved", documents},
+        {"huge values kept apart",
+         {{5, 1}, {0xFFFFFFF0u, 2}, {2'000'000, 3}, {0xFFFFFFF0u, 4}, {6, 5}}},
+        {"a value kept apart and later in reach", laterInReach},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TMultiIndex<Obj> oneByOne(1);
+        TMultiIndex<Obj> bulk(1);
+        bulk.BeginBulk(c.pairs.size());
+        std::vector<uint32_t> values{0, 1, 2, 999, 1000, 70'000, 1'100'000, 0xFFFFFFF1u};
+        for (const auto& [value, object] : c.pairs) {
+            oneByOne.Add(value, &objects[object]);
+            bulk.Add(value, &objects[object]);
+            if (values.size() < 2000)
+                values.push_back(value);
+        }
+        bulk.EndBulk();
+        ASSERT_EQ(Contents(bulk, values), Contents(oneByOne, values));
+
+        // Later changes, the same on both.
+        std::vector<std::function<void(TMultiIndex<Obj>&)>> changes;
+        for (const auto& [value, object] : c.pairs) {
+            if (changes.size() >= 12)
+                break;
+            const uint32_t v = value;
+            Obj* o = &objects[object];
+            switch (changes.size() % 4) {
+                case 0:
+                    changes.push_back([v](TMultiIndex<Obj>& index) { index.RemoveAt(v, 0); });
+                    break;
+                case 1:
+                    changes.push_back([v, &objects](TMultiIndex<Obj>& index) {
+                        index.Add(v, &objects[399'999]);
+                    });
+                    break;
+                case 2:
+                    changes.push_back([v, o](TMultiIndex<Obj>& index) { index.Remove(v, o); });
+                    break;
+                default:
+                    changes.push_back([v](TMultiIndex<Obj>& index) { index.Drop(v); });
+                    break;
+            }
+        }
+        changes.push_back([](TMultiIndex<Obj>& index) { index.RemoveAt(1, 7); });
+        changes.push_back([&objects](TMultiIndex<Obj>& index) { index.Add(2, &objects[5]); });
+        changes.push_back([](TMultiIndex<Obj>& index) { index.Resize(1500); });
+        changes.push_back([&objects](TMultiIndex<Obj>& index) { index.Add(1, &objects[6]); });
+        for (size_t i = 0; i < changes.size(); ++i) {
+            SCOPED_TRACE("change " + std::to_string(i));
+            changes[i](oneByOne);
+            changes[i](bulk);
+            ASSERT_EQ(Contents(bulk, values), Contents(oneByOne, values));
+        }
+        bulk.Clear();
+        EXPECT_EQ(Contents(bulk, values), Contents(TMultiIndex<Obj>(1), values));
+    }
+}
+
+// A bulk filing is ended by any question or change, and later Adds file one
+// by one; an index that already holds something files one by one from the
+// start; Clear ends a bulk filing with nothing filed.
+TEST(MultiIndex, BulkFilingEndsWhereverTheIndexIsAskedOrChanged) {
+    Obj a{1}, b{2}, c{3};
+    const std::vector<uint32_t> values{5, 6, 7};
+    TMultiIndex<Obj> reference(1);
+    for (auto [value, object] : {std::pair{5u, &a}, {6u, &b}, {5u, &c}, {7u, &a}})
+        reference.Add(value, object);
+
+    TMultiIndex<Obj> asked(1);
+    asked.BeginBulk(4);
+    asked.Add(5, &a);
+    asked.Add(6, &b);
+    EXPECT_EQ(asked.Count(5), 1u);  // files what was noted
+    asked.Add(5, &c);
+    asked.Add(7, &a);
+    EXPECT_EQ(Contents(asked, values), Contents(reference, values));
+    asked.EndBulk();  // nothing left to file
+    EXPECT_EQ(Contents(asked, values), Contents(reference, values));
+
+    TMultiIndex<Obj> holding(1);
+    holding.Add(5, &a);
+    holding.BeginBulk(3);
+    holding.Add(6, &b);
+    EXPECT_EQ(holding.Count(6), 1u);
+    holding.Add(5, &c);
+    holding.Add(7, &a);
+    holding.EndBulk();
+    EXPECT_EQ(Contents(holding, values), Contents(reference, values));
+
+    TMultiIndex<Obj> cleared(1);
+    cleared.BeginBulk(2);
+    cleared.Add(5, &a);
+    cleared.Clear();
+    cleared.EndBulk();
+    EXPECT_EQ(cleared.Count(5), 0u);
+    EXPECT_EQ(cleared.Size(), 0u);
+    cleared.BeginBulk(1);  // emptied: a new bulk filing starts
+    cleared.Add(6, &b);
+    cleared.Remove(6, &a);  // a change files first
+    EXPECT_EQ(TagsOf(cleared, 6), (std::vector<int>{2}));
 }
 
 }  // namespace
