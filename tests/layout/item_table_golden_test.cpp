@@ -156,6 +156,57 @@ TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {
     ExpectGolden(Make(correction), "crt_invoice_net.markup");
 }
 
+// One line of 400.00 net (492.00 gross) moved from 23 % to 5 % beside a line
+// that keeps its 8 %: the moved line leaves 23 % with -400.00 net and -92.00
+// VAT and enters 5 % with +400.00 and +20.00, in each mode; mixed mode lists
+// the rates inside the item table. Every page is compared.
+TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
+    struct TModeCase {
+        uint32_t Mode;
+        uint32_t Basis;
+        const char* Golden;
+    };
+    for (const TModeCase& c : {TModeCase{kCalcNet, kBasisNet, "crt_invoice_rate_net.markup"},
+                               TModeCase{kCalcGross, kBasisGross, "crt_invoice_rate_gross.markup"},
+                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed.markup"}}) {
+        SCOPED_TRACE(c.Golden);
+        TRegularInvoice invoice;
+        Head(invoice, kDocVat, u"FV 121/2026", translation::kLangPolish);
+        invoice.GetSaleData()->SaleDate = ISOTextToDate("2026-02-27");
+        SetCalcMode(invoice, c.Mode);
+        AddLine(invoice, {23, "400.00", "492.00", c.Basis, 1.0, u"Podręczniki szkolne", u"szt."});
+        AddLine(invoice, {8, "12.50", "13.50", c.Basis, 10.0, u"Chleb razowy", u"szt."});
+        TCrtInvoice correction;
+        Head(correction, kDocCorrectionInvoice, u"FK 4/2026", translation::kLangPolish);
+        invoice.FillCorrectionInvoice(correction, false);
+        TCrtInvoiceRecord& books = *correction.GetRecords()->GetRecord(0);
+        books.Title = u"Zmiana stawki VAT (23% → 5%)";
+        TProduct& after = *books.GetAfter()->GetProduct();
+        after.TaxRate = 5;
+        if (c.Basis == kBasisGross)
+            after.GrossPrice = RoundToMoney(420.0);  // the net 400.00 kept
+        books.GetAfter()->Recalculate();
+        TCrtInvoiceRecord& bread = *correction.GetRecords()->GetRecord(1);
+        bread.Title = u"Zwrot 3 szt.";
+        bread.GetAfter()->GetQuantity()->Quantity = 7.0;
+        bread.GetAfter()->Recalculate();
+
+        const TMarkupLines lines = Make(correction);
+        const std::string markup = Joined(lines);
+        // The rates' rows, by hand: 23 %: -400.00 / -92.00 / -492.00; 8 %:
+        // -37.50 / -3.00 / -40.50; 5 %: 400.00 / 20.00 / 420.00; the total
+        // -37.50 / -75.00 / -112.50.
+        for (const char* figure : {"-400,00", "-92,00", "-492,00", "-37,50", "-3,00", "-40,50",
+                                   ">400,00<", ">20,00<", ">420,00<", "-75,00", "-112,50"})
+            EXPECT_NE(markup.find(figure), std::string::npos) << figure;
+        EnsureGuiApp();
+        const pagemarkup::TLayoutResult layout =
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+        ASSERT_GE(layout.pages.size(), 1u);
+        ExpectGolden(lines, c.Golden, static_cast<int>(layout.pages.size()));
+    }
+}
+
 TEST_F(ItemTableGolden, DailyReportDetailedAndSummary) {
     for (const auto& [type, name] : {std::pair{kDailyDetailed, "daily_detailed.markup"},
                                      std::pair{kDailySummary, "daily_summary.markup"}}) {
