@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -165,19 +166,22 @@ TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
         uint32_t Mode;
         uint32_t Basis;
         const char* Golden;
+        int Language = translation::kLangPolish;
     };
     for (const TModeCase& c : {TModeCase{kCalcNet, kBasisNet, "crt_invoice_rate_net.markup"},
                                TModeCase{kCalcGross, kBasisGross, "crt_invoice_rate_gross.markup"},
-                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed.markup"}}) {
+                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed.markup"},
+                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed_en.markup",
+                                         translation::kLangEnglish}}) {
         SCOPED_TRACE(c.Golden);
         TRegularInvoice invoice;
-        Head(invoice, kDocVat, u"FV 121/2026", translation::kLangPolish);
+        Head(invoice, kDocVat, u"FV 121/2026", c.Language);
         invoice.GetSaleData()->SaleDate = ISOTextToDate("2026-02-27");
         SetCalcMode(invoice, c.Mode);
         AddLine(invoice, {23, "400.00", "492.00", c.Basis, 1.0, u"Podręczniki szkolne", u"szt."});
         AddLine(invoice, {8, "12.50", "13.50", c.Basis, 10.0, u"Chleb razowy", u"szt."});
         TCrtInvoice correction;
-        Head(correction, kDocCorrectionInvoice, u"FK 4/2026", translation::kLangPolish);
+        Head(correction, kDocCorrectionInvoice, u"FK 4/2026", c.Language);
         invoice.FillCorrectionInvoice(correction, false);
         TCrtInvoiceRecord& books = *correction.GetRecords()->GetRecord(0);
         books.Title = u"Zmiana stawki VAT (23% → 5%)";
@@ -196,9 +200,13 @@ TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
         // The rates' rows, by hand: 23 %: -400.00 / -92.00 / -492.00; 8 %:
         // -37.50 / -3.00 / -40.50; 5 %: 400.00 / 20.00 / 420.00; the total
         // -37.50 / -75.00 / -112.50.
-        for (const char* figure : {"-400,00", "-92,00", "-492,00", "-37,50", "-3,00", "-40,50",
-                                   ">400,00<", ">20,00<", ">420,00<", "-75,00", "-112,50"})
+        // An English printout writes a decimal point.
+        for (std::string figure : {"-400,00", "-92,00", "-492,00", "-37,50", "-3,00", "-40,50",
+                                   ">400,00<", ">20,00<", ">420,00<", "-75,00", "-112,50"}) {
+            if (c.Language == translation::kLangEnglish)
+                std::replace(figure.begin(), figure.end(), ',', '.');
             EXPECT_NE(markup.find(figure), std::string::npos) << figure;
+        }
         EnsureGuiApp();
         const pagemarkup::TLayoutResult layout =
             pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
