@@ -51,16 +51,16 @@ bool HasUnit(const TCrtSubrecord* state) {
 // and in the second currency, when asked, each converted by itself.
 TLineAmounts SignedStateAmounts(const TCrtSubrecord& state, const TLineCalcContext& context,
                                 int sign, bool withRecalc) {
-    const auto signed_ = [sign](Money value) {
+    const auto withSign = [sign](Money value) {
         return sign < 0 ? MoneyDifference(0, value) : value;
     };
     TLineAmounts amounts;
     if (context.Mode != kCalcGross)
-        amounts.Net = signed_(state.NetAmount.GetValue());
+        amounts.Net = withSign(state.NetAmount.GetValue());
     if (context.Mode == kCalcMixed)
-        amounts.Tax = signed_(state.TaxAmount.GetValue());
+        amounts.Tax = withSign(state.TaxAmount.GetValue());
     if (context.Mode != kCalcNet)
-        amounts.Gross = signed_(state.GrossAmount.GetValue());
+        amounts.Gross = withSign(state.GrossAmount.GetValue());
     if (!withRecalc)
         return amounts;
     amounts.RecalcNet = amounts.Net;
