@@ -242,7 +242,6 @@ using TSummaryValues = TRateTotals;
 struct TRateSummary {
     std::string Section;
     const char* TotalKey = "TotalSummary";  // caption of the total row
-    bool RateRowsInTable = true;            // mixed mode lists the rates inside the item table
     uint32_t Mode = kCalcMixed;
     std::string HeaderRow;       // the opening of the summary's caption row
     int Spacer = 0;              // columns left of the summary columns
@@ -272,15 +271,13 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     const std::string spacer = SpacerCell(summary.Spacer);
 
     if (mixed) {
-        if (summary.RateRowsInTable) {
-            out("<trow transparent=\"off\">" + spacer +
-                frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) +
-                "</trow>");
-            for (const TSummaryValues& rate : summary.Rates) {
-                out(frame.ValueRow());
-                out(spacer);
-                out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
-            }
+        // Mixed mode lists the rates inside the item table.
+        out("<trow transparent=\"off\">" + spacer +
+            frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) + "</trow>");
+        for (const TSummaryValues& rate : summary.Rates) {
+            out(frame.ValueRow());
+            out(spacer);
+            out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
         }
         out("<trow transparent=\"off\">" + spacer +
             frame.CaptionCell(Escaped(Caption(summary.Section, summary.TotalKey)), 4) + "</trow>");
@@ -724,7 +721,6 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
     TRateSummary summary;
     summary.Section = section;
     summary.TotalKey = "TotalDiff";
-    summary.RateRowsInTable = false;
     summary.Mode = mode;
     summary.HeaderRow = frame.HeaderRowBackgroundFirst();
     summary.Spacer = discount ? 7 : 6;
@@ -732,8 +728,9 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
     summary.Widths = summaryWidths;
     summary.Share = summaryShare;
     if (records != nullptr) {
-        if (!mixed)
-            summary.Rates = records->ComputeRateTotals(currencies.Converted);
+        // Every mode lists the corrections of net and VAT by rate, mixed mode
+        // inside the item table, the others in the table beside it.
+        summary.Rates = records->ComputeRateTotals(currencies.Converted);
         summary.Totals.Net = records->GetNetValue();
         summary.Totals.Tax = records->GetTaxAmount();
         summary.Totals.Gross = records->GetGrossValue();

@@ -47,6 +47,54 @@ bool HasUnit(const TCrtSubrecord* state) {
     return product != nullptr && !product->Unit.IsBlank();
 }
 
+// The amounts of one state the mode gives the lines, with `sign` (1 or -1),
+// and in the second currency, when asked, each converted by itself.
+TLineAmounts SignedStateAmounts(const TCrtSubrecord& state, const TLineCalcContext& context,
+                                int sign, bool withRecalc) {
+    const auto withSign = [sign](Money value) {
+        return sign < 0 ? MoneyDifference(0, value) : value;
+    };
+    TLineAmounts amounts;
+    if (context.Mode != kCalcGross)
+        amounts.Net = withSign(state.NetAmount.GetValue());
+    if (context.Mode == kCalcMixed)
+        amounts.Tax = withSign(state.TaxAmount.GetValue());
+    if (context.Mode != kCalcNet)
+        amounts.Gross = withSign(state.GrossAmount.GetValue());
+    if (!withRecalc)
+        return amounts;
+    amounts.RecalcNet = amounts.Net;
+    amounts.RecalcTax = amounts.Tax;
+    amounts.RecalcGross = amounts.Gross;
+    if (context.Recalculated) {
+        amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
+        amounts.RecalcTax = context.ConvertAlone(amounts.Tax, 2);
+        amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
+    }
+    return amounts;
+}
+
+// Calls `add(rate, amounts)` with what one line brings to its rates: a line
+// that keeps its rate brings its differences to that rate; a line whose rate
+// changed takes its whole before amounts out of the old rate and brings its
+// whole after amounts to the new one, so that each rate's VAT comes from
+// that rate's own amounts. A line without an after snapshot brings nothing.
+template <class F>
+void AddLineByRate(const TCrtInvoiceRecord& line, const TLineCalcContext& context, bool withRecalc,
+                   F add) {
+    const TProduct* after = AfterProduct(line);
+    if (after == nullptr)
+        return;
+    const TCrtSubrecord* beforeState = line.GetBefore();
+    const TProduct* before = beforeState != nullptr ? beforeState->GetProduct() : nullptr;
+    if (before == nullptr || before->TaxRate.GetValue() == after->TaxRate.GetValue()) {
+        add(after->TaxRate.GetValue(), line.DifferencesIn(context, withRecalc));
+        return;
+    }
+    add(before->TaxRate.GetValue(), SignedStateAmounts(*beforeState, context, -1, withRecalc));
+    add(after->TaxRate.GetValue(), SignedStateAmounts(*line.GetAfter(), context, 1, withRecalc));
+}
+
 // Turns the sums of the differences at one rate into the rate's values: the
 // amounts a mode leaves out of the lines come from the rate's sum, and
 // outside a mixed invoice the second-currency values are the rate's triple
@@ -379,8 +427,8 @@ std::vector<TRateTotals> TCrtInvoiceRecordsList::ComputeRateTotals(bool withReca
     const TLineCalcContext context = TLineCalcContext::Of(GetDocument());
     TRateGroups groups;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        if (const TProduct* after = AfterProduct(line))
-            groups.Add(after->TaxRate.GetValue(), line.DifferencesIn(context, withRecalc));
+        AddLineByRate(line, context, withRecalc,
+                      [&](double rate, const TLineAmounts& amounts) { groups.Add(rate, amounts); });
     });
     std::vector<TRateTotals> result = groups.Groups();
     for (TRateTotals& totals : result)
@@ -393,9 +441,10 @@ TRateTotals TCrtInvoiceRecordsList::RateTotals(double rate, bool withRecalc) con
     TRateTotals totals;
     totals.Rate = rate;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        const TProduct* after = AfterProduct(line);
-        if (after != nullptr && after->TaxRate.GetValue() == rate)
-            AddLineAmounts(totals, line.DifferencesIn(context, withRecalc));
+        AddLineByRate(line, context, withRecalc, [&](double lineRate, const TLineAmounts& amounts) {
+            if (lineRate == rate)
+                AddLineAmounts(totals, amounts);
+        });
     });
     FinishRate(totals, context, withRecalc);
     return totals;
@@ -430,8 +479,13 @@ Money TCrtInvoiceRecordsList::GetRecalcGrossValue() const {
 void TCrtInvoiceRecordsList::CollectTaxRates(std::vector<double>& rates) const {
     TRateGroups groups;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
-        if (const TProduct* after = AfterProduct(line))
-            groups.Add(after->TaxRate.GetValue(), {});
+        const TProduct* after = AfterProduct(line);
+        if (after == nullptr)
+            return;
+        groups.Add(after->TaxRate.GetValue(), {});
+        const TCrtSubrecord* before = line.GetBefore();
+        if (const TProduct* old = before != nullptr ? before->GetProduct() : nullptr)
+            groups.Add(old->TaxRate.GetValue(), {});
     });
     rates = groups.Rates();
 }

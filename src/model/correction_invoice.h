@@ -9,8 +9,11 @@
 //   1 net invoice: lines carry net amounts; tax and gross exist per rate;
 //   2 gross invoice: lines carry gross amounts; net and tax per rate;
 //   3 mixed invoice: every line in full, totals are sums of lines.
-// A line counts under the VAT rate of its after state only, so a line whose
-// rate changed from 23 to 8 subtracts its 23 % amounts within the 8 % group.
+// A line that keeps its VAT rate counts its differences under that rate. A
+// line whose rate changed takes its whole before amounts out of the old rate
+// and adds its whole after amounts to the new one (400.00 net moved from 23
+// to 5 %: -400.00 / -92.00 at 23 %, +400.00 / +20.00 at 5 %), so every
+// rate's VAT comes from that rate's own amounts.
 // A correction that lowers the amount is paid back by the seller.
 //
 // Tree: TCrtInvoice (45) -> TCrtInvoiceData (44, link 1162) -> the lines list
@@ -182,8 +185,9 @@ class TCrtInvoiceRecordsList : public TBasicObjectList {
     virtual Money GetRecalcNetValue() const;
     virtual Money GetRecalcTaxAmount() const;
     virtual Money GetRecalcGrossValue() const;
-    // The distinct after-state rates (exact equality), highest first. Throws
-    // EMathError for a rate that is not a number.
+    // The distinct rates (exact equality) of the after states and of the
+    // before states whose rate changed, highest first. Throws EMathError for
+    // a rate that is not a number.
     virtual void CollectTaxRates(std::vector<double>& rates) const;
     virtual int32_t GetTaxRateCount() const;
     // 0.0 outside 0 ... count - 1.
@@ -194,7 +198,9 @@ class TCrtInvoiceRecordsList : public TBasicObjectList {
     virtual void RecalculateAll();
     // Some line's rate changed.
     virtual bool HasChangedTaxRates() const;
-    // The values of the lines whose after rate equals `rate`:
+    // The values at `rate` of the lines that count under it (the lines that
+    // keep the rate with their differences, a changed line with minus its
+    // before amounts under the old rate and its after amounts under the new):
     // net invoice: net summed, tax of the net sum, gross = net + tax;
     // gross invoice: gross summed, tax contained in it, net = gross - tax;
     // mixed invoice: the three summed; another mode: net and gross summed,

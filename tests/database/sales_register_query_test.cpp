@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "database/report_and_correction_queries.h"
 #include "database/sales_register_query.h"
 #include "document_query_fixture.h"
 #include "model/daily_report.h"
@@ -251,10 +253,9 @@ TEST_F(SalesRegisterQueryTest, RowsMatchARecordPerRowOverManyInvoices) {
             line.Quantity = 1.0 + (l * 3 + i) % 7 / 3.0;
             lines.push_back(line);
         }
-        TRegularInvoice& invoice =
-            StoreInvoice({u"FV " + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"/2024",
-                          kDocVat, "2024-0" + std::to_string(1 + i % 3) + "-1" + std::to_string(i % 10),
-                          lines});
+        TRegularInvoice& invoice = StoreInvoice(
+            {u"FV " + std::u16string(1, static_cast<char16_t>(u'A' + i)) + u"/2024", kDocVat,
+             "2024-0" + std::to_string(1 + i % 3) + "-1" + std::to_string(i % 10), lines});
         invoice.GetData()->GetRecipient()->Name = names[i % 4];
         invoice.GetData()->GetRecipient()->VatId = i % 3 == 0 ? u"" : u"5260250274";
         Create(invoice);
@@ -274,6 +275,87 @@ TEST_F(SalesRegisterQueryTest, RowsMatchARecordPerRowOverManyInvoices) {
     EXPECT_EQ(expected.size(), 28u);
     EXPECT_EQ(table.Rows, expected);
 }
+
+struct TRateChangeMode {
+    const char* Name;
+    uint32_t Mode;
+    uint32_t Basis;
+};
+
+void PrintTo(const TRateChangeMode& mode, std::ostream* out) {
+    *out << mode.Name;
+}
+
+class SalesRegisterRateChange : public SalesRegisterQueryTest,
+                                public ::testing::WithParamInterface<TRateChangeMode> {};
+
+// A stored correction that moves a line of 400.00 net (492.00 gross) from
+// 23 % to 5 %: the sales register takes -400.00 / -92.00 out of 23 % and
+// puts +400.00 / +20.00 under 5 %; the register of corrections, the
+// correction read back from the store and the register's totals agree
+// (net 0, VAT -72.00, gross -72.00).
+TEST_P(SalesRegisterRateChange, RowsOfTheOldAndTheNewRateAndTheTotalsAgree) {
+    const TRateChangeMode& mode = GetParam();
+    TRegularInvoice& corrected =
+        StoreInvoice({u"FV 8/2023", kDocVat, "2023-12-10", {{23, "400.00", "492.00", mode.Basis}}});
+    SetCalcMode(corrected, mode.Mode);
+    TCrtInvoice correction;
+    corrected.FillCorrectionInvoice(correction, false);
+    Describe(correction, u"KOR 2/2024", "2024-03-15");
+    correction.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-15");
+    TCrtSubrecord& after = *correction.GetRecords()->GetRecord(0)->GetAfter();
+    after.GetProduct()->TaxRate = 5;
+    if (mode.Basis == kBasisGross)
+        after.GetProduct()->GrossPrice = RoundToMoney(420.0);  // the net 400.00 kept
+    after.Recalculate();
+    for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+        correction.GetRecords()->GetItem(i)->IsNew = true;
+    Create(correction);
+
+    const TQueryTable table = RunQueryTable(QueryKind::kSalesRegister, kQuarter);
+    ASSERT_EQ(table.Rows.size(), 2u);
+    // Total net, VAT, gross, then the rate and its net, VAT, gross.
+    const auto tail = [](const std::vector<std::string>& row) {
+        return std::vector<std::string>(row.end() - 7, row.end());
+    };
+    EXPECT_EQ(table.Rows[0][0], "KOR 2/2024");
+    EXPECT_EQ(tail(table.Rows[0]),
+              (std::vector<std::string>{"0", "-72", "-72", "23", "-400", "-92", "-492"}));
+    EXPECT_EQ(tail(table.Rows[1]),
+              (std::vector<std::string>{"0", "-72", "-72", "5", "400", "20", "420"}));
+
+    const TQueryTable list = RunQueryTable(QueryKind::kCrtInvoices);
+    ASSERT_EQ(list.Rows.size(), 1u);
+    const auto column = [&list](const char* id) {
+        for (size_t c = 0; c < list.Ids.size(); ++c)
+            if (list.Ids[c] == id)
+                return list.Rows[0][c];
+        return std::string("no column");
+    };
+    EXPECT_EQ(column("1163"), "0");
+    EXPECT_EQ(column("1164"), "-72");
+    EXPECT_EQ(column("1165"), "-72");
+
+    const TGlobalContainer& store = *storage->GetStore(ObjectType::kCrtInvoice);
+    ASSERT_EQ(store.Count(), 1);
+    TCrtInvoice stored;
+    stored.Id = store.IdAt(0);
+    storage->LoadTree(stored);
+    EXPECT_EQ(stored.GetNetValue(), 0);
+    EXPECT_EQ(stored.GetTaxAmount(), RoundToMoney(-72.0));
+    EXPECT_EQ(stored.GetGrossValue(), RoundToMoney(-72.0));
+    EXPECT_EQ(stored.GetBalanceAmount(), RoundToMoney(-72.0));
+    EXPECT_EQ(stored.GetTaxAmountAtRate(23), RoundToMoney(-92.0));
+    EXPECT_EQ(stored.GetTaxAmountAtRate(5), RoundToMoney(20.0));
+}
+
+INSTANTIATE_TEST_SUITE_P(AllModes, SalesRegisterRateChange,
+                         ::testing::Values(TRateChangeMode{"Net", kCalcNet, kBasisNet},
+                                           TRateChangeMode{"Gross", kCalcGross, kBasisGross},
+                                           TRateChangeMode{"Mixed", kCalcMixed, kBasisNet}),
+                         [](const ::testing::TestParamInfo<TRateChangeMode>& info) {
+                             return std::string(info.param.Name);
+                         });
 
 TEST_F(SalesRegisterQueryTest, FewerThanTenParametersThrow) {
     TQueryRequest request;

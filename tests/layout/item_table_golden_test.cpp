@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -154,6 +155,64 @@ TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {
     bread.GetAfter()->GetQuantity()->Quantity = 7.0;
     bread.GetAfter()->Recalculate();
     ExpectGolden(Make(correction), "crt_invoice_net.markup");
+}
+
+// One line of 400.00 net (492.00 gross) moved from 23 % to 5 % beside a line
+// that keeps its 8 %: the moved line leaves 23 % with -400.00 net and -92.00
+// VAT and enters 5 % with +400.00 and +20.00, in each mode; mixed mode lists
+// the rates inside the item table. Every page is compared.
+TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
+    struct TModeCase {
+        uint32_t Mode;
+        uint32_t Basis;
+        const char* Golden;
+        int Language = translation::kLangPolish;
+    };
+    for (const TModeCase& c : {TModeCase{kCalcNet, kBasisNet, "crt_invoice_rate_net.markup"},
+                               TModeCase{kCalcGross, kBasisGross, "crt_invoice_rate_gross.markup"},
+                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed.markup"},
+                               TModeCase{kCalcMixed, kBasisNet, "crt_invoice_rate_mixed_en.markup",
+                                         translation::kLangEnglish}}) {
+        SCOPED_TRACE(c.Golden);
+        TRegularInvoice invoice;
+        Head(invoice, kDocVat, u"FV 121/2026", c.Language);
+        invoice.GetSaleData()->SaleDate = ISOTextToDate("2026-02-27");
+        SetCalcMode(invoice, c.Mode);
+        AddLine(invoice, {23, "400.00", "492.00", c.Basis, 1.0, u"Podręczniki szkolne", u"szt."});
+        AddLine(invoice, {8, "12.50", "13.50", c.Basis, 10.0, u"Chleb razowy", u"szt."});
+        TCrtInvoice correction;
+        Head(correction, kDocCorrectionInvoice, u"FK 4/2026", c.Language);
+        invoice.FillCorrectionInvoice(correction, false);
+        TCrtInvoiceRecord& books = *correction.GetRecords()->GetRecord(0);
+        books.Title = u"Zmiana stawki VAT (23% → 5%)";
+        TProduct& after = *books.GetAfter()->GetProduct();
+        after.TaxRate = 5;
+        if (c.Basis == kBasisGross)
+            after.GrossPrice = RoundToMoney(420.0);  // the net 400.00 kept
+        books.GetAfter()->Recalculate();
+        TCrtInvoiceRecord& bread = *correction.GetRecords()->GetRecord(1);
+        bread.Title = u"Zwrot 3 szt.";
+        bread.GetAfter()->GetQuantity()->Quantity = 7.0;
+        bread.GetAfter()->Recalculate();
+
+        const TMarkupLines lines = Make(correction);
+        const std::string markup = Joined(lines);
+        // The rates' rows, by hand: 23 %: -400.00 / -92.00 / -492.00; 8 %:
+        // -37.50 / -3.00 / -40.50; 5 %: 400.00 / 20.00 / 420.00; the total
+        // -37.50 / -75.00 / -112.50.
+        // An English printout writes a decimal point.
+        for (std::string figure : {"-400,00", "-92,00", "-492,00", "-37,50", "-3,00", "-40,50",
+                                   ">400,00<", ">20,00<", ">420,00<", "-75,00", "-112,50"}) {
+            if (c.Language == translation::kLangEnglish)
+                std::replace(figure.begin(), figure.end(), ',', '.');
+            EXPECT_NE(markup.find(figure), std::string::npos) << figure;
+        }
+        EnsureGuiApp();
+        const pagemarkup::TLayoutResult layout =
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+        ASSERT_GE(layout.pages.size(), 1u);
+        ExpectGolden(lines, c.Golden, static_cast<int>(layout.pages.size()));
+    }
 }
 
 TEST_F(ItemTableGolden, DailyReportDetailedAndSummary) {

@@ -344,10 +344,12 @@ TEST_F(CorrectionColumns, LabelColumnDiscountAndSpacer) {
         for (std::size_t i = 0; i < widths.size(); ++i)
             EXPECT_NEAR(std::stod(widths[i]), c.Widths[i] / sum * 100.0, 1e-9) << i;
         const std::string markup = Joined(lines);
+        // Mixed mode: the caption and row of the one rate, the caption and
+        // row of the total, each led by the spacer.
         if (c.Spacer > 0)
             EXPECT_EQ(Count(markup, "<tcell border=\"0\" transparent=\"on\" colspan=\"" +
                                         std::to_string(c.Spacer) + "\">"),
-                      2);
+                      4);
         else
             EXPECT_EQ(ColumnWidths(lines, 1).size(), 4u);
         // Three rows per line: the number and name span them.

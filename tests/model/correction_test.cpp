@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "framework/core/clock.h"
@@ -507,7 +509,7 @@ TEST_F(CorrectionOf, ATypedPriceBeforeTheDiscount) {
     EXPECT_EQ(before.GetProduct()->GrossPrice.GetValue(), Amount("0.04"));
 }
 
-TEST_F(CorrectionOf, ARateChangedFrom23To8CountsUnder8) {
+TEST_F(CorrectionOf, ARateChangeIsSeenOnTheLine) {
     AddLine(Invoice, {23, "100.00", "123.00"});
     Fill();
     EXPECT_FALSE(Lines().HasChangedTaxRates());
@@ -515,12 +517,256 @@ TEST_F(CorrectionOf, ARateChangedFrom23To8CountsUnder8) {
     Line(0).GetAfter()->Recalculate();
     EXPECT_TRUE(Line(0).IsTaxRateChanged());
     EXPECT_TRUE(Lines().HasChangedTaxRates());
-    ASSERT_EQ(Correction.GetTaxRateCount(), 1);
-    EXPECT_EQ(Correction.GetTaxRate(0), 8.0);
-    EXPECT_EQ(Correction.GetNetValueAtRate(8), 0);
-    EXPECT_EQ(Correction.GetTaxAmountAtRate(8), Amount("-15.00"));
-    EXPECT_EQ(Correction.GetGrossValueAtRate(8), Amount("-15.00"));
-    EXPECT_EQ(Correction.GetTaxAmountAtRate(23), 0);
+}
+
+// --- Corrections by rate, figures worked out by hand ---
+
+// One line of the corrected invoice and what the correction makes of it.
+struct TRateChangeLine {
+    double Rate;
+    const char* Price;  // net in a net invoice and on a net basis, else gross
+    double Quantity;
+    double NewRate;
+    const char* NewPrice;
+    double NewQuantity;
+};
+
+// One rate of the correction: the differences of net, VAT and gross.
+struct TRateRow {
+    double Rate;
+    const char* Net;
+    const char* Tax;
+    const char* Gross;
+};
+
+struct TRateChangeCase {
+    const char* Name;
+    uint32_t Mode;
+    uint32_t Basis;
+    std::vector<TRateChangeLine> Lines;
+    std::vector<TRateRow> Rates;  // highest rate first
+    TRateRow Totals;              // rate unused
+};
+
+void PrintTo(const TRateChangeCase& c, std::ostream* out) {
+    *out << c.Name;
+}
+
+class CorrectionByRate : public CorrectionOf,
+                         public ::testing::WithParamInterface<TRateChangeCase> {};
+
+// A line whose rate changes leaves its old rate with its whole before
+// amounts and enters its new rate with its whole after amounts; each rate's
+// VAT comes from that rate's own amounts. The totals, the amount due and the
+// values the sales register reads by rate all agree.
+TEST_P(CorrectionByRate, EachRateGetsItsOwnBeforeAndAfterAmounts) {
+    const TRateChangeCase& c = GetParam();
+    SetCalcMode(Invoice, c.Mode);
+    const bool netPrice = c.Basis == kBasisNet;
+    for (const TRateChangeLine& line : c.Lines)
+        AddLine(Invoice, {line.Rate, netPrice ? line.Price : "0", netPrice ? "0" : line.Price,
+                          c.Basis, line.Quantity});
+    Fill();
+    for (int32_t i = 0; i < static_cast<int32_t>(c.Lines.size()); ++i) {
+        const TRateChangeLine& line = c.Lines[static_cast<size_t>(i)];
+        TCrtSubrecord& after = *Line(i).GetAfter();
+        after.GetProduct()->TaxRate = line.NewRate;
+        after.GetQuantity()->Quantity = line.NewQuantity;
+        if (netPrice)
+            after.GetProduct()->NetPrice = Amount(line.NewPrice);
+        else
+            after.GetProduct()->GrossPrice = Amount(line.NewPrice);
+        after.Recalculate();
+    }
+
+    std::vector<TRateRow> got;
+    for (int32_t i = 0; i < Correction.GetTaxRateCount(); ++i)
+        got.push_back({Correction.GetTaxRate(i), nullptr, nullptr, nullptr});
+    ASSERT_EQ(got.size(), c.Rates.size());
+    for (size_t i = 0; i < c.Rates.size(); ++i) {
+        const TRateRow& row = c.Rates[i];
+        SCOPED_TRACE(row.Rate);
+        EXPECT_EQ(got[i].Rate, row.Rate);
+        EXPECT_EQ(Correction.GetNetValueAtRate(row.Rate), Amount(row.Net));
+        EXPECT_EQ(Correction.GetTaxAmountAtRate(row.Rate), Amount(row.Tax));
+        EXPECT_EQ(Correction.GetGrossValueAtRate(row.Rate), Amount(row.Gross));
+    }
+    // The one-walk summary of the printout gives the same rows.
+    const std::vector<TRateTotals> summary = Lines().ComputeRateTotals(false);
+    ASSERT_EQ(summary.size(), c.Rates.size());
+    for (size_t i = 0; i < c.Rates.size(); ++i) {
+        SCOPED_TRACE(c.Rates[i].Rate);
+        EXPECT_EQ(summary[i].Rate, c.Rates[i].Rate);
+        EXPECT_EQ(summary[i].Net, Amount(c.Rates[i].Net));
+        EXPECT_EQ(summary[i].Tax, Amount(c.Rates[i].Tax));
+        EXPECT_EQ(summary[i].Gross, Amount(c.Rates[i].Gross));
+    }
+    ExpectTotals(c.Totals.Net, c.Totals.Tax, c.Totals.Gross);
+    EXPECT_EQ(Correction.GetAmountDue(), Amount(c.Totals.Gross));
+    const std::vector<TBasicInvoice::TRateValues> register_ = Correction.GetRateValues(false);
+    ASSERT_EQ(register_.size(), c.Rates.size());
+    for (size_t i = 0; i < c.Rates.size(); ++i) {
+        EXPECT_EQ(register_[i].Rate, c.Rates[i].Rate);
+        EXPECT_EQ(register_[i].Net, Amount(c.Rates[i].Net));
+        EXPECT_EQ(register_[i].Tax, Amount(c.Rates[i].Tax));
+        EXPECT_EQ(register_[i].Gross, Amount(c.Rates[i].Gross));
+    }
+}
+
+const TRateChangeCase kRateChangeCases[] = {
+    // 400.00 net at 23 % corrected to 5 %: VAT 92.00 becomes 20.00.
+    {"Net23To5",
+     kCalcNet,
+     kBasisNet,
+     {{23, "400.00", 1, 5, "400.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "400.00", "20.00", "420.00"}},
+     {0, "0.00", "-72.00", "-72.00"}},
+    {"Net23ToExempt",
+     kCalcNet,
+     kBasisNet,
+     {{23, "400.00", 1, -1, "400.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {-1, "400.00", "0.00", "400.00"}},
+     {0, "0.00", "-92.00", "-92.00"}},
+    // 10 x 50.00 at 8 % (500.00 + 40.00) become 12 x 50.00 at 23 %
+    // (600.00 + 138.00).
+    {"Net8To23AndMore",
+     kCalcNet,
+     kBasisNet,
+     {{8, "50.00", 10, 23, "50.00", 12}},
+     {{23, "600.00", "138.00", "738.00"}, {8, "-500.00", "-40.00", "-540.00"}},
+     {0, "100.00", "98.00", "198.00"}},
+    {"NetUnchangedRate",
+     kCalcNet,
+     kBasisNet,
+     {{23, "100.00", 2, 23, "100.00", 1}},
+     {{23, "-100.00", "-23.00", "-123.00"}},
+     {0, "-100.00", "-23.00", "-123.00"}},
+    {"NetTwoRates",
+     kCalcNet,
+     kBasisNet,
+     {{23, "100.00", 2, 23, "100.00", 1}, {8, "50.00", 4, 8, "50.00", 5}},
+     {{23, "-100.00", "-23.00", "-123.00"}, {8, "50.00", "4.00", "54.00"}},
+     {0, "-50.00", "-19.00", "-69.00"}},
+    // The moved line's 400.00 and the other line's +100.00 are taxed
+    // together at 5 %: 500.00 carry 25.00.
+    {"NetMovedIntoAnotherLinesRate",
+     kCalcNet,
+     kBasisNet,
+     {{23, "400.00", 1, 5, "400.00", 1}, {5, "100.00", 1, 5, "100.00", 2}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "500.00", "25.00", "525.00"}},
+     {0, "100.00", "-67.00", "33.00"}},
+    // Gross 492.00 (400.00 + 92.00) corrected to 420.00 at 5 %.
+    {"Gross23To5",
+     kCalcGross,
+     kBasisGross,
+     {{23, "492.00", 1, 5, "420.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "400.00", "20.00", "420.00"}},
+     {0, "0.00", "-72.00", "-72.00"}},
+    // The gross price kept: 492.00 at 5 % hold 23.43 VAT (492 * 5 / 105).
+    {"Gross23To5SameGross",
+     kCalcGross,
+     kBasisGross,
+     {{23, "492.00", 1, 5, "492.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "468.57", "23.43", "492.00"}},
+     {0, "68.57", "-68.57", "0.00"}},
+    {"Gross23ToExempt",
+     kCalcGross,
+     kBasisGross,
+     {{23, "492.00", 1, -1, "400.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {-1, "400.00", "0.00", "400.00"}},
+     {0, "0.00", "-92.00", "-92.00"}},
+    // 10 x 54.00 at 8 % (500.00 + 40.00) become 12 x 54.00 = 648.00 at
+    // 23 %, which hold 121.17 VAT (648 * 23 / 123 = 121.1707...).
+    {"Gross8To23AndMore",
+     kCalcGross,
+     kBasisGross,
+     {{8, "54.00", 10, 23, "54.00", 12}},
+     {{23, "526.83", "121.17", "648.00"}, {8, "-500.00", "-40.00", "-540.00"}},
+     {0, "26.83", "81.17", "108.00"}},
+    {"GrossUnchangedRate",
+     kCalcGross,
+     kBasisGross,
+     {{23, "123.00", 2, 23, "123.00", 1}},
+     {{23, "-100.00", "-23.00", "-123.00"}},
+     {0, "-100.00", "-23.00", "-123.00"}},
+    {"GrossTwoRates",
+     kCalcGross,
+     kBasisGross,
+     {{23, "123.00", 2, 23, "123.00", 1}, {8, "54.00", 4, 8, "54.00", 5}},
+     {{23, "-100.00", "-23.00", "-123.00"}, {8, "50.00", "4.00", "54.00"}},
+     {0, "-50.00", "-19.00", "-69.00"}},
+    // Mixed: every state in full (400.00 / 92.00 / 492.00 before, 400.00 /
+    // 20.00 / 420.00 after).
+    {"Mixed23To5",
+     kCalcMixed,
+     kBasisNet,
+     {{23, "400.00", 1, 5, "400.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "400.00", "20.00", "420.00"}},
+     {0, "0.00", "-72.00", "-72.00"}},
+    {"Mixed23ToExempt",
+     kCalcMixed,
+     kBasisNet,
+     {{23, "400.00", 1, -1, "400.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {-1, "400.00", "0.00", "400.00"}},
+     {0, "0.00", "-92.00", "-92.00"}},
+    {"Mixed8To23AndMore",
+     kCalcMixed,
+     kBasisNet,
+     {{8, "50.00", 10, 23, "50.00", 12}},
+     {{23, "600.00", "138.00", "738.00"}, {8, "-500.00", "-40.00", "-540.00"}},
+     {0, "100.00", "98.00", "198.00"}},
+    // On a gross basis the kept gross 492.00 splits at 5 % into 468.57 and
+    // 23.43.
+    {"MixedGrossBasis23To5",
+     kCalcMixed,
+     kBasisGross,
+     {{23, "492.00", 1, 5, "492.00", 1}},
+     {{23, "-400.00", "-92.00", "-492.00"}, {5, "468.57", "23.43", "492.00"}},
+     {0, "68.57", "-68.57", "0.00"}},
+    {"MixedUnchangedRate",
+     kCalcMixed,
+     kBasisNet,
+     {{23, "100.00", 2, 23, "100.00", 1}},
+     {{23, "-100.00", "-23.00", "-123.00"}},
+     {0, "-100.00", "-23.00", "-123.00"}},
+    {"MixedTwoRates",
+     kCalcMixed,
+     kBasisNet,
+     {{23, "100.00", 2, 23, "100.00", 1}, {8, "50.00", 4, 8, "50.00", 5}},
+     {{23, "-100.00", "-23.00", "-123.00"}, {8, "50.00", "4.00", "54.00"}},
+     {0, "-50.00", "-19.00", "-69.00"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(AllModes, CorrectionByRate, ::testing::ValuesIn(kRateChangeCases),
+                         [](const ::testing::TestParamInfo<TRateChangeCase>& info) {
+                             return std::string(info.param.Name);
+                         });
+
+// In a second currency a moved line's before and after amounts are converted
+// under their own rates too: a quarter of each.
+TEST_F(CorrectionOf, ARateChangeInASecondCurrency) {
+    for (const auto& [mode, recalc] :
+         {std::pair{kCalcNet, kRecalcFromNet}, std::pair{kCalcMixed, kRecalcEachAmount}}) {
+        SCOPED_TRACE(mode);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, mode);
+        SetSecondCurrency(invoice, 1, 2, 4.0, 1, recalc);
+        AddLine(invoice, {23, "400.00", "0", kBasisNet, 1.0});
+        TCrtInvoice correction;
+        invoice.FillCorrectionInvoice(correction, false);
+        TCrtSubrecord& after = *correction.GetRecords()->GetRecord(0)->GetAfter();
+        after.GetProduct()->TaxRate = 5;
+        after.Recalculate();
+        EXPECT_EQ(correction.GetRecalcNetValueAtRate(23), Amount("-100.00"));
+        EXPECT_EQ(correction.GetRecalcTaxAmountAtRate(23), Amount("-23.00"));
+        EXPECT_EQ(correction.GetRecalcGrossValueAtRate(23), Amount("-123.00"));
+        EXPECT_EQ(correction.GetRecalcNetValueAtRate(5), Amount("100.00"));
+        EXPECT_EQ(correction.GetRecalcTaxAmountAtRate(5), Amount("5.00"));
+        EXPECT_EQ(correction.GetRecalcGrossValueAtRate(5), Amount("105.00"));
+        EXPECT_EQ(correction.GetRecalcNetValue(), 0);
+        EXPECT_EQ(correction.GetRecalcTaxAmount(), Amount("-18.00"));
+        EXPECT_EQ(correction.GetRecalcGrossValue(), Amount("-18.00"));
+    }
 }
 
 TEST_F(CorrectionOf, ANetInvoiceTaxesEachRatesSumNotEachLine) {
