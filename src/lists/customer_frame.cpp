@@ -55,6 +55,8 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     EIDNo = FUi->EIDNo;
     EIDIssuer = FUi->EIDIssuer;
     IDDateFrame = FUi->IDDateFrame;
+    // A date picked by mistake can be taken back to none.
+    IDDateFrame->SetClearVisible(true);
     LName = FUi->LName;
     LAddress = FUi->LAddress;
     LNIP = FUi->LNIP;
