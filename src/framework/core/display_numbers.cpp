@@ -450,6 +450,16 @@ double ReadTypedFloat(const std::string& text) {
     return value;
 }
 
+double ReadTypedPercent(const std::string& text) {
+    std::string number = TrimAsciiBlanks(text);
+    if (!number.empty() && number.back() == '%') {
+        number.pop_back();
+        if (TrimAsciiBlanks(number).empty())
+            throw ETypedNumber(text, TTypedNumberFault::Characters);
+    }
+    return ReadTypedFloat(number);
+}
+
 int TypedFractionDigits(const std::string& text) {
     TTypedNumber number;
     const TTypedNumberFault fault = ParseTypedNumber(text, number);
@@ -497,11 +507,7 @@ double TextToTaxRate(const std::string& text) {
         return kTaxNotApplicable;
     if (ListContains("TaxUndefinedOptions", lower))
         return kTaxUndefined;
-    // A percent sign may follow the number ("23%", "23 %").
-    std::string number = TrimAsciiBlanks(text);
-    if (!number.empty() && number.back() == '%')
-        number.pop_back();
-    return std::fabs(ReadTypedFloat(number));
+    return std::fabs(ReadTypedPercent(text));
 }
 
 std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign) {

@@ -111,6 +111,10 @@ class ETypedNumber : public std::runtime_error {
 // double's range.
 double ReadTypedFloat(const std::string& text);
 
+// ReadTypedFloat of a text that may end in a percent sign ("23%", "8,5 %");
+// a sign with no number before it is refused.
+double ReadTypedPercent(const std::string& text);
+
 // How many digits follow the decimal separator of a typed number; throws
 // ETypedNumber for a refused text.
 int TypedFractionDigits(const std::string& text);

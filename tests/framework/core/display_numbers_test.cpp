@@ -431,6 +431,7 @@ TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
     Using english(kEnglish);
     EXPECT_THROW(TextToTaxRate("zw"), ETypedNumber);
     EXPECT_THROW(TextToTaxRate("23 %%"), ETypedNumber);
+    EXPECT_THROW(TextToTaxRate("%"), ETypedNumber);
     Using polish(kPolish);
     EXPECT_THROW(TextToTaxRate("exempt"), ETypedNumber);
 }
