@@ -18,6 +18,7 @@
 #include "editors/products_grid_cells.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
 #include "lists/grid/guarded.h"
@@ -287,6 +288,12 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         }
         try {
             ReadRow(row);
+        } catch (const ETypedNumber&) {
+            // Text typed so far that does not read (yet) changes nothing; the
+            // end of editing reports it.
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            return;
         } catch (...) {
             FPriceEditActive = false;
             FEditedColumn = -1;
@@ -380,7 +387,8 @@ void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int colum
         return;
     {
         TFlagHold busy(Updating);
-        ReadRow(row);
+        if (!ReadRowOrRefuse(row))
+            return;
         auto* item =
             dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
         if (FMode == gmVat && item != nullptr && item->GetProduct() != nullptr && column >= 0 &&
@@ -398,8 +406,21 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
     if (row == nullptr || row->Data == nullptr)
         return;
     TFlagHold busy(Updating);
-    ReadRow(row);
-    FillRow(row);
+    if (ReadRowOrRefuse(row))
+        FillRow(row);
+}
+
+bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row) {
+    try {
+        ReadRow(row);
+        return true;
+    } catch (const ETypedNumber& error) {
+        // The row shows again what its item holds, the refused text gone,
+        // and the user is told why.
+        FillRow(row);
+        ErrorMsg(QString::fromStdString(error.what()));
+        return false;
+    }
 }
 
 // --- Adding ---

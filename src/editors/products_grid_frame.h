@@ -123,18 +123,24 @@ class TProductsGridFrame : public TObjectsFrame {
     // --- Editing ---
     // The row's cells into its item (correction: its before or after state)
     // by the mode; false, and nothing read, for a row without a data object.
-    // Unreadable numbers read as 0. Throws EMathError for a price beyond the
+    // Throws ETypedNumber for a number the typed-number rule refuses (the
+    // cells read before it are taken), EMathError for a price beyond the
     // money range.
     virtual bool ReadRow(TSmartListItem* row);
+    // ReadRow; a refused number instead shows the row from its item again
+    // and the refusal in an error box, and gives false.
+    bool ReadRowOrRefuse(TSmartListItem* row);
     // A cell the user changed: the row is read back, a typed price becomes
     // the price base and the other price, the values and the summary are
-    // rewritten; then OnObjectChanged. Nothing while the frame is busy.
+    // rewritten; then OnObjectChanged. Nothing while the frame is busy, nor
+    // while the text typed so far is refused.
     virtual void ValueChanged(TSmartListItem* row, int column);
-    // Enter in a cell: the row is read back; in VAT rows Enter in a price
-    // cell makes that price the base; the summary and OnObjectChanged
-    // follow. Other keys pass on.
+    // Enter in a cell: the row is read back (ReadRowOrRefuse); in VAT rows
+    // Enter in a price cell makes that price the base; the summary and
+    // OnObjectChanged follow. Other keys pass on.
     virtual void ItemKeyPress(TSmartListItem* row, QChar& key, int column);
-    // The end of a cell edit: the row is read back and shown normalised.
+    // The end of a cell edit: the row is read back and shown normalised; a
+    // refused number is reported and the row shows its item again.
     virtual void CellEditingEnded(TSmartListCell* cell);
     // The new-object query of the base: always accepted.
     virtual bool AcceptNewItem(TBasicDataObject* item);

@@ -319,7 +319,8 @@ TEST(TypedRates, ReadWithTheUsersSeparators) {
     EXPECT_DOUBLE_EQ(ReadTypedRate("4,1235"), 4.1235);
     EXPECT_DOUBLE_EQ(ReadTypedRate("1 234,5"), 1234.5);
     EXPECT_DOUBLE_EQ(ReadTypedRate("12"), 12.0);
-    EXPECT_EQ(ReadTypedRate("4.1235"), 0.0);
+    EXPECT_DOUBLE_EQ(ReadTypedRate("4.1235"), 4.1235);  // either decimal mark
+    EXPECT_EQ(ReadTypedRate("4,12.35"), 0.0);
     EXPECT_EQ(ReadTypedRate("1e5"), 0.0);
     EXPECT_EQ(ReadTypedRate(QString(400, '9')), 0.0);
     SetNumberConventions(previous);
