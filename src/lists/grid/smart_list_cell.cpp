@@ -631,7 +631,8 @@ void TSmartListCell::ScrollIntoView() {
 }
 
 void TSmartListCell::BackupValue() {
-    FBackupText = ValueToText(Value());
+    FBackupValue = Value();
+    FBackupText = ValueToText(FBackupValue);
 }
 
 void TSmartListCell::RestoreValue() {
@@ -669,15 +670,17 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
         return;
     }
     FEditing = false;
-    // A typed number that does not read was never taken: say so, and show
-    // the value the cell kept.
+    // A typed number that does not read is refused whole: the cell goes
+    // back to its value from before the edit, and the user is told.
     const TDataType type = FColumn->GetDataType();
-    if (auto* edit = dynamic_cast<QLineEdit*>(FEditor); edit != nullptr &&
-                                                        (type == dtFloat || type == dtCurr) &&
-                                                        TypedNumberRefused(edit->text())) {
+    auto* edit = dynamic_cast<QLineEdit*>(FEditor);
+    if (edit != nullptr && (type == dtFloat || type == dtCurr) &&
+        TypedNumberRefused(edit->text())) {
         TTypedNumber number;
         const std::string typed = edit->text().toStdString();
         const std::string message = TypedNumberFaultText(typed, ParseTypedNumber(typed, number));
+        if (TSmartListItem* item = GetItem())
+            item->DoValueChanged(FBackupValue, GetIndex());
         WriteEditorText(edit, ValueToText(Value()));
         ErrorMsg(QString::fromStdString(message));
     }

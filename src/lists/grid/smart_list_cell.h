@@ -172,6 +172,8 @@ class TSmartListCell {
     bool FEditing = false;
     bool FWritingEditor = false;
     QString FBackupText;
+    // The value when editing started: a refused typed number goes back to it.
+    TSmartListValue FBackupValue;
     std::vector<QMetaObject::Connection> FEditorConnections;
 };
 
