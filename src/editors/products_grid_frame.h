@@ -127,9 +127,15 @@ class TProductsGridFrame : public TObjectsFrame {
     // cells read before it are taken), EMathError for a price beyond the
     // money range.
     virtual bool ReadRow(TSmartListItem* row);
-    // ReadRow; a refused number instead shows the row from its item again
-    // and the refusal in an error box, and gives false.
+    // ReadRow; a refused number instead puts the row's item back as it was
+    // when the edit began (RefuseEdit) and gives false.
     bool ReadRowOrRefuse(TSmartListItem* row);
+    // The start of a cell edit: a copy of the row's item is kept.
+    void CellEditingStarted(TSmartListCell* cell);
+    // The item of the row back as it was when its edit began (as it is when
+    // no copy was kept), the row shown from it, the summary updated, and the
+    // refusal shown in an error box.
+    void RefuseEdit(TSmartListItem* row, const std::string& refusal);
     // A cell the user changed: the row is read back, a typed price becomes
     // the price base and the other price, the values and the summary are
     // rewritten; then OnObjectChanged. Nothing while the frame is busy, nor
@@ -259,6 +265,10 @@ class TProductsGridFrame : public TObjectsFrame {
 
     bool FPriceEditActive = false;
     int FEditedColumn = -1;
+    // The row being edited and a copy of its item from before the edit: a
+    // refused typed number puts the item back as it was.
+    TSmartListItem* FEditRow = nullptr;
+    std::unique_ptr<TBasicDataObject> FEditSnapshot;
 
     TGridMode FMode = gmVat;
     TBasicInvoice* FDocument = nullptr;
