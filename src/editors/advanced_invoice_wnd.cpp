@@ -22,6 +22,7 @@
 #include "shell/language_frames.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 #include "ui_advanced_invoice_wnd.h"
 
 namespace {
@@ -216,8 +217,7 @@ void TAdvancedInvoiceWnd::StoreToDocument() {
     data.RecalcCurrency = static_cast<uint32_t>(ui.RecalcCurrencyFrame->GetCurrencyId());
     data.Recalculate = ui.CBRecalc->isChecked();
     data.Denominator = SafeStrToInt(ui.EDenominator->text().toStdString());
-    data.ExchangeRate =
-        RoundToDecimals(LocalTextToFloat(ui.EExchangeRate->text().toStdString()), 4);
+    data.ExchangeRate = RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
     if (const int language = ui.DocLanguageFrame->GetSelection(); language >= 0)
         data.Language = static_cast<uint32_t>(language);
     data.ExchangeRateDate = FRateDate;
@@ -232,6 +232,8 @@ void TAdvancedInvoiceWnd::BOKClick() {
     Ui::AdvancedInvoiceWnd& ui = *FUi;
     const int base = ui.BaseCurrencyFrame->GetCurrencyId();
     const int recalc = ui.RecalcCurrencyFrame->GetCurrencyId();
+    if (!TypedNumberAccepted(ui.EExchangeRate))
+        return;
     if (ui.CBRecalc->isChecked()) {
         if (base != kHome && recalc != kHome) {
             ErrorMsg(GLS_LngStrW(kSection, "CurrenciesTheSameError"));
@@ -263,6 +265,7 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
     window->SetCurrencyId(currency->Id);
     window->SetDate(FRateDate);
+    // A rate that does not read starts the window with none.
     window->SetRate(RoundToDecimals(LocalTextToFloat(FUi->EExchangeRate->text().toStdString()), 4));
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;

@@ -13,6 +13,7 @@
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -100,7 +101,10 @@ TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     layout->addLayout(buttons);
 
     // Esc rejects through QDialog's own key handling.
-    connect(BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BOK, &QPushButton::clicked, this, [this] {
+        if (TypedNumberAccepted(ECustomer, true) && TypedNumberAccepted(EProductsTotal, true))
+            accept();
+    });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
     OnShellLoaded();
     UpdateControls();
@@ -173,6 +177,9 @@ void TDiscountWnd::StoreToDocument() {
     if (FDocument == nullptr || FDocument->GetInvoiceData() == nullptr)
         return;
     TBasicInvoiceData& data = *FDocument->GetInvoiceData();
+    // Both percentages first: a refused one changes nothing.
+    const double customer = Fraction(ECustomer);
+    const double total = Fraction(EProductsTotal);
     const bool products = RBProducts->isChecked();
     uint32_t type = 0;
     if (RBCustomer->isChecked())
@@ -184,8 +191,8 @@ void TDiscountWnd::StoreToDocument() {
     data.DiscountType = type;
     if (type == dkCustomer) {
         if (TCustomer* recipient = FDocument->GetRecipient())
-            recipient->Discount = Fraction(ECustomer);
+            recipient->Discount = customer;
     } else if (type == dkAllItems) {
-        data.Discount = Fraction(EProductsTotal);
+        data.Discount = total;
     }
 }

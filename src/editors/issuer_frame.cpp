@@ -151,7 +151,7 @@ void TIssuerFrame::Redraw() {
             add(Line("IDNo", idNumber));
         if (!idIssuer.isEmpty())
             add(Line("IDIssuer", idIssuer));
-        if (!idNumber.isEmpty())
+        if (!idNumber.isEmpty() && issuer->IdDate.GetValue() != kNullDate)
             add(Line("IDDate", FormatShortDate(DateTimeToQDate(issuer->IdDate.GetValue()))));
     }
     ShowCentred(lines.join("\n").trimmed());

@@ -33,6 +33,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/document_service_requests.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -218,11 +219,11 @@ bool TBasePaymentDocWnd::ConfirmBlank(bool check, const QString& question, const
 bool TBasePaymentDocWnd::ValidateObject(bool) {
     TPaymentDocument* document = GetDocument();
     if (document == nullptr || document->GetData() == nullptr ||
-        document->GetPaymentData() == nullptr)
+        document->GetPaymentData() == nullptr || !TypedNumberAccepted(AmountEdit))
         return false;
     document->GetPaymentData()->AmountFromInvoice = AmountFromParentBox->isChecked();
     document->SetCurrency(static_cast<uint32_t>(CurrencyEdit->GetCurrencyId()));
-    document->SetAmount(LocalTextToCurrency(AmountEdit->text().toStdString()));
+    document->SetAmount(ReadTypedCurrency(AmountEdit->text().toStdString()));
     document->GetData()->PrintWithPayment = PrintWithParentBox->isChecked();
     document->GetData()->Agreement = AgreementEdit->text().toStdU16String();
     return true;

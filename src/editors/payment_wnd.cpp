@@ -12,6 +12,7 @@
 #include "model/payment.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
+#include "shell/typed_number_field.h"
 
 TPaymentWnd::TPaymentWnd(QWidget* parent) : TObjectBaseWndEx(parent) {
     setObjectName("PaymentWnd");
@@ -79,10 +80,10 @@ void TPaymentWnd::UpdateView(bool) {
 
 bool TPaymentWnd::ValidateObject(bool) {
     Payment = dynamic_cast<TPayment*>(CurrentObject);
-    if (Payment == nullptr)
+    if (Payment == nullptr || !TypedNumberAccepted(EAmount))
         return false;
     Payment->Date = DateFrame->GetDate();
-    Payment->Amount = LocalTextToCurrency(EAmount->text().toStdString());
+    Payment->Amount = ReadTypedCurrency(EAmount->text().toStdString());
     Payment->Remarks = MRemarks->toPlainText().toStdU16String();
     return true;
 }

@@ -18,6 +18,7 @@
 #include "editors/products_grid_cells.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
 #include "lists/grid/guarded.h"
@@ -131,6 +132,7 @@ void TProductsGridFrame::ConnectEditing() {
     List->OnRowKeyPress = [this](TSmartListView*, TSmartListItem* row, int column, QChar& key) {
         ItemKeyPress(row, key, column);
     };
+    List->OnStartEditing = [this](TSmartListCell* cell) { CellEditingStarted(cell); };
     List->OnEndEditing = [this](TSmartListCell* cell) { CellEditingEnded(cell); };
     List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
     List->OnCtrlTab = [this](TSmartListView*) { LeaveGrid(); };
@@ -312,6 +314,12 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         }
         try {
             ReadRow(row);
+        } catch (const ETypedNumber&) {
+            // Text typed so far that does not read (yet) changes nothing; the
+            // end of editing reports it.
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            return;
         } catch (...) {
             FPriceEditActive = false;
             FEditedColumn = -1;
@@ -404,8 +412,9 @@ void TProductsGridFrame::ItemKeyPress(TSmartListItem* row, QChar& key, int colum
     if (key != QChar('\r') || row == nullptr || row->Data == nullptr)
         return;
     {
+        if (!ReadRowOrRefuse(row))
+            return;
         TFlagHold busy(Updating);
-        ReadRow(row);
         auto* item =
             dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
         if (FMode == gmVat && item != nullptr && item->GetProduct() != nullptr && column >= 0 &&
@@ -422,9 +431,53 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
     TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
     if (row == nullptr || row->Data == nullptr)
         return;
-    TFlagHold busy(Updating);
-    ReadRow(row);
-    FillRow(row);
+    if (ReadRowOrRefuse(row)) {
+        TFlagHold busy(Updating);
+        FillRow(row);
+    }
+    if (row == FEditRow) {
+        FEditRow = nullptr;
+        FEditSnapshot.reset();
+    }
+}
+
+void TProductsGridFrame::CellEditingStarted(TSmartListCell* cell) {
+    TSmartListItem* row = cell != nullptr ? cell->GetItem() : nullptr;
+    FEditRow = nullptr;
+    FEditSnapshot.reset();
+    if (row == nullptr || row->Data == nullptr)
+        return;
+    FEditSnapshot = static_cast<TBasicDataObject*>(row->Data)->Clone();
+    if (FEditSnapshot)
+        FEditRow = row;
+}
+
+bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row) {
+    std::string refusal;
+    try {
+        TFlagHold busy(Updating);
+        ReadRow(row);
+        return true;
+    } catch (const ETypedNumber& error) {
+        refusal = error.what();
+    }
+    RefuseEdit(row, refusal);
+    return false;
+}
+
+void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refusal) {
+    auto* object = static_cast<TBasicDataObject*>(row->Data);
+    {
+        TFlagHold busy(Updating);
+        // The values typed while the edit went on were taken as they came;
+        // the whole edit is undone.
+        if (row == FEditRow && FEditSnapshot)
+            object->Assign(*FEditSnapshot, false);
+        FillRow(row);
+    }
+    UpdateSummary();
+    DoObjectChanged(object, -1);
+    ErrorMsg(QString::fromStdString(refusal));
 }
 
 // --- Adding ---

@@ -101,6 +101,7 @@ TProductsGridFrame::~TProductsGridFrame() {
     List->OnDrawCell = nullptr;
     List->OnSelectionChanged = nullptr;
     List->OnRowKeyPress = nullptr;
+    List->OnStartEditing = nullptr;
     List->OnEndEditing = nullptr;
     List->OnTabOut = nullptr;
     List->OnCtrlTab = nullptr;

@@ -127,18 +127,30 @@ class TProductsGridFrame : public TObjectsFrame {
     // --- Editing ---
     // The row's cells into its item (correction: its before or after state)
     // by the mode; false, and nothing read, for a row without a data object.
-    // Unreadable numbers read as 0. Throws EMathError for a price beyond the
+    // Throws ETypedNumber for a number the typed-number rule refuses (the
+    // cells read before it are taken), EMathError for a price beyond the
     // money range.
     virtual bool ReadRow(TSmartListItem* row);
+    // ReadRow; a refused number instead puts the row's item back as it was
+    // when the edit began (RefuseEdit) and gives false.
+    bool ReadRowOrRefuse(TSmartListItem* row);
+    // The start of a cell edit: a copy of the row's item is kept.
+    void CellEditingStarted(TSmartListCell* cell);
+    // The item of the row back as it was when its edit began (as it is when
+    // no copy was kept), the row shown from it, the summary updated, and the
+    // refusal shown in an error box.
+    void RefuseEdit(TSmartListItem* row, const std::string& refusal);
     // A cell the user changed: the row is read back, a typed price becomes
     // the price base and the other price, the values and the summary are
-    // rewritten; then OnObjectChanged. Nothing while the frame is busy.
+    // rewritten; then OnObjectChanged. Nothing while the frame is busy, nor
+    // while the text typed so far is refused.
     virtual void ValueChanged(TSmartListItem* row, int column);
-    // Enter in a cell: the row is read back; in VAT rows Enter in a price
-    // cell makes that price the base; the summary and OnObjectChanged
-    // follow. Other keys pass on.
+    // Enter in a cell: the row is read back (ReadRowOrRefuse); in VAT rows
+    // Enter in a price cell makes that price the base; the summary and
+    // OnObjectChanged follow. Other keys pass on.
     virtual void ItemKeyPress(TSmartListItem* row, QChar& key, int column);
-    // The end of a cell edit: the row is read back and shown normalised.
+    // The end of a cell edit: the row is read back and shown normalised; a
+    // refused number is reported and the row shows its item again.
     virtual void CellEditingEnded(TSmartListCell* cell);
     // The new-object query of the base: always accepted.
     virtual bool AcceptNewItem(TBasicDataObject* item);
@@ -261,6 +273,10 @@ class TProductsGridFrame : public TObjectsFrame {
 
     bool FPriceEditActive = false;
     int FEditedColumn = -1;
+    // The row being edited and a copy of its item from before the edit: a
+    // refused typed number puts the item back as it was.
+    TSmartListItem* FEditRow = nullptr;
+    std::unique_ptr<TBasicDataObject> FEditSnapshot;
 
     // What a correction's before row last showed of its state: the price
     // texts before the discount and the discount text, with the kept prices

@@ -15,6 +15,7 @@
 #include "shell/date_frame.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
+#include "shell/typed_number_field.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 
@@ -93,7 +94,10 @@ TFundsWnd::TFundsWnd(QWidget* parent)
     connect(FUi->CBCompensate, &QCheckBox::toggled, this, [this] { EnableControls(); });
     connect(FUi->FundFrame, &TOptionComboFrame::Changed, this,
             [this] { RunGuarded([this] { FundChanged(); }); });
-    connect(FUi->BOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BOK, &QPushButton::clicked, this, [this] {
+        if (TypedNumberAccepted(FUi->ENetPercent, true) && TypedNumberAccepted(FUi->EPerUnitRate))
+            accept();
+    });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
     EnableControls();
 }
@@ -140,14 +144,15 @@ void TFundsWnd::StoreFunds() {
     TRRInvoiceData* data = Invoice->GetRRData();
     if (data == nullptr)
         return;
+    // Both numbers first: a refused one changes nothing.
+    const double percent = std::fabs(ReadTypedPercent(FUi->ENetPercent->text().toStdString()));
+    const Money rate = ReadTypedCurrency(FUi->EPerUnitRate->text().toStdString());
     data->CompensateFund = FUi->CBCompensate->isChecked();
     const int fund = FUi->FundFrame->GetValue();
     if (fund >= 0 && fund <= 8)
         data->Fund = static_cast<uint32_t>(fund);
     data->FundMethod = FUi->RBNetValue->isChecked() ? kFundNetPercent : kFundPerUnit;
-    const double percent = std::fabs(LocalTextToFloat(FUi->ENetPercent->text().toStdString()));
     data->FundPercent = std::round(percent * 10000.0) / 10000.0 * 0.01;
-    const Money rate = LocalTextToCurrency(FUi->EPerUnitRate->text().toStdString());
     data->FundPerUnitRate = rate < 0 ? -rate : rate;
     data->FundApproximate = FUi->CBApproximate->isChecked();
 }

@@ -20,6 +20,7 @@
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
+#include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 #include "ui_customer_frame.h"
 
@@ -55,6 +56,8 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     EIDNo = FUi->EIDNo;
     EIDIssuer = FUi->EIDIssuer;
     IDDateFrame = FUi->IDDateFrame;
+    // A date picked by mistake can be taken back to none.
+    IDDateFrame->SetClearVisible(true);
     LName = FUi->LName;
     LAddress = FUi->LAddress;
     LNIP = FUi->LNIP;
@@ -178,6 +181,8 @@ bool TCustomerFrame::Validate() {
         FocusIfPossible(EName);
         return false;
     }
+    if (PartyMode == 1 && !TypedNumberAccepted(EDiscount, true))
+        return false;
     const std::string vatId = ENIP->text().trimmed().toStdString();
     if (!vatId.empty() && !IsValidVatId(vatId) && !Ask("SuspectedNIPPrompt")) {
         FocusIfPossible(ENIP);

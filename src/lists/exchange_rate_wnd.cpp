@@ -23,6 +23,7 @@
 #include "shell/date_frame.h"
 #include "shell/message_boxes.h"
 #include "shell/rates/rates_update_wnd.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -49,25 +50,7 @@ QString FormatRate(double rate) {
 }  // namespace
 
 double ReadTypedRate(const QString& text) {
-    const QString decimal = QString::fromStdString(NumberConventions().UserDecimalSeparator());
-    const QString thousands = QString::fromStdString(NumberConventions().UserThousandSeparator());
-    QString digits;
-    bool separator = false;
-    for (const QChar c : text) {
-        if (c.isSpace() || (!thousands.isEmpty() && thousands != decimal && thousands == c))
-            continue;
-        if (c >= u'0' && c <= u'9') {
-            digits += c;
-        } else if (!separator && decimal == c) {
-            separator = true;
-            digits += u'.';
-        } else {
-            return 0.0;
-        }
-    }
-    bool ok = false;
-    const double value = digits.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return LocalTextToFloat(text.toStdString());
 }
 
 TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
@@ -205,6 +188,8 @@ void TExchangeRateWnd::BDownloadClick() {
 }
 
 void TExchangeRateWnd::BOKClick() {
+    if (!TypedNumberAccepted(ERate))
+        return;
     const double rate = ReadTypedRate(ERate->text());
     if (!(rate > 0.0)) {
         ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));

@@ -20,9 +20,8 @@ class QPushButton;
 class TCurrency;
 class TTDateFrame;
 
-// A typed rate: digits with at most one decimal separator of the user's
-// locale (blanks and the locale's thousands separator ignored); 0 for any
-// other text. Never throws.
+// A typed rate read by the typed-number rule (display_numbers.h); 0 for a
+// text it refuses. Never throws.
 double ReadTypedRate(const QString& text);
 
 class TExchangeRateWnd : public QDialog, public TBaseForm {

@@ -20,6 +20,7 @@
 #include "shell/gui_application.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/typed_number_field.h"
 #include "ui_product_wnd.h"
 
 namespace {
@@ -173,6 +174,10 @@ bool TProductWnd::SaveObject(bool) {
         EName->setFocus(Qt::OtherFocusReason);
         return false;
     }
+    // Every typed number reads, or the window stays open on the refused one.
+    if (!TypedNumberAccepted(ENetPrice) || !TypedNumberAccepted(EGrossPrice) ||
+        !TaxRateAccepted(CBTaxRate) || !TypedNumberAccepted(EDiscount, true))
+        return false;
     Product->Name = TrimmedWide(EName->text());
     Product->StatSymbol = TrimmedWide(ESymbol->text());
     // The prices as the edits show them: no recomputation here, and the base

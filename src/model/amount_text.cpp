@@ -109,21 +109,12 @@ std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
 }  // namespace
 
 int DecimalsTyped(const std::string& text) {
-    const std::string kept = KeepNumberChars(text);
-    const std::string separator =
-        FirstCharacterOr(NumberConventions().UserDecimalSeparator(), std::string());
-    const size_t at = separator.empty() ? std::string::npos : kept.find(separator);
-    if (at == std::string::npos)
-        return 2;
-    const auto digits =
-        std::count_if(kept.begin() + static_cast<std::ptrdiff_t>(at + separator.size()), kept.end(),
-                      [](char c) { return c >= '0' && c <= '9'; });
-    return digits > 2 ? 4 : 2;
+    return TypedFractionDigits(text) > 2 ? 4 : 2;
 }
 
 Money TextToCurrency(const std::string& text, int& decimals) {
     decimals = DecimalsTyped(text);
-    return RoundToMoney(RoundToDecimals(LocalTextToFloat(text), 4));
+    return RoundToMoney(RoundToDecimals(ReadTypedFloat(text), 4));
 }
 
 std::string CurrencyToText(Money value, int decimals) {
@@ -131,7 +122,7 @@ std::string CurrencyToText(Money value, int decimals) {
 }
 
 double PercentTextToFraction(const std::string& text) {
-    return std::fabs(RoundToDecimals(LocalTextToFloat(text), 2)) * 0.01;
+    return std::fabs(RoundToDecimals(ReadTypedPercent(text), 2)) * 0.01;
 }
 
 std::string RateToPercentText(double fraction) {

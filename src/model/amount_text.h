@@ -6,32 +6,37 @@
 // and in the canonical form for the query catalogue. Also the process-wide
 // dictionary from currency id to ISO code.
 //
-// Nothing here raises an error of its own: unreadable typed text reads as 0,
-// a currency no one has leaves an amount bare, and an id or code missing from
-// the dictionary gives 0 or "". Errors of the currency queries
-// (EDatabaseError) pass through. GUI thread only.
+// Typed text is read by the one rule of display_numbers.h; a text it
+// refuses throws ETypedNumber, whose message names the text. Nothing else
+// here raises an error of its own: a currency no one has leaves an amount
+// bare, and an id or code missing from the dictionary gives 0 or "". Errors
+// of the currency queries (EDatabaseError) pass through. GUI thread only.
 
 #include <cstdint>
 #include <string>
 
+#include "framework/core/display_numbers.h"  // ETypedNumber
 #include "framework/core/money.h"
 #include "framework/core/smart_list_dictionary.h"
 
 // --- The user's locale ---
 
-// How many decimals a typed price keeps: 4 when more than 2 digits follow the
-// locale's first decimal separator, else 2 ("12,5" 2, "12,505" 4).
+// How many decimals a typed price keeps: 4 when more than 2 digits follow
+// its decimal separator, else 2 ("12,5" 2, "12.505" 4). Throws ETypedNumber
+// for a refused text.
 int DecimalsTyped(const std::string& text);
 
 // A typed amount: the typed number rounded half away from zero to 4 places;
-// `decimals` gets DecimalsTyped of the text.
+// `decimals` gets DecimalsTyped of the text. Throws ETypedNumber for a
+// refused text.
 Money TextToCurrency(const std::string& text, int& decimals);
 
 // The amount with `decimals` places (0 means 2), grouped, in the user locale.
 std::string CurrencyToText(Money value, int decimals);
 
 // A typed percentage as a fraction: the absolute typed number rounded half
-// away from zero to 2 places, times 0.01 ("-5" 0.05, "12,345" 0.1235).
+// away from zero to 2 places, times 0.01 ("-5" 0.05, "12,345" 0.1235, "5%"
+// 0.05). Throws ETypedNumber for a refused text.
 double PercentTextToFraction(const std::string& text);
 
 // A fraction as a percentage with at most 2 decimals, trailing zeros dropped

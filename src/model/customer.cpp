@@ -125,10 +125,12 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
         if (!Pesel.IsBlank())
             AppendBlockLine(block, Text(kFarmerSection, "RecipientPESEL", Pesel.GetText()));
         AppendBlockLine(block, Text(kFarmerSection, "RecipientID", IdNumber.GetText()));
-        AppendBlockLine(
-            block,
-            Text(kFarmerSection, "RecipientIDIssuedBy", IdIssuer.GetText()) + u" " +
-                Text(kFarmerSection, "RecipientIDDate", DateToDocText(IdDate.GetValue(), false)));
+        // No date prints nothing, its caption included.
+        WideString issued = Text(kFarmerSection, "RecipientIDIssuedBy", IdIssuer.GetText());
+        if (IdDate.GetValue() != kNullDate)
+            issued += u" " + Text(kFarmerSection, "RecipientIDDate",
+                                  DateToDocText(IdDate.GetValue(), false));
+        AppendBlockLine(block, issued);
     }
     if (!BankAccount.IsBlank() && kind != kDocCorrectionNote)
         AppendBlockLine(block, Text(kCommons, "DrawerAccount", BankAccount.GetText()));

@@ -23,9 +23,6 @@ enum TPartyRole : int {
 // The contractor category whose identity data the RR invoice prints.
 inline constexpr uint32_t kFarmerCategory = 1;
 
-// Date of issue of the identity document until one is typed: 2000-01-01.
-inline constexpr TDateTime kDefaultIdDate = 36526.0;
-
 class TCustomer : public TBasicDataObject {
   public:
     // `transient` goes to the base; every caller passes false.
@@ -72,7 +69,9 @@ class TCustomer : public TBasicDataObject {
     TVarcharProperty Pesel{this, u"", 432};
     TVarcharProperty IdNumber{this, u"", 433};
     TVarcharProperty IdIssuer{this, u"", 434};
-    TDateProperty IdDate{this, kDefaultIdDate, 435};
+    // The identity document's date of issue; the null date (shown and printed
+    // as nothing) until one is picked.
+    TDateProperty IdDate{this, kNullDate, 435};
     TUnsignedIntegerProperty Category{this, kFarmerCategory, 436};
     TDoubleProperty Discount{this, 0.0, 437};
     TTextProperty Remarks{this, u"", 438};

@@ -20,7 +20,7 @@ constexpr double kMinuteOfHour = 0.016666666666666666;
 
 // A typed part of an hours text: positive, cut to a whole number.
 double WholePart(const std::string& text) {
-    return std::trunc(std::fabs(LocalTextToFloat(text)));
+    return std::trunc(std::fabs(ReadTypedFloat(text)));
 }
 
 // Calls `visit` with each line not flagged deleted, in order, in one walk
@@ -61,7 +61,7 @@ bool HasOneColon(const std::string& text) {
 
 double ParseQuantityText(const std::string& text) {
     if (!HasOneColon(text))
-        return LocalTextToFloat(text);
+        return ReadTypedFloat(text);
     const std::size_t colon = text.find(':');
     double hours = WholePart(text.substr(0, colon));
     double minutes = WholePart(text.substr(colon + 1));

@@ -69,7 +69,8 @@ bool HasOneColon(const std::string& text);
 // With one colon: hours and minutes, each read as a typed number, made
 // positive and cut to a whole number; minutes of 60 and more carry into the
 // hours ("2:75" is 3.25); the value is h + m / 60. Otherwise the typed
-// number (LocalTextToFloat: "1:2:3" reads as 123).
+// number. Throws ETypedNumber for a text the typed-number rule refuses
+// ("1:2:3", "2 szt").
 double ParseQuantityText(const std::string& text);
 // decimal: FormatNumber with 4 places, trailing zeros dropped ("2.5", "3").
 // Otherwise "h:mm" with the minutes rounded to the nearest whole minute and a

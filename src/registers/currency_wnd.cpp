@@ -22,6 +22,7 @@
 #include "shell/date_frame.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
+#include "shell/typed_number_field.h"
 
 namespace {
 
@@ -155,6 +156,8 @@ bool TCurrencyWnd::SaveObject(bool /*accepting*/) {
     // this currency convert to nothing or divide by zero.
     double rate = Currency->CurrentRate.GetValue();
     if (!IsZloty()) {
+        if (!TypedNumberAccepted(ECurrentRate))
+            return false;
         rate = ReadTypedRate(ECurrentRate->text());
         if (!(rate > 0.0)) {
             ErrorMsg(GLS_LngStrW("CURRENCYWND", "ErrorInvalidRate"));

@@ -101,6 +101,7 @@ class ApplicationDataFileTest : public ::testing::Test {
         classes.Register(ObjectType::kCustomersDirItem,
                          [](bool) { return new TCustomersDirItem(); });
         classes.Register(ObjectType::kPayment, [](bool) { return new TTestPayment(); });
+        classes.Register(ObjectType::kCustomer, [](bool) { return new TCustomer(); });
         for (TDBStorage* s : {&storage, &other}) {
             s->SetStorageVersionId("FV192VRK11");
             s->SetDataFileId("FV191VRK11_BCK");
@@ -210,6 +211,32 @@ TEST_F(ApplicationDataFileTest, SaveAndLoadThroughFilesReproduceTheDatabasePlain
         loaded.LoadFromFile(file);
         EXPECT_EQ(ImageOf(loaded), image) << compress;
     }
+}
+
+// A new customer's identity-document date is none, and none comes back from
+// the file as none, beside a picked date that comes back as it was.
+TEST_F(ApplicationDataFileTest, AnEmptyIdentityDocumentDateStaysEmptyThroughTheFile) {
+    TCustomer undated;
+    undated.Name = u"Bez daty";
+    storage.Insert(undated);
+    TCustomer dated;
+    dated.Name = u"Z datą";
+    dated.IdDate = 40000.0;
+    storage.Insert(dated);
+    const std::string file = Path("zm.dat");
+    storage.SaveToFile(file, false);
+    TDBStorage loaded;
+    loaded.SetStorageVersionId("FV192VRK11");
+    loaded.SetDataFileId("FV191VRK11_BCK");
+    loaded.LoadFromFile(file);
+    const auto* customers = loaded.GetStore(ObjectType::kCustomer);
+    ASSERT_NE(customers, nullptr);
+    const auto* first = dynamic_cast<const TCustomer*>(customers->Get(undated.Id));
+    const auto* second = dynamic_cast<const TCustomer*>(customers->Get(dated.Id));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(first->IdDate.GetValue(), kNullDate);
+    EXPECT_EQ(second->IdDate.GetValue(), 40000.0);
 }
 
 TEST_F(ApplicationDataFileTest, OldBackupsPlainOrPackedAreRecognisedAndRefusedWithoutAConverter) {

@@ -142,7 +142,7 @@ TEST_F(RequestServerTest, SaveChangesOnlyTheColumnsSent) {
     ASSERT_EQ(Raw({"action=5", "objecttype=2", idLine, "422=New%0D%0Aname"}), Reply("OK"));
     EXPECT_EQ(Customer(id)->Name.GetText(), u"New\r\nname");
     EXPECT_EQ(Customer(id)->Discount.GetValue(), 0.5);
-    EXPECT_EQ(Customer(id)->IdDate.GetUTF8Text(), "2000-01-01");
+    EXPECT_EQ(Customer(id)->IdDate.GetUTF8Text(), "1899-12-30");  // the null date
     EXPECT_EQ(Count(2), 1);
 }
 

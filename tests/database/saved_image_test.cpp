@@ -54,6 +54,10 @@ class SavedImageTest : public DocumentFixture {
         overlong.Name = name;
         overlong.VatId.Assign(overlong.Name);
         storage->Insert(overlong);
+        // The sample's customers were written when a new customer's
+        // identity-document date was 2000-01-01 rather than none.
+        for (TBasicDataObject* object : storage->GetStore(ObjectType::kCustomer)->Objects())
+            static_cast<TCustomer*>(object)->IdDate = 36526.0;
     }
 };
 

@@ -56,17 +56,23 @@ TEST_F(AmountTextTest, TypedAmountsKeepTheirDecimals) {
         Money value;
         int decimals;
     } cases[] = {
-        {"12,3456", 123456, 4}, {"12,5", 125000, 2},         {"12,50", 125000, 2},
-        {"12,505", 125050, 4},  {"1 234,5 zł", 12345000, 2}, {"-7", -70000, 2},
+        {"12,3456", 123456, 4}, {"12,5", 125000, 2},        {"12,50", 125000, 2},
+        {"12,505", 125050, 4},  {"1 234,5", 12345000, 2},   {"-7", -70000, 2},
         {"0,00005", 1, 4},  // half away from zero, not to even
-        {"-0,00005", -1, 4},    {"2,000049", 20000, 4},      {"", 0, 2},
-        {"abc", 0, 2},          {"1,2,345", 0, 4},  // unreadable, but digits follow the first comma
+        {"-0,00005", -1, 4},    {"2,000049", 20000, 4},     {"", 0, 2},
+        {"249.99", 2499900, 2}, {"1.234,505", 12345050, 4}, {"12.3456", 123456, 4},
     };
     for (const auto& c : cases) {
         int decimals = -1;
         EXPECT_EQ(TextToCurrency(c.text, decimals), c.value) << c.text;
         EXPECT_EQ(decimals, c.decimals) << c.text;
         EXPECT_EQ(DecimalsTyped(c.text), c.decimals) << c.text;
+    }
+    // What the rule refuses throws, and the decimals are left alone.
+    for (const char* text : {"1 234,5 zł", "abc", "1,2,345", "1.234,5.6", "12 34"}) {
+        int decimals = -1;
+        EXPECT_THROW(TextToCurrency(text, decimals), ETypedNumber) << text;
+        EXPECT_THROW(DecimalsTyped(text), ETypedNumber) << text;
     }
 }
 
@@ -75,6 +81,9 @@ TEST_F(AmountTextTest, PercentagesBothWays) {
     EXPECT_DOUBLE_EQ(PercentTextToFraction("12,345"), 0.1235);
     EXPECT_DOUBLE_EQ(PercentTextToFraction("15 %"), 0.15);
     EXPECT_EQ(PercentTextToFraction(""), 0.0);
+    EXPECT_DOUBLE_EQ(PercentTextToFraction("2.5%"), 0.025);
+    EXPECT_THROW(PercentTextToFraction("5 procent"), ETypedNumber);
+    EXPECT_THROW(PercentTextToFraction("%"), ETypedNumber);
     const struct {
         double fraction;
         const char* text;

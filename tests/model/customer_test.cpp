@@ -37,7 +37,7 @@ TEST(Customer, RecordHoldsTheFieldsInBuildOrder) {
               "00000000000000"    // 425..431 phone to KRS, empty
               "0139"              // 432 PESEL
               "0000"              // 433, 434 identity document
-              "00000000C0D5E140"  // 435 2000-01-01
+              "0000000000000000"  // 435 2000-01-01
               "01000000"          // 436 category 1
               "000000000000D03F"  // 437 discount 0.25
               "0200C5BC");        // 438 remarks
@@ -203,8 +203,17 @@ TEST_F(PartyBlocks, FarmerSellingOnAnRrInvoiceFillsTheRecipientBlock) {
     invoice.GetIssuer()->IdNumber = u"";
     EXPECT_EQ(Contact(farmer, kLangEnglish),
               "Firma A\r\nul. Długa 1\r\n00-001 Warszawa\r\nVAT ID: 526-000-12-46\r\n"
-              "PESEL: 85010112345\r\ndowód osobisty nr: \r\nwydany przez:  dnia: 01/01/2000\r\n"
+              "PESEL: 85010112345\r\ndowód osobisty nr: \r\nwydany przez: \r\n"
               "bank account: 12 3456");
+    // A new customer's document date is none, and none prints nothing; a
+    // picked date prints in the language's own form.
+    EXPECT_EQ(TCustomer().IdDate.GetValue(), kNullDate);
+    invoice.GetIssuer()->IdIssuer = u"Prezydent Miasta";
+    invoice.GetIssuer()->IdDate = 36526.0;
+    EXPECT_NE(Contact(farmer, kLangEnglish).find("wydany przez: Prezydent Miasta dnia: 01/01/2000"),
+              std::string::npos);
+    invoice.GetIssuer()->IdDate = kNullDate;
+    invoice.GetIssuer()->IdIssuer = u"";
     EXPECT_EQ(Contact(buyer, kLangPolish), "Jan Rolnik\r\nWieś 5");
     invoice.GetIssuer()->Category = 2;
     EXPECT_EQ(Contact(farmer, kLangPolish),

@@ -496,8 +496,9 @@ TEST(QuantityText, ParsesHoursAndMinutesOrADecimalNumber) {
         {"1:5", 1 + 5 * 0.016666666666666666, false},
         {"-1:30", 1.5, false},  // both parts made positive
         {"0:150", 2.5, false},
-        {"1,5", 1.5, true},  // the user's decimal comma
-        {"1:2:3", 123, true},
+        {"1,5", 1.5, true},  // either decimal mark
+        {"1.5", 1.5, true},
+        {"1 000,25", 1000.25, true},
         {"", 0, true},
     };
     for (const TCase& c : cases) {
@@ -509,6 +510,14 @@ TEST(QuantityText, ParsesHoursAndMinutesOrADecimalNumber) {
     }
     // A huge minute count carries at once.
     EXPECT_EQ(ParseQuantityText("0:600000000000"), 1e10);
+    // What does not read is refused, and the quantity stays as it was.
+    for (const char* text : {"1:2:3", "2 szt", "1:3o", "1,5,5"}) {
+        SCOPED_TRACE(text);
+        TProductQuantity quantity;
+        quantity.Quantity = 4.0;
+        EXPECT_THROW(quantity.SetQuantityText(text), ETypedNumber);
+        EXPECT_EQ(quantity.Quantity.GetValue(), 4.0);
+    }
 }
 
 TEST(QuantityText, WritesHoursAndMinutesOrATrimmedNumber) {

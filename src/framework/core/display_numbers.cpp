@@ -70,37 +70,71 @@ bool ListContains(const std::string& key, const std::string& lowerText) {
     return false;
 }
 
-// The kept characters of a typed number, split into sign, integer digits and
-// fraction digits; false when they do not form "-digits<sep>digits" with at
-// least one digit.
-struct TypedNumber {
-    bool negative = false;
-    std::string whole;
-    std::string fraction;
+// One character of a typed number, by what it can be.
+enum class TUnit { Digit, Sign, Point, Comma, Space, Other };
+
+struct TTypedUnit {
+    TUnit Kind;
+    char Character;  // the digit or the sign; '.' or ',' for the two marks
 };
 
-bool ReadTypedNumber(const std::string& text, TypedNumber& number) {
-    const std::string decimal = FirstUtf8Character(NumberConventions().UserDecimalSeparator());
-    const std::string kept = KeepNumberChars(text);
-    size_t i = 0;
-    if (i < kept.size() && kept[i] == '-') {
-        number.negative = true;
-        ++i;
+bool IsSpaceCharacter(const std::string& c) {
+    return c == " " || c == "\t" || c == "\xC2\xA0" || c == "\xE2\x80\xAF" || c == "\xE2\x80\x89";
+}
+
+// The text as units, one per UTF-8 character; the locale's thousands
+// separator counts as a space unless it is one of the two marks.
+std::vector<TTypedUnit> TypedUnits(const std::string& text) {
+    const std::string group = FirstUtf8Character(NumberConventions().UserThousandSeparator());
+    std::vector<TTypedUnit> units;
+    for (size_t i = 0; i < text.size();) {
+        const size_t length =
+            std::min(text.size() - i,
+                     std::max<size_t>(1, Utf8SequenceLength(static_cast<unsigned char>(text[i]))));
+        const std::string c = text.substr(i, length);
+        i += length;
+        if (c.size() == 1 && IsDigit(c[0]))
+            units.push_back({TUnit::Digit, c[0]});
+        else if (c == "-" || c == "+")
+            units.push_back({TUnit::Sign, c[0]});
+        else if (c == ".")
+            units.push_back({TUnit::Point, '.'});
+        else if (c == ",")
+            units.push_back({TUnit::Comma, ','});
+        else if (IsSpaceCharacter(c) || (!group.empty() && c == group))
+            units.push_back({TUnit::Space, ' '});
+        else
+            units.push_back({TUnit::Other, 0});
     }
-    bool separatorSeen = false;
-    while (i < kept.size()) {
-        if (IsDigit(kept[i])) {
-            (separatorSeen ? number.fraction : number.whole) += kept[i];
-            ++i;
-        } else if (!decimal.empty() && !separatorSeen &&
-                   kept.compare(i, decimal.size(), decimal) == 0) {
-            separatorSeen = true;
-            i += decimal.size();
-        } else {
-            return false;  // a second separator or an inner minus sign
-        }
+    return units;
+}
+
+bool IsMark(TUnit kind) {
+    return kind == TUnit::Point || kind == TUnit::Comma;
+}
+
+// Runs of digits of a whole part split by its group separators: 1 to 3
+// digits first, then exactly 3 each; a single run of any length.
+bool GroupedByThrees(const std::vector<std::string>& runs) {
+    if (runs.size() <= 1)
+        return true;
+    if (runs[0].empty() || runs[0].size() > 3)
+        return false;
+    for (size_t k = 1; k < runs.size(); ++k) {
+        if (runs[k].size() != 3)
+            return false;
     }
-    return !number.whole.empty() || !number.fraction.empty();
+    return true;
+}
+
+std::string MessageWithText(const char* key, const char* fallback, const std::string& text) {
+    std::string pattern = NumberConventions().LanguageText(key);
+    if (pattern.empty())
+        pattern = fallback;
+    const size_t at = pattern.find("%s");
+    if (at != std::string::npos)
+        pattern.replace(at, 2, text);
+    return pattern;
 }
 
 WideString Wide(const std::string& utf8) {
@@ -217,36 +251,172 @@ std::string KeepNumberChars(const std::string& text) {
     return kept;
 }
 
-double LocalTextToFloat(const std::string& text) {
-    TypedNumber number;
-    if (!ReadTypedNumber(text, number))
-        return 0.0;
-    const std::string plain = (number.negative ? "-" : "") +
-                              (number.whole.empty() ? "0" : number.whole) + "." +
-                              (number.fraction.empty() ? "0" : number.fraction);
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
-    if (error != std::errc() || end != plain.data() + plain.size())
-        return 0.0;
-    return value;
+TTypedNumberFault ParseTypedNumber(const std::string& text, TTypedNumber& number) {
+    number = TTypedNumber();
+    std::vector<TTypedUnit> units = TypedUnits(text);
+    size_t first = 0;
+    size_t last = units.size();
+    while (first < last && units[first].Kind == TUnit::Space)
+        ++first;
+    while (last > first && units[last - 1].Kind == TUnit::Space)
+        --last;
+    if (first == last)
+        return TTypedNumberFault::None;  // an empty text is 0
+    if (units[first].Kind == TUnit::Sign) {
+        number.Negative = units[first].Character == '-';
+        ++first;
+    }
+    // Digit runs and the separator that ends each of them but the last.
+    std::vector<std::string> runs(1);
+    std::vector<TUnit> separators;
+    int points = 0;
+    int commas = 0;
+    for (size_t i = first; i < last; ++i) {
+        const TTypedUnit& unit = units[i];
+        switch (unit.Kind) {
+            case TUnit::Digit:
+                runs.back() += unit.Character;
+                break;
+            case TUnit::Point:
+            case TUnit::Comma:
+            case TUnit::Space:
+                if (!separators.empty() && runs.back().empty() && runs.size() > 1) {
+                    // Two separators side by side.
+                    return IsMark(unit.Kind) && IsMark(separators.back())
+                               ? TTypedNumberFault::DecimalSeparators
+                               : TTypedNumberFault::Grouping;
+                }
+                if (unit.Kind == TUnit::Space && runs.back().empty())
+                    return TTypedNumberFault::Grouping;  // "- 5", ", 5"
+                if (unit.Kind == TUnit::Point)
+                    ++points;
+                else if (unit.Kind == TUnit::Comma)
+                    ++commas;
+                separators.push_back(unit.Kind);
+                runs.emplace_back();
+                break;
+            case TUnit::Sign:
+            case TUnit::Other:
+                return TTypedNumberFault::Characters;
+        }
+    }
+    bool anyDigit = false;
+    for (const std::string& run : runs)
+        anyDigit = anyDigit || !run.empty();
+    if (!anyDigit)
+        return TTypedNumberFault::Characters;  // "-", ",", "."
+
+    // Which mark separates the decimals, and which one groups the thousands.
+    const std::string group = FirstUtf8Character(NumberConventions().UserThousandSeparator());
+    TUnit decimal = TUnit::Other;
+    TUnit groupMark = TUnit::Other;
+    if (points > 0 && commas > 0) {
+        size_t k = separators.size();
+        while (!IsMark(separators[k - 1]))
+            --k;
+        decimal = separators[k - 1];
+        groupMark = decimal == TUnit::Point ? TUnit::Comma : TUnit::Point;
+        if ((decimal == TUnit::Point ? points : commas) > 1)
+            return TTypedNumberFault::DecimalSeparators;
+    } else if (points + commas == 1) {
+        decimal = points == 1 ? TUnit::Point : TUnit::Comma;
+    } else if (points + commas > 1) {
+        const TUnit mark = points > 0 ? TUnit::Point : TUnit::Comma;
+        if (group != (mark == TUnit::Point ? "." : ","))
+            return TTypedNumberFault::DecimalSeparators;
+        groupMark = mark;
+    }
+
+    // The whole part: the runs up to the decimal separator, split by one
+    // kind of group separator at three-digit positions.
+    std::vector<std::string> whole{runs[0]};
+    size_t k = 0;
+    bool spaces = false;
+    bool marks = false;
+    for (; k < separators.size() && separators[k] != decimal; ++k) {
+        if (separators[k] == TUnit::Space)
+            spaces = true;
+        else if (separators[k] == groupMark)
+            marks = true;
+        whole.push_back(runs[k + 1]);
+    }
+    if ((spaces && marks) || !GroupedByThrees(whole))
+        return TTypedNumberFault::Grouping;
+    std::string fraction;
+    if (k < separators.size()) {
+        if (k + 1 < separators.size())
+            return separators[k + 1] == TUnit::Space ? TTypedNumberFault::Grouping
+                                                     : TTypedNumberFault::DecimalSeparators;
+        fraction = runs[k + 1];
+        // A lone thousands separator of the locale before three digits.
+        const bool markIsGroup = group == (decimal == TUnit::Point ? "." : ",");
+        if (markIsGroup && whole.size() == 1 && !whole[0].empty() && whole[0].size() <= 3 &&
+            whole[0][0] != '0' && fraction.size() == 3)
+            return TTypedNumberFault::Ambiguous;
+    }
+    for (const std::string& run : whole)
+        number.Whole += run;
+    number.Fraction = fraction;
+    return TTypedNumberFault::None;
 }
 
-Money LocalTextToCurrency(const std::string& text) {
-    TypedNumber number;
-    if (!ReadTypedNumber(text, number))
-        return 0;
-    // Count of ten-thousandths in 128 bits; anything beyond Money's range
-    // does not read.
+std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault) {
+    switch (fault) {
+        case TTypedNumberFault::None:
+            return std::string();
+        case TTypedNumberFault::Characters:
+            return MessageWithText("TypedNumberCharacters",
+                                   "\"%s\" is not a number. Type digits with one decimal "
+                                   "separator (, or .), a minus sign first when needed.",
+                                   text);
+        case TTypedNumberFault::DecimalSeparators:
+            return MessageWithText("TypedNumberDecimalSeparators",
+                                   "\"%s\" has more than one decimal separator.", text);
+        case TTypedNumberFault::Grouping:
+            return MessageWithText("TypedNumberGrouping",
+                                   "\"%s\" cannot be read: thousands may be separated only "
+                                   "in groups of three digits, with one kind of separator, "
+                                   "before the decimal separator.",
+                                   text);
+        case TTypedNumberFault::Ambiguous:
+            return MessageWithText("TypedNumberAmbiguous",
+                                   "\"%s\" could be read as thousands or as decimals. Type "
+                                   "it without the thousands separator, or with a space "
+                                   "between the thousands.",
+                                   text);
+        case TTypedNumberFault::Range:
+            return MessageWithText("TypedNumberRange", "\"%s\" is too large.", text);
+    }
+    return std::string();
+}
+
+ETypedNumber::ETypedNumber(const std::string& text, TTypedNumberFault fault)
+    : std::runtime_error(TypedNumberFaultText(text, fault)), FFault(fault) {}
+
+namespace {
+
+// The typed number as a double; false when it reads as no finite one.
+bool ToFloat(const TTypedNumber& number, double& value) {
+    const std::string plain = (number.Negative ? "-" : "") +
+                              (number.Whole.empty() ? "0" : number.Whole) + "." +
+                              (number.Fraction.empty() ? "0" : number.Fraction);
+    value = 0.0;
+    const auto [end, error] = std::from_chars(plain.data(), plain.data() + plain.size(), value);
+    return error == std::errc() && end == plain.data() + plain.size() && std::isfinite(value);
+}
+
+// The count of ten-thousandths, ties to even; false beyond Money's range.
+bool ToCurrency(const TTypedNumber& number, Money& result) {
     constexpr __int128 kLimit = static_cast<__int128>(1) << 63;
     __int128 count = 0;
-    std::string digits = number.whole;
-    std::string fraction = number.fraction;
+    std::string digits = number.Whole;
+    std::string fraction = number.Fraction;
     fraction.resize(std::max<size_t>(fraction.size(), 4), '0');
     digits += fraction.substr(0, 4);
     for (char c : digits) {
         count = count * 10 + (c - '0');
         if (count > kLimit)
-            return 0;
+            return false;
     }
     // The digits beyond the fourth decide the rounding: above a half up, an
     // exact half to the even count.
@@ -259,11 +429,70 @@ Money LocalTextToCurrency(const std::string& text) {
         if (moreThanHalf || (exactHalf && count % 2 != 0))
             ++count;
     }
-    if (number.negative)
+    if (number.Negative)
         count = -count;
     if (count >= kLimit || count < -kLimit)
+        return false;
+    result = static_cast<Money>(count);
+    return true;
+}
+
+}  // namespace
+
+double ReadTypedFloat(const std::string& text) {
+    TTypedNumber number;
+    const TTypedNumberFault fault = ParseTypedNumber(text, number);
+    if (fault != TTypedNumberFault::None)
+        throw ETypedNumber(text, fault);
+    double value = 0.0;
+    if (!ToFloat(number, value))
+        throw ETypedNumber(text, TTypedNumberFault::Range);
+    return value;
+}
+
+double ReadTypedPercent(const std::string& text) {
+    std::string number = TrimAsciiBlanks(text);
+    if (!number.empty() && number.back() == '%') {
+        number.pop_back();
+        if (TrimAsciiBlanks(number).empty())
+            throw ETypedNumber(text, TTypedNumberFault::Characters);
+    }
+    return ReadTypedFloat(number);
+}
+
+int TypedFractionDigits(const std::string& text) {
+    TTypedNumber number;
+    const TTypedNumberFault fault = ParseTypedNumber(text, number);
+    if (fault != TTypedNumberFault::None)
+        throw ETypedNumber(text, fault);
+    return static_cast<int>(number.Fraction.size());
+}
+
+double LocalTextToFloat(const std::string& text) {
+    TTypedNumber number;
+    double value = 0.0;
+    if (ParseTypedNumber(text, number) != TTypedNumberFault::None || !ToFloat(number, value))
+        return 0.0;
+    return value;
+}
+
+Money LocalTextToCurrency(const std::string& text) {
+    TTypedNumber number;
+    Money value = 0;
+    if (ParseTypedNumber(text, number) != TTypedNumberFault::None || !ToCurrency(number, value))
         return 0;
-    return static_cast<Money>(count);
+    return value;
+}
+
+Money ReadTypedCurrency(const std::string& text) {
+    TTypedNumber number;
+    const TTypedNumberFault fault = ParseTypedNumber(text, number);
+    if (fault != TTypedNumberFault::None)
+        throw ETypedNumber(text, fault);
+    Money value = 0;
+    if (!ToCurrency(number, value))
+        throw ETypedNumber(text, TTypedNumberFault::Range);
+    return value;
 }
 
 WideString YesNoText(bool value) {
@@ -278,7 +507,7 @@ double TextToTaxRate(const std::string& text) {
         return kTaxNotApplicable;
     if (ListContains("TaxUndefinedOptions", lower))
         return kTaxUndefined;
-    return std::fabs(LocalTextToFloat(text));
+    return std::fabs(ReadTypedPercent(text));
 }
 
 std::string TaxRateToText(double rate, bool useUserLocale, bool withPercentSign) {

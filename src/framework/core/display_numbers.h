@@ -3,9 +3,11 @@
 // Numbers, money, tax rates and dates as the user sees and types them. Each
 // call that writes a number says whose conventions it follows: the active
 // language's number section, or the user's locale (see number_conventions.h).
-// Typed text is always read with the user locale's decimal separator. None of
-// these functions throws: unreadable input gives 0, the null date "".
+// Typed text is read by one rule for every locale (see "Typed numbers"). None of
+// these functions throws but where it says so: unreadable input gives 0, the
+// null date "".
 
+#include <stdexcept>
 #include <string>
 
 #include "framework/core/canonical_text.h"
@@ -40,15 +42,97 @@ std::string TrimTrailingZeros(const std::string& text);
 // Keeps the digits, '-' and the user locale's decimal separator, in order.
 std::string KeepNumberChars(const std::string& text);
 
-// A typed number: KeepNumberChars, then an optional leading '-', digits and at
-// most one decimal separator; 0 for anything else. Typed grouping vanishes, and
-// so does a point typed in a comma locale ("1.5" reads as 15).
+// --- Typed numbers ---
+//
+// Every amount, price, quantity and rate a user types is read by one rule,
+// whatever the locale's decimal separator:
+// - Blanks around the number are dropped; an empty text is 0.
+// - An optional '-' (or '+') comes first; then digits with separators.
+// - A single ',' or '.' is the decimal separator ("249,99" and "249.99" are
+//   both 249.99).
+// - When both ',' and '.' appear, the last one is the decimal separator; the
+//   other one groups the whole part ("1.234,56", "1,234.56").
+// - A space, a no-break space (U+00A0), a narrow or thin no-break space
+//   (U+202F, U+2009) or the locale's own thousands separator groups the
+//   whole part too ("1 234,56").
+// - Groups stand at three-digit positions: 1 to 3 digits, then groups of
+//   exactly 3; one kind of group separator per number; none after the
+//   decimal separator.
+// - The same ',' or '.' repeated groups thousands only when it is the
+//   locale's thousands separator ("1,234,567" under a point locale);
+//   otherwise it is two decimal separators.
+// - When the locale's thousands separator is ',' or '.', that single
+//   separator followed by exactly three digits after 1 to 3 digits not
+//   beginning with 0 ("1,234" under a point locale) could mean either, and
+//   is refused; "0,125", "1,25" and "1,2345" are not in doubt.
+// - Anything else (letters, other signs, separators side by side) is
+//   refused.
+// The number is read exactly in decimal; the caller rounds it to what its
+// field holds, as it always has.
+
+enum class TTypedNumberFault {
+    None,
+    Characters,         // letters, signs or separators that no number has
+    DecimalSeparators,  // more than one decimal separator
+    Grouping,           // thousands separators in the wrong places or mixed
+    Ambiguous,          // "1,234" where ',' is also the thousands separator
+    Range,              // beyond what the field can hold
+};
+
+// A typed number taken apart: sign, digits before and after the decimal
+// separator (either may be empty; both are for an empty text).
+struct TTypedNumber {
+    bool Negative = false;
+    std::string Whole;
+    std::string Fraction;
+};
+
+// Reads a typed number by the rule above; `number` is complete only when
+// the result is None. Never throws.
+TTypedNumberFault ParseTypedNumber(const std::string& text, TTypedNumber& number);
+
+// The active language's message for a refused typed text, naming the text
+// (texts of the "NUMBERS" section; built-in English ones when the language
+// lacks them). "" for None.
+std::string TypedNumberFaultText(const std::string& text, TTypedNumberFault fault);
+
+// A typed text that does not read as a number; what() is the message of
+// TypedNumberFaultText.
+class ETypedNumber : public std::runtime_error {
+  public:
+    ETypedNumber(const std::string& text, TTypedNumberFault fault);
+    TTypedNumberFault Fault() const { return FFault; }
+
+  private:
+    TTypedNumberFault FFault;
+};
+
+// The typed number; throws ETypedNumber for a refused text or one beyond
+// double's range.
+double ReadTypedFloat(const std::string& text);
+
+// ReadTypedFloat of a text that may end in a percent sign ("23%", "8,5 %");
+// a sign with no number before it is refused.
+double ReadTypedPercent(const std::string& text);
+
+// How many digits follow the decimal separator of a typed number; throws
+// ETypedNumber for a refused text.
+int TypedFractionDigits(const std::string& text);
+
+// A typed number by the rule above; 0 for a refused text or one beyond
+// double's range. For reading that cannot report (text typed so far while a
+// cell is being edited); a field that is taken over reads with
+// ReadTypedFloat.
 double LocalTextToFloat(const std::string& text);
 
-// A typed amount, read like LocalTextToFloat but exactly in decimal and
-// rounded to ten-thousandths with an exact half going to the even count
-// ("0,00015" -> 2); 0 for unreadable text or an amount beyond Money's range.
+// A typed amount read exactly in decimal and rounded to ten-thousandths with
+// an exact half going to the even count ("0,00015" -> 2); 0 for a refused
+// text or an amount beyond Money's range.
 Money LocalTextToCurrency(const std::string& text);
+
+// The same, but a refused text or an amount beyond Money's range throws
+// ETypedNumber.
+Money ReadTypedCurrency(const std::string& text);
 
 // The language's "Yes" or "No" text.
 WideString YesNoText(bool value);
@@ -56,7 +140,8 @@ WideString YesNoText(bool value);
 // The three codes for the texts in the language's "TaxExemptOptions",
 // "TaxNAOptions" and "TaxUndefinedOptions" lists (tried in that order, compared
 // without regard to ASCII case and surrounding blanks); else the absolute value
-// of LocalTextToFloat ("23 %" -> 23, "-23" -> 23, "" -> 0).
+// of the typed number, a '%' after it dropped ("23 %" -> 23, "-23" -> 23,
+// "" -> 0). Throws ETypedNumber for anything else ("zw" in English).
 double TextToTaxRate(const std::string& text);
 
 // The three codes give the language's "TaxUndefined", "TaxNA" and "TaxExempt"

@@ -631,7 +631,8 @@ void TSmartListCell::ScrollIntoView() {
 }
 
 void TSmartListCell::BackupValue() {
-    FBackupText = ValueToText(Value());
+    FBackupValue = Value();
+    FBackupText = ValueToText(FBackupValue);
 }
 
 void TSmartListCell::RestoreValue() {
@@ -669,6 +670,20 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
         return;
     }
     FEditing = false;
+    // A typed number that does not read is refused whole: the cell goes
+    // back to its value from before the edit, and the user is told.
+    const TDataType type = FColumn->GetDataType();
+    auto* edit = dynamic_cast<QLineEdit*>(FEditor);
+    if (edit != nullptr && (type == dtFloat || type == dtCurr) &&
+        TypedNumberRefused(edit->text())) {
+        TTypedNumber number;
+        const std::string typed = edit->text().toStdString();
+        const std::string message = TypedNumberFaultText(typed, ParseTypedNumber(typed, number));
+        if (TSmartListItem* item = GetItem())
+            item->DoValueChanged(FBackupValue, GetIndex());
+        WriteEditorText(edit, ValueToText(Value()));
+        ErrorMsg(QString::fromStdString(message));
+    }
     if (giveFocusBack) {
         view->setFocus(Qt::OtherFocusReason);
     }
@@ -696,12 +711,16 @@ void TSmartListCell::OnEditChanged(const QString& text) {
         case dtInt:
             item->DoValueChanged(StrToIntEx(text), GetIndex());
             break;
+        // A number that does not read (yet) leaves the value as it was; the
+        // end of editing reports it.
         case dtFloat:
-            item->DoValueChanged(Approx(StrToDoubleEx(text), FDigits), GetIndex());
+            if (!TypedNumberRefused(text))
+                item->DoValueChanged(Approx(StrToDoubleEx(text), FDigits), GetIndex());
             break;
         case dtCurr:
-            item->DoValueChanged(TSmartListCurrency{ToCurr(ApproxCurr(StrToCurrEx(text), FDigits))},
-                                 GetIndex());
+            if (!TypedNumberRefused(text))
+                item->DoValueChanged(
+                    TSmartListCurrency{ToCurr(ApproxCurr(StrToCurrEx(text), FDigits))}, GetIndex());
             break;
         default:
             item->DoValueChanged(text, GetIndex());
@@ -780,15 +799,16 @@ int32_t TSmartListCell::StrToIntEx(const QString& text) {
 }
 
 double TSmartListCell::StrToDoubleEx(const QString& text) {
-    QString filtered = FilterNumberString(text, false);
-    filtered.replace(UserDecimalSeparator(), QChar('.'));
-    bool ok = false;
-    const double value = filtered.toDouble(&ok);
-    return ok && std::isfinite(value) ? value : 0.0;
+    return LocalTextToFloat(text.toStdString());
 }
 
 Money TSmartListCell::StrToCurrEx(const QString& text) {
-    return LocalTextToCurrency(FilterNumberString(text, false).toStdString());
+    return LocalTextToCurrency(text.toStdString());
+}
+
+bool TSmartListCell::TypedNumberRefused(const QString& text) {
+    TTypedNumber number;
+    return ParseTypedNumber(text.toStdString(), number) != TTypedNumberFault::None;
 }
 
 double TSmartListCell::Approx(double x, int digits) {

@@ -122,11 +122,14 @@ class TSmartListCell {
     // first separator (unless integerOnly) and a "-" only as the first
     // character; everything else goes. Empty gives "0".
     static QString FilterNumberString(const QString& text, bool integerOnly);
-    // The filtered text read as a 32-bit integer / double / currency; 0 when
-    // it does not read.
+    // The filtered text read as a 32-bit integer; 0 when it does not read.
     static int32_t StrToIntEx(const QString& text);
+    // The text read by the typed-number rule (display_numbers.h) as a double
+    // / currency; 0 for a text the rule refuses.
     static double StrToDoubleEx(const QString& text);
     static Money StrToCurrEx(const QString& text);
+    // The typed-number rule refuses the text.
+    static bool TypedNumberRefused(const QString& text);
     // x rounded half away from zero to `digits` decimals through a 64-bit
     // integer; unchanged for negative digits or beyond 64 bits.
     static double Approx(double x, int digits);
@@ -169,6 +172,8 @@ class TSmartListCell {
     bool FEditing = false;
     bool FWritingEditor = false;
     QString FBackupText;
+    // The value when editing started: a refused typed number goes back to it.
+    TSmartListValue FBackupValue;
     std::vector<QMetaObject::Connection> FEditorConnections;
 };
 

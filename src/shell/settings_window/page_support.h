@@ -27,7 +27,8 @@ void EnableWhenRegistered(QAbstractButton* button, const std::string& className)
 // user's locale, two decimals at most, no trailing zeros (0.055 -> "5,5").
 QString DiscountToPercentText(double fraction);
 // The typed percent back as a fraction: its absolute value rounded to two
-// decimals, divided by 100 ("5,5" -> 0.055); unreadable text gives 0.
+// decimals, divided by 100 ("5,5" -> 0.055); throws ETypedNumber for a
+// refused text.
 double PercentTextToDiscount(const QString& text);
 
 // Checks the radio button at `index` of `buttons` and clears the others; an

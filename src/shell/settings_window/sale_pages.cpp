@@ -12,6 +12,7 @@
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
+#include "shell/typed_number_field.h"
 #include "ui_settings_page_invoices.h"
 #include "ui_settings_page_sales.h"
 
@@ -43,7 +44,7 @@ QString DiscountToPercentText(double fraction) {
 }
 
 double PercentTextToDiscount(const QString& text) {
-    const double percent = std::fabs(LocalTextToFloat(text.toStdString()));
+    const double percent = std::fabs(ReadTypedPercent(text.toStdString()));
     return std::round(percent * 100.0) / 100.0 / 100.0;
 }
 
@@ -98,6 +99,11 @@ void TSettingsPageSales::LoadSettings() {
         FVatRRFund->SetValue(settings.CompensateVatRRFund ? settings.VatRRFund : kDoNotCompensate);
     FUi->CBApproximateVatRRFund->setChecked(settings.ApproximateVatRRFund);
     UpdateControls();
+}
+
+bool TSettingsPageSales::Validate() {
+    return TaxRateAccepted(FUi->CBTaxRate) && TaxRateAccepted(FUi->CBTaxRateRR) &&
+           TypedNumberAccepted(FUi->EDiscount, true);
 }
 
 void TSettingsPageSales::SaveSettings() {

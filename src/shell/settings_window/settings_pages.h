@@ -98,6 +98,8 @@ class TSettingsPageSales : public TSettingsFrame {
     ~TSettingsPageSales() override;
     void LoadSettings() override;
     void SaveSettings() override;
+    // The tax rates and the discount read as typed; a refusal is shown.
+    bool Validate() override;
     // Term counter, timing and their label by payment mode and timing; the
     // discount edit by discount type. A rule whose frame is missing is
     // skipped.

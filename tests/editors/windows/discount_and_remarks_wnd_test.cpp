@@ -6,10 +6,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include "database/app_server_fixture.h"
@@ -149,10 +151,27 @@ TEST_F(DiscountWndTest, OkStoresTheTypedPercentAsAnAbsoluteFraction) {
     EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.075);
     EXPECT_DOUBLE_EQ(invoice.GetRecipient()->Discount.GetValue(), 0.03);
 
-    // Unreadable text stores 0.
-    ASSERT_TRUE(Run(
-        invoice, [&] { window.EProductsTotal->setText("abc"); }, true));
-    EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.0);
+    // Text that does not read is refused: OK shows why and keeps the window
+    // open, and the invoice keeps its discount.
+    std::string shown;
+    EXPECT_FALSE(Run(
+        invoice,
+        [&] {
+            window.EProductsTotal->setText("7,5 procent");
+            WhenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                shown = box->text().toStdString();
+                box->accept();
+                QTimer::singleShot(0, &window, [this] {
+                    EXPECT_TRUE(window.isVisible());
+                    QTest::mouseClick(window.BCancel, Qt::LeftButton);
+                });
+            });
+        },
+        true));
+    EXPECT_EQ(shown.rfind("\"7,5 procent\" is not a number", 0), 0u) << shown;
+    EXPECT_DOUBLE_EQ(invoice.GetInvoiceData()->Discount.GetValue(), 0.075);
 }
 
 TEST_F(DiscountWndTest, TurningOffKeepsTheStoredPercentages) {

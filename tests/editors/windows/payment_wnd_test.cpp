@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -89,15 +90,46 @@ TEST_F(PaymentWnd, CancelAndEscapeLeaveThePaymentAsItWas) {
     }
 }
 
-TEST_F(PaymentWnd, AnEmptyOrUnreadableAmountIsZero) {
-    for (const char* typed : {"", "abc"}) {
+TEST_F(PaymentWnd, AnEmptyAmountIsZeroAndAnUnreadableOneIsRefused) {
+    {
+        std::unique_ptr<TPayment> payment = NewPayment(100000);
+        Open(*payment, 2);
+        window->EAmount->setText("");
+        QTest::mouseClick(window->BSave, Qt::LeftButton);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(payment->Amount.GetValue(), 0);
+    }
+    // Either decimal mark reads; what the rule cannot read is refused with
+    // a box and the window stays open with the payment unchanged.
+    const std::pair<const char*, Money> read[] = {{"249.99", 2499900}, {"1 249,99", 12499900}};
+    for (const auto& [typed, amount] : read) {
         SCOPED_TRACE(typed);
         std::unique_ptr<TPayment> payment = NewPayment(100000);
         Open(*payment, 2);
         window->EAmount->setText(typed);
         QTest::mouseClick(window->BSave, Qt::LeftButton);
         EXPECT_FALSE(window->isVisible());
-        EXPECT_EQ(payment->Amount.GetValue(), 0);
+        EXPECT_EQ(payment->Amount.GetValue(), amount);
+    }
+    for (const char* typed : {"abc", "1.234,5.6", "12 34"}) {
+        SCOPED_TRACE(typed);
+        std::unique_ptr<TPayment> payment = NewPayment(100000);
+        Open(*payment, 2);
+        window->EAmount->setText(typed);
+        std::string shown;
+        WhenModalShows([&shown](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            shown = box->text().toStdString();
+            box->accept();
+        });
+        QTest::mouseClick(window->BSave, Qt::LeftButton);
+        EXPECT_TRUE(WaitUntil([&shown] { return !shown.empty(); }));
+        EXPECT_NE(shown.find(std::string("\"") + typed + "\""), std::string::npos) << shown;
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(payment->Amount.GetValue(), 100000);
+        EXPECT_EQ(window->EAmount->text().toStdString(), typed);
+        window->hide();
     }
 }
 

@@ -94,6 +94,21 @@ class GridEditing : public AppServerTest {
         QTest::keyClicks(edit, text);
         QTest::keyClick(edit, Qt::Key_Return);
     }
+    // Type, where the typed text is refused: the box is answered and its text
+    // returned.
+    std::string TypeExpectingBox(int row, int column, const QString& text) {
+        std::string shown;
+        WhenModalShows([&shown](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                shown = box->text().toStdString();
+                box->accept();
+            } else {
+                modal->close();
+            }
+        });
+        Type(row, column, text);
+        return shown;
+    }
     // Enter on a cell without typing: Enter starts editing, Enter ends it.
     void Enter(int row, int column) {
         frame->List->setFocus();
@@ -232,6 +247,52 @@ TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
     }
 }
 
+// A price typed with either decimal mark keeps its scale under a point locale
+// and a comma locale alike; one the rule cannot read is refused with a box,
+// and the line keeps the price it had.
+TEST_F(GridEditing, APriceTypedWithEitherMarkKeepsItsScale) {
+    class TPointLocale : public TNumberConventions {
+      public:
+        std::string LanguageText(const std::string& key) const override {
+            return GLS_LngStr("NUMBERS", key);
+        }
+        std::string UserDecimalSeparator() const override { return "."; }
+        std::string UserThousandSeparator() const override { return ","; }
+    } point;
+    const struct {
+        bool pointLocale;
+        const char* typed;
+        Money price;
+        const char* shown;
+    } cases[] = {
+        {true, "249,99", 2499900, "249.99"},       {true, "249.99", 2499900, "249.99"},
+        {true, "1 249,99", 12499900, "1,249.99"},  {false, "249.99", 2499900, "249,99"},
+        {false, "1.249,99", 12499900, "1 249,99"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const TNumberConventions* previous = c.pointLocale ? SetNumberConventions(&point) : nullptr;
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        AddLine(invoice, {23, "100.00", "123.00", kBasisNet});
+        Show(invoice.GetRecords());
+        Type(0, frame->ColNetPrice, c.typed);
+        EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), c.price);
+        EXPECT_EQ(Cell(0, frame->ColNetPrice), c.shown);
+        if (c.pointLocale)
+            SetNumberConventions(previous);
+    }
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "100.00", "123.00", kBasisNet});
+    Show(invoice.GetRecords());
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColNetPrice, "1.234,5.6"),
+              "\"1.234,5.6\" has more than one decimal separator.");
+    EXPECT_EQ(ProductOfRow(Row(0)).NetPrice.GetValue(), Amount("100.00"));
+    EXPECT_EQ(Cell(0, frame->ColNetPrice), "100,00");
+    SaveScreenshot(frame.get(), "products_grid_refused_price");
+}
+
 TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
     TRegularInvoice invoice;
     AddLine(invoice, {23, "100.00", "123.00"});
@@ -246,7 +307,7 @@ TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
         {"1:30", 1.5, false, "1:30"},
         {"1:75", 2.25, false, "2:15"},
         {"2,5", 2.5, true, "2,5"},
-        {"abc", 0.0, true, "0"},
+        {"1.25", 1.25, true, "1,25"},
     };
     for (const auto& q : quantities) {
         SCOPED_TRACE(q.typed);
@@ -255,6 +316,12 @@ TEST_F(GridEditing, QuantitiesAndRatesAreReadAndShownNormalised) {
         EXPECT_EQ(line.GetQuantity()->Decimal.GetValue(), q.decimal);
         EXPECT_EQ(Cell(0, frame->ColQuantity), q.shown);
     }
+    // A quantity that does not read is refused: the box says so, and the
+    // line keeps and shows the quantity it had.
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColQuantity, "abc").rfind("\"abc\" is not a number", 0),
+              0u);
+    EXPECT_DOUBLE_EQ(line.GetQuantity()->Quantity.GetValue(), 1.25);
+    EXPECT_EQ(Cell(0, frame->ColQuantity), "1,25");
     const struct {
         const char* typed;
         double rate;

@@ -3,6 +3,7 @@
 
 #include "editors/rr_dialogs.h"
 #include "database/app_server_fixture.h"
+#include "framework/core/display_numbers.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,7 @@ TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
         {"0,15", 0.0015, "0,002", 20},
         {"-0,15", 0.0015, "-0,5", 5000},
         {"12,34567", 0.1234570, "1,23456", 12346},
-        {"abc", 0.0, "", 0},
+        {"0.5", 0.005, "", 0},
     };
     TFundsWnd window;
     window.Invoice = &FInvoice;
@@ -86,6 +87,12 @@ TEST_F(RRDialogs, TypedRatesAreStoredAsFractionsAndMoneyTheirAbsoluteValues) {
         EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), c.fraction);
         EXPECT_EQ(FInvoice.GetFundPerUnitRate(), c.rate);
     }
+    // A number that does not read changes nothing, the other one included.
+    window.FUi->ENetPercent->setText("0,3");
+    window.FUi->EPerUnitRate->setText("1,2,3");
+    EXPECT_THROW(window.StoreFunds(), ETypedNumber);
+    EXPECT_DOUBLE_EQ(FInvoice.GetFundPercent(), 0.005);
+    EXPECT_EQ(FInvoice.GetFundPerUnitRate(), 0);
 }
 
 TEST_F(RRDialogs, WithoutCompensationEverythingIsDisabledAndOkStillStoresEveryValue) {

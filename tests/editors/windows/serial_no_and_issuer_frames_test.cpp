@@ -210,6 +210,10 @@ TEST_F(IssuerFrame, PeselAndIdentityDocumentOnlyOnRRInvoices) {
     issuer.IdNumber = u"ABC123";
     frame.Redraw();
     EXPECT_TRUE(Text().contains("identity document: ABC123"));
+    // No date of issue, no line for it; a date shows.
+    EXPECT_FALSE(Text().contains("id's date of issue"));
+    issuer.IdDate = 41000.0;
+    frame.Redraw();
     EXPECT_TRUE(Text().contains("id's date of issue: "));
 
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"");

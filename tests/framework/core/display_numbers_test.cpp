@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <map>
 
@@ -165,33 +166,202 @@ struct ReadCase {
     double value;
 };
 
-TEST(LocalTextToFloat, ReadsWithTheUserDecimalSeparator) {
-    const ReadCase cases[] = {
-        {&kPolish, "1 234,5", 1234.5},
-        {&kPolish, "1.234,5", 1234.5},
-        {&kPolish,
-         "1\xC2\xA0"
-         "234,5",
-         1234.5},
-        {&kPolish, "12 %", 12.0},
-        {&kPolish, "1.5", 15.0},
-        {&kPolish, "-0,25", -0.25},
-        {&kPolish, ",5", 0.5},
-        {&kPolish, "7,", 7.0},
-        {&kPolish, "", 0.0},
-        {&kPolish, "-", 0.0},
-        {&kPolish, ",", 0.0},
-        {&kPolish, "1,2,3", 0.0},
-        {&kPolish, "5-3", 0.0},
-        {&kPolish, "abc", 0.0},
-        {&kEnglish, "1,234.5", 1234.5},
-        {&kEnglish, "1,5", 15.0},
-        {&kEnglish, "0.1", 0.1},
-    };
-    for (const ReadCase& c : cases) {
-        Using conventions(*c.conventions);
-        EXPECT_EQ(LocalTextToFloat(c.text), c.value) << c.text;
+// A point locale as the program sees C.UTF-8 and en_US.UTF-8 through Qt:
+// "." and ",". The C library gives C.UTF-8 no thousands separator at all.
+const TFixedConventions kPointLocale({}, ".", ",");
+const TFixedConventions kPointLocaleNoGroup({}, ".", "");
+// A comma locale as pl_PL.UTF-8: "," and a no-break space.
+const TFixedConventions kCommaLocale({}, ",", "\xC2\xA0");
+// A locale whose thousands separator is a point (de_DE).
+const TFixedConventions kPointGroupLocale({}, ",", ".");
+
+constexpr TTypedNumberFault kOk = TTypedNumberFault::None;
+constexpr TTypedNumberFault kCharacters = TTypedNumberFault::Characters;
+constexpr TTypedNumberFault kTwoDecimals = TTypedNumberFault::DecimalSeparators;
+constexpr TTypedNumberFault kGrouping = TTypedNumberFault::Grouping;
+constexpr TTypedNumberFault kAmbiguous = TTypedNumberFault::Ambiguous;
+
+struct TypedCase {
+    const char* text;
+    // The reading under each locale: the value, or the fault.
+    TTypedNumberFault fault;
+    double value;
+};
+
+// What every locale reads alike: both marks are decimal separators, spaces
+// of every kind group thousands, and the last of two marks is the decimal
+// one.
+const TypedCase kEveryLocale[] = {
+    {"249,99", kOk, 249.99},
+    {"249.99", kOk, 249.99},
+    {"-0,25", kOk, -0.25},
+    {"+3", kOk, 3},
+    {",5", kOk, 0.5},
+    {"7,", kOk, 7},
+    {"", kOk, 0},
+    {"  12  ", kOk, 12},
+    {"1 234,5", kOk, 1234.5},
+    {"1 234 567.5", kOk, 1234567.5},
+    {"1\xC2\xA0"
+     "234,56",
+     kOk, 1234.56},
+    {"1\xE2\x80\xAF"
+     "234,56",
+     kOk, 1234.56},
+    {"1.234,56", kOk, 1234.56},
+    {"1,234.56", kOk, 1234.56},
+    {"12.345.678,9", kOk, 12345678.9},
+    {"0,125", kOk, 0.125},
+    {"1,25", kOk, 1.25},
+    {"1,2345", kOk, 1.2345},
+    {"1234,567", kOk, 1234.567},
+    {"1.234,5.6", kTwoDecimals, 0},
+    {"1,234.5,6", kTwoDecimals, 0},
+    {"1..5", kTwoDecimals, 0},
+    {"1,.5", kTwoDecimals, 0},
+    {"12 34,5", kGrouping, 0},
+    {"1 2345", kGrouping, 0},
+    {"1234 567", kGrouping, 0},
+    {"1.5,6", kGrouping, 0},
+    {"1 234.567,8", kGrouping, 0},
+    {"1,5 0", kGrouping, 0},
+    {"1  234", kGrouping, 0},
+    {"- 5", kGrouping, 0},
+    {"12 %", kCharacters, 0},
+    {"12zl", kCharacters, 0},
+    {"abc", kCharacters, 0},
+    {"5-3", kCharacters, 0},
+    {"1e3", kCharacters, 0},
+    {"-", kCharacters, 0},
+    {",", kCharacters, 0},
+    {"--5", kCharacters, 0},
+};
+
+// Where the locales differ: the same mark repeated, and a lone mark before
+// three digits where that mark is the locale's thousands separator.
+struct LocaleCase {
+    const char* text;
+    TTypedNumberFault commaFault;  // pl_PL: "," and a no-break space
+    double commaValue;
+    TTypedNumberFault pointFault;  // C / en_US through Qt: "." and ","
+    double pointValue;
+    TTypedNumberFault bareFault;  // C through the C library: "." alone
+    double bareValue;
+};
+
+const LocaleCase kByLocale[] = {
+    {"1,234", kOk, 1.234, kAmbiguous, 0, kOk, 1.234},
+    {"1.234", kOk, 1.234, kOk, 1.234, kOk, 1.234},
+    {"999,999", kOk, 999.999, kAmbiguous, 0, kOk, 999.999},
+    {"1,234,567", kTwoDecimals, 0, kOk, 1234567, kTwoDecimals, 0},
+    {"1.234.567", kTwoDecimals, 0, kTwoDecimals, 0, kTwoDecimals, 0},
+    {"1,234,56", kTwoDecimals, 0, kGrouping, 0, kTwoDecimals, 0},
+};
+
+void ExpectReading(const std::string& where, const char* text, TTypedNumberFault fault,
+                   double value) {
+    SCOPED_TRACE(where + " \"" + text + "\"");
+    TTypedNumber number;
+    EXPECT_EQ(ParseTypedNumber(text, number), fault);
+    if (fault == kOk) {
+        EXPECT_DOUBLE_EQ(ReadTypedFloat(text), value);
+        EXPECT_DOUBLE_EQ(LocalTextToFloat(text), value);
+    } else {
+        EXPECT_THROW(ReadTypedFloat(text), ETypedNumber);
+        EXPECT_EQ(LocalTextToFloat(text), 0.0);
+        EXPECT_THROW(ReadTypedCurrency(text), ETypedNumber);
+        EXPECT_EQ(LocalTextToCurrency(text), 0);
     }
+}
+
+TEST(TypedNumbers, EveryLocaleReadsBothMarksAndSpacesAlike) {
+    for (const TFixedConventions* locale :
+         {&kCommaLocale, &kPointLocale, &kPointLocaleNoGroup, &kPointGroupLocale}) {
+        Using conventions(*locale);
+        for (const TypedCase& c : kEveryLocale) {
+            // The lone mark before three digits is in doubt where it groups.
+            const bool doubtful = locale == &kPointGroupLocale && std::string(c.text) == "1.234";
+            ExpectReading(locale->UserDecimalSeparator() + "|" + locale->UserThousandSeparator(),
+                          c.text, doubtful ? kAmbiguous : c.fault, c.value);
+        }
+    }
+}
+
+TEST(TypedNumbers, TheLocalesThousandsSeparatorDecidesRepeatedAndDoubtfulMarks) {
+    for (const LocaleCase& c : kByLocale) {
+        {
+            Using conventions(kCommaLocale);
+            ExpectReading("comma locale", c.text, c.commaFault, c.commaValue);
+        }
+        {
+            Using conventions(kPointLocale);
+            ExpectReading("point locale", c.text, c.pointFault, c.pointValue);
+        }
+        {
+            Using conventions(kPointLocaleNoGroup);
+            ExpectReading("point locale without grouping", c.text, c.bareFault, c.bareValue);
+        }
+    }
+    // The locale's own thousands separator groups too, whatever it is.
+    const TFixedConventions swiss({}, ".", "'");
+    Using conventions(swiss);
+    ExpectReading("apostrophe", "1'234'567.5", kOk, 1234567.5);
+    ExpectReading("apostrophe", "12'34", kGrouping, 0);
+}
+
+// The same texts under the environment's own locales, read through the
+// conventions the program falls back to when none are registered.
+TEST(TypedNumbers, TheEnvironmentsLocalesReadTheSame) {
+    const char* saved = std::getenv("LC_ALL");
+    const std::string previousAll = saved != nullptr ? saved : "";
+    const TNumberConventions* previous = SetNumberConventions(nullptr);
+    int tried = 0;
+    for (const char* name : {"pl_PL.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
+        setenv("LC_ALL", name, 1);
+        const std::string decimal = NumberConventions().UserDecimalSeparator();
+        const bool comma = std::string(name) == "pl_PL.UTF-8";
+        if (decimal != (comma ? "," : "."))
+            continue;  // the locale is not installed here
+        ++tried;
+        SCOPED_TRACE(name);
+        EXPECT_DOUBLE_EQ(ReadTypedFloat("249,99"), 249.99);
+        EXPECT_DOUBLE_EQ(ReadTypedFloat("249.99"), 249.99);
+        EXPECT_EQ(ReadTypedCurrency("1 234,56"), 12345600);
+        EXPECT_EQ(ReadTypedCurrency("1\xC2\xA0"
+                                    "234.56"),
+                  12345600);
+        EXPECT_THROW(ReadTypedFloat("1.234,5.6"), ETypedNumber);
+        EXPECT_THROW(ReadTypedFloat("12 zl"), ETypedNumber);
+    }
+    if (previousAll.empty())
+        unsetenv("LC_ALL");
+    else
+        setenv("LC_ALL", previousAll.c_str(), 1);
+    SetNumberConventions(previous);
+    EXPECT_GE(tried, 1);  // C.UTF-8 is always there
+}
+
+TEST(TypedNumbers, RefusalsNameTheTextInTheLanguage) {
+    Using conventions(kCommaLocale);
+    try {
+        ReadTypedFloat("1.234,5.6");
+        FAIL() << "no refusal";
+    } catch (const ETypedNumber& error) {
+        EXPECT_EQ(error.Fault(), kTwoDecimals);
+        EXPECT_EQ(std::string(error.what()), "\"1.234,5.6\" has more than one decimal separator.");
+    }
+    const TFixedConventions polish({{"TypedNumberGrouping", "Nie można odczytać „%s”."}}, ",", " ");
+    Using polishTexts(polish);
+    EXPECT_EQ(TypedNumberFaultText("12 34", kGrouping), "Nie można odczytać „12 34”.");
+    EXPECT_EQ(TypedNumberFaultText("5", kOk), "");
+    for (TTypedNumberFault fault :
+         {kCharacters, kTwoDecimals, kGrouping, kAmbiguous, TTypedNumberFault::Range})
+        EXPECT_NE(TypedNumberFaultText("x", fault).find("x"), std::string::npos);
+    EXPECT_THROW(ReadTypedCurrency("99999999999999999999999"), ETypedNumber);
+    EXPECT_EQ(TypedFractionDigits("12,5"), 1);
+    EXPECT_EQ(TypedFractionDigits("12.505"), 3);
+    EXPECT_EQ(TypedFractionDigits("1 200"), 0);
+    EXPECT_THROW(TypedFractionDigits("1,2,3"), ETypedNumber);
 }
 
 TEST(KeepNumberChars, KeepsDigitsMinusAndUserSeparator) {
@@ -215,6 +385,8 @@ TEST(LocalTextToCurrency, ExactDecimalWithTiesToEven) {
         {"922337203685477,5808", 0},
         {"99999999999999999999999", 0},
         {"1,2,3", 0},
+        {"249.99", 2499900},
+        {"1.234,5", 12345000},
         {"", 0},
         {"-", 0},
     };
@@ -243,18 +415,25 @@ TEST(TextToTaxRate, OptionListsThenAbsoluteNumber) {
         {&kEnglish, "-23", 23.0},
         {&kEnglish, "23 %", 23.0},
         {&kEnglish, "8.5", 8.5},
-        {&kEnglish, "zw", 0.0},
         {&kEnglish, "", 0.0},
         {&kPolish, "ZW.", kTaxExempt},
         {&kPolish, "z.w.", kTaxExempt},
         {&kPolish, "NP", kTaxNotApplicable},
         {&kPolish, "8,5", 8.5},
-        {&kPolish, "exempt", 0.0},
+        {&kPolish, "8.5", 8.5},
+        {&kPolish, "23%", 23.0},
     };
     for (const ReadCase& c : cases) {
         Using conventions(*c.conventions);
         EXPECT_EQ(TextToTaxRate(c.text), c.value) << c.text;
     }
+    // Words of another language, and anything else that is no number.
+    Using english(kEnglish);
+    EXPECT_THROW(TextToTaxRate("zw"), ETypedNumber);
+    EXPECT_THROW(TextToTaxRate("23 %%"), ETypedNumber);
+    EXPECT_THROW(TextToTaxRate("%"), ETypedNumber);
+    Using polish(kPolish);
+    EXPECT_THROW(TextToTaxRate("exempt"), ETypedNumber);
 }
 
 TEST(TextToTaxFraction, PositiveRatesDividedBy100) {

@@ -1,6 +1,6 @@
-// The grid's forgiving number readers and its rounding: what a user types in
-// a cell becomes a number whatever else the text holds, and amounts round
-// half away from zero without a 32-bit limit.
+// The grid's number readers and its rounding: integers are read forgivingly,
+// decimals and amounts by the typed-number rule, and amounts round half away
+// from zero without a 32-bit limit.
 
 #include <gtest/gtest.h>
 
@@ -61,21 +61,32 @@ TEST(SmartListNumbers, ReadersGiveZeroForWhatDoesNotRead) {
     EXPECT_EQ(Cell::StrToIntEx("99999999999"), 0);  // beyond 32 bits
     EXPECT_EQ(Cell::StrToIntEx("-2147483648"), std::numeric_limits<int32_t>::min());
 
+    // Amounts and decimals follow the typed-number rule: either decimal mark,
+    // spaced thousands, and 0 for what the rule refuses (the cell then keeps
+    // its value).
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx(""), 0.0);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("-"), 0.0);
-    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12,5 kg"), 12.5);
+    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12,5"), 12.5);
+    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12.5"), 12.5);
+    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12,5 kg"), 0.0);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx(",5"), 0.5);
+    EXPECT_TRUE(Cell::TypedNumberRefused("12,5 kg"));
+    EXPECT_FALSE(Cell::TypedNumberRefused("12.5"));
 
     EXPECT_EQ(Cell::StrToCurrEx(""), 0);
     EXPECT_EQ(Cell::StrToCurrEx("-"), 0);
-    EXPECT_EQ(Cell::StrToCurrEx("12 345,67 zł"), 123456700);
-    EXPECT_EQ(Cell::StrToCurrEx("--0,01"), -100);
+    EXPECT_EQ(Cell::StrToCurrEx("12 345,67"), 123456700);
+    EXPECT_EQ(Cell::StrToCurrEx("249.99"), 2499900);
+    EXPECT_EQ(Cell::StrToCurrEx("12 345,67 zł"), 0);
+    EXPECT_EQ(Cell::StrToCurrEx("--0,01"), 0);
+    EXPECT_TRUE(Cell::TypedNumberRefused("1.234,5.6"));
 }
 
 TEST(SmartListNumbers, DoubleReaderUnderAPointLocale) {
     TUserLocaleNumbers locale(".", ",");
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("1,234.5"), 1234.5);
     EXPECT_EQ(Cell::StrToCurrEx("1,234.5"), 12345000);
+    EXPECT_EQ(Cell::StrToCurrEx("249,99"), 2499900);
 }
 
 TEST(SmartListNumbers, ApproxRoundsHalfAwayFromZeroWithoutA32BitLimit) {

@@ -294,13 +294,24 @@ TEST_F(CurrencyWindows, TheRateWindowNamesTheQuotationAndGuardsItsSetters) {
 TEST_F(CurrencyWindows, OKRefusesARateThatIsNoPositiveNumber) {
     auto shown = ShowRateWindow(kEuro, Date(2017, 1, 17), 4.0);
     TExchangeRateWnd& window = *shown;
-    for (const char* typed : {"abc", "0", "-1", "", "4.1235", "4,12,3", "0,0000"}) {
+    const std::string notPositive = "The exchange rate must be a number greater than zero.";
+    const std::pair<const char*, std::string> cases[] = {
+        {"abc",
+         "\"abc\" is not a number. Type digits with one decimal separator (, or .), a minus "
+         "sign first when needed."},
+        {"0", notPositive},
+        {"-1", notPositive},
+        {"", notPositive},
+        {"4,12,3", "\"4,12,3\" has more than one decimal separator."},
+        {"0,0000", notPositive},
+    };
+    for (const auto& [typed, message] : cases) {
         TBoxCatcher boxes;
         window.ERate->setText(typed);
         window.BOK->click();
         EXPECT_TRUE(WaitUntil([&boxes] { return !boxes.shown.empty(); })) << typed;
         ASSERT_EQ(boxes.shown.size(), 1u) << typed;
-        EXPECT_EQ(boxes.shown[0], "The exchange rate must be a number greater than zero.");
+        EXPECT_EQ(boxes.shown[0], message);
         EXPECT_TRUE(window.isVisible()) << typed;
         EXPECT_EQ(window.Rate(), 4.0) << typed;
     }
@@ -319,7 +330,8 @@ TEST(TypedRates, ReadWithTheUsersSeparators) {
     EXPECT_DOUBLE_EQ(ReadTypedRate("4,1235"), 4.1235);
     EXPECT_DOUBLE_EQ(ReadTypedRate("1 234,5"), 1234.5);
     EXPECT_DOUBLE_EQ(ReadTypedRate("12"), 12.0);
-    EXPECT_EQ(ReadTypedRate("4.1235"), 0.0);
+    EXPECT_DOUBLE_EQ(ReadTypedRate("4.1235"), 4.1235);  // either decimal mark
+    EXPECT_EQ(ReadTypedRate("4,12.35"), 0.0);
     EXPECT_EQ(ReadTypedRate("1e5"), 0.0);
     EXPECT_EQ(ReadTypedRate(QString(400, '9')), 0.0);
     SetNumberConventions(previous);

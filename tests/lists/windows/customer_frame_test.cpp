@@ -192,6 +192,28 @@ TEST_F(CustomerFrameTest, LoadShowsTheDiscountAsAPercentAndTheDate) {
     EXPECT_EQ(frame.IDDateFrame->GetDate(), 40000.0);
 }
 
+// A new customer has no identity-document date: the edit is empty, storing
+// keeps none, and a picked date can be cleared back to none.
+TEST_F(CustomerFrameTest, ANewCustomersDocumentDateIsEmptyAndCanBeClearedAgain) {
+    TCustomer customer;
+    customer.Category = kFarmerCategory;
+    Show(1, customer);
+    frame.show();
+    EXPECT_EQ(frame.IDDateFrame->GetDate(), kNullDate);
+    EXPECT_TRUE(frame.IDDateFrame->EDate->text().isEmpty());
+    EXPECT_TRUE(frame.IDDateFrame->BClear->isVisible());
+    SaveScreenshot(&frame, "customer_frame_empty_id_date");
+    frame.StoreToCustomer();
+    EXPECT_EQ(customer.IdDate.GetValue(), kNullDate);
+
+    frame.IDDateFrame->SetDate(41000.0);
+    EXPECT_FALSE(frame.IDDateFrame->EDate->text().isEmpty());
+    QTest::mouseClick(frame.IDDateFrame->BClear, Qt::LeftButton);
+    EXPECT_TRUE(frame.IDDateFrame->EDate->text().isEmpty());
+    frame.StoreToCustomer();
+    EXPECT_EQ(customer.IdDate.GetValue(), kNullDate);
+}
+
 TEST_F(CustomerFrameTest, ValidationAsksOnlyAboutDoubtfulIdentifiersThatApply) {
     struct Case {
         const char* name;

@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
 #include <algorithm>
@@ -262,6 +263,102 @@ TEST_F(ProductWndTest, ABlankNameIsRefusedAndCancelWritesNothing) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_TRUE(recorder->WithAction(5).empty());
     EXPECT_EQ(Stored(id)->NetPrice.GetValue(), 100000);
+}
+
+// A user locale with a decimal point and a comma between thousands, as Qt
+// gives C.UTF-8 and en_US.UTF-8; the texts of the active language.
+class TPointLocaleNumbers : public TNumberConventions {
+  public:
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return "."; }
+    std::string UserThousandSeparator() const override { return ","; }
+};
+
+// A typed price reads with either decimal mark under either locale, and is
+// shown back and stored at its own scale.
+TEST_F(ProductWndTest, APriceTypedWithEitherMarkKeepsItsScaleUnderEitherLocale) {
+    const TPointLocaleNumbers point;
+    struct Case {
+        bool pointLocale;
+        const char* typed;
+        const char* shown;
+        Money stored;
+    };
+    const Case cases[] = {
+        {true, "249,99", "249.99", 2499900},       {true, "249.99", "249.99", 2499900},
+        {true, "1 249,99", "1,249.99", 12499900},  {true, "12,3456", "12.3456", 123456},
+        {false, "249.99", "249,99", 2499900},      {false, "249,99", "249,99", 2499900},
+        {false, "1.249,99", "1 249,99", 12499900},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pointLocale ? "point locale: " : "comma locale: ") + c.typed);
+        const TNumberConventions* previous = c.pointLocale ? SetNumberConventions(&point) : nullptr;
+        Open(0);
+        window.EName->setText("Krzesło");
+        TypeInto(window.ENetPrice, QString::fromUtf8(c.typed));
+        Leave();
+        EXPECT_EQ(window.ENetPrice->text().toStdString(), c.shown);
+        EXPECT_EQ(window.Product->NetPrice.GetValue(), c.stored);
+        if (c.pointLocale && std::string(c.typed) == "249,99")
+            SaveScreenshot(&window, "product_wnd_point_locale_249_99");
+        window.BSave->click();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        ASSERT_NE(window.StoredId, 0u);
+        EXPECT_EQ(Stored(window.StoredId)->NetPrice.GetValue(), c.stored);
+        EXPECT_TRUE(boxes.shown.empty());
+        storage->ClearAll();
+        if (c.pointLocale)
+            SetNumberConventions(previous);
+    }
+}
+
+// A price the rule cannot read is reported when it is confirmed and when the
+// product is saved; it stays as typed, the product keeps its price, and
+// nothing is stored.
+TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
+    Open(0);
+    window.EName->setText("Krzesło");
+    const std::string refusal = "\"1.234,5.6\" has more than one decimal separator.";
+    WhenModalShows([this](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        shownBoxes.push_back(box->text().toStdString());
+        SaveScreenshot(box, "product_wnd_refused_price");
+        box->button(QMessageBox::Ok)->click();
+    });
+    TypeInto(window.ENetPrice, "1.234,5.6");
+    // Leaving the price reports it; the focus goes back to the price.
+    window.EName->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return !shownBoxes.empty(); }, 2000));
+    EXPECT_EQ(shownBoxes, std::vector<std::string>{refusal});
+    EXPECT_EQ(window.ENetPrice->text(), "1.234,5.6");
+    EXPECT_EQ(window.Product->NetPrice.GetValue(), 0);
+
+    shownBoxes.clear();
+    AnswerBox(QMessageBox::Ok);
+    window.BSave->click();
+    EXPECT_EQ(shownBoxes, std::vector<std::string>{refusal});
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.ENetPrice->text(), "1.234,5.6");
+    EXPECT_EQ(storage->Count(3), 0);
+
+    // The discount is refused the same way; with a percent sign it reads.
+    window.ENetPrice->setText("10");
+    window.EDiscount->setText("5 procent");
+    shownBoxes.clear();
+    AnswerBox(QMessageBox::Ok);
+    window.BSave->click();
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find("\"5 procent\" is not a number"), std::string::npos);
+    EXPECT_EQ(storage->Count(3), 0);
+    window.EDiscount->setText("5%");
+    shownBoxes.clear();
+    window.BSave->click();
+    EXPECT_TRUE(shownBoxes.empty());
+    EXPECT_EQ(window.result(), QDialog::Accepted);
+    EXPECT_EQ(storage->Count(3), 1);
 }
 
 TEST_F(ProductWndTest, TextsAndAScreenshot) {

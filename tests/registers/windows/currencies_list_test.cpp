@@ -201,7 +201,18 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
     ASSERT_NE(Global("EUR"), nullptr);  // the process-wide list exists
     const double before = Stored("EUR")->CurrentRate.GetValue();
     auto* window = GetWindowAs<TCurrencyWnd>("TCurrencyWnd");
-    for (const char* bad : {"abc", "0", "-1", ""}) {
+    const std::string notPositive = "The exchange rate must be a number greater than zero.";
+    const std::pair<const char*, std::string> refusals[] = {
+        {"abc",
+         "\"abc\" is not a number. Type digits with one decimal separator (, or .), a minus "
+         "sign first when needed."},
+        {"0", notPositive},
+        {"-1", notPositive},
+        {"", notPositive},
+    };
+    for (const auto& refused : refusals) {
+        const char* bad = refused.first;
+        const std::string& refusal = refused.second;
         TBoxWatcher boxes;
         bool stayedOpen = false;
         WhenModalShows([&](QWidget*) {
@@ -216,9 +227,7 @@ TEST_F(CurrenciesListTest, RatesAreReadUnderTheUsersConventionsAndBadOnesRefused
         Select("EUR");
         list->AOpen->trigger();
         EXPECT_TRUE(stayedOpen) << bad;
-        EXPECT_EQ(boxes.texts,
-                  std::vector<std::string>{"The exchange rate must be a number greater than zero."})
-            << bad;
+        EXPECT_EQ(boxes.texts, std::vector<std::string>{refusal}) << bad;
         EXPECT_EQ(Stored("EUR")->CurrentRate.GetValue(), before) << bad;
     }
 

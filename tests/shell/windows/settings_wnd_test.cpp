@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
@@ -374,12 +375,20 @@ TEST_F(SettingsWnd, DiscountShownForAllProductsAndReadWithTheUserLocale) {
         double stored;
     };
     for (const Case& c : {Case{"5,5", 0.055}, Case{"-7", 0.07}, Case{"3,333", 0.0333},
-                          Case{"abc", 0.0}, Case{"0,005", 0.0001}}) {
+                          Case{"2.5", 0.025}, Case{"0,005", 0.0001}}) {
         discount->setText(c.typed);
         window->FindPage("SettingsPageSales")->SaveSettings();
         EXPECT_DOUBLE_EQ(FSettings.DiscountValue, c.stored) << c.typed;
     }
     EXPECT_EQ(FSettings.DiscountType, 2);
+    // Text that does not read is refused by the page's check when OK is
+    // clicked, with a box, before anything is stored.
+    discount->setText("abc");
+    const std::string shown = ClickOk(window.get()).toStdString();
+    EXPECT_EQ(shown.rfind("„abc” nie jest liczbą.", 0), 0u) << shown;  // the Polish GUI
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_THROW(window->FindPage("SettingsPageSales")->SaveSettings(), ETypedNumber);
+    EXPECT_DOUBLE_EQ(FSettings.DiscountValue, 0.0001);
 }
 
 TEST_F(SettingsWnd, SaleTaxRatesUnitAndFundConversions) {

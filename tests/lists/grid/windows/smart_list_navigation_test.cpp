@@ -299,7 +299,7 @@ TEST(SmartListNavigation, EscRestoresAMoneyCellAsText) {
     EXPECT_TRUE(w.Window->isVisible());  // Esc did not reach the window
 }
 
-TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndUnreadableNumbersStoreZero) {
+TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) {
     TUserLocaleNumbers locale(",", " ");
     TItemGrid w;
     TSmartListColumn* count = w.AddColumn(dtInt, 50);
@@ -313,31 +313,52 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndUnreadableNumbersStoreZer
     struct TCase {
         int column;
         const char* typed;
-        TSmartListValue stored;
+        TSmartListValue stored;  // while the text stands in the editor
+        const char* refusal;     // the box at the end of the edit, if any
     };
     const TCase cases[] = {
-        {3, "", 0.0},
-        {3, "-", 0.0},
-        {3, "--5", -5.0},
-        {3, "1,236", 1.24},
-        {2, "", TSmartListCurrency{0}},
-        {2, "-", TSmartListCurrency{0}},
-        {2, "21 474 836,48 PLN", TSmartListCurrency{214748364800}},
-        {5, "", int32_t{0}},
-        {5, "--5", int32_t{-5}},
-        {6, "NIE", QString("NIE")},
+        {3, "", 0.0, nullptr},
+        {3, "1,236", 1.24, nullptr},
+        {3, "1.236", 1.24, nullptr},
+        // The text typed so far that does not read leaves the value alone.
+        {3, "-", 0.0, "\"-\" is not a number."},
+        {3, "--5", 0.0, "\"--5\" is not a number."},
+        {2, "", TSmartListCurrency{0}, nullptr},
+        {2, "21 474 836,48", TSmartListCurrency{214748364800}, nullptr},
+        {2, "-", TSmartListCurrency{0}, "\"-\" is not a number."},
+        {2, "21 474 836,48 PLN", TSmartListCurrency{214748364800},
+         "\"21 474 836,48 PLN\" is not a number."},
+        {5, "", int32_t{0}, nullptr},
+        {5, "--5", int32_t{-5}, nullptr},
+        {6, "NIE", QString("NIE"), nullptr},
     };
     for (const TCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.column) + " " + c.typed);
         TSmartListCell* cell = w.Cell(0, c.column);
         w.Row(0)->SetValues(c.column, int32_t{3});
+        const TSmartListValue before = w.Row(0)->GetValues(c.column);
         cell->Select();
         cell->StartEditing();
-        ASSERT_TRUE(cell->GetEditing()) << c.typed;
+        ASSERT_TRUE(cell->GetEditing());
         QLineEdit* editor = w.Editor(0, c.column);
         editor->clear();
         QTest::keyClicks(editor, QString::fromUtf8(c.typed));
-        EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored) << c.column << " " << c.typed;
+        EXPECT_EQ(w.Row(0)->GetValues(c.column), c.stored);
+        std::string shown;
+        if (c.refusal != nullptr) {
+            WhenModalShows([&shown](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                shown = box->text().toStdString();
+                box->button(QMessageBox::Ok)->click();
+            });
+        }
         QTest::keyClick(editor, Qt::Key_Return);
+        if (c.refusal != nullptr) {
+            // Refused whole: the value from before the edit, and why.
+            EXPECT_EQ(shown.rfind(c.refusal, 0), 0u) << shown;
+            EXPECT_EQ(w.Row(0)->GetValues(c.column), before);
+        }
     }
 }
 
