@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "framework/objects/object_type_codes.h"
 #include "model/customer.h"
 #include "query_table.h"
+#include "support/test_paths.h"
 
 namespace {
 
@@ -58,6 +61,17 @@ class CsvImportTest : public AppServerTest {
         return "FAIL\r\n" + std::to_string(code) + "\r\n" +
                UnicodeToUTF8_2(server->GetErrorText(code));
     }
+    static std::string Fail(uint32_t code, const std::string& text) {
+        return "FAIL\r\n" + std::to_string(code) + "\r\n" + text;
+    }
+
+    static std::string ReadFixture(const char* name) {
+        std::ifstream in(std::string(ZELMORA_TEST_DATA_DIR) + "/fixtures/" + name,
+                         std::ios::binary);
+        std::ostringstream bytes;
+        bytes << in.rdbuf();
+        return bytes.str();
+    }
 
     // What the refusals must leave alone: both stores and the list.
     struct TSnapshot {
@@ -95,11 +109,6 @@ TEST_F(CsvImportTest, RefusalsAnswerTheirCodeAndChangeNothing) {
         // import would empty the whole store.
         {"daily report data", Import("26", "1", "x"), 15},
         {"name column missing", Import("2", "424;423", "a,b\r\n"), 24},
-        {"one value too many in row 3",
-         Import("2", "422;424", "Gamma,g\r\nDelta,d\r\nEpsilon,e,extra\r\nZeta,z\r\n"), 25},
-        {"one value too few after a header",
-         Import("2", "422;424", "Name,Address\r\nGamma,g\r\nDelta\r\n", {"csvincludesheaders="}),
-         25},
         {"separator beyond ASCII", Import("2", "422", "x", {"csvfieldseparator=§"}), 7},
     };
     const TSnapshot before = Snapshot();
@@ -109,6 +118,43 @@ TEST_F(CsvImportTest, RefusalsAnswerTheirCodeAndChangeNothing) {
         EXPECT_EQ(Body(c.request), Fail(c.code));
         EXPECT_EQ(Snapshot(), before);
     }
+}
+
+// A row of another width names its line in the file (a header line and the
+// lines of a quoted value spanning lines counted) and both column counts, in
+// the GUI language; the store stays as it was.
+TEST_F(CsvImportTest, AWrongWidthNamesTheLineAndBothCounts) {
+    struct Case {
+        const char* name;
+        Lines request;
+        std::string text;
+    };
+    const std::string fixture = ReadFixture("customers_short_row.csv");
+    ASSERT_FALSE(fixture.empty());
+    const std::vector<Case> cases = {
+        {"one value too many in line 3",
+         Import("2", "422;424", "Gamma,g\r\nDelta,d\r\nEpsilon,e,extra\r\nZeta,z\r\n"),
+         "Line 3 has 3 columns; 2 expected."},
+        {"one value too few after a header",
+         Import("2", "422;424", "Name,Address\r\nGamma,g\r\nDelta\r\n", {"csvincludesheaders="}),
+         "Line 3 has 1 columns; 2 expected."},
+        {"after a two-line value and an empty line",
+         Import("2", "422;423;424", fixture, {"csvincludesheaders=", "csvfieldseparator=;"}),
+         "Line 7 has 2 columns; 3 expected."},
+        {"the header is checked like any line when it is not declared",
+         Import("2", "422;423", fixture, {"csvfieldseparator=;"}),
+         "Line 1 has 3 columns; 2 expected."},
+    };
+    const TSnapshot before = Snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Body(c.request), Fail(25, c.text));
+        EXPECT_EQ(Snapshot(), before);
+    }
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    const std::string polish = Body(cases[0].request);
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    EXPECT_EQ(polish, Fail(25, "Wiersz 3 ma niewłaściwą liczbę kolumn: 3 zamiast 2."));
 }
 
 TEST_F(CsvImportTest, RowsReplaceTheDirectoryCustomersOnly) {

@@ -17,6 +17,7 @@
 #include "framework/objects/object_property.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/storage_core.h"
+#include "platform/translation/lookup.h"
 
 namespace Network {
 
@@ -135,6 +136,18 @@ std::vector<std::string> SplitAtCrLf(std::string_view text) {
     return lines;
 }
 
+namespace {
+
+// "Line 17 has 5 columns; 7 expected." in the GUI language; the line counts
+// from 1 in the file as given, a header line included.
+std::string ColumnCountText(int line, size_t found, size_t expected) {
+    const auto& args =
+        GLS_StrArgsA(std::to_string(line), std::to_string(found), std::to_string(expected));
+    return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_COLUMN_COUNT", args, 3);
+}
+
+}  // namespace
+
 void TDBServerCore::DoImportCsv() {
     RequireKeys({Keys::kCsvData, Keys::kColumns, Keys::kObjectType});
     const TCsvImportFormat format = MakeCsvImportFormat(
@@ -165,6 +178,7 @@ void TDBServerCore::DoImportCsv() {
     std::vector<std::string> values;
     bool firstRecord = true;
     for (int index = 0; index < static_cast<int>(lines.size()); ++index) {
+        const int firstLine = index + 1;
         CSVDecodeValues(lines, index, values, format.FieldSeparator);
         if (firstRecord && format.HasHeaders) {
             firstRecord = false;
@@ -173,7 +187,8 @@ void TDBServerCore::DoImportCsv() {
         if (values.empty())
             continue;
         if (values.size() != columns.size())
-            throw ECodedError(DbError::kCsvInvalidColumnCount);
+            throw ECodedError(DbError::kCsvInvalidColumnCount,
+                              ColumnCountText(firstLine, values.size(), columns.size()));
         std::unique_ptr<TBasicDataObject> object = CreateRequestObject();
         OnCsvImportRowStart(object.get(), columns, values, format);
         for (size_t c = 0; c < columns.size(); ++c)

@@ -177,7 +177,7 @@ void TDBServerCore::Process(const std::vector<std::string>& requestLines, std::s
     } catch (const ECodedError& error) {
         // A refusal replaces whatever the handler had begun to answer.
         reply.resize(start);
-        WriteFail(error.Code());
+        WriteFail(error.Code(), error.Text());
     }
 }
 
@@ -186,7 +186,8 @@ void TDBServerCore::ConvertCodedError(F run) const {
     try {
         run();
     } catch (const ECodedError& error) {
-        throw EDatabaseError(UnicodeToUTF8_2(GetErrorText(error.Code())));
+        throw EDatabaseError(!error.Text().empty() ? error.Text()
+                                                   : UnicodeToUTF8_2(GetErrorText(error.Code())));
     }
 }
 
@@ -232,6 +233,13 @@ std::string& TDBServerCore::Reply() {
 
 void TDBServerCore::WriteFail(uint32_t code) {
     TReplyWriter(Reply()).WriteFail(code, GetErrorText(code));
+}
+
+void TDBServerCore::WriteFail(uint32_t code, const std::string& text) {
+    if (text.empty())
+        WriteFail(code);
+    else
+        TReplyWriter(Reply()).WriteFail(code, UTF8ToUnicode_2(text));
 }
 
 void TDBServerCore::WriteText(const WideString& text) {

@@ -89,6 +89,8 @@ class TDBServerCore : public TRequestServer {
     // The reply writers; each answers the current request once. The
     // std::string_view forms take bytes that already are UTF-8.
     void WriteFail(uint32_t code);
+    // The code with the refusal's own text; an empty text gives the code's.
+    void WriteFail(uint32_t code, const std::string& text);
     void WriteText(const WideString& text);
     void WriteText(std::string_view utf8);
     void WriteXml(const WideString& text);

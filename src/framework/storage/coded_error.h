@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 namespace Dbstorage {
 
@@ -29,10 +30,18 @@ class ECodedError : public std::runtime_error {
   public:
     explicit ECodedError(uint32_t code)
         : std::runtime_error("database error " + std::to_string(code)), FCode(code) {}
+    // A refusal with a translated text of its own (UTF-8) that names what was
+    // refused; an empty text leaves the code's general text in force.
+    ECodedError(uint32_t code, std::string text)
+        : std::runtime_error("database error " + std::to_string(code)),
+          FCode(code),
+          FText(std::move(text)) {}
     uint32_t Code() const { return FCode; }
+    const std::string& Text() const { return FText; }
 
   private:
     uint32_t FCode;
+    std::string FText;
 };
 
 }  // namespace Dbstorage
