@@ -2,7 +2,7 @@
 // server and storage: the operation forced by the table, the input checks,
 // the column order set with the arrows, the exported file's bytes, a failed
 // write, the obligatory-columns questions, and imports that fail to read
-// their file or succeed.
+// their file, are refused for what the file holds, or succeed.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -340,7 +340,7 @@ TEST_F(CsvWndTest, AnUnreadableFileIsReportedAndTheCustomersStayAsTheyWere) {
     ChooseTable(kCustomersTable);
     Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
     CheckOnly({422});
-    // With no heading row an empty file would be a valid import of nothing.
+    // An unread file must not pass for an empty one.
     Find<QCheckBox>("CBHeadingRow")->setChecked(false);
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path("missing.csv")));
     TBoxAnswerer boxes;
