@@ -8,9 +8,13 @@
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "framework/network/database_client.h"
+#include "framework/network/database_error.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/server_core.h"
 #include "framework/objects/select_query.h"
+#include "platform/textconv/csv.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
 
 namespace Dataexchange {
 
@@ -92,6 +96,13 @@ WideString ExportedCell(const TCsvExchangeItem& item, const TCsvExchangeUtility&
         default:
             return value;
     }
+}
+
+// Texts are what a user typed; numbers, dates and flags the program wrote.
+bool IsTextColumn(const TSelectField& field) {
+    using namespace Dbstorage::ColumnType;
+    const auto type = static_cast<int32_t>(field.GetColumnType());
+    return type == kShortText || type == kLongText || type == kCodedText;
 }
 
 }  // namespace
@@ -195,16 +206,45 @@ void TCsvExchangeItem::Export(std::vector<std::string>& lines) const {
         const TSelectRecord& record = *result.GetRecord(r);
         values.clear();
         for (uint32_t id : FChosenColumns) {
-            if (const TSelectField* field = record.FieldByColumn(id))
-                values.push_back(
-                    ConvertFromUnicode_2(ExportedCell(*this, settings, *field), settings.CodePage));
+            const TSelectField* field = record.FieldByColumn(id);
+            if (field == nullptr)
+                continue;
+            std::string cell =
+                ConvertFromUnicode_2(ExportedCell(*this, settings, *field), settings.CodePage);
+            // A text a spreadsheet would run as a formula is written as text;
+            // the import takes the "'" off again.
+            values.push_back(IsTextColumn(*field) ? textconv::CsvGuardCell(std::move(cell))
+                                                  : std::move(cell));
         }
         appendRecord();
     }
     lines.insert(lines.end(), exported.begin(), exported.end());
 }
 
+void TCsvExchangeItem::CheckImportLines(const std::vector<std::string>& lines) const {
+    const bool utf8 = Owner->CodePage == kUtf8CodePage;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        const std::string number = std::to_string(i + 1);
+        const size_t nul = line.find('\0');
+        // The conversions stop at a NUL, so the rest of the file would be
+        // lost without a word.
+        if (nul != std::string::npos) {
+            const auto& args = GLS_StrArgsA(number, std::to_string(nul + 1));
+            throw Network::EDatabaseError(GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_NUL", args, 2));
+        }
+        // An invalid byte would become U+FFFD: the text would change unseen.
+        const size_t invalid = utf8 ? textconv::FindInvalidUtf8(line) : std::string::npos;
+        if (invalid != std::string::npos) {
+            const auto& args = GLS_StrArgsA(number, std::to_string(invalid + 1));
+            throw Network::EDatabaseError(
+                GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_NOT_UTF8", args, 2));
+        }
+    }
+}
+
 int32_t TCsvExchangeItem::Import(const std::vector<std::string>& lines) const {
+    CheckImportLines(lines);
     const TCsvExchangeUtility& settings = *Owner;
     Network::TDatabaseClient& client = *DatabaseClient();
     Network::TRequest& request = client.Request();
@@ -218,9 +258,15 @@ int32_t TCsvExchangeItem::Import(const std::vector<std::string>& lines) const {
     request.Add(Keys::kCsvDateFormat, UTF8ToUnicode_2(settings.DateFormat));
     if (settings.HeadingRow)
         request.Add(Keys::kCsvIncludesHeaders, WideString());
-    std::string text;
+    size_t size = 0;
     for (const std::string& line : lines)
-        text += line + "\r\n";
+        size += line.size() + 2;
+    std::string text;
+    text.reserve(size);
+    for (const std::string& line : lines) {
+        text += line;
+        text += "\r\n";
+    }
     request.Add(Keys::kCsvData, ConvertToUnicode_2(text, settings.CodePage));
     return SafeStrToInt(client.PostText());
 }

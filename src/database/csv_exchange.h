@@ -11,7 +11,9 @@
 // in chosen order; each line one CSV record (values holding the separator, a
 // quote or a line break are quoted), already in the file's code page. The
 // caller writes each line followed by CR LF and no byte-order mark. What the
-// export writes, the import reads back.
+// export writes, the import reads back: a text cell that a spreadsheet would
+// take for a formula ("=SUM(A1)", "-abc") is written with a "'" in front,
+// which the import takes off again.
 //
 // Errors: a failing query or a refused import raises Network::EDatabaseError
 // with the server's message; nothing here catches it. GUI thread only.
@@ -72,14 +74,22 @@ class TCsvExchangeItem {
     // 8 (date), 9 (time) and 7 (date and time) by the owner's patterns, empty
     // for the null value; 10 (long text) with each CR LF made one blank when
     // flattening is on; others as they are. Captions are flattened alike.
+    // A text cell (types 6, 10, 12) that a spreadsheet would take for a
+    // formula gets a "'" in front (textconv::CsvGuardCell); numbers never do.
     virtual void Export(std::vector<std::string>& lines) const;
     // Every "." of the text made the owner's decimal separator.
     virtual void ApplyDecimalSeparator(WideString& text) const;
     // Posts the lines (CR LF after each, read in the owner's code page) as an
     // import into the store and returns the count the server reports (0 for a
     // reply that is no number). Neither the flags nor the columns are checked
-    // here: the exchange window does that.
+    // here: the exchange window does that. The lines are checked first
+    // (CheckImportLines); the server refuses a text without a data row.
     virtual int32_t Import(const std::vector<std::string>& lines) const;
+    // Throws Network::EDatabaseError naming the first line (counted from 1)
+    // that holds a NUL byte or, when the owner's code page is UTF-8, a byte
+    // that begins no UTF-8 character; both would otherwise change the text
+    // unseen (a NUL ends it, an invalid byte becomes U+FFFD).
+    virtual void CheckImportLines(const std::vector<std::string>& lines) const;
 
     // --- The chosen columns: the field ids written or imported, in file order ---
 

@@ -12,8 +12,9 @@
 //
 // Failures are shown in message boxes and never leave a handler: a file
 // that cannot be written keeps its old content (atomic replacement), a file
-// that cannot be read for an import leaves the table untouched. GUI thread
-// only.
+// that cannot be read for an import, or that holds no data row, a NUL byte
+// or (read as UTF-8) a byte that is no UTF-8, leaves the table untouched.
+// GUI thread only.
 
 #include <QDialog>
 #include <QString>

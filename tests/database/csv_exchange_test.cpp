@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -240,6 +241,127 @@ TEST_F(CsvExportTest, AFailingQueryThrowsAndAppendsNothing) {
     EXPECT_EQ(lines, std::vector<std::string>{"kept"});
 }
 
+// What a spreadsheet would run as a formula is written as text with a "'" in
+// front; numbers are left alone; the import gives back the same data.
+TEST_F(CsvExportTest, FormulaLikeTextsAreWrittenAsTextAndComeBackUnchanged) {
+    storage->ClearAll();
+    const std::u16string cells[] = {u"=SUM(A1)", u"+48 600", u"-abc",      u"@x",
+                                    u"\tx",      u"-12,50",  u"'=already", u"'plain"};
+    for (const std::u16string& cell : cells) {
+        TCustomer customer;
+        customer.Name = cell;
+        customer.Address = cell;
+        customer.Discount = cell == u"-abc" ? 0.125 : 0;
+        StoreCustomer(customer);
+    }
+    utility.FieldSeparator = ';';
+    utility.DecimalSeparator = ',';
+    utility.HeadingRow = false;
+    item->ClearColumns();
+    for (uint32_t id : {422u, 437u, 424u})
+        item->AddColumn(id);
+    const auto before = RowsWithoutIds(Kind::kCustomersCsv);
+    ASSERT_EQ(before.size(), std::size(cells));
+    const std::vector<std::string> lines = Export();
+    std::vector<std::string> sorted = lines;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, (std::vector<std::string>{
+                          "'\tx;0;'\tx",
+                          "''=already;0;''=already",
+                          "'+48 600;0;'+48 600",
+                          "'-abc;0,125;'-abc",
+                          "'=SUM(A1);0;'=SUM(A1)",
+                          "'@x;0;'@x",
+                          "'plain;0;'plain",
+                          "-12,50;0;-12,50",
+                      }));
+    EXPECT_EQ(item->Import(lines), static_cast<int32_t>(std::size(cells)));
+    EXPECT_EQ(RowsWithoutIds(Kind::kCustomersCsv), before);
+}
+
+// A file without a data row, a NUL byte or a byte that is no UTF-8 in a UTF-8
+// file: refused with a message that says why (and where), and the three
+// customers stay.
+TEST_F(CsvExchangeTest, FilesThatWouldLoseDataAreRefusedAndTheTableStays) {
+    for (const char16_t* name : {u"Alfa", u"Beta", u"Gamma"}) {
+        TCustomer customer;
+        customer.Name = name;
+        StoreCustomer(customer);
+    }
+    const auto before = RowsWithoutIds(Kind::kCustomersCsv);
+    ASSERT_EQ(before.size(), 3u);
+    const std::string noRows =
+        "The CSV file holds no data row (it is empty, holds the heading row only or blank lines "
+        "only). Nothing was imported; the table was left as it was.";
+    struct Case {
+        const char* name;
+        std::vector<std::string> lines;
+        bool heading;
+        uint8_t codePage;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"an empty file", {}, false, 12, noRows},
+        {"an empty file with a heading row", {}, true, 12, noRows},
+        {"the heading row alone", {"Name"}, true, 12, noRows},
+        {"a heading and blank lines", {"Name", "", ""}, true, 12, noRows},
+        {"blank lines only", {"", "", ""}, false, 12, noRows},
+        {"a byte that is no UTF-8",
+         {"Name", "Delta",
+          "Epsilon \xB3\xF3"
+          "d\xBC"},
+         true,
+         12,
+         "Line 3 of the CSV file is not UTF-8 text (byte 9). Choose the file's character set or "
+         "save the file as UTF-8. Nothing was imported; the table was left as it was."},
+        {"a UTF-8 sequence cut short",
+         {"Delta \xC5"},
+         false,
+         12,
+         "Line 1 of the CSV file is not UTF-8 text (byte 7). Choose the file's character set or "
+         "save the file as UTF-8. Nothing was imported; the table was left as it was."},
+        {"a NUL byte",
+         {"Delta", std::string("Eps\0ilon", 8), "Zeta"},
+         false,
+         12,
+         "Line 2 of the CSV file holds a NUL byte (character code 0) at byte 4. Nothing was "
+         "imported; the table was left as it was."},
+        {"a NUL byte in another code page",
+         {std::string("\0", 1)},
+         false,
+         2,
+         "Line 1 of the CSV file holds a NUL byte (character code 0) at byte 1. Nothing was "
+         "imported; the table was left as it was."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TCsvExchangeUtility utility;
+        utility.HeadingRow = c.heading;
+        utility.CodePage = c.codePage;
+        TCsvExchangeItem* item = AddTable(utility, 0);
+        item->ClearColumns();
+        item->AddColumn(422);
+        try {
+            item->Import(c.lines);
+            ADD_FAILURE() << "imported";
+        } catch (const Network::EDatabaseError& error) {
+            EXPECT_EQ(std::string(error.what()), c.message);
+        }
+        EXPECT_EQ(RowsWithoutIds(Kind::kCustomersCsv), before);
+    }
+    // The same bytes read in their own code page are fine.
+    TCsvExchangeUtility utility;
+    utility.HeadingRow = false;
+    utility.CodePage = 2;  // ISO-8859-2
+    TCsvExchangeItem* item = AddTable(utility, 0);
+    item->ClearColumns();
+    item->AddColumn(422);
+    EXPECT_EQ(item->Import({"Epsilon \xB3\xF3"
+                            "d\xBC"}),
+              1);
+    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "Epsilon łódź");
+}
+
 TEST_F(CsvExchangeTest, TheImportRequestCarriesTheSettingsAndTheLines) {
     TCsvExchangeUtility utility;
     TCsvExchangeItem* item = AddTable(utility, 0);
@@ -268,9 +390,9 @@ TEST_F(CsvExchangeTest, TheImportRequestCarriesTheSettingsAndTheLines) {
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(2), "ul. Śląska");
 
     utility.HeadingRow = false;
-    EXPECT_EQ(item->Import({}), 0);
+    EXPECT_EQ(item->Import({"Buk;"}), 1);
     EXPECT_EQ(DatabaseClient()->Request().Count(), 7);  // no header flag
-    EXPECT_TRUE(RunQueryTable(Kind::kCustomersCsv).Rows.empty());
+    EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0).at(1), "Buk");
     // Refusals come back as the server's message.
     item->ClearColumns();
     item->AddColumn(424);

@@ -179,8 +179,6 @@ TEST_F(CsvImportTest, HeaderAndEmptyLines) {
         std::vector<std::string> names;
     };
     const std::vector<Case> cases = {
-        {"only a header empties the directory", "Name\r\n", true, "0", {}},
-        {"an empty text empties it too", "", false, "0", {}},
         {"the first record is skipped whatever it holds",
          "Gamma\r\nDelta\r\n",
          true,
@@ -203,6 +201,52 @@ TEST_F(CsvImportTest, HeaderAndEmptyLines) {
         EXPECT_EQ(storage->Count(ObjectType::kCustomersDirItem),
                   static_cast<int32_t>(c.names.size()));
     }
+}
+
+// A text without a single data row would empty the directory: refused, and
+// the customers stay.
+TEST_F(CsvImportTest, ATextWithoutADataRowIsRefused) {
+    const std::string text =
+        "The CSV file holds no data row (it is empty, holds the heading row only or blank lines "
+        "only). Nothing was imported; the table was left as it was.";
+    struct Case {
+        const char* name;
+        std::string data;
+        bool headers;
+    };
+    const std::vector<Case> cases = {
+        {"an empty text", "", false},
+        {"an empty text with the header flag", "", true},
+        {"a header alone", "Name\r\n", true},
+        {"a header without a line break", "Name", true},
+        {"a header and blank lines", "Name\r\n\r\n\r\n", true},
+        {"blank lines only", "\r\n\r\n\r\n", false},
+    };
+    const TSnapshot before = Snapshot();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Lines options = c.headers ? Lines{"csvincludesheaders="} : Lines{};
+        EXPECT_EQ(Body(Import("2", "422", c.data, options)), Fail(7, text));
+        EXPECT_EQ(Snapshot(), before);
+    }
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    const std::string polish = Body(Import("2", "422", ""));
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    EXPECT_EQ(polish, Fail(7,
+                           "Plik CSV nie zawiera żadnego wiersza danych (jest pusty, ma tylko "
+                           "wiersz nagłówka albo same puste wiersze). Niczego nie zaimportowano; "
+                           "tabela pozostała bez zmian."));
+}
+
+// The "'" an export puts before a text a spreadsheet would take for a
+// formula comes off; any other "'" stays.
+TEST_F(CsvImportTest, TheGuardingQuoteComesOffWhereTheExportPutIt) {
+    ASSERT_EQ(Body(Import("2", "422;424", "'=SUM(A1);'-abc\r\n''=already;'plain\r\n'-12,50;'@x\r\n",
+                          {"csvfieldseparator=;"})),
+              "3");
+    const TQueryTable list = RunQueryTable(Kind::kCustomersCsv);
+    EXPECT_EQ(Column(list, kName), (std::vector<std::string>{"=SUM(A1)", "'=already", "'-12,50"}));
+    EXPECT_EQ(Column(list, kAddress), (std::vector<std::string>{"-abc", "'plain", "@x"}));
 }
 
 TEST_F(CsvImportTest, DatesFollowThePattern) {

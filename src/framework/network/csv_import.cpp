@@ -17,6 +17,7 @@
 #include "framework/objects/object_property.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/storage_core.h"
+#include "platform/textconv/csv.h"
 #include "platform/translation/lookup.h"
 
 namespace Network {
@@ -146,6 +147,10 @@ std::string ColumnCountText(int line, size_t found, size_t expected) {
     return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_COLUMN_COUNT", args, 3);
 }
 
+std::string NoDataRowsText() {
+    return GLS_LngStr("DBSERVER", "ERROR_CSV_NO_DATA_ROWS");
+}
+
 }  // namespace
 
 void TDBServerCore::DoImportCsv() {
@@ -189,6 +194,10 @@ void TDBServerCore::DoImportCsv() {
         if (values.size() != columns.size())
             throw ECodedError(DbError::kCsvInvalidColumnCount,
                               ColumnCountText(firstLine, values.size(), columns.size()));
+        // The "'" an export put before a text a spreadsheet would take for a
+        // formula comes off again.
+        for (std::string& value : values)
+            value = textconv::CsvUnguardCell(std::move(value));
         std::unique_ptr<TBasicDataObject> object = CreateRequestObject();
         OnCsvImportRowStart(object.get(), columns, values, format);
         for (size_t c = 0; c < columns.size(); ++c)
@@ -197,6 +206,11 @@ void TDBServerCore::DoImportCsv() {
         rows.push_back(std::move(object));
     }
 
+    // A text without a single row (empty, a heading alone, blank lines) is
+    // far more likely a wrong file or a wrong choice than a wish to empty the
+    // table; the table stays as it was.
+    if (rows.empty())
+        throw ECodedError(DbError::kInvalidRequest, NoDataRowsText());
     rows = WithoutEarlierDuplicates(std::move(rows));
     const auto added = static_cast<int32_t>(rows.size());
     FStorage.ReplaceDirectoryObjects(type, std::move(rows));

@@ -129,7 +129,10 @@ class TDBServerCore : public TRequestServer {
     // class counts as the same only the last is kept. Refusals, all before
     // the store changes: 7 a key missing or a separator beyond ASCII, 5 no
     // store, 15 a store without a directory store, 24 a key field missing
-    // from "columns", 25 a row with another number of values.
+    // from "columns", 25 a row with another number of values, 7 no row at
+    // all (an empty text, a heading alone, blank lines). A text cell that
+    // starts with "'" followed by what a spreadsheet takes for a formula
+    // loses that "'" (textconv::CsvUnguardCell).
     virtual void DoImportCsv();
     // Action 16: the key fields of the "objecttype" store, ascending and
     // joined by ";", or "OK" when it has none; 5 for no store.

@@ -83,4 +83,67 @@ bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
     return true;
 }
 
+namespace {
+
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// An optional sign, then digits with at most one '.' or ',' among them.
+bool IsPlainNumber(std::string_view cell) {
+    size_t i = 0;
+    if (i < cell.size() && (cell[i] == '-' || cell[i] == '+'))
+        ++i;
+    bool digits = false;
+    bool point = false;
+    for (; i < cell.size(); ++i) {
+        if (IsDigit(cell[i])) {
+            digits = true;
+        } else if ((cell[i] == '.' || cell[i] == ',') && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits;
+}
+
+bool StartsFormula(std::string_view cell) {
+    if (cell.empty())
+        return false;
+    switch (cell.front()) {
+        case '=':
+        case '+':
+        case '-':
+        case '@':
+        case '\t':
+        case '\r':
+            return !IsPlainNumber(cell);
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool CsvCellNeedsGuard(std::string_view cell) {
+    // "'" * k followed by a formula start; iterative, so a long run of quotes
+    // costs no stack.
+    const size_t quotes = cell.find_first_not_of('\'');
+    return quotes != std::string_view::npos && StartsFormula(cell.substr(quotes));
+}
+
+std::string CsvGuardCell(std::string cell) {
+    if (CsvCellNeedsGuard(cell))
+        cell.insert(cell.begin(), '\'');
+    return cell;
+}
+
+std::string CsvUnguardCell(std::string cell) {
+    if (!cell.empty() && cell.front() == '\'' &&
+        CsvCellNeedsGuard(std::string_view(cell).substr(1)))
+        cell.erase(0, 1);
+    return cell;
+}
+
 }  // namespace textconv

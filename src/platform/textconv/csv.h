@@ -6,6 +6,7 @@
 // encoding the file uses; only the ASCII separator, quote, CR and LF matter.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace textconv {
@@ -23,5 +24,19 @@ std::string CsvEncodeRecord(const std::vector<std::string>& values, char separat
 // returned.
 bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
                      std::vector<std::string>& values, char separator);
+
+// Text cells that a spreadsheet would take for a formula. A cell needs the
+// guard when it starts with '=', '+', '-', '@', a tab or a CR and is no number
+// (an optional sign, then digits with at most one '.' or ',' among them, such
+// as "-12,50"), or when it starts with a "'" followed by a cell that needs
+// the guard (so that a cell that already starts with "'=" comes back too).
+bool CsvCellNeedsGuard(std::string_view cell);
+// The cell with a "'" in front when it needs the guard, else unchanged; the
+// export writes text cells through it.
+std::string CsvGuardCell(std::string cell);
+// Takes off the "'" that CsvGuardCell would have put in front, and nothing
+// else: CsvUnguardCell(CsvGuardCell(x)) == x for every x, and a cell that
+// CsvGuardCell cannot have written stays as it is.
+std::string CsvUnguardCell(std::string cell);
 
 }  // namespace textconv

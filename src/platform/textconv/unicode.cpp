@@ -111,6 +111,23 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
     return out;
 }
 
+size_t FindInvalidUtf8(std::string_view utf8) {
+    const size_t n = utf8.size();
+    size_t i = 0;
+    while (i < n) {
+        if (static_cast<unsigned char>(utf8[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const TDecoded decoded = DecodeAt(utf8, i);
+        // A replacement is an error unless the text holds U+FFFD itself.
+        if (decoded.CodePoint == kReplacement && utf8.substr(i, 3) != "\xEF\xBF\xBD")
+            return i;
+        i += decoded.Length;
+    }
+    return std::string_view::npos;
+}
+
 void AppendWellFormedUtf8(std::string& out, std::string_view utf8) {
     const size_t n = utf8.size();
     size_t i = 0;

@@ -16,5 +16,10 @@ std::string Utf16ToUtf8(std::u16string_view utf16);
 // UTF-16 text in between: the well-formed sequences as they are, U+FFFD for
 // each invalid one, up to the first NUL.
 void AppendWellFormedUtf8(std::string& out, std::string_view utf8);
+// The offset of the first byte of `utf8` that begins no well-formed UTF-8
+// sequence (a stray continuation byte, a truncated, overlong or surrogate
+// sequence, a code point above U+10FFFF), or std::string_view::npos when the
+// whole text is well-formed. A NUL byte is well-formed here.
+size_t FindInvalidUtf8(std::string_view utf8);
 
 }  // namespace textconv

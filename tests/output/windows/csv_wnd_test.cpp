@@ -2,7 +2,7 @@
 // server and storage: the operation forced by the table, the input checks,
 // the column order set with the arrows, the exported file's bytes, a failed
 // write, the obligatory-columns questions, and imports that fail to read
-// their file or succeed.
+// their file, are refused for what the file holds, or succeed.
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -340,7 +340,7 @@ TEST_F(CsvWndTest, AnUnreadableFileIsReportedAndTheCustomersStayAsTheyWere) {
     ChooseTable(kCustomersTable);
     Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
     CheckOnly({422});
-    // With no heading row an empty file would be a valid import of nothing.
+    // An unread file must not pass for an empty one.
     Find<QCheckBox>("CBHeadingRow")->setChecked(false);
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(scratch_.Path("missing.csv")));
     TBoxAnswerer boxes;
@@ -390,6 +390,73 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
+}
+
+// Files that would empty the table or change its text unseen are refused
+// after the question, with a message that says why and where; the three
+// customers stay.
+TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
+    AddCustomer(u"Alfa", u"111");
+    AddCustomer(u"Beta", u"222");
+    AddCustomer(u"Gamma", u"333");
+    const std::vector<std::string> names = {"Alfa", "Beta", "Gamma"};
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool heading;
+        const char* message;
+    };
+    const std::vector<Case> cases = {
+        {"empty", "", false, "The CSV file holds no data row"},
+        {"heading only", "Nazwa\r\n", true, "The CSV file holds no data row"},
+        {"blank lines only", "\r\n\n\r\n", false, "The CSV file holds no data row"},
+        {"invalid UTF-8",
+         "Nowa\r\nZ\xB3"
+         "a\r\n",
+         false, "Line 2 of the CSV file is not UTF-8 text (byte 2)."},
+        {"a NUL byte", std::string("Nowa\r\nZ\0a\r\n", 10), false,
+         "Line 2 of the CSV file holds a NUL byte (character code 0) at byte 2."},
+    };
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422});
+    Find<QComboBox>("CBCharset")->setCurrentIndex(26);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = scratch_.Path("in.csv");
+        TScratchFolder::Put(path, c.bytes);
+        Find<QCheckBox>("CBHeadingRow")->setChecked(c.heading);
+        Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), 2u);
+        EXPECT_TRUE(boxes.Texts[0].startsWith("This operation will replace"));
+        EXPECT_TRUE(boxes.Texts[1].startsWith(QString::fromUtf8(c.message)))
+            << boxes.Texts[1].toStdString();
+        EXPECT_EQ(CustomerNames(), names);
+    }
+    // How the refusal looks: the box grabbed before it is answered.
+    TScratchFolder::Put(scratch_.Path("in.csv"),
+                        "Nowa\r\nZ\xB3"
+                        "a\r\n");
+    QTimer grabber;
+    bool grabbed = false;
+    QObject::connect(&grabber, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        if (box->button(QMessageBox::Yes) != nullptr) {
+            box->button(QMessageBox::Yes)->click();
+            return;
+        }
+        SaveScreenshot(box, "csv_wnd_refused_import");
+        grabbed = true;
+        box->button(QMessageBox::Ok)->click();
+    });
+    grabber.start(5);
+    Execute();
+    EXPECT_TRUE(grabbed);
 }
 
 TEST_F(CsvWndTest, CharacterSetsMapToTheirCodePagesAndUnknownOnesShowUtf8) {

@@ -106,4 +106,46 @@ TEST(Csv, AnIndexOutsideTheLinesChangesNothing) {
     }
 }
 
+// A spreadsheet takes a text cell starting with = + - @ TAB or CR for a
+// formula; such cells get a "'" in front, numbers never, and the "'" comes
+// off again only where the guard put it.
+TEST(Csv, FormulaLikeCellsAreGuardedAndUnguardedBack) {
+    struct Case {
+        std::string cell;
+        std::string written;
+    };
+    const std::vector<Case> cases = {
+        {"=SUM(A1)", "'=SUM(A1)"},
+        {"+48 600", "'+48 600"},
+        {"-abc", "'-abc"},
+        {"@x", "'@x"},
+        {"\tx", "'\tx"},
+        {"\rx", "'\rx"},
+        {"-", "'-"},
+        {"'=already", "''=already"},
+        {"''@x", "'''@x"},
+        // Numbers and ordinary texts stay as they are.
+        {"-12,50", "-12,50"},
+        {"-12.50", "-12.50"},
+        {"+48600", "+48600"},
+        {"-5", "-5"},
+        {"", ""},
+        {"'", "'"},
+        {"'quoted", "'quoted"},
+        {"'-12,50", "'-12,50"},
+        {"a=b", "a=b"},
+        {" =x", " =x"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(textconv::CsvGuardCell(c.cell), c.written) << c.cell;
+        EXPECT_EQ(textconv::CsvUnguardCell(c.written), c.cell) << c.cell;
+    }
+    // A "'" that the export cannot have written stays on import.
+    for (const std::string cell : {"'abc", "'-12,50", "'", "x'=y"})
+        EXPECT_EQ(textconv::CsvUnguardCell(cell), cell) << cell;
+    // A long run of quotes costs no stack.
+    const std::string many = std::string(100000, '\'') + "=x";
+    EXPECT_EQ(textconv::CsvUnguardCell(textconv::CsvGuardCell(many)), many);
+}
+
 }  // namespace

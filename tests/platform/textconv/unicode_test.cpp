@@ -100,4 +100,32 @@ TEST(Unicode, WellFormedUtf8MatchesTheTripThroughUtf16) {
     }
 }
 
+TEST(Unicode, TheFirstInvalidByteIsFound) {
+    constexpr size_t kNone = std::string_view::npos;
+    struct Case {
+        std::string_view text;
+        size_t at;
+    };
+    using namespace std::string_view_literals;
+    const Case cases[] = {
+        {"", kNone},
+        {"Zażółć \xE2\x82\xAC \xF0\x9F\x98\x80", kNone},
+        // U+FFFD written in the text is a character like any other.
+        {"a\xEF\xBF\xBD"
+         "b",
+         kNone},
+        {"nul\0inside"sv, kNone},
+        {"ab\x80", 2},            // a stray continuation byte
+        {"ab\xC5", 2},            // cut short at the end
+        {"a\xC5z", 1},            // cut short by the next character
+        {"\xC0\xAF", 0},          // overlong "/"
+        {"ok \xED\xA0\x80", 3},   // a surrogate
+        {"\xF4\x90\x80\x80", 0},  // beyond U+10FFFF
+        {"\xFF", 0},
+        {"Cena 12\xA0z\xB3", 7},  // an ISO-8859-2 text read as UTF-8
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(textconv::FindInvalidUtf8(c.text), c.at) << c.text;
+}
+
 }  // namespace
