@@ -230,7 +230,7 @@ std::map<std::string, double> MeasureAt(int documents) {
         DBServer()->ExecuteQuery(next);
         std::fprintf(stderr, "N = %d: number check %s, next number %s\n", documents,
                      reply.substr(0, reply.find('\r')).c_str(),
-                     next.ValueList.empty() ? "-" : next.ValueList[0].c_str());
+                     next.ValueList.empty() ? "-" : std::string(next.ValueList[0]).c_str());
     }
 
     std::vector<uint32_t> created;

@@ -26,7 +26,7 @@ namespace Dbstorage {
 
 namespace {
 
-using Values = std::vector<std::string>;
+using Values = TQueryCells;
 
 // Field ids of the identification columns and of the columns that carry a
 // computed value under a generic id.

@@ -24,7 +24,7 @@ namespace Dbstorage {
 
 namespace {
 
-using Values = std::vector<std::string>;
+using Values = TQueryCells;
 using namespace ColumnType;
 
 struct TColumn {
