@@ -17,6 +17,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "model/amount_text.h"

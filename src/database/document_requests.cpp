@@ -9,6 +9,7 @@
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/service_request_keys.h"
+#include "framework/network/query_cells.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
