@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -173,6 +174,11 @@ void Query(int32_t kind, const Lines& params) {
     DBServer()->ExecuteQuery(request);
     if (request.ValueList.empty() && kind != Dbstorage::QueryKind::kNextSeqNo)
         std::fprintf(stderr, "kind %d gave no rows\n", kind);
+    if (std::getenv("ZELMORA_BENCH_CELL_BYTES") != nullptr && !request.ValueList.empty())
+        std::fprintf(stderr, "kind %d: %zu cells, %.1f bytes a cell\n", kind,
+                     request.ValueList.size(),
+                     static_cast<double>(request.ValueList.TextBytes()) /
+                         static_cast<double>(request.ValueList.size()));
 }
 
 std::map<std::string, double> MeasureAt(int documents) {

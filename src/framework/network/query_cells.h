@@ -92,8 +92,12 @@ class TQueryCells {
 
     size_t size() const { return FEnds.size(); }
     bool empty() const { return FEnds.empty(); }
-    // Room for `cells` cells in all, of about `bytesPerCell` bytes each.
-    void reserve(size_t cells, size_t bytesPerCell = 8);
+    // Room for `cells` cells in all, of about `bytesPerCell` bytes each. The
+    // default is above what the document lists' cells take on average (5 to
+    // 9 bytes): the texts of a large result are then written once, not
+    // copied when they outgrow their room, and room never written takes no
+    // memory of its own (a large block's pages come when first written).
+    void reserve(size_t cells, size_t bytesPerCell = 12);
     void clear();
 
     // Appends one cell. Throws std::length_error when the texts would pass
