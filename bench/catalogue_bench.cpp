@@ -30,7 +30,7 @@ void LinesOfOneInvoice(benchmark::State& state) {
         request.Kind = Dbstorage::QueryKind::kRegularInvoiceLineIds;
         request.Params = {std::to_string(lines / 20)};
         storage.RunQuery(request);
-        benchmark::DoNotOptimize(request.ValueList.data());
+        benchmark::DoNotOptimize(request.ValueList.TextBytes());
     }
 }
 BENCHMARK(LinesOfOneInvoice)->Arg(1'000)->Arg(100'000)->Arg(1'000'000);
@@ -51,7 +51,7 @@ void NextNumberUnderATemplate(benchmark::State& state) {
         request.Kind = Dbstorage::QueryKind::kNextSeqNo;
         request.Params = {"1", "2024-06-30", "FV/", "/#YYYY#", "4"};
         storage.RunQuery(request);
-        benchmark::DoNotOptimize(request.ValueList.data());
+        benchmark::DoNotOptimize(request.ValueList.TextBytes());
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -184,6 +185,11 @@ void Query(int32_t kind, const Lines& params) {
     DBServer()->ExecuteQuery(request);
     if (request.ValueList.empty() && kind != Dbstorage::QueryKind::kNextSeqNo)
         std::fprintf(stderr, "kind %d gave no rows\n", kind);
+    if (std::getenv("ZELMORA_BENCH_CELL_BYTES") != nullptr && !request.ValueList.empty())
+        std::fprintf(stderr, "kind %d: %zu cells, %.1f bytes a cell\n", kind,
+                     request.ValueList.size(),
+                     static_cast<double>(request.ValueList.TextBytes()) /
+                         static_cast<double>(request.ValueList.size()));
 }
 
 std::map<std::string, double> MeasureAt(int documents) {
@@ -241,7 +247,7 @@ std::map<std::string, double> MeasureAt(int documents) {
         DBServer()->ExecuteQuery(next);
         std::fprintf(stderr, "N = %d: number check %s, next number %s\n", documents,
                      reply.substr(0, reply.find('\r')).c_str(),
-                     next.ValueList.empty() ? "-" : next.ValueList[0].c_str());
+                     next.ValueList.empty() ? "-" : std::string(next.ValueList[0]).c_str());
     }
 
     std::vector<uint32_t> created;

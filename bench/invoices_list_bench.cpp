@@ -12,8 +12,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 
 #include "framework/objects/select_query.h"
 #include "key_events.h"
@@ -32,12 +35,25 @@ namespace {
 struct TFigures {
     TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain, lists;
     int rows = 0, searched = 0, filtered = 0, customers = 0, products = 0;
+    long shownRss = 0;  // kB, the largest resident size right after showing
 };
+
+// A "Vm...:" line of /proc/self/status in kB; 0 when it cannot be read.
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0)
+            return std::atol(line.c_str() + key.size() + 1);
+    }
+    return 0;
+}
 
 void Run(TFigures& figures) {
     Settings().Type = 0;  // all kinds
     TInvoicesListWnd window;
     MeasureQueryAndShow(window, figures.query, figures.show);
+    figures.shownRss = std::max(figures.shownRss, StatusKb("VmRSS"));
     TSelectResultFrame& frame = *window.SelectResultFrame;
     figures.rows = frame.GetRowCount();
     MeasureSort(frame, kDocumentNumberField, figures.sortUp);
@@ -89,6 +105,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
     QApplication app(argc, argv);
     FillSyntheticDatabase(PrepareBenchmarkStorage(), documents);
+    const long databaseRss = StatusKb("VmRSS");
     TFigures figures;
     for (int run = 0; run < runs; ++run)
         Run(figures);
@@ -105,5 +122,11 @@ int main(int argc, char** argv) {
     PrintFigure("customer and product lists, first read", figures.lists, "");
     std::printf("  rows left by the customer filter: %d\n", figures.filtered);
     std::printf("  list items: customers %d, products %d\n", figures.customers, figures.products);
+    // The database is generated in this process, so its peak is the
+    // generation's; what the register adds is the resident size with the
+    // rows shown less the database's.
+    std::printf("  resident MB: database %ld, register shown %ld (+%ld), peak %ld\n",
+                databaseRss / 1024, figures.shownRss / 1024,
+                (figures.shownRss - databaseRss) / 1024, StatusKb("VmHWM") / 1024);
     return 0;
 }

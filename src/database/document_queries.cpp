@@ -17,6 +17,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "framework/objects/object_factory.h"
 #include "framework/storage/coded_error.h"
 #include "model/amount_text.h"
@@ -181,8 +182,7 @@ struct TRunState {
 
 // The payment mode and the due date of a sale document; "not applicable" and
 // the null date for the documents that carry no payment terms.
-void AppendPaymentTerms(const TBasicDocument& document, TRunState& state,
-                        std::vector<std::string>& values) {
+void AppendPaymentTerms(const TBasicDocument& document, TRunState& state, TQueryCells& values) {
     TCodeTexts& texts = state.Texts;
     if (!state.Sale) {
         values.push_back(texts.NotApplicable());
@@ -196,7 +196,7 @@ void AppendPaymentTerms(const TBasicDocument& document, TRunState& state,
 
 // The paid and remaining amounts (both "0" while the document keeps no
 // payment information) and the keeps-payment flag.
-void AppendPaymentState(const TBasicInvoice* invoice, std::vector<std::string>& values) {
+void AppendPaymentState(const TBasicInvoice* invoice, TQueryCells& values) {
     const TBasicInvoiceData* data = invoice != nullptr ? invoice->GetInvoiceData() : nullptr;
     const bool kept = data != nullptr && data->PaymentInfoKept.GetValue();
     const TPaymentsList* payments = kept ? data->GetPayments() : nullptr;
@@ -205,8 +205,7 @@ void AppendPaymentState(const TBasicInvoice* invoice, std::vector<std::string>& 
     values.push_back(kept ? "1" : "0");
 }
 
-void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
-                           std::vector<std::string>& values) {
+void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state, TQueryCells& values) {
     state.NoteClassOf(object);
     const bool payments = state.Payments;
     const auto& document = static_cast<const TBasicDocument&>(object);
@@ -235,7 +234,7 @@ void AppendAllDocumentsRow(const TBasicDataObject& object, TRunState& state,
 
 // The row of an invoice read from its records, cell by cell as
 // AppendAllDocumentsRow writes it from the loaded document.
-void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, std::vector<std::string>& values) {
+void AppendInvoiceRow(const TInvoiceRow& row, TRunState& state, TQueryCells& values) {
     values.push_back(
         state.TypeText.Of(row.Type, [](int32_t type) { return std::to_string(type); }));
     values.push_back(std::to_string(row.Id));

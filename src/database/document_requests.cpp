@@ -9,6 +9,7 @@
 #include "database/document_queries.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/service_request_keys.h"
+#include "framework/network/query_cells.h"
 #include "framework/network/query_request.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
@@ -167,11 +168,11 @@ std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
     const uint32_t ownDataId = OwnDataId(storage, documentType, documentId);
 
     std::vector<TDBServer::TObjectCoordinates> found;
-    const std::vector<std::string>& values = query.ValueList;
+    const TQueryCells& values = query.ValueList;
     for (size_t row = 0; row + kDocumentDataValues <= values.size(); row += kDocumentDataValues) {
         if (values[row + 3] != number)
             continue;
-        const auto dataId = static_cast<uint32_t>(SafeStrToInt(values[row + 1]));
+        const auto dataId = static_cast<uint32_t>(SafeStrToInt(std::string(values[row + 1])));
         if (dataId == ownDataId)
             continue;
         found.push_back({kBasicDocumentData, dataId});

@@ -14,6 +14,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "model/amount_text.h"
 #include "model/margin_invoice.h"
 #include "model/payment.h"
@@ -26,7 +27,7 @@ namespace Dbstorage {
 
 namespace {
 
-using Values = std::vector<std::string>;
+using Values = TQueryCells;
 
 // Field ids of the identification columns and of the columns that carry a
 // computed value under a generic id.

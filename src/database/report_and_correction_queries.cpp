@@ -13,6 +13,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "framework/network/query_request.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
@@ -24,7 +25,7 @@ namespace Dbstorage {
 
 namespace {
 
-using Values = std::vector<std::string>;
+using Values = TQueryCells;
 using namespace ColumnType;
 
 struct TColumn {

@@ -7,11 +7,13 @@
 // order, the decimal field id to IdList, the UTF-8 caption to CaptionList and
 // the decimal type code to TypeList, all columns before any row; then the
 // cells row after row to ValueList (row r, column c is entry r * columns + c),
-// each a UTF-8 text in the canonical value form.
+// each a UTF-8 text in the canonical value form, kept compactly (query_cells.h).
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "framework/network/query_cells.h"
 
 struct TQueryRequest {
     // In.
@@ -24,5 +26,5 @@ struct TQueryRequest {
     std::vector<std::string> IdList;
     std::vector<std::string> CaptionList;
     std::vector<std::string> TypeList;
-    std::vector<std::string> ValueList;
+    TQueryCells ValueList;
 };

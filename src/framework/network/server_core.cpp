@@ -104,7 +104,7 @@ std::string SelectResultXml(const TQueryRequest& result) {
             for (size_t c = 0; c < columns; ++c) {
                 // Written as they are: nothing in the program reads this
                 // answer, and the values are already UTF-8.
-                const std::string& value = result.ValueList[start + c];
+                const std::string value(result.ValueList[start + c]);
                 xml += "<fld value=\"" +
                        (IsTextColumn(result.TypeList[c]) ? LineBreaksAsCrLf(value) : value) +
                        "\" />";

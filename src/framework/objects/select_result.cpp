@@ -3,6 +3,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <string_view>
 
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
@@ -11,6 +12,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "platform/textconv/case_mapping.h"
+#include "platform/textconv/unicode.h"
 
 namespace {
 
@@ -252,16 +254,28 @@ void TSelectResult::ReadQueryLists(const TQueryRequest& request) {
         ColumnAliases.push_back(UTF8ToUnicode_2(request.CaptionList[i]));
         ColumnTypes.push_back(static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
     }
+    // Every row and cell is sized once, and a cell's text is converted
+    // straight from the answer; only a text cell holding a line break is
+    // copied first to have its breaks made CR LF.
+    Items.reserve(request.ValueList.size() / columns);
+    std::string text;
     for (size_t row = 0; row < request.ValueList.size(); row += columns) {
         TSelectRecord* record = AddRecord();
+        record->Items.reserve(columns);
         for (size_t i = 0; i < columns; ++i) {
-            std::string text = request.ValueList[row + i];
-            if (ColumnTypes[i] == SelectColumnType::kLongText ||
-                ColumnTypes[i] == SelectColumnType::kShortText) {
+            const std::string_view cell = request.ValueList[row + i];
+            WideString value;
+            if ((ColumnTypes[i] == SelectColumnType::kLongText ||
+                 ColumnTypes[i] == SelectColumnType::kShortText) &&
+                cell.find_first_of("\r\n") != std::string_view::npos) {
+                text.assign(cell);
                 LoneLFToCRLF(text);
                 LoneCRToCRLF(text);
+                value = textconv::Utf8ToUtf16(text);
+            } else {
+                value = textconv::Utf8ToUtf16(cell);
             }
-            record->AddField(UTF8ToUnicode_2(text));
+            record->Add(new TSelectField(record, std::move(value)));
         }
     }
 }

@@ -34,19 +34,21 @@ inline constexpr uint32_t kLongText = 10;
 // own: callers convert Value themselves. DisplayText is the text a list shows
 // for the cell (a formatted number or date, a translated yes or no); it is
 // empty unless someone set it. Sorting, filtering and sums read Value.
-class TSelectField {
+// A result holds one cell object per cell, so the class has no virtual
+// functions (no table pointer in each of a million cells) and is not meant
+// to be derived from.
+class TSelectField final {
   public:
     TSelectField(TSelectRecord* record, WideString value)
         : Value(std::move(value)), Record(record) {}
-    virtual ~TSelectField() = default;
 
-    virtual int32_t GetAsInteger() const;
-    virtual uint32_t GetAsUnsigned() const;  // the same 32 bits as GetAsInteger
-    virtual double GetAsFloat() const;
-    virtual bool GetAsBoolean() const;  // the integer reading is not 0
-    virtual TDateTime GetAsDate() const;
-    virtual TDateTime GetAsTime() const;
-    virtual TDateTime GetAsDateTime() const;
+    int32_t GetAsInteger() const;
+    uint32_t GetAsUnsigned() const;  // the same 32 bits as GetAsInteger
+    double GetAsFloat() const;
+    bool GetAsBoolean() const;  // the integer reading is not 0
+    TDateTime GetAsDate() const;
+    TDateTime GetAsTime() const;
+    TDateTime GetAsDateTime() const;
 
     // The field id, type code and caption of the cell's column (by the cell's
     // position in its row); 0, 0 and empty when that position has no column.

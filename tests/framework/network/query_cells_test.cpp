@@ -1,0 +1,146 @@
+// The compact cells of a query result: what goes in comes out, in order and
+// byte for byte, whatever the texts hold and however many there are; and the
+// select answer written from them is the one the server always wrote.
+
+#include "framework/network/query_cells.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "framework/network/query_request.h"
+#include "framework/network/server_core.h"
+
+namespace {
+
+using Strings = std::vector<std::string>;
+
+TQueryCells CellsOf(const Strings& texts) {
+    TQueryCells cells;
+    for (const std::string& text : texts)
+        cells.push_back(text);
+    return cells;
+}
+
+struct CellsCase {
+    const char* name;
+    Strings texts;
+};
+
+const CellsCase kCellsCases[] = {
+    {"none", {}},
+    {"one empty", {""}},
+    {"empty ones around a text", {"", "x", "", ""}},
+    {"a row of a list", {"17", "FV/1/2026", "2026-03-31", "Łódź & Spółka", "1230.5"}},
+    {"zero bytes inside", {std::string("a\0b", 3), std::string(1, '\0')}},
+    {"line breaks kept as they are", {"a\r\nb", "c\nd", "e\rf"}},
+    {"a long text", {std::string(100000, 'x'), "after"}},
+};
+
+TEST(QueryCellsTest, EveryCellComesBackAsItWentIn) {
+    for (const CellsCase& c : kCellsCases) {
+        SCOPED_TRACE(c.name);
+        const TQueryCells cells = CellsOf(c.texts);
+        ASSERT_EQ(cells.size(), c.texts.size());
+        EXPECT_EQ(cells.empty(), c.texts.empty());
+        for (size_t i = 0; i < c.texts.size(); ++i)
+            EXPECT_EQ(cells[i], c.texts[i]) << i;
+        EXPECT_EQ(static_cast<Strings>(cells), c.texts);
+        EXPECT_TRUE(cells == c.texts);
+        EXPECT_EQ(static_cast<size_t>(cells.end() - cells.begin()), c.texts.size());
+        if (!c.texts.empty()) {
+            EXPECT_EQ(cells.front(), c.texts.front());
+            EXPECT_EQ(cells.back(), c.texts.back());
+        }
+        TQueryCells assigned;
+        assigned.push_back("dropped");
+        assigned = c.texts;
+        EXPECT_TRUE(assigned == cells);
+    }
+}
+
+TEST(QueryCellsTest, CellsThatDifferInTextOrBoundariesAreNotEqual) {
+    EXPECT_FALSE(CellsOf({"ab", "c"}) == CellsOf({"a", "bc"}));
+    EXPECT_FALSE(CellsOf({"ab", "c"}) == (Strings{"a", "bc"}));
+    EXPECT_FALSE(CellsOf({"a"}) == (Strings{"a", ""}));
+    EXPECT_FALSE(CellsOf({"a", "b"}) == (Strings{"a", "c"}));
+    EXPECT_TRUE(CellsOf({"", ""}) == (TQueryCells{"", ""}));
+}
+
+TEST(QueryCellsTest, ManyCellsSurviveGrowingAndReserving) {
+    Strings texts;
+    for (int i = 0; i < 200000; ++i)
+        texts.push_back(std::string(static_cast<size_t>(i % 37), static_cast<char>('a' + i % 26)) +
+                        std::to_string(i));
+    TQueryCells grown;
+    TQueryCells reserved;
+    reserved.reserve(1000, 4);  // far too little: the cells still grow
+    for (size_t i = 0; i < texts.size(); ++i) {
+        grown.push_back(texts[i]);
+        reserved.emplace_back(texts[i]);
+        if (i == 500)
+            reserved.reserve(texts.size(), 40);
+    }
+    EXPECT_TRUE(grown == texts);
+    EXPECT_TRUE(reserved == texts);
+    EXPECT_TRUE(grown == reserved);
+}
+
+TEST(QueryCellsTest, IteratorsReadRowsAsRangesOfCells) {
+    const TQueryCells cells{"1", "Alfa", "Łódź", "2", "Beta", "Kraków"};
+    const size_t columns = 3;
+    std::vector<Strings> rows;
+    for (auto it = cells.begin(); it != cells.end(); it += static_cast<std::ptrdiff_t>(columns))
+        rows.emplace_back(it, it + static_cast<std::ptrdiff_t>(columns));
+    EXPECT_EQ(rows, (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"2", "Beta", "Kraków"}}));
+    EXPECT_EQ(cells.begin()[4], "Beta");
+    EXPECT_EQ(*(cells.end() - 1), "Kraków");
+    EXPECT_TRUE(cells.begin() < cells.end());
+}
+
+TEST(QueryCellsTest, InsertAppendsAtTheEndOnly) {
+    TQueryCells cells{"a"};
+    Strings more{"b", "", "c"};
+    cells.insert(cells.end(), std::make_move_iterator(more.begin()),
+                 std::make_move_iterator(more.end()));
+    EXPECT_TRUE(cells == (Strings{"a", "b", "", "c"}));
+
+    const Strings other{"x"};
+    EXPECT_THROW(cells.insert(cells.begin(), other.begin(), other.end()), std::logic_error);
+    EXPECT_TRUE(cells == (Strings{"a", "b", "", "c"}));
+    cells.clear();
+    EXPECT_TRUE(cells.empty());
+    EXPECT_EQ(cells.TextBytes(), 0u);
+}
+
+// The select answer sent as text, pinned byte for byte: a column line per
+// column, a record line per whole row (a last partial row is left out), the
+// line breaks of short- and long-text cells as CR LF and every other cell
+// and caption as it stands.
+TEST(SelectResultXmlWriterTest, WritesTheAnswerAsItAlwaysDid) {
+    TQueryRequest result;
+    result.IdList = {"381", "383", "5"};
+    result.CaptionList = {"Id", "Treść", "Kwota"};
+    result.TypeList = {"3", "10", "5"};
+    result.ValueList = Strings{"7", "a\nb\rc\r\nd", "12.5", "8", "", "-0.0001", "9", "cut"};
+    EXPECT_EQ(Network::SelectResultXml(result),
+              "<select>\r\n<columns>\r\n"
+              "<column symbol=\"381\" type=\"3\" alias=\"Id\" />\r\n"
+              "<column symbol=\"383\" type=\"10\" alias=\"Treść\" />\r\n"
+              "<column symbol=\"5\" type=\"5\" alias=\"Kwota\" />\r\n"
+              "</columns>\r\n"
+              "<record><fld value=\"7\" /><fld value=\"a\r\nb\r\nc\r\nd\" />"
+              "<fld value=\"12.5\" /></record>\r\n"
+              "<record><fld value=\"8\" /><fld value=\"\" /><fld value=\"-0.0001\" />"
+              "</record>\r\n"
+              "</select>");
+
+    TQueryRequest noColumns;
+    EXPECT_EQ(Network::SelectResultXml(noColumns),
+              "<select>\r\n<columns>\r\n</columns>\r\n</select>");
+}
+
+}  // namespace
