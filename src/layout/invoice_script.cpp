@@ -553,7 +553,12 @@ void TInvoiceScript::WriteAmounts(int) {
         // section (and a user language) may lack the key; the remarks then
         // print as they are rather than not at all.
         const WideString text = DocText(section, "Remarks", remarks);
-        WriteParagraph(text.empty() ? remarks : text, false);
+        if (Document->GetKind() == kDocCorrectionNote)
+            // A line's gap too: the content table above has no bottom padding.
+            AppendMarkup("<p transparent=\"on\" margin-top=\"1ln\" " + ParagraphSpacing + ">" +
+                         StrForRender(text.empty() ? remarks : text) + "</p>");
+        else
+            WriteParagraph(text.empty() ? remarks : text, false);
     }
 }
 int TInvoiceScript::ComputeSignatureWidth() const {

@@ -239,10 +239,13 @@ TEST_F(Amounts, RemarksPrintUnlessBlank) {
     const std::vector<TCase> cases = {
         {u"", {}},
         {u" \r\n\t\r\n ", {}},
-        {u"Line one\r\nline || two", {Plain("Remarks: Line one&#13;&#10;line || two")}},
+        {u"Line one\r\nline || two",
+         {"<p transparent=\"on\" margin-top=\"1ln\" margin-bottom=\"0.25ln\">Remarks: Line "
+          "one&#13;&#10;line || two</p>"}},
     };
     for (const TCase& c : cases) {
-        // A correction note prints nothing but its remarks.
+        // A correction note prints nothing but its remarks, captioned and a
+        // line below its content.
         TCrtNote note;
         note.GetData()->Language = translation::kLangEnglish;
         note.GetData()->Remarks = c.remarks;
