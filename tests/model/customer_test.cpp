@@ -198,12 +198,12 @@ TEST_F(PartyBlocks, FarmerSellingOnAnRrInvoiceFillsTheRecipientBlock) {
     EXPECT_EQ(farmer.GetPartyRole(&invoice), kRecipientRole);
     EXPECT_EQ(buyer.GetPartyRole(&invoice), kDrawerRole);
     // No phone, fax, e-mail or website on an RR invoice; the identity lines
-    // are Polish in every language, the date in the language's own form.
+    // and the date in the language's own words and form.
     invoice.GetIssuer()->Pesel = u"85010112345";
     invoice.GetIssuer()->IdNumber = u"";
     EXPECT_EQ(Contact(farmer, kLangEnglish),
               "Firma A\r\nul. Długa 1\r\n00-001 Warszawa\r\nVAT ID: 526-000-12-46\r\n"
-              "PESEL: 85010112345\r\ndowód osobisty nr: \r\nwydany przez:  dnia: 01/01/2000\r\n"
+              "PESEL: 85010112345\r\nidentity card no: \r\nissued by:  on: 01/01/2000\r\n"
               "bank account: 12 3456");
     EXPECT_EQ(Contact(buyer, kLangPolish), "Jan Rolnik\r\nWieś 5");
     invoice.GetIssuer()->Category = 2;
