@@ -322,6 +322,11 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
     const TBasicDocumentData& data = *Document->GetData();
     const WideString number = data.Number.GetValue();
     WideString text = DocText(KindSection(), "Header", number, number, number, number);
+    // The wording the law asks of the kind (cash accounting, the margin
+    // scheme) belongs under the title; kinds that need none lack the key.
+    const WideString legalNote = DocText(KindSection(), "LegalNote");
+    if (!TrimBlanksW(legalNote).empty())
+        AppendLine(text, legalNote);
     if (Document->GetKind() != kDocDailyReport) {
         const bool duplicate = data.Duplicate.GetValue();
         const char* caption = nullptr;
@@ -439,22 +444,26 @@ void TInvoiceScript::WriteCurrency() {
     const bool recalculated = Document->IsRecalculated();
     if (base == kHomeCurrencyId && !recalculated && Document->GetKind() != kDocDailyReport)
         return;
+    // The RR section words its own currency lines, so that an RR printout
+    // takes no line from the general invoice section.
+    const std::string section =
+        Document->GetKind() == kDocVatRR ? KindSection() : std::string("INVOICE");
     WideString text;
     if (recalculated) {
         const WideString rate = UTF8ToUnicode_2(FormatAmountDocEx(
             RoundToMoney(static_cast<long double>(data.ExchangeRate.GetValue())), 0, false, 4));
         const WideString denominator = UTF8ToUnicode_2(IntToAnsiText(data.Denominator.GetValue()));
         if (base != kHomeCurrencyId)
-            text = DocText("INVOICE", "CurrencyPLNExchange",
+            text = DocText(section, "CurrencyPLNExchange",
                            UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))),
                            denominator + u" : " + rate);
         else
-            text = DocText("INVOICE", "PLNCurrencyExchange",
+            text = DocText(section, "PLNCurrencyExchange",
                            UTF8ToUnicode_2(CurrencyCaptionById(
                                static_cast<int32_t>(data.RecalcCurrency.GetValue()))),
                            rate + u" : " + denominator);
     } else {
-        text = DocText("INVOICE", "Currency",
+        text = DocText(section, "Currency",
                        UTF8ToUnicode_2(CurrencyCaptionById(static_cast<int32_t>(base))));
     }
     AppendMarkup("<p " + ParagraphSpacing + " transparent=\"on\">" + StrForRender(text) + "</p>");
@@ -539,11 +548,17 @@ void TInvoiceScript::WriteAmounts(int) {
     }
     const WideString remarks = Document->GetData()->Remarks.GetValue();
     if (!TrimBlanksW(remarks).empty()) {
-        // The note's and the correction invoice's sections lack the key in
-        // the shipped languages; the remarks then print as they are rather
-        // than not at all.
+        // The note's section captions its remarks so they cannot be read as
+        // part of the corrected content above them. The correction invoice's
+        // section (and a user language) may lack the key; the remarks then
+        // print as they are rather than not at all.
         const WideString text = DocText(section, "Remarks", remarks);
-        WriteParagraph(text.empty() ? remarks : text, false);
+        if (Document->GetKind() == kDocCorrectionNote)
+            // A line's gap too: the content table above has no bottom padding.
+            AppendMarkup("<p transparent=\"on\" margin-top=\"1ln\" " + ParagraphSpacing + ">" +
+                         StrForRender(text.empty() ? remarks : text) + "</p>");
+        else
+            WriteParagraph(text.empty() ? remarks : text, false);
     }
 }
 int TInvoiceScript::ComputeSignatureWidth() const {

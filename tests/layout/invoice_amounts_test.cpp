@@ -133,9 +133,9 @@ TEST_F(Amounts, TheRRFundDeductionReplacesTheAmountDue) {
         TMarkupLines lines;
     };
     const std::string gross =
-        Bold("Całkowita wartość brutto: 1 070.00 PLN (one thousand seventy PLN 00/100)");
+        Bold("Total gross value: 1 070.00 PLN (one thousand seventy PLN 00/100)");
     const std::string payable =
-        Bold("Do zapłaty po potrąceniu: 1 069.00 PLN (one thousand sixty nine PLN 00/100)");
+        Bold("Amount due after the deduction: 1 069.00 PLN (one thousand sixty nine PLN 00/100)");
     const std::vector<TCase> cases = {
         {"no deduction",
          false,
@@ -147,9 +147,9 @@ TEST_F(Amounts, TheRRFundDeductionReplacesTheAmountDue) {
          kFundNetPercent,
          0,
          {gross,
-          Plain("Nabywca naliczył i pobrał od dostawcy kwotę 1.00 PLN (0.1% całkowitej wartości "
-                "netto) tytułem wpłaty na Fundusz Promocji Mleczarstwa; kwotę tę potrącono z "
-                "należności przysługującej dostawcy"),
+          Plain("The purchaser has charged and collected from the supplier the amount of 1.00 PLN "
+                "(0.1% of the total net value) as the contribution to the Dairy Promotion Fund; "
+                "this amount has been deducted from the amount due to the supplier"),
           payable}},
         // A fund index outside the list names no fund.
         {"per unit, no such fund",
@@ -157,9 +157,9 @@ TEST_F(Amounts, TheRRFundDeductionReplacesTheAmountDue) {
          kFundPerUnit,
          9,
          {gross,
-          Plain("Nabywca naliczył i pobrał od dostawcy kwotę 1.00 PLN (0.100 PLN od jednostki "
-                "miary) tytułem wpłaty na ; kwotę tę potrącono z należności przysługującej "
-                "dostawcy"),
+          Plain("The purchaser has charged and collected from the supplier the amount of 1.00 PLN "
+                "(0.100 PLN per unit of measure) as the contribution to the ; this amount has "
+                "been deducted from the amount due to the supplier"),
           payable}},
     };
     for (const TCase& c : cases) {
@@ -239,10 +239,13 @@ TEST_F(Amounts, RemarksPrintUnlessBlank) {
     const std::vector<TCase> cases = {
         {u"", {}},
         {u" \r\n\t\r\n ", {}},
-        {u"Line one\r\nline || two", {Plain("Line one&#13;&#10;line || two")}},
+        {u"Line one\r\nline || two",
+         {"<p transparent=\"on\" margin-top=\"1ln\" margin-bottom=\"0.25ln\">Remarks: Line "
+          "one&#13;&#10;line || two</p>"}},
     };
     for (const TCase& c : cases) {
-        // A correction note prints nothing but its remarks.
+        // A correction note prints nothing but its remarks, captioned and a
+        // line below its content.
         TCrtNote note;
         note.GetData()->Language = translation::kLangEnglish;
         note.GetData()->Remarks = c.remarks;

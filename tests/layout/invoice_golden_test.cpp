@@ -122,6 +122,25 @@ TEST_F(InvoiceGolden, CorrectionNoteInAnotherLook) {
     ExpectGolden(Make(note), "crt_note_other_look.markup");
 }
 
+// The note's remarks carry a caption of their own, so they cannot be read
+// as the last lines of the corrected content printed just above them.
+TEST_F(InvoiceGolden, TheCorrectionNotesRemarksAreSetApartFromItsContent) {
+    for (const auto& [language, caption] :
+         {std::pair{translation::kLangPolish, "Uwagi: Prosimy"},
+          std::pair{translation::kLangEnglish, "Remarks: Prosimy"},
+          std::pair{translation::kLangGerman, "Bemerkungen: Prosimy"}}) {
+        SCOPED_TRACE(caption);
+        TCrtNote note;
+        FillNote(note, language);
+        const std::string markup = layouttest::Joined(Make(note));
+        const size_t content = markup.find("NIP: brak");
+        const size_t remarks = markup.find(caption);
+        ASSERT_NE(content, std::string::npos);
+        ASSERT_NE(remarks, std::string::npos);
+        EXPECT_LT(content, remarks);
+    }
+}
+
 TEST_F(InvoiceGolden, VatInvoiceInEnglish) {
     TRegularInvoice invoice;
     layouttest::FillEnglishVatInvoice(invoice);

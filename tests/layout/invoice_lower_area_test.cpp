@@ -172,11 +172,11 @@ TEST_F(LowerArea, AnRRInvoiceGetsTallerCellsAndTheSmallerDeclaration) {
     ASSERT_EQ(lines.size(), 5u);
     EXPECT_TRUE(Has(lines[1],
                     "<tcell height=\"26mm\"><text width=\"68mm\" align=\"left\" "
-                    "fontsize=\"8pt\">Oświadczam, że jestem rolnikiem ryczałtowym"))
+                    "fontsize=\"8pt\">I declare that I am a flat-rate farmer"))
         << lines[1];
     EXPECT_TRUE(Has(lines[1], "top=\"25mm\""));
-    EXPECT_TRUE(Has(lines[1], ">dostawca (podpis)</text>"));
-    EXPECT_TRUE(Has(lines[1], ">nabywca (podpis)</text>"));
+    EXPECT_TRUE(Has(lines[1], ">supplier (signature)</text>"));
+    EXPECT_TRUE(Has(lines[1], ">purchaser (signature)</text>"));
     EXPECT_FALSE(Has(lines[1], "21mm"));
 }
 

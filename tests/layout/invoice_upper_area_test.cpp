@@ -299,12 +299,12 @@ TEST_F(UpperArea, AnRRInvoiceShowsItsPurchaserAsIssuerWhoeverPrintsIt) {
         script.Ready(invoice, settings_);
         const std::string issuer = script.MakeIssuer();
         const std::string recipient = script.MakeRecipient();
-        EXPECT_TRUE(Has(issuer, ">NABYWCA</p><text>Mleczarnia&#13;&#10;")) << issuer;
+        EXPECT_TRUE(Has(issuer, ">PURCHASER</p><text>Mleczarnia&#13;&#10;")) << issuer;
         // The purchaser in short: no phone.
         EXPECT_FALSE(Has(issuer, "phone") || Has(issuer, "12 345") || Has(issuer, "22 000"))
             << issuer;
         // The supplier in full: the farmer's identity document.
-        EXPECT_TRUE(Has(recipient, ">DOSTAWCA</p><text>Rolnik Jan&#13;&#10;")) << recipient;
+        EXPECT_TRUE(Has(recipient, ">SUPPLIER</p><text>Rolnik Jan&#13;&#10;")) << recipient;
         EXPECT_TRUE(Has(recipient, "ABC 123456")) << recipient;
     }
 }

@@ -106,7 +106,10 @@ TEST_F(ItemTableGolden, MarginInvoiceWithAZeroRateLine) {
     AddLineTo<TMarginInvoiceRecord>(
         *invoice.GetRecords(),
         {0, "0", "1250.00", kBasisGross, 1.0, u"Usługa turystyczna poza UE", u"usł."});
-    ExpectGolden(Make(invoice), "margin_pl.markup");
+    const TMarkupLines lines = Make(invoice);
+    ExpectGolden(lines, "margin_pl.markup");
+    EXPECT_NE(Joined(lines).find("FAKTURA VAT MARŻA nr FM 3/2026&#13;&#10;procedura marży"),
+              std::string::npos);
 }
 
 TEST_F(ItemTableGolden, ReceiptWithAPerItemDiscount) {
@@ -134,6 +137,142 @@ TEST_F(ItemTableGolden, RRInvoiceMadeOutByThePurchaserWithTheFundDeducted) {
     AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
                                 {7, "0.95", "1.02", kBasisNet, 800.0, u"Ziemniaki jadalne", u"kg"});
     ExpectGolden(Make(invoice), "rr_pl.markup");
+}
+
+// An RR invoice in English and in German with every line its section
+// words: the farmer's identity lines, a fund deducted per unit, the payment
+// lines, the agreement and remarks. No caption comes from the general
+// invoice section or from Polish.
+TEST_F(ItemTableGolden, RRInvoiceInEnglishAndGermanIsWordedInItsLanguage) {
+    struct TRRCase {
+        int Language;
+        const char* Golden;
+        std::vector<std::string> Expected;
+        std::vector<std::string> Foreign;
+    };
+    const std::vector<std::string> polish = {"Wartość", "DOSTAWCA",   "NABYWCA",     "podpis",
+                                             "Fundusz", "Oświadczam", "Data nabycia"};
+    for (const TRRCase& c :
+         {TRRCase{
+              translation::kLangEnglish,
+              "rr_en.markup",
+              {"VAT RR INVOICE no RR 5/2026", "SUPPLIER", "PURCHASER", "Value&#13;&#10;excl. VAT",
+               "identity card no: ABC123456", "Dairy Promotion Fund", "I declare that I am"},
+              {"Total&#13;&#10;price", "Net&#13;&#10;amount", "seller (signature)"}},
+          TRRCase{translation::kLangGerman,
+                  "rr_de.markup",
+                  {"RR-RECHNUNG Nr. RR 5/2026", "LIEFERANT", "ERWERBER", "Wert&#13;&#10;ohne USt.",
+                   "Personalausweis Nr.: ABC123456", "Milchwirtschaft", "Ich erkläre"},
+                  {"Netto-&#13;&#10;betrag", "Verkäufer (Unterschrift)", "Lieferdatum"}}}) {
+        SCOPED_TRACE(c.Golden);
+        TRRInvoice invoice;
+        Head(invoice, kDocVatRR, u"RR 5/2026", c.Language);
+        invoice.GetData()->PrintedBy = kPrintedByPurchaser;
+        invoice.GetData()->Agreement = u"K/12/2026";
+        invoice.GetData()->Remarks = u"Ref. 12/B";
+        SetCalcMode(invoice, kCalcNet);
+        invoice.GetSaleData()->DelayedOwnershipTransfer = true;
+        invoice.GetPaymentTerms()->Mode = kPayTransfer;
+        invoice.GetPaymentTerms()->DueDate = ISOTextToDate("2026-03-16");
+        TCustomer& farmer = *invoice.GetSupplier();
+        farmer.Name = u"Jan Kowalski";
+        farmer.Address = u"Zawada 12\r\n32-400 Myślenice";
+        farmer.Pesel = u"80010112345";
+        farmer.IdNumber = u"ABC123456";
+        farmer.IdIssuer = u"Wójt Gminy Myślenice";
+        farmer.IdDate = ISOTextToDate("2021-05-04");
+        farmer.BankAccount = u"12 1020 0000 0000 0000 0000 0000";
+        TCustomer& dairy = *invoice.GetPurchaser();
+        dairy.Name = u"Mleczarnia \"Zdrój\" Sp. z o.o.";
+        dairy.Address = u"ul. Polna 3\r\n32-400 Myślenice";
+        dairy.VatId = u"681-000-00-00";
+        invoice.GetRRData()->CompensateFund = true;
+        invoice.GetRRData()->FundMethod = kFundPerUnit;
+        invoice.GetRRData()->Fund = 0;
+        AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                    {7, "1.85", "1.98", kBasisNet, 1250.0, u"Mleko surowe", u"l"});
+        const TMarkupLines lines = Make(invoice);
+        // The signatures go over to a second page.
+        ExpectGolden(lines, c.Golden, 2);
+        const std::string markup = Joined(lines);
+        for (const std::string& text : c.Expected)
+            EXPECT_NE(markup.find(text), std::string::npos) << text;
+        for (const std::vector<std::string>* list : {&polish, &c.Foreign})
+            for (const std::string& text : *list)
+                EXPECT_EQ(markup.find(text), std::string::npos) << text;
+    }
+}
+
+// The Polish RR's value column is worded for a purchase ("bez VAT"), not
+// taken from the general invoice section ("netto").
+TEST_F(ItemTableGolden, ThePolishRRInvoiceTakesNoCaptionFromTheGeneralInvoiceSection) {
+    TRRInvoice invoice;
+    Head(invoice, kDocVatRR, u"RR 6/2026", translation::kLangPolish);
+    SetCalcMode(invoice, kCalcNet);
+    AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
+                                {7, "0.95", "1.02", kBasisNet, 800.0, u"Ziemniaki jadalne", u"kg"});
+    const std::string markup = Joined(Make(invoice));
+    EXPECT_NE(markup.find("Wartość&#13;&#10;bez VAT"), std::string::npos);
+    EXPECT_EQ(markup.find("netto"), std::string::npos);
+    EXPECT_EQ(markup.find("Nazwa towaru"), std::string::npos);
+}
+
+TEST_F(ItemTableGolden, VatMpInvoiceInPolish) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVatMp, u"FMP 2/2026", translation::kLangPolish);
+    FourRates(invoice);
+    const TMarkupLines lines = Make(invoice);
+    ExpectGolden(lines, "vatmp_pl.markup");
+    EXPECT_NE(Joined(lines).find("FAKTURA VAT MP nr FMP 2/2026&#13;&#10;metoda kasowa"),
+              std::string::npos);
+}
+
+// The wording the law asks of the kind, under the title in each language;
+// the other kinds print none.
+TEST_F(ItemTableGolden, VatMpAndMarginInvoicesCarryTheirLegalWording) {
+    struct TWordingCase {
+        uint32_t Kind;
+        int Language;
+        const char* Wording;
+    };
+    for (const TWordingCase& c :
+         {TWordingCase{kDocVatMp, translation::kLangPolish, "metoda kasowa"},
+          TWordingCase{kDocVatMp, translation::kLangEnglish, "cash accounting"},
+          TWordingCase{kDocVatMp, translation::kLangGerman, "Istversteuerung"},
+          TWordingCase{kDocMargin, translation::kLangPolish, "procedura marży"},
+          TWordingCase{kDocMargin, translation::kLangEnglish, "margin scheme"},
+          TWordingCase{kDocMargin, translation::kLangGerman, "Differenzbesteuerung"}}) {
+        SCOPED_TRACE(c.Wording);
+        std::string markup;
+        std::string plain;
+        if (c.Kind == kDocMargin) {
+            TMarginInvoice invoice;
+            Head(invoice, kDocMargin, u"FM 4/2026", c.Language);
+            AddLineTo<TMarginInvoiceRecord>(
+                *invoice.GetRecords(), {23, "0", "900.00", kBasisGross, 1.0, u"Rower", u"szt."});
+            markup = Joined(Make(invoice));
+            TRegularInvoice vat;
+            Head(vat, kDocVat, u"FV 4/2026", c.Language);
+            FourRates(vat);
+            plain = Joined(Make(vat));
+        } else {
+            TRegularInvoice invoice;
+            Head(invoice, kDocVatMp, u"FMP 4/2026", c.Language);
+            FourRates(invoice);
+            markup = Joined(Make(invoice));
+            TRegularInvoice vat;
+            Head(vat, kDocVat, u"FV 4/2026", c.Language);
+            FourRates(vat);
+            plain = Joined(Make(vat));
+        }
+        // Under the title: the title's line, then the wording.
+        const size_t title = markup.find("4/2026");
+        const size_t wording = markup.find(c.Wording);
+        ASSERT_NE(wording, std::string::npos);
+        EXPECT_LT(title, wording);
+        EXPECT_EQ(markup.find("</text>", title), markup.find("</text>", wording));
+        EXPECT_EQ(plain.find(c.Wording), std::string::npos);
+    }
 }
 
 TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {

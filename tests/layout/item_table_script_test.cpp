@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -22,6 +23,15 @@
 #include "platform/pagemarkup/page_layout.h"
 
 namespace {
+
+// A width as the markup writes it, with a dot whatever the C locale (the
+// Qt application object takes the environment's, where std::stod would read
+// "4.85" as 4 under pl_PL).
+double WidthNumber(const std::string& text) {
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
 
 using layouttest::Joined;
 using layouttest::TInvoiceScriptTest;
@@ -90,7 +100,7 @@ TEST_F(ColumnModel, WidthsAreWrittenAsPercentagesOfTheirSum) {
         ASSERT_EQ(lines.size(), c.percent.size());
         for (std::size_t i = 0; i < lines.size(); ++i) {
             const std::string written = ColumnWidths({"<columns>", lines[i], "</columns>"}).at(0);
-            EXPECT_NEAR(std::stod(written), c.percent[i], 0.0005) << lines[i];
+            EXPECT_NEAR(WidthNumber(written), c.percent[i], 0.0005) << lines[i];
             // Canonical number text: a point, no exponent, no run of zeros.
             EXPECT_EQ(written.find_first_of(",eE"), std::string::npos) << written;
             EXPECT_EQ(written.find("0000"), std::string::npos) << written;
@@ -229,7 +239,7 @@ TEST_P(VatColumns, ModeDiscountAndSizeChooseTheColumns) {
     ASSERT_EQ(widths.size(), c.Widths.size());
     const double sum = std::accumulate(c.Widths.begin(), c.Widths.end(), 0.0);
     for (std::size_t i = 0; i < widths.size(); ++i)
-        EXPECT_NEAR(std::stod(widths[i]), c.Widths[i] / sum * 100.0, 1e-9) << i;
+        EXPECT_NEAR(WidthNumber(widths[i]), c.Widths[i] / sum * 100.0, 1e-9) << i;
 
     const std::string markup = Joined(lines);
     EXPECT_EQ(Count(markup, "fontsize=\""), c.SmallFont ? (c.Mode == kCalcMixed ? 1 : 2) : 0);
@@ -246,12 +256,12 @@ TEST_P(VatColumns, ModeDiscountAndSizeChooseTheColumns) {
         ASSERT_EQ(summary.size(), 4u);
         const double amount = c.Widths[c.Widths.size() - 2];
         const double rate = c.Widths.back();
-        EXPECT_NEAR(std::stod(summary[0]), amount / sum * 100.0, 1e-9);
-        EXPECT_NEAR(std::stod(summary[1]), rate / sum * 100.0, 1e-9);
+        EXPECT_NEAR(WidthNumber(summary[0]), amount / sum * 100.0, 1e-9);
+        EXPECT_NEAR(WidthNumber(summary[1]), rate / sum * 100.0, 1e-9);
         const std::regex width("<table width=\"([0-9.]+)%\" align=\"right\"");
         std::smatch match;
         ASSERT_TRUE(std::regex_search(markup, match, width));
-        EXPECT_NEAR(std::stod(match[1]), (3 * amount + rate) / sum * 100.0, 1e-9);
+        EXPECT_NEAR(WidthNumber(match[1]), (3 * amount + rate) / sum * 100.0, 1e-9);
     }
 }
 
@@ -342,7 +352,7 @@ TEST_F(CorrectionColumns, LabelColumnDiscountAndSpacer) {
         ASSERT_EQ(widths.size(), c.Widths.size()) << c.Mode;
         const double sum = std::accumulate(c.Widths.begin(), c.Widths.end(), 0.0);
         for (std::size_t i = 0; i < widths.size(); ++i)
-            EXPECT_NEAR(std::stod(widths[i]), c.Widths[i] / sum * 100.0, 1e-9) << i;
+            EXPECT_NEAR(WidthNumber(widths[i]), c.Widths[i] / sum * 100.0, 1e-9) << i;
         const std::string markup = Joined(lines);
         // Mixed mode: the caption and row of the one rate, the caption and
         // row of the total, each led by the spacer.

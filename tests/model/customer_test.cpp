@@ -198,19 +198,19 @@ TEST_F(PartyBlocks, FarmerSellingOnAnRrInvoiceFillsTheRecipientBlock) {
     EXPECT_EQ(farmer.GetPartyRole(&invoice), kRecipientRole);
     EXPECT_EQ(buyer.GetPartyRole(&invoice), kDrawerRole);
     // No phone, fax, e-mail or website on an RR invoice; the identity lines
-    // are Polish in every language, the date in the language's own form.
+    // and the date in the language's own words and form.
     invoice.GetIssuer()->Pesel = u"85010112345";
     invoice.GetIssuer()->IdNumber = u"";
     EXPECT_EQ(Contact(farmer, kLangEnglish),
               "Firma A\r\nul. Długa 1\r\n00-001 Warszawa\r\nVAT ID: 526-000-12-46\r\n"
-              "PESEL: 85010112345\r\ndowód osobisty nr: \r\nwydany przez: \r\n"
+              "PESEL: 85010112345\r\nidentity card no: \r\nissued by: \r\n"
               "bank account: 12 3456");
     // A new customer's document date is none, and none prints nothing; a
     // picked date prints in the language's own form.
     EXPECT_EQ(TCustomer().IdDate.GetValue(), kNullDate);
     invoice.GetIssuer()->IdIssuer = u"Prezydent Miasta";
     invoice.GetIssuer()->IdDate = 36526.0;
-    EXPECT_NE(Contact(farmer, kLangEnglish).find("wydany przez: Prezydent Miasta dnia: 01/01/2000"),
+    EXPECT_NE(Contact(farmer, kLangEnglish).find("issued by: Prezydent Miasta on: 01/01/2000"),
               std::string::npos);
     invoice.GetIssuer()->IdDate = kNullDate;
     invoice.GetIssuer()->IdIssuer = u"";
