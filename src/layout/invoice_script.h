@@ -191,6 +191,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The footer's box placed in the page's bottom margin, holding the
     // footer text or picture; an empty text when the footer is off.
     virtual std::string MakeFooter(uint8_t alignment, int copyType);
+    // The document number with "page n of m", in the top margin of every
+    // page of a copy that runs over several pages.
+    std::string MakePageNumbers() const;
     // The kind's item table (kinds other than 4): the VAT table for kinds 1,
     // 2, 3, 6 and 8, the receipt (7), margin (9) and correction (5) tables and
     // the daily report's sale block (10); nothing for another kind or a
