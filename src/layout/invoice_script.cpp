@@ -214,7 +214,16 @@ void TInvoiceScript::WritePage(int copyType) {
         WriteCrtNoteContent();
     else
         WriteItemsTable();
-    WriteAmounts(copyType);
+    {
+        // The amounts, payment and remarks stay with the end of the table
+        // above them, as the signatures stay with them.
+        KeepParagraphsWithPrevious = true;
+        struct TReset {
+            bool& flag;
+            ~TReset() { flag = false; }
+        } reset{KeepParagraphsWithPrevious};
+        WriteAmounts(copyType);
+    }
     WriteLowerArea(copyType);
 }
 
@@ -471,6 +480,7 @@ std::string TInvoiceScript::AmountWords(Money value) const {
 
 void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {
     AppendMarkup("<p transparent=\"on\" " +
+                 (KeepParagraphsWithPrevious ? "keepwithprevious=\"on\" " : std::string()) +
                  (emphasised ? OuterHeaderTextFont + " " : std::string()) + ParagraphSpacing + ">" +
                  StrForRender(text) + "</p>");
 }

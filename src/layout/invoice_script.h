@@ -244,6 +244,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // One transparent paragraph of the amounts block, emphasised in the
     // outer header font or plain.
     void WriteParagraph(const WideString& text, bool emphasised);
+    // While set, paragraphs keep with the block before them on its page.
+    bool KeepParagraphsWithPrevious = false;
     // The length of the signature lines: four fifths of half the printable
     // width less 5 mm, rounded up (68 mm on A4 with 15 mm margins).
     int ComputeSignatureWidth() const;

@@ -171,8 +171,7 @@ TEST_F(ItemTableGolden, DailyReportDetailedAndSummary) {
     }
 }
 
-// 120 lines run over several pages; the first two and the last are
-// compared.
+// 120 lines run over several pages, each compared.
 TEST_F(ItemTableGolden, ALongInvoiceOverSeveralPages) {
     TRegularInvoice invoice;
     Head(invoice, kDocVat, u"FV 18/2026", translation::kLangPolish);
@@ -185,7 +184,7 @@ TEST_F(ItemTableGolden, ALongInvoiceOverSeveralPages) {
     const pagemarkup::TLayoutResult layout =
         pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
     ASSERT_GE(layout.pages.size(), 3u);
-    ExpectGolden(lines, "vat_120_lines.markup", 3);
+    ExpectGolden(lines, "vat_120_lines.markup");
 }
 
 // The three rows of a correction line stay on one page.
@@ -226,7 +225,7 @@ TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
         blocks += labels.size() / 3;
     }
     EXPECT_EQ(blocks, 120u);
-    ExpectGolden(lines, "crt_invoice_120_lines.markup", 2);
+    ExpectGolden(lines, "crt_invoice_120_lines.markup");
 }
 
 }  // namespace

@@ -221,6 +221,7 @@ class TLayouter {
                 break;
         }
         b.box.sourceLine = node.sourceLine;
+        b.repeatedHeader.sourceLine = node.sourceLine;
         b.keepWithPrevious = node.Switch(TAttr::KeepWithPrevious).value_or(false);
         if (absolute) {
             b.marginTop = b.marginBottom = 0.0;
@@ -950,23 +951,32 @@ class TPaginator {
     // A page that holds nothing but a repeated table header counts as empty.
     bool Empty() const { return empty_ || onlyHeader_; }
 
-    // The room the block after `i` needs on the same page when it keeps with
-    // its predecessor: its top part (the whole block when it does not split)
-    // and the margins between; 0 when it does not keep with it, or could not
-    // share a page with anything anyway.
+    // The room the blocks after `i` that keep with it need on its page:
+    // each block of the chain that keeps with the one before it, whole, and
+    // the top part of the last (the whole of it when it does not split),
+    // with the margins between; 0 when none keeps with it, or when they
+    // could not share a page with anything anyway.
     static double FollowerNeed(const std::vector<TBlock>& blocks, std::size_t i,
                                double contentHeight) {
+        double need = 0.0;
+        const TBlock* previous = &blocks[i];
+        const TBlock* last = nullptr;
         for (std::size_t j = i + 1; j < blocks.size(); ++j) {
             const TBlock& f = blocks[j];
             if (f.absolute)
                 continue;
             if (f.pageBreak || !f.keepWithPrevious)
-                return 0.0;
-            const double top = f.keepTogether || f.breaks.empty() ? f.box.height : f.breaks.front();
-            const double need = blocks[i].marginBottom + f.marginTop + top;
-            return need < contentHeight ? std::max(need, 1.0) : 0.0;
+                break;
+            if (last != nullptr)
+                need += last->box.height;
+            need += previous->marginBottom + f.marginTop;
+            previous = last = &f;
         }
-        return 0.0;
+        if (last == nullptr)
+            return 0.0;
+        need +=
+            last->keepTogether || last->breaks.empty() ? last->box.height : last->breaks.front();
+        return need < contentHeight ? std::max(need, 1.0) : 0.0;
     }
 
     void RepeatHeader(const TBlock& b) {
