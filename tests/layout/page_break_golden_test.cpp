@@ -208,10 +208,10 @@ TEST_F(PageBreakGolden, AShortInvoiceWithAFullSellerTakesOnePagePerCopy) {
     ExpectGolden(lines, "vat_3_lines_full_seller.markup");
 }
 
-// Wherever the content ends on a page, the signatures and the footer never
-// make a page of their own: in the stacked and the side-by-side layouts, in
-// Polish and English, for every length that ends the content in the last
-// quarter of a page, or runs the table onto the next page.
+// Wherever the content ends, the signatures and the footer never make a page
+// of their own: in the stacked and the side-by-side layouts, in Polish,
+// English and German, for lengths from one that fits one page to ones that
+// run the table onto the next page.
 TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
     TInvoiceMatrix compact;
     TMySettings::GetFirstRunInvoiceMatrix(compact);
@@ -219,7 +219,8 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
     TMySettings::GetDefaultInvoiceMatrix(stacked);
     for (const TInvoiceMatrix& matrix : {stacked, compact}) {
         settings_.SetInvoiceMatrix(matrix);
-        for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        for (const int language :
+             {translation::kLangPolish, translation::kLangEnglish, translation::kLangGerman}) {
             std::set<std::size_t> pageCounts;
             for (int count = 1; count <= 34; ++count) {
                 TRegularInvoice invoice;
@@ -235,6 +236,14 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
                 // The footer is on the page of the signatures.
                 const std::string last = PageText(layout, static_cast<int>(layout.pages.size()));
                 EXPECT_TRUE(Has(last, "Wydruk z programu Zelmora")) << count;
+                // Page numbers in the document's language, on several pages only.
+                const std::string of = std::to_string(layout.pages.size());
+                const std::string pageOf =
+                    language == translation::kLangPolish    ? "strona " + of + " z " + of
+                    : language == translation::kLangEnglish ? "page " + of + " of " + of
+                                                            : "Seite " + of + " von " + of;
+                EXPECT_EQ(Has(last, "FV 30/2026 \xE2\x80\x93 " + pageOf), layout.pages.size() > 1)
+                    << count << " lines, language " << language;
                 pageCounts.insert(layout.pages.size());
             }
             // The lengths run the end of the content across the page's foot.
