@@ -225,6 +225,18 @@ TEST(Pagination, AKeptBlockTakesTheEndOfTheBlockBeforeItAlong) {
     ASSERT_EQ(whole.pages.size(), 2u);
     EXPECT_FALSE(Holds(PageTexts(whole, 0), "Payment in 14 days"));
     EXPECT_TRUE(Holds(PageTexts(whole, 1), "Payment in 14 days"));
+    // A chain of kept blocks goes as one: 44 rows (220 mm) leave 27 mm, the
+    // two kept lines and the signature need about 28 mm.
+    const TLayoutResult chain =
+        Lay(Frame(Table(Rows(44)) + "<p keepwithprevious=\"on\">Amount due</p>" +
+                  "<p keepwithprevious=\"on\">Paid by transfer</p>" + signatures));
+    ASSERT_EQ(chain.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(chain.pages[0]).back(), "43");
+    const std::vector<std::string> second = PageTexts(chain, 1);
+    EXPECT_TRUE(Holds(second, "44"));
+    EXPECT_TRUE(Holds(second, "Amount due"));
+    EXPECT_TRUE(Holds(second, "Paid by transfer"));
+    EXPECT_TRUE(Holds(second, "Signature"));
     // Both fit: nothing moves.
     const TLayoutResult fits = Lay(Frame(Table(Rows(40)) + signatures));
     EXPECT_EQ(fits.pages.size(), 1u);
