@@ -208,12 +208,22 @@ void TInvoiceScript::WriteCopies() {
 }
 
 void TInvoiceScript::WritePage(int copyType) {
+    AppendMarkup(MakePageNumbers());
     WriteUpperArea(copyType);
     if (Document->GetKind() == kDocCorrectionNote)
         WriteCrtNoteContent();
     else
         WriteItemsTable();
-    WriteAmounts(copyType);
+    {
+        // The amounts, payment and remarks stay with the end of the table
+        // above them, as the signatures stay with them.
+        KeepParagraphsWithPrevious = true;
+        struct TReset {
+            bool& flag;
+            ~TReset() { flag = false; }
+        } reset{KeepParagraphsWithPrevious};
+        WriteAmounts(copyType);
+    }
     WriteLowerArea(copyType);
 }
 
@@ -479,6 +489,7 @@ std::string TInvoiceScript::AmountWords(Money value) const {
 
 void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {
     AppendMarkup("<p transparent=\"on\" " +
+                 (KeepParagraphsWithPrevious ? "keepwithprevious=\"on\" " : std::string()) +
                  (emphasised ? OuterHeaderTextFont + " " : std::string()) + ParagraphSpacing + ">" +
                  StrForRender(text) + "</p>");
 }
@@ -575,8 +586,8 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
     SignatureWidth = ComputeSignatureWidth();
     if (Document->GetKind() == kDocDailyReport) {
         AppendMarkup(
-            "<table transparent=\"on\" cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" "
-            "margin-top=\"" +
+            "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
+            "cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" margin-top=\"" +
             Ln(Spacing.Interline) +
             "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns><trow><tcell/>"
             "<tcell>" +
@@ -594,15 +605,30 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
         }
     }
     const std::string spacing = Ln(Spacing.VerticalSpacing);
-    AppendMarkup("<table transparent=\"on\" cellpadding-bottom=\"" + spacing +
-                 "\" cellpadding-top=\"1.0ln\" margin-top=\"" + spacing +
-                 "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
+    // The signatures never start a page alone: they take along the end of
+    // what comes before them.
+    AppendMarkup(
+        "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
+        "cellpadding-bottom=\"" +
+        spacing + "\" cellpadding-top=\"1.0ln\" margin-top=\"" + spacing +
+        "\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>");
     std::string footer;
+    const auto inFlow = [this](TDocItem block) {
+        return IsLowerItemPrintable(block) && block != diFooter;
+    };
     for (int row = start; row < kMatrixRows; ++row) {
         const TDocItem left = MatrixCell(0, row);
         const TDocItem right = MatrixCell(1, row);
         if (!IsLowerItemPrintable(left) && !IsLowerItemPrintable(right))
             continue;
+        // A row that holds the footer and nothing else printed here takes no
+        // room: the footer goes to the bottom margin.
+        if (!inFlow(left) && !inFlow(right)) {
+            for (const TDocItem block : {left, right})
+                if (IsLowerItemPrintable(block) && block == diFooter && footer.empty())
+                    footer = MakeFooter(FindItemAlignment(block, Alignments), copyType);
+            continue;
+        }
         const bool spans = left == right;
         std::string line = "<trow>";
         for (int column = 0; column < (spans ? 1 : 2); ++column) {
@@ -616,7 +642,7 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
                 // The footer is placed in the bottom margin after the table.
                 // Its cell, like that of any block printed nowhere here,
                 // stays empty, so the other block keeps its column.
-                if (IsLowerItemPrintable(block) && block == diFooter)
+                if (IsLowerItemPrintable(block) && block == diFooter && footer.empty())
                     footer = MakeFooter(alignment, copyType);
                 line += spans ? "<tcell colspan=\"2\"/>" : "<tcell/>";
             }
@@ -691,6 +717,33 @@ std::string TInvoiceScript::MakeRecipientSignature(uint8_t alignment, int /*copy
            SignatureTable(Mm(height), height - 1, name, declaration,
                           DocText(KindSection(), "RecipientSignature")) +
            "</tcell>";
+}
+
+std::string TInvoiceScript::MakePageNumbers() const {
+    // The two numbers stand where the language puts its two "%s".
+    const WideString text =
+        DocText("COMMONS", "PageOf", WideString(1, u'\x01'), WideString(1, u'\x02'));
+    if (text.empty())
+        return {};
+    std::string line = StrForRender(Title) + " \xE2\x80\x93 ";
+    WideString piece;
+    for (const char16_t c : text) {
+        if (c != u'\x01' && c != u'\x02') {
+            piece += c;
+            continue;
+        }
+        line += StrForRender(piece) + "<textfield filltype=\"" +
+                (c == u'\x01' ? "sectionpagenum" : "sectionpagecount") + "\"/>";
+        piece.clear();
+    }
+    line += StrForRender(piece);
+    // Half a line above the content, at most 8 mm above it.
+    const int top = std::max(0, Spacing.MarginTop - std::min(Spacing.MarginTop / 2 + 3, 8));
+    return "<div transparent=\"on\" position=\"absolute\" onpages=\"several\" left=\"" +
+           Mm(Spacing.MarginLeft) + "\" width=\"" +
+           Mm(PageWidthMm - Spacing.MarginLeft - Spacing.MarginRight) + "\" top=\"" + Mm(top) +
+           "\"><p textalign=\"right\" fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\">" + line +
+           "</p></div>";
 }
 
 std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {

@@ -191,6 +191,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // The footer's box placed in the page's bottom margin, holding the
     // footer text or picture; an empty text when the footer is off.
     virtual std::string MakeFooter(uint8_t alignment, int copyType);
+    // The document number with "page n of m", in the top margin of every
+    // page of a copy that runs over several pages.
+    std::string MakePageNumbers() const;
     // The kind's item table (kinds other than 4): the VAT table for kinds 1,
     // 2, 3, 6 and 8, the receipt (7), margin (9) and correction (5) tables and
     // the daily report's sale block (10); nothing for another kind or a
@@ -241,6 +244,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     // One transparent paragraph of the amounts block, emphasised in the
     // outer header font or plain.
     void WriteParagraph(const WideString& text, bool emphasised);
+    // While set, paragraphs keep with the block before them on its page.
+    bool KeepParagraphsWithPrevious = false;
     // The length of the signature lines: four fifths of half the printable
     // width less 5 mm, rounded up (68 mm on A4 with 15 mm margins).
     int ComputeSignatureWidth() const;

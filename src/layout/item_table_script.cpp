@@ -199,6 +199,11 @@ class TTableFrame {
         return "<table transparent=\"on\" " + Prefixed(fontAttribute) + BorderAttributes() +
                " margin-bottom=\"" + FloatToCanonicalText(marginLines) + "ln\">";
     }
+    // The column captions' row, repeated on every page the table runs on to.
+    std::string ColumnCaptionRow() const { return Repeated(HeaderRow()); }
+    std::string ColumnCaptionRowBackgroundFirst() const {
+        return Repeated(HeaderRowBackgroundFirst());
+    }
     std::string HeaderRow() const {
         return "<trow transparent=\"off\" " + HeaderFont + " bcgcolor=\"" + HeaderBackground +
                "\">";
@@ -220,6 +225,10 @@ class TTableFrame {
         return "<tcell textalign=\"center\"" +
                (span > 0 ? " colspan=\"" + std::to_string(span) + "\"" : std::string()) +
                " bcgcolor=\"" + HeaderBackground + "\" " + HeaderFont + ">" + caption + "</tcell>";
+    }
+
+    static std::string Repeated(const std::string& row) {
+        return "<trow header=\"on\"" + row.substr(5);
     }
 
     std::string Lines;
@@ -372,7 +381,7 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
     AppendMarkup("</columns>");
 
     const auto caption = [&](const char* key) { return Escaped(Caption(section, key)); };
-    AppendMarkup(frame.HeaderRow() + Cell(caption("ItemNo")) +
+    AppendMarkup(frame.ColumnCaptionRow() + Cell(caption("ItemNo")) +
                  CenteredCell(caption("ProductName")) + Cell(caption("Measurement")) +
                  Cell(caption("Quantity")));
     if (discount)
@@ -504,7 +513,7 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
     else
         out(FixedColumn(16, "right"));
     out("</columns>");
-    out(frame.HeaderRow() + Cell(caption("ItemNo")) + CenteredCell(caption("ProductName")) +
+    out(frame.ColumnCaptionRow() + Cell(caption("ItemNo")) + CenteredCell(caption("ProductName")) +
         Cell(caption("Measurement")) + Cell(caption("Quantity")));
     if (discount)
         out(Cell(caption("Discount")));
@@ -627,8 +636,9 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
     const auto caption = [&](const char* key) {
         return CenteredCell(Escaped(Caption(section, key)));
     };
-    AppendMarkup(frame.HeaderRowBackgroundFirst() + caption("ItemNo") + caption("ProductName") +
-                 "<tcell></tcell>" + caption("Measurement") + caption("Quantity"));
+    AppendMarkup(frame.ColumnCaptionRowBackgroundFirst() + caption("ItemNo") +
+                 caption("ProductName") + "<tcell></tcell>" + caption("Measurement") +
+                 caption("Quantity"));
     if (discount)
         AppendMarkup(caption("Discount"));
     AppendMarkup(caption(gross ? "GrossPrice" : "NetPrice") +

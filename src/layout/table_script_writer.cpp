@@ -156,8 +156,8 @@ bool IsBoldRow(const TTableScriptParams& params, std::size_t row, std::size_t ro
 
 // --- Page markup ---
 
-// A page text: the five placeholders become fields the engine fills in, any
-// other text is printed as it stands.
+// A page text, drawn on every page: the five placeholders become fields the
+// engine fills in, any other text is printed as it stands.
 void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t align,
                    std::vector<std::string>& out) {
     if (text.empty())
@@ -170,8 +170,8 @@ void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t al
                    {u"#date#", "date"},
                    {u"#time#", "time"},
                    {u"#datetime#", "datetime"}};
-    const std::string place =
-        "left=\"" + Mm(left) + "\" top=\"" + Mm(top) + "\" textalign=\"" + AlignName(align) + "\"";
+    const std::string place = "onpages=\"all\" left=\"" + Mm(left) + "\" top=\"" + Mm(top) +
+                              "\" textalign=\"" + AlignName(align) + "\"";
     for (const auto& field : kFields) {
         if (std::u16string_view(text) == field.placeholder) {
             out.push_back(std::string("<textfield position=\"absolute\" filltype=\"") +

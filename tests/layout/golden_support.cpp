@@ -14,6 +14,8 @@
 
 #include "layout/render_jobs.h"
 #include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "platform/translation/lookup.h"
 #include "support/test_paths.h"
 
@@ -59,7 +61,13 @@ int DifferingPixels(const QImage& a, const QImage& b) {
     return count;
 }
 
-void ExpectGolden(const TMarkupLines& lines, const std::string& name, int pages) {
+int PageCount(const TMarkupLines& lines) {
+    EnsureGuiApp();
+    return static_cast<int>(
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines))).pages.size());
+}
+
+void ExpectGolden(const TMarkupLines& lines, const std::string& name) {
     const std::string markup = Joined(lines);
     const std::filesystem::path path = std::filesystem::path(ZELMORA_LAYOUT_GOLDEN_DIR) / name;
     const bool update = std::getenv("ZELMORA_UPDATE_GOLDEN") != nullptr;
@@ -72,8 +80,18 @@ void ExpectGolden(const TMarkupLines& lines, const std::string& name, int pages)
     std::ostringstream golden;
     golden << in.rdbuf();
     EXPECT_EQ(markup, golden.str()) << name;
+    const auto pagePath = [&](int page) {
+        return path.string() + (page == 1 ? ".png" : "." + std::to_string(page) + ".png");
+    };
+    const int pages = PageCount(lines);
+    for (int page = pages + 1; std::filesystem::exists(pagePath(page)); ++page) {
+        if (update)
+            std::filesystem::remove(pagePath(page));
+        else
+            ADD_FAILURE() << name << " has " << pages << " pages, its golden file more";
+    }
     for (int page = 1; page <= pages; ++page) {
-        const std::string suffix = page == 1 ? ".png" : "." + std::to_string(page) + ".png";
+        const std::string suffix = pagePath(page).substr(path.string().size());
         const QString png = QString::fromStdString(path.string() + suffix);
         const QImage rendered = RenderPage(lines, name, page);
         ASSERT_FALSE(rendered.isNull()) << "no page " << page << " rendered for " << name;

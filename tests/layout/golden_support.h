@@ -31,10 +31,14 @@ QImage RenderPage(const TMarkupLines& lines, const std::string& name, int page =
 // noise; every pixel when the sizes differ.
 int DifferingPixels(const QImage& a, const QImage& b);
 
-// The markup against golden/<name>, and each of its first `pages` rendered
-// pages against golden/<name>.png (golden/<name>.<n>.png for pages after the
-// first) under the pixel tolerance.
-void ExpectGolden(const TMarkupLines& lines, const std::string& name, int pages = 1);
+// The number of pages `lines` lay out into.
+int PageCount(const TMarkupLines& lines);
+
+// The markup against golden/<name>, and every rendered page against
+// golden/<name>.png (golden/<name>.<n>.png for pages after the first) under
+// the pixel tolerance; a golden page beyond the last page fails too (the
+// update removes it).
+void ExpectGolden(const TMarkupLines& lines, const std::string& name);
 
 // Number and date forms of the active language, as the program wires them at
 // start-up; the user locale is fixed (decimal comma, blank grouping).

@@ -41,7 +41,8 @@ constexpr char kRecipientCell[] =
     "</trow><trow><tcell><text textalign=\"center\" width=\"68mm\" align=\"left\">purchaser "
     "(signature)</text></tcell></trow></table></tcell>";
 constexpr char kTableOpening[] =
-    "<table transparent=\"on\" cellpadding-bottom=\"2ln\" cellpadding-top=\"1.0ln\" "
+    "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
+    "cellpadding-bottom=\"2ln\" cellpadding-top=\"1.0ln\" "
     "margin-top=\"2ln\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>";
 constexpr char kTextFooter[] =
     "<div transparent=\"on\" position=\"absolute\" left=\"15mm\" width=\"180mm\" "
@@ -114,8 +115,9 @@ TEST_F(LowerArea, TheDefaultMatrixGivesTheSignaturesThenTheFooter) {
     EXPECT_EQ(Lower(*invoice),
               (TMarkupLines{kTableOpening,
                             std::string("<trow>") + kRecipientCell + kIssuerCell + "</trow>",
-                            // The footer's row, across both columns.
-                            "<trow><tcell colspan=\"2\"/></trow>", "</table>", kTextFooter}));
+                            // The footer's row holds nothing else: it takes no
+                            // room, the footer goes to the bottom margin.
+                            "</table>", kTextFooter}));
     EXPECT_EQ(signatureWidth_, 68);
 }
 
@@ -158,18 +160,17 @@ TEST_F(LowerArea, ASignatureSwitchedOffLeavesItsCellEmpty) {
     settings_.PrintIssuerSignature = false;
     auto invoice = DocumentOf(kDocVat);
     const TMarkupLines lines = Lower(*invoice);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[1], std::string("<trow>") + kRecipientCell + "<tcell/></trow>");
     // Both off: the row prints nothing and is left out.
     settings_.PrintRecipientSignature = false;
-    EXPECT_EQ(Lower(*invoice), (TMarkupLines{kTableOpening, "<trow><tcell colspan=\"2\"/></trow>",
-                                             "</table>", kTextFooter}));
+    EXPECT_EQ(Lower(*invoice), (TMarkupLines{kTableOpening, "</table>", kTextFooter}));
 }
 
 TEST_F(LowerArea, AnRRInvoiceGetsTallerCellsAndTheSmallerDeclaration) {
     auto invoice = DocumentOf(kDocVatRR);
     const TMarkupLines lines = Lower(*invoice);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(Has(lines[1],
                     "<tcell height=\"26mm\"><text width=\"68mm\" align=\"left\" "
                     "fontsize=\"8pt\">I declare that I am a flat-rate farmer"))
@@ -199,7 +200,7 @@ TEST_F(LowerArea, TheFacsimileReplacesTheIssuersLineAndMaySkipCopies) {
         settings_.IssuerFacsimileImage.SkipOnCopies = c.skipOnCopies;
         auto invoice = DocumentOf(kDocVat);
         const TMarkupLines lines = Lower(*invoice, c.copyType);
-        ASSERT_EQ(lines.size(), 5u);
+        ASSERT_EQ(lines.size(), 4u);
         EXPECT_EQ(Has(lines[1], stamp), c.picture) << c.skipOnCopies << " " << c.copyType;
         EXPECT_EQ(Has(lines[1], kIssuerCell), !c.picture) << c.skipOnCopies << " " << c.copyType;
     }
@@ -325,7 +326,8 @@ TEST_F(LowerArea, ADailyReportHasOnlyItsIssuersSignatureAndTheFooter) {
     report->GetData()->Language = translation::kLangPolish;
     EXPECT_EQ(Lower(*report),
               (TMarkupLines{
-                  "<table transparent=\"on\" cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" "
+                  "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
+                  "cellpadding-bottom=\"1ln\" cellpadding-top=\"1.0ln\" "
                   "margin-top=\"0.25ln\"><columns><col width=\"50%\"/><col "
                   "width=\"50%\"/></columns><trow><tcell/><tcell><table><columns><col "
                   "width=\"100%\"/></columns><trow><tcell height=\"2.1cm\"><div "
@@ -347,7 +349,7 @@ TEST_F(LowerArea, TheLinesColourAndAnUnknownAlignment) {
     settings_.SetInvoiceAlignments(alignments);
     auto invoice = DocumentOf(kDocVat);
     const TMarkupLines lines = Lower(*invoice);
-    ASSERT_EQ(lines.size(), 5u);
+    ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(Has(lines[1], "<line pencolor=\"#cc6633\" width=\"68mm\"")) << lines[1];
     EXPECT_TRUE(Has(lines[1], "<text textalign=\"center\" width=\"68mm\">seller")) << lines[1];
 }

@@ -27,9 +27,14 @@ using layouttest::TOpenScript;
 
 // The lines of the first table of the markup (the upper area), from its
 // opening line to its closing one.
+// The upper table: from the first table after the header line (the page
+// numbers' box comes before it) to its end.
 std::vector<std::string> UpperTable(const TMarkupLines& lines) {
     std::vector<std::string> table;
-    for (size_t i = 1; i < lines.size(); ++i) {
+    size_t first = 1;
+    while (first < lines.size() && lines[first].rfind("<table", 0) != 0)
+        ++first;
+    for (size_t i = first; i < lines.size(); ++i) {
         table.push_back(lines[i]);
         if (lines[i] == "</table>")
             break;

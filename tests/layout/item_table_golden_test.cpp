@@ -193,7 +193,7 @@ TEST_F(ItemTableGolden, RRInvoiceInEnglishAndGermanIsWordedInItsLanguage) {
                                     {7, "1.85", "1.98", kBasisNet, 1250.0, u"Mleko surowe", u"l"});
         const TMarkupLines lines = Make(invoice);
         // The signatures go over to a second page.
-        ExpectGolden(lines, c.Golden, 2);
+        ExpectGolden(lines, c.Golden);
         const std::string markup = Joined(lines);
         for (const std::string& text : c.Expected)
             EXPECT_NE(markup.find(text), std::string::npos) << text;
@@ -350,7 +350,7 @@ TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
         const pagemarkup::TLayoutResult layout =
             pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
         ASSERT_GE(layout.pages.size(), 1u);
-        ExpectGolden(lines, c.Golden, static_cast<int>(layout.pages.size()));
+        ExpectGolden(lines, c.Golden);
     }
 }
 
@@ -369,8 +369,7 @@ TEST_F(ItemTableGolden, DailyReportDetailedAndSummary) {
     }
 }
 
-// 120 lines run over several pages; the first two and the last are
-// compared.
+// 120 lines run over several pages, each compared.
 TEST_F(ItemTableGolden, ALongInvoiceOverSeveralPages) {
     TRegularInvoice invoice;
     Head(invoice, kDocVat, u"FV 18/2026", translation::kLangPolish);
@@ -383,7 +382,7 @@ TEST_F(ItemTableGolden, ALongInvoiceOverSeveralPages) {
     const pagemarkup::TLayoutResult layout =
         pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
     ASSERT_GE(layout.pages.size(), 3u);
-    ExpectGolden(lines, "vat_120_lines.markup", 3);
+    ExpectGolden(lines, "vat_120_lines.markup");
 }
 
 // The three rows of a correction line stay on one page.
@@ -424,7 +423,7 @@ TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
         blocks += labels.size() / 3;
     }
     EXPECT_EQ(blocks, 120u);
-    ExpectGolden(lines, "crt_invoice_120_lines.markup", 2);
+    ExpectGolden(lines, "crt_invoice_120_lines.markup");
 }
 
 }  // namespace

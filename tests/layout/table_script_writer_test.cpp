@@ -271,29 +271,36 @@ TEST(TableScriptWriter, PageTextsAsFieldsOrPlacedTexts) {
         std::string line;
     } cases[] = {
         {u"#pagenum#",
-         "<textfield position=\"absolute\" filltype=\"pagenum\" left=\"0mm\" top=\"-10mm\" "
+         "<textfield position=\"absolute\" filltype=\"pagenum\" onpages=\"all\" left=\"0mm\" "
+         "top=\"-10mm\" "
          "textalign=\"center\"/>"},
         {u"#pagecount#",
-         "<textfield position=\"absolute\" filltype=\"pagecount\" left=\"0mm\" top=\"-10mm\" "
+         "<textfield position=\"absolute\" filltype=\"pagecount\" onpages=\"all\" left=\"0mm\" "
+         "top=\"-10mm\" "
          "textalign=\"center\"/>"},
         {u"#date#",
-         "<textfield position=\"absolute\" filltype=\"date\" left=\"0mm\" top=\"-10mm\" "
+         "<textfield position=\"absolute\" filltype=\"date\" onpages=\"all\" left=\"0mm\" "
+         "top=\"-10mm\" "
          "textalign=\"center\"/>"},
         {u"#time#",
-         "<textfield position=\"absolute\" filltype=\"time\" left=\"0mm\" top=\"-10mm\" "
+         "<textfield position=\"absolute\" filltype=\"time\" onpages=\"all\" left=\"0mm\" "
+         "top=\"-10mm\" "
          "textalign=\"center\"/>"},
         {u"#datetime#",
-         "<textfield position=\"absolute\" filltype=\"datetime\" left=\"0mm\" top=\"-10mm\" "
+         "<textfield position=\"absolute\" filltype=\"datetime\" onpages=\"all\" left=\"0mm\" "
+         "top=\"-10mm\" "
          "textalign=\"center\"/>"},
         // Only the whole text is a placeholder.
         {u"Page #pagenum#",
-         "<text position=\"absolute\" left=\"0mm\" top=\"-10mm\" textalign=\"center\">Page "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
+         "textalign=\"center\">Page "
          "#pagenum#</text>"},
         {u"#PAGENUM#",
-         "<text position=\"absolute\" left=\"0mm\" top=\"-10mm\" "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
          "textalign=\"center\">#PAGENUM#</text>"},
         {u"Wydruk: Kowalski & Syn",
-         "<text position=\"absolute\" left=\"0mm\" top=\"-10mm\" textalign=\"center\">Wydruk: "
+         "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"-10mm\" "
+         "textalign=\"center\">Wydruk: "
          "Kowalski &amp; Syn</text>"},
     };
     for (const auto& c : cases) {
@@ -314,11 +321,12 @@ TEST(TableScriptWriter, SecondPageTextComesFirstWithItsOwnPlace) {
     params.SecondPageTextTop = 12;
     params.SecondPageTextAlign = 0;
     ASSERT_TRUE(MakeTableScript(params));
-    EXPECT_EQ(
-        params.Output[5],
-        "<text position=\"absolute\" left=\"0mm\" top=\"12mm\" textalign=\"left\">Lista</text>");
+    EXPECT_EQ(params.Output[5],
+              "<text position=\"absolute\" onpages=\"all\" left=\"0mm\" top=\"12mm\" "
+              "textalign=\"left\">Lista</text>");
     EXPECT_EQ(params.Output[6],
-              "<textfield position=\"absolute\" filltype=\"pagenum\" left=\"5mm\" top=\"-10mm\" "
+              "<textfield position=\"absolute\" filltype=\"pagenum\" onpages=\"all\" left=\"5mm\" "
+              "top=\"-10mm\" "
               "textalign=\"right\"/>");
     // The XHTML page and the workbook have no pages.
     for (const TTableScriptType kind : {tsHTML, tsXLS}) {

@@ -80,6 +80,9 @@ struct TFontEntry {
 
 struct TLayoutPage {
     int number = 1;
+    // The page's place in its section (the pages between explicit page
+    // breaks), from 1, and the number of pages of the section.
+    int sectionNumber = 1, sectionCount = 1;
     TBox sheet;  // kind Page, at 0,0 with the page size
 };
 

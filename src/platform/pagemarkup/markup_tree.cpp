@@ -76,13 +76,16 @@ constexpr TAttrInfo kAttrs[] = {
     {"pencolor", TAttr::PenColor, TKind::Color},
     {"src", TAttr::Src, TKind::FreeText},
     {"scaling", TAttr::Scaling, TKind::Keyword},
+    {"header", TAttr::Header, TKind::Switch},
+    {"keepwithprevious", TAttr::KeepWithPrevious, TKind::Switch},
+    {"onpages", TAttr::OnPages, TKind::Keyword},
 };
 
 // Keyword values by attribute; the code stored is the index in the list,
 // which for alignments matches TAlign and for pen styles TLineStyle.
 struct TKeywords {
     TAttr attr;
-    std::array<const char*, 5> words;
+    std::array<const char*, 7> words;
 };
 
 constexpr TKeywords kKeywords[] = {
@@ -94,7 +97,9 @@ constexpr TKeywords kKeywords[] = {
     {TAttr::BorderStyleBottom, {"solid", "dot", "dash", nullptr, nullptr}},
     {TAttr::NegativeCoordinatesMode, {"fromfaredge", "crossing", nullptr, nullptr, nullptr}},
     {TAttr::Scaling, {"fast", "quality", nullptr, nullptr, nullptr}},
-    {TAttr::FillType, {"pagenum", "pagecount", "date", "time", "datetime"}},
+    {TAttr::FillType,
+     {"pagenum", "pagecount", "date", "time", "datetime", "sectionpagenum", "sectionpagecount"}},
+    {TAttr::OnPages, {"first", "all", "several", nullptr, nullptr}},
 };
 
 struct TElementInfo {

@@ -97,11 +97,28 @@ enum class TAttr : std::uint8_t {
     PenColor,
     Src,
     Scaling,
+    Header,
+    KeepWithPrevious,
+    OnPages,
 };
 
 enum class TAlign : std::uint8_t { Left, Center, Right };
 enum class TLineStyle : std::uint8_t { Solid, Dot, Dash };
-enum class TFillType : std::uint8_t { PageNum, PageCount, Date, Time, DateTime };
+// Section page fields count the pages of one section only: a section runs
+// from the start of the body or a `pagebreak` to the next `pagebreak`.
+enum class TFillType : std::uint8_t {
+    PageNum,
+    PageCount,
+    Date,
+    Time,
+    DateTime,
+    SectionPageNum,
+    SectionPageCount,
+};
+// Where an absolute element of `body` is drawn: on the page where the flow
+// stands when it is read; on that page and every later page of its section;
+// or so, but only when the section runs over several pages.
+enum class TOnPages : std::uint8_t { First, All, Several };
 
 // One parsed attribute value; which member holds it follows the attribute.
 struct TAttrValue {

@@ -39,6 +39,10 @@ struct TBlock {
     double marginTop = 0.0, marginBottom = 0.0;
     std::vector<double> breaks;  // offsets inside the box where it may split, ascending
     bool keepTogether = false;   // breakable="off"
+    bool keepWithPrevious = false;
+    // A table's leading `header` rows, repeated at the top of every page
+    // the table continues on; no height when it has none.
+    TBox repeatedHeader;
     bool pageBreak = false;
     bool absolute = false;
     const TMarkupNode* node = nullptr;  // for placing absolute blocks
@@ -217,6 +221,8 @@ class TLayouter {
                 break;
         }
         b.box.sourceLine = node.sourceLine;
+        b.repeatedHeader.sourceLine = node.sourceLine;
+        b.keepWithPrevious = node.Switch(TAttr::KeepWithPrevious).value_or(false);
         if (absolute) {
             b.marginTop = b.marginBottom = 0.0;
             b.breaks.clear();
@@ -258,6 +264,8 @@ class TLayouter {
         switch (type) {
             case TFillType::PageNum:
             case TFillType::PageCount:
+            case TFillType::SectionPageNum:
+            case TFillType::SectionPageCount:
                 text = fieldText_;
                 break;
             case TFillType::Date:
@@ -565,6 +573,15 @@ class TLayouter {
         for (const TCellSlot& slot : cells)
             reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
 
+        std::size_t headerRows = 0;
+        while (headerRows < rows.size() && rows[headerRows]->Switch(TAttr::Header).value_or(false))
+            ++headerRows;
+        // A table of header rows only has nothing to repeat them over.
+        if (headerRows == rows.size())
+            headerRows = 0;
+        if (headerRows > 0)
+            b.repeatedHeader = b.box;  // the table's frame and background, no rows yet
+
         double y = 0.0;
         int groupEnd = 0;
         std::size_t next = 0;
@@ -584,9 +601,14 @@ class TLayouter {
                 rowBox.children.push_back(std::move(cellBox));
             }
             y += rowHeight[r];
+            if (r < headerRows) {
+                b.repeatedHeader.children.push_back(rowBox);
+                b.repeatedHeader.height = y;
+            }
             b.box.children.push_back(std::move(rowBox));
             groupEnd = std::max(groupEnd, reach[r]);
-            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size())
+            // Header rows never stand alone at the foot of a page.
+            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
                 b.breaks.push_back(y);
         }
         b.box.height = y;
@@ -741,6 +763,8 @@ class TBoxCutter {
     double Height() const { return height_; }
     bool HasBreaks() const { return nextBreak_ < breaks_.size(); }
     double FirstBreak() const { return breaks_[nextBreak_]; }
+    // The last break left; 0 when there is none.
+    double LastBreak() const { return HasBreaks() ? breaks_.back() : 0.0; }
 
     // The deepest break at most `room` from the top; 0 when there is none.
     double DeepestBreakWithin(double room) const {
@@ -833,35 +857,50 @@ class TPaginator {
 
     void Run(std::vector<TBlock>& blocks, TLayouter& layouter) {
         const double contentHeight = g_.height - g_.padTop - g_.padBottom;
-        for (TBlock& b : blocks) {
+        for (std::size_t i = 0; i < blocks.size(); ++i) {
+            TBlock& b = blocks[i];
             if (b.pageBreak) {
                 if (!(empty_ && openedByOverflow_))
                     NewPage();
                 openedByOverflow_ = false;
+                ++section_;
+                result_.pages.back().sectionNumber = section_;
                 continue;
             }
             if (b.absolute) {
                 layouter.PlaceAbsolute(b, g_.width, g_.height);
-                Sheet().children.push_back(std::move(b.box));
+                const auto onPages =
+                    static_cast<TOnPages>(b.node->Whole(TAttr::OnPages).value_or(0));
+                if (onPages == TOnPages::First)
+                    Sheet().children.push_back(std::move(b.box));
+                else
+                    running_.push_back(TRunning{std::move(b.box), section_, PageIndex(),
+                                                onPages == TOnPages::Several});
                 continue;
             }
             // A block carried over to a fresh page drops its top margin there.
             if (!(empty_ && openedByOverflow_))
                 y_ += b.marginTop;
             if (b.keepTogether && b.box.height > Remaining() && b.box.height <= contentHeight &&
-                !empty_) {
+                !Empty()) {
                 Overflow();
             }
-            if (b.box.height > Remaining()) {
+            // What the next block needs on this block's page when it keeps
+            // with this one.
+            const double follower = FollowerNeed(blocks, i, contentHeight);
+            if (b.box.height > Remaining() || b.box.height + follower > Remaining()) {
                 TBoxCutter cutter(std::move(b.box), std::move(b.breaks));
+                bool continued = false;
                 while (cutter.Height() > Remaining()) {
                     // The deepest break that still fits; none fits: next page,
                     // or when the page is empty, the first break (or none)
                     // overruns it.
                     double cut = cutter.DeepestBreakWithin(Remaining());
                     if (cut <= 0.0) {
-                        if (!empty_) {
+                        if (!Empty()) {
                             Overflow();
+                            if (continued)
+                                RepeatHeader(b);
                             continue;
                         }
                         if (!cutter.HasBreaks())
@@ -869,28 +908,95 @@ class TPaginator {
                         cut = cutter.FirstBreak();
                     }
                     Place(cutter.CutAt(cut));
+                    continued = true;
                     Overflow();
+                    RepeatHeader(b);
+                }
+                // The last part goes along with a follower that does not fit
+                // after it: the next page never starts with the follower
+                // alone.
+                if (follower > 0.0 && cutter.Height() + follower > Remaining()) {
+                    const double last = cutter.LastBreak();
+                    if (last > 0.0) {
+                        Place(cutter.CutAt(last));
+                        Overflow();
+                        RepeatHeader(b);
+                    } else if (!Empty()) {
+                        Overflow();
+                        if (continued)
+                            RepeatHeader(b);
+                    }
                 }
                 b.box = cutter.TakeRest();
             }
             Place(std::move(b.box));
             y_ += b.marginBottom;
         }
+        Finish();
     }
 
   private:
+    // An absolute element drawn on every page of its section from the page
+    // where it was read.
+    struct TRunning {
+        TBox box;
+        int section = 1;
+        std::size_t firstPage = 0;
+        bool severalOnly = false;
+    };
+
     TBox& Sheet() { return result_.pages.back().sheet; }
+    std::size_t PageIndex() const { return result_.pages.size() - 1; }
     double Remaining() const { return g_.height - g_.padBottom - y_; }
+    // A page that holds nothing but a repeated table header counts as empty.
+    bool Empty() const { return empty_ || onlyHeader_; }
+
+    // The room the blocks after `i` that keep with it need on its page:
+    // each block of the chain that keeps with the one before it, whole, and
+    // the top part of the last (the whole of it when it does not split),
+    // with the margins between; 0 when none keeps with it, or when they
+    // could not share a page with anything anyway.
+    static double FollowerNeed(const std::vector<TBlock>& blocks, std::size_t i,
+                               double contentHeight) {
+        double need = 0.0;
+        const TBlock* previous = &blocks[i];
+        const TBlock* last = nullptr;
+        for (std::size_t j = i + 1; j < blocks.size(); ++j) {
+            const TBlock& f = blocks[j];
+            if (f.absolute)
+                continue;
+            if (f.pageBreak || !f.keepWithPrevious)
+                break;
+            if (last != nullptr)
+                need += last->box.height;
+            need += previous->marginBottom + f.marginTop;
+            previous = last = &f;
+        }
+        if (last == nullptr)
+            return 0.0;
+        need +=
+            last->keepTogether || last->breaks.empty() ? last->box.height : last->breaks.front();
+        return need < contentHeight ? std::max(need, 1.0) : 0.0;
+    }
+
+    void RepeatHeader(const TBlock& b) {
+        if (b.repeatedHeader.height <= 0.0)
+            return;
+        Place(TBox(b.repeatedHeader));
+        onlyHeader_ = true;
+    }
 
     void NewPage() {
         TLayoutPage page;
         page.number = static_cast<int>(result_.pages.size()) + 1;
+        page.sectionNumber = section_;  // the section's id until Finish
         page.sheet.kind = TBoxKind::Page;
         page.sheet.width = g_.width;
         page.sheet.height = g_.height;
         result_.pages.push_back(std::move(page));
         y_ = g_.padTop;
         empty_ = true;
+        onlyHeader_ = false;
         openedByOverflow_ = false;
     }
 
@@ -905,20 +1011,46 @@ class TPaginator {
         y_ += box.height;
         Sheet().children.push_back(std::move(box));
         empty_ = false;
+        onlyHeader_ = false;
+    }
+
+    // Numbers each page within its section and draws the running elements.
+    void Finish() {
+        std::vector<TLayoutPage>& pages = result_.pages;
+        std::map<int, int> sectionPages;
+        for (const TLayoutPage& page : pages)
+            ++sectionPages[page.sectionNumber];
+        std::map<int, int> seen;
+        std::vector<int> sectionOf(pages.size());
+        for (std::size_t p = 0; p < pages.size(); ++p) {
+            const int id = pages[p].sectionNumber;
+            sectionOf[p] = id;
+            pages[p].sectionNumber = ++seen[id];
+            pages[p].sectionCount = sectionPages[id];
+        }
+        for (const TRunning& r : running_)
+            for (std::size_t p = r.firstPage; p < pages.size() && sectionOf[p] == r.section; ++p)
+                if (!r.severalOnly || pages[p].sectionCount > 1)
+                    pages[p].sheet.children.push_back(r.box);
     }
 
     TLayoutResult& result_;
     TPageGeometry g_;
     double y_ = 0.0;
     bool empty_ = true;
+    bool onlyHeader_ = false;
     bool openedByOverflow_ = false;
+    int section_ = 1;
+    std::vector<TRunning> running_;
 };
 
 bool HasPageFields(const TMarkupNode& node) {
     if (node.element == TElement::TextField) {
         const int type = node.Whole(TAttr::FillType).value_or(0);
         if (type == static_cast<int>(TFillType::PageNum) ||
-            type == static_cast<int>(TFillType::PageCount))
+            type == static_cast<int>(TFillType::PageCount) ||
+            type == static_cast<int>(TFillType::SectionPageNum) ||
+            type == static_cast<int>(TFillType::SectionPageCount))
             return true;
     }
     for (const auto& c : node.children)
@@ -991,6 +1123,14 @@ QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber
             return QString::number(pageNumber);
         case TFillType::PageCount:
             return QString::number(result.pages.size());
+        case TFillType::SectionPageNum:
+        case TFillType::SectionPageCount: {
+            if (pageNumber < 1 || pageNumber > static_cast<int>(result.pages.size()))
+                return run.text;
+            const TLayoutPage& page = result.pages[static_cast<std::size_t>(pageNumber - 1)];
+            return QString::number(*run.field == TFillType::SectionPageNum ? page.sectionNumber
+                                                                           : page.sectionCount);
+        }
         default:
             return run.text;
     }

@@ -31,13 +31,24 @@
 //   "crossing", when the box simply crosses the container's near edge (the
 //   fill-in slip at -0.5 mm, the slip's turned caption at -46.5 mm).
 // An absolute element in `body` lands on the page where the flow stands
-// when it is read.
+// when it is read; with `onpages="all"` it is drawn on that page and on every
+// later page of its section (a section ends at each `pagebreak`), with
+// `onpages="several"` so too, but only when its section has more than one
+// page. Fields `sectionpagenum` and `sectionpagecount` count the pages of the
+// section they stand in, `pagenum` and `pagecount` those of the document.
 //
 // Pagination: blocks flow down the content area; a paragraph splits between
 // lines, a table between rows, never inside a group of rows joined by
 // `rowspan`; `breakable="off"` moves a table whole to the next page when it
 // fits on an empty one; `pagebreak` starts a new page. A block that cannot
 // be split and is taller than a page is placed anyway and overruns it.
+// The leading rows of a table marked `header="on"` are repeated at the top of
+// every page the table continues on, and never end a page without a row
+// below them. A block marked `keepwithprevious="on"` never starts a page
+// alone: when it, with the blocks after it that keep with it too, does not
+// fit below the block before it, that block's last part (its last row or
+// line, or the whole block when it does not split) goes along to the next
+// page.
 // Page-number and page-count fields are sized in a second pass, once the
 // number of pages is known.
 

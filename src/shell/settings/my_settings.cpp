@@ -164,8 +164,10 @@ void TMySettings::LoadFromFile(const std::string& path) {
     TIniFile file;
     if (!file.LoadFromFile(path)) {
         // A first run reads like a file without section EMAIL: the first
-        // built-in template becomes the default.
+        // built-in template becomes the default. Its documents get the
+        // compact block layout.
         LoadMessageTemplates(file, *MessageTemplates, DefaultTemplate);
+        GetFirstRunInvoiceMatrix(InvoiceMatrix);
         return;
     }
 

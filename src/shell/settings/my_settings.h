@@ -62,6 +62,10 @@ class TMySettings {
     void GetInvoiceMatrix(TInvoiceMatrix& matrix) const { matrix = InvoiceMatrix; }
     void SetInvoiceMatrix(const TInvoiceMatrix& matrix) { InvoiceMatrix = matrix; }
     static void GetDefaultInvoiceMatrix(TInvoiceMatrix& matrix);
+    // The layout a new data folder starts with: the default one with the
+    // issuer and the recipient side by side, so that a short invoice with a
+    // full seller fits on one page. Files that hold a layout keep theirs.
+    static void GetFirstRunInvoiceMatrix(TInvoiceMatrix& matrix);
     void SetDefaultInvoiceMatrix();
     static void GetDefaultAlignments(TItemAlignment& alignment);
     void SetDefaultAlignments();

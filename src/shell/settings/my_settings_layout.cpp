@@ -163,6 +163,13 @@ void TMySettings::GetDefaultInvoiceMatrix(TInvoiceMatrix& matrix) {
     }
 }
 
+void TMySettings::GetFirstRunInvoiceMatrix(TInvoiceMatrix& matrix) {
+    GetDefaultInvoiceMatrix(matrix);
+    matrix[static_cast<size_t>(MatrixIndex(1, 1))] = diRecipient;
+    matrix[static_cast<size_t>(MatrixIndex(0, 2))] = diNone;
+    matrix[static_cast<size_t>(MatrixIndex(1, 2))] = diLogo;
+}
+
 void TMySettings::SetDefaultInvoiceMatrix() {
     GetDefaultInvoiceMatrix(InvoiceMatrix);
 }

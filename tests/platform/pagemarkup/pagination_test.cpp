@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace pagemarkup;
@@ -143,6 +145,136 @@ TEST(Pagination, DateAndTimeFieldsUseTheGivenClock) {
     options.now = QDateTime(QDate(2024, 3, 9), QTime(7, 5));
     const TLayoutResult r = Lay(Frame("<p><textfield filltype=\"datetime\"/></p>"), options);
     EXPECT_NE(DumpLayout(r).find("\"2024-03-09 07:05\""), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The texts of a page's runs, fields as the page shows them, in order.
+std::vector<std::string> PageTexts(const TLayoutResult& r, std::size_t page) {
+    std::vector<std::string> out;
+    for (const TBoxKind kind : {TBoxKind::Paragraph, TBoxKind::TextBox})
+        for (const TBox& box : Boxes(r.pages[page], kind))
+            for (const TTextLine& line : box.lines)
+                for (const TTextRun& run : line.runs)
+                    out.push_back(RunText(run, r, static_cast<int>(page) + 1).toStdString());
+    return out;
+}
+
+bool Holds(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+const char kHeaderRow[] =
+    "<trow header=\"on\"><tcell height=\"5mm\">No</tcell><tcell>Name</tcell></trow>\r\n";
+
+TEST(Pagination, HeaderRowsRepeatOnEveryPageTheTableContinuesOn) {
+    // 49 rows of 5 mm a page: the header and 48 rows, then the header again
+    // above the next 48.
+    const TLayoutResult r = Lay(Frame(Table(kHeaderRow + Rows(100))));
+    ASSERT_EQ(r.pages.size(), 3u);
+    for (std::size_t p = 0; p < r.pages.size(); ++p) {
+        const std::vector<std::string> numbers = RowNumbers(r.pages[p]);
+        ASSERT_FALSE(numbers.empty());
+        EXPECT_EQ(numbers.front(), "No") << "page " << p + 1;
+        EXPECT_NEAR(Boxes(r.pages[p], TBoxKind::Row)[0].y, 2500, 1e-6) << "page " << p + 1;
+    }
+    EXPECT_EQ(RowNumbers(r.pages[1])[2], "49");  // after "No" and "Name"
+    EXPECT_EQ(Boxes(r.pages[0], TBoxKind::Row).size(), 49u);
+    EXPECT_EQ(Boxes(r.pages[1], TBoxKind::Row).size(), 49u);
+    EXPECT_EQ(RowNumbers(r.pages[2]).back(), "100");
+    // Without the switch the row is an ordinary first row.
+    std::string plain = kHeaderRow;
+    plain.replace(plain.find(" header=\"on\""), 12, "");
+    const TLayoutResult once = Lay(Frame(Table(plain + Rows(100))));
+    EXPECT_EQ(RowNumbers(once.pages[1]).front(), "49");
+}
+
+TEST(Pagination, AHeaderNeverStandsAloneAtTheFootOfAPage) {
+    // 240 mm of rows leave 7 mm: the header fits, the header and a row do
+    // not.
+    const TLayoutResult tight = Lay(Frame(Table(Rows(48)) + Table(kHeaderRow + Rows(3, 49))));
+    ASSERT_EQ(tight.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(tight.pages[0]).back(), "48");
+    EXPECT_EQ(RowNumbers(tight.pages[1]).front(), "No");
+    // A table of header rows only breaks as any table.
+    const TLayoutResult only = Lay(Frame(Table(std::string(kHeaderRow) + kHeaderRow)));
+    EXPECT_EQ(Boxes(only.pages[0], TBoxKind::Row).size(), 2u);
+}
+
+TEST(Pagination, AKeptBlockTakesTheEndOfTheBlockBeforeItAlong) {
+    // 47 rows (235 mm) and a 20 mm block that keeps with them: 12 mm are
+    // left, so the last row goes along to the next page.
+    const std::string signatures =
+        "<table keepwithprevious=\"on\" breakable=\"off\"><columns><col width=\"100%\"/>"
+        "</columns><trow><tcell height=\"20mm\">Signature</tcell></trow></table>";
+    const TLayoutResult r = Lay(Frame(Table(Rows(47)) + signatures));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(r.pages[0]).back(), "46");
+    EXPECT_EQ(RowNumbers(r.pages[1]).front(), "47");
+    EXPECT_TRUE(Holds(PageTexts(r, 1), "Signature"));
+    // Without the switch the signature starts the next page alone.
+    std::string loose = signatures;
+    loose.replace(loose.find("keepwithprevious=\"on\" "), 22, "");
+    const TLayoutResult alone = Lay(Frame(Table(Rows(47)) + loose));
+    EXPECT_EQ(RowNumbers(alone.pages[0]).back(), "47");
+    // A paragraph that cannot split goes along whole.
+    const TLayoutResult whole =
+        Lay(Frame(Table(Rows(45)) + "<p>Payment in 14 days</p>" + signatures));
+    ASSERT_EQ(whole.pages.size(), 2u);
+    EXPECT_FALSE(Holds(PageTexts(whole, 0), "Payment in 14 days"));
+    EXPECT_TRUE(Holds(PageTexts(whole, 1), "Payment in 14 days"));
+    // A chain of kept blocks goes as one: 44 rows (220 mm) leave 27 mm, the
+    // two kept lines and the signature need about 28 mm.
+    const TLayoutResult chain =
+        Lay(Frame(Table(Rows(44)) + "<p keepwithprevious=\"on\">Amount due</p>" +
+                  "<p keepwithprevious=\"on\">Paid by transfer</p>" + signatures));
+    ASSERT_EQ(chain.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(chain.pages[0]).back(), "43");
+    const std::vector<std::string> second = PageTexts(chain, 1);
+    EXPECT_TRUE(Holds(second, "44"));
+    EXPECT_TRUE(Holds(second, "Amount due"));
+    EXPECT_TRUE(Holds(second, "Paid by transfer"));
+    EXPECT_TRUE(Holds(second, "Signature"));
+    // Both fit: nothing moves.
+    const TLayoutResult fits = Lay(Frame(Table(Rows(40)) + signatures));
+    EXPECT_EQ(fits.pages.size(), 1u);
+}
+
+TEST(Pagination, RunningElementsAndSectionPageNumbers) {
+    const std::string running =
+        "<div position=\"absolute\" onpages=\"several\" left=\"25mm\" top=\"10mm\"><p>No. 7 "
+        "<textfield filltype=\"sectionpagenum\"/>/<textfield filltype=\"sectionpagecount\"/>"
+        "</p></div>";
+    const std::string everyPage =
+        "<text position=\"absolute\" onpages=\"all\" left=\"25mm\" top=\"-10mm\">Printed</text>";
+    // A section of three pages, then one of a single page.
+    const TLayoutResult r = Lay(
+        Frame(everyPage + running + Table(Rows(100)) + "<pagebreak/>" + running + Table(Rows(3))));
+    ASSERT_EQ(r.pages.size(), 4u);
+    for (std::size_t p = 0; p < 3; ++p) {
+        const std::vector<std::string> texts = PageTexts(r, p);
+        EXPECT_TRUE(Holds(texts, std::to_string(p + 1))) << "page " << p + 1;
+        EXPECT_TRUE(Holds(texts, "3")) << "page " << p + 1;
+        EXPECT_TRUE(Holds(texts, "Printed")) << "page " << p + 1;
+        EXPECT_EQ(r.pages[p].sectionNumber, static_cast<int>(p) + 1);
+        EXPECT_EQ(r.pages[p].sectionCount, 3);
+    }
+    // The one-page section has no page numbers; "all" ended with its section.
+    const std::vector<std::string> last = PageTexts(r, 3);
+    EXPECT_FALSE(Holds(last, "No. 7 "));
+    EXPECT_FALSE(Holds(last, "Printed"));
+    EXPECT_EQ(r.pages[3].sectionNumber, 1);
+    EXPECT_EQ(r.pages[3].sectionCount, 1);
+    // The plain page fields still count the whole document.
+    const TLayoutResult whole =
+        Lay(Frame("<textfield position=\"absolute\" onpages=\"all\" filltype=\"pagecount\" "
+                  "left=\"25mm\" top=\"10mm\"/>" +
+                  Table(Rows(60)) + "<pagebreak/>" + Table(Rows(3))));
+    ASSERT_EQ(whole.pages.size(), 3u);
+    EXPECT_EQ(Boxes(whole.pages[1], TBoxKind::TextBox).size(), 1u);
+    EXPECT_EQ(Boxes(whole.pages[2], TBoxKind::TextBox).size(), 0u);
 }
 
 }  // namespace

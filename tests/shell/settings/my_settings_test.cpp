@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -429,6 +430,35 @@ TEST(MySettingsTest, SettingsCanBeReplacedForATest) {
     EXPECT_EQ(&Settings(), &own);
     SetSettings(previous);
     EXPECT_NE(&Settings(), &own);
+}
+
+// A new data folder (no settings file) starts with the issuer and the
+// recipient side by side; a file, whether it names a layout or not, keeps
+// the layout it had.
+TEST(MySettingsTest, OnlyANewDataFolderGetsTheCompactBlockLayout) {
+    TInvoiceMatrix stacked;
+    TMySettings::GetDefaultInvoiceMatrix(stacked);
+    TInvoiceMatrix compact;
+    TMySettings::GetFirstRunInvoiceMatrix(compact);
+    ASSERT_NE(compact, stacked);
+
+    TMySettings fresh;
+    fresh.LoadFromFile(
+        (std::filesystem::temp_directory_path() / "zelmora-no-such-folder" / "no-such-settings.ini")
+            .string());
+    EXPECT_EQ(fresh.InvoiceMatrix, compact);
+    EXPECT_EQ(fresh.GetInvoiceMatrix(0, 1), diIssuer);
+    EXPECT_EQ(fresh.GetInvoiceMatrix(1, 1), diRecipient);
+    EXPECT_EQ(fresh.GetInvoiceMatrix(1, 2), diLogo);
+    EXPECT_TRUE(fresh.VerifyInvoiceMatrices());
+
+    TMySettings saved;
+    TMySettings loaded;
+    LoadText(loaded, SavedText(saved));
+    EXPECT_EQ(loaded.InvoiceMatrix, stacked);
+    TMySettings withoutLayout;
+    LoadText(withoutLayout, "[GENERAL]\nView=0\n");
+    EXPECT_EQ(withoutLayout.InvoiceMatrix, stacked);
 }
 
 }  // namespace

@@ -1,0 +1,291 @@
+// Printouts that run over pages compared with reviewed files under golden/
+// page by page: repeated table headers, page numbers on continuation pages,
+// the footer and signatures kept with the content, and the page texts of
+// list reports on every page.
+
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "framework/core/canonical_text.h"
+#include "invoice_script_fixture.h"
+#include "layout/table_script_writer.h"
+#include "model/payment_terms.h"
+#include "model/regular_invoice.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
+
+namespace {
+
+using layouttest::ExpectGolden;
+using layouttest::Joined;
+
+pagemarkup::TLayoutResult Layout(const TMarkupLines& lines) {
+    EnsureGuiApp();
+    return pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines)));
+}
+
+class PageBreakGolden : public layouttest::TInvoiceScriptTest {
+  protected:
+    // A seller as a real one fills the settings in: name, address, tax
+    // number, phone, e-mail and bank account.
+    static void RealisticParties(TRegularInvoice& invoice) {
+        TCustomer& seller = *invoice.GetIssuer();
+        seller.Name = u"Piekarnia \"Pod Kłosem\" Spółka Cywilna Anna i Piotr Nowakowie";
+        seller.Address = u"ul. Długa 5 lok. 2\r\n31-147 Kraków";
+        seller.VatId = u"676-000-00-00";
+        seller.Phone = u"+48 12 345 67 89";
+        seller.Email = u"biuro@podklosem.example";
+        seller.BankAccount = u"PKO BP 12 1020 2892 0000 5102 0123 4567";
+        TCustomer& buyer = *invoice.GetRecipient();
+        buyer.Name = u"Hurtownia Spożywcza „Zbożex” Sp. z o.o.";
+        buyer.Address = u"ul. Przemysłowa 12\r\n30-701 Kraków";
+        buyer.VatId = u"679-000-00-00";
+    }
+
+    static void Head(TRegularInvoice& invoice, const char16_t* number) {
+        SetNumberAndLanguage(invoice, number, translation::kLangPolish);
+        invoice.GetData()->Kind = kDocVat;
+        invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
+        invoice.GetData()->Currency = 1;
+        TPaymentTerms& terms = *invoice.GetPaymentTerms();
+        terms.Mode = kPayTransfer;
+        terms.Kind = kTermDays;
+        terms.Count = 14;
+    }
+
+    // The original and one copy, as the program prints by default.
+    TMarkupLines MakeWithCopy(TBasicInvoice& document) {
+        TInvoiceScript script;
+        script.Document = &document;
+        script.ApplySettings(settings_);
+        script.PrintMode = 0;
+        script.Copies = 1;
+        TMarkupLines lines;
+        script.Make(lines);
+        return lines;
+    }
+};
+
+// What a box at the top of a page stands for, from the markup line it
+// starts on: the signatures' table, the footer or the page numbers, or
+// content.
+enum class TPart { Content, Signatures, Footer, PageNumbers };
+
+class TPageParts {
+  public:
+    explicit TPageParts(const TMarkupLines& lines) {
+        const std::string text = Joined(lines);
+        std::size_t start = 0;
+        while (start < text.size()) {
+            const std::size_t end = text.find('\n', start);
+            lines_.push_back(text.substr(start, end - start));
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+    }
+
+    TPart Of(const pagemarkup::TBox& box) const {
+        const std::string& line = lines_.at(static_cast<std::size_t>(box.sourceLine - 1));
+        const auto starts = [&](const char* prefix) { return line.rfind(prefix, 0) == 0; };
+        if (starts("<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\""))
+            return TPart::Signatures;
+        if (starts("<div transparent=\"on\" position=\"absolute\" onpages=\"several\""))
+            return TPart::PageNumbers;
+        if (starts("<div transparent=\"on\" position=\"absolute\" left="))
+            return TPart::Footer;
+        return TPart::Content;
+    }
+
+    // The pages (from 1) whose top-level boxes are all signatures, footer or
+    // page numbers.
+    std::vector<int> PagesWithoutContent(const pagemarkup::TLayoutResult& layout) const {
+        std::vector<int> pages;
+        for (const pagemarkup::TLayoutPage& page : layout.pages) {
+            bool content = false;
+            for (const pagemarkup::TBox& box : page.sheet.children)
+                content = content || Of(box) == TPart::Content;
+            if (!content)
+                pages.push_back(page.number);
+        }
+        return pages;
+    }
+
+  private:
+    std::vector<std::string> lines_;
+};
+
+// Every text a page shows, fields filled in, joined by blanks.
+std::string PageText(const pagemarkup::TLayoutResult& layout, int page) {
+    std::string text;
+    const std::function<void(const pagemarkup::TBox&)> walk = [&](const pagemarkup::TBox& box) {
+        for (const pagemarkup::TTextLine& line : box.lines) {
+            for (const pagemarkup::TTextRun& run : line.runs)
+                text += pagemarkup::RunText(run, layout, page).toStdString();
+            text += ' ';
+        }
+        for (const pagemarkup::TBox& child : box.children)
+            walk(child);
+    };
+    walk(layout.pages.at(static_cast<std::size_t>(page - 1)).sheet);
+    return text;
+}
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+void AddNumberedLines(TRegularInvoice& invoice, int count) {
+    for (int i = 1; i <= count; ++i)
+        AddLine(invoice, {i % 3 == 0 ? 8.0 : 23.0, std::to_string(i) + ".25", "0", kBasisNet,
+                          static_cast<double>(i % 7 + 1),
+                          u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(i)), u"szt."});
+}
+
+// 120 lines, original and copy: each copy numbers its own pages, every page
+// after a copy's first starts with the column captions, the totals, the
+// signatures and the footer end each copy, and no page holds them alone.
+TEST_F(PageBreakGolden, ALongInvoiceRepeatsItsCaptionsAndNumbersItsPages) {
+    TRegularInvoice invoice;
+    Head(invoice, u"FV 18/2026");
+    RealisticParties(invoice);
+    AddNumberedLines(invoice, 120);
+    const TMarkupLines lines = MakeWithCopy(invoice);
+    const pagemarkup::TLayoutResult layout = Layout(lines);
+    const int pages = static_cast<int>(layout.pages.size());
+    ASSERT_EQ(pages % 2, 0);
+    const int perCopy = pages / 2;
+    ASSERT_GE(perCopy, 3);
+    for (int page = 1; page <= pages; ++page) {
+        const std::string text = PageText(layout, page);
+        const int n = (page - 1) % perCopy + 1;
+        EXPECT_TRUE(Has(text, "FV 18/2026 \xE2\x80\x93 strona " + std::to_string(n) + " z " +
+                                  std::to_string(perCopy)))
+            << "page " << page << ": " << text.substr(0, 200);
+        EXPECT_TRUE(Has(text, "Nazwa towaru / usługi")) << "page " << page;
+        const bool last = n == perCopy;
+        EXPECT_EQ(Has(text, "Do zapłaty"), last) << "page " << page;
+        EXPECT_EQ(Has(text, "sprzedawca (podpis)"), last) << "page " << page;
+        EXPECT_EQ(Has(text, "Wydruk z programu Zelmora"), last) << "page " << page;
+        EXPECT_EQ(Has(text, "FAKTURA VAT nr FV 18/2026"), n == 1) << "page " << page;
+        if (n == 1) {
+            EXPECT_TRUE(Has(text, page == 1 ? "oryginał" : "kopia")) << "page " << page;
+        }
+    }
+    EXPECT_TRUE(TPageParts(lines).PagesWithoutContent(layout).empty());
+    ExpectGolden(lines, "vat_120_lines_with_copy.markup");
+}
+
+// Three lines and a seller with every detail, in the layout a new data
+// folder starts with: the original and the copy take one page each, with no
+// page numbers.
+TEST_F(PageBreakGolden, AShortInvoiceWithAFullSellerTakesOnePagePerCopy) {
+    TInvoiceMatrix matrix;
+    TMySettings::GetFirstRunInvoiceMatrix(matrix);
+    settings_.SetInvoiceMatrix(matrix);
+    TRegularInvoice invoice;
+    Head(invoice, u"FV 21/2026");
+    RealisticParties(invoice);
+    AddLine(invoice,
+            {23, "1250.00", "1537.50", kBasisNet, 2.0, u"Chleb żytni na zakwasie", u"szt."});
+    AddLine(invoice, {8, "35.50", "38.34", kBasisNet, 12.5, u"Mąka żytnia typ 720", u"kg"});
+    AddLine(invoice, {23, "420.00", "516.60", kBasisNet, 1.0, u"Transport", u"usł."});
+    const TMarkupLines lines = MakeWithCopy(invoice);
+    const pagemarkup::TLayoutResult layout = Layout(lines);
+    ASSERT_EQ(layout.pages.size(), 2u);
+    for (int page = 1; page <= 2; ++page) {
+        const std::string text = PageText(layout, page);
+        EXPECT_TRUE(Has(text, page == 1 ? "oryginał" : "kopia")) << "page " << page;
+        EXPECT_TRUE(Has(text, "nr konta: PKO BP")) << "page " << page;
+        EXPECT_TRUE(Has(text, "sprzedawca (podpis)")) << "page " << page;
+        EXPECT_TRUE(Has(text, "Wydruk z programu Zelmora")) << "page " << page;
+        EXPECT_FALSE(Has(text, "strona")) << "page " << page;
+    }
+    ExpectGolden(lines, "vat_3_lines_full_seller.markup");
+}
+
+// Wherever the content ends, the signatures and the footer never make a page
+// of their own: in the stacked and the side-by-side layouts, in Polish,
+// English and German, for lengths from one that fits one page to ones that
+// run the table onto the next page.
+TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
+    TInvoiceMatrix compact;
+    TMySettings::GetFirstRunInvoiceMatrix(compact);
+    TInvoiceMatrix stacked;
+    TMySettings::GetDefaultInvoiceMatrix(stacked);
+    for (const TInvoiceMatrix& matrix : {stacked, compact}) {
+        settings_.SetInvoiceMatrix(matrix);
+        for (const int language :
+             {translation::kLangPolish, translation::kLangEnglish, translation::kLangGerman}) {
+            std::set<std::size_t> pageCounts;
+            for (int count = 1; count <= 34; ++count) {
+                TRegularInvoice invoice;
+                Head(invoice, u"FV 30/2026");
+                invoice.GetData()->Language = static_cast<uint32_t>(language);
+                RealisticParties(invoice);
+                AddNumberedLines(invoice, count);
+                const TMarkupLines lines = Make(invoice);
+                const pagemarkup::TLayoutResult layout = Layout(lines);
+                EXPECT_EQ(TPageParts(lines).PagesWithoutContent(layout), std::vector<int>{})
+                    << count << " lines, language " << language
+                    << (matrix == compact ? ", side by side" : ", stacked");
+                // The footer is on the page of the signatures.
+                const std::string last = PageText(layout, static_cast<int>(layout.pages.size()));
+                EXPECT_TRUE(Has(last, "Wydruk z programu Zelmora")) << count;
+                // Page numbers in the document's language, on several pages only.
+                const std::string of = std::to_string(layout.pages.size());
+                const std::string pageOf =
+                    language == translation::kLangPolish    ? "strona " + of + " z " + of
+                    : language == translation::kLangEnglish ? "page " + of + " of " + of
+                                                            : "Seite " + of + " von " + of;
+                EXPECT_EQ(Has(last, "FV 30/2026 \xE2\x80\x93 " + pageOf), layout.pages.size() > 1)
+                    << count << " lines, language " << language;
+                pageCounts.insert(layout.pages.size());
+            }
+            // The lengths run the end of the content across the page's foot.
+            EXPECT_EQ(pageCounts, (std::set<std::size_t>{1, 2})) << language;
+        }
+    }
+}
+
+// A list report over several pages: both page texts on every page, the
+// page number counting on.
+TEST_F(PageBreakGolden, AListReportPrintsItsPageTextsOnEveryPage) {
+    TTableScriptParams params;
+    params.Kind = tsPDF;
+    InitTableScriptParams(params);
+    params.ColCount = 3;
+    params.HeaderRow = true;
+    params.Title = "Klienci";
+    params.ColWidths = {0.5, 0.25, 0.25};
+    params.FirstPageText = u"#pagenum#";
+    params.SecondPageText = u"Wydruk z programu Zelmora";
+    params.Cells = {"Nazwa", "NIP", "Kwota"};
+    for (int i = 1; i <= 150; ++i)
+        params.Cells.insert(params.Cells.end(), {"Klient nr " + std::to_string(i),
+                                                 "676-000-" + std::to_string(10 + i % 90) + "-00",
+                                                 std::to_string(i * 7) + ",50"});
+    ASSERT_TRUE(MakeTableScript(params));
+    const pagemarkup::TLayoutResult layout = Layout(params.Output);
+    ASSERT_GE(layout.pages.size(), 3u);
+    for (int page = 1; page <= static_cast<int>(layout.pages.size()); ++page) {
+        const std::string text = PageText(layout, page);
+        EXPECT_TRUE(Has(text, "Wydruk z programu Zelmora")) << "page " << page;
+        // The page number: a field on the sheet itself, showing the page.
+        std::vector<std::string> numbers;
+        for (const pagemarkup::TBox& box :
+             layout.pages[static_cast<std::size_t>(page - 1)].sheet.children)
+            for (const pagemarkup::TTextLine& line : box.lines)
+                for (const pagemarkup::TTextRun& run : line.runs)
+                    if (run.field == pagemarkup::TFillType::PageNum)
+                        numbers.push_back(pagemarkup::RunText(run, layout, page).toStdString());
+        EXPECT_EQ(numbers, std::vector<std::string>{std::to_string(page)}) << "page " << page;
+    }
+    ExpectGolden(params.Output, "table_list_pages.markup");
+}
+
+}  // namespace
