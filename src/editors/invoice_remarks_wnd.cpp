@@ -25,9 +25,11 @@ TInvoiceRemarksWnd::TInvoiceRemarksWnd(QWidget* parent) : TRemarksWnd(parent) {
 void TInvoiceRemarksWnd::OnShellLoaded() {
     setWindowTitle(Text("InvoiceRemarksWnd"));
     LSaved->setText(Text("LSaved"));
-    DictFrame->SBRevert->setToolTip(Text("SBRevert"));
-    DictFrame->SBSave->setToolTip(Text("SBSave"));
-    DictFrame->SBDelete->setToolTip(Text("SBDelete"));
+    for (QToolButton* button : {DictFrame->SBRevert, DictFrame->SBSave, DictFrame->SBDelete}) {
+        const QString text = Text(button->objectName().toUtf8().constData());
+        button->setText(text);
+        button->setToolTip(text);
+    }
     BOK->setText(Text("BOK"));
     BCancel->setText(Text("BCancel"));
 }

@@ -11,6 +11,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "framework/core/text_conversion.h"
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+
 namespace {
 
 QRadioButton* MakeRadio(QWidget* parent, const char* name, const char* text) {
@@ -92,7 +96,7 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
         CBDateFormat->addItem(QString(format).replace("Y", "R"));
     CBCharset = new QComboBox(GBFormat);
     CBCharset->setObjectName("CBCharset");
-    for (const char* caption : {"ISO-8859-1 (zachodnie)",
+    for (const char* caption : {"ISO-8859-1 (zachodnioeuropejskie)",
                                 "ISO-8859-2 (środkowoeuropejskie)",
                                 "ISO-8859-3 (południowoeuropejskie)",
                                 "ISO-8859-4 (północnoeuropejskie)",
@@ -107,18 +111,18 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
                                 "ISO-8859-11 (tajskie)",
                                 "ISO-8859-13 (bałtyckie)",
                                 "ISO-8859-14 (celtyckie)",
-                                "ISO-8859-15 (zachodnie)",
+                                "ISO-8859-15 (zachodnioeuropejskie)",
                                 "ISO-8859-16 (rumuńskie)",
                                 "Windows1250 (środkowoeuropejskie)",
                                 "Windows1251 (cyrylica)",
-                                "Windows1252 (zachodnie)",
+                                "Windows1252 (zachodnioeuropejskie)",
                                 "Windows1253 (greckie)",
                                 "Windows1254 (tureckie)",
                                 "Windows1255 (hebrajskie)",
                                 "Windows1256 (arabskie)",
                                 "Windows1257 (bałtyckie)",
                                 "Windows1258 (wietnamskie)",
-                                "UTF-8 (wielojęzykowe)"})
+                                "UTF-8 (wielojęzyczne)"})
         CBCharset->addItem(QString::fromUtf8(caption));
     CBCharset->setCurrentIndex(26);
     CBIncludeHeadingRow = new QCheckBox(QString::fromUtf8("Dołącz wiersz nagłówkowy"), GBFormat);
@@ -140,7 +144,6 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
     csv->addStretch(1);
 
     connect(RBOther, &QRadioButton::clicked, this, [this] { EOther->setFocus(); });
-    connect(EFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
 }
 
 char TCsvReportWnd::GetSeparator() const {
@@ -150,11 +153,19 @@ char TCsvReportWnd::GetSeparator() const {
         return ';';
     if (RBComma->isChecked())
         return ',';
-    const QString other = EOther->text();
-    // One byte of the file: a character outside ASCII cannot be a separator.
-    if (other.isEmpty() || other[0].unicode() > 0x7F)
-        return ',';
-    return static_cast<char>(other[0].unicode());
+    return CsvSeparatorByte(EOther->text().toStdU16String(), GetCharset()).value_or(',');
+}
+
+bool TCsvReportWnd::CheckBeforeSave() {
+    if (!RBOther->isChecked() ||
+        CsvSeparatorByte(EOther->text().toStdU16String(), GetCharset()).has_value())
+        return true;
+    const char* key = EOther->text().isEmpty() ? "ErrorNoSeparator" : "ErrorSeparatorCharset";
+    ErrorMsg(QString::fromStdU16String(
+        GLS_LngStrW("CSVREPORTWND", key, EOther->text().toStdU16String())));
+    PageControl->setCurrentWidget(TSCSV);
+    EOther->setFocus();
+    return false;
 }
 
 char TCsvReportWnd::GetDecimalSeparator() const {

@@ -2,7 +2,6 @@
 
 // The CSV report dialog (section CSVREPORTWND): range and columns on the
 // first page, the file and the CSV format on the second. It has no title.
-// Its format texts have no language keys and stay Polish in every language.
 // Every choice stays in the one kept instance between showings. GUI thread
 // only.
 
@@ -23,8 +22,13 @@ class TCsvReportWnd : public TFileReportWnd, public TCsvReportDialog {
     QString GetTitle() const override { return {}; }
     void SetTitle(const QString& /*title*/) override {}
 
-    // Tab, ';' or ','; else the first character of EOther, ',' when empty.
+    // Tab, ';' or ','; else the byte the chosen character set writes for
+    // EOther's character, ',' when it writes none (CheckBeforeSave refuses
+    // that choice).
     char GetSeparator() const override;
+    // Refuses an "Other" separator that is empty or that the chosen
+    // character set cannot write as one byte, with a message.
+    bool CheckBeforeSave() override;
     // '.' for "kropka", else ','.
     char GetDecimalSeparator() const override;
     // The chosen one of the 24 formats, in lower case ("dd-mm-yyyy").

@@ -287,9 +287,13 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, const QString& filters, QW
     panel->setContentsMargins(0, 0, 0, 0);
     panel->addWidget(GBFile);
     panel->addLayout(ButtonRow);
-    connect(BSave, &QPushButton::clicked, this, [this] { done(1); });
+    connect(BSave, &QPushButton::clicked, this, [this] {
+        if (CheckBeforeSave())
+            done(1);
+    });
     connect(BClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(SBFile, &QToolButton::clicked, this, [this] { SBFileClick(); });
+    connect(EFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
 }
 
 std::string TFileReportWnd::GetFileName() const {

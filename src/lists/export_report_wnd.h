@@ -159,8 +159,8 @@ class TPrintSalesReportWnd : public TPrintReportWnd {
 };
 
 // Saves the list to a file chosen with SBFile (sections HTMLREPORTWND and
-// XLSREPORTWND). Typing into EFile does not by itself re-evaluate BSave: that
-// happens on showing, after the file picker and on every column-box click.
+// XLSREPORTWND). BSave is re-evaluated on showing, on every change of EFile
+// (typed or picked) and on every column-box click.
 class TFileReportWnd : public TExportReportBaseWnd {
     Q_OBJECT
 
@@ -174,6 +174,9 @@ class TFileReportWnd : public TExportReportBaseWnd {
     bool GetOpenAfterSave() const override;
     // BSave enabled exactly when a column is checked and a file is named.
     void UpdateButtons() override;
+    // Whether BSave may close the dialog; a refusal has been shown. Every
+    // choice passes here.
+    virtual bool CheckBeforeSave() { return true; }
     // The save dialog SBFile opens, for the tests; null while none is open.
     QWidget* FileDialog() const { return FFileDialog; }
 

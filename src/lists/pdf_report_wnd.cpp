@@ -37,8 +37,6 @@ TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd*
     ButtonRow->insertWidget(0, BParams);
     ButtonRow->insertWidget(1, BFormat);
     ButtonRow->insertWidget(3, BPreview);  // after the stretch, before BSave
-    // Unlike the HTML dialog, typing a file name re-evaluates BSave.
-    connect(EFile, &QLineEdit::textChanged, this, [this] { UpdateButtons(); });
     // BSave's own connection (done(1)) runs after this one.
     connect(BSave, &QPushButton::clicked, this, [this] { PreviewRequested = 0; });
     connect(BPreview, &QPushButton::clicked, this, [this] {

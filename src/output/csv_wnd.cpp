@@ -11,6 +11,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
+#include "framework/core/text_conversion.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
@@ -42,14 +43,14 @@ struct TCharset {
 constexpr std::array<TCharset, 27> kCharsets = {{
     {"ISO-8859-1 (Western)", 1},         {"ISO-8859-2 (Central European)", 2},
     {"ISO-8859-3 (South European)", 15}, {"ISO-8859-4 (North European)", 16},
-    {"ISO-8859-5 (Cyrilic)", 17},        {"KOI8-R (Russian)", 13},
+    {"ISO-8859-5 (Cyrillic)", 17},       {"KOI8-R (Russian)", 13},
     {"KOI8-U (Ukrainian)", 14},          {"ISO-8859-6 (Arabic)", 18},
     {"ISO-8859-7 (Greek)", 19},          {"ISO-8859-8-I (Hebrew)", 20},
     {"ISO-8859-9 (Turkish)", 21},        {"ISO-8859-10 (Nordic)", 22},
     {"ISO-8859-11 (Thai)", 23},          {"ISO-8859-13 (Baltic)", 24},
     {"ISO-8859-14 (Celtic)", 25},        {"ISO-8859-15 (Western)", 26},
     {"ISO-8859-16 (Romanian)", 27},      {"Windows1250 (Central European)", 11},
-    {"Windows1251 (Cyrilic)", 10},       {"Windows1252 (Western)", 9},
+    {"Windows1251 (Cyrillic)", 10},      {"Windows1252 (Western)", 9},
     {"Windows1253 (Greek)", 8},          {"Windows1254 (Turkish)", 7},
     {"Windows1255 (Hebrew)", 6},         {"Windows1256 (Arabic)", 5},
     {"Windows1257 (Baltic)", 4},         {"Windows1258 (Vietnamese)", 3},
@@ -200,14 +201,28 @@ void TCsvWnd::showEvent(QShowEvent* event) {
             break;
         default:
             FUi->RBOther->setChecked(true);
-            FUi->EOther->setText(
-                QString(QChar(static_cast<unsigned char>(FExchange->FieldSeparator))));
+            // The byte as the kept character set writes it.
+            FUi->EOther->setText(QString::fromStdU16String(ConvertToUnicode_2(
+                std::string(1, FExchange->FieldSeparator), FExchange->CodePage)));
     }
     FUi->CBDecimalSeparator->setCurrentIndex(FExchange->DecimalSeparator == '.' ? 1 : 0);
     FUi->CBCharset->setCurrentIndex(CsvCharsetEntry(FExchange->CodePage));
     FUi->CBHeadingRow->setChecked(FExchange->HeadingRow);
     FUi->CBFlattenMultiLineText->setChecked(FExchange->FlattenMultiLineText);
     TableSelected();
+}
+
+void TCsvWnd::OnShellLoaded() {
+    if (FExchange == nullptr)
+        return;
+    for (int i = 0; i < FUi->CBDatabase->count() && i < FExchange->Count(); ++i)
+        FUi->CBDatabase->setItemText(
+            i, Caption(Dbstorage::DBStorage()->QueryCaption(FExchange->GetItem(i)->QueryKind)));
+    for (int i = 0; i < FUi->ColumnsList->count(); ++i) {
+        QListWidgetItem* row = FUi->ColumnsList->item(i);
+        row->setText(
+            Caption(Dbstorage::DBStorage()->FieldCaption(static_cast<int32_t>(FieldIdOf(row)))));
+    }
 }
 
 void TCsvWnd::TableSelected() {
@@ -320,6 +335,12 @@ void TCsvWnd::ChooseFile() {
         FUi->EFile->setText(dialog.selectedFiles().front());
 }
 
+std::optional<char> TCsvWnd::OtherSeparatorByte() const {
+    return CsvSeparatorByte(
+        FUi->EOther->text().toStdU16String(),
+        static_cast<uint8_t>(CsvCharsetCodePage(FUi->CBCharset->currentIndex())));
+}
+
 bool TCsvWnd::CheckInput() {
     bool anyChecked = false;
     for (int i = 0; i < FUi->ColumnsList->count(); ++i)
@@ -329,10 +350,25 @@ bool TCsvWnd::CheckInput() {
         FUi->ColumnsList->setFocus();
         return false;
     }
-    if (FUi->RBOther->isChecked() && FUi->EOther->text().isEmpty()) {
-        ErrorMsg(Text("ErrorNoSeparator"));
-        FUi->EOther->setFocus();
-        return false;
+    if (FUi->RBOther->isChecked()) {
+        const QString other = FUi->EOther->text();
+        if (other.isEmpty()) {
+            ErrorMsg(Text("ErrorNoSeparator"));
+            FUi->EOther->setFocus();
+            return false;
+        }
+        // The file holds the separator as one byte; an import reads it from
+        // the text after conversion, where only ASCII is one byte.
+        if (!IsExport() && other.front().unicode() > 0x7F) {
+            ErrorMsg(Text("ErrorImportSeparator"));
+            FUi->EOther->setFocus();
+            return false;
+        }
+        if (!OtherSeparatorByte()) {
+            ErrorMsg(Text("ErrorSeparatorCharset", other.toStdString()));
+            FUi->EOther->setFocus();
+            return false;
+        }
     }
     if (FUi->EFile->text().trimmed().isEmpty()) {
         ErrorMsg(Text("ErrorNoFile"));
@@ -350,7 +386,7 @@ void TCsvWnd::StoreChoices(TCsvExchangeItem& item) {
     else if (FUi->RBTabulator->isChecked())
         FExchange->FieldSeparator = '\t';
     else
-        FExchange->FieldSeparator = FUi->EOther->text().toLatin1().at(0);
+        FExchange->FieldSeparator = OtherSeparatorByte().value_or(',');
     FExchange->DecimalSeparator = FUi->CBDecimalSeparator->currentIndex() == 1 ? '.' : ',';
     StoreDateFormat();
     FExchange->CodePage = static_cast<uint8_t>(CsvCharsetCodePage(FUi->CBCharset->currentIndex()));

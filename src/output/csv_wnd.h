@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,10 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // button). Never throws.
     void Execute();
 
+    // The table and column names anew in the active language (the rest of
+    // the window follows its language file).
+    void OnShellLoaded() override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     bool IsExport() const;
@@ -89,6 +94,9 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     void ChooseFile();
     // The three input checks; false after showing the error.
     bool CheckInput();
+    // The byte the chosen character set writes for EOther's character;
+    // nullopt when it writes none or more than one.
+    std::optional<char> OtherSeparatorByte() const;
     void StoreChoices(Dataexchange::TCsvExchangeItem& item);
     void RunExport(Dataexchange::TCsvExchangeItem& item);
     void RunImport(Dataexchange::TCsvExchangeItem& item);

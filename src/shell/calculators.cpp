@@ -1,8 +1,10 @@
 #include "shell/calculators.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 #include <array>
 
@@ -17,11 +19,16 @@ constexpr std::array<const char*, 6> kFileNames = {
     "zm-calc-tax-interest", "zm-calc-depreciation", "zm-number-verifier",
 };
 
-std::array<int64_t, 6> gProcessIds{};
+std::array<int64_t, 7> gProcessIds{};
 
 size_t IndexOf(EnumCalcVerifType kind) {
     const auto index = static_cast<size_t>(kind);
-    return index < kFileNames.size() ? index : 0;
+    return index < gProcessIds.size() ? index : 0;
+}
+
+bool IsExecutableFile(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.isExecutable();
 }
 
 // The first two arguments of a running process (a script shows its
@@ -41,12 +48,39 @@ QStringList LeadingArguments(int64_t pid) {
 
 }  // namespace
 
+// The GNOME, KDE and Qalculate calculators first, the lighter ones after,
+// the bare X11 one last.
+const char* const kDesktopCalculators[6] = {"gnome-calculator", "kcalc",     "qalculate-gtk",
+                                            "galculator",       "mate-calc", "xcalc"};
+
+std::string FindDesktopCalculator(const std::string& pathVariable) {
+    const QStringList folders = QString::fromStdString(pathVariable).split(':', Qt::SkipEmptyParts);
+    for (const char* name : kDesktopCalculators) {
+        for (const QString& folder : folders) {
+            const QString path = QDir(folder).absoluteFilePath(QString::fromLatin1(name));
+            if (IsExecutableFile(path))
+                return path.toStdString();
+        }
+    }
+    return {};
+}
+
 std::string CalcFileName(EnumCalcVerifType kind) {
+    if (kind == cvDesktopCalculator)
+        return QFileInfo(QString::fromStdString(CalcPath(kind))).fileName().toStdString();
     return kFileNames[IndexOf(kind)];
 }
 
 std::string CalcPath(EnumCalcVerifType kind) {
+    if (kind == cvDesktopCalculator)
+        return FindDesktopCalculator(
+            QProcessEnvironment::systemEnvironment().value("PATH").toStdString());
     return MyApp()->GetDirectory() + CalcFileName(kind);
+}
+
+bool IsCalcAvailable(EnumCalcVerifType kind) {
+    const std::string path = CalcPath(kind);
+    return !path.empty() && IsExecutableFile(QString::fromStdString(path));
 }
 
 bool IsCalcRunning(EnumCalcVerifType kind) {
@@ -79,7 +113,7 @@ bool RunCalc(EnumCalcVerifType kind) {
     process.setStandardOutputFile(QProcess::nullDevice());
     process.setStandardErrorFile(QProcess::nullDevice());
     qint64 pid = 0;
-    const bool started = program.isFile() && program.isExecutable() && process.startDetached(&pid);
+    const bool started = !path.isEmpty() && IsExecutableFile(path) && process.startDetached(&pid);
     if (!started) {
         ErrorMsg(GLS_LngStrW("CALCULATORS", "ErrorCannotRun", path.toStdU16String()));
         return false;

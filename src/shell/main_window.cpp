@@ -23,6 +23,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/calculators.h"
 #include "shell/gui_application.h"
+#include "shell/info/help_wnd.h"
 #include "shell/info/hints.h"
 #include "shell/menus.h"
 #include "shell/services/application_services.h"
@@ -326,13 +327,34 @@ void TFV192VRK12::ConnectCommands() {
     connect(Action("ASettings"), &QAction::triggered, this, [settings] { settings(false); });
     connect(Action("ALanguages"), &QAction::triggered, this, [settings] { settings(true); });
     const std::pair<const char*, EnumCalcVerifType> calculators[] = {
-        {"ACCSalary", cvCivilLawWages},     {"ALCSalary", cvLabourLawWages},
-        {"ACInterest", cvCivilLawInterest}, {"ATInterest", cvTaxLawInterest},
-        {"ADepreciation", cvDepreciation},  {"AVerifier", cvNumberVerifier}};
-    for (const auto& [name, kind] : calculators)
+        {"ACCSalary", cvCivilLawWages},      {"ALCSalary", cvLabourLawWages},
+        {"ACInterest", cvCivilLawInterest},  {"ATInterest", cvTaxLawInterest},
+        {"ADepreciation", cvDepreciation},   {"AVerifier", cvNumberVerifier},
+        {"ACalculator", cvDesktopCalculator}};
+    // Only the calculators present on this machine are offered; with none
+    // the menu and its toolbar buttons go.
+    bool anyCalculator = false;
+    for (const auto& [name, kind] : calculators) {
         connect(Action(name), &QAction::triggered, this, [kind] { RunCalc(kind); });
-    connect(Action("AHelp"), &QAction::triggered, this,
-            [] { OpenHelpFile(MyApp()->GetDirectory() + MyApp()->GetHelpFileName()); });
+        const bool available = IsCalcAvailable(kind);
+        Action(name)->setVisible(available);
+        anyCalculator = anyCalculator || available;
+    }
+    FUi->MMVerifiers->menuAction()->setVisible(anyCalculator);
+    for (QToolBar* bar : {FUi->SimpleToolBar, FUi->AdvancedToolBar}) {
+        for (QAction* item : bar->actions()) {
+            const QString name = item->objectName();
+            QWidget* widget = bar->widgetForAction(item);
+            const QString widgetName = widget != nullptr ? widget->objectName() : QString();
+            if (name == "ToolButton1" || name == "ToolButton2" || widgetName == "TBCalcs" ||
+                widgetName == "TBCalcs2")
+                item->setVisible(anyCalculator);
+        }
+    }
+    // F1 opens the guide from every window of the program.
+    Action("AHelp")->setShortcut(QKeySequence::HelpContents);
+    Action("AHelp")->setShortcutContext(Qt::ApplicationShortcut);
+    connect(Action("AHelp"), &QAction::triggered, this, [] { ShowHelp(); });
     connect(Action("AAbout"), &QAction::triggered, this, [this] { ShowModalWindow("TAboutWnd"); });
     connect(Action("ALicence"), &QAction::triggered, this,
             [this] { ShowModalWindow("TLicenceWnd"); });

@@ -2,6 +2,7 @@
 
 #include "shell/dialog_support.h"
 #include "shell/info/about_wnd.h"
+#include "shell/info/help_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/info/licence_wnd.h"
 #include "shell/rates/rates_update_wnd.h"
@@ -11,6 +12,7 @@
 
 void RegisterShellWindows() {
     RegisterWindow("TAboutWnd", [] { return std::make_unique<TAboutWnd>(); });
+    RegisterWindow("THelpWnd", [] { return std::make_unique<THelpWnd>(); });
     RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
     RegisterWindow("TLicenceWnd", [] { return std::make_unique<TLicenceWnd>(); });
     RegisterWindow("TSettingsWnd", [] { return std::make_unique<TSettingsWnd>(); });

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Starts the real program on a fresh data folder under an X server of its
 own (run through xvfb-run), answers the first run with the keyboard through
-xdotool, takes a screenshot of the main window, leaves through the menu's
-Exit and checks the files the program left behind.
+xdotool, takes a screenshot of the main window, opens the user's guide with
+F1, leaves through the menu's Exit and checks the files the program left
+behind.
 
 usage: smoke_test.py <executable> <screenshot.png>
 """
@@ -104,6 +105,19 @@ def main():
             time.sleep(0.2)
         time.sleep(0.5)
         screenshot(picture)
+        # F1: the user's guide in the chosen (Polish) language, from the
+        # pages installed beside the program; Escape closes it.
+        press(main_window, "F1")
+        help_window = wait_for_window("^Pomoc programu Zelmora$", process)[0]
+        time.sleep(0.5)
+        screenshot(re.sub(r"\.png$", "", picture) + "_help.png")
+        press(help_window, "Escape")
+        deadline = time.time() + TIMEOUT
+        while xdotool("search", "--onlyvisible", "--name", "^Pomoc programu Zelmora$",
+                      check=False):
+            if time.time() > deadline:
+                raise RuntimeError("the help window did not close")
+            time.sleep(0.2)
         # Exit: the first menu's last command.
         press(main_window, "alt+d")
         time.sleep(0.5)

@@ -47,6 +47,16 @@ std::string ConvertFromUnicode_2(const WideString& text, uint8_t code) {
     return textconv::ConvertFromUnicode(text, code);
 }
 
+std::optional<char> CsvSeparatorByte(const WideString& text, uint8_t code) {
+    if (text.size() != 1)
+        return std::nullopt;
+    size_t unmappable = 0;
+    const std::string bytes = textconv::ConvertFromUnicode(text, code, &unmappable);
+    if (unmappable != 0 || bytes.size() != 1)
+        return std::nullopt;
+    return bytes.front();
+}
+
 void CSVEncodeValues(const std::vector<std::string>& values, std::string& line, char separator) {
     if (!values.empty())
         line = textconv::CsvEncodeRecord(values, separator);

@@ -7,6 +7,7 @@
 // and every output ends at the first NUL of the input.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,12 @@ WideString ConvertToUnicode_2(const std::string& bytes, uint8_t code);
 // Throws std::invalid_argument for an unknown code.
 int ConvertFromUnicode(const WideString& text, std::string& out, uint8_t code);
 std::string ConvertFromUnicode_2(const WideString& text, uint8_t code);
+
+// The one byte the code page `code` writes for `text` as a CSV separator;
+// nullopt unless `text` is one character that the code page holds in one
+// byte (an empty text, a character it lacks, or one UTF-8 writes in several
+// bytes). Throws std::invalid_argument for an unknown code.
+std::optional<char> CsvSeparatorByte(const WideString& text, uint8_t code);
 
 // One CSV record of the values written to `line` (values holding the
 // separator, a quote or a line break are quoted, inner quotes doubled). An

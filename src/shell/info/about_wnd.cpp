@@ -7,6 +7,7 @@
 
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
+#include "shell/info/help_wnd.h"
 #include "shell/info/html_tip_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/window_registry.h"
@@ -44,8 +45,7 @@ TAboutWnd::TAboutWnd(QWidget* parent)
     FUi->Image1->setPixmap(ProgramLogo());
     FUi->LWWW->installEventFilter(this);
     connect(FUi->BClose, &QPushButton::clicked, this, &QDialog::reject);
-    connect(FUi->BHelp, &QPushButton::clicked, this,
-            [] { OpenHelpFile(MyApp()->GetDirectory() + MyApp()->GetHelpFileName()); });
+    connect(FUi->BHelp, &QPushButton::clicked, this, [] { ShowHelp(); });
     connect(FUi->BLicence, &QPushButton::clicked, this, [] {
         if (QDialog* licence = GetWindowAs<QDialog>("TLicenceWnd"))
             licence->exec();

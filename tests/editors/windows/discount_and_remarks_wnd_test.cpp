@@ -258,6 +258,9 @@ TEST_F(InvoiceRemarksWndTest, ShowsTheRemarkPhrasesWithItsOwnTexts) {
     EXPECT_EQ(window->windowTitle(), "Document remarks");
     EXPECT_EQ(window->LSaved->text(), "Saved:");
     EXPECT_EQ(window->DictFrame->SBRevert->toolTip(), "Insert");
+    EXPECT_EQ(window->DictFrame->SBRevert->text(), "Insert");
+    EXPECT_EQ(window->DictFrame->SBSave->text(), "Remember");
+    EXPECT_EQ(window->DictFrame->SBDelete->text(), "Delete");
     EXPECT_EQ(window->BCancel->text(), "Cancel");
     ASSERT_EQ(window->DictFrame->CBDictionary->count(), 1);
     EXPECT_EQ(window->DictFrame->CBDictionary->itemText(0), "Paid in cash");

@@ -291,6 +291,11 @@ TEST_F(OptionFrames, SettingsPagesHostTheFramesAndCarryTheStoredDefaults) {
     auto* copies = invoices.findChild<TCopyHeadersFrame*>("CopyHeadersFrame");
     ASSERT_NE(copies, nullptr);
     EXPECT_EQ(copies->GetCopyCount(), 2);
+    // The page's row and the frame's count do not both say "Copies:".
+    int copiesLabels = 0;
+    for (const QLabel* label : invoices.findChildren<QLabel*>())
+        copiesLabels += label->text() == "Copies:" ? 1 : 0;
+    EXPECT_EQ(copiesLabels, 1);
 
     // The user picks "do not compensate" and another discount type.
     combo(&sales, "VatRRFundFrame")->setCurrentIndex(0);

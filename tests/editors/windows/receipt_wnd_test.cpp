@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,9 +25,11 @@
 #include "lists/customer_frame.h"
 #include "model/customer.h"
 #include "model/receipt.h"
+#include "platform/translation/language_registry.h"
 #include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
+#include "shell/window_translation.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -71,6 +74,29 @@ TEST_F(ReceiptWnd, TheDuplicatesDateIsShownForADuplicateOnlyAndStoredEitherWay) 
         ASSERT_TRUE(editor->ValidateObject(false));
         EXPECT_EQ(receipt->GetData()->DuplicateDate.GetValue(), kToday - 1);
         EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
+// The editor names its document as the menu, the title and the printout do.
+TEST_F(ReceiptWnd, TheGroupBoxNamesTheDocumentAsTheTitleDoesInBothLanguages) {
+    const struct {
+        int language;
+        const char* name;
+    } cases[] = {{translation::kLangPolish, "Rachunek"}, {translation::kLangEnglish, "Receipt"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(c.language)->Load());
+        translation::ActivateGUILang(c.language);
+        editor = std::make_unique<TRecordingReceiptWnd>();
+        GLS_UpdateMe(editor.get());
+        std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/9/2026");
+        Open(*receipt);
+        EXPECT_EQ(editor->GBHead->title(), QString(c.name) + ":");
+        EXPECT_TRUE(editor->windowTitle().startsWith(c.name))
+            << editor->windowTitle().toStdString();
+        if (c.language == translation::kLangPolish)
+            SaveScreenshot(editor.get(), "receipt_wnd_polish");
+        editor.reset();
     }
 }
 

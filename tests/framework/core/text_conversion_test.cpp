@@ -67,6 +67,24 @@ TEST(TextConversion, CodePageWrappersHandOnTheUnmappableCount) {
     EXPECT_EQ(wide, u"Łódź");
 }
 
+TEST(TextConversion, CsvSeparatorIsOneByteOfTheCodePageOrNone) {
+    struct Case {
+        WideString text;
+        uint8_t code;
+        std::optional<char> expected;
+    };
+    // 11: Windows-1250, 2: ISO-8859-2, 1: ISO-8859-1, 12: UTF-8.
+    const std::vector<Case> cases = {
+        {u"|", 12, '|'},          {u"|", 1, '|'},          {u"\t", 11, '\t'},
+        {u"ą", 11, '\xB9'},       {u"ą", 2, '\xB1'},       {u"ą", 1, std::nullopt},
+        {u"ą", 12, std::nullopt}, {u"§", 1, '\xA7'},       {u"", 11, std::nullopt},
+        {u"€", 11, '\x80'},       {u"€", 2, std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CsvSeparatorByte(c.text, c.code), c.expected)
+            << static_cast<int>(c.code) << " " << c.text.size();
+}
+
 TEST(TextConversion, CsvWrappersKeepTheirInputsWhenGivenNothing) {
     std::string line = "previous";
     CSVEncodeValues({}, line, ';');

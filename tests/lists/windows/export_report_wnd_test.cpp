@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -183,20 +184,40 @@ TEST(PrintReportWnd, ButtonsSetThePrintModeAndTheResult) {
     EXPECT_TRUE(dialog.RBAll->isChecked());
 }
 
-TEST(FileReportWnd, TypingDoesNotEnableSaveTheFilePickerDoes) {
+TEST(FileReportWnd, TypingAPathEnablesSaveInTheHtmlAndSpreadsheetDialogs) {
+    THtmlReportWnd html;
+    TXlsReportWnd xls;
+    for (TFileReportWnd* dialog : std::initializer_list<TFileReportWnd*>{&html, &xls}) {
+        SCOPED_TRACE(dialog->objectName().toStdString());
+        auto result = Columns({1, 2});
+        dialog->SetResult(result.get());
+        ShowAndClick(*dialog, dialog->BClose, [&] {
+            EXPECT_FALSE(dialog->BSave->isEnabled());
+            QTest::keyClicks(dialog->EFile, "r");
+            EXPECT_TRUE(dialog->BSave->isEnabled());
+            QTest::keyClick(dialog->EFile, Qt::Key_Backspace);
+            EXPECT_FALSE(dialog->BSave->isEnabled());
+            QTest::keyClicks(dialog->EFile, "   ");  // blanks name no file
+            EXPECT_FALSE(dialog->BSave->isEnabled());
+            QTest::keyClicks(dialog->EFile, "typed");
+            EXPECT_TRUE(dialog->BSave->isEnabled());
+            // Without a column there is nothing to save.
+            for (QCheckBox* box : dialog->ColumnBoxes())
+                if (box->isChecked())
+                    box->click();
+            EXPECT_FALSE(dialog->BSave->isEnabled());
+            dialog->ColumnBoxes()[0]->click();
+            EXPECT_TRUE(dialog->BSave->isEnabled());
+        });
+    }
+}
+
+TEST(FileReportWnd, ThePickerFillsTheNameAndEnablesSave) {
     THtmlReportWnd dialog;
     auto result = Columns({1, 2});
     dialog.SetResult(result.get());
     const QString chosen = QDir::tempPath() + "/zelmora-report-picked";
     ShowAndClick(dialog, dialog.BClose, [&] {
-        EXPECT_FALSE(dialog.BSave->isEnabled());
-        QTest::keyClicks(dialog.EFile, "typed.html");
-        EXPECT_FALSE(dialog.BSave->isEnabled());
-        // A column-box click re-evaluates.
-        dialog.ColumnBoxes()[0]->click();
-        EXPECT_TRUE(dialog.BSave->isEnabled());
-        dialog.EFile->clear();
-        dialog.ColumnBoxes()[0]->click();
         EXPECT_FALSE(dialog.BSave->isEnabled());
         // The picker: its filters and suffix, the chosen name into EFile.
         WhenModalShows([&](QWidget* modal) {
@@ -375,7 +396,7 @@ TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
          {SeparatorCase{dialog.RBTabulator, "|", '\t'}, SeparatorCase{dialog.RBSemicolon, "|", ';'},
           SeparatorCase{dialog.RBComma, "|", ','}, SeparatorCase{dialog.RBOther, "|", '|'},
           SeparatorCase{dialog.RBOther, "", ','},
-          SeparatorCase{dialog.RBOther, QString::fromUtf8("ą"), ','}}) {
+          SeparatorCase{dialog.RBOther, QString::fromUtf8("ą"), ','}}) {  // UTF-8: two bytes
         dialog.EOther->setText(c.other);
         c.radio->click();
         EXPECT_EQ(dialog.GetSeparator(), c.expected) << c.radio->objectName().toStdString();
@@ -433,6 +454,67 @@ TEST(CsvReportWnd, OpensOnTheReportPageTypingEnablesSave) {
     EXPECT_EQ(dialog.GetFileName(), "out.csv");
     EXPECT_EQ(dialog.GetSeparator(), ';');  // kept between showings
     EXPECT_EQ(dialog.GetChosenCount(), 3);
+}
+
+// An "Other" separator the chosen character set cannot write as one byte is
+// refused at Save with the reason, on the CSV page; one it can is written as
+// the character set's byte.
+TEST(CsvReportWnd, AnOtherSeparatorTheCharacterSetCannotHoldIsRefused) {
+    UseEnglishGuiTexts();
+    RegisterReportDialogs();
+    auto window = CreateRegisteredWindow(kCsvReportWndClass);
+    auto* dialog = dynamic_cast<TCsvReportWnd*>(window.get());
+    ASSERT_NE(dialog, nullptr);
+    auto result = Columns({1, 2, 3});
+    dialog->SetResult(result.get());
+    dialog->SetFileName("out.csv");
+    dialog->RBOther->setChecked(true);
+    dialog->EOther->setText(QString::fromUtf8("ą"));
+    struct TCase {
+        int charset;  // list entry
+        const char* refusal;
+        char separator;
+    };
+    const char* const cannot =
+        "The chosen encoding cannot write the separator \"ą\" as one character. Choose another "
+        "separator or another encoding (UTF-8, for one, writes as one character only letters "
+        "without diacritics, digits and punctuation).";
+    for (const TCase& c : {TCase{26, cannot, ','}, TCase{0, cannot, ','},
+                           TCase{17, nullptr, '\xB9'}, TCase{1, nullptr, '\xB1'}}) {
+        SCOPED_TRACE(c.charset);
+        dialog->CBCharset->setCurrentIndex(c.charset);
+        EXPECT_EQ(dialog->GetSeparator(), c.separator);
+        std::vector<QString> boxes;
+        QAbstractButton* last = c.refusal != nullptr ? dialog->BClose : dialog->BSave;
+        const int answer = ShowAndClick(*dialog, last, [&] {
+            dialog->PageControl->setCurrentWidget(dialog->TSReport);
+            if (c.refusal == nullptr)
+                return;
+            WhenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                ASSERT_NE(box, nullptr);
+                boxes.push_back(box->text());
+                box->button(QMessageBox::Ok)->click();
+            });
+            dialog->BSave->click();
+            EXPECT_TRUE(dialog->isVisible());
+            EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->TSCSV);
+            EXPECT_EQ(dialog->focusWidget(), dialog->EOther);
+            if (c.charset == 26)
+                SaveScreenshot(dialog, "csv_report_wnd_separator");
+        });
+        if (c.refusal != nullptr) {
+            EXPECT_EQ(answer, 2);
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].toStdString(), c.refusal);
+        } else {
+            EXPECT_EQ(answer, 1);
+        }
+    }
+    // The dialog's own texts follow the language file.
+    EXPECT_EQ(dialog->RBSemicolon->text(), "Semicolon");
+    EXPECT_EQ(dialog->CBDateFormat->itemText(0), "DD-MM-YYYY");
+    EXPECT_EQ(dialog->CBCharset->itemText(26), "UTF-8 (multilingual)");
 }
 
 namespace {

@@ -17,8 +17,10 @@
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
 #include "output/csv_wnd.h"
+#include "platform/translation/language_registry.h"
 #include "shell/date_frame.h"
 #include "shell/file_opener.h"
+#include "shell/shell_application.h"
 #include "support/faulty_file_system.h"
 #include "support/in_process_server.h"
 #include "windows/gui_test_support.h"
@@ -488,6 +490,86 @@ TEST_F(CsvWndTest, TheDateFormatIsShownAndStoredIgnoringCase) {
     exchange_->DateFormat = "unknown";
     wnd_->ShowDateFormat();
     EXPECT_EQ(Find<QComboBox>("CBDateFormat")->currentIndex(), 0);
+}
+
+TEST_F(CsvWndTest, TheTablesColumnsAndCharacterSetsFollowALanguageSwitch) {
+    Show();
+    ChooseTable(kCustomersTable);
+    QComboBox* tables = Find<QComboBox>("CBDatabase");
+    const int chosen = tables->currentIndex();
+    const QString englishColumn = Columns()->item(0)->text();
+    EXPECT_EQ(tables->itemText(14), "Remittance forms");
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    switchTo(translation::kLangPolish);
+    EXPECT_EQ(tables->itemText(14), "Polecenia przelewu");
+    EXPECT_EQ(tables->currentIndex(), chosen);
+    EXPECT_NE(Columns()->item(0)->text(), englishColumn);
+    EXPECT_EQ(Find<QComboBox>("CBCharset")->itemText(26), "UTF-8 (wielojęzyczne)");
+    EXPECT_EQ(Find<QComboBox>("CBOperationType")->itemText(0), "eksport");
+    SaveScreenshot(wnd_, "csv_wnd_polish");
+    switchTo(translation::kLangEnglish);
+    EXPECT_EQ(tables->itemText(14), "Remittance forms");
+    EXPECT_EQ(Columns()->item(0)->text(), englishColumn);
+    EXPECT_EQ(Find<QComboBox>("CBCharset")->itemText(26), "UTF-8 (multilingual)");
+}
+
+TEST_F(CsvWndTest, AnOtherSeparatorTheCharacterSetCannotWriteAsOneByteIsRefused) {
+    AddCustomer(u"Łódź Handel", u"725-000-11-22");
+    Show();
+    ChooseTable(kCustomersTable);
+    CheckOnly({422, 423});
+    Find<QRadioButton>("RBOther")->setChecked(true);
+    Find<QLineEdit>("EOther")->setText(QString::fromUtf8("ą"));
+    Find<QCheckBox>("CBShowFile")->setChecked(false);
+    const std::string path = scratch_.Path("klienci.csv");
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    const char* const refusal =
+        "The chosen encoding cannot write the separator \"ą\" as one character. Choose another "
+        "separator or another encoding (UTF-8, for one, writes as one character only letters "
+        "without diacritics, digits and punctuation).";
+    struct TCase {
+        int charsetEntry;
+        int operation;
+        const char* message;
+    };
+    // UTF-8 writes "ą" in two bytes, ISO-8859-1 lacks it; an import reads
+    // only an ASCII separator.
+    for (const TCase& c :
+         {TCase{26, 0, refusal}, TCase{0, 0, refusal},
+          TCase{17, 1,
+                "An import reads only a separator from the basic characters (ASCII): letters "
+                "without diacritics, digits and punctuation. Choose another separator."}}) {
+        SCOPED_TRACE(c.charsetEntry);
+        Find<QComboBox>("CBCharset")->setCurrentIndex(c.charsetEntry);
+        Find<QComboBox>("CBOperationType")->setCurrentIndex(c.operation);
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Texts[0].toStdString(), c.message);
+        EXPECT_EQ(wnd_->focusWidget()->objectName(), "EOther");
+        EXPECT_TRUE(scratch_.Files().empty());
+        EXPECT_EQ(exchange_->FieldSeparator, ';');
+    }
+    // Windows1250 writes it as one byte: the file is separated by it.
+    Find<QComboBox>("CBCharset")->setCurrentIndex(17);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(0);
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_EQ(boxes.Texts, std::vector<QString>{"Operation finished successfully."});
+    EXPECT_EQ(exchange_->FieldSeparator, '\xB9');
+    EXPECT_EQ(TScratchFolder::Content(path),
+              "\xA3\xF3"
+              "d\x9F Handel\xB9"
+              "725-000-11-22\r\n");
+    // Shown again as the character, not as the byte's Latin-1 reading.
+    wnd_->hide();
+    Find<QLineEdit>("EOther")->clear();
+    Show();
+    EXPECT_EQ(Find<QLineEdit>("EOther")->text(), QString::fromUtf8("ą"));
 }
 
 }  // namespace

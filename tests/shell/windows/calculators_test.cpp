@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <stdlib.h>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -116,6 +117,82 @@ TEST_F(Calculators, ARunningCalculatorIsNotStartedAgain) {
     EXPECT_TRUE(RunCalc(cvCivilLawInterest));
     EXPECT_TRUE(WaitUntil(
         [&] { return TScratchFolder::Content(scratch.Path("starts")) == "started\nstarted\n"; }));
+}
+
+// A PATH of its own for one test, the process's own restored after.
+class TPathScope {
+  public:
+    explicit TPathScope(const std::string& path) {
+        if (const char* current = getenv("PATH"))
+            FPrevious = current;
+        setenv("PATH", path.c_str(), 1);
+    }
+    ~TPathScope() { setenv("PATH", FPrevious.c_str(), 1); }
+    TPathScope(const TPathScope&) = delete;
+    TPathScope& operator=(const TPathScope&) = delete;
+
+  private:
+    std::string FPrevious;
+};
+
+void PutProgram(const std::string& path, const std::string& script, mode_t mode = 0755) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    TScratchFolder::Put(path, script);
+    chmod(path.c_str(), mode);
+}
+
+TEST_F(Calculators, TheDesktopCalculatorIsTheFirstExecutableOneOnThePath) {
+    const std::string a = scratch.Path("a");
+    const std::string b = scratch.Path("b");
+    const std::string empty = scratch.Path("empty");
+    std::filesystem::create_directories(empty);
+    PutProgram(a + "/xcalc", "#!/bin/sh\n");
+    PutProgram(b + "/galculator", "#!/bin/sh\n");
+    PutProgram(a + "/gnome-calculator", "#!/bin/sh\n", 0644);  // not executable
+    std::filesystem::create_directories(b + "/kcalc");         // a folder, no program
+    struct TCase {
+        std::string path;
+        std::string expected;
+    };
+    for (const TCase& c : {
+             TCase{a + ":" + b, b + "/galculator"},  // preferred over xcalc in an earlier folder
+             TCase{a, a + "/xcalc"},
+             TCase{"::" + a + ":", a + "/xcalc"},
+             TCase{empty, ""},
+             TCase{"", ""},
+             TCase{scratch.Path("none"), ""},
+         }) {
+        EXPECT_EQ(FindDesktopCalculator(c.path), c.expected) << c.path;
+    }
+    EXPECT_EQ(std::string(kDesktopCalculators[0]), "gnome-calculator");
+    EXPECT_EQ(std::string(kDesktopCalculators[5]), "xcalc");
+}
+
+TEST_F(Calculators, TheDesktopCalculatorOnThePathStartsWithoutArgumentsOrIsNotOffered) {
+    const std::string folder = scratch.Path("bin");
+    {
+        TPathScope path(folder);
+        EXPECT_FALSE(IsCalcAvailable(cvDesktopCalculator));
+        EXPECT_EQ(CalcPath(cvDesktopCalculator), "");
+    }
+    PutProgram(folder + "/mate-calc",
+               "#!/bin/sh\necho \"$#:$1\" >> '" + scratch.Path("starts") +
+                   "'\nn=0\nwhile [ ! -e '" + scratch.Path("stop") +
+                   "' ] && [ $n -lt 600 ]; do /bin/sleep 0.05; n=$((n+1)); done\n");
+    // The calculator inherits this PATH, which holds nothing else: the script
+    // names its sleep in full.
+    TPathScope path(folder);
+    EXPECT_TRUE(IsCalcAvailable(cvDesktopCalculator));
+    EXPECT_EQ(CalcPath(cvDesktopCalculator), folder + "/mate-calc");
+    EXPECT_EQ(CalcFileName(cvDesktopCalculator), "mate-calc");
+    ASSERT_TRUE(RunCalc(cvDesktopCalculator));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(scratch.Path("starts")); }));
+    EXPECT_TRUE(IsCalcRunning(cvDesktopCalculator));
+    EXPECT_TRUE(RunCalc(cvDesktopCalculator));  // runs: not started twice
+    QTest::qWait(200);
+    EXPECT_EQ(TScratchFolder::Content(scratch.Path("starts")), "0:\n");
+    TScratchFolder::Put(scratch.Path("stop"), "");
+    EXPECT_TRUE(WaitUntil([] { return !IsCalcRunning(cvDesktopCalculator); }));
 }
 
 }  // namespace

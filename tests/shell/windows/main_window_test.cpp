@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 #include <QToolButton>
 #include <deque>
@@ -380,6 +381,78 @@ TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
     EXPECT_EQ(window_->Action("AExit")->text(), "Exit");
     EXPECT_EQ(window_->Action("ADuplicateVAT")->text(), "VAT invoice");
     EXPECT_EQ(window_->windowTitle().toStdString(), MyApp()->GetShortName());
+}
+
+// The calculators on offer follow what the PATH holds (the six of the
+// program's own folder are not installed beside the test).
+TEST_F(MainWindow, CalculatorCommandsAndButtonsOnlyForACalculatorThatExists) {
+    const std::string previousPath = getenv("PATH") != nullptr ? getenv("PATH") : "";
+    const std::string bin = folder_.Path("bin");
+    std::filesystem::create_directories(bin);
+    const std::string started = folder_.Path("started");
+    const std::string calculator = bin + "/xcalc";
+    TScratchFolder::Put(calculator, "#!/bin/sh\necho \"$#\" > '" + started + "'\n");
+    chmod(calculator.c_str(), 0755);
+    struct TCase {
+        bool present;
+    };
+    for (const TCase& c : {TCase{false}, TCase{true}}) {
+        SCOPED_TRACE(c.present);
+        setenv("PATH", (c.present ? bin : folder_.Path("nothing")).c_str(), 1);
+        window_.reset();
+        window_ = std::make_unique<TFV192VRK12>();
+        setenv("PATH", previousPath.c_str(), 1);
+        for (int mode : {0, 1}) {
+            xdi_.SetMode(mode);
+            window_->show();
+            QApplication::processEvents();
+            QToolButton* button = window_->Button(mode == 0 ? "TBCalcs" : "TBCalcs2");
+            ASSERT_NE(button, nullptr);
+            EXPECT_EQ(button->isVisible(), c.present) << mode;
+        }
+        EXPECT_EQ(window_->findChild<QMenu*>("MMVerifiers")->menuAction()->isVisible(), c.present);
+        EXPECT_EQ(window_->Action("ACalculator")->isVisible(), c.present);
+        for (const char* name :
+             {"ACCSalary", "ALCSalary", "ACInterest", "ATInterest", "ADepreciation", "AVerifier"})
+            EXPECT_FALSE(window_->Action(name)->isVisible()) << name;
+    }
+    EXPECT_EQ(window_->Action("ACalculator")->text(), "Calculator...");
+    setenv("PATH", bin.c_str(), 1);
+    window_->Action("ACalculator")->trigger();
+    setenv("PATH", previousPath.c_str(), 1);
+    EXPECT_TRUE(WaitUntil([&] { return TScratchFolder::Content(started) == "0\n"; }));
+    EXPECT_TRUE(boxes_.shown.empty());
+    window_->findChild<QMenu*>("MMVerifiers")->popup(QPoint(0, 0));
+    QApplication::processEvents();
+    SaveScreenshot(window_->findChild<QMenu*>("MMVerifiers"), "main_window_calculators");
+    window_->findChild<QMenu*>("MMVerifiers")->close();
+}
+
+TEST_F(MainWindow, HelpAndF1OpenTheGuideInTheInterfaceLanguage) {
+    window_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_EQ(window_->Action("AHelp")->shortcut(), QKeySequence(Qt::Key_F1));
+    const std::pair<int, const char*> cases[] = {{0, "help_pl.html"}, {1, "help_en.html"}};
+    for (const auto& [language, file] : cases) {
+        SCOPED_TRACE(file);
+        LoadGUILanguage(language);
+        for (bool byKey : {true, false}) {
+            if (byKey) {
+                QTest::keyClick(window_.get(), Qt::Key_F1);
+            } else {
+                window_->Action("AHelp")->trigger();
+            }
+            auto* help = dynamic_cast<QDialog*>(FindKeptWindow("THelpWnd"));
+            ASSERT_NE(help, nullptr);
+            EXPECT_TRUE(help->isVisible()) << byKey;
+            auto* browser = help->findChild<QTextBrowser*>("Browser");
+            ASSERT_NE(browser, nullptr);
+            EXPECT_EQ(browser->source().fileName(), file) << byKey;
+            help->close();
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(boxes_.shown.empty());
 }
 
 TEST_F(MainWindow, ClosingWritesSettingsDataFileAndOneAutobackup) {
