@@ -47,6 +47,19 @@ bool HasUnit(const TCrtSubrecord* state) {
     return product != nullptr && !product->Unit.IsBlank();
 }
 
+// Fills the second-currency amounts: each amount converted by itself when
+// the document is recalculated, else the same amounts.
+void AddRecalculated(TLineAmounts& amounts, const TLineCalcContext& context) {
+    amounts.RecalcNet = amounts.Net;
+    amounts.RecalcTax = amounts.Tax;
+    amounts.RecalcGross = amounts.Gross;
+    if (context.Recalculated) {
+        amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
+        amounts.RecalcTax = context.ConvertAlone(amounts.Tax, 2);
+        amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
+    }
+}
+
 // The amounts of one state the mode gives the lines, with `sign` (1 or -1),
 // and in the second currency, when asked, each converted by itself.
 TLineAmounts SignedStateAmounts(const TCrtSubrecord& state, const TLineCalcContext& context,
@@ -61,16 +74,8 @@ TLineAmounts SignedStateAmounts(const TCrtSubrecord& state, const TLineCalcConte
         amounts.Tax = withSign(state.TaxAmount.GetValue());
     if (context.Mode != kCalcNet)
         amounts.Gross = withSign(state.GrossAmount.GetValue());
-    if (!withRecalc)
-        return amounts;
-    amounts.RecalcNet = amounts.Net;
-    amounts.RecalcTax = amounts.Tax;
-    amounts.RecalcGross = amounts.Gross;
-    if (context.Recalculated) {
-        amounts.RecalcNet = context.ConvertAlone(amounts.Net, 2);
-        amounts.RecalcTax = context.ConvertAlone(amounts.Tax, 2);
-        amounts.RecalcGross = context.ConvertAlone(amounts.Gross, 2);
-    }
+    if (withRecalc)
+        AddRecalculated(amounts, context);
     return amounts;
 }
 
@@ -323,16 +328,8 @@ TLineDifferences TCrtInvoiceRecord::DifferencesIn(const TLineCalcContext& contex
     if (context.Mode != kCalcNet)
         differences.Gross =
             MoneyDifference(after->GrossAmount.GetValue(), before->GrossAmount.GetValue());
-    if (!withRecalc)
-        return differences;
-    differences.RecalcNet = differences.Net;
-    differences.RecalcTax = differences.Tax;
-    differences.RecalcGross = differences.Gross;
-    if (context.Recalculated) {
-        differences.RecalcNet = context.ConvertAlone(differences.Net, 2);
-        differences.RecalcTax = context.ConvertAlone(differences.Tax, 2);
-        differences.RecalcGross = context.ConvertAlone(differences.Gross, 2);
-    }
+    if (withRecalc)
+        AddRecalculated(differences, context);
     return differences;
 }
 
