@@ -49,10 +49,13 @@ enum : size_t {
 };
 }
 namespace Recipient {
-enum : size_t { Name, Discount };
+enum : size_t { Name, Discount, Address, VatId };
 }
 namespace InvoiceData {
-enum : size_t { Discount, DiscountType, PaymentInfoKept, CalcMode };
+enum : size_t { Discount, DiscountType, PaymentInfoKept, CalcMode, Territory, VatDate };
+}
+namespace SaleData {
+enum : size_t { TermsLink, SaleDate };
 }
 namespace Terms {
 enum : size_t { Kind, Count, DueDate, Mode };
@@ -96,6 +99,7 @@ const TInvoiceClass kRegularInvoiceClass = {
     false,
     false,
     true,
+    0,
 };
 const TInvoiceClass kReceiptClass = {
     kReceipt,
@@ -111,6 +115,7 @@ const TInvoiceClass kReceiptClass = {
     true,
     false,
     true,
+    0,
 };
 const TInvoiceClass kMarginInvoiceClass = {
     kMarginInvoice,
@@ -126,6 +131,7 @@ const TInvoiceClass kMarginInvoiceClass = {
     true,
     false,
     true,
+    0,
 };
 const TInvoiceClass kDailyReportClass = {
     kDailyReport,
@@ -141,6 +147,7 @@ const TInvoiceClass kDailyReportClass = {
     false,
     false,
     false,
+    622,
 };
 const TInvoiceClass kRRInvoiceClass = {
     kRRInvoice,
@@ -156,6 +163,7 @@ const TInvoiceClass kRRInvoiceClass = {
     false,
     true,
     true,
+    0,
 };
 
 const TInvoiceClass* InvoiceClassOf(int32_t headType) {
@@ -197,20 +205,28 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
                  {kRecipientLink, TForm::Fixed4},
                  {97, TForm::Fixed4}}) &&
         Prepare(FRecipients, kCustomer, typeid(TCustomer),
-                {{422, TForm::Text2}, {437, TForm::Fixed8}}) &&
+                {{422, TForm::Text2},
+                 {437, TForm::Fixed8},
+                 {424, TForm::Text2},
+                 {423, TForm::Text1}}) &&
         Prepare(FInvoiceData, kBasicInvoiceData, typeid(TBasicInvoiceData),
                 {{136, TForm::Fixed8},
                  {137, TForm::Fixed4},
                  {139, TForm::Fixed1},
-                 {140, TForm::Fixed4}}) &&
+                 {140, TForm::Fixed4},
+                 {135, TForm::Fixed4},
+                 {138, TForm::Date}}) &&
         Prepare(FSaleData, kSaleDocumentData, typeid(TSaleDocumentData),
-                {{kPaymentTermsLink, TForm::Fixed4}}) &&
+                {{kPaymentTermsLink, TForm::Fixed4}, {182, TForm::Date}}) &&
         Prepare(FTerms, kPaymentTerms, typeid(TPaymentTerms),
                 {{162, TForm::Fixed4},
                  {163, TForm::Fixed4},
                  {164, TForm::Date},
                  {165, TForm::Fixed4}}) &&
-        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass, {}) &&
+        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass,
+                FClass.LinesPartSaleDate != 0
+                    ? std::vector<TFieldForm>{{FClass.LinesPartSaleDate, TForm::Date}}
+                    : std::vector<TFieldForm>{}) &&
         Prepare(FLines, FClass.LineType, *FClass.LineClass,
                 {{FClass.ProductLink, TForm::Fixed4}, {FClass.QuantityLink, TForm::Fixed4}}) &&
         Prepare(FProducts, kProduct, typeid(TProduct),
@@ -225,6 +241,14 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
         Prepare(FPayments, kPayment, typeid(TPayment), {{1194, TForm::Fixed8}});
     if (!FUsable)
         return;
+    if (FClass.LinesPartSaleDate != 0) {
+        FSaleDatePart = &FLinesPart;
+        FSaleDateLink = Head::LinesPartLink;
+    } else if (FClass.Sale) {
+        FSaleDatePart = &FSaleData;
+        FSaleDateLink = Head::SaleDataLink;
+        FSaleDateValue = SaleData::SaleDate;
+    }
     FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(FClass.LineOwnerField));
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
     FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
@@ -324,20 +348,14 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     row.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
     row.PrintedBy = FData.Fixed<uint32_t>(data, Data::PrintedBy);
 
-    TCalcSettings settings;
-    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
-    settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
-    settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
-    settings.RecipientDiscount =
-        FClass.Sale ? FRecipients.Fixed<double>(recipient, Recipient::Discount) : 0.0;
-    settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
-    settings.Currency = row.Currency;
-    settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
-    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
-    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
-    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
-    if (!ReadLines(linesPartId, TLineCalcContext::Of(settings), row))
+    const TLineCalcContext context = TLineCalcContext::Of(Settings(data, invoiceData, recipient));
+    Money grossPriced = 0;
+    row.Products.clear();
+    if (!ReadLines(linesPartId, context, false, grossPriced, &row.Products))
         return TResult::Objects;
+    // A gross-priced document shows its total as net and gross, no tax.
+    row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
+                                    : SumRateTotals(FGroups.Finished(context, false));
 
     row.PaymentInfoKept =
         FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
@@ -359,6 +377,10 @@ void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) c
     const auto prefetch = [&](const TPart& part, size_t link) {
         part.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, link), stage - 1);
     };
+    if (parts == TPrefetched::InvoiceData) {
+        prefetch(FInvoiceData, Head::InvoiceDataLink);
+        return;
+    }
     prefetch(FData, Head::DataLink);
     if (parts == TPrefetched::Data)
         return;
@@ -367,11 +389,26 @@ void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) c
         prefetch(FSaleData, Head::SaleDataLink);
 }
 
+TCalcSettings TInvoiceRecords::Settings(std::string_view data, std::string_view invoiceData,
+                                        std::string_view recipient) const {
+    TCalcSettings settings;
+    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
+    settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
+    settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
+    settings.RecipientDiscount =
+        FClass.Sale ? FRecipients.Fixed<double>(recipient, Recipient::Discount) : 0.0;
+    settings.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
+    settings.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
+    settings.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    settings.ExchangeRate = FData.Fixed<double>(data, Data::ExchangeRate);
+    settings.Denominator = FData.Fixed<int32_t>(data, Data::Denominator);
+    settings.RecalcMode = FData.Fixed<uint32_t>(data, Data::RecalcMode);
+    return settings;
+}
+
 bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
-                                TInvoiceRow& row) {
+                                bool withRecalc, Money& grossPriced, std::string* products) {
     FGroups.Clear();
-    Money grossPriced = 0;
-    row.Products.clear();
     const uint32_t count = FLineIndex->Count(linesPartId);
     for (uint32_t k = 0; k < count; ++k) {
         const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
@@ -397,14 +434,77 @@ bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& co
         if (FClass.GrossPriced)
             grossPriced = MoneySum(grossPriced, GrossPricedLineAmount(values, context));
         else
-            FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, false));
-        textconv::AppendWellFormedUtf8(row.Products, FProducts.Bytes(product, Product::Name));
-        row.Products += "\r\n";
+            FGroups.Add(values.TaxRate, ComputeLineAmounts(values, context, withRecalc));
+        if (products != nullptr) {
+            textconv::AppendWellFormedUtf8(*products, FProducts.Bytes(product, Product::Name));
+            *products += "\r\n";
+        }
     }
-    // A gross-priced document shows its total as net and gross, no tax.
-    row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
-                                    : SumRateTotals(FGroups.Finished(context, false));
     return true;
+}
+
+TInvoiceRecords::TResult TInvoiceRecords::ReadRegister(
+    int32_t position, const std::function<bool(TDateTime vatDate)>& vatDateIn,
+    const std::function<bool(const TRegisterHead& head, bool& secondCurrency)>& enters,
+    TRegisterRow& row) {
+    if (FClass.GrossPriced || FSaleDatePart == nullptr)
+        return TResult::Objects;
+    const std::string_view head = FHeads.Store->RecordAt(position);
+    if (head.empty())
+        return TResult::Objects;
+    FHeads.Open(head);
+    // Most heads of a year lie outside a month or a quarter: the VAT date
+    // comes first, alone.
+    const std::string_view invoiceData =
+        FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, Head::InvoiceDataLink));
+    if (invoiceData.empty())
+        return TResult::Objects;
+    FInvoiceData.Open(invoiceData);
+    TRegisterHead values;
+    values.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, InvoiceData::VatDate);
+    if (!vatDateIn(values.VatDate))
+        return TResult::Refused;
+    const std::string_view data = FData.Record(FHeads.Fixed<uint32_t>(head, Head::DataLink));
+    if (data.empty())
+        return TResult::Objects;
+    FData.Open(data);
+    values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::Territory);
+    values.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
+    values.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
+    values.Currency = FData.Fixed<uint32_t>(data, Data::Currency);
+    values.Recalculate = FData.Fixed<uint8_t>(data, Data::Recalculate) != 0;
+    values.RecalcCurrency = FData.Fixed<uint32_t>(data, Data::RecalcCurrency);
+    row.SecondCurrency = false;
+    if (!enters(values, row.SecondCurrency))
+        return TResult::Refused;
+
+    const std::string_view recipient =
+        FClass.Sale ? FRecipients.Record(FData.Fixed<uint32_t>(data, Data::RecipientLink))
+                    : std::string_view();
+    const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, Head::LinesPartLink);
+    const std::string_view saleDate =
+        FSaleDatePart->Record(FHeads.Fixed<uint32_t>(head, FSaleDateLink));
+    if ((FClass.Sale && recipient.empty()) || FLinesPart.Record(linesPartId).empty() ||
+        saleDate.empty())
+        return TResult::Objects;
+    if (FClass.Sale)
+        FRecipients.Open(recipient);
+    FSaleDatePart->Open(saleDate);
+    const TLineCalcContext context = TLineCalcContext::Of(Settings(data, invoiceData, recipient));
+    Money grossPriced = 0;
+    if (!ReadLines(linesPartId, context, row.SecondCurrency, grossPriced, nullptr))
+        return TResult::Objects;
+    row.Rates = FGroups.Finished(context, row.SecondCurrency);
+    row.Number = FData.Bytes(data, Data::Number);
+    row.IssueDate = FData.Fixed<TDateTime>(data, Data::IssueDate);
+    row.SaleDate = FSaleDatePart->Fixed<TDateTime>(saleDate, FSaleDateValue);
+    row.RecipientName =
+        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Name) : std::string_view();
+    row.RecipientAddress =
+        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::Address) : std::string_view();
+    row.RecipientVatId =
+        FClass.Sale ? FRecipients.Bytes(recipient, Recipient::VatId) : std::string_view();
+    return TResult::Row;
 }
 
 bool TInvoiceRecords::ReadPayments(std::string_view head, uint32_t invoiceDataId,

@@ -79,6 +79,10 @@ struct TInvoiceClass {
     // neither: its row names no one, its lines take no recipient's discount
     // and its terms read "not applicable".
     bool Sale;
+    // Where the date of sale is kept: this field of the part that holds the
+    // lines (a daily report's reported day), or with 0 the sale data part's
+    // field 182 (a sale document).
+    int32_t LinesPartSaleDate;
 };
 // Regular invoices (store 15), receipts (19), margin invoices (22), daily
 // reports (25) and RR invoices (32).
@@ -89,6 +93,34 @@ extern const TInvoiceClass kDailyReportClass;
 extern const TInvoiceClass kRRInvoiceClass;
 // The class of the head store's documents; null for the other stores.
 const TInvoiceClass* InvoiceClassOf(int32_t headType);
+
+// The values the VAT sales register tests a document by before it reads
+// the document's lines.
+struct TRegisterHead {
+    uint32_t Kind = 0;
+    bool Duplicate = false;
+    uint32_t Currency = 0;
+    bool Recalculate = false;
+    uint32_t RecalcCurrency = 0;
+    uint32_t Territory = 0;
+    TDateTime VatDate = kNullDate;  // as stored, not cut to the day
+};
+
+// What the VAT sales register shows of one document.
+struct TRegisterRow {
+    std::string_view Number;  // the stored bytes; valid until the stores change
+    TDateTime IssueDate = kNullDate;
+    TDateTime SaleDate = kNullDate;
+    // The recipient's texts as stored (not checked to be well-formed); all
+    // three empty for a document that names no recipient.
+    std::string_view RecipientName;
+    std::string_view RecipientAddress;
+    std::string_view RecipientVatId;
+    // Every rate of the lines, highest first, finished (TRateGroups), with
+    // the second-currency values only when the register's test asked.
+    std::vector<TRateTotals> Rates;
+    bool SecondCurrency = false;  // the rates' second-currency values apply
+};
 
 class TInvoiceRecords {
   public:
@@ -114,6 +146,18 @@ class TInvoiceRecords {
     TResult Read(int32_t position, const TDocumentTypes* kinds, TDateTime from, TDateTime to,
                  bool payments, TInvoiceRow& row);
 
+    // Reads the head at the store position for the VAT sales register:
+    // Refused when `vatDateIn` refuses the stored VAT date (nothing else of
+    // the document read yet) or `enters` refuses the head's values
+    // (VatDate among them); `enters` sets `secondCurrency` when the
+    // register shows the document's second-currency amounts. Objects as
+    // Read. Not for the gross-priced classes, whose lines have no rate
+    // groups: Objects for every head.
+    TResult ReadRegister(
+        int32_t position, const std::function<bool(TDateTime vatDate)>& vatDateIn,
+        const std::function<bool(const TRegisterHead& head, bool& secondCurrency)>& enters,
+        TRegisterRow& row);
+
     // A hint that the head at the store position is read soon: a walk
     // gives the stages 0 ... kPrefetchStages - 1 in turn, some heads apart,
     // so that the loads of the head's record and of its parts' records
@@ -122,9 +166,10 @@ class TInvoiceRecords {
     // beyond the store is passed over.
     static constexpr int kPrefetchStages = 4;
     enum class TPrefetched {
-        Data,      // the document data (issue date, kind)
-        Totals,    // and the invoice data
-        Payments,  // and the sale data (payment terms)
+        InvoiceData,  // the invoice data alone (VAT date)
+        Data,         // the document data (issue date, kind)
+        Totals,       // and the invoice data
+        Payments,     // and the sale data (payment terms)
     };
     void Prefetch(int32_t position, int stage, TPrefetched parts) const;
 
@@ -170,9 +215,17 @@ class TInvoiceRecords {
     };
     bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
                  const std::vector<TFieldForm>& fields) const;
-    // The totals and products of the lines filed under the regular data
-    // part; false when a line, its product or quantity is not a record.
-    bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, TInvoiceRow& row);
+    // The calculation values of the document's records, all three open (the
+    // recipient's empty for a document that names none).
+    TCalcSettings Settings(std::string_view data, std::string_view invoiceData,
+                           std::string_view recipient) const;
+    // Sums the amounts of the lines filed under the regular data part in
+    // FGroups (item lines) or `grossPriced`, the second-currency amounts
+    // when asked, and appends each line's product name and a line break to
+    // `products` when given; false when a line, its product or quantity is
+    // not a record.
+    bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, bool withRecalc,
+                   Money& grossPriced, std::string* products);
     // The payment columns; false as ReadLines.
     // The head's record is open.
     bool ReadPayments(std::string_view head, uint32_t invoiceDataId, TInvoiceRow& row);
@@ -182,6 +235,12 @@ class TInvoiceRecords {
     bool FUsable = false;
     TPart FHeads, FData, FRecipients, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
         FProducts, FQuantities, FPayments;
+    // FSaleData or FLinesPart, by where the class keeps its date of sale,
+    // the head's link to that part and the date's place among the part's
+    // values read.
+    TPart* FSaleDatePart = nullptr;
+    size_t FSaleDateLink = 0;
+    size_t FSaleDateValue = 0;
     const TObjectIndex* FLineIndex = nullptr;
     const TObjectIndex* FPaymentIndex = nullptr;
     TRateGroups FGroups;  // reused from document to document

@@ -12,11 +12,14 @@
 #include <utility>
 #include <vector>
 
+#include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
 #include "model/base_document.h"
 #include "model/regular_invoice.h"
 #include "model/sales_register.h"
+#include "platform/textconv/unicode.h"
 
 namespace Dbstorage {
 
@@ -168,6 +171,21 @@ std::function<bool(const TBasicDataObject&)> VatDatePrefilter(TDBStorage& storag
     };
 }
 
+// What the register shows of one document, from its loaded objects or its
+// records alike.
+struct TRegisterDocument {
+    std::string Number;  // the stored bytes
+    TDateTime IssueDate = kNullDate;
+    TDateTime SaleDate = kNullDate;
+    // Well-formed UTF-8 (as the texts' wide form gives it back); empty for a
+    // document without a recipient.
+    std::string CustomerName;
+    std::string CustomerAddress;
+    std::string CustomerVatId;
+    TBasicInvoice::TTotals Totals;
+    std::vector<TBasicInvoice::TRateValues> Rates;
+};
+
 // The register's cells, row after row, written as the documents come. One
 // record of the register's list serves every row: its properties turn the
 // values into cell texts exactly as a record per row would, without
@@ -183,35 +201,27 @@ class TRegisterCells {
         FRecord = made.release();
     }
 
-    // One row per rate of the document, in the document's rate order.
-    void AddDocument(const TBasicInvoice& document, int32_t saleDateField) {
-        const TBasicDocumentData& data = *document.GetData();
-        const bool home = data.Currency.GetValue() == kHomeCurrency;
-        // Every rate's values and the totals, each worked out once per document.
-        const std::vector<TBasicInvoice::TRateValues> rates = document.GetRateValues(!home);
-        if (rates.empty())
+    // One row per rate of the document, in the document's rate order; none
+    // for a document without rates.
+    void AddDocument(const TRegisterDocument& document) {
+        if (document.Rates.empty())
             return;
-        const TBasicInvoice::TTotals totals = Totals(document, home, rates);
         TSalesRegisterRecord& record = *FRecord;
-        record.DocumentKind = data.Kind.GetValue();
-        record.DocumentId = document.Id;
-        record.Number.SetUTF8Text(data.Number.GetUTF8Text());
-        record.IssueDate = data.IssueDate.GetValue();
-        record.SaleDate = FindDate(document, saleDateField);
-        // Through the varchar rule: one line, at most 255 bytes; empty for
-        // a document without a recipient, as a fresh record has them.
-        const TCustomer* customer = document.GetRecipient();
-        record.CustomerName = customer != nullptr ? customer->Name.GetText() : WideString();
-        record.CustomerAddress = customer != nullptr ? customer->Address.GetText() : WideString();
-        record.CustomerVatId = customer != nullptr ? customer->VatId.GetText() : WideString();
-        record.TotalNet = totals.Net;
-        record.TotalTax = totals.Tax;
-        record.TotalGross = totals.Gross;
+        record.Number.SetUTF8Text(document.Number);
+        record.IssueDate = document.IssueDate;
+        record.SaleDate = document.SaleDate;
+        // Through the varchar rule: one line, at most 255 bytes.
+        record.CustomerName.SetUTF8Text(document.CustomerName);
+        record.CustomerAddress.SetUTF8Text(document.CustomerAddress);
+        record.CustomerVatId.SetUTF8Text(document.CustomerVatId);
+        record.TotalNet = document.Totals.Net;
+        record.TotalTax = document.Totals.Tax;
+        record.TotalGross = document.Totals.Gross;
         for (size_t c = 0; c < kColumns.size(); ++c) {
             if (!PerRate(kColumns[c].Field))
                 FDocumentCells[c] = CellOf(kColumns[c].Field);
         }
-        for (const TBasicInvoice::TRateValues& rate : rates) {
+        for (const TBasicInvoice::TRateValues& rate : document.Rates) {
             record.TaxRate = rate.Rate;
             record.NetValue = rate.Net;
             record.TaxAmount = rate.Tax;
@@ -233,25 +243,6 @@ class TRegisterCells {
 
   private:
     static constexpr int32_t kTaxRateField = 870;
-
-    // The document's totals in the home currency. A regular invoice's
-    // totals are the sums of its rates' values, both from one walk over its
-    // lines: summing the rates saves working out every line a second time.
-    static TBasicInvoice::TTotals Totals(const TBasicInvoice& document, bool home,
-                                         const std::vector<TBasicInvoice::TRateValues>& rates) {
-        if (!home)
-            return {document.GetRecalcNetValue(), document.GetRecalcTaxAmount(),
-                    document.GetRecalcGrossValue()};
-        if (typeid(document) != typeid(TRegularInvoice))
-            return document.GetTotals();
-        TBasicInvoice::TTotals totals;
-        for (const TBasicInvoice::TRateValues& rate : rates) {
-            totals.Net = MoneySum(totals.Net, rate.Net);
-            totals.Tax = MoneySum(totals.Tax, rate.Tax);
-            totals.Gross = MoneySum(totals.Gross, rate.Gross);
-        }
-        return totals;
-    }
 
     // The text of the record's rate: a register holds a handful of rates,
     // each written as text once.
@@ -275,13 +266,95 @@ class TRegisterCells {
     std::vector<std::pair<double, std::string>> FRateCells;
 };
 
-}  // namespace
-
-void RegisterSalesRegisterQuery(TDBStorage& storage) {
-    storage.SetQueryKind(QueryKind::kSalesRegister, RunSalesRegisterQuery);
+// The document's totals in the home currency. A regular invoice's totals
+// are the sums of its rates' values, both from one walk over its lines:
+// summing the rates saves working out every line a second time.
+TBasicInvoice::TTotals DocumentTotals(const TBasicInvoice& document, bool home,
+                                      const std::vector<TBasicInvoice::TRateValues>& rates) {
+    if (!home)
+        return {document.GetRecalcNetValue(), document.GetRecalcTaxAmount(),
+                document.GetRecalcGrossValue()};
+    if (typeid(document) != typeid(TRegularInvoice))
+        return document.GetTotals();
+    TBasicInvoice::TTotals totals;
+    for (const TBasicInvoice::TRateValues& rate : rates) {
+        totals.Net = MoneySum(totals.Net, rate.Net);
+        totals.Tax = MoneySum(totals.Tax, rate.Tax);
+        totals.Gross = MoneySum(totals.Gross, rate.Gross);
+    }
+    return totals;
 }
 
-void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
+// The register's values of a loaded document that enters it.
+void DocumentValues(const TBasicInvoice& document, int32_t saleDateField,
+                    TRegisterDocument& values) {
+    const TBasicDocumentData& data = *document.GetData();
+    const bool home = data.Currency.GetValue() == kHomeCurrency;
+    // Every rate's values and the totals, each worked out once per document.
+    values.Rates = document.GetRateValues(!home);
+    if (values.Rates.empty())
+        return;
+    values.Totals = DocumentTotals(document, home, values.Rates);
+    values.Number = data.Number.GetUTF8Text();
+    values.IssueDate = data.IssueDate.GetValue();
+    values.SaleDate = FindDate(document, saleDateField);
+    const TCustomer* customer = document.GetRecipient();
+    values.CustomerName = customer != nullptr ? UnicodeToUTF8_2(customer->Name.GetText()) : "";
+    values.CustomerAddress =
+        customer != nullptr ? UnicodeToUTF8_2(customer->Address.GetText()) : "";
+    values.CustomerVatId = customer != nullptr ? UnicodeToUTF8_2(customer->VatId.GetText()) : "";
+}
+
+// The same of a document read from its records. The totals are the sums of
+// the rates' values, as the documents' own totals are.
+void RecordValues(const TRegisterRow& row, TRegisterDocument& values) {
+    values.Rates.clear();
+    values.Totals = {};
+    for (const TRateTotals& rate : row.Rates) {
+        const TBasicInvoice::TRateValues& added =
+            row.SecondCurrency ? values.Rates.emplace_back(TBasicInvoice::TRateValues{
+                                     rate.Rate, rate.RecalcNet, rate.RecalcTax, rate.RecalcGross})
+                               : values.Rates.emplace_back(TBasicInvoice::TRateValues{
+                                     rate.Rate, rate.Net, rate.Tax, rate.Gross});
+        values.Totals.Net = MoneySum(values.Totals.Net, added.Net);
+        values.Totals.Tax = MoneySum(values.Totals.Tax, added.Tax);
+        values.Totals.Gross = MoneySum(values.Totals.Gross, added.Gross);
+    }
+    values.Number.assign(row.Number);
+    values.IssueDate = row.IssueDate;
+    values.SaleDate = row.SaleDate;
+    // The recipient's texts as their wide form gives them back.
+    const auto wellFormed = [](std::string& out, std::string_view stored) {
+        out.clear();
+        textconv::AppendWellFormedUtf8(out, stored);
+    };
+    wellFormed(values.CustomerName, row.RecipientName);
+    wellFormed(values.CustomerAddress, row.RecipientAddress);
+    wellFormed(values.CustomerVatId, row.RecipientVatId);
+}
+
+// Whether the register takes the head's values; `secondCurrency` set for a
+// document in another currency (recalculated into the home one).
+bool HeadEnters(const TRegisterHead& head, const TRegisterSelection& selection,
+                bool& secondCurrency) {
+    if (head.Duplicate)
+        return false;
+    if (head.Currency != kHomeCurrency &&
+        (head.RecalcCurrency != kHomeCurrency || !head.Recalculate))
+        return false;
+    if (!KindSelected(selection, head.Kind))
+        return false;
+    if (head.Territory >= std::size(selection.Territories) ||
+        !selection.Territories[head.Territory])
+        return false;
+    secondCurrency = head.Currency != kHomeCurrency;
+    return true;
+}
+
+// The register read from the loaded documents only, or (`fromRecords`) from
+// the records of every regular invoice and daily report that can be read
+// so.
+void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     for (const TRegisterColumn& column : kColumns)
         storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
     const TRegisterSelection selection = ReadSelection(request.Params);
@@ -296,6 +369,14 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
             documents += static_cast<size_t>(found->Count());
     }
     cells.Reserve(documents * 2);
+    TRegisterDocument values;  // reused from document to document
+    const auto vatDateIn = [&selection](TDateTime vatDate) {
+        const TDateTime day = DateOnly(vatDate);
+        return day >= DateOnly(selection.From) && day <= DateOnly(selection.To);
+    };
+    const auto enters = [&selection](const TRegisterHead& head, bool& secondCurrency) {
+        return HeadEnters(head, selection, secondCurrency);
+    };
     for (const TRegisterStore& store : kStores) {
         TDocumentWalk walk;
         walk.StoreType = store.Type;
@@ -306,9 +387,44 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
             return invoice != nullptr && Enters(*invoice, selection);
         };
         walk.AppendRows = [&](const TBasicDataObject& document) {
-            cells.AddDocument(static_cast<const TBasicInvoice&>(document), store.SaleDateField);
+            DocumentValues(static_cast<const TBasicInvoice&>(document), store.SaleDateField,
+                           values);
+            cells.AddDocument(values);
         };
-        WalkDocuments(storage, walk);
+        const TInvoiceClass* invoiceClass = InvoiceClassOf(store.Type);
+        if (!fromRecords || invoiceClass == nullptr) {
+            WalkDocuments(storage, walk);
+            continue;
+        }
+        TInvoiceRecords records(storage, *invoiceClass);
+        if (!records.Usable()) {
+            WalkDocuments(storage, walk);
+            continue;
+        }
+        // A document some part of which is kept whole or missing is read
+        // from its objects, in its place among the others.
+        TDocumentWalker walker(storage, walk);
+        TRegisterRow row;
+        // Each head's invoice data is asked for some heads before it is
+        // read: most heads are refused by their VAT date alone.
+        constexpr int32_t kPrefetchDistance = 4;
+        const int32_t count = records.Heads().Count();
+        for (int32_t i = 0; i < count; ++i) {
+            for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+                records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                                 stage, TInvoiceRecords::TPrefetched::InvoiceData);
+            switch (records.ReadRegister(i, vatDateIn, enters, row)) {
+                case TInvoiceRecords::TResult::Row:
+                    RecordValues(row, values);
+                    cells.AddDocument(values);
+                    break;
+                case TInvoiceRecords::TResult::Refused:
+                    break;
+                case TInvoiceRecords::TResult::Objects:
+                    walker.Visit(i);
+                    break;
+            }
+        }
     }
     std::vector<std::string> written = cells.TakeCells();
     if (request.ValueList.empty())
@@ -316,6 +432,20 @@ void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
     else
         request.ValueList.insert(request.ValueList.end(), std::make_move_iterator(written.begin()),
                                  std::make_move_iterator(written.end()));
+}
+
+}  // namespace
+
+void RegisterSalesRegisterQuery(TDBStorage& storage) {
+    storage.SetQueryKind(QueryKind::kSalesRegister, RunSalesRegisterQuery);
+}
+
+void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request) {
+    RunRegister(storage, request, true);
+}
+
+void RunSalesRegisterQueryFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    RunRegister(storage, request, false);
 }
 
 }  // namespace Dbstorage

@@ -33,6 +33,12 @@ inline constexpr int32_t kSalesRegister = 30;
 
 void RegisterSalesRegisterQuery(TDBStorage& storage);
 
+// Reads regular invoices and daily reports from their stored records, and
+// each document that cannot be read so (correction invoices, a document some
+// part of which is kept whole or missing) from its loaded objects.
 void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request);
+
+// The same from the loaded documents only: what the records must give.
+void RunSalesRegisterQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage
