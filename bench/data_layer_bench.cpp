@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -190,6 +191,22 @@ void Query(int32_t kind, const Lines& params) {
                      request.ValueList.size(),
                      static_cast<double>(request.ValueList.TextBytes()) /
                          static_cast<double>(request.ValueList.size()));
+    // A check that two builds give the same result: FNV-1a over every
+    // cell, each followed by a zero byte.
+    if (std::getenv("ZELMORA_BENCH_CELL_HASH") != nullptr) {
+        uint64_t hash = 14695981039346656037ull;
+        const auto add = [&hash](unsigned char byte) {
+            hash ^= byte;
+            hash *= 1099511628211ull;
+        };
+        for (const std::string_view cell : request.ValueList) {
+            for (const char c : cell)
+                add(static_cast<unsigned char>(c));
+            add(0);
+        }
+        std::fprintf(stderr, "kind %d: %zu cells, FNV-1a %016llx\n", kind,
+                     request.ValueList.size(), static_cast<unsigned long long>(hash));
+    }
 }
 
 std::map<std::string, double> MeasureAt(int documents) {

@@ -16,6 +16,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "model/base_document.h"
 #include "model/regular_invoice.h"
 #include "model/sales_register.h"
@@ -186,15 +187,15 @@ struct TRegisterDocument {
     std::vector<TBasicInvoice::TRateValues> Rates;
 };
 
-// The register's cells, row after row, written as the documents come. One
-// record of the register's list serves every row: its properties turn the
+// The register's cells, row after row, written into the reply as the
+// documents come. One record of the register's list serves every row: its properties turn the
 // values into cell texts exactly as a record per row would, without
 // building and freeing a record of sixteen properties per row. A
 // document's number, dates, customer and totals are the same on each of
 // its rate rows, so their texts are made once per document.
 class TRegisterCells {
   public:
-    explicit TRegisterCells(TSalesRegisterRecordsList& records) {
+    TRegisterCells(TSalesRegisterRecordsList& records, TQueryCells& cells) : FCells(cells) {
         auto made = std::make_unique<TSalesRegisterRecord>();
         if (!records.AddItem(made.get()))
             throw std::logic_error("the sales register's list refuses its records");
@@ -230,19 +231,24 @@ class TRegisterCells {
                 const int32_t field = kColumns[c].Field;
                 if (field == kTaxRateField)
                     FCells.push_back(RateCell());
+                else if (PerRate(field))
+                    FCells.push_back(CellOf(field));
                 else
-                    FCells.push_back(PerRate(field) ? CellOf(field) : FDocumentCells[c]);
+                    FCells.push_back(FDocumentCells[c]);
             }
         }
     }
 
-    // The cells written so far, row after row; taken once, at the end.
-    std::vector<std::string> TakeCells() { return std::move(FCells); }
-    // Room for the cells of about this many rows.
-    void Reserve(size_t rows) { FCells.reserve(rows * kColumns.size()); }
+    // Room for the cells of about this many more rows.
+    void Reserve(size_t rows) {
+        FCells.reserve(FCells.size() + rows * kColumns.size(), kBytesPerCell);
+    }
 
   private:
     static constexpr int32_t kTaxRateField = 870;
+    // About what a register's cell takes: dates, amounts and short numbers,
+    // and the customers' names and addresses.
+    static constexpr size_t kBytesPerCell = 16;
 
     // The text of the record's rate: a register holds a handful of rates,
     // each written as text once.
@@ -262,7 +268,7 @@ class TRegisterCells {
 
     TSalesRegisterRecord* FRecord;  // owned by the register's list
     std::array<std::string, kColumns.size()> FDocumentCells;
-    std::vector<std::string> FCells;
+    TQueryCells& FCells;
     std::vector<std::pair<double, std::string>> FRateCells;
 };
 
@@ -360,7 +366,7 @@ void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) 
     const TRegisterSelection selection = ReadSelection(request.Params);
 
     const TSalesRegister salesRegister;
-    TRegisterCells cells(*salesRegister.GetRecords());
+    TRegisterCells cells(*salesRegister.GetRecords(), request.ValueList);
     // Room for two rates a document of the stores: untouched room costs no
     // memory, and growing the cells moves every one of them again.
     size_t documents = 0;
@@ -426,12 +432,6 @@ void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) 
             }
         }
     }
-    std::vector<std::string> written = cells.TakeCells();
-    if (request.ValueList.empty())
-        request.ValueList = std::move(written);
-    else
-        request.ValueList.insert(request.ValueList.end(), std::make_move_iterator(written.begin()),
-                                 std::make_move_iterator(written.end()));
 }
 
 }  // namespace
