@@ -204,8 +204,8 @@ void Query(int32_t kind, const Lines& params) {
                 add(static_cast<unsigned char>(c));
             add(0);
         }
-        std::fprintf(stderr, "kind %d: %zu cells, FNV-1a %016llx\n", kind,
-                     request.ValueList.size(), static_cast<unsigned long long>(hash));
+        std::fprintf(stderr, "kind %d: %zu cells, FNV-1a %016llx\n", kind, request.ValueList.size(),
+                     static_cast<unsigned long long>(hash));
     }
 }
 
