@@ -11,7 +11,7 @@
 //   bench_data_layer --make-file FILE N    (a data file of N documents)
 //   bench_data_layer --on-file FILE [RUNS] (save, number check, next number)
 //   bench_data_layer --lists-on-file FILE [RUNS [KIND]] (kinds 21, 11, 17, 30,
-//                                          47; or only the one KIND, "30")
+//                                          47, 15, 32; or only the one KIND, "30")
 //   bench_data_layer --load-alone FILE     (one fresh load; preloaded with
 //                                          the allocation counter, its calls)
 //
@@ -363,6 +363,8 @@ int ListsOnFile(const std::string& fileName, int runs, const std::string& only) 
         {"kind 17 receipts, the year", [&] { Query(kReceipts, year); }},
         {"kind 30 sales register, a quarter", [&] { Query(kSalesRegister, quarter); }},
         {"kind 47 payment documents", [] { Query(kPaymentDocuments, {}); }},
+        {"kind 15 RR invoices, the year", [&] { Query(kRRInvoices, year); }},
+        {"kind 32 VAT invoice lines, the year", [&] { Query(kVatInvoiceLines, year); }},
     };
     for (const auto& [name, run] : lists) {
         if (!only.empty() && std::string(name).rfind("kind " + only + " ", 0) != 0)

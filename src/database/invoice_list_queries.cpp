@@ -171,6 +171,12 @@ void AppendRegisterRecordRow(Values& values, const TRegisterList& list, bool pay
     values.push_back(row.Duplicate ? "1" : "0");
     values.push_back(DateToISOText(row.IssueDate));
     values.emplace_back(row.RecipientName);
+    if (list.TradeParties) {
+        // As AppendRegisterRow: field 97 of 0 has the purchaser issue it.
+        const bool purchaserIssues = row.PrintedBy == 0;
+        values.emplace_back(purchaserIssues ? row.IssuerName : row.RecipientName);
+        values.emplace_back(purchaserIssues ? row.RecipientName : row.IssuerName);
+    }
     if (paymentColumns) {
         values.push_back(UnicodeToUTF8_2(PaymentModeText(row.PaymentMode)));
         values.push_back(DateToISOText(row.DueDate));
@@ -270,6 +276,11 @@ TRegisterList RRInvoiceList() {
                                   invoice.GetGrossValue(), invoice.GetFundAmount(),
                                   invoice.GetPayableAmount()};
     };
+    list.Records = &kRRInvoiceClass;
+    list.RowTotals = [](const TInvoiceRow& row) {
+        return std::vector<Money>{row.Totals.Net, row.Totals.Tax, row.Totals.Gross, row.FundAmount,
+                                  row.PayableAmount};
+    };
     list.ProductsKey = "RRINVOICE_PRODUCTS";
     return list;
 }
@@ -300,6 +311,8 @@ TRegisterList MarginInvoiceList() {
     list.CustomerKey = "MARGININVOICE_PURCHASER";
     list.Totals = {{543, ColumnType::kMoney, "MARGININVOICE_VALUE"}};
     list.TotalsOf = GrossTotal;
+    list.Records = &kMarginInvoiceClass;
+    list.RowTotals = [](const TInvoiceRow& row) { return std::vector<Money>{row.Totals.Gross}; };
     list.CurrencyKey = "MARGININVOICE_CURRENCY";
     list.ProductsKey = "MARGININVOICE_PRODUCTS";
     return list;

@@ -46,7 +46,11 @@ enum : size_t {
     RecalcMode,
     RecipientLink,
     PrintedBy,
+    IssuerLink,
 };
+}
+namespace RRData {
+enum : size_t { Compensate, Method, Percent, PerUnitRate, Approximate };
 }
 namespace Recipient {
 enum : size_t { Name, Discount, Address, VatId };
@@ -189,6 +193,17 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
                                           {FClass.LinesPartLink, TForm::Fixed4}};
     if (FClass.Sale)
         headFields.push_back({kSaleDataLink, TForm::Fixed4});
+    // The values the lines part keeps besides the lines: a daily report's
+    // date of sale, an RR invoice's fund settings.
+    std::vector<TFieldForm> linesPartFields;
+    if (FClass.LinesPartSaleDate != 0)
+        linesPartFields.push_back({FClass.LinesPartSaleDate, TForm::Date});
+    if (FClass.RRBalance)
+        linesPartFields = {{712, TForm::Fixed1},
+                           {714, TForm::Fixed4},
+                           {715, TForm::Fixed8},
+                           {716, TForm::Fixed8},
+                           {717, TForm::Fixed1}};
     FUsable =
         Prepare(FHeads, FClass.HeadType, *FClass.HeadClass, headFields) &&
         Prepare(FData, kBasicDocumentData, typeid(TBasicDocumentData),
@@ -203,7 +218,8 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
                  {105, TForm::Fixed4},
                  {107, TForm::Fixed4},
                  {kRecipientLink, TForm::Fixed4},
-                 {97, TForm::Fixed4}}) &&
+                 {97, TForm::Fixed4},
+                 {kIssuerLink, TForm::Fixed4}}) &&
         Prepare(FRecipients, kCustomer, typeid(TCustomer),
                 {{422, TForm::Text2},
                  {437, TForm::Fixed8},
@@ -223,10 +239,7 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
                  {163, TForm::Fixed4},
                  {164, TForm::Date},
                  {165, TForm::Fixed4}}) &&
-        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass,
-                FClass.LinesPartSaleDate != 0
-                    ? std::vector<TFieldForm>{{FClass.LinesPartSaleDate, TForm::Date}}
-                    : std::vector<TFieldForm>{}) &&
+        Prepare(FLinesPart, FClass.LinesPartType, *FClass.LinesPartClass, linesPartFields) &&
         Prepare(FLines, FClass.LineType, *FClass.LineClass,
                 {{FClass.ProductLink, TForm::Fixed4}, {FClass.QuantityLink, TForm::Fixed4}}) &&
         Prepare(FProducts, kProduct, typeid(TProduct),
@@ -357,6 +370,9 @@ TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocument
     row.Totals = FClass.GrossPriced ? TBasicInvoice::TTotals{grossPriced, 0, grossPriced}
                                     : SumRateTotals(FGroups.Finished(context, false));
 
+    if (FClass.RRBalance && !ReadRRValues(data, linesPartId, row))
+        return TResult::Objects;
+
     row.PaymentInfoKept =
         FInvoiceData.Fixed<uint8_t>(invoiceData, InvoiceData::PaymentInfoKept) != 0;
     if (payments && !ReadPayments(head, TRecordLayout::IdOf(invoiceData), row))
@@ -406,9 +422,30 @@ TCalcSettings TInvoiceRecords::Settings(std::string_view data, std::string_view 
     return settings;
 }
 
+bool TInvoiceRecords::ReadRRValues(std::string_view data, uint32_t linesPartId, TInvoiceRow& row) {
+    const std::string_view issuer =
+        FRecipients.Record(FData.Fixed<uint32_t>(data, Data::IssuerLink));
+    const std::string_view linesPart = FLinesPart.Record(linesPartId);
+    if (issuer.empty() || linesPart.empty())
+        return false;
+    FRecipients.Open(issuer);
+    row.IssuerName = FRecipients.Bytes(issuer, Recipient::Name);
+    FLinesPart.Open(linesPart);
+    const bool compensate = FLinesPart.Fixed<uint8_t>(linesPart, RRData::Compensate) != 0;
+    row.FundAmount = RRFundAmount(compensate, FLinesPart.Fixed<uint32_t>(linesPart, RRData::Method),
+                                  FLinesPart.Fixed<double>(linesPart, RRData::Percent),
+                                  FLinesPart.Fixed<Money>(linesPart, RRData::PerUnitRate),
+                                  FLinesPart.Fixed<uint8_t>(linesPart, RRData::Approximate) != 0,
+                                  row.Totals.Net, FQuantitySum);
+    row.PayableAmount =
+        compensate ? MoneyDifference(row.Totals.Gross, row.FundAmount) : row.Totals.Gross;
+    return true;
+}
+
 bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& context,
                                 bool withRecalc, Money& grossPriced, std::string* products) {
     FGroups.Clear();
+    FQuantitySum = 0.0;
     const uint32_t count = FLineIndex->Count(linesPartId);
     for (uint32_t k = 0; k < count; ++k) {
         const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
@@ -425,6 +462,7 @@ bool TInvoiceRecords::ReadLines(uint32_t linesPartId, const TLineCalcContext& co
         FQuantities.Open(quantity);
         TLineValues values;
         values.Quantity = FQuantities.Fixed<double>(quantity, 0);
+        FQuantitySum += values.Quantity;
         values.TaxRate = FProducts.Fixed<double>(product, Product::TaxRate);
         values.NetPrice = FProducts.Fixed<Money>(product, Product::NetPrice);
         values.GrossPrice = FProducts.Fixed<Money>(product, Product::GrossPrice);

@@ -51,6 +51,11 @@ struct TInvoiceRow {
     Money Paid = 0;       // 0 while no payment information is kept
     Money Remaining = 0;  // as Paid
     TBasicInvoice::TTotals Totals;
+    // RR invoices only: the issuer's name (stored bytes, as Number), the
+    // fund contribution and the payable amount (TRRInvoice).
+    std::string_view IssuerName;
+    Money FundAmount = 0;
+    Money PayableAmount = 0;
     // ProductsCell of the document.
     std::string Products;
 };
@@ -72,8 +77,10 @@ struct TInvoiceClass {
     // Gross-priced lines (receipts): the total is the sum of the lines'
     // gross amounts and no tax; else item lines grouped by rate.
     bool GrossPriced;
-    // The balance payments settle: the absolute gross total, or for an RR
-    // invoice that negated unless the supplier prints it (RRBalanceAmount).
+    // An RR invoice: the balance payments settle is the absolute gross total
+    // negated unless the supplier prints it (RRBalanceAmount), else the
+    // absolute gross total; and the row names the issuer and the fund
+    // contribution kept in the lines part.
     bool RRBalance;
     // A sale document: a recipient and payment terms. A daily report has
     // neither: its row names no one, its lines take no recipient's discount
@@ -226,6 +233,9 @@ class TInvoiceRecords {
     // not a record.
     bool ReadLines(uint32_t linesPartId, const TLineCalcContext& context, bool withRecalc,
                    Money& grossPriced, std::string* products);
+    // The issuer's name and the fund columns of an RR invoice, its totals
+    // read; false as ReadLines. The data part's record is open.
+    bool ReadRRValues(std::string_view data, uint32_t linesPartId, TInvoiceRow& row);
     // The payment columns; false as ReadLines.
     // The head's record is open.
     bool ReadPayments(std::string_view head, uint32_t invoiceDataId, TInvoiceRow& row);
@@ -243,7 +253,8 @@ class TInvoiceRecords {
     size_t FSaleDateValue = 0;
     const TObjectIndex* FLineIndex = nullptr;
     const TObjectIndex* FPaymentIndex = nullptr;
-    TRateGroups FGroups;  // reused from document to document
+    TRateGroups FGroups;        // reused from document to document
+    double FQuantitySum = 0.0;  // of the lines ReadLines read last, added in order
 };
 
 // Walks the head store of the class by position: each head read from its

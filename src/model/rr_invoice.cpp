@@ -114,22 +114,33 @@ TCustomer* TRRInvoice::GetPurchaser() const {
 Money TRRInvoice::GetFundAmount() const {
     if (!GetCompensateFund())
         return 0;
+    const uint32_t method = GetFundMethod();
+    const TRRInvoiceRecordsList* lines = GetRecords();
+    // Each method works out only the total it takes.
+    const Money net = method == kFundNetPercent ? GetNetValue() : 0;
+    const double quantities =
+        method == kFundPerUnit && lines != nullptr ? QuantitySum(*lines) : 0.0;
+    return RRFundAmount(true, method, GetFundPercent(), GetFundPerUnitRate(), GetFundApproximate(),
+                        net, quantities);
+}
+
+Money RRFundAmount(bool compensate, uint32_t method, double percent, Money perUnitRate,
+                   bool approximate, Money net, double quantities) {
+    if (!compensate)
+        return 0;
     Money amount = 0;
-    switch (GetFundMethod()) {
+    switch (method) {
         case kFundNetPercent:
-            amount = FixedPointProduct(GetNetValue(), RoundToMoney(GetFundPercent()));
+            amount = FixedPointProduct(net, RoundToMoney(percent));
             break;
-        case kFundPerUnit: {
-            const TRRInvoiceRecordsList* lines = GetRecords();
-            const double quantities = lines != nullptr ? QuantitySum(*lines) : 0.0;
-            amount = FixedPointProduct(GetFundPerUnitRate(), RoundToMoney(quantities));
+        case kFundPerUnit:
+            amount = FixedPointProduct(perUnitRate, RoundToMoney(quantities));
             break;
-        }
         default:
             return 0;
     }
     amount = RoundedTo(amount, 2);
-    return GetFundApproximate() ? RoundedTo(amount, 0) : amount;
+    return approximate ? RoundedTo(amount, 0) : amount;
 }
 
 Money TRRInvoice::GetPayableAmount() const {

@@ -38,6 +38,11 @@ enum TFundMethod : uint32_t {
 // The balance of an RR invoice of the gross total, printed by (field 97):
 // the absolute total, negated unless the supplier prints it.
 Money RRBalanceAmount(Money gross, uint32_t printedBy);
+// The fund contribution of an invoice with these settings (fields 712 and
+// 714 to 717), net total and sum of its lines' quantities, as
+// TRRInvoice::GetFundAmount tells it; throws as that does.
+Money RRFundAmount(bool compensate, uint32_t method, double percent, Money perUnitRate,
+                   bool approximate, Money net, double quantities);
 
 class TRRInvoiceRecord : public TRegInvoiceRecordBase {
   public:

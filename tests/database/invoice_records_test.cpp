@@ -465,6 +465,61 @@ TEST_F(InvoiceRecordsTest, MarginInvoicesAndDailyReportsKeptAsObjectsOrShortOfAL
     }
 }
 
+// RR invoices with each fund method (a fraction of the net total, a rate
+// per unit of the lines' quantities, an unknown one), rounded to whole
+// units or not, with and without the deduction, printed by either party:
+// the purchaser and supplier columns and the fund and payable amounts of
+// kind 15 read from the records as from the loaded invoices.
+TEST_F(InvoiceRecordsTest, RRInvoicesWithFundsReadAsTheLoadedDocumentsGiveThem) {
+    struct Case {
+        bool Compensate;
+        uint32_t Method;
+        double Percent;
+        const char* PerUnitRate;
+        bool Approximate;
+        uint32_t PrintedBy;
+    };
+    const Case cases[] = {
+        {true, kFundNetPercent, 0.001, "10", true, 0},
+        {true, kFundNetPercent, 0.00125, "10", false, 1},
+        {true, kFundPerUnit, 0.001, "0.37", false, 0},
+        {true, kFundPerUnit, 0.001, "0.005", true, 1},
+        {true, 7, 0.001, "10", false, 0},
+        {false, kFundNetPercent, 0.5, "10", false, 1},
+    };
+    for (const Case& c : cases) {
+        TRRInvoice rr;
+        Head(rr, u"RR 1/2024", "2024-03-12", u"Gospodarstwo Ćma");
+        rr.GetData()->PrintedBy = c.PrintedBy;
+        rr.GetData()->GetIssuer()->Name = u"Skup \"Żuraw\"";
+        TRRInvoiceData& settings = *rr.GetRRData();
+        settings.CompensateFund = c.Compensate;
+        settings.FundMethod = c.Method;
+        settings.FundPercent = c.Percent;
+        settings.FundPerUnitRate = RoundToMoney(CanonicalTextToFloat(c.PerUnitRate));
+        settings.FundApproximate = c.Approximate;
+        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Ziemniaki", 7, "0.85", 1250.5});
+        AddNetLine<TRRInvoiceRecord>(rr.GetRecords(), {u"Mleko", 6.5, "1.99", 333.25});
+        Create(rr);
+    }
+    ReloadAsRecords();
+    for (const bool payments : {false, true}) {
+        const std::vector<TResult> reads = Reads(payments, Dbstorage::kRRInvoiceClass);
+        EXPECT_EQ(reads, std::vector<TResult>(std::size(cases), TResult::Row));
+    }
+    ExpectSameBothWays();
+    // The parties by who prints the invoice; the first's net 1062.93 +
+    // 663.17, VAT 74.41 + 43.11, and a fund of 0.1 % of the net (1.73)
+    // rounded to whole units.
+    const Lines values = RunList(Dbstorage::QueryKind::kRRInvoices, {}, false);
+    ASSERT_EQ(values.size(), std::size(cases) * 14);
+    EXPECT_EQ(Lines(values.begin() + 6, values.begin() + 13),
+              (Lines{"Skup \"Żuraw\"", "Gospodarstwo Ćma", "1726.1", "117.52", "1843.62", "2",
+                     "1841.62"}));
+    EXPECT_EQ(Lines(values.begin() + 14 + 6, values.begin() + 14 + 8),
+              (Lines{"Gospodarstwo Ćma", "Skup \"Żuraw\""}));
+}
+
 TEST_F(InvoiceRecordsTest, GeneratedInvoicesReadAsTheLoadedDocumentsGiveThem) {
     StoreGeneratedInvoices(150);
     ReloadAsRecords();
