@@ -1,11 +1,18 @@
 #include "database/line_list_queries.h"
 
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
 #include "model/amount_text.h"
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
@@ -16,10 +23,78 @@ namespace Dbstorage {
 
 namespace {
 
-// One row: a document and the line whose cells it carries.
+// The texts of the numbers a list writes on every line (the quantities,
+// discounts and rates), each as `format` writes it: a year's lines hold a
+// handful of distinct values, and writing a double as text is the dearest
+// part of a cell.
+class TNumberTexts {
+  public:
+    explicit TNumberTexts(std::string (*format)(double value)) : FFormat(format) {}
+
+    const std::string& Of(double value) {
+        uint64_t bits;
+        std::memcpy(&bits, &value, sizeof bits);
+        TEntry& entry = FEntries[(bits ^ (bits >> 29) ^ (bits >> 47)) % FEntries.size()];
+        if (!entry.Used || entry.Bits != bits) {
+            entry.Text = FFormat(value);
+            entry.Bits = bits;
+            entry.Used = true;
+        }
+        return entry.Text;
+    }
+
+  private:
+    struct TEntry {
+        uint64_t Bits = 0;
+        bool Used = false;
+        std::string Text;
+    };
+    std::string (*FFormat)(double value);
+    std::array<TEntry, 256> FEntries;
+};
+
+std::string CanonicalNumber(double value) {
+    return FloatToCanonicalText(value, -1);
+}
+
+// The same for prices with their numbers of decimals (CurrencyToStorageText):
+// a year's lines repeat the prices of a few thousand products.
+class TPriceTexts {
+  public:
+    const std::string& Of(Money price, int decimals) {
+        const uint64_t key = static_cast<uint64_t>(price);
+        TEntry& entry = FEntries[(key ^ (key >> 17) ^ (static_cast<uint64_t>(decimals) << 7)) %
+                                 FEntries.size()];
+        if (!entry.Used || entry.Price != price || entry.Decimals != decimals) {
+            entry.Text = CurrencyToStorageText(price, decimals);
+            entry.Price = price;
+            entry.Decimals = decimals;
+            entry.Used = true;
+        }
+        return entry.Text;
+    }
+
+  private:
+    struct TEntry {
+        Money Price = 0;
+        int Decimals = 0;
+        bool Used = false;
+        std::string Text;
+    };
+    std::vector<TEntry> FEntries = std::vector<TEntry>(4096);
+};
+
+// One row: a document and the line whose cells it carries, with the line's
+// calculation context and amounts, worked out once for all its cells. The
+// document's own cells read no line: they are written once per document.
 struct TLineRow {
     const TRegularInvoiceBase& Document;
-    const TRegInvoiceRecordBase& Line;
+    const TRegInvoiceRecordBase* Line;  // null for the document's cells
+    const TLineCalcContext* Context;    // the line's (TRegInvoiceRecordBase::Context)
+    const TLineAmounts* Amounts;        // ComputeAmounts of the line in that context
+    TNumberTexts* Numbers;              // CanonicalNumber
+    TNumberTexts* Rates;                // HundredthsToText
+    TPriceTexts* Prices;
 };
 
 // Which kinds have a column: one bit per kind from 32 on.
@@ -38,6 +113,7 @@ struct TLineColumn {
     std::string_view CaptionKey;
     TKindMask Kinds;
     std::string (*Cell)(const TLineRow& row);
+    bool PerLine = false;  // the cell reads the line; else only the document
 };
 
 std::string Utf8(const WideString& text) {
@@ -64,7 +140,7 @@ std::string RecipientText(const TLineRow& row, Read read) {
 
 // The line's product snapshot; every loaded line has one.
 const TProduct& Product(const TLineRow& row) {
-    return *row.Line.GetProduct();
+    return *row.Line->GetProduct();
 }
 
 uint32_t CalcMode(const TLineRow& row) {
@@ -81,7 +157,7 @@ std::string PriceText(const TLineRow& row, bool net) {
     const Money price = CalcMode(row) == hiddenIn
                             ? 0
                             : (net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue());
-    return CurrencyToStorageText(price, product.PriceDecimals.GetValue());
+    return row.Prices->Of(price, product.PriceDecimals.GetValue());
 }
 
 const TRRInvoice* AsRR(const TLineRow& row) {
@@ -188,30 +264,31 @@ const TLineColumn kColumns[] = {
              r, [](C c) -> auto& { return c.IdDate; });
      }},
     {213, kShortText, "REGINVOICERECORD_PRODUCT", kAllKinds,
-     [](const TLineRow& r) { return Product(r).Name.GetUTF8Text(); }},
+     [](const TLineRow& r) { return Product(r).Name.GetUTF8Text(); }, true},
     {214, kDouble, "REGINVOICERECORD_QUANTITY", kAllKinds,
      [](const TLineRow& r) {
-         const TProductQuantity* quantity = r.Line.GetQuantity();
-         return FloatToCanonicalText(quantity != nullptr ? quantity->Quantity.GetValue() : 0.0, -1);
-     }},
+         const TProductQuantity* quantity = r.Line->GetQuantity();
+         return r.Numbers->Of(quantity != nullptr ? quantity->Quantity.GetValue() : 0.0);
+     },
+     true},
     {464, kShortText, "PRODUCT_UNIT_TYPE", kAllKinds,
-     [](const TLineRow& r) { return Product(r).Unit.GetUTF8Text(); }},
+     [](const TLineRow& r) { return Product(r).Unit.GetUTF8Text(); }, true},
     {463, kShortText, "PRODUCT_SYMBOL", kAllKinds,
-     [](const TLineRow& r) { return Product(r).StatSymbol.GetUTF8Text(); }},
+     [](const TLineRow& r) { return Product(r).StatSymbol.GetUTF8Text(); }, true},
     {465, kDouble, "PRODUCT_DISCOUNT", kAllKinds,
-     [](const TLineRow& r) { return FloatToCanonicalText(r.Line.GetDiscount() * 100.0, -1); }},
+     [](const TLineRow& r) { return r.Numbers->Of(r.Line->DiscountIn(*r.Context) * 100.0); }, true},
     {466, kMoney, "PRODUCT_NET_PRICE", kAllKinds,
-     [](const TLineRow& r) { return PriceText(r, true); }},
+     [](const TLineRow& r) { return PriceText(r, true); }, true},
     {467, kMoney, "PRODUCT_GROSS_PRICE", kAllKinds,
-     [](const TLineRow& r) { return PriceText(r, false); }},
+     [](const TLineRow& r) { return PriceText(r, false); }, true},
     {468, kDouble, "PRODUCT_TAX_RATE", kAllKinds,
-     [](const TLineRow& r) { return HundredthsToText(Product(r).TaxRate.GetValue()); }},
+     [](const TLineRow& r) { return r.Rates->Of(Product(r).TaxRate.GetValue()); }, true},
     {215, kMoney, "REGINVOICERECORD_NET_AMOUNT", kAllKinds,
-     [](const TLineRow& r) { return AmountCellText(r.Line.GetNetAmount()); }},
+     [](const TLineRow& r) { return AmountCellText(r.Amounts->Net); }, true},
     {216, kMoney, "REGINVOICERECORD_TAX_AMOUNT", kAllKinds,
-     [](const TLineRow& r) { return AmountCellText(r.Line.GetTaxAmount()); }},
+     [](const TLineRow& r) { return AmountCellText(r.Amounts->Tax); }, true},
     {217, kMoney, "REGINVOICERECORD_GROSS_AMOUNT", kAllKinds,
-     [](const TLineRow& r) { return AmountCellText(r.Line.GetGrossAmount()); }},
+     [](const TLineRow& r) { return AmountCellText(r.Amounts->Gross); }, true},
     {153, kMoney, "BASICINVOICE_NET_VALUE", kAllKinds,
      [](const TLineRow& r) { return AmountCellText(r.Document.GetNetValue()); }},
     {154, kMoney, "BASICINVOICE_TAX_AMOUNT", kAllKinds,
@@ -283,19 +360,57 @@ void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request) {
         return invoice != nullptr && invoice->GetRecordsList() != nullptr &&
                invoice->GetData() != nullptr && (rr || invoice->GetKind() == documentKind);
     };
+    // Room for a row per stored line (or per document): growing the cells
+    // over a year's lines moved every one of them again and again.
+    const TGlobalContainer* lineStore =
+        storage.GetStore(rr ? ObjectType::kRRInvoiceRecord : ObjectType::kRegInvoiceRecord);
+    const TGlobalContainer* headStore = storage.GetStore(walk.StoreType);
+    const TGlobalContainer* rowStore = allLines ? lineStore : headStore;
+    size_t columns = 0;
+    for (const TLineColumn& column : kColumns)
+        columns += (column.Kinds & kind) != 0 ? 1 : 0;
+    if (rowStore != nullptr)
+        request.ValueList.reserve(request.ValueList.size() +
+                                  static_cast<size_t>(rowStore->Count()) * columns);
+    std::vector<std::string> documentCells(std::size(kColumns));
+    TNumberTexts numbers(CanonicalNumber);
+    TNumberTexts rates(HundredthsToText);
+    TPriceTexts prices;
     walk.AppendRows = [&](const TBasicDataObject& document) {
         const auto& invoice = static_cast<const TRegularInvoiceBase&>(document);
         const TRegularInvoiceRecordsListBase& lines = *invoice.GetRecordsList();
         const int32_t rows =
             allLines ? lines.GetActiveCount() : std::min(1, lines.GetActiveCount());
+        bool documentRead = false;
+        TLineCalcContext documentContext;
         for (int32_t i = 0; i < rows; ++i) {
             const TRegInvoiceRecordBase* line = lines.GetRecord(i);
             if (line == nullptr || line->GetProduct() == nullptr)
                 continue;
-            const TLineRow row{invoice, *line};
-            for (const TLineColumn& column : kColumns) {
-                if ((column.Kinds & kind) != 0)
+            // The document's cells and context, once for all its lines.
+            if (!documentRead) {
+                const TLineRow documentRow{invoice,  nullptr, nullptr, nullptr,
+                                           &numbers, &rates,  &prices};
+                for (size_t c = 0; c < std::size(kColumns); ++c) {
+                    if ((kColumns[c].Kinds & kind) != 0 && !kColumns[c].PerLine)
+                        documentCells[c] = kColumns[c].Cell(documentRow);
+                }
+                documentContext = TLineCalcContext::Of(&invoice);
+                documentRead = true;
+            }
+            const TLineCalcContext context = line->GetInvoice() == &invoice
+                                                 ? documentContext
+                                                 : TLineCalcContext::Of(line->GetInvoice());
+            const TLineAmounts amounts = line->ComputeAmounts(context, false);
+            const TLineRow row{invoice, line, &context, &amounts, &numbers, &rates, &prices};
+            for (size_t c = 0; c < std::size(kColumns); ++c) {
+                const TLineColumn& column = kColumns[c];
+                if ((column.Kinds & kind) == 0)
+                    continue;
+                if (column.PerLine)
                     request.ValueList.push_back(column.Cell(row));
+                else
+                    request.ValueList.push_back(documentCells[c]);
             }
         }
     };

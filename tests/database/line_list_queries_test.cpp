@@ -12,6 +12,9 @@
 
 #include "database/line_list_queries.h"
 #include "document_query_fixture.h"
+#include "framework/core/canonical_text.h"
+#include "framework/core/text_conversion.h"
+#include "model/amount_text.h"
 #include "model/payment_terms.h"
 #include "model/rr_invoice.h"
 
@@ -215,6 +218,75 @@ TEST_F(LineListQueriesTest, RRInvoiceRowsHaveIdentityAndFundColumns) {
                           {"", "0", "1070"},
                           {"", "1", "1069"}}));
     EXPECT_TRUE(RunQueryTable(QueryKind::kVatInvoiceLines).Rows.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// Many lines of distinct quantities, discounts, prices (of two to four
+// decimals) and rates, more of each than the list keeps texts of: every
+// line's cells are what the loaded line gives cell by cell, and the
+// document's totals repeat on each of its rows.
+TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
+    const double rates[] = {23, 8, 5, 0, -1, -2, 7, 22};
+    for (int n = 0; n < 24; ++n) {
+        std::vector<TLineInput> lines;
+        for (int k = 0; k < 20; ++k) {
+            const int v = n * 20 + k;
+            const std::string net =
+                std::to_string(1 + v * 37 % 9973) + "." + std::to_string(10 + v % 90);
+            TLineInput line{rates[v % 8], net, net, v % 3 == 0 ? kBasisGross : kBasisNet,
+                            0.25 + v * 0.0137};
+            lines.push_back(line);
+        }
+        StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), kDocVat, lines,
+                     kCalcNet + static_cast<uint32_t>(n % 3), [n](TRegularInvoice& invoice) {
+                         TRegularInvoiceRecordsList& records = *invoice.GetRecords();
+                         for (int32_t k = 0; k < records.GetCount(); ++k) {
+                             TProduct& product = *records.GetRecord(k)->GetProduct();
+                             product.Discount = (n * 20 + k) % 41 / 100.0;
+                             product.PriceDecimals = 2 + (n + k) % 3;
+                         }
+                     });
+    }
+    const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, {"", "", "1"});
+    ASSERT_EQ(table.Rows.size(), 24u * 20u);
+    const TGlobalContainer& store = *storage->GetStore(ObjectType::kRegularInvoice);
+    ASSERT_EQ(store.Count(), 24);
+    size_t row = 0;
+    for (int32_t i = 0; i < store.Count(); ++i) {
+        TRegularInvoice invoice;
+        invoice.Id = store.IdAt(i);
+        storage->LoadTree(invoice);
+        const TRegularInvoiceRecordsList& records = *invoice.GetRecords();
+        for (int32_t k = 0; k < records.GetActiveCount(); ++k, ++row) {
+            const TRegInvoiceRecordBase& line = *records.GetRecord(k);
+            const TProduct& product = *line.GetProduct();
+            const uint32_t mode = invoice.GetInvoiceData()->CalcMode.GetValue();
+            const int decimals = product.PriceDecimals.GetValue();
+            const Texts expected = {
+                FloatToCanonicalText(line.GetQuantity()->Quantity.GetValue(), -1),
+                FloatToCanonicalText(line.GetDiscount() * 100.0, -1),
+                CurrencyToStorageText(mode == kCalcGross ? 0 : product.NetPrice.GetValue(),
+                                      decimals),
+                CurrencyToStorageText(mode == kCalcNet ? 0 : product.GrossPrice.GetValue(),
+                                      decimals),
+                HundredthsToText(product.TaxRate.GetValue()),
+                AmountCellText(line.GetNetAmount()),
+                AmountCellText(line.GetTaxAmount()),
+                AmountCellText(line.GetGrossAmount()),
+                AmountCellText(invoice.GetNetValue()),
+                AmountCellText(invoice.GetTaxAmount()),
+                AmountCellText(invoice.GetGrossValue()),
+            };
+            Texts cells;
+            for (const char* field :
+                 {"214", "465", "466", "467", "468", "215", "216", "217", "153", "154", "155"})
+                cells.push_back(Column(table, field)[row]);
+            EXPECT_EQ(cells, expected) << "line " << k << " of invoice " << i;
+        }
+    }
 }
 
 }  // namespace
