@@ -1,16 +1,27 @@
 #include "database/payment_queries.h"
 
+#include <functional>
+#include <initializer_list>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "database/document_requests.h"
 #include "database/query_catalogue.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/query_cells.h"
+#include "framework/objects/object_factory.h"
+#include "framework/objects/typed_properties.h"
+#include "framework/storage/global_container.h"
 #include "model/amount_text.h"
 #include "model/base_document.h"
 #include "model/payment_document.h"
+#include "platform/textconv/unicode.h"
 
 namespace Dbstorage {
 
@@ -161,6 +172,164 @@ void AppendRow(TQueryRequest& request, std::span<const TPaymentColumn> columns,
         request.ValueList.push_back(column.Cell(row));
 }
 
+// One part of a payment document read in place: the positions of its values
+// in the store's record layout.
+struct TRecordPart {
+    const TGlobalContainer* Store = nullptr;
+    const TRecordLayout* Layout = nullptr;
+    std::vector<size_t> Positions;
+
+    // False when the store keeps no records of the class or a field is not
+    // of the width asked (0: a text).
+    bool Prepare(const TDBStorage& storage, int32_t type, const std::type_info& objectClass,
+                 std::initializer_list<std::pair<int32_t, size_t>> fields) {
+        Store = storage.GetStore(type);
+        Layout = Store != nullptr ? Store->Layout() : nullptr;
+        if (Layout == nullptr || Layout->Class() != objectClass)
+            return false;
+        for (const auto& [field, width] : fields) {
+            const int32_t position = Layout->PositionOf(static_cast<TFieldId>(field));
+            if (position < 0)
+                return false;
+            const TRecordLayout::TForm form = Layout->Field(static_cast<size_t>(position)).Form;
+            const bool text =
+                form == TRecordLayout::TForm::Text1 || form == TRecordLayout::TForm::Text2;
+            if (width == 0 ? !text : TRecordLayout::FixedWidthOf(form) != width)
+                return false;
+            Positions.push_back(static_cast<size_t>(position));
+        }
+        return true;
+    }
+    template <typename T>
+    T Fixed(std::string_view record, size_t k) const {
+        return Layout->Fixed<T>(record, Positions[k]);
+    }
+    std::string_view Text(std::string_view record, size_t k) const {
+        return Layout->ValueBytes(record, Positions[k]);
+    }
+};
+
+// A party's text as its wide form gives it back (GetRemitterText and the
+// others convert the stored bytes).
+std::string WellFormed(std::string_view stored) {
+    std::string text;
+    textconv::AppendWellFormedUtf8(text, stored);
+    return text;
+}
+
+// The payment documents of one store read from their records, for those
+// that belong to no invoice: their values are then all their own. A
+// document filed in an invoice's list, or some part of which is kept whole
+// or missing, is read from its objects.
+class TPaymentRecords {
+  public:
+    enum class TResult { Row, Refused, Objects };
+
+    TPaymentRecords(const TDBStorage& storage, int32_t headType)
+        : FHeadType(headType), FForm(headType == ObjectType::kRemittanceForm) {
+        const std::type_info& headClass = FForm ? typeid(TRemittanceForm) : typeid(TPaymentReceipt);
+        const std::unique_ptr<TBasicDataObject> probe =
+            CreateDataObject(static_cast<uint32_t>(headType), true);
+        if (probe == nullptr || typeid(*probe) != headClass)
+            return;
+        const int32_t listLink = FForm ? kRemittanceListLink : kReceiptsListLink;
+        const bool heads =
+            FForm ? FHeads.Prepare(storage, headType, headClass,
+                                   {{kDocumentDataLink, 4},
+                                    {kPaymentDataLink, 4},
+                                    {listLink, 4},
+                                    {kRemittanceDataLink, 4}})
+                  : FHeads.Prepare(storage, headType, headClass,
+                                   {{kDocumentDataLink, 4}, {kPaymentDataLink, 4}, {listLink, 4}});
+        FUsable = heads &&
+                  FData.Prepare(storage, ObjectType::kBasicDocumentData, typeid(TBasicDocumentData),
+                                {{92, 4}, {93, 0}, {94, 8}, {96, 0}, {101, 4}}) &&
+                  FPayment.Prepare(storage, ObjectType::kPaymentDocumentData,
+                                   typeid(TPaymentDocumentData), {{762, 0}, {764, 0}, {766, 8}}) &&
+                  (!FForm || FRemittance.Prepare(storage, ObjectType::kRemittanceFormData,
+                                                 typeid(TRemittanceFormData), {{805, 4}}));
+    }
+
+    bool Usable() const { return FUsable; }
+    int32_t Count() const { return FHeads.Store->Count(); }
+
+    // The head at the store position: Refused outside the issue dates or
+    // the kind (0: every kind); Objects for a document filed under an
+    // invoice that `belongs` finds, or not readable here. Otherwise appends
+    // the row's cells, the columns of kinds 44 to 49.
+    TResult Read(int32_t position, TDateTime from, TDateTime to, uint32_t documentKind,
+                 const std::function<bool(uint32_t link)>& belongs, TQueryCells& cells) const {
+        const std::string_view head = FHeads.Store->RecordAt(position);
+        if (head.empty())
+            return TResult::Objects;
+        const std::string_view data = FData.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 0));
+        if (data.empty())
+            return TResult::Objects;
+        const TDateTime issued = FData.Fixed<TDateTime>(data, 2);
+        const uint32_t kind = FData.Fixed<uint32_t>(data, 0);
+        if (!IssuedWithin(issued, from, to) || (documentKind != 0 && kind != documentKind))
+            return TResult::Refused;
+        const uint32_t link = FHeads.Fixed<uint32_t>(head, 2);
+        if (link != 0 && belongs(link))
+            return TResult::Objects;
+        const std::string_view payment =
+            FPayment.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 1));
+        const std::string_view remittance =
+            FForm ? FRemittance.Store->RecordOfId(FHeads.Fixed<uint32_t>(head, 3))
+                  : std::string_view();
+        if (payment.empty() || (FForm && remittance.empty()))
+            return TResult::Objects;
+
+        const std::string remitter = WellFormed(FPayment.Text(payment, 0));
+        const std::string recipient = WellFormed(FPayment.Text(payment, 1));
+        const Money amount = FPayment.Fixed<Money>(payment, 2);
+        // Which way the money goes and who the customer is: a voucher by its
+        // kind, a form by its transaction type.
+        Money signedAmount = 0;
+        const std::string* customer = nullptr;
+        if (FForm) {
+            const uint32_t type = FRemittance.Fixed<uint32_t>(remittance, 0);
+            signedAmount = type == kTransactionOutgoing ? -amount : amount;
+            customer = type != kTransactionIncoming ? &recipient : &remitter;
+        } else {
+            signedAmount = kind == kDocKP ? amount : -amount;
+            customer = kind == kDocKP ? &remitter : kind == kDocKW ? &recipient : nullptr;
+        }
+        cells.push_back(std::to_string(FHeadType));
+        cells.push_back(std::to_string(TRecordLayout::IdOf(head)));
+        cells.push_back(std::to_string(kind));
+        cells.push_back(FData.Text(data, 1));
+        cells.push_back(DateToISOText(issued));
+        cells.push_back(recipient);
+        cells.push_back(remitter);
+        cells.push_back(FData.Text(data, 3));
+        cells.push_back(std::string_view());
+        cells.push_back(std::to_string(link));
+        cells.push_back(AmountCellText(amount));
+        cells.push_back(AmountCellText(signedAmount));
+        cells.push_back(CurrencyCaptionById(static_cast<int32_t>(FData.Fixed<uint32_t>(data, 4))));
+        cells.push_back(customer != nullptr ? std::string_view(*customer) : std::string_view());
+        return TResult::Row;
+    }
+
+  private:
+    // The issue date within from ... to, as TDBStorage::InDateRange tells it.
+    static bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
+        if (from == kNullDate && to == kNullDate)
+            return true;
+        const auto day = [](TDateTime value) {
+            TDateProperty::TruncateToDate(value);
+            return value;
+        };
+        return day(issued) >= day(from) && day(issued) <= day(to);
+    }
+
+    int32_t FHeadType;
+    bool FForm;
+    bool FUsable = false;
+    TRecordPart FHeads, FData, FPayment, FRemittance;
+};
+
 }  // namespace
 
 void RegisterPaymentQueries(TDBStorage& storage) {
@@ -169,7 +338,11 @@ void RegisterPaymentQueries(TDBStorage& storage) {
         storage.SetQueryKind(kind, RunPaymentDocumentsQuery);
 }
 
-void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+namespace {
+
+// The kind read from the loaded documents only, or (`fromRecords`) from the
+// records of every document that can be read so.
+void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const TPaymentKind kind = KindOf(request.Kind);
     const std::span<const TPaymentColumn> columns(
         kColumns, kind.WithAccounts ? std::size(kColumns) : kCommonColumns);
@@ -220,8 +393,31 @@ void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
             continue;
         walk.StoreType = store;
         walk.NewDocument = [store] { return NewWholeObject(store); };
-        WalkDocuments(storage, walk);
+        // The lists without the accounts read the documents that belong to
+        // no invoice from their records.
+        const TPaymentRecords records(storage, store);
+        if (!fromRecords || kind.WithAccounts || !records.Usable()) {
+            WalkDocuments(storage, walk);
+            continue;
+        }
+        const auto belongs = [&invoices](uint32_t link) { return invoices.Find(link) != nullptr; };
+        TDocumentWalker walker(storage, walk);
+        for (int32_t i = 0; i < records.Count(); ++i) {
+            if (records.Read(i, period.From, period.To, kind.DocumentKind, belongs,
+                             request.ValueList) == TPaymentRecords::TResult::Objects)
+                walker.Visit(i);
+        }
     }
+}
+
+}  // namespace
+
+void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request) {
+    RunPaymentDocuments(storage, request, true);
+}
+
+void RunPaymentDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    RunPaymentDocuments(storage, request, false);
 }
 
 }  // namespace Dbstorage

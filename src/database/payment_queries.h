@@ -34,7 +34,12 @@ inline constexpr int32_t kRemittanceFormsCsv = 50;
 void RegisterPaymentQueries(TDBStorage& storage);
 
 // Runs one of kinds 44 to 50 (the request's kind picks the stores, the
-// document kind kept and the column set).
+// document kind kept and the column set). Kinds 44 to 49 read a document
+// that belongs to no invoice from its stored records, the others from its
+// loaded objects.
 void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request);
+
+// The same from the loaded documents only: what the records must give.
+void RunPaymentDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

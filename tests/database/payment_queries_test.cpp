@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "database/payment_queries.h"
 #include "document_query_fixture.h"
+#include "framework/core/stream.h"
+#include "framework/core/text_conversion.h"
+#include "framework/storage/global_container.h"
 
 namespace {
 
@@ -184,6 +189,123 @@ TEST_F(PaymentQueriesTest, InvoiceWithSeveralVouchersListsEachWithItsOwnValues) 
         got.push_back({row[3], row[8], row[10]});
     EXPECT_EQ(got, (Rows{{"KP 2/2024", "FV 2/2024", "54"}, {"KP 3/2024", "FV 2/2024", "4"}}));
     EXPECT_EQ(storage->Count(ObjectType::kPaymentReceipt), 2);
+}
+
+}  // namespace
+
+namespace {
+
+// Payment documents of every sort read from their records give what the
+// loaded documents give, cell by cell: vouchers and forms that belong to no
+// invoice (one filed under an invoice that is gone), with and without
+// their own parties and amounts, in two currencies, beside documents that
+// belong to an invoice and follow it.
+class PaymentRecordsTest : public PaymentQueriesTest {
+  protected:
+    Lines Run(int32_t kind, const Lines& params, bool fromObjects) const {
+        TQueryRequest request;
+        request.Kind = kind;
+        request.Params = params;
+        if (fromObjects)
+            RunPaymentDocumentsQueryFromObjects(*storage, request);
+        else
+            storage->RunQuery(request);
+        return request.ValueList;
+    }
+
+    // Saves the database and loads it back: every stored object is then a
+    // record.
+    void ReloadAsRecords() {
+        const std::string versionId = storage->GetStorageVersionId();
+        const std::string fileId = storage->GetDataFileId();
+        storage->SetStorageVersionId("FV192VRK11");
+        storage->SetDataFileId("FV191VRK11_BCK");
+        TMemoryStream image;
+        storage->SaveToStream(image, false);
+        image.Seek(0);
+        storage->LoadFromStream(image);
+        storage->SetStorageVersionId(versionId);
+        storage->SetDataFileId(fileId);
+    }
+
+    // Every kind and period both ways; the rows of kind 47 over every date.
+    size_t ExpectSameBothWays(const std::string& what) const {
+        const Lines periods[] = {{},
+                                 {"2024-03-01", "2024-03-31"},
+                                 {"2024-02-29", "2024-02-29"},
+                                 {"2030-01-01", "2030-12-31"}};
+        size_t rows = 0;
+        for (int32_t kind = QueryKind::kIncomingVouchers; kind <= QueryKind::kRemittanceFormsCsv;
+             ++kind) {
+            for (const Lines& params : periods) {
+                const Lines records = Run(kind, params, false);
+                const Lines objects = Run(kind, params, true);
+                const std::string where = what + ", kind " + std::to_string(kind) + " " +
+                                          ::testing::PrintToString(params);
+                EXPECT_EQ(records.size(), objects.size()) << where;
+                for (size_t k = 0; k < std::min(records.size(), objects.size()); ++k)
+                    EXPECT_EQ(records[k], objects[k]) << "cell " << k << " of " << where;
+                if (kind == QueryKind::kPaymentDocuments && params.empty())
+                    rows = records.size() / 14;
+            }
+        }
+        return rows;
+    }
+
+    void StoreVaried() {
+        StoreFixture();
+        const std::u16string parties[] = {u"Nowak\r\nul. Krótka 3", u"", u"Spółka \"Ćma\"",
+                                          std::u16string(300, u'ł')};
+        for (int n = 0; n < 24; ++n) {
+            const std::string day =
+                "2024-0" + std::to_string(2 + n % 3) + "-" + std::to_string(10 + n % 19);
+            const bool form = n % 3 == 2;
+            std::unique_ptr<TPaymentDocument> document;
+            if (form) {
+                auto made = std::make_unique<TRemittanceForm>();
+                made->SetTransactionType(n % 2 == 0 ? kTransactionIncoming : kTransactionOutgoing);
+                made->SetRemitterAccount(u"11 1140 2004 0000 3002 0000 0001");
+                document = std::move(made);
+            } else {
+                auto made = std::make_unique<TPaymentReceipt>();
+                made->GetData()->Kind = n % 2 == 0 ? kDocKP : kDocKW;
+                document = std::move(made);
+            }
+            Describe(*document, u"D " + UTF8ToUnicode_2(std::to_string(n)), day);
+            document->GetData()->Agreement = n % 4 == 0 ? u"" : u"Tytuł \"zapłaty\"";
+            if (n % 5 == 0)
+                document->GetData()->Currency = static_cast<uint32_t>(CurrencyIdByCaption("EUR"));
+            TPaymentDocumentData& payment = *document->GetPaymentData();
+            payment.AmountFromInvoice = n % 2 == 0;
+            payment.RemitterFromInvoice = n % 3 == 0;
+            payment.Amount = Amount(std::to_string(n * 7 % 500) + ".0" + std::to_string(n % 10));
+            payment.Remitter = parties[n % 4];
+            payment.Recipient = parties[(n + 1) % 4];
+            // Filed under an invoice data part that is not there.
+            if (n % 7 == 3) {
+                if (auto* voucher = dynamic_cast<TPaymentReceipt*>(document.get()))
+                    voucher->ListOwner = 99999;
+                else if (auto* remittance = dynamic_cast<TRemittanceForm*>(document.get()))
+                    remittance->ListOwner = 99999;
+            }
+            document->CreateWithChildren(std::nullopt, std::nullopt);
+        }
+    }
+};
+
+TEST_F(PaymentRecordsTest, DocumentsOfEverySortGiveTheSameCellsBothWays) {
+    StoreVaried();
+    const size_t asStored = ExpectSameBothWays("as stored");
+    EXPECT_EQ(asStored, 3u + 24u);
+    ReloadAsRecords();
+    EXPECT_EQ(ExpectSameBothWays("as records"), asStored);
+    // A form's payment part kept whole: that form is read from its objects.
+    const TGlobalContainer& forms = *storage->GetStore(ObjectType::kRemittanceForm);
+    ASSERT_GT(forms.Count(), 2);
+    const uint32_t part = static_cast<uint32_t>(
+        SafeStrToInt(forms.GetItem(2)->GetProperty(kPaymentDataLink)->GetUTF8Text()));
+    ASSERT_NE(storage->GetStore(ObjectType::kPaymentDocumentData)->Get(part), nullptr);
+    EXPECT_EQ(ExpectSameBothWays("a part kept whole"), asStored);
 }
 
 }  // namespace
