@@ -188,11 +188,11 @@ struct TRegisterDocument {
 };
 
 // The register's cells, row after row, written into the reply as the
-// documents come. One record of the register's list serves every row: its properties turn the
-// values into cell texts exactly as a record per row would, without
-// building and freeing a record of sixteen properties per row. A
-// document's number, dates, customer and totals are the same on each of
-// its rate rows, so their texts are made once per document.
+// documents come. One record of the register's list serves every row: its
+// properties turn the values into cell texts exactly as a record per row
+// would, without building and freeing a record of sixteen properties per
+// row. A document's number, dates, customer and totals are the same on each
+// of its rate rows, so their texts are made once per document.
 class TRegisterCells {
   public:
     TRegisterCells(TSalesRegisterRecordsList& records, TQueryCells& cells) : FCells(cells) {
