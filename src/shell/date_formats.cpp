@@ -2,27 +2,36 @@
 
 #include <QLocale>
 
+#include "shell/interface_locale.h"
+
 QString ShortDateFormat() {
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
+    return InterfaceLocale().dateFormat(QLocale::ShortFormat);
 }
 
 QString ShortDateTimeFormat() {
-    return QLocale::system().dateTimeFormat(QLocale::ShortFormat);
+    return InterfaceLocale().dateTimeFormat(QLocale::ShortFormat);
 }
 
 QString ShortTimeFormat() {
-    return QLocale::system().timeFormat(QLocale::ShortFormat);
+    return InterfaceLocale().timeFormat(QLocale::ShortFormat);
 }
 
 QString FormatShortDate(const QDate& date) {
-    return date.isValid() ? QLocale::system().toString(date, ShortDateFormat()) : QString();
+    return date.isValid() ? InterfaceLocale().toString(date, ShortDateFormat()) : QString();
 }
 
 QString FormatShortDateTime(const QDateTime& dateTime) {
-    return dateTime.isValid() ? QLocale::system().toString(dateTime, ShortDateTimeFormat())
+    return dateTime.isValid() ? InterfaceLocale().toString(dateTime, ShortDateTimeFormat())
                               : QString();
 }
 
 QString FormatShortTime(const QTime& time) {
-    return time.isValid() ? QLocale::system().toString(time, ShortTimeFormat()) : QString();
+    return time.isValid() ? InterfaceLocale().toString(time, ShortTimeFormat()) : QString();
+}
+
+QString FormatMonthAndYear(const QDate& date) {
+    if (!date.isValid())
+        return QString();
+    return InterfaceLocale().standaloneMonthName(date.month(), QLocale::LongFormat) + ' ' +
+           QString::number(date.year());
 }
