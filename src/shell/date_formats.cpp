@@ -4,12 +4,41 @@
 
 #include "shell/interface_locale.h"
 
+namespace {
+
+// The format with a lone day or month ("d", "M") written with two digits, so
+// that the dates of a list column line up ("d.MM.yyyy" -> "dd.MM.yyyy");
+// quoted literal text is left as it is.
+QString TwoDigitDayAndMonth(const QString& format) {
+    QString result;
+    bool quoted = false;
+    for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            result += c;
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < format.size() && format[i + run] == c)
+            ++run;
+        result += format.mid(i, run);
+        if (!quoted && run == 1 && (c == u'd' || c == u'M'))
+            result += c;
+        i += run;
+    }
+    return result;
+}
+
+}  // namespace
+
 QString ShortDateFormat() {
-    return InterfaceLocale().dateFormat(QLocale::ShortFormat);
+    return TwoDigitDayAndMonth(InterfaceLocale().dateFormat(QLocale::ShortFormat));
 }
 
 QString ShortDateTimeFormat() {
-    return InterfaceLocale().dateTimeFormat(QLocale::ShortFormat);
+    return TwoDigitDayAndMonth(InterfaceLocale().dateTimeFormat(QLocale::ShortFormat));
 }
 
 QString ShortTimeFormat() {

@@ -53,6 +53,7 @@ QString Q(const std::string& utf8) {
 struct TScreenCase {
     int language;
     const char* date;        // 13 December 2026
+    const char* february;    // 1 February 2027: two digits for day and month
     const char* dateTime;    // the same at 09:05
     const char* time;        // 09:05
     const char* month;       // the month alone, as a continuous sale shows it
@@ -64,10 +65,10 @@ struct TScreenCase {
 };
 
 const TScreenCase kScreenCases[] = {
-    {translation::kLangPolish, "13.12.2026", "13.12.2026 09:05", "09:05", "grudzień 2026",
-     "1 513,33", "-1 234 567,89", "8,5", "1 513,33", "maj"},
-    {translation::kLangEnglish, "13/12/2026", "13/12/2026 09:05", "09:05", "December 2026",
-     "1,513.33", "-1,234,567.89", "8.5", "1,513.33", "May"},
+    {translation::kLangPolish, "13.12.2026", "01.02.2027", "13.12.2026 09:05", "09:05",
+     "grudzień 2026", "1 513,33", "-1 234 567,89", "8,5", "1 513,33", "maj"},
+    {translation::kLangEnglish, "13/12/2026", "01/02/2027", "13/12/2026 09:05", "09:05",
+     "December 2026", "1,513.33", "-1,234,567.89", "8.5", "1,513.33", "May"},
 };
 
 // What the screen shows follows the interface language, and the desktop's
@@ -85,6 +86,7 @@ TEST(InterfaceConventions, DatesMonthsAndNumbersFollowTheInterfaceLanguage) {
             const QDate day(2026, 12, 13);
             const QTime time(9, 5);
             EXPECT_EQ(FormatShortDate(day), QString::fromUtf8(c.date));
+            EXPECT_EQ(FormatShortDate(QDate(2027, 2, 1)), QString::fromUtf8(c.february));
             EXPECT_EQ(FormatShortDateTime(QDateTime(day, time)), QString::fromUtf8(c.dateTime));
             EXPECT_EQ(FormatShortTime(time), QString::fromUtf8(c.time));
             EXPECT_EQ(FormatMonthAndYear(day), QString::fromUtf8(c.month));
