@@ -2,9 +2,9 @@
 
 // The short date, date-and-time and time formats of the interface language
 // (InterfaceLocale(), interface_locale.h), never the desktop's. Every window
-// and list that shows a date uses these, so dates look alike everywhere. The
-// day and month always have two digits ("01.02.2027"), so that the dates of a
-// list column line up. Formats are QDate/QTime format strings.
+// and list that shows a date uses these, so dates look alike everywhere. An
+// all-numeric date has two-digit day and month ("01.02.2027"), so that the
+// dates of a list column line up. Formats are QDate/QTime format strings.
 
 #include <QDate>
 #include <QDateTime>

@@ -124,8 +124,9 @@ TEST(InterfaceConventions, WithoutALanguageTheScreenIsPlainWhateverTheDesktop) {
         EXPECT_EQ(InterfaceLocale(), QLocale::c());
         EXPECT_EQ(InterfaceConventions().DecimalSeparator, ".");
         EXPECT_EQ(InterfaceConventions().ThousandSeparator, "");
-        EXPECT_EQ(FormatShortDate(QDate(2026, 12, 13)),
-                  QLocale::c().toString(QDate(2026, 12, 13), QLocale::ShortFormat));
+        // A date with the month's name keeps its one-digit day.
+        EXPECT_EQ(FormatShortDate(QDate(2026, 3, 1)), "1 Mar 2026");
+        EXPECT_EQ(FormatNumber(1513.33, 2, true), "1513.33");
     }
 }
 
