@@ -14,6 +14,12 @@
 #   A window test binary: one test file with the shared window-test main and
 #   helpers (compiled once, in zelmora_window_test_main) and the leak
 #   suppressions (zelmora_lsan_suppressions unless another is named).
+#
+# zelmora_desktop_locale_runs(NAME [FILTER pattern])
+#   The test binary NAME registered once more per desktop locale (LC_ALL and
+#   LANG C.UTF-8, pl_PL.UTF-8, en_US.UTF-8), whatever the run's own, for
+#   tests of what must look the same on every desktop; FILTER limits the runs
+#   to those tests.
 
 function(zelmora_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;LIBS" ${ARGN})
@@ -76,4 +82,17 @@ function(zelmora_window_test name)
   # One source file: a unity build would gain nothing, and would take its
   # fixtures for a header's (-Wsubobject-linkage).
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+function(zelmora_desktop_locale_runs name)
+  cmake_parse_arguments(ARG "" "FILTER" "" ${ARGN})
+  set(arguments)
+  if(ARG_FILTER)
+    set(arguments "--gtest_filter=${ARG_FILTER}")
+  endif()
+  foreach(desktop C.UTF-8 pl_PL.UTF-8 en_US.UTF-8)
+    add_test(NAME ${name}_desktop_${desktop} COMMAND ${name} ${arguments})
+    set_tests_properties(${name}_desktop_${desktop} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=${desktop};LANG=${desktop}")
+  endforeach()
 endfunction()

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "framework/core/canonical_text.h"
+#include "shell/interface_locale.h"
 
 class QLineEdit;
 class QToolButton;
@@ -49,5 +50,5 @@ class TDateFrameEx : public QWidget {
 
 // A date as the frame shows it: for a continuous sale the standalone month
 // name of `locale` and the four-digit year ("marzec 2012", "March 2012"),
-// else the short date format of the user locale; empty for the null date.
-QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale = QLocale::system());
+// else the interface language's short date; empty for the null date.
+QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale = InterfaceLocale());

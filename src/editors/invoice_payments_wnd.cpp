@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLocale>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
@@ -16,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include "editors/invoice_base_wnd.h"
 #include "editors/payment_doc_wnd.h"
@@ -24,6 +24,8 @@
 #include "editors/remittance_wnd.h"
 #include "framework/core/clock.h"
 #include "framework/core/money.h"
+#include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
 #include "model/base_document.h"
@@ -47,21 +49,24 @@ QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
 }
 
-// An amount with two decimals in the user's locale, rounded half away from
-// zero to the grosz, without going through floating point.
+// An amount with two decimals and the user's separators, grouped as every
+// amount on screen is, rounded half away from zero to the grosz without going
+// through floating point.
 QString FormatAmount(Money value) {
-    const QLocale locale = QLocale::system();
+    const TNumberConventions& conventions = NumberConventions();
     const bool negative = value < 0;
     // |value| in grosze; -(x + 1) + 1 keeps the most negative count in range.
     const uint64_t magnitude =
         negative ? static_cast<uint64_t>(-(value + 1)) + 1u : static_cast<uint64_t>(value);
     const uint64_t cents = magnitude / 100u + (magnitude % 100u >= 50u ? 1u : 0u);
-    QString text = locale.toString(static_cast<qulonglong>(cents / 100u));
-    text += locale.decimalPoint();
-    text += QString("%1").arg(cents % 100u, 2, 10, QLatin1Char('0'));
-    if (negative && cents != 0)
-        text.prepend(locale.negativeSign());
-    return text;
+    std::string text = negative && cents != 0 ? "-" : "";
+    text += GroupThousands(std::to_string(cents / 100u),
+                           FirstUtf8Character(conventions.UserThousandSeparator()));
+    text += FirstUtf8Character(conventions.UserDecimalSeparator());
+    const uint64_t grosze = cents % 100u;
+    text += static_cast<char>('0' + grosze / 10u);
+    text += static_cast<char>('0' + grosze % 10u);
+    return QString::fromStdString(text);
 }
 
 QString FormatDate(TDateTime value) {

@@ -4,12 +4,13 @@
 
 #include "lists/list_value_filter_wnd.h"
 #include "shell/gui_application.h"
+#include "shell/interface_locale.h"
 #include "shell/window_translation.h"
 
 namespace {
 
 WideString LowerWide(const QString& text) {
-    const QString lower = QLocale().toLower(text);
+    const QString lower = InterfaceLocale().toLower(text);
     return WideString(reinterpret_cast<const char16_t*>(lower.utf16()),
                       static_cast<size_t>(lower.size()));
 }

@@ -12,6 +12,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "shell/date_formats.h"
+#include "shell/interface_locale.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ WideString FormatNumberText(const WideString& numberText, int decimals) {
 }
 
 TDateDisplayTexts::TDateDisplayTexts()
-    : FLocale(QLocale::system()),
+    : FLocale(InterfaceLocale()),
       FDate(ShortDateFormat()),
       FDateTime(ShortDateTimeFormat()),
       FTime(ShortTimeFormat()) {}

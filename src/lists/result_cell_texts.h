@@ -14,14 +14,14 @@
 #include "framework/core/number_conventions.h"
 #include "framework/core/wide_string.h"
 
-// A canonical number text in the user locale's number format: thousands
+// A canonical number text with the user's separators (number_conventions.h): thousands
 // grouped, `decimals` places (rounded half away from zero); with decimals
 // below 0 as many places as the text has after its first "." (none without
 // one). Text that is not a number shows as 0.
 WideString FormatNumberText(const WideString& numberText, int decimals);
 
-// The display texts of stored date, date-and-time and time cells in the user
-// locale's short formats (shell/date_formats.h), the formats read once. A
+// The display texts of stored date, date-and-time and time cells in the
+// interface language's short formats (shell/date_formats.h), the formats read once. A
 // list holds many cells of the same day, so each stored date and time is
 // read and formatted once.
 class TDateDisplayTexts {

@@ -1,9 +1,10 @@
 #pragma once
 
-// The user locale's short date, date-and-time and time formats
-// (QLocale::system(), as the number display reads the user locale). Every
-// window and list that shows "the system's" date uses these, so dates look
-// alike everywhere. Formats are QDate/QTime format strings.
+// The short date, date-and-time and time formats of the interface language
+// (InterfaceLocale(), interface_locale.h), never the desktop's. Every window
+// and list that shows a date uses these, so dates look alike everywhere. An
+// all-numeric date has two-digit day and month ("01.02.2027"), so that the
+// dates of a list column line up. Formats are QDate/QTime format strings.
 
 #include <QDate>
 #include <QDateTime>
@@ -18,3 +19,8 @@ QString ShortTimeFormat();
 QString FormatShortDate(const QDate& date);
 QString FormatShortDateTime(const QDateTime& dateTime);
 QString FormatShortTime(const QTime& time);
+
+// The month's name as it stands on its own (nominative: "grudzień", not the
+// "grudnia" of a full date), a space and the year ("grudzień 2026");
+// an empty text for an invalid date.
+QString FormatMonthAndYear(const QDate& date);

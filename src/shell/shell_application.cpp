@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "shell/base_form.h"
+#include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
 #include "shell/window_translation.h"
 
@@ -14,6 +15,9 @@ void TShellApplication::OnBeforeShellLoad() {
 }
 
 void TShellApplication::OnShellLoaded() {
+    // Before the windows are translated, so that what they fill in follows
+    // the new language's conventions.
+    SetInterfaceConventions(ActiveLanguageConventions());
     GLS_UpdateAll();
     ForEachLiveForm(&TBaseForm::OnShellLoaded);
     translation::TLangHeader header;

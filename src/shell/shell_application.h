@@ -2,11 +2,12 @@
 
 // The shell's application object: MyApp() plus the listener the translation
 // engine tells around every load of a GUI language into shell 0. Before the
-// load every live TBaseForm gets OnBeforeShellLoad; after it every window is
-// translated (GLS_UpdateAll), every live TBaseForm gets OnShellLoaded, and
-// Qt's own translation of the language is installed, so the standard context
-// menus of edit fields and the standard buttons of message boxes speak it
-// too. GUI thread only.
+// load every live TBaseForm gets OnBeforeShellLoad; after it the language's
+// conventions for dates and numbers are put in force (interface_locale.h),
+// every window is translated (GLS_UpdateAll), every live TBaseForm gets
+// OnShellLoaded, and Qt's own translation of the language is installed, so
+// the standard context menus of edit fields and the standard buttons of
+// message boxes speak it too. GUI thread only.
 
 #include <string>
 

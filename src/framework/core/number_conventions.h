@@ -1,12 +1,14 @@
 #pragma once
 
-// Where the display functions find the user's number conventions. Two sources
-// exist and every caller picks one: the number section of the active language
-// (the GUI language while windows are shown, the document language while a
-// document is laid out) and the user's own locale. The program registers the
-// translation engine's lookup at start-up; until then, and in tests that inject
-// nothing, the language gives empty texts and the locale comes from the
-// environment. The process locale is never changed or relied on.
+// Where the display functions find the number conventions. Two sources exist
+// and every caller picks one: the number section of the active language (the
+// GUI language while windows are shown, the document language while a
+// document is laid out) and the "user" separators, which the program takes
+// from its interface language, so that the screen looks the same whatever the
+// desktop's locale. The program registers both at start-up; until then, and
+// in tests that inject nothing, the language gives empty texts and the user
+// separators are a point and no grouping. Neither the process locale nor the
+// environment (LANG, LC_ALL) is ever read or relied on.
 
 #include <string>
 
@@ -18,26 +20,25 @@ class TNumberConventions {
     // UTF-8; "" when the language lacks the key.
     virtual std::string LanguageText(const std::string& key) const = 0;
 
-    // The user locale's decimal and thousands separators, one UTF-8
-    // character each (the thousands separator may be empty).
+    // The user's decimal and thousands separators, one UTF-8 character each
+    // (the thousands separator may be empty).
     virtual std::string UserDecimalSeparator() const = 0;
     virtual std::string UserThousandSeparator() const = 0;
 };
 
-// No language texts; the user locale's separators are read afresh at each call
-// from the environment (LC_ALL, LC_NUMERIC, LANG) through a locale object of
-// its own; "." and "" when the environment names no usable locale.
-class TSystemNumberConventions : public TNumberConventions {
+// No language texts; "." as the decimal separator and no thousands
+// separator, whatever the environment.
+class TPlainNumberConventions : public TNumberConventions {
   public:
     std::string LanguageText(const std::string& key) const override;
     std::string UserDecimalSeparator() const override;
     std::string UserThousandSeparator() const override;
 };
 
-// The conventions in force: the registered ones, else a TSystemNumberConventions.
+// The conventions in force: the registered ones, else a TPlainNumberConventions.
 const TNumberConventions& NumberConventions();
 
 // Registers the conventions the display functions use (the caller keeps them
-// alive); nullptr goes back to the system ones. Returns the previous
-// registration (nullptr for the system ones) so that a test can restore it.
+// alive); nullptr goes back to the plain ones. Returns the previous
+// registration (nullptr for the plain ones) so that a test can restore it.
 const TNumberConventions* SetNumberConventions(const TNumberConventions* conventions);

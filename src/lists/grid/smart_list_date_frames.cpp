@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QGuiApplication>
-#include <QLocale>
 #include <QScreen>
 #include <cmath>
 
@@ -73,7 +72,7 @@ QString TSmartListDateFrame::FormatDate(TDateTime date) const {
         return QString();
     }
     if (FContinuous) {
-        return QLocale::system().toString(moment.date(), QStringLiteral("MMMM yyyy"));
+        return FormatMonthAndYear(moment.date());
     }
     return FormatShortDate(moment.date());
 }

@@ -29,8 +29,8 @@ class TSmartListDateFrame : public QWidget {
     bool GetContinuous() const { return FContinuous; }
     // Continuous mode shows the month and year only.
     void SetContinuous(bool continuous);
-    // "" for the null date; "<month name> yyyy" in continuous mode; else the
-    // user locale's short date.
+    // "" for the null date; the month's own name and the year in continuous
+    // mode ("grudzień 2026"); else the interface language's short date.
     QString FormatDate(TDateTime date) const;
     void SetAlignment(Qt::Alignment alignment);
     void Enable(bool enabled);

@@ -1,7 +1,6 @@
 #include "shell/startup/startup.h"
 
 #include <QApplication>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMenu>
 #include <filesystem>
@@ -31,6 +30,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/gui_application.h"
+#include "shell/interface_locale.h"
 #include "shell/main_window.h"
 #include "shell/rates/reporting_rate_source.h"
 #include "shell/services/application_services.h"
@@ -44,21 +44,6 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-// The number texts of the active language and the separators of the user's
-// locale.
-class TLanguageNumberConventions : public TNumberConventions {
-  public:
-    std::string LanguageText(const std::string& key) const override {
-        return GLS_LngStr("NUMBERS", key);
-    }
-    std::string UserDecimalSeparator() const override {
-        return QLocale::system().decimalPoint().toStdString();
-    }
-    std::string UserThousandSeparator() const override {
-        return QLocale::system().groupSeparator().toStdString();
-    }
-};
 
 QString InitText(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW("INIT", key));
@@ -285,8 +270,7 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
 
 void InstallRuntime() {
     RegisterModelClasses();
-    static const TLanguageNumberConventions conventions;
-    SetNumberConventions(&conventions);
+    SetNumberConventions(&InterfaceNumberConventions());
     InstallDBServer();
     InstallShellApplication();
 }

@@ -26,6 +26,8 @@
 #include "editors/remittance_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/number_conventions.h"
+#include "framework/core/text_utils.h"
 #include "model/correction_invoice.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
@@ -63,7 +65,7 @@ QTimer* WhenShown(std::function<void(T*)> action) {
 }
 
 QString Amount(double value) {
-    return QLocale::system().toString(value, 'f', 2);
+    return QString::fromStdString(FormatNumber(value, 2, true));
 }
 
 QString Day(TDateTime value) {
@@ -241,10 +243,12 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
 }
 
 TEST_F(InvoicePaymentsWnd, AmountsInRowsAreRoundedHalfAwayFromZeroToTheGroszExactly) {
-    // The user's locale with its separators; the digits are the point.
-    const QLocale locale = QLocale::system();
+    // The user's separators; the digits are the point.
+    const TNumberConventions& conventions = NumberConventions();
     auto expected = [&](const char* sign, qlonglong whole, const char* cents) {
-        return QString(sign) + locale.toString(whole) + locale.decimalPoint() + cents;
+        return QString::fromStdString(
+            sign + GroupThousands(std::to_string(whole), conventions.UserThousandSeparator()) +
+            conventions.UserDecimalSeparator() + cents);
     };
     const struct {
         Money amount;

@@ -22,6 +22,7 @@
 #include "model/payment_terms.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
+#include "shell/interface_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -148,7 +149,7 @@ TEST_F(PaymentFrames, DateOfSaleShowsMonthAndYearForAContinuousSaleAndKeepsTheDa
 
     QTest::mouseClick(frame.SBContinuous, Qt::LeftButton);
     EXPECT_TRUE(frame.Continuous);
-    const QString month = QLocale::system().standaloneMonthName(3, QLocale::LongFormat);
+    const QString month = InterfaceLocale().standaloneMonthName(3, QLocale::LongFormat);
     EXPECT_EQ(frame.EDate->text(), month + " 2012");
     QTest::mouseClick(frame.SBContinuous, Qt::LeftButton);
     EXPECT_FALSE(frame.Continuous);
@@ -183,7 +184,7 @@ TEST_F(PaymentFrames, MonthNamesAreTheStandaloneFormsOfTheLocale) {
     EXPECT_EQ(DateToStrEx(kMarch15 + 0.25, true, QLocale(QLocale::Polish)), "marzec 2012");
     EXPECT_EQ(DateToStrEx(kMarch15, true, QLocale(QLocale::English)), "March 2012");
     EXPECT_EQ(DateToStrEx(kMarch15, true),
-              QLocale::system().standaloneMonthName(3, QLocale::LongFormat) + " 2012");
+              InterfaceLocale().standaloneMonthName(3, QLocale::LongFormat) + " 2012");
     EXPECT_EQ(DateToStrEx(0.0, true), "");
 }
 

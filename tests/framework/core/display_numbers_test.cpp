@@ -309,21 +309,18 @@ TEST(TypedNumbers, TheLocalesThousandsSeparatorDecidesRepeatedAndDoubtfulMarks) 
     ExpectReading("apostrophe", "12'34", kGrouping, 0);
 }
 
-// The same texts under the environment's own locales, read through the
-// conventions the program falls back to when none are registered.
-TEST(TypedNumbers, TheEnvironmentsLocalesReadTheSame) {
+// The conventions the program falls back to when none are registered do not
+// follow the environment: every locale it may name reads and writes alike.
+TEST(TypedNumbers, TheEnvironmentsLocaleChangesNothing) {
     const char* saved = std::getenv("LC_ALL");
     const std::string previousAll = saved != nullptr ? saved : "";
     const TNumberConventions* previous = SetNumberConventions(nullptr);
-    int tried = 0;
-    for (const char* name : {"pl_PL.UTF-8", "C.UTF-8", "en_US.UTF-8"}) {
+    for (const char* name : {"pl_PL.UTF-8", "C.UTF-8", "en_US.UTF-8", "de_DE.UTF-8"}) {
         setenv("LC_ALL", name, 1);
-        const std::string decimal = NumberConventions().UserDecimalSeparator();
-        const bool comma = std::string(name) == "pl_PL.UTF-8";
-        if (decimal != (comma ? "," : "."))
-            continue;  // the locale is not installed here
-        ++tried;
         SCOPED_TRACE(name);
+        EXPECT_EQ(NumberConventions().UserDecimalSeparator(), ".");
+        EXPECT_EQ(NumberConventions().UserThousandSeparator(), "");
+        EXPECT_EQ(FormatNumber(1234567.891, 2, true), "1234567.89");
         EXPECT_DOUBLE_EQ(ReadTypedFloat("249,99"), 249.99);
         EXPECT_DOUBLE_EQ(ReadTypedFloat("249.99"), 249.99);
         EXPECT_EQ(ReadTypedCurrency("1 234,56"), 12345600);
@@ -338,7 +335,6 @@ TEST(TypedNumbers, TheEnvironmentsLocalesReadTheSame) {
     else
         setenv("LC_ALL", previousAll.c_str(), 1);
     SetNumberConventions(previous);
-    EXPECT_GE(tried, 1);  // C.UTF-8 is always there
 }
 
 TEST(TypedNumbers, RefusalsNameTheTextInTheLanguage) {
@@ -520,10 +516,11 @@ TEST(DateToDocText, PatternsAndMonthNames) {
     }
 }
 
-TEST(NumberConventions, SystemConventionsAreTheDefault) {
+TEST(NumberConventions, PlainConventionsAreTheDefault) {
     const TNumberConventions* previous = SetNumberConventions(nullptr);
     EXPECT_EQ(NumberConventions().LanguageText("DecimalSeparator"), "");
-    EXPECT_FALSE(NumberConventions().UserDecimalSeparator().empty());
+    EXPECT_EQ(NumberConventions().UserDecimalSeparator(), ".");
+    EXPECT_EQ(NumberConventions().UserThousandSeparator(), "");
     EXPECT_EQ(SetNumberConventions(&kEnglish), nullptr);
     EXPECT_EQ(&NumberConventions(), &kEnglish);
     EXPECT_EQ(SetNumberConventions(previous), &kEnglish);

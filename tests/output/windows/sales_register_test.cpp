@@ -40,6 +40,7 @@
 #include "polish_separators.h"
 #include "report_dialog_fixture.h"
 #include "shell/file_opener.h"
+#include "shell/interface_locale.h"
 #include "shell/services/document_output.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/shell_application.h"
@@ -131,6 +132,11 @@ class SalesRegisterTest : public DocumentQueryTest {
         }();
         DataFolder = home->Folder().string();
         DocumentQueryTest::SetUp();
+        // The report's dates follow the interface language's conventions,
+        // which loading the language put in force; the goldens were made
+        // with the plain ones (dates of the C locale), and the conventions
+        // have tests of their own.
+        SetInterfaceConventions(TInterfaceConventions());
         translation::SetMessageBoxes(&boxes);
         previousToday = SetTodayFunction([] { return ISOTextToDate("2011-03-15"); });
         RegisterOutputWindows();
@@ -149,6 +155,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         SetTodayFunction(previousToday);
         translation::SetMessageBoxes(nullptr);
         DocumentQueryTest::TearDown();
+        SetInterfaceConventions(TInterfaceConventions());
     }
 
     static TNewSalesRegisterWnd& Dialog() {

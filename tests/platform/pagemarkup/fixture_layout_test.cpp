@@ -6,6 +6,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include "support/test_paths.h"
@@ -15,14 +17,17 @@ namespace {
 using namespace pagemarkup;
 using namespace pagemarkuptest;
 
-// Every number of a layout at full precision (hexadecimal floating point),
-// with the texts and fonts of its runs: two layouts print the same only when
-// every coordinate is the same double.
+// Every number of a layout at full precision (hexadecimal floating point, as
+// "%a" writes it in the C locale, whatever locale the process runs in), with
+// the texts and fonts of its runs: two layouts print the same only when every
+// coordinate is the same double.
 void ExactBox(const TBox& box, int depth, const TLayoutResult& result, int page, std::string& out) {
     auto number = [&](double v) {
         char text[40];
-        std::snprintf(text, sizeof text, " %a", v);
-        out += text;
+        const auto written =
+            std::to_chars(text, text + sizeof text, std::fabs(v), std::chars_format::hex);
+        out += std::signbit(v) ? " -0x" : " 0x";
+        out.append(text, written.ptr);
     };
     out.append(depth * 2, ' ');
     out += std::to_string(static_cast<int>(box.kind)) + " line " + std::to_string(box.sourceLine);

@@ -21,7 +21,9 @@
 #include <QSpinBox>
 #include <QTableView>
 #include <QTest>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -1619,7 +1621,8 @@ TEST_F(InvoicesListBatchTest, TheLayoutOutputKeepsTheOldFileWhenTheDiskIsFull) {
         std::string::npos);
     // The output says why; the end of the run names the document.
     ASSERT_EQ(boxes.shown.size(), 1u) << AllMessages();
-    EXPECT_NE(boxes.shown[0].find("No space left on device"), std::string::npos) << boxes.shown[0];
+    // The system's own words for the fault, in whatever language it speaks.
+    EXPECT_NE(boxes.shown[0].find(std::strerror(ENOSPC)), std::string::npos) << boxes.shown[0];
     ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
     EXPECT_NE(shownBoxes[0].find("could not be printed or saved: FV/1"), std::string::npos)
         << shownBoxes[0];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCalendarWidget>
 #include <QDialog>
 #include <QKeySequence>
 #include <QLabel>
@@ -12,12 +13,15 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QToolButton>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/translation/shells.h"
 #include "shell/base_form.h"
+#include "shell/date_formats.h"
+#include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
 #include "windows/gui_test_support.h"
 
@@ -81,6 +85,7 @@ class LanguageLoad : public ::testing::Test {
         GLS_SetAppObject(nullptr);
         GLS_FreeAllShells();
         InstallQtTranslation("");
+        SetInterfaceConventions(TInterfaceConventions());
     }
 };
 
@@ -120,6 +125,49 @@ TEST_F(LanguageLoad, WindowsInsideTheMdiAreaAreTranslatedToo) {
     area.show();
     ASSERT_TRUE(GLS_LoadShellMem(kEnglish));
     EXPECT_EQ(window->Text(), "Saved invoices");
+}
+
+constexpr const char* kPolishNumbers =
+    "[HEAD]\r\nSymbol=PL\r\nName=Polski\r\n\r\n"
+    "[NUMBERS]\r\nDecimalSeparator=,\r\nThousandSeparator=\r\nLocale=pl_PL\r\n";
+constexpr const char* kEnglishNumbers =
+    "[HEAD]\r\nSymbol=EN\r\nName=English\r\n\r\n"
+    "[NUMBERS]\r\nDecimalSeparator=.\r\nThousandSeparator=,\r\nLocale=en_GB\r\n";
+
+// The month the calendar's navigation bar shows.
+QString ShownMonth(const QCalendarWidget& calendar) {
+    auto* button = calendar.findChild<QToolButton*>("qt_calendar_monthbutton");
+    return button != nullptr ? button->text() : QString();
+}
+
+// A load puts the language's conventions in force before the windows are
+// translated: open windows (a calendar among them) take its locale, and so
+// do the windows made after it.
+TEST_F(LanguageLoad, OpenAndNewWindowsTakeTheLanguagesDatesAndNumbers) {
+    std::vector<std::string> journal;
+    ASSERT_TRUE(GLS_LoadShellMem(kPolishNumbers));
+    TProbeWnd window(&journal);
+    auto* calendar = new QCalendarWidget(&window);
+    calendar->setSelectedDate(QDate(2026, 12, 13));
+    calendar->setCurrentPage(2026, 12);
+    window.resize(320, 240);
+    window.show();
+    EXPECT_EQ(calendar->locale().name(), "pl_PL");
+    EXPECT_EQ(ShownMonth(*calendar), QString::fromUtf8("grudzień"));
+    EXPECT_EQ(FormatShortDate(QDate(2026, 12, 13)), "13.12.2026");
+    EXPECT_EQ(InterfaceNumberConventions().UserDecimalSeparator(), ",");
+    EXPECT_EQ(InterfaceNumberConventions().UserThousandSeparator(), " ");
+    SaveScreenshot(&window, "language_load_calendar_polish");
+
+    ASSERT_TRUE(GLS_LoadShellMem(kEnglishNumbers));
+    EXPECT_EQ(calendar->locale().name(), "en_GB");
+    EXPECT_EQ(ShownMonth(*calendar), "December");
+    EXPECT_EQ(FormatShortDate(QDate(2026, 12, 13)), "13/12/2026");
+    EXPECT_EQ(InterfaceNumberConventions().UserDecimalSeparator(), ".");
+    EXPECT_EQ(InterfaceNumberConventions().UserThousandSeparator(), ",");
+    QCalendarWidget later;
+    EXPECT_EQ(later.locale().name(), "en_GB");
+    SaveScreenshot(&window, "language_load_calendar_english");
 }
 
 TEST_F(LanguageLoad, ShellApplicationIsTheApplicationObject) {

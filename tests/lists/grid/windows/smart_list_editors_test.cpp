@@ -18,6 +18,7 @@
 #include "lists/grid/smart_list_multi_sel_wnd.h"
 #include "platform/translation/language_registry.h"
 #include "shell/date_formats.h"
+#include "shell/interface_locale.h"
 #include "user_locale_numbers.h"
 #include "windows/gui_test_support.h"
 
@@ -183,7 +184,7 @@ TEST(SmartListEditors, ZeroDatesShowEmpty) {
     dateFrame.SetContinuous(true);
     dateFrame.SetDate(day);
     EXPECT_EQ(dateFrame.DatePanel->text(),
-              QLocale::system().toString(QDate(2012, 3, 5), QStringLiteral("MMMM yyyy")));
+              InterfaceLocale().standaloneMonthName(3, QLocale::LongFormat) + " 2012");
     EXPECT_TRUE(dateFrame.SBContinuous->isHidden());
 }
 

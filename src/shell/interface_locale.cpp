@@ -1,0 +1,74 @@
+#include "shell/interface_locale.h"
+
+#include <QApplication>
+#include <QWidget>
+
+#include "framework/core/ascii_text.h"
+#include "framework/core/text_utils.h"
+#include "platform/translation/lookup.h"
+#include "platform/translation/shells.h"
+
+namespace {
+
+TInterfaceConventions& Current() {
+    static TInterfaceConventions conventions;
+    return conventions;
+}
+
+// The locale a language names: "pl_PL", "en_GB", or a bare language code.
+// The C locale for an empty or unknown name (QLocale gives C for those).
+QLocale NamedLocale(const std::string& name) {
+    return name.empty() ? QLocale::c() : QLocale(QString::fromStdString(name));
+}
+
+class TInterfaceNumberConventions : public TNumberConventions {
+  public:
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return Current().DecimalSeparator; }
+    std::string UserThousandSeparator() const override { return Current().ThousandSeparator; }
+};
+
+}  // namespace
+
+TInterfaceConventions ActiveLanguageConventions() {
+    TInterfaceConventions conventions;
+    std::string localeName = TrimAsciiBlanks(GLS_LngStr("NUMBERS", "Locale"));
+    if (localeName.empty()) {
+        translation::TLangHeader header;
+        GLS_GetLangHeader(header);
+        localeName = AsciiLowerCase(TrimAsciiBlanks(header.Symbol));
+    }
+    conventions.Locale = NamedLocale(localeName);
+    const std::string decimal = FirstUtf8Character(GLS_LngStr("NUMBERS", "DecimalSeparator"));
+    const std::string thousand = FirstUtf8Character(GLS_LngStr("NUMBERS", "ThousandSeparator"));
+    conventions.DecimalSeparator = decimal.empty() ? "." : decimal;
+    conventions.ThousandSeparator = thousand.empty() ? " " : thousand;
+    return conventions;
+}
+
+const TInterfaceConventions& InterfaceConventions() {
+    return Current();
+}
+
+const QLocale& InterfaceLocale() {
+    return Current().Locale;
+}
+
+void SetInterfaceConventions(const TInterfaceConventions& conventions) {
+    Current() = conventions;
+    QLocale::setDefault(conventions.Locale);
+    // A window takes the default locale when it is made; open ones (kept
+    // windows, the main window) take the new one here, and their children
+    // follow them.
+    if (qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            window->unsetLocale();
+    }
+}
+
+const TNumberConventions& InterfaceNumberConventions() {
+    static const TInterfaceNumberConventions conventions;
+    return conventions;
+}

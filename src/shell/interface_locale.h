@@ -1,0 +1,41 @@
+#pragma once
+
+// The conventions of the interface language for everything the screen shows:
+// dates, month names and times follow a QLocale that the language names (its
+// "Locale" text in the NUMBERS section, "pl_PL"), and numbers take the
+// language's own "DecimalSeparator" and "ThousandSeparator" (a space for an
+// empty one), so that an amount on screen is grouped as on a printout in that
+// language. Nothing here reads the desktop's locale (LANG, LC_ALL): one
+// interface language gives one screen on every desktop. GUI thread only.
+
+#include <QLocale>
+#include <string>
+
+#include "framework/core/number_conventions.h"
+
+struct TInterfaceConventions {
+    QLocale Locale = QLocale::c();
+    std::string DecimalSeparator = ".";
+    std::string ThousandSeparator;  // "" groups nothing
+};
+
+// The conventions the active language gives (call while the GUI language is
+// the active one): the locale of its "Locale" text, else of the language its
+// header's symbol names, else the C locale; its separators, a space standing
+// in for an empty one (a point for the decimal separator). Never throws.
+TInterfaceConventions ActiveLanguageConventions();
+
+// The conventions in force. Before any were set: the C locale, a point and no
+// grouping, whatever the environment.
+const TInterfaceConventions& InterfaceConventions();
+const QLocale& InterfaceLocale();
+
+// Puts `conventions` in force: they become the default QLocale (which new
+// widgets, the calendar pop-ups among them, take) and every open window
+// takes the new locale too; the numbers of InterfaceNumberConventions follow.
+void SetInterfaceConventions(const TInterfaceConventions& conventions);
+
+// The number conventions of the screen, for SetNumberConventions: the texts
+// of the active language's number section, and the separators of
+// InterfaceConventions as the user's.
+const TNumberConventions& InterfaceNumberConventions();
