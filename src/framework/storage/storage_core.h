@@ -159,6 +159,11 @@ class TDBStorageCore {
     // for an object of another type.
     virtual void ReplaceDirectoryObjects(int32_t type,
                                          std::vector<std::unique_ptr<TBasicDataObject>> objects);
+    // As ReplaceDirectoryObjects, for the objects of `rows`, a store of the
+    // type that belongs to no storage, in its list order; `rows` is left as
+    // it was. The same refusals, all before anything changes, and
+    // std::invalid_argument for a store of another type.
+    virtual void ReplaceDirectoryObjects(int32_t type, const TGlobalContainer& rows);
 
     // --- The data file and backups (data_file.cpp) ---
 

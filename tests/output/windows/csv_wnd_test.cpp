@@ -6,6 +6,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -80,6 +81,14 @@ class CsvWndTest : public OutputWindowTest {
         emit tables->activated(index);
     }
     void Execute() { QTest::mouseClick(Find<QPushButton>("BExecute"), Qt::LeftButton); }
+    // An import goes on after Execute returns: its events until it ends.
+    void WaitForImport() {
+        QElapsedTimer waited;
+        waited.start();
+        while (wnd_->ImportRunning() && waited.elapsed() < 30000)
+            QTest::qWait(2);
+        EXPECT_FALSE(wnd_->ImportRunning());
+    }
 
     // Field ids of the rows, top to bottom, and of the checked ones.
     std::vector<uint32_t> RowIds(bool checkedOnly) const {
@@ -388,6 +397,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
     TBoxAnswerer boxes;
     Execute();
+    WaitForImport();
     ASSERT_EQ(boxes.Texts.size(), 2u);
     EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
@@ -432,6 +442,7 @@ TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
         Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
         TBoxAnswerer boxes;
         Execute();
+        WaitForImport();
         ASSERT_EQ(boxes.Texts.size(), 2u);
         EXPECT_TRUE(boxes.Texts[0].startsWith("This operation will replace"));
         EXPECT_TRUE(boxes.Texts[1].startsWith(QString::fromUtf8(c.message)))
@@ -458,6 +469,7 @@ TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
     });
     grabber.start(5);
     Execute();
+    WaitForImport();
     EXPECT_TRUE(grabbed);
 }
 
