@@ -102,9 +102,12 @@ bool TCsvFileReader::Next(TCsvRecord& record) {
         if (ends)
             break;
     }
-    // At the end of the file a quote never closed ends with the last line.
     if (FRecord.Empty())
         return false;
+    // A quote never closed runs to the end of the text, which the import
+    // has always read as ending with a line break: the value ends with it.
+    if (!FRecord.Closed())
+        FRecord.Add(std::string());
     int index = 0;
     CSVDecodeValues(FRecord.Lines(), index, record.Values, FSeparator);
     record.Line = FRecordLine;

@@ -39,6 +39,8 @@ class TCsvRecordLines {
     // The record's lines so far, to decode from index 0.
     const std::vector<std::string>& Lines() const { return FLines; }
     bool Empty() const { return FLines.empty(); }
+    // No quoted value is open after the lines so far.
+    bool Closed() const { return !FOpen; }
     // The bytes of the lines gathered so far.
     size_t Bytes() const { return FBytes; }
     // Drops the lines gathered: the next line begins a record.
