@@ -148,8 +148,8 @@ void TCsvBackgroundReader::Stop() {
 }
 
 void TCsvBackgroundReader::Run() {
+    TCsvRecordBatch batch;
     try {
-        TCsvRecordBatch batch;
         TCsvRecord record;
         for (bool more = true; more;) {
             {
@@ -176,6 +176,11 @@ void TCsvBackgroundReader::Run() {
     } catch (...) {
         const std::lock_guard lock(FMutex);
         FFault = std::current_exception();
+        // The records before the fault go first, one batch beyond the room.
+        if (!FStop && !batch.Records.empty()) {
+            batch.BytesRead = FReader->BytesRead();
+            FQueue.push_back(std::move(batch));
+        }
     }
     {
         const std::lock_guard lock(FMutex);
