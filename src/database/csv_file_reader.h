@@ -78,9 +78,10 @@ class TCsvFileReader {
     // EFileError when the file cannot be read.
     bool Next(TCsvRecord& record);
 
-    // The file's size when it was opened, and the bytes read so far.
+    // The file's size when it was opened, and the bytes of the lines read
+    // so far (of the piece read ahead, only those).
     uint64_t Size() const { return FSize; }
-    uint64_t BytesRead() const { return FOffset; }
+    uint64_t BytesRead() const { return FOffset - (FPiece.size() - FPosition); }
 
   private:
     // The next line without its break, checked and in UTF-8; false at the

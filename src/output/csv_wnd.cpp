@@ -3,7 +3,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QProgressBar>
 #include <QShowEvent>
 #include <algorithm>
@@ -13,6 +12,7 @@
 #include "database/csv_file_import.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/wait_cursor.h"
@@ -86,9 +86,9 @@ QString Text(const char* key, const std::string& first, const std::string& secon
     return QString::fromStdString(GLS_LngStr("CSVWND", key, GLS_StrArgsA(first, second, third), 3));
 }
 
-// Megabytes with one decimal, as the user's language writes them.
+// Megabytes with one decimal, as the GUI language writes numbers.
 std::string Megabytes(uint64_t bytes) {
-    return QLocale().toString(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1).toStdString();
+    return FormatNumber(static_cast<double>(bytes) / (1024.0 * 1024.0), 1, false);
 }
 
 // How long one slice of applying rows keeps the window from its events.
@@ -571,9 +571,9 @@ void TCsvWnd::UpdateImportProgress() {
     const uint64_t size = FImport->Size();
     const uint64_t done = FImport->BytesDone();
     FUi->PBImport->setValue(size == 0 ? 1000 : static_cast<int>(done * 1000 / size));
-    FUi->LImportProgress->setText(Text(
-        "ImportProgress", QLocale().toString(static_cast<qlonglong>(FImport->Rows())).toStdString(),
-        Megabytes(done), Megabytes(size)));
+    FUi->LImportProgress->setText(Text("ImportProgress",
+                                       FormatNumber(static_cast<double>(FImport->Rows()), 0, false),
+                                       Megabytes(done), Megabytes(size)));
 }
 
 TCsvWndEx::TCsvWndEx(QWidget* parent) : TCsvWnd(parent) {
