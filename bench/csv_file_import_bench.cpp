@@ -81,14 +81,22 @@ int32_t ImportByRequest(const Dataexchange::TCsvExchangeItem& item, const std::s
     return item.Import(WindowLines(bytes));
 }
 
+// The seconds of the last step, which the window takes in one piece.
+double commitSeconds = 0;
+
 #ifdef ZELMORA_HAS_FILE_IMPORT
 int32_t ImportFile(const Dataexchange::TCsvExchangeItem& item, const std::string& path) {
     Dataexchange::TCsvFileImport import(item, path, [] {});
     import.Start();
     for (;;) {
         switch (import.Step(std::chrono::milliseconds(25))) {
-            case Dataexchange::TCsvFileImport::TStep::AllRead:
-                return import.Commit();
+            case Dataexchange::TCsvFileImport::TStep::AllRead: {
+                const auto start = std::chrono::steady_clock::now();
+                const int32_t added = import.Commit();
+                commitSeconds =
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                return added;
+            }
             case Dataexchange::TCsvFileImport::TStep::Waiting:
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
                 break;
@@ -156,6 +164,9 @@ void Measure(const std::string& way, const std::string& path, int rows) {
         way.c_str(), added, seconds, (peak - before) / 1024.0, (after - before) / 1024.0,
         static_cast<double>(records.Size()) / (1024.0 * 1024.0),
         added == rows ? "" : "  (not every row)");
+    if (commitSeconds > 0)
+        std::printf("%-8s of which the commit (one step on the GUI thread) %.2f s\n", "",
+                    commitSeconds);
     std::fflush(stdout);
     std::_Exit(0);
 }

@@ -78,13 +78,18 @@ void TCsvFileImport::Start() {
 void TCsvFileImport::Stop() {
     if (FReader != nullptr)
         FReader->Stop();
+    // A table half replaced must not stay so.
+    if (FCommitting && FRun != nullptr) {
+        while (!FRun->CommitSome(1 << 20)) {
+        }
+    }
     FRun.reset();
     FBatch = TCsvRecordBatch();
 }
 
 TCsvFileImport::TStep TCsvFileImport::Step(std::chrono::milliseconds budget) {
-    if (FRun == nullptr)
-        return TStep::Waiting;
+    if (FRun == nullptr || FReader == nullptr)
+        return FCommitting ? TStep::AllRead : TStep::Waiting;
     const auto until = std::chrono::steady_clock::now() + budget;
     try {
         for (;;) {
@@ -118,18 +123,42 @@ TCsvFileImport::TStep TCsvFileImport::Step(std::chrono::milliseconds budget) {
 }
 
 int32_t TCsvFileImport::Commit() {
-    if (FRun == nullptr)
-        throw std::logic_error("a CSV import committed after it was stopped");
-    int32_t added = 0;
+    BeginCommit();
+    while (!CommitStep(std::chrono::milliseconds(1000))) {
+    }
+    return FAdded;
+}
+
+int32_t TCsvFileImport::BeginCommit() {
+    if (FRun == nullptr || FCommitting)
+        throw std::logic_error("a CSV import committed after it was stopped or twice");
     try {
-        Refusing([&] { added = FRun->Commit(); });
+        Refusing([&] { FAdded = FRun->BeginCommit(); });
     } catch (...) {
         Stop();
         throw;
     }
-    FRun.reset();
     FReader.reset();
-    return added;
+    FCommitting = true;
+    return FAdded;
+}
+
+bool TCsvFileImport::CommitStep(std::chrono::milliseconds budget) {
+    if (!FCommitting || FRun == nullptr)
+        return true;
+    const auto until = std::chrono::steady_clock::now() + budget;
+    // A few hundred rows between looks at the clock.
+    while (!FRun->CommitSome(256)) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+    FRun.reset();
+    FCommitting = false;
+    return true;
+}
+
+int32_t TCsvFileImport::CommittedRows() const {
+    return FRun != nullptr ? FRun->CommittedRows() : (FCommitting ? 0 : FAdded);
 }
 
 }  // namespace Dataexchange

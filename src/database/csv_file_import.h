@@ -67,11 +67,24 @@ class TCsvFileImport {
     // is then as it was and the import is spent.
     TStep Step(std::chrono::milliseconds budget);
     // Stops the reading and drops the rows: the database stays as it was.
+    // Once the commit began, it is carried to its end instead.
     void Stop();
     // Puts the rows in the place of the table's rows and returns how many
     // were added. Throws Network::EDatabaseError, the database as it was,
     // for a file without a data row or when the ids run out.
     int32_t Commit();
+    // Commit in steps: BeginCommit refuses as Commit does, or drops the
+    // duplicate rows, clears the table's rows and returns how many rows are
+    // to be added; CommitStep adds them until `budget` has passed and says
+    // whether every row is in. Between the steps the table holds only the
+    // rows added so far: the owner lets nothing else use the database, and
+    // carries the steps to the end.
+    int32_t BeginCommit();
+    bool CommitStep(std::chrono::milliseconds budget);
+    int32_t CommittedRows() const;
+    // The rows BeginCommit found to add.
+    int32_t RowsToAdd() const { return FAdded; }
+    bool Committing() const { return FCommitting; }
 
     // The file's size, the bytes read into the rows taken so far, and the
     // rows kept so far.
@@ -90,6 +103,8 @@ class TCsvFileImport {
     std::unique_ptr<TCsvBackgroundReader> FReader;
     TCsvRecordBatch FBatch;
     size_t FNext = 0;
+    bool FCommitting = false;
+    int32_t FAdded = 0;
     uint64_t FSize = 0;
     uint64_t FBytesDone = 0;
     int64_t FRows = 0;

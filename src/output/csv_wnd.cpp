@@ -493,7 +493,8 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
 
 void TCsvWnd::ContinueImport() {
     FContinuePosted = false;
-    if (FImport == nullptr)
+    // Notes the reading thread posted may come after the last row was read.
+    if (FImport == nullptr || FImport->Committing())
         return;
     try {
         switch (FImport->Step(kImportSlice)) {
@@ -513,11 +514,30 @@ void TCsvWnd::ContinueImport() {
             case Dataexchange::TCsvFileImport::TStep::AllRead:
                 break;
         }
-        UpdateImportProgress();
-        FUi->LImportProgress->setText(Text("ImportSaving"));
+        // Every row read: the table is replaced in slices, with the window
+        // painting between them and nothing to stop any more (the window is
+        // modal, so nothing else reaches the database meanwhile).
+        FImport->BeginCommit();
         FUi->BStop->setEnabled(false);
-        FUi->LImportProgress->repaint();
-        const int32_t count = FImport->Commit();
+        UpdateImportProgress();
+        ContinueCommit();
+    } catch (const std::exception& error) {
+        EndImport();
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
+}
+
+void TCsvWnd::ContinueCommit() {
+    if (FImport == nullptr)
+        return;
+    try {
+        if (!FImport->CommitStep(kImportSlice)) {
+            UpdateImportProgress();
+            QMetaObject::invokeMethod(
+                this, [this] { ContinueCommit(); }, Qt::QueuedConnection);
+            return;
+        }
+        const int32_t count = FImport->CommittedRows();
         EndImport();
         NotifyMsg(Text("ImportSuccessful", std::to_string(count)));
         GetXDI()->Refresh();
@@ -528,7 +548,7 @@ void TCsvWnd::ContinueImport() {
 }
 
 void TCsvWnd::StopImport() {
-    if (FImport == nullptr)
+    if (FImport == nullptr || FImport->Committing())
         return;
     EndImport();
     NotifyMsg(Text("ImportStopped"));
@@ -541,6 +561,7 @@ void TCsvWnd::EndImport() {
 }
 
 void TCsvWnd::reject() {
+    // A replacement under way is carried to its end; before it, a stop.
     if (FImport != nullptr) {
         StopImport();
         return;
@@ -568,6 +589,17 @@ void TCsvWnd::ShowImportProgress(bool running) {
 void TCsvWnd::UpdateImportProgress() {
     if (FImport == nullptr)
         return;
+    if (FImport->Committing()) {
+        const int64_t rows = FImport->RowsToAdd();
+        const int64_t added = FImport->CommittedRows();
+        FUi->PBImport->setValue(rows == 0 ? 1000 : static_cast<int>(added * 1000 / rows));
+        FUi->LImportProgress->setText(QString::fromStdString(
+            GLS_LngStr("CSVWND", "ImportSaving",
+                       GLS_StrArgsA(FormatNumber(static_cast<double>(added), 0, false),
+                                    FormatNumber(static_cast<double>(rows), 0, false)),
+                       2)));
+        return;
+    }
     const uint64_t size = FImport->Size();
     const uint64_t done = FImport->BytesDone();
     FUi->PBImport->setValue(size == 0 ? 1000 : static_cast<int>(done * 1000 / size));

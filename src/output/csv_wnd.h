@@ -13,9 +13,10 @@
 // An import runs while the window stays responsive: the file is read and
 // decoded on a thread of its own and the rows are applied between events
 // (Dataexchange::TCsvFileImport), with the rows read and the part of the
-// file shown, and a Stop button. The database is changed only at the end,
-// in one step on the GUI thread; stopping, or closing the window, before
-// that leaves the table exactly as it was. Meanwhile the window's other
+// file shown, and a Stop button. The database is changed only once every
+// row was read and accepted, in slices on the GUI thread that can no longer
+// be stopped; stopping, or closing the window, before that leaves the table
+// exactly as it was. Meanwhile the window's other
 // controls are disabled (the window is modal, so the rest of the program
 // waits too).
 //
@@ -88,7 +89,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // button). An import goes on after the call returns. Never throws.
     void Execute();
     // Whether an import is running (started and neither finished, refused
-    // nor stopped).
+    // nor stopped). Stop has no effect once every row was read and the
+    // table is being replaced.
     bool ImportRunning() const { return FImport != nullptr; }
     // Stops a running import, the table left as it was, and says so (the
     // Stop button). Never throws.
@@ -124,6 +126,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // Applies what the reading thread has read, for a slice of time; ends
     // the import when the file was read whole. Never throws.
     void ContinueImport();
+    // Replaces the table's rows by the imported ones, a slice at a time.
+    void ContinueCommit();
     // Shows or hides the progress row, disabling the rest while it shows.
     void ShowImportProgress(bool running);
     void UpdateImportProgress();

@@ -250,6 +250,33 @@ TEST_F(CsvFileImportTest, StoppingPartWayOrDroppingTheImportLeavesTheTable) {
     }
 }
 
+TEST_F(CsvFileImportTest, TheTableIsReplacedInStepsThatAStopCarriesToTheEnd) {
+    const std::string path = Put(GeneratedCustomers(5000));
+    for (bool stop : {false, true}) {
+        SCOPED_TRACE(stop ? "stopped while saving" : "saved in steps");
+        TCsvFileImport import(*item_, path, [] {});
+        import.Start();
+        ReadAll(import);
+        EXPECT_EQ(import.BeginCommit(), 5000);
+        EXPECT_TRUE(import.Committing());
+        EXPECT_EQ(import.Step(std::chrono::milliseconds(5)), TCsvFileImport::TStep::AllRead);
+        int steps = 0;
+        while (!import.CommitStep(std::chrono::milliseconds(0))) {
+            ++steps;
+            EXPECT_EQ(import.CommittedRows(), 256 * steps);
+            if (stop && steps == 3) {
+                import.Stop();
+                break;
+            }
+        }
+        EXPECT_GE(steps, 3);
+        const TState after = State();
+        ASSERT_EQ(after.Rows.size(), 5000u);
+        EXPECT_EQ(after.Rows.front().at(1), "Firma 0");
+        EXPECT_EQ(after.Rows.back().at(1), "Firma 4999");
+    }
+}
+
 TEST_F(CsvFileImportTest, AFileThatCannotBeOpenedOrARefusedImportThrowsAtOnce) {
     EXPECT_THROW({ TCsvFileImport import(*item_, scratch_.Path("missing.csv"), [] {}); },
                  EFileError);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -195,88 +196,7 @@ void TDBServerCore::DoGetCsvColumns() {
 
 // --- TCsvImportRun ---
 
-namespace {
-
-// 64 bits of a sameness key and the row it belongs to.
-struct TKeyOfRow {
-    uint64_t Hash;
-    uint32_t Row;
-    bool operator<(const TKeyOfRow& other) const {
-        return Hash != other.Hash ? Hash < other.Hash : Row < other.Row;
-    }
-    bool operator==(const TKeyOfRow&) const = default;
-};
-
-// The positions of the rows that a later row the class counts as the same
-// replaces, ascending. Only rows that share a sameness key (or its hash) are
-// compared, and every row with a row that has no keys: one hash per key and
-// row for the usual import.
-std::vector<int32_t> EarlierDuplicates(const Dbstorage::TGlobalContainer& rows) {
-    const auto count = static_cast<uint32_t>(rows.Count());
-    std::unique_ptr<TBasicDataObject> first;
-    std::unique_ptr<TBasicDataObject> second;
-    std::vector<TKeyOfRow> keyed;
-    std::vector<uint32_t> keyless;
-    const std::hash<std::string> hash;
-    for (uint32_t row = 0; row < count; ++row) {
-        const std::optional<std::vector<std::string>> keys =
-            rows.PeekAt(static_cast<int32_t>(row), first)->SamenessKeys();
-        if (!keys) {
-            keyless.push_back(row);
-            continue;
-        }
-        for (const std::string& key : *keys)
-            keyed.push_back({hash(key), row});
-    }
-    std::sort(keyed.begin(), keyed.end());
-    keyed.erase(std::unique(keyed.begin(), keyed.end()), keyed.end());
-
-    std::vector<bool> replaced(count, false);
-    // Whether the later row takes the place of the earlier.
-    const auto compare = [&](uint32_t later, uint32_t earlier) {
-        if (replaced[earlier])
-            return;
-        const TBasicDataObject* a = rows.PeekAt(static_cast<int32_t>(later), first);
-        const TBasicDataObject* b = rows.PeekAt(static_cast<int32_t>(earlier), second);
-        if (a->IsSame(*b))
-            replaced[earlier] = true;
-    };
-    for (size_t begin = 0; begin < keyed.size();) {
-        size_t end = begin + 1;
-        while (end < keyed.size() && keyed[end].Hash == keyed[begin].Hash)
-            ++end;
-        for (size_t i = begin + 1; i < end; ++i) {
-            for (size_t k = begin; k < i; ++k)
-                compare(keyed[i].Row, keyed[k].Row);
-        }
-        begin = end;
-    }
-    if (!keyless.empty()) {
-        std::vector<bool> hasNoKeys(count, false);
-        for (uint32_t row : keyless)
-            hasNoKeys[row] = true;
-        for (uint32_t row = 1; row < count; ++row) {
-            if (hasNoKeys[row]) {
-                for (uint32_t k = 0; k < row; ++k)
-                    compare(row, k);
-            } else {
-                for (uint32_t k : keyless) {
-                    if (k >= row)
-                        break;
-                    compare(row, k);
-                }
-            }
-        }
-    }
-    std::vector<int32_t> positions;
-    for (uint32_t row = 0; row < count; ++row) {
-        if (replaced[row])
-            positions.push_back(static_cast<int32_t>(row));
-    }
-    return positions;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TCsvImportRun::TCsvImportRun(TDBServerCore& server, int32_t type, std::vector<uint32_t> columns,
                              const TCsvImportFormat& format)
@@ -297,6 +217,62 @@ TCsvImportRun::TCsvImportRun(TDBServerCore& server, int32_t type, std::vector<ui
 }
 
 TCsvImportRun::~TCsvImportRun() = default;
+
+// Only rows that share a sameness key (or its hash) are compared, and every
+// row with a row that has no keys: the usual import costs one hash per key
+// and row.
+std::vector<int32_t> TCsvImportRun::EarlierDuplicates() {
+    const auto count = static_cast<uint32_t>(FRows->Count());
+    std::sort(FKeys.begin(), FKeys.end());
+    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+    std::unique_ptr<TBasicDataObject> first;
+    std::unique_ptr<TBasicDataObject> second;
+    std::vector<bool> replaced(count, false);
+    // Whether the later row takes the place of the earlier.
+    const auto compare = [&](uint32_t later, uint32_t earlier) {
+        if (replaced[earlier])
+            return;
+        const TBasicDataObject* a = FRows->PeekAt(static_cast<int32_t>(later), first);
+        const TBasicDataObject* b = FRows->PeekAt(static_cast<int32_t>(earlier), second);
+        if (a->IsSame(*b))
+            replaced[earlier] = true;
+    };
+    for (size_t begin = 0; begin < FKeys.size();) {
+        size_t end = begin + 1;
+        while (end < FKeys.size() && FKeys[end].Hash == FKeys[begin].Hash)
+            ++end;
+        for (size_t i = begin + 1; i < end; ++i) {
+            for (size_t k = begin; k < i; ++k)
+                compare(FKeys[i].Row, FKeys[k].Row);
+        }
+        begin = end;
+    }
+    if (!FKeyless.empty()) {
+        std::vector<bool> hasNoKeys(count, false);
+        for (uint32_t row : FKeyless)
+            hasNoKeys[row] = true;
+        for (uint32_t row = 1; row < count; ++row) {
+            if (hasNoKeys[row]) {
+                for (uint32_t k = 0; k < row; ++k)
+                    compare(row, k);
+            } else {
+                for (uint32_t k : FKeyless) {
+                    if (k >= row)
+                        break;
+                    compare(row, k);
+                }
+            }
+        }
+    }
+    FKeys = {};
+    FKeyless = {};
+    std::vector<int32_t> positions;
+    for (uint32_t row = 0; row < count; ++row) {
+        if (replaced[row])
+            positions.push_back(static_cast<int32_t>(row));
+    }
+    return positions;
+}
 
 void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
     if (FFirstRecord) {
@@ -321,6 +297,14 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
     for (size_t c = 0; c < FColumns.size(); ++c)
         FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
     FServer.OnCsvImportRowDone(object.get(), FColumns);
+    const auto row = static_cast<uint32_t>(FRows->Count());
+    if (const std::optional<std::vector<std::string>> keys = object->SamenessKeys()) {
+        const std::hash<std::string> hash;
+        for (const std::string& key : *keys)
+            FKeys.push_back({hash(key), row});
+    } else {
+        FKeyless.push_back(row);
+    }
     FRows->InsertRecord(std::move(object));
 }
 
@@ -329,18 +313,35 @@ int32_t TCsvImportRun::RowCount() const {
 }
 
 int32_t TCsvImportRun::Commit() {
-    if (FRows == nullptr)
+    const int32_t added = BeginCommit();
+    CommitSome(added);
+    return added;
+}
+
+int32_t TCsvImportRun::BeginCommit() {
+    if (FRows == nullptr || FCommitting)
         throw std::logic_error("a CSV import committed twice");
     // A text without a single row (empty, a heading alone, blank lines) is
     // far more likely a wrong file or a wrong choice than a wish to empty the
     // table; the table stays as it was.
     if (FRows->Count() == 0)
         throw ECodedError(DbError::kInvalidRequest, NoDataRowsText());
-    FRows->DeletePositions(EarlierDuplicates(*FRows));
-    const int32_t added = FRows->Count();
-    FServer.Storage().ReplaceDirectoryObjects(FType, *FRows);
+    FRows->DeletePositions(EarlierDuplicates());
+    FServer.Storage().BeginDirectoryReplacement(FType, *FRows);
+    FCommitting = true;
+    return FRows->Count();
+}
+
+bool TCsvImportRun::CommitSome(int32_t count) {
+    if (!FCommitting || FRows == nullptr)
+        throw std::logic_error("a CSV import's rows added before BeginCommit");
+    const int32_t end = FRows->Count() - FCommitted <= count ? FRows->Count() : FCommitted + count;
+    FServer.Storage().InsertDirectoryRows(FType, *FRows, FCommitted, end);
+    FCommitted = end;
+    if (FCommitted < FRows->Count())
+        return false;
     FRows.reset();
-    return added;
+    return true;
 }
 
 }  // namespace Network

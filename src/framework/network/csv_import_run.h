@@ -9,9 +9,8 @@
 // rows in the place of what the store's directory lists, in one step.
 //
 // Memory: the rows cost what they will cost in the database (their
-// records), plus 16 bytes per sameness key at Commit; no object is kept per
-// row. Refusals throw Dbstorage::ECodedError. The thread that owns the
-// storage only, like the server.
+// records), plus 16 bytes per sameness key; no object is kept per row. Refusals throw
+// Dbstorage::ECodedError. The thread that owns the storage only, like the server.
 
 #include <cstdint>
 #include <memory>
@@ -56,14 +55,43 @@ class TCsvImportRun {
     // wrong file than a wish to empty the table), 5 when the ids would run
     // out. Call once; the run is spent afterwards.
     int32_t Commit();
+    // Commit in steps, for a window that keeps painting: BeginCommit refuses
+    // as Commit does, or drops the duplicates, clears the directory's
+    // objects and returns how many rows are to be added; each CommitSome
+    // adds up to `count` of them and says whether every row is in. From
+    // BeginCommit to the last step the table is neither as it was nor as it
+    // will be: nothing else may use the storage meanwhile, and the steps
+    // must be carried to the end.
+    int32_t BeginCommit();
+    bool CommitSome(int32_t count);
+    // Rows added by the steps so far.
+    int32_t CommittedRows() const { return FCommitted; }
 
   private:
+    // 64 bits of a row's sameness key, and the row.
+    struct TRowKey {
+        uint64_t Hash;
+        uint32_t Row;
+        bool operator<(const TRowKey& other) const {
+            return Hash != other.Hash ? Hash < other.Hash : Row < other.Row;
+        }
+        bool operator==(const TRowKey&) const = default;
+    };
+    // The positions of the rows a later row the class counts as the same
+    // replaces, ascending.
+    std::vector<int32_t> EarlierDuplicates();
+
     TDBServerCore& FServer;
     int32_t FType;
     std::vector<uint32_t> FColumns;
     TCsvImportFormat FFormat;
     bool FFirstRecord = true;
     std::unique_ptr<Dbstorage::TGlobalContainer> FRows;
+    // The sameness keys of the rows, and the rows without any.
+    std::vector<TRowKey> FKeys;
+    std::vector<uint32_t> FKeyless;
+    bool FCommitting = false;
+    int32_t FCommitted = 0;
 };
 
 }  // namespace Network

@@ -734,15 +734,28 @@ TEST_F(CsvWndTest, ALongImportShowsItsProgressAndStopLeavesTheTable) {
         EXPECT_EQ(CustomerNames(), names);
     }
 
-    // Left to run, a smaller file replaces the customers.
-    TScratchFolder::Put(path, GeneratedCustomers(3000));
+    // Left to run, a smaller file replaces the customers: once every row
+    // was read the table is replaced in slices, which nothing stops.
+    TScratchFolder::Put(path, GeneratedCustomers(20000));
     TBoxAnswerer boxes;
     Execute();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !wnd_->ImportRunning() ||
+                   progress->text().startsWith("Saving the imported rows: ");
+        },
+        60000));
+    ASSERT_TRUE(wnd_->ImportRunning()) << "the rows were saved in one slice";
+    EXPECT_FALSE(stop->isEnabled());
+    QTest::keyClick(wnd_, Qt::Key_Escape);
+    EXPECT_TRUE(wnd_->ImportRunning());
+    EXPECT_TRUE(progress->text().endsWith(" of 20,000")) << progress->text().toStdString();
+    SaveScreenshot(wnd_, "csv_wnd_import_saving");
     WaitForImport();
     ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 3000 new record(s) imported.");
+    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 20000 new record(s) imported.");
     const std::vector<std::string> imported = CustomerNames();
-    ASSERT_EQ(imported.size(), 3000u);
+    ASSERT_EQ(imported.size(), 20000u);
     EXPECT_EQ(imported.front(), "Firma 0");
-    EXPECT_EQ(imported.back(), "Firma 2999");
+    EXPECT_EQ(imported.back(), "Firma 19999");
 }
