@@ -165,7 +165,7 @@ void Measure(const std::string& way, const std::string& path, int rows) {
         static_cast<double>(records.Size()) / (1024.0 * 1024.0),
         added == rows ? "" : "  (not every row)");
     if (commitSeconds > 0)
-        std::printf("%-8s of which the commit (one step on the GUI thread) %.2f s\n", "",
+        std::printf("%-8s of which the commit (the window takes it in 25 ms slices) %.2f s\n", "",
                     commitSeconds);
     std::fflush(stdout);
     std::_Exit(0);
