@@ -521,6 +521,10 @@ void TCsvWnd::ContinueImport() {
         FUi->BStop->setEnabled(false);
         UpdateImportProgress();
         ContinueCommit();
+    } catch (const EFileError& error) {
+        // The file failed part way: nothing was imported.
+        EndImport();
+        ErrorMsg(Text("ErrorCantLoadSource", error.what()));
     } catch (const std::exception& error) {
         EndImport();
         ErrorMsg(QString::fromUtf8(error.what()));

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "framework/storage/global_container.h"
 #include "model/customer.h"
 #include "query_table.h"
+#include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 
 namespace {
@@ -275,6 +277,41 @@ TEST_F(CsvFileImportTest, TheTableIsReplacedInStepsThatAStopCarriesToTheEnd) {
         EXPECT_EQ(after.Rows.front().at(1), "Firma 0");
         EXPECT_EQ(after.Rows.back().at(1), "Firma 4999");
     }
+}
+
+// A file whose reads fail from the second on, as a disk or share that goes
+// away part way.
+class TFailingLaterFileSystem : public TFaultyFileSystem {
+  public:
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+        class TFile : public TReadableFile {
+          public:
+            explicit TFile(std::unique_ptr<TReadableFile> file) : FFile(std::move(file)) {}
+            uint64_t Size() const override { return FFile->Size(); }
+            size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+                if (++FReads > 1)
+                    throw EFileError("read", "in.csv", EIO);
+                return FFile->ReadAt(offset, buffer, count);
+            }
+
+          private:
+            std::unique_ptr<TReadableFile> FFile;
+            int FReads = 0;
+        };
+        return std::make_unique<TFile>(RealFileSystem().OpenForReading(path));
+    }
+};
+
+TEST_F(CsvFileImportTest, AReadFailingPartWayLeavesTheTable) {
+    const TState before = State();
+    const std::string path = Put(GeneratedCustomers(3000));
+    TFailingLaterFileSystem failing;
+    const TScopedFileSystem scoped(failing);
+    TCsvFileImport import(*item_, path, [] {});
+    import.Start();
+    EXPECT_THROW(ReadAll(import), EFileError);
+    EXPECT_TRUE(import.Stopped());
+    EXPECT_EQ(State(), before);
 }
 
 TEST_F(CsvFileImportTest, AFileThatCannotBeOpenedOrARefusedImportThrowsAtOnce) {
