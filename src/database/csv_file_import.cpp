@@ -147,10 +147,18 @@ bool TCsvFileImport::CommitStep(std::chrono::milliseconds budget) {
     if (!FCommitting || FRun == nullptr)
         return true;
     const auto until = std::chrono::steady_clock::now() + budget;
-    // A few hundred rows between looks at the clock.
-    while (!FRun->CommitSome(256)) {
-        if (std::chrono::steady_clock::now() >= until)
-            return false;
+    try {
+        // A few hundred rows between looks at the clock.
+        while (!FRun->CommitSome(256)) {
+            if (std::chrono::steady_clock::now() >= until)
+                return false;
+        }
+    } catch (...) {
+        // Only a failing allocation gets here; the run is spent and nothing
+        // is carried on when the import is dropped.
+        FCommitting = false;
+        FRun.reset();
+        throw;
     }
     FRun.reset();
     FCommitting = false;

@@ -78,7 +78,8 @@ class TCsvFileImport {
     // to be added; CommitStep adds them until `budget` has passed and says
     // whether every row is in. Between the steps the table holds only the
     // rows added so far: the owner lets nothing else use the database, and
-    // carries the steps to the end.
+    // carries the steps to the end. A step that throws (only when memory
+    // runs out) leaves the rows added so far and spends the import.
     int32_t BeginCommit();
     bool CommitStep(std::chrono::milliseconds budget);
     int32_t CommittedRows() const;
