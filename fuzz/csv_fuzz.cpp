@@ -5,7 +5,17 @@
 // formula guard of the export and its removal on import, and the removal
 // takes off no more than a guard the export would have written. The search
 // for a byte that is no UTF-8 agrees with the well-formed copy of the text.
+// The file reader of an import, read in pieces of a size the second byte
+// chooses, gives the records (and their first lines) that the import of the
+// same lines as one text gives, or refuses the first line that holds a NUL
+// or a byte that is no UTF-8, at the same byte.
 
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+#include "database/csv_file_reader.h"
+#include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/text_lines.h"
 #include "fuzz_support.h"
@@ -38,6 +48,88 @@ void CheckUtf8Search(const std::string& text) {
     }
 }
 
+class TMemoryFile : public TReadableFile {
+  public:
+    explicit TMemoryFile(std::string bytes) : FBytes(std::move(bytes)) {}
+    uint64_t Size() const override { return FBytes.size(); }
+    size_t ReadAt(uint64_t offset, void* buffer, size_t count) override {
+        if (offset >= FBytes.size())
+            return 0;
+        const size_t n = std::min<size_t>(count, FBytes.size() - offset);
+        std::memcpy(buffer, FBytes.data() + offset, n);
+        return n;
+    }
+
+  private:
+    std::string FBytes;
+};
+
+// The lines the exchange window cut a file into: at LF, a CR before it
+// dropped, no line after the last break.
+std::vector<std::string> WindowLines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos)
+            end = bytes.size();
+        size_t length = end - start;
+        if (length > 0 && bytes[start + length - 1] == '\r')
+            --length;
+        lines.push_back(bytes.substr(start, length));
+        start = next;
+    }
+    return lines;
+}
+
+void CheckFileReader(const std::string& text, char separator, size_t piece) {
+    // What the import of the lines as one text reads: each line followed by
+    // CR LF, so the text's last line is empty.
+    std::vector<std::string> lines = WindowLines(text);
+    int64_t faultLine = 0;
+    size_t faultByte = 0;
+    for (size_t i = 0; i < lines.size() && faultLine == 0; ++i) {
+        const size_t nul = lines[i].find('\0');
+        const size_t invalid = nul != std::string::npos ? nul : textconv::FindInvalidUtf8(lines[i]);
+        if (invalid != std::string::npos) {
+            faultLine = static_cast<int64_t>(i) + 1;
+            faultByte = invalid + 1;
+        }
+    }
+    lines.emplace_back();
+    std::vector<Dataexchange::TCsvRecord> expected;
+    const int count = static_cast<int>(lines.size());
+    for (int index = 0; index < count; ++index) {
+        Dataexchange::TCsvRecord record;
+        record.Line = index + 1;
+        CSVDecodeValues(lines, index, record.Values, separator);
+        // The empty line the last break opens is no line of the file.
+        if (record.Line < count)
+            expected.push_back(record);
+    }
+
+    Dataexchange::TCsvFileReader reader(std::make_unique<TMemoryFile>(text), 12, separator, piece);
+    Dataexchange::TCsvRecord record;
+    size_t read = 0;
+    try {
+        while (reader.Next(record)) {
+            FUZZ_CHECK(faultLine == 0 || record.Line < faultLine);
+            FUZZ_CHECK(read < expected.size());
+            FUZZ_CHECK(record.Line == expected[read].Line);
+            FUZZ_CHECK(record.Values == expected[read].Values);
+            ++read;
+        }
+        FUZZ_CHECK(faultLine == 0);
+        FUZZ_CHECK(read == expected.size());
+        FUZZ_CHECK(reader.BytesRead() == text.size());
+    } catch (const Dataexchange::ECsvLineFault& fault) {
+        FUZZ_CHECK(fault.Kind != Dataexchange::ECsvLineFault::TKind::TooLong);
+        FUZZ_CHECK(fault.Line == faultLine);
+        FUZZ_CHECK(fault.Byte == faultByte);
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -46,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const char separator = static_cast<char>(data[0]);
     const std::string text = InputBytes(data + 1, size - 1);
     CheckUtf8Search(text);
+    CheckFileReader(text, separator, text.empty() ? 1 : 1 + static_cast<uint8_t>(text[0]) % 13);
     const std::vector<std::string> lines = Network::SplitTextLines(text);
     const int count = static_cast<int>(lines.size());
     for (int index = 0; index < count; ++index) {

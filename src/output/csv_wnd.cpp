@@ -3,13 +3,16 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QShowEvent>
 #include <algorithm>
 #include <array>
 
 #include "database/csv_exchange.h"
+#include "database/csv_file_import.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/wait_cursor.h"
@@ -78,27 +81,21 @@ QString Text(const char* key, const std::string& argument) {
     return QString::fromStdU16String(GLS_LngStrW("CSVWND", key, textconv::Utf8ToUtf16(argument)));
 }
 
-QString Caption(const std::u16string& caption) {
-    return QString::fromStdU16String(caption);
+QString Text(const char* key, const std::string& first, const std::string& second,
+             const std::string& third) {
+    return QString::fromStdString(GLS_LngStr("CSVWND", key, GLS_StrArgsA(first, second, third), 3));
 }
 
-// The lines of a file read for an import: split at LF, a CR before it
-// dropped; the break after the last line ends it rather than opening another.
-std::vector<std::string> SplitLines(const std::string& bytes) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
-        if (end == std::string::npos)
-            end = bytes.size();
-        size_t length = end - start;
-        if (length > 0 && bytes[start + length - 1] == '\r')
-            --length;
-        lines.push_back(bytes.substr(start, length));
-        start = next;
-    }
-    return lines;
+// Megabytes with one decimal, as the GUI language writes numbers.
+std::string Megabytes(uint64_t bytes) {
+    return FormatNumber(static_cast<double>(bytes) / (1024.0 * 1024.0), 1, false);
+}
+
+// How long one slice of applying rows keeps the window from its events.
+constexpr std::chrono::milliseconds kImportSlice{25};
+
+QString Caption(const std::u16string& caption) {
+    return QString::fromStdU16String(caption);
 }
 
 constexpr int kFieldIdRole = Qt::UserRole;
@@ -160,9 +157,13 @@ TCsvWnd::TCsvWnd(QWidget* parent)
     connect(FUi->SBFile, &QToolButton::clicked, this, [this] { ChooseFile(); });
     connect(FUi->BExecute, &QPushButton::clicked, this, [this] { Execute(); });
     connect(FUi->BClose, &QPushButton::clicked, this, [this] { done(2); });
+    connect(FUi->BStop, &QPushButton::clicked, this, [this] { StopImport(); });
 }
 
-TCsvWnd::~TCsvWnd() = default;
+TCsvWnd::~TCsvWnd() {
+    // Joins the reading thread before the window goes.
+    FImport.reset();
+}
 
 void TCsvWnd::SetExchangeUtility(Dataexchange::TCsvExchangeUtility* utility) {
     FExchange = utility;
@@ -470,18 +471,145 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
         return;
     if (MsgBox(Text("ImportPrompt"), kMbYesNo | kMbIconExclamation) != kIdYes)
         return;
-    std::string bytes;
+    // The reading thread only posts a note; this window's thread applies.
+    const auto ready = [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { ContinueImport(); }, Qt::QueuedConnection);
+    };
     try {
-        bytes = FileSystem().ReadFile(FUi->EFile->text().toStdString());
+        FImport = std::make_unique<Dataexchange::TCsvFileImport>(
+            item, FUi->EFile->text().toStdString(), ready);
+    } catch (const Network::EDatabaseError&) {
+        throw;
     } catch (const std::exception& error) {
         // An unread file must not become an import of nothing, which would
         // empty the table.
         ErrorMsg(Text("ErrorCantLoadSource", error.what()));
         return;
     }
-    const int32_t count = item.Import(SplitLines(bytes));
-    NotifyMsg(Text("ImportSuccessful", std::to_string(count)));
-    GetXDI()->Refresh();
+    ShowImportProgress(true);
+    FImport->Start();
+}
+
+void TCsvWnd::ContinueImport() {
+    FContinuePosted = false;
+    // Notes the reading thread posted may come after the last row was read.
+    if (FImport == nullptr || FImport->Committing())
+        return;
+    try {
+        switch (FImport->Step(kImportSlice)) {
+            case Dataexchange::TCsvFileImport::TStep::Waiting:
+                UpdateImportProgress();
+                return;
+            case Dataexchange::TCsvFileImport::TStep::More:
+                UpdateImportProgress();
+                // The reading thread may have nothing more to tell: the
+                // rows it queued already are taken in the next slice.
+                if (!FContinuePosted) {
+                    FContinuePosted = true;
+                    QMetaObject::invokeMethod(
+                        this, [this] { ContinueImport(); }, Qt::QueuedConnection);
+                }
+                return;
+            case Dataexchange::TCsvFileImport::TStep::AllRead:
+                break;
+        }
+        // Every row read: the table is replaced in slices, with the window
+        // painting between them and nothing to stop any more (the window is
+        // modal, so nothing else reaches the database meanwhile).
+        FImport->BeginCommit();
+        FUi->BStop->setEnabled(false);
+        UpdateImportProgress();
+        ContinueCommit();
+    } catch (const EFileError& error) {
+        // The file failed part way: nothing was imported.
+        EndImport();
+        ErrorMsg(Text("ErrorCantLoadSource", error.what()));
+    } catch (const std::exception& error) {
+        EndImport();
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
+}
+
+void TCsvWnd::ContinueCommit() {
+    if (FImport == nullptr)
+        return;
+    try {
+        if (!FImport->CommitStep(kImportSlice)) {
+            UpdateImportProgress();
+            QMetaObject::invokeMethod(
+                this, [this] { ContinueCommit(); }, Qt::QueuedConnection);
+            return;
+        }
+        const int32_t count = FImport->CommittedRows();
+        EndImport();
+        NotifyMsg(Text("ImportSuccessful", std::to_string(count)));
+        GetXDI()->Refresh();
+    } catch (const std::exception& error) {
+        EndImport();
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
+}
+
+void TCsvWnd::StopImport() {
+    if (FImport == nullptr || FImport->Committing())
+        return;
+    EndImport();
+    NotifyMsg(Text("ImportStopped"));
+}
+
+void TCsvWnd::EndImport() {
+    // Stops and joins the reading thread; rows not committed are dropped.
+    FImport.reset();
+    ShowImportProgress(false);
+}
+
+void TCsvWnd::reject() {
+    // A replacement under way is carried to its end; before it, a stop.
+    if (FImport != nullptr) {
+        StopImport();
+        return;
+    }
+    QDialog::reject();
+}
+
+void TCsvWnd::ShowImportProgress(bool running) {
+    for (QWidget* control :
+         {static_cast<QWidget*>(FUi->GBOperation), static_cast<QWidget*>(FUi->GBData),
+          static_cast<QWidget*>(FUi->GBFile), static_cast<QWidget*>(FUi->BExecute),
+          static_cast<QWidget*>(FUi->BClose)})
+        control->setEnabled(!running);
+    FUi->LImportProgress->setVisible(running);
+    FUi->PBImport->setVisible(running);
+    FUi->BStop->setVisible(running);
+    FUi->BStop->setEnabled(running);
+    if (running) {
+        FUi->PBImport->setValue(0);
+        UpdateImportProgress();
+        FUi->BStop->setFocus();
+    }
+}
+
+void TCsvWnd::UpdateImportProgress() {
+    if (FImport == nullptr)
+        return;
+    if (FImport->Committing()) {
+        const int64_t rows = FImport->RowsToAdd();
+        const int64_t added = FImport->CommittedRows();
+        FUi->PBImport->setValue(rows == 0 ? 1000 : static_cast<int>(added * 1000 / rows));
+        FUi->LImportProgress->setText(QString::fromStdString(
+            GLS_LngStr("CSVWND", "ImportSaving",
+                       GLS_StrArgsA(FormatNumber(static_cast<double>(added), 0, false),
+                                    FormatNumber(static_cast<double>(rows), 0, false)),
+                       2)));
+        return;
+    }
+    const uint64_t size = FImport->Size();
+    const uint64_t done = FImport->BytesDone();
+    FUi->PBImport->setValue(size == 0 ? 1000 : static_cast<int>(done * 1000 / size));
+    FUi->LImportProgress->setText(Text("ImportProgress",
+                                       FormatNumber(static_cast<double>(FImport->Rows()), 0, false),
+                                       Megabytes(done), Megabytes(size)));
 }
 
 TCsvWndEx::TCsvWndEx(QWidget* parent) : TCsvWnd(parent) {

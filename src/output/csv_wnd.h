@@ -10,6 +10,16 @@
 // TCsvWndEx adds the range of issue dates that limits exported documents;
 // the program shows only it, from the main window's data-exchange command.
 //
+// An import runs while the window stays responsive: the file is read and
+// decoded on a thread of its own and the rows are applied between events
+// (Dataexchange::TCsvFileImport), with the rows read and the part of the
+// file shown, and a Stop button. The database is changed only once every
+// row was read and accepted, in slices on the GUI thread that can no longer
+// be stopped; stopping, or closing the window, before that leaves the table
+// exactly as it was. Meanwhile the window's other
+// controls are disabled (the window is modal, so the rest of the program
+// waits too).
+//
 // Failures are shown in message boxes and never leave a handler: a file
 // that cannot be written keeps its old content (atomic replacement), a file
 // that cannot be read for an import, or that holds no data row, a NUL byte
@@ -29,6 +39,7 @@
 namespace Dataexchange {
 class TCsvExchangeItem;
 class TCsvExchangeUtility;
+class TCsvFileImport;
 }  // namespace Dataexchange
 namespace Ui {
 class CsvWnd;
@@ -75,8 +86,15 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // The item of the chosen table; null when none is chosen.
     Dataexchange::TCsvExchangeItem* SelectedItem() const;
     // Runs the export or import with the window's choices (the Execute
-    // button). Never throws.
+    // button). An import goes on after the call returns. Never throws.
     void Execute();
+    // Whether an import is running (started and neither finished, refused
+    // nor stopped). Stop has no effect once every row was read and the
+    // table is being replaced.
+    bool ImportRunning() const { return FImport != nullptr; }
+    // Stops a running import, the table left as it was, and says so (the
+    // Stop button). Never throws.
+    void StopImport();
 
     // The table and column names anew in the active language (the rest of
     // the window follows its language file).
@@ -84,6 +102,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
 
   protected:
     void showEvent(QShowEvent* event) override;
+    // Escape or the window's close button stop a running import first.
+    void reject() override;
     bool IsExport() const;
 
     std::unique_ptr<Ui::CsvWnd> FUi;
@@ -103,9 +123,21 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     // Asks for the obligatory columns the choice lacks; false when the
     // import must not go on (refused, or the columns were corrected).
     bool CheckObligatoryColumns(Dataexchange::TCsvExchangeItem& item);
+    // Applies what the reading thread has read, for a slice of time; ends
+    // the import when the file was read whole. Never throws.
+    void ContinueImport();
+    // Replaces the table's rows by the imported ones, a slice at a time.
+    void ContinueCommit();
+    // Shows or hides the progress row, disabling the rest while it shows.
+    void ShowImportProgress(bool running);
+    void UpdateImportProgress();
+    void EndImport();
 
     Dataexchange::TCsvExchangeUtility* FExchange = nullptr;
     QFileDialog* FOpenDlg = nullptr;
+    std::unique_ptr<Dataexchange::TCsvFileImport> FImport;
+    // A ContinueImport is queued already.
+    bool FContinuePosted = false;
 };
 
 class TCsvWndEx : public TCsvWnd {

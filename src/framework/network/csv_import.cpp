@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -11,11 +12,14 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/csv_import_format.h"
+#include "framework/network/csv_import_run.h"
 #include "framework/network/request_keys.h"
 #include "framework/network/server_core.h"
 #include "framework/objects/column_sets.h"
+#include "framework/objects/object_factory.h"
 #include "framework/objects/object_property.h"
 #include "framework/storage/coded_error.h"
+#include "framework/storage/global_container.h"
 #include "framework/storage/storage_core.h"
 #include "platform/textconv/csv.h"
 #include "platform/translation/lookup.h"
@@ -26,8 +30,6 @@ namespace {
 
 using Dbstorage::ECodedError;
 namespace DbError = Dbstorage::DbError;
-
-using TRowObjects = std::vector<std::unique_ptr<TBasicDataObject>>;
 
 int32_t PositionOf(const std::string& pattern, std::string_view part) {
     const size_t at = pattern.find(part);
@@ -62,42 +64,6 @@ std::vector<uint32_t> RequiredColumns(const Dbstorage::TGlobalContainer& store) 
 
 void ReplaceAll(std::string& text, char from, char to) {
     std::replace(text.begin(), text.end(), from, to);
-}
-
-// The rows without the earlier of any two that the class counts as the same,
-// the rest in their order. Only rows that share a sameness key are compared,
-// so the usual import costs one hash lookup per key and row.
-TRowObjects WithoutEarlierDuplicates(TRowObjects rows) {
-    std::unordered_map<std::string, std::vector<size_t>> byKey;
-    std::vector<size_t> keyless;
-    std::vector<size_t> candidates;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const std::optional<std::vector<std::string>> keys = rows[i]->SamenessKeys();
-        candidates = keyless;
-        if (keys) {
-            for (const std::string& key : *keys) {
-                const auto found = byKey.find(key);
-                if (found != byKey.end())
-                    candidates.insert(candidates.end(), found->second.begin(), found->second.end());
-            }
-        } else {
-            candidates.resize(i);
-            for (size_t k = 0; k < i; ++k)
-                candidates[k] = k;
-        }
-        for (size_t k : candidates) {
-            if (rows[k] != nullptr && rows[i]->IsSame(*rows[k]))
-                rows[k].reset();
-        }
-        if (keys) {
-            for (const std::string& key : *keys)
-                byKey[key].push_back(i);
-        } else {
-            keyless.push_back(i);
-        }
-    }
-    std::erase(rows, nullptr);
-    return rows;
 }
 
 }  // namespace
@@ -141,7 +107,7 @@ namespace {
 
 // "Line 17 has 5 columns; 7 expected." in the GUI language; the line counts
 // from 1 in the file as given, a header line included.
-std::string ColumnCountText(int line, size_t found, size_t expected) {
+std::string ColumnCountText(int64_t line, size_t found, size_t expected) {
     const auto& args =
         GLS_StrArgsA(std::to_string(line), std::to_string(found), std::to_string(expected));
     return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_COLUMN_COUNT", args, 3);
@@ -159,62 +125,36 @@ void TDBServerCore::DoImportCsv() {
         SeparatorOf(FParams, Keys::kCsvFieldSeparator),
         SeparatorOf(FParams, Keys::kCsvDecimalSeparator), FParams.Has(Keys::kCsvIncludesHeaders),
         FParams.GetString(Keys::kCsvDateFormat));
-
-    const int32_t type = FParams.GetInteger(Keys::kObjectType);
-    const Dbstorage::TGlobalContainer* store = FStorage.GetStore(type);
-    if (store == nullptr)
-        throw ECodedError(DbError::kQueryFailed);
-    // A store flagged as keeping a directory without a store for its entries
-    // would be emptied whole, documents' own copies included: refused.
-    if (!store->HasDirectory() || store->DirectoryStore() == 0)
-        throw ECodedError(DbError::kOperationForbidden);
-
     std::vector<uint32_t> columns;
     SplitToUIntVector(u';', FParams.GetWideString(Keys::kColumns), columns);
-    for (uint32_t field : RequiredColumns(*store)) {
-        if (std::find(columns.begin(), columns.end(), field) == columns.end())
-            throw ECodedError(DbError::kCsvLacksRequiredColumns);
-    }
+    TCsvImportRun run(*this, FParams.GetInteger(Keys::kObjectType), std::move(columns), format);
 
-    // Every row is read and converted before the store is touched: a faulty
-    // row refuses the whole import and leaves the store as it was.
-    const std::vector<std::string> lines = SplitAtCrLf(FParams.GetString(Keys::kCsvData));
-    TRowObjects rows;
+    // The text is walked line by line, each record decoded as soon as its
+    // last line is met: no list of every line or row is made.
+    const std::string text = FParams.GetString(Keys::kCsvData);
+    textconv::TCsvRecordLines record(format.FieldSeparator);
     std::vector<std::string> values;
-    bool firstRecord = true;
-    for (int index = 0; index < static_cast<int>(lines.size()); ++index) {
-        const int firstLine = index + 1;
-        CSVDecodeValues(lines, index, values, format.FieldSeparator);
-        if (firstRecord && format.HasHeaders) {
-            firstRecord = false;
+    int64_t line = 0;
+    int64_t firstLine = 1;
+    size_t start = 0;
+    for (bool more = true; more;) {
+        const size_t at = text.find("\r\n", start);
+        more = at != std::string::npos;
+        const size_t end = more ? at : text.size();
+        ++line;
+        if (record.Empty())
+            firstLine = line;
+        const bool ends = record.Add(text.substr(start, end - start));
+        start = end + 2;
+        // A quote never closed runs to the last line.
+        if (!ends && more)
             continue;
-        }
-        if (values.empty())
-            continue;
-        if (values.size() != columns.size())
-            throw ECodedError(DbError::kCsvInvalidColumnCount,
-                              ColumnCountText(firstLine, values.size(), columns.size()));
-        // The "'" an export put before a text a spreadsheet would take for a
-        // formula comes off again.
-        for (std::string& value : values)
-            value = textconv::CsvUnguardCell(std::move(value));
-        std::unique_ptr<TBasicDataObject> object = CreateRequestObject();
-        OnCsvImportRowStart(object.get(), columns, values, format);
-        for (size_t c = 0; c < columns.size(); ++c)
-            ImportCsvValue(object.get(), columns[c], values[c], format);
-        OnCsvImportRowDone(object.get(), columns);
-        rows.push_back(std::move(object));
+        int index = 0;
+        CSVDecodeValues(record.Lines(), index, values, format.FieldSeparator);
+        record.Clear();
+        run.AddRecord(values, firstLine);
     }
-
-    // A text without a single row (empty, a heading alone, blank lines) is
-    // far more likely a wrong file or a wrong choice than a wish to empty the
-    // table; the table stays as it was.
-    if (rows.empty())
-        throw ECodedError(DbError::kInvalidRequest, NoDataRowsText());
-    rows = WithoutEarlierDuplicates(std::move(rows));
-    const auto added = static_cast<int32_t>(rows.size());
-    FStorage.ReplaceDirectoryObjects(type, std::move(rows));
-    WriteText(std::string_view(IntToAnsiText(added)));
+    WriteText(std::string_view(IntToAnsiText(run.Commit())));
 }
 
 void TDBServerCore::ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,
@@ -252,6 +192,156 @@ void TDBServerCore::DoGetCsvColumns() {
         WriteOK();
     else
         WriteText(JoinDistinctUIntVector(required, u';'));
+}
+
+// --- TCsvImportRun ---
+
+namespace {}  // namespace
+
+TCsvImportRun::TCsvImportRun(TDBServerCore& server, int32_t type, std::vector<uint32_t> columns,
+                             const TCsvImportFormat& format)
+    : FServer(server), FType(type), FColumns(std::move(columns)), FFormat(format) {
+    const Dbstorage::TGlobalContainer* store = server.Storage().GetStore(type);
+    if (store == nullptr)
+        throw ECodedError(DbError::kQueryFailed);
+    // A store flagged as keeping a directory without a store for its entries
+    // would be emptied whole, documents' own copies included: refused.
+    if (!store->HasDirectory() || store->DirectoryStore() == 0)
+        throw ECodedError(DbError::kOperationForbidden);
+    for (uint32_t field : RequiredColumns(*store)) {
+        if (std::find(FColumns.begin(), FColumns.end(), field) == FColumns.end())
+            throw ECodedError(DbError::kCsvLacksRequiredColumns);
+    }
+    // A store of no storage: nothing else sees the rows until Commit.
+    FRows = std::make_unique<Dbstorage::TGlobalContainer>(type, nullptr, store->SinceId());
+}
+
+TCsvImportRun::~TCsvImportRun() = default;
+
+// Only rows that share a sameness key (or its hash) are compared, and every
+// row with a row that has no keys: the usual import costs one hash per key
+// and row.
+std::vector<int32_t> TCsvImportRun::EarlierDuplicates() {
+    const auto count = static_cast<uint32_t>(FRows->Count());
+    std::sort(FKeys.begin(), FKeys.end());
+    FKeys.erase(std::unique(FKeys.begin(), FKeys.end()), FKeys.end());
+    std::unique_ptr<TBasicDataObject> first;
+    std::unique_ptr<TBasicDataObject> second;
+    std::vector<bool> replaced(count, false);
+    // Whether the later row takes the place of the earlier.
+    const auto compare = [&](uint32_t later, uint32_t earlier) {
+        if (replaced[earlier])
+            return;
+        const TBasicDataObject* a = FRows->PeekAt(static_cast<int32_t>(later), first);
+        const TBasicDataObject* b = FRows->PeekAt(static_cast<int32_t>(earlier), second);
+        if (a->IsSame(*b))
+            replaced[earlier] = true;
+    };
+    for (size_t begin = 0; begin < FKeys.size();) {
+        size_t end = begin + 1;
+        while (end < FKeys.size() && FKeys[end].Hash == FKeys[begin].Hash)
+            ++end;
+        for (size_t i = begin + 1; i < end; ++i) {
+            for (size_t k = begin; k < i; ++k)
+                compare(FKeys[i].Row, FKeys[k].Row);
+        }
+        begin = end;
+    }
+    if (!FKeyless.empty()) {
+        std::vector<bool> hasNoKeys(count, false);
+        for (uint32_t row : FKeyless)
+            hasNoKeys[row] = true;
+        for (uint32_t row = 1; row < count; ++row) {
+            if (hasNoKeys[row]) {
+                for (uint32_t k = 0; k < row; ++k)
+                    compare(row, k);
+            } else {
+                for (uint32_t k : FKeyless) {
+                    if (k >= row)
+                        break;
+                    compare(row, k);
+                }
+            }
+        }
+    }
+    FKeys = {};
+    FKeyless = {};
+    std::vector<int32_t> positions;
+    for (uint32_t row = 0; row < count; ++row) {
+        if (replaced[row])
+            positions.push_back(static_cast<int32_t>(row));
+    }
+    return positions;
+}
+
+void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
+    if (FFirstRecord) {
+        FFirstRecord = false;
+        if (FFormat.HasHeaders)
+            return;
+    }
+    if (values.empty())
+        return;
+    if (values.size() != FColumns.size())
+        throw ECodedError(DbError::kCsvInvalidColumnCount,
+                          ColumnCountText(line, values.size(), FColumns.size()));
+    // The "'" an export put before a text a spreadsheet would take for a
+    // formula comes off again.
+    for (std::string& value : values)
+        value = textconv::CsvUnguardCell(std::move(value));
+    std::unique_ptr<TBasicDataObject> object =
+        FType < 0 ? nullptr : CreateDataObject(static_cast<uint32_t>(FType), true);
+    if (object == nullptr || object->TypeId != FType)
+        throw ECodedError(DbError::kUnknownObjectType);
+    FServer.OnCsvImportRowStart(object.get(), FColumns, values, FFormat);
+    for (size_t c = 0; c < FColumns.size(); ++c)
+        FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
+    FServer.OnCsvImportRowDone(object.get(), FColumns);
+    const auto row = static_cast<uint32_t>(FRows->Count());
+    if (const std::optional<std::vector<std::string>> keys = object->SamenessKeys()) {
+        const std::hash<std::string> hash;
+        for (const std::string& key : *keys)
+            FKeys.push_back({hash(key), row});
+    } else {
+        FKeyless.push_back(row);
+    }
+    FRows->InsertRecord(std::move(object));
+}
+
+int32_t TCsvImportRun::RowCount() const {
+    return FRows == nullptr ? 0 : FRows->Count();
+}
+
+int32_t TCsvImportRun::Commit() {
+    const int32_t added = BeginCommit();
+    CommitSome(added);
+    return added;
+}
+
+int32_t TCsvImportRun::BeginCommit() {
+    if (FRows == nullptr || FCommitting)
+        throw std::logic_error("a CSV import committed twice");
+    // A text without a single row (empty, a heading alone, blank lines) is
+    // far more likely a wrong file or a wrong choice than a wish to empty the
+    // table; the table stays as it was.
+    if (FRows->Count() == 0)
+        throw ECodedError(DbError::kInvalidRequest, NoDataRowsText());
+    FRows->DeletePositions(EarlierDuplicates());
+    FServer.Storage().BeginDirectoryReplacement(FType, *FRows);
+    FCommitting = true;
+    return FRows->Count();
+}
+
+bool TCsvImportRun::CommitSome(int32_t count) {
+    if (!FCommitting || FRows == nullptr)
+        throw std::logic_error("a CSV import's rows added before BeginCommit");
+    const int32_t end = FRows->Count() - FCommitted <= count ? FRows->Count() : FCommitted + count;
+    FServer.Storage().InsertDirectoryRows(FType, *FRows, FCommitted, end);
+    FCommitted = end;
+    if (FCommitted < FRows->Count())
+        return false;
+    FRows.reset();
+    return true;
 }
 
 }  // namespace Network

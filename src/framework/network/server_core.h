@@ -132,7 +132,9 @@ class TDBServerCore : public TRequestServer {
     // from "columns", 25 a row with another number of values, 7 no row at
     // all (an empty text, a heading alone, blank lines). A text cell that
     // starts with "'" followed by what a spreadsheet takes for a formula
-    // loses that "'" (textconv::CsvUnguardCell).
+    // loses that "'" (textconv::CsvUnguardCell). The text is read a record
+    // at a time into a TCsvImportRun (csv_import_run.h), which keeps the
+    // rows apart from the store until the last one was read.
     virtual void DoImportCsv();
     // Action 16: the key fields of the "objecttype" store, ascending and
     // joined by ";", or "OK" when it has none; 5 for no store.
@@ -150,6 +152,9 @@ class TDBServerCore : public TRequestServer {
     virtual void OnCsvImportRowDone(TBasicDataObject* object, const std::vector<uint32_t>& columns);
 
   private:
+    // An import's rows are built through the hooks above.
+    friend class TCsvImportRun;
+
     // One value of an imported row: the hooks, then the text in the
     // property's canonical form (dates by the pattern, numbers with ".").
     void ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, std::string text,

@@ -486,6 +486,49 @@ void TDBStorageCore::ReplaceDirectoryObjects(
     }
 }
 
+void TDBStorageCore::ReplaceDirectoryObjects(int32_t type, const TGlobalContainer& rows) {
+    BeginDirectoryReplacement(type, rows);
+    InsertDirectoryRows(type, rows, 0, rows.Count());
+}
+
+void TDBStorageCore::BeginDirectoryReplacement(int32_t type, const TGlobalContainer& rows) {
+    TGlobalContainer& store = RequireStore(type);
+    if (!store.HasDirectory() || store.DirectoryStore() == 0)
+        throw ECodedError(DbError::kOperationForbidden);
+    const TGlobalContainer& directory = RequireStore(store.DirectoryStore());
+    if (rows.Type() != type || &rows == &store)
+        throw std::invalid_argument("the rows for the store of type " + std::to_string(type) +
+                                    " are of another store");
+    const auto capacityLeft = [](const TGlobalContainer& container) {
+        return static_cast<size_t>(kMaxObjectId - std::min(container.HighestId(), kMaxObjectId));
+    };
+    const auto count = static_cast<size_t>(rows.Count());
+    if (count > capacityLeft(store) || count > capacityLeft(directory))
+        throw ECodedError(DbError::kQueryFailed);
+    // Entries are built one at a time later; one built here shows that they
+    // can be.
+    if (BuildObject(directory.Type(), true)->GetPropertyCount() == 0)
+        throw ECodedError(DbError::kUnknownObjectType);
+    // From here on nothing refuses but a failing allocation.
+    ClearDirectoryObjects(type);
+}
+
+void TDBStorageCore::InsertDirectoryRows(int32_t type, const TGlobalContainer& rows, int32_t from,
+                                         int32_t to) {
+    TGlobalContainer& store = RequireStore(type);
+    TGlobalContainer& directory = RequireStore(store.DirectoryStore());
+    std::unique_ptr<TBasicDataObject> scratch;
+    for (int32_t i = from; i < to; ++i) {
+        std::unique_ptr<TBasicDataObject> object = BuildObject(type, true);
+        if (!rows.FillFromRecord(rows.IdAt(i), *object))
+            object->CopyValues(*rows.PeekAt(i, scratch), false, true);
+        const uint32_t id = store.InsertRecord(std::move(object));
+        std::unique_ptr<TBasicDataObject> entry = BuildObject(directory.Type(), true);
+        entry->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(id));
+        directory.InsertRecord(std::move(entry));
+    }
+}
+
 // --- Hooks ---
 
 void TDBStorageCore::RunQuery(TQueryRequest&) {}

@@ -159,6 +159,19 @@ class TDBStorageCore {
     // for an object of another type.
     virtual void ReplaceDirectoryObjects(int32_t type,
                                          std::vector<std::unique_ptr<TBasicDataObject>> objects);
+    // As ReplaceDirectoryObjects, for the objects of `rows`, a store of the
+    // type that belongs to no storage, in its list order; `rows` is left as
+    // it was. The same refusals, all before anything changes, and
+    // std::invalid_argument for a store of another type.
+    virtual void ReplaceDirectoryObjects(int32_t type, const TGlobalContainer& rows);
+    // The same in steps, for a caller that keeps its window painting
+    // between them: BeginDirectoryReplacement refuses as above or clears
+    // the directory's objects; each InsertDirectoryRows then inserts and
+    // lists the rows at positions from..to-1 (0 <= from <= to <=
+    // rows.Count()). Between the steps the store holds the rows inserted so
+    // far only: nothing else may use the storage until the last step.
+    void BeginDirectoryReplacement(int32_t type, const TGlobalContainer& rows);
+    void InsertDirectoryRows(int32_t type, const TGlobalContainer& rows, int32_t from, int32_t to);
 
     // --- The data file and backups (data_file.cpp) ---
 

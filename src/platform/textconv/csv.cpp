@@ -83,6 +83,54 @@ bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
     return true;
 }
 
+bool TCsvRecordLines::Add(std::string line) {
+    std::string_view text = line;
+    if (!text.empty() && text.back() == '\r')
+        text.remove_suffix(1);
+    // The walk of CsvDecodeRecord, keeping only whether a quoted value is
+    // still open at the end of the line.
+    size_t pos = 0;
+    bool open = FOpen;
+    for (;;) {
+        if (!open) {
+            if (pos < text.size() && text[pos] == '"') {
+                ++pos;
+                open = true;
+            } else {
+                const size_t end = text.find(FSeparator, pos);
+                if (end == std::string_view::npos)
+                    break;
+                pos = end + 1;
+                continue;
+            }
+        }
+        // Inside a quoted value: up to its next quote.
+        const size_t quote = text.find('"', pos);
+        if (quote == std::string_view::npos)
+            break;
+        pos = quote + 1;
+        if (pos < text.size() && text[pos] == '"') {
+            ++pos;
+            continue;
+        }
+        open = false;
+        const size_t end = text.find(FSeparator, pos);
+        if (end == std::string_view::npos)
+            break;
+        pos = end + 1;
+    }
+    FOpen = open;
+    FBytes += line.size();
+    FLines.push_back(std::move(line));
+    return !FOpen;
+}
+
+void TCsvRecordLines::Clear() {
+    FLines.clear();
+    FBytes = 0;
+    FOpen = false;
+}
+
 namespace {
 
 bool IsDigit(char c) {

@@ -25,6 +25,34 @@ std::string CsvEncodeRecord(const std::vector<std::string>& values, char separat
 bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
                      std::vector<std::string>& values, char separator);
 
+// Gathers the lines of one CSV record at a time, as CsvDecodeRecord reads
+// them, for a reader that meets the lines one by one: a record ends with the
+// first line that leaves no quoted value open (one CR at the end of a line
+// belongs to its line break). A quote that is never closed leaves the record
+// open to the last line; the caller then takes what was gathered.
+class TCsvRecordLines {
+  public:
+    explicit TCsvRecordLines(char separator) : FSeparator(separator) {}
+
+    // Appends the line to the record; true when the record ends with it.
+    bool Add(std::string line);
+    // The record's lines so far, to decode from index 0.
+    const std::vector<std::string>& Lines() const { return FLines; }
+    bool Empty() const { return FLines.empty(); }
+    // No quoted value is open after the lines so far.
+    bool Closed() const { return !FOpen; }
+    // The bytes of the lines gathered so far.
+    size_t Bytes() const { return FBytes; }
+    // Drops the lines gathered: the next line begins a record.
+    void Clear();
+
+  private:
+    char FSeparator;
+    bool FOpen = false;
+    size_t FBytes = 0;
+    std::vector<std::string> FLines;
+};
+
 // Text cells that a spreadsheet would take for a formula. A cell needs the
 // guard when it starts with '=', '+', '-', '@', a tab or a CR and is no number
 // (an optional sign, then digits with at most one '.' or ',' among them, such

@@ -6,9 +6,11 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -16,8 +18,10 @@
 
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
+#include "framework/core/number_conventions.h"
 #include "output/csv_wnd.h"
 #include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/file_opener.h"
 #include "shell/shell_application.h"
@@ -80,6 +84,14 @@ class CsvWndTest : public OutputWindowTest {
         emit tables->activated(index);
     }
     void Execute() { QTest::mouseClick(Find<QPushButton>("BExecute"), Qt::LeftButton); }
+    // An import goes on after Execute returns: its events until it ends.
+    void WaitForImport() {
+        QElapsedTimer waited;
+        waited.start();
+        while (wnd_->ImportRunning() && waited.elapsed() < 30000)
+            QTest::qWait(2);
+        EXPECT_FALSE(wnd_->ImportRunning());
+    }
 
     // Field ids of the rows, top to bottom, and of the checked ones.
     std::vector<uint32_t> RowIds(bool checkedOnly) const {
@@ -388,6 +400,7 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
     TBoxAnswerer boxes;
     Execute();
+    WaitForImport();
     ASSERT_EQ(boxes.Texts.size(), 2u);
     EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
@@ -432,6 +445,7 @@ TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
         Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
         TBoxAnswerer boxes;
         Execute();
+        WaitForImport();
         ASSERT_EQ(boxes.Texts.size(), 2u);
         EXPECT_TRUE(boxes.Texts[0].startsWith("This operation will replace"));
         EXPECT_TRUE(boxes.Texts[1].startsWith(QString::fromUtf8(c.message)))
@@ -458,6 +472,7 @@ TEST_F(CsvWndTest, FilesThatWouldLoseDataAreRefusedAndTheCustomersStay) {
     });
     grabber.start(5);
     Execute();
+    WaitForImport();
     EXPECT_TRUE(grabbed);
 }
 
@@ -573,3 +588,174 @@ TEST_F(CsvWndTest, AnOtherSeparatorTheCharacterSetCannotWriteAsOneByteIsRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// Customers "Firma i" with tax ids 1000000000 + i, after a heading row.
+std::string GeneratedCustomers(int rows) {
+    std::string text = "Nazwa;NIP\r\n";
+    for (int i = 0; i < rows; ++i)
+        text += "\"Firma " + std::to_string(i) + "\";" + std::to_string(1000000000 + i) + "\r\n";
+    return text;
+}
+
+// The active language's number conventions, as the program wires them.
+class TLanguageNumbers : public TNumberConventions {
+  public:
+    std::string LanguageText(const std::string& key) const override {
+        return GLS_LngStr("NUMBERS", key);
+    }
+    std::string UserDecimalSeparator() const override { return ","; }
+    std::string UserThousandSeparator() const override { return " "; }
+};
+
+// Puts the conventions in force for its lifetime.
+class TNumbersInForce {
+  public:
+    explicit TNumbersInForce(const TNumberConventions& numbers)
+        : FPrevious(SetNumberConventions(&numbers)) {}
+    ~TNumbersInForce() { SetNumberConventions(FPrevious); }
+    TNumbersInForce(const TNumbersInForce&) = delete;
+    TNumbersInForce& operator=(const TNumbersInForce&) = delete;
+
+  private:
+    const TNumberConventions* FPrevious;
+};
+
+// The number of the progress label's text ("Rows read: 1,234 (...)").
+qlonglong RowsShown(const QLabel* label) {
+    const QString text = label->text();
+    const int colon = text.indexOf(':');
+    const int open = text.indexOf('(');
+    if (colon < 0 || open < colon)
+        return -1;
+    QString digits;
+    for (QChar c : text.mid(colon + 1, open - colon - 1)) {
+        if (c.isDigit())
+            digits += c;
+    }
+    return digits.toLongLong();
+}
+
+}  // namespace
+
+// A long import shows the rows read and the part of the file, keeps the
+// window painting and the rest of its controls off, and Stop leaves the
+// table as it was; an import left to run fills it. In both languages.
+TEST_F(CsvWndTest, ALongImportShowsItsProgressAndStopLeavesTheTable) {
+    AddCustomer(u"Alfa", u"111");
+    AddCustomer(u"Beta", u"222");
+    const std::vector<std::string> names = {"Alfa", "Beta"};
+    const std::string path = scratch_.Path("many.csv");
+    TScratchFolder::Put(path, GeneratedCustomers(200000));
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    const TLanguageNumbers numbers;
+    const TNumbersInForce restoreNumbers(numbers);
+    Show();
+    ChooseTable(kCustomersTable);
+    Find<QComboBox>("CBOperationType")->setCurrentIndex(1);
+    CheckOnly({422, 423});
+    Find<QRadioButton>("RBSemicolon")->setChecked(true);
+    Find<QComboBox>("CBCharset")->setCurrentIndex(26);
+    Find<QCheckBox>("CBHeadingRow")->setChecked(true);
+    Find<QLineEdit>("EFile")->setText(QString::fromStdString(path));
+    QLabel* progress = Find<QLabel>("LImportProgress");
+    QProgressBar* bar = Find<QProgressBar>("PBImport");
+    QPushButton* stop = Find<QPushButton>("BStop");
+    EXPECT_FALSE(stop->isVisible());
+
+    struct TCase {
+        int language;
+        const char* screenshot;
+        const char* rowsRead;
+        const char* stopped;
+    };
+    const std::vector<TCase> cases = {
+        {translation::kLangEnglish, "csv_wnd_import_progress", "Rows read: ",
+         "The import was stopped. Nothing was imported; the table was left as it was."},
+        {translation::kLangPolish, "csv_wnd_import_progress_polish", "Wczytane wiersze: ",
+         "Import został zatrzymany. Niczego nie zaimportowano; tabela pozostała bez zmian."},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.screenshot);
+        switchTo(c.language);
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_TRUE(wnd_->ImportRunning());
+        EXPECT_TRUE(stop->isVisible());
+        EXPECT_TRUE(stop->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>("BExecute")->isEnabled());
+        EXPECT_FALSE(Find<QPushButton>("BClose")->isEnabled());
+        EXPECT_FALSE(Columns()->isEnabled());
+        // The rows read grow while the window takes its events.
+        ASSERT_TRUE(
+            WaitUntil([&] { return RowsShown(progress) >= 2000 && bar->value() > 0; }, 30000))
+            << progress->text().toStdString();
+        const qlonglong shown = RowsShown(progress);
+        ASSERT_TRUE(WaitUntil([&] { return RowsShown(progress) > shown; }, 30000));
+        EXPECT_TRUE(progress->text().startsWith(c.rowsRead)) << progress->text().toStdString();
+        EXPECT_LT(bar->value(), bar->maximum());
+        // A paint request is served while the import goes on.
+        bool painted = false;
+        QImage frame;
+        wnd_->update();
+        ASSERT_TRUE(WaitUntil([&] {
+            frame = wnd_->grab().toImage();
+            painted = !frame.isNull();
+            return painted;
+        }));
+        SaveScreenshot(wnd_, c.screenshot);
+        ASSERT_TRUE(wnd_->ImportRunning()) << "the import ended before it could be stopped";
+        QTest::mouseClick(stop, Qt::LeftButton);
+        EXPECT_FALSE(wnd_->ImportRunning());
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Texts.size() == 2; }));
+        EXPECT_EQ(boxes.Texts[1], QString::fromUtf8(c.stopped));
+        EXPECT_EQ(CustomerNames(), names);
+        EXPECT_FALSE(stop->isVisible());
+        EXPECT_FALSE(progress->isVisible());
+        EXPECT_TRUE(Find<QPushButton>("BExecute")->isEnabled());
+        EXPECT_TRUE(Columns()->isEnabled());
+    }
+    switchTo(translation::kLangEnglish);
+
+    // Escape stops too, and leaves the window open.
+    {
+        TBoxAnswerer boxes;
+        Execute();
+        ASSERT_TRUE(wnd_->ImportRunning());
+        QTest::keyClick(wnd_, Qt::Key_Escape);
+        EXPECT_FALSE(wnd_->ImportRunning());
+        ASSERT_TRUE(WaitUntil([&] { return boxes.Texts.size() == 2; }));
+        EXPECT_TRUE(wnd_->isVisible());
+        EXPECT_EQ(CustomerNames(), names);
+    }
+
+    // Left to run, a smaller file replaces the customers: once every row
+    // was read the table is replaced in slices, which nothing stops.
+    TScratchFolder::Put(path, GeneratedCustomers(20000));
+    TBoxAnswerer boxes;
+    Execute();
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            return !wnd_->ImportRunning() ||
+                   progress->text().startsWith("Saving the imported rows: ");
+        },
+        60000));
+    ASSERT_TRUE(wnd_->ImportRunning()) << "the rows were saved in one slice";
+    EXPECT_FALSE(stop->isEnabled());
+    QTest::keyClick(wnd_, Qt::Key_Escape);
+    EXPECT_TRUE(wnd_->ImportRunning());
+    EXPECT_TRUE(progress->text().endsWith(" of 20,000")) << progress->text().toStdString();
+    SaveScreenshot(wnd_, "csv_wnd_import_saving");
+    WaitForImport();
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 20000 new record(s) imported.");
+    const std::vector<std::string> imported = CustomerNames();
+    ASSERT_EQ(imported.size(), 20000u);
+    EXPECT_EQ(imported.front(), "Firma 0");
+    EXPECT_EQ(imported.back(), "Firma 19999");
+}

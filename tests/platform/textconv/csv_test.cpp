@@ -149,3 +149,44 @@ TEST(Csv, FormulaLikeCellsAreGuardedAndUnguardedBack) {
 }
 
 }  // namespace
+
+// Lines met one at a time end their record where the decoder of the whole
+// list ends it, for quotes opened, doubled, closed mid-value, spread over
+// lines, or never closed.
+TEST(Csv, RecordLinesEndWhereTheDecoderEndsTheRecord) {
+    const std::vector<std::vector<std::string>> texts = {
+        {"a,b", "c"},
+        {"\"a", "b\",c", "d"},
+        {"\"a\"\"", "\"\"b\"", "x"},
+        {"\"a\"x\"y,\"b", "c\"", "z"},
+        {"a,\"b", "", "c\",\"d\r", "e\"\r", "f"},
+        {"\"\"", "\"\"\"", "\"", "g"},
+        {",\",\",\"", "\",", "h"},
+        {"\"never", "closed", "at all"},
+        {"", "\"\r", "\r"},
+    };
+    for (const auto& lines : texts) {
+        for (char separator : {',', ';'}) {
+            SCOPED_TRACE(::testing::PrintToString(lines) + " " + separator);
+            // The records' last lines as the decoder of the list walks it.
+            std::vector<int> ends;
+            std::vector<std::string> values;
+            for (int index = 0; index < static_cast<int>(lines.size()); ++index) {
+                ASSERT_TRUE(textconv::CsvDecodeRecord(lines, index, values, separator));
+                ends.push_back(index);
+            }
+            // And as the gatherer sees them, line by line.
+            std::vector<int> gathered;
+            textconv::TCsvRecordLines record(separator);
+            for (size_t i = 0; i < lines.size(); ++i) {
+                if (record.Add(lines[i])) {
+                    gathered.push_back(static_cast<int>(i));
+                    record.Clear();
+                }
+            }
+            if (!record.Empty())
+                gathered.push_back(static_cast<int>(lines.size()) - 1);
+            EXPECT_EQ(gathered, ends);
+        }
+    }
+}
