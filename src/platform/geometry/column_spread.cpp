@@ -59,13 +59,18 @@ std::vector<int> SpreadColumnWidths(std::span<const double> shares, std::span<co
         widths[i] = std::max(minimum[i], static_cast<int>(std::floor(exact[i])));
         sum += widths[i];
     }
-    // Rounding down leaves at most one pixel per column: the first columns
-    // that are not held take them.
-    for (size_t i = 0; i < count && sum < total; ++i) {
-        if (!held[i]) {
-            ++widths[i];
-            ++sum;
-        }
+    // Rounding down leaves at most one pixel per column: the columns that
+    // lost the largest fractions take them (the first of equal ones first).
+    std::vector<size_t> order;
+    for (size_t i = 0; i < count; ++i)
+        if (!held[i])
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return exact[a] - std::floor(exact[a]) > exact[b] - std::floor(exact[b]);
+    });
+    for (size_t k = 0; k < order.size() && sum < total; ++k) {
+        ++widths[order[k]];
+        ++sum;
     }
     if (sum < total)
         widths.back() += total - sum;

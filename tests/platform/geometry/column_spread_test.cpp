@@ -25,6 +25,8 @@ TEST(ColumnSpread, SharesFillTheWidthToThePixel) {
         {{0.6, 0.6}, {}, 300, {150, 150}},
         // Rounding: 100 / 3 leaves one pixel, the first column takes it.
         {{1, 1, 1}, {}, 100, {34, 33, 33}},
+        // The two pixels go to the largest fractions of 30.6, 30.6, 38.8.
+        {{0.306, 0.306, 0.388}, {}, 100, {31, 30, 39}},
         // A column below its caption's width gets the minimum; the others
         // share the rest by their proportions.
         {{0.8, 0.1, 0.1}, {0, 90, 0}, 400, {276, 90, 34}},
