@@ -6,8 +6,10 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTest>
 #include <functional>
 
@@ -16,6 +18,7 @@
 #include "editors/products_grid_frame.h"
 #include "editors/receipt_wnd.h"
 #include "editors/regular_invoice_wnd.h"
+#include "lists/customer_frame.h"
 #include "model/correction_invoice.h"
 #include "model/margin_invoice.h"
 #include "model/receipt.h"
@@ -158,6 +161,49 @@ TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages
             ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_receipt" + suffix);
             editor.reject();
         }
+    }
+}
+
+// Whether the line edit shows its whole text: its width less the style's
+// frame and the edit's own two-pixel margins on each side.
+bool ShowsWhole(const QLineEdit& edit) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    return edit.width() - 2 * frame - 2 * 2 >= edit.fontMetrics().horizontalAdvance(edit.text());
+}
+
+TEST_F(EditorGridWidth, ThePurchasersTaxIdBoxShowsAThirteenCharacterIdWhole) {
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
+        invoice->GetData()->GetRecipient()->VatId = u"740-001-45-44";
+        TRegularInvoiceWnd editor;
+        editor.GivenObject = invoice.get();
+        editor.SetMode(2);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        QApplication::processEvents();
+        const QLineEdit& box = *editor.PurchaserFrame->ENIP;
+        EXPECT_EQ(box.text(), "740-001-45-44");
+        EXPECT_TRUE(ShowsWhole(box)) << box.width();
+        // The widest thirteen characters too.
+        editor.PurchaserFrame->ENIP->setText("8888888888888");
+        EXPECT_TRUE(ShowsWhole(box)) << box.width();
+        if (language == translation::kLangPolish)
+            SaveScreenshot(&editor, "tax_id_box_pl");
+        editor.reject();
+
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection();
+        correction->GetData()->GetRecipient()->VatId = u"740-001-45-44";
+        TCrtInvoiceWnd crt;
+        crt.GivenObject = correction.get();
+        crt.SetMode(2);
+        crt.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&crt));
+        QApplication::processEvents();
+        EXPECT_EQ(crt.PurchaserFrame->ENIP->text(), "740-001-45-44");
+        EXPECT_TRUE(ShowsWhole(*crt.PurchaserFrame->ENIP)) << crt.PurchaserFrame->ENIP->width();
+        crt.reject();
     }
 }
 

@@ -1,0 +1,17 @@
+#pragma once
+
+// Widths that let a control show a given text whole, measured with the
+// control's own font and style, so that they follow the font, the language
+// and the screen's resolution. GUI thread only.
+
+#include <QString>
+
+class QLineEdit;
+
+// The width at which the line edit shows `sample` whole (its frame, margins
+// and cursor included).
+int LineEditWidthFor(const QLineEdit& edit, const QString& sample);
+
+// The sample that stands for a tax id of the longest expected form: 13
+// characters ("740-001-45-44") of the widest kind it can hold.
+QString LongestTaxIdSample();
