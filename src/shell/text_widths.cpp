@@ -1,8 +1,10 @@
 #include "shell/text_widths.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <algorithm>
 
 namespace {
 
@@ -38,4 +40,18 @@ QString LongestTaxIdSample() {
     // Digits are the widest characters of a tax id in common fonts (wider
     // than its dashes); thirteen of them cover every 13-character form.
     return QString(13, QChar('0'));
+}
+
+void FitButtonsToTexts(QWidget& parent) {
+    for (QPushButton* button : parent.findChildren<QPushButton*>()) {
+        if (button->text().isEmpty())
+            continue;
+        QStyle* style = button->style();
+        const int margin = style->pixelMetric(QStyle::PM_ButtonMargin, nullptr, button) +
+                           style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, button);
+        const int iconWidth = button->icon().isNull() ? 0 : button->iconSize().width() + margin / 2;
+        const int needed =
+            button->fontMetrics().horizontalAdvance(button->text()) + iconWidth + 2 * margin;
+        button->setMinimumWidth(std::max(needed, button->minimumWidth()));
+    }
 }
