@@ -41,6 +41,7 @@ inline constexpr int32_t kPaymentDocumentCount = 10;
 inline constexpr int32_t kParentOfPaymentDocument = 11;
 inline constexpr int32_t kDetachPaymentDocuments = 12;
 inline constexpr int32_t kSettleDocuments = 13;
+inline constexpr int32_t kSaleDocumentYears = 14;
 }  // namespace ExAction
 
 class TDBServer : public TDBServerCore {

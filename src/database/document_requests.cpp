@@ -1,8 +1,10 @@
 #include "database/document_requests.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -86,13 +88,17 @@ void DeleteOtherDocumentsWithSeqNo(TDBServer& server) {
 }
 
 // Calls `visit` with the date of issue of every stored document data part
-// whose kind is a sale kind (`sale`) or a payment-document kind.
+// whose kind is a sale kind (`sale`) or a payment-document kind; with a
+// kind other than 0, only of the parts of that kind.
 template <class F>
-void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visit) {
+void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visit,
+                         uint32_t onlyKind = 0) {
     const Dbstorage::TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
     if (store == nullptr)
         throw ECodedError(DbError::kQueryFailed);
-    const auto wanted = [sale](uint32_t kind) {
+    const auto wanted = [sale, onlyKind](uint32_t kind) {
+        if (onlyKind != 0 && kind != onlyKind)
+            return false;
         return sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind);
     };
     // The register counts the stored documents after every change of its
@@ -144,10 +150,38 @@ void WriteDateRange(TDBServer& server, bool sale) {
     server.WriteText(DateToISOText(first) + "\r\n" + DateToISOText(last));
 }
 
+// The count of the stored documents; with a document kind in the request,
+// of the documents of that kind only.
 void WriteCount(TDBServer& server, bool sale) {
+    uint32_t kind = 0;
+    if (server.Params().Has(RequestKeys::kDocumentType))
+        kind = static_cast<uint32_t>(
+            std::max<int32_t>(0, server.Params().GetInteger(RequestKeys::kDocumentType)));
     uint32_t count = 0;
-    ForEachDocumentData(server.AppStorage(), sale, [&](TDateTime) { ++count; });
+    ForEachDocumentData(
+        server.AppStorage(), sale, [&](TDateTime) { ++count; }, kind);
     server.WriteText(std::to_string(count));
+}
+
+// The years in which stored sale documents were issued, ascending, one a
+// line; documents without a date of issue count in no year.
+void WriteSaleDocumentYears(TDBServer& server) {
+    std::set<int> years;
+    ForEachDocumentData(server.AppStorage(), true, [&](TDateTime issued) {
+        TDateProperty::TruncateToDate(issued);
+        if (issued == kNullDate)
+            return;
+        int year = 0, month = 0, day = 0;
+        DecodeDate(issued, year, month, day);
+        years.insert(year);
+    });
+    std::string text;
+    for (const int year : years) {
+        if (!text.empty())
+            text += "\r\n";
+        text += std::to_string(year);
+    }
+    server.WriteText(text);
 }
 
 void ParentOfPaymentDocument(TDBServer& server) {
@@ -222,6 +256,7 @@ void RegisterDocumentServices(TDBServer& server) {
                              [](TDBServer& s) { WriteDateRange(s, true); });
     server.SetExtendedAction(ExAction::kSaleDocumentCount,
                              [](TDBServer& s) { WriteCount(s, true); });
+    server.SetExtendedAction(ExAction::kSaleDocumentYears, WriteSaleDocumentYears);
     server.SetExtendedAction(ExAction::kPaymentDocumentsDateRange,
                              [](TDBServer& s) { WriteDateRange(s, false); });
     server.SetExtendedAction(ExAction::kPaymentDocumentCount,

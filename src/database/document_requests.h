@@ -1,10 +1,12 @@
 #pragma once
 
 // The services of action 51 that answer questions about the stored
-// documents as a whole (sub-actions 5 to 11): whether another document bears
-// a number, deleting such documents, the first and last date of issue and the
-// count of the sale and of the payment documents, and the invoice a payment
-// document belongs to; and the lookups they share with the payment services.
+// documents as a whole (sub-actions 5 to 11 and 14): whether another
+// document bears a number, deleting such documents, the first and last date
+// of issue and the count of the sale and of the payment documents (the count
+// of one kind when the request names a document kind), the years that hold
+// sale documents, and the invoice a payment document belongs to; and the
+// lookups they share with the payment services.
 
 #include <cstdint>
 #include <string>
@@ -15,7 +17,7 @@
 
 namespace Network {
 
-// Registers sub-actions 5 to 11 with the server.
+// Registers sub-actions 5 to 11 and 14 with the server.
 void RegisterDocumentServices(TDBServer& server);
 
 // The data parts (type 6, their ids) of the stored documents of any kind,

@@ -40,6 +40,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
+#include "shell/text_widths.h"
 
 namespace {
 
@@ -391,6 +392,8 @@ void TInvoicePaymentsWnd::OnShellLoaded() {
 void TInvoicePaymentsWnd::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     Changed = false;
+    // The texts are the current language's by now.
+    FitButtonsToTexts(*this);
     SizeTabs();
 }
 
@@ -402,7 +405,9 @@ void TInvoicePaymentsWnd::resizeEvent(QResizeEvent* event) {
 void TInvoicePaymentsWnd::SizeTabs() {
     const int width = PageControl->contentsRect().width() * 3 / 10;
     const int height = BOK->sizeHint().height();
-    PageControl->setStyleSheet(
+    // On the tab bar alone: a style sheet on the page control would restyle
+    // every button and check box of the pages as well.
+    PageControl->tabBar()->setStyleSheet(
         QString("QTabBar::tab { width: %1px; height: %2px; }").arg(width).arg(height));
 }
 

@@ -7,6 +7,8 @@
 #include <QCollator>
 #include <QEvent>
 #include <QPushButton>
+#include <QResizeEvent>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
 #include <algorithm>
@@ -17,6 +19,9 @@
 #include "editors/invoice_remarks_wnd.h"
 #include "editors/products_grid_cells.h"
 #include "editors/products_grid_frame.h"
+
+#include <QResizeEvent>
+#include <QScrollArea>
 #include "editors/rr_dialogs.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/wait_cursor.h"
@@ -137,11 +142,17 @@ void TProductsGridFrame::ConnectEditing() {
     List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
     List->OnCtrlTab = [this](TSmartListView*) { LeaveGrid(); };
     List->installEventFilter(this);
+    List->BarBoard()->viewport()->installEventFilter(this);
 }
 
 bool TProductsGridFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List && event->type() == QEvent::FocusIn)
         Guarded([this] { GridEntered(); });
+    // The width the rows are shown in changed (the window was resized, shown
+    // for the first time, or a vertical scroll bar came or went).
+    if (watched == List->BarBoard()->viewport() && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent*>(event)->size().width() != FSpreadWidth)
+        Guarded([this] { SpreadColumns(); });
     return TObjectsFrame::eventFilter(watched, event);
 }
 

@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QToolButton>
 #include <cmath>
@@ -20,6 +23,7 @@
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
 #include "model/receipt.h"
+#include "platform/geometry/column_spread.h"
 #include "platform/geometry/rect_geometry.h"
 #include "platform/imaging/picture.h"
 #include "platform/translation/lookup.h"
@@ -98,6 +102,7 @@ TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) 
 
 TProductsGridFrame::~TProductsGridFrame() {
     List->removeEventFilter(this);
+    List->BarBoard()->viewport()->removeEventFilter(this);
     List->OnDrawCell = nullptr;
     List->OnSelectionChanged = nullptr;
     List->OnRowKeyPress = nullptr;
@@ -256,6 +261,11 @@ void TProductsGridFrame::AddColumn(int index, const char* key, Qt::Alignment ali
 }
 
 void TProductsGridFrame::BuildColumns() {
+    FSpreading = true;
+    struct TSpreadingEnd {
+        bool& flag;
+        ~TSpreadingEnd() { flag = false; }
+    } spreadingEnd{FSpreading};
     List->SetShowColumnHeaders(false);
     List->Columns->Clear();
     List->SetShowColumnHeaders(true);
@@ -338,7 +348,60 @@ void TProductsGridFrame::BuildColumns() {
     if (!correction || sum < 1.0)
         geometry::NormalizeDoublePrecisionSet(ratios, 1.0);
     FRatios = ratios;
-    SetColumnWidthRatios(ratios);
+    FShares = ratios;
+    // A width the user drags on the header becomes the proportion the
+    // columns keep when the window is resized.
+    if (QHeaderView* header = List->Columns->Header()) {
+        connect(header, &QHeaderView::sectionResized, this, [this] {
+            if (FSpreading)
+                return;
+            FShares.clear();
+            for (int i = 0; i < List->Columns->GetCount(); ++i)
+                FShares.push_back(List->Columns->GetColumns(i)->GetWidth());
+        });
+    }
+    FSpreading = false;
+    SpreadColumns();
+}
+
+int TProductsGridFrame::CaptionWidth(int column) const {
+    const QString caption = List->Columns->GetColumns(column)->GetCaption();
+    if (caption.isEmpty())
+        return 0;
+    // The header's own measure: its font, margins and style.
+    if (const QHeaderView* header = List->Columns->Header())
+        return header->sectionSizeHint(column);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin);
+    return QFontMetrics(List->font()).horizontalAdvance(caption) + 2 * margin + 2;
+}
+
+void TProductsGridFrame::SpreadColumns() {
+    const int count = List->Columns->GetCount();
+    if (count == 0 || FSpreading)
+        return;
+    // Before the first show the scroll area's viewport has not followed the
+    // grid's size yet: the width is taken from the grid and the scroll bar.
+    const QScrollArea* board = List->BarBoard();
+    const QScrollBar* bar = board->verticalScrollBar();
+    int available = List->contentsRect().width();
+    if (bar->isVisibleTo(board))
+        available -= bar->sizeHint().width();
+    if (board->isVisible())
+        available = board->viewport()->width();
+    std::vector<int> minimums;
+    for (int i = 0; i < count; ++i)
+        minimums.push_back(CaptionWidth(i));
+    std::vector<double> shares = FShares;
+    shares.resize(static_cast<size_t>(count), 0.0);
+    const std::vector<int> widths = geometry::SpreadColumnWidths(shares, minimums, available);
+    FSpreading = true;
+    List->AutoArrange = false;
+    for (int i = 0; i < count; ++i)
+        List->Columns->GetColumns(i)->SetWidth(widths[static_cast<size_t>(i)]);
+    List->AutoArrange = true;
+    List->ArrangeBars();
+    FSpreading = false;
+    FSpreadWidth = available;
 }
 
 void TProductsGridFrame::FillRows() {

@@ -83,6 +83,13 @@ class TProductsGridFrame : public TObjectsFrame {
     TBasicInvoice* GetDocument() const { return FDocument; }
     // The width ratios the last BuildColumns applied, one per column.
     const std::vector<double>& GetColumnRatios() const { return FRatios; }
+    // Spreads the columns over the width the grid shows rows in, by their
+    // ratios (or by the proportions the user dragged the header to), each at
+    // least as wide as its caption needs. The grid scrolls sideways only when
+    // the captions alone are wider. Runs again whenever that width changes.
+    void SpreadColumns();
+    // The width a column needs to show its caption whole.
+    int CaptionWidth(int column) const;
 
     // --- Overrides of the object grid ---
     // Binds lists of element types 14, 21, 24, 27, 34 and 43; null unbinds
@@ -108,7 +115,7 @@ class TProductsGridFrame : public TObjectsFrame {
     // Sets the twelve indexes for the mode, calculation mode and discount type.
     virtual void AssignColumns();
     // Creates the columns in index order with captions, alignments,
-    // editability and the width ratios of the mode.
+    // editability and the width ratios of the mode, then SpreadColumns.
     virtual void BuildColumns();
     // Places the grid and the buttons, sets their state and the remarks caption.
     virtual void UpdateControls();
@@ -299,6 +306,13 @@ class TProductsGridFrame : public TObjectsFrame {
     TMarginInvoiceRecordsList* FMarginRecords = nullptr;
     TCrtInvoiceRecordsList* FCorrectionRecords = nullptr;
     std::vector<double> FRatios;
+    // The proportions SpreadColumns shares the width by: the ratios, or the
+    // widths the user last dragged the header to.
+    std::vector<double> FShares;
+    // Set while the frame itself sets column widths.
+    bool FSpreading = false;
+    // The row width the columns were last spread over; -1 before.
+    int FSpreadWidth = -1;
 };
 
 // The colour of price-base text and of a selected price-base cell.

@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -325,12 +324,6 @@ void TSaleEditorWnd::keyPressEvent(QKeyEvent* event) {
 void TSaleEditorWnd::showEvent(QShowEvent* event) {
     TInvoiceBaseWnd::showEvent(event);
     ProductsGridFrame->Arrange();
-    // The window gets its final size only after the show: the grid's
-    // columns are spread over that width once it is known.
-    QTimer::singleShot(0, ProductsGridFrame, [grid = ProductsGridFrame] {
-        grid->SetColumnWidthRatios(grid->GetColumnRatios());
-        grid->Arrange();
-    });
     SerialNoFrame->setFocus();
 }
 

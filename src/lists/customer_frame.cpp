@@ -20,6 +20,7 @@
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
+#include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
 #include "ui_customer_frame.h"
@@ -72,6 +73,9 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     SBPESEL = FUi->SBPESEL;
     CBSupplierIsPerson = FUi->CBSupplierIsPerson;
 
+    // A tax id of 13 characters ("740-001-45-44") is shown whole, whatever
+    // the room the frame's window leaves.
+    ENIP->setMinimumWidth(LineEditWidthFor(*ENIP, LongestTaxIdSample()));
     connect(SBName, &QToolButton::clicked, this, [this] { PickFromButton(kNameField); });
     connect(SBNIP, &QToolButton::clicked, this, [this] { PickFromButton(kVatIdField); });
     connect(SBPESEL, &QToolButton::clicked, this, [this] { PickFromButton(kPeselField); });

@@ -67,6 +67,8 @@ TInvoicesPickWnd::TInvoicesPickWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     SelectResultFrame->HiddenColumns = {kTypeField, kKindField, kDuplicateField, kProductsField};
     SelectResultFrame->SortLocally = true;
     SelectResultFrame->ShowSums = true;
+    // Amounts to the right, dates centred, texts to the left.
+    SelectResultFrame->AutoAlign = true;
     SelectResultFrame->FillDecimals(2, kShownColumns);
 
     TListPeriodFilterExWnd* period = PeriodFilter->GetFilterWnd();

@@ -123,6 +123,9 @@ void TPanelPeriodFilterWnd::LoadValues(const TSelectResult* result, uint32_t fie
             const TSelectField* field = result->GetRecord(row)->GetField(column);
             addYear(YearOf(ISOTextToDate(field != nullptr ? WideToAscii(field->Value) : "")));
         }
+    } else if (!OfferedYears.empty()) {
+        for (const int year : OfferedYears)
+            addYear(year);
     } else if (RangeStart != 0 && RangeEnd != 0) {
         int first = YearOf(RangeStart);
         int last = YearOf(RangeEnd);

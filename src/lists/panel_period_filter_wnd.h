@@ -55,9 +55,10 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     // Index 0: the selected period's first day, 1: its last day, as
     // "yyyy-mm-dd"; empty for other indexes or without a selected node.
     WideString GetValue(int index) const override;
-    // Collects the years (from the rows' dates in the field's column, or from
-    // RangeStart to RangeEnd) and builds or refreshes the tree. A field that
-    // is not a column of the result leaves the tree alone.
+    // Collects the years (from the rows' dates in the field's column, or
+    // OfferedYears when there are any, else from RangeStart to RangeEnd),
+    // always with the current year, and builds or refreshes the tree. A field
+    // that is not a column of the result leaves the tree alone.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
 
     // Adds a year node with its twelve months and four quarters under the
@@ -89,6 +90,9 @@ class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     bool YearsFromResult = true;
     TDateTime RangeStart = 0;
     TDateTime RangeEnd = 0;
+    // Without YearsFromResult: the years that hold documents, which the tree
+    // then offers in place of every year from RangeStart to RangeEnd.
+    std::vector<int> OfferedYears;
     bool Suppress = false;  // selection changes of the tree do not notify
 
   private:

@@ -23,6 +23,8 @@
 #include "lists/result_sort.h"
 #include "lists/row_cell_prefetch.h"
 #include "lists/select_result_frame.h"
+
+#include <algorithm>
 #include "lists/select_result_model.h"
 
 namespace {
@@ -55,6 +57,7 @@ void TSelectResultFrame::SortByColumn(uint32_t fieldId) {
             SortAscending = true;
         }
         SortRows();
+        ShowSortIndicator();
         const QModelIndex current = List->selectionModel()->currentIndex();
         if (current.isValid())
             List->scrollTo(current);
@@ -65,6 +68,20 @@ void TSelectResultFrame::SortByColumn(uint32_t fieldId) {
     if (Query != nullptr)
         Query->SetOrderColumn(static_cast<int32_t>(fieldId));
     Refresh(false);
+}
+
+void TSelectResultFrame::ShowSortIndicator() {
+    QHeaderView* header = List->horizontalHeader();
+    const auto shown = std::find(ColumnFieldIds.begin(), ColumnFieldIds.end(), SortField);
+    if (SortField == 0 || shown == ColumnFieldIds.end()) {
+        header->setSortIndicatorShown(false);
+        return;
+    }
+    // A query sorts ascending; only a local sort turns the other way.
+    const bool ascending = !SortLocally || SortAscending;
+    header->setSortIndicator(static_cast<int>(shown - ColumnFieldIds.begin()),
+                             ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+    header->setSortIndicatorShown(true);
 }
 
 void TSelectResultFrame::CompareRows(QObject*, const TSelectRecord* r1, const TSelectRecord* r2,

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -26,6 +27,7 @@
 #include "lists/list_search.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
+#include "platform/geometry/column_spread.h"
 #include "shell/gui_application.h"
 
 namespace {
@@ -299,6 +301,7 @@ void TSelectResultFrame::ShowResult() {
     }
     Populating = false;
     SortRows();
+    ShowSortIndicator();
     WriteRowNumbers();
     PlaceHeaderFilters();
     BuildSumsRow();
@@ -540,6 +543,14 @@ void TSelectResultFrame::StoreWidthRatios() {
         WidthRatios.push_back(width / usable);
 }
 
+std::vector<int> TSelectResultFrame::CaptionWidths() const {
+    const QHeaderView* header = List->horizontalHeader();
+    std::vector<int> widths;
+    for (int c = 0; c < header->count(); ++c)
+        widths.push_back(std::max(0, header->sectionSizeHint(c)));
+    return widths;
+}
+
 void TSelectResultFrame::ApplyWidthRatios() {
     QHeaderView* header = List->horizontalHeader();
     const int count = header->count();
@@ -550,24 +561,17 @@ void TSelectResultFrame::ApplyWidthRatios() {
     bool equal = WidthRatios.size() != static_cast<size_t>(count);
     for (size_t c = 0; !equal && c < WidthRatios.size(); ++c)
         equal = WidthRatios[c] == 0;
-    if (equal) {
-        for (int c = 0; c < count; ++c)
-            header->resizeSection(c, usable / count);
-        return;
+    std::vector<double> shares(static_cast<size_t>(count), 1.0);
+    int total = usable;
+    if (!equal) {
+        shares.assign(WidthRatios.begin(), WidthRatios.begin() + count);
+        const double ratioSum = std::accumulate(shares.begin(), shares.end(), 0.0);
+        total = static_cast<int>(std::floor(usable * ratioSum + 0.5));
     }
-    double ratioSum = 0;
-    int widthSum = 0;
-    for (int c = 0; c < count; ++c) {
-        const double ratio = WidthRatios[static_cast<size_t>(c)];
-        ratioSum += ratio;
-        if (c + 1 < count) {
-            header->resizeSection(c, static_cast<int>(std::floor(ratio * usable + 0.5)));
-            widthSum += header->sectionSize(c);
-        } else {
-            header->resizeSection(c,
-                                  static_cast<int>(std::floor(usable * ratioSum + 0.5)) - widthSum);
-        }
-    }
+    // Every caption stays whole; the other columns give way.
+    const std::vector<int> widths = geometry::SpreadColumnWidths(shares, CaptionWidths(), total);
+    for (int c = 0; c < count; ++c)
+        header->resizeSection(c, widths[static_cast<size_t>(c)]);
 }
 
 void TSelectResultFrame::SetWidthRatios(const std::vector<double>& ratios) {
@@ -619,8 +623,16 @@ void TSelectResultFrame::RescaleColumnWidths() {
         return;
     const double scale = static_cast<double>(width()) / ResizeStartWidth;
     QHeaderView* header = List->horizontalHeader();
+    std::vector<double> shares;
+    int sum = 0;
+    for (int c = 0; c < header->count(); ++c) {
+        shares.push_back(header->sectionSize(c));
+        sum += header->sectionSize(c);
+    }
+    const std::vector<int> widths =
+        geometry::SpreadColumnWidths(shares, CaptionWidths(), static_cast<int>(sum * scale + 0.5));
     for (int c = 0; c < header->count(); ++c)
-        header->resizeSection(c, static_cast<int>(header->sectionSize(c) * scale + 0.5));
+        header->resizeSection(c, widths[static_cast<size_t>(c)]);
 }
 
 void TSelectResultFrame::StopResizeTimer() {

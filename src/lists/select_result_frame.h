@@ -278,6 +278,9 @@ class TSelectResultFrame : public QWidget {
     // when assigned); equal rows keep their order; the selection and the
     // current row stay on their records.
     void SortRows();
+    // The header's sort arrow on the column the rows are sorted by (up for
+    // ascending); none without a sort column among the shown ones.
+    void ShowSortIndicator();
     // Compares two rows in the sort column (leaves `result` alone while
     // populating, without a local sort or sort column, or for one record).
     void CompareRows(QObject* sender, const TSelectRecord* r1, const TSelectRecord* r2,
@@ -366,8 +369,11 @@ class TSelectResultFrame : public QWidget {
     // WidthRatios := each column's width / the usable list width.
     void StoreWidthRatios();
     // Sizes the columns from WidthRatios (equal widths when the count differs
-    // or a ratio is 0); rounding remainders go to the last column.
+    // or a ratio is 0), each at least as wide as its caption needs; the
+    // other columns give way; the widths are rounded to whole pixels.
     void ApplyWidthRatios();
+    // The width each column's header needs to show its caption whole.
+    std::vector<int> CaptionWidths() const;
     void SetWidthRatios(const std::vector<double>& ratios);
     void GetWidthRatios(std::vector<double>& out);
     void StoreAlignments();
@@ -383,7 +389,8 @@ class TSelectResultFrame : public QWidget {
     void SetShownColumns(const TFieldIdSet& shown);
     // The list's width less a vertical scroll bar and the frame's borders.
     int UsableListWidth() const;
-    // Scales every column by the frame's width / ResizeStartWidth.
+    // Scales every column by the frame's width / ResizeStartWidth, none below
+    // its caption's width.
     void RescaleColumnWidths();
     void StopResizeTimer();
 

@@ -76,6 +76,10 @@ void TDocumentListMembers::SetPeriodRange(TDateTime first, TDateTime last) {
     tree->RangeEnd = last;
 }
 
+void TDocumentListMembers::SetPeriodYears(const std::vector<int>& years) {
+    AdvancedPeriodFilter->GetFilterWnd()->OfferedYears = years;
+}
+
 void TDocumentListMembers::SelectCurrentPeriodNode() {
     if (GetXDI()->GetMode() != 1)
         return;

@@ -97,6 +97,9 @@ struct TDocumentListMembers {
     // The stored documents' issue dates from `first` to `last`, for both
     // period controls.
     void SetPeriodRange(TDateTime first, TDateTime last);
+    // The years that hold stored documents, which the period tree offers
+    // (with the current year) in place of the whole range.
+    void SetPeriodYears(const std::vector<int>& years);
     // In the workspace view, the period tree built afresh on the current
     // month or quarter (by TaxationPeriod); nothing in the simple view.
     void SelectCurrentPeriodNode();

@@ -324,6 +324,7 @@ void TInvoicesListWnd::ApplyKindLayout() {
     TDateTime last = 0;
     RequestSaleDocumentsDateRange(first, last);
     SetPeriodRange(first, last);
+    SetPeriodYears(RequestSaleDocumentYears());
 }
 
 void TInvoicesListWnd::RunQuery() {
@@ -366,7 +367,8 @@ void TInvoicesListWnd::OnPeriodTypeChanged() {
 
 void TInvoicesListWnd::UpdateCaption() {
     const int kind = GetKind();
-    StoredCount = RequestSaleDocumentCount();
+    // The documents of the kind shown (of every kind for "all").
+    StoredCount = RequestSaleDocumentCount(kind);
     const std::string text = GLS_LngStr(
         kInvoicesListSection, kKindTexts[kind >= 0 && kind <= 10 ? kind : 0].Caption,
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),

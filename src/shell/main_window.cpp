@@ -463,7 +463,12 @@ void TFV192VRK12::OnXDIChanged() {
         FUi->SimpleToolBar->hide();
         FUi->AdvancedToolBar->show();
         FUi->MdiArea->show();
-        setMinimumSize(20 * kAdvancedButtonSize, 4 * FUi->AdvancedToolBar->sizeHint().height());
+        // Never wider or higher than the screen: the workspace, and the
+        // windows fitted into it, must stay on the screen.
+        QSize least(20 * kAdvancedButtonSize, 4 * FUi->AdvancedToolBar->sizeHint().height());
+        if (const QScreen* screen = QGuiApplication::primaryScreen())
+            least = least.boundedTo(screen->availableGeometry().size());
+        setMinimumSize(least);
         Action("ASimpleView")->setChecked(false);
         Action("AAdvancedView")->setChecked(true);
         // Without a window manager maximising does nothing: the frame then

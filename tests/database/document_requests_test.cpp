@@ -111,6 +111,39 @@ TEST_F(DocumentRequestsTest, DateRangesAndCounts) {
     EXPECT_EQ(Service(kPaymentDocumentCount), "3");
 }
 
+TEST_F(DocumentRequestsTest, CountsOfOneKindAndTheYearsThatHoldSaleDocuments) {
+    EXPECT_EQ(Service(kSaleDocumentYears), "");
+    StoreInvoice(u"FV 1/2019", "2019-05-10");
+    StoreInvoice(u"FV 1/2023", "2023-12-31");
+    StoreInvoice(u"FV 1/2026", "2026-01-01");
+    StoreInvoice(u"FV 2/2026", "2026-03-02");
+    StoreInvoice(u"BEZ DATY", "1899-12-30");
+    TReceipt receipt;
+    Head(receipt, u"PAR 1/2021", "2021-06-01");
+    Create(receipt);
+    // A payment document's year is no sale document's year.
+    TPaymentReceipt voucher;
+    voucher.GetData()->Kind = kDocKP;
+    Head(voucher, u"KP 1/2020", "2020-02-02");
+    Create(voucher);
+
+    EXPECT_EQ(Service(kSaleDocumentYears), "2019\r\n2021\r\n2023\r\n2026");
+    struct Case {
+        std::string kind;
+        std::string count;
+    };
+    const Case cases[] = {
+        {"1", "5"},  // the VAT invoices, the one without a date too
+        {"7", "1"},  // the receipt
+        {"2", "0"},  // no VAT MP invoice
+        {"0", "6"},  // every sale document
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Service(kSaleDocumentCount, {{"documenttype", UTF8ToUnicode_2(c.kind)}}), c.count)
+            << "kind " << c.kind;
+    EXPECT_EQ(Service(kPaymentDocumentCount, {{"documenttype", u"11"}}), "1");
+}
+
 TEST_F(DocumentRequestsTest, TheInvoiceOfAnInvoiceDataPart) {
     const uint32_t invoice = StoreInvoice(u"FV 1/2024", "2024-03-05");
     TReceipt receipt;

@@ -88,8 +88,24 @@ void RequestSlipsDateRange(TDateTime& first, TDateTime& last) {
     RequestDateRange(Network::ExAction::kPaymentDocumentsDateRange, first, last);
 }
 
-int32_t RequestSaleDocumentCount() {
-    return RequestCount(Network::ExAction::kSaleDocumentCount);
+int32_t RequestSaleDocumentCount(int kind) {
+    Network::TRequest& request = ServiceRequest(Network::ExAction::kSaleDocumentCount);
+    if (kind != 0)
+        request.Add(RequestKeys::kDocumentType, Number(kind));
+    return SafeStrToInt(DatabaseClient()->PostText());
+}
+
+std::vector<int> RequestSaleDocumentYears() {
+    ServiceRequest(Network::ExAction::kSaleDocumentYears);
+    std::vector<std::string> lines;
+    DatabaseClient()->PostToStrings(lines);
+    std::vector<int> years;
+    for (const std::string& line : lines) {
+        const int year = SafeStrToInt(line);
+        if (year > 0)
+            years.push_back(year);
+    }
+    return years;
 }
 
 int32_t RequestSlipCount() {

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 
@@ -34,10 +35,14 @@ std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string&
 // none, and also for a reply of any other number of lines than two.
 void RequestSaleDocumentsDateRange(TDateTime& first, TDateTime& last);
 void RequestSlipsDateRange(TDateTime& first, TDateTime& last);
+// The years in which stored sale documents were issued, ascending; lines of
+// the reply that hold no year are skipped.
+std::vector<int> RequestSaleDocumentYears();
 
 // The number of stored sale documents / payment documents; 0 for a reply
-// that holds no number.
-int32_t RequestSaleDocumentCount();
+// that holds no number. With a kind other than 0, of the sale documents of
+// that kind only.
+int32_t RequestSaleDocumentCount(int kind = 0);
 int32_t RequestSlipCount();
 
 // The document whose invoice data part has the id `invoiceDataId` (the

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "model/rr_invoice.h"
+#include "platform/translation/language_registry.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/date_frame.h"
@@ -240,6 +242,40 @@ TEST_F(InvoicePaymentsWnd, RowsButtonsAndAmountsWithScreenshotsOfBothPages) {
     EXPECT_EQ(window->LRemainingAmount->text(), "Remaining amount: " + Amount(0) + " PLN");
     EXPECT_FALSE(window->BFullPayment->isEnabled());
     EXPECT_TRUE(window->Changed);
+}
+
+TEST_F(InvoicePaymentsWnd, EveryButtonAndTheCheckBoxShowTheirWholeTextInBothLanguages) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
+    AddPayment(*invoice, 1234000, u"zaliczka");
+    std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
+    ASSERT_TRUE(stored);
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        window = std::make_unique<TInvoicePaymentsWnd>();
+        GLS_UpdateMe(window.get());
+        Open(*stored);
+        for (const int page : {0, 1}) {
+            window->PageControl->setCurrentIndex(page);
+            QApplication::processEvents();
+            for (QPushButton* button : window->findChildren<QPushButton*>()) {
+                if (!button->isVisible())
+                    continue;
+                // The text, and the style's margin and frame on each side.
+                const int margin = button->style()->pixelMetric(QStyle::PM_ButtonMargin) +
+                                   button->style()->pixelMetric(QStyle::PM_DefaultFrameWidth);
+                EXPECT_GE(button->width(),
+                          button->fontMetrics().horizontalAdvance(button->text()) + 2 * margin)
+                    << button->objectName().toStdString() << " " << button->text().toStdString();
+            }
+        }
+        const QCheckBox* store = window->CBStorePaymentInformation;
+        EXPECT_GE(store->width(), store->sizeHint().width()) << store->text().toStdString();
+        if (language == translation::kLangPolish)
+            SaveScreenshot(window.get(), "invoice_payments_wnd_payments_pl");
+        window->hide();
+    }
 }
 
 TEST_F(InvoicePaymentsWnd, AmountsInRowsAreRoundedHalfAwayFromZeroToTheGroszExactly) {

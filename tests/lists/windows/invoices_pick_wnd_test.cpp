@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <algorithm>
 
@@ -125,6 +126,30 @@ TEST_F(InvoicesPickWndTest, PickNeedsARowAndHandsBackItsKindAndId) {
     const uint32_t kind = row->FieldByColumn(kKindField)->GetAsUnsigned();
     EXPECT_TRUE(kind == 1 || kind == 2);
     EXPECT_NE(window->SelectResultFrame->GetSelectedId(0), 0u);
+}
+
+TEST_F(InvoicesPickWndTest, AmountsAreRightAlignedAndTextsLeft) {
+    Run({1, 2});
+    TSelectResultFrame& frame = *window->SelectResultFrame;
+    const TSelectResult* result = frame.Query->Result.get();
+    ASSERT_NE(result, nullptr);
+    QAbstractItemModel* model = frame.List->model();
+    int amounts = 0;
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const int type = static_cast<int>(
+            result->GetColumnType(result->IndexOfColumn(frame.GetColumnFieldId(c))));
+        const auto alignment =
+            Qt::Alignment(model->data(model->index(0, c), Qt::TextAlignmentRole).toInt());
+        SCOPED_TRACE(model->headerData(c, Qt::Horizontal).toString().toStdString());
+        if (type == 5) {
+            ++amounts;
+            EXPECT_TRUE(alignment & Qt::AlignRight);
+        } else if (frame.GetColumnFieldId(c) == kNumberField) {
+            EXPECT_TRUE(alignment & Qt::AlignLeft);
+        }
+    }
+    // Net, VAT and gross.
+    EXPECT_GE(amounts, 3);
 }
 
 TEST_F(InvoicesPickWndTest, CancelReturnsWithoutAChoice) {

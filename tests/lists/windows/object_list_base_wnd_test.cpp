@@ -243,14 +243,17 @@ TEST_F(ObjectListBaseWndTest, CaptionsComeFromTheLanguageAndTheMinimumSizeScales
 TEST_F(ObjectListBaseWndTest, WidthsAreAppliedOnceOnly) {
     const int columns = Frame().List->model()->columnCount();
     ASSERT_GE(columns, 3);
+    // The first two columns wide enough for their captions: their widths
+    // keep the ratios' proportion whatever the narrow ones need.
     std::vector<double> ratios(columns, 0.4 / (columns - 2));
-    ratios[0] = 0.06;
-    ratios[1] = 0.54;
+    ratios[0] = 0.2;
+    ratios[1] = 0.4;
     Frame().SetWidthRatios(ratios);
+    window->resize(1600, window->height());
     window->show();
     QHeaderView* header = Frame().List->horizontalHeader();
     const int first = header->sectionSize(0);
-    EXPECT_NEAR(header->sectionSize(1), 9.0 * first, 9.0);
+    EXPECT_NEAR(header->sectionSize(1), 2.0 * first, 2.0);
     header->resizeSection(0, first + 40);
     window->MakeActive();
     window->hide();

@@ -164,7 +164,9 @@ TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet
     EXPECT_EQ(header->sectionSize(3), 57);
     EXPECT_EQ(Frame->GetRowCount(), 3);
 
-    // One column fewer: the 13 ratios apply.
+    // One column fewer: the 13 ratios apply, in a frame wide enough for
+    // every caption at its ratio.
+    Frame->resize(3000, Frame->height());
     std::vector<double> ratios(13, 0.05);
     ratios[0] = 0.2;
     Frame->SetWidthRatios(ratios);
@@ -172,12 +174,71 @@ TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet
     Frame->Refresh();
     const int usable = Frame->UsableListWidth();
     EXPECT_EQ(header->count(), 13);
-    EXPECT_EQ(header->sectionSize(0), static_cast<int>(std::floor(0.2 * usable + 0.5)));
-    EXPECT_EQ(header->sectionSize(1), static_cast<int>(std::floor(0.05 * usable + 0.5)));
+    // Each within a pixel of its share: the rounding keeps the total exact.
+    EXPECT_NEAR(header->sectionSize(0), 0.2 * usable, 1.0);
+    EXPECT_NEAR(header->sectionSize(1), 0.05 * usable, 1.0);
     int total = 0;
     for (int c = 0; c < header->count(); ++c)
         total += header->sectionSize(c);
     EXPECT_EQ(total, static_cast<int>(std::floor(usable * (0.2 + 12 * 0.05) + 0.5)));
+}
+
+TEST_F(SelectResultFrameTest, NoCaptionIsCutAndTheOtherColumnsGiveWay) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->show();
+    ShowKind(Kind::kCustomers);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    const int count = header->count();
+    ASSERT_GT(count, 3);
+    // The first column takes most of the width; the narrow ones would cut
+    // their captions at their ratios.
+    std::vector<double> ratios(static_cast<size_t>(count), 0.01);
+    ratios[0] = 1.0 - 0.01 * (count - 1);
+    Frame->SetWidthRatios(ratios);
+    for (const int width : {900, 1400}) {
+        SCOPED_TRACE(width);
+        Frame->resize(width, Frame->height());
+        Frame->ApplyWidthRatios();
+        int total = 0;
+        int captions = 0;
+        for (int c = 0; c < count; ++c) {
+            const QString caption = Frame->List->model()->headerData(c, Qt::Horizontal).toString();
+            const int needed = header->fontMetrics().horizontalAdvance(caption.trimmed());
+            EXPECT_GT(header->sectionSize(c), needed) << caption.toStdString();
+            total += header->sectionSize(c);
+            captions += header->sectionSizeHint(c);
+        }
+        // The list is filled as long as the captions leave room.
+        EXPECT_EQ(total, std::max(Frame->UsableListWidth(), captions));
+    }
+    // A window made narrower keeps the captions whole too.
+    Frame->RescaleColumnWidths();
+    for (int c = 0; c < count; ++c)
+        EXPECT_GE(header->sectionSize(c), header->sectionSizeHint(c));
+}
+
+TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {
+    StoreCustomers();
+    Frame->IdField = kCustomerId;
+    Frame->SortLocally = true;
+    ShowKind(Kind::kCustomers);
+    QHeaderView* header = Frame->List->horizontalHeader();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    Frame->SortByColumn(kName);
+    int nameColumn = -1;
+    for (int c = 0; c < header->count(); ++c)
+        if (Frame->GetColumnFieldId(c) == kName)
+            nameColumn = c;
+    ASSERT_GE(nameColumn, 0);
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), nameColumn);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
+    Frame->SortByColumn(kName);
+    EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
+    // Shown anew, the rows come in the query's order: the arrow follows.
+    Frame->ShowResult();
+    EXPECT_EQ(header->isSortIndicatorShown(), Frame->SortField != 0);
 }
 
 TEST_F(SelectResultFrameTest, RefreshSelectsThePreviousIdAgain) {

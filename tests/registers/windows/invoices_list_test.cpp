@@ -28,6 +28,7 @@
 #include <fstream>
 
 #include <map>
+#include <set>
 #include "database/document_queries.h"
 #include "document_list_test_support.h"
 #include "framework/core/canonical_text.h"
@@ -257,19 +258,23 @@ TEST_F(InvoicesListTest, ThePeriodGivesTheQueryItsDatesAndTheDocumentsTheirRange
 
 // --- Caption, editors, reselection ---
 
-TEST_F(InvoicesListTest, CaptionCountsAllStoredDocumentsAndTheVisibleRows) {
+TEST_F(InvoicesListTest, CaptionCountsTheStoredDocumentsOfTheKindShownAndTheVisibleRows) {
     StoreInvoice(u"FV/1", "2024-03-05");
     StoreInvoice(u"FV/2", "2024-03-06");
     StoreInvoice(u"MP/1", "2024-03-06", 2);
+    StoreInvoice(u"MP/2", "2024-03-07", 2);
+    StoreInvoice(u"MP/3", "2024-03-08", 2);
     StoreNote(u"NK/1", "2024-03-07");
     struct Case {
         int kind;
         std::string caption;
     };
     const Case cases[] = {
-        {1, "Saved VAT invoices (total count: 4 / visible: 1)"},
-        {4, "Saved correcting notes (total count: 4 / visible: 0)"},
-        {0, "Saved documents (total: 4 / visible: 1)"},
+        {1, "Saved VAT invoices (total count: 2 / visible: 1)"},
+        {2, "Saved VAT MP invoices (total count: 3 / visible: 0)"},
+        {4, "Saved correcting notes (total count: 1 / visible: 0)"},
+        {3, "Saved VAT RR invoices (total count: 0 / visible: 0)"},
+        {0, "Saved documents (total: 6 / visible: 1)"},
     };
     for (const Case& c : cases) {
         auto list = Open(c.kind);
@@ -281,6 +286,36 @@ TEST_F(InvoicesListTest, CaptionCountsAllStoredDocumentsAndTheVisibleRows) {
         frame.Refilter();
         EXPECT_EQ(list->windowTitle().toStdString(), c.caption);
     }
+}
+
+TEST_F(InvoicesListTest, ThePeriodTreeOffersEveryYearThatHoldsDocumentsOfAnyKind) {
+    StoreInvoice(u"FV/1/2019", "2019-05-10");
+    StoreInvoice(u"MP/1/2023", "2023-11-30", 2);
+    StoreInvoice(u"FV/1/2026", "2026-01-02");
+    StoreNote(u"NK/1/2026", "2026-02-03");
+    GetXDI()->SetMode(1);
+    // The list shows VAT invoices; the tree still offers the year of the VAT
+    // MP invoice, and no year without documents.
+    auto list = Open(1);
+    TPanelPeriodFilterWnd* tree = list->AdvancedPeriodFilter->GetFilterWnd();
+    auto shownYears = [tree] {
+        std::vector<std::string> years;
+        for (int i = 0; i < tree->YearNode->childCount(); ++i)
+            years.push_back(tree->YearNode->child(i)->text(0).toStdString());
+        return years;
+    };
+    // The current year is always offered.
+    auto expected = [](std::set<std::string> years) {
+        years.insert(DateToISOText(Today()).substr(0, 4));
+        return std::vector<std::string>(years.begin(), years.end());
+    };
+    EXPECT_EQ(shownYears(), expected({"2019", "2023", "2026"}));
+
+    // A document of a new year, and the next run of the list offers it.
+    StoreInvoice(u"FV/1/2021", "2021-07-07");
+    list->RunQuery();
+    list->ShowQueryResult();
+    EXPECT_EQ(shownYears(), expected({"2019", "2021", "2023", "2026"}));
 }
 
 TEST_F(InvoicesListTest, EditorFollowsTheKindOrTheRowsObjectTypeAndOpensTheDocument) {

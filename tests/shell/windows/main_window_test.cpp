@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -152,9 +153,19 @@ TEST_F(MainWindow, AdvancedViewIsAnMdiFrameWithItsMinimumSize) {
     EXPECT_FALSE(window_->findChild<QToolBar*>("SimpleToolBar")->isVisible());
     EXPECT_TRUE(window_->MdiArea()->isVisible());
     EXPECT_EQ(xdi_.GetMdiArea(), window_->MdiArea());
-    EXPECT_EQ(window_->minimumWidth(), 20 * TFV192VRK12::kAdvancedButtonSize);
-    EXPECT_EQ(window_->minimumHeight(), 4 * toolbar->sizeHint().height());
+    // The minimum size, but never beyond the screen.
+    const QSize screen = QGuiApplication::primaryScreen()->availableGeometry().size();
+    EXPECT_EQ(window_->minimumWidth(),
+              std::min(20 * TFV192VRK12::kAdvancedButtonSize, screen.width()));
+    EXPECT_EQ(window_->minimumHeight(),
+              std::min(4 * toolbar->sizeHint().height(), screen.height()));
     EXPECT_TRUE(window_->isMaximized());
+    // The workspace lies on the screen.
+    const QRect workspace(window_->MdiArea()->mapToGlobal(QPoint(0, 0)),
+                          window_->MdiArea()->size());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(workspace))
+        << workspace.width() << "x" << workspace.height() << " on " << screen.width() << "x"
+        << screen.height();
     EXPECT_TRUE(window_->Action("AAdvancedView")->isChecked());
     SaveScreenshot(window_.get(), "main_window_advanced");
 

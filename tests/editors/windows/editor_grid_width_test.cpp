@@ -1,0 +1,241 @@
+// The item grid of every sales-document editor, opened for the first time at
+// the editor's default size: its columns fill the width the rows are shown
+// in, no caption is cut, and the grid does not scroll sideways. The same when
+// the window grows or shrinks afterwards.
+
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <functional>
+
+#include "editor_fixture.h"
+#include "editors/correction_invoice_wnd.h"
+#include "editors/products_grid_frame.h"
+#include "editors/receipt_wnd.h"
+#include "editors/regular_invoice_wnd.h"
+#include "lists/customer_frame.h"
+#include "model/correction_invoice.h"
+#include "model/margin_invoice.h"
+#include "model/receipt.h"
+#include "platform/translation/language_registry.h"
+#include "sale_document_builders.h"
+#include "shell/services/sale_documents.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+class EditorGridWidth : public EditorTest {
+  protected:
+    void TearDown() override {
+        UseLanguage(translation::kLangEnglish);
+        EditorTest::TearDown();
+    }
+
+    static void UseLanguage(int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+    }
+
+    // Shows the editor at its default size and checks its grid.
+    static void ExpectGridFills(TInvoiceBaseWnd& editor, TProductsGridFrame& grid,
+                                const QString& screenshot) {
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        QApplication::processEvents();
+        ExpectColumnsFill(grid);
+        SaveScreenshot(&editor, screenshot);
+
+        for (const QSize size : {editor.size() + QSize(300, 0), editor.size() - QSize(120, 0)}) {
+            SCOPED_TRACE(size.width());
+            editor.resize(size);
+            QApplication::processEvents();
+            ExpectColumnsFill(grid);
+        }
+    }
+
+    static void ExpectColumnsFill(TProductsGridFrame& grid) {
+        TSmartListView* list = grid.List;
+        QHeaderView* header = list->Columns->Header();
+        ASSERT_NE(header, nullptr);
+        const int count = list->Columns->GetCount();
+        ASSERT_GT(count, 4);
+        int sum = 0;
+        for (int i = 0; i < count; ++i) {
+            TSmartListColumn* column = list->Columns->GetColumns(i);
+            sum += column->GetWidth();
+            EXPECT_EQ(header->sectionSize(i), column->GetWidth()) << i;
+            if (!column->GetCaption().isEmpty()) {
+                // The header's own measure of what its caption needs.
+                EXPECT_GE(column->GetWidth(), header->sectionSizeHint(i))
+                    << column->GetCaption().toStdString();
+            }
+        }
+        EXPECT_EQ(sum, list->BarBoard()->viewport()->width());
+        EXPECT_FALSE(list->BarBoard()->horizontalScrollBar()->isVisible());
+        // The last caption, painted: the header's right end holds it whole.
+        const QString last = list->Columns->GetColumns(count - 1)->GetCaption();
+        EXPECT_LE(header->sectionViewportPosition(count - 1) + header->sectionSize(count - 1),
+                  header->viewport()->width())
+            << last.toStdString();
+    }
+
+    std::unique_ptr<TCrtInvoice> NewCorrection() {
+        std::unique_ptr<TCrtInvoice> correction(
+            static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+        correction->IsNew = true;
+        TBasicDocumentData& data = *correction->GetData();
+        data.Number = u"FK/1/2026";
+        data.IssueDate = kToday;
+        data.Currency = 1u;
+        // Net, gross and both prices: the widest grid.
+        correction->GetInvoiceData()->CalcMode = 3u;
+        correction->GetInvoiceData()->VatDate = kToday - 5;
+        FillSeller(*data.GetIssuer());
+        data.GetRecipient()->Name = u"Sklep Pod Lipą";
+        correction->GetCorrectedData()->Number = u"FV/9/2026";
+        auto* line = static_cast<TCrtInvoiceRecord*>(correction->GetRecords()->AddNew());
+        line->IsNew = true;
+        InitCrtInvoiceRecord(*line, nullptr, correction.get());
+        return correction;
+    }
+
+    std::unique_ptr<TMarginInvoice> NewMargin() {
+        auto invoice = std::unique_ptr<TMarginInvoice>(static_cast<TMarginInvoice*>(
+            CreateDataObject(ObjectType::kMarginInvoice, false).release()));
+        TBasicDocumentData& data = *invoice->GetData();
+        data.Kind = 9u;
+        data.Number = u"VM/1/2026";
+        data.Currency = 1u;
+        FillSeller(*data.GetIssuer());
+        data.GetRecipient()->Name = u"Antykwariat Pod Lipą";
+        auto* line = static_cast<TMarginInvoiceRecord*>(invoice->GetRecords()->AddNew());
+        line->IsNew = true;
+        line->GetProduct()->Name = u"Komoda";
+        return invoice;
+    }
+};
+
+TEST_F(EditorGridWidth, EveryEditorsGridFillsItsWidthTheFirstTimeInBothLanguages) {
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        const QString suffix = language == translation::kLangPolish ? "_pl" : "_en";
+        {
+            SCOPED_TRACE("VAT invoice");
+            std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/1/2026");
+            TRegularInvoiceWnd editor;
+            editor.GivenObject = invoice.get();
+            editor.SetMode(2);
+            ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_vat" + suffix);
+            editor.reject();
+        }
+        {
+            SCOPED_TRACE("margin invoice");
+            std::unique_ptr<TMarginInvoice> invoice = NewMargin();
+            TMarginInvoiceWnd editor;
+            editor.GivenObject = invoice.get();
+            editor.SetMode(2);
+            ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_margin" + suffix);
+            editor.reject();
+        }
+        {
+            SCOPED_TRACE("correction");
+            std::unique_ptr<TCrtInvoice> correction = NewCorrection();
+            TCrtInvoiceWnd editor;
+            editor.GivenObject = correction.get();
+            editor.SetMode(2);
+            ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_correction" + suffix);
+            editor.reject();
+        }
+        {
+            SCOPED_TRACE("receipt");
+            std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/1/2026");
+            TReceiptWnd editor;
+            editor.GivenObject = receipt.get();
+            editor.SetMode(2);
+            ExpectGridFills(editor, *editor.ProductsGridFrame, "grid_width_receipt" + suffix);
+            editor.reject();
+        }
+    }
+}
+
+// Whether the line edit shows its whole text: its width less the style's
+// frame and the edit's own two-pixel margins on each side.
+bool ShowsWhole(const QLineEdit& edit) {
+    const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+    return edit.width() - 2 * frame - 2 * 2 >= edit.fontMetrics().horizontalAdvance(edit.text());
+}
+
+TEST_F(EditorGridWidth, ThePurchasersTaxIdBoxShowsAThirteenCharacterIdWhole) {
+    for (const int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        SCOPED_TRACE(language);
+        UseLanguage(language);
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
+        invoice->GetData()->GetRecipient()->VatId = u"740-001-45-44";
+        TRegularInvoiceWnd editor;
+        editor.GivenObject = invoice.get();
+        editor.SetMode(2);
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        QApplication::processEvents();
+        const QLineEdit& box = *editor.PurchaserFrame->ENIP;
+        EXPECT_EQ(box.text(), "740-001-45-44");
+        EXPECT_TRUE(ShowsWhole(box)) << box.width();
+        // The widest thirteen characters too.
+        editor.PurchaserFrame->ENIP->setText("8888888888888");
+        EXPECT_TRUE(ShowsWhole(box)) << box.width();
+        if (language == translation::kLangPolish)
+            SaveScreenshot(&editor, "tax_id_box_pl");
+        editor.reject();
+
+        std::unique_ptr<TCrtInvoice> correction = NewCorrection();
+        correction->GetData()->GetRecipient()->VatId = u"740-001-45-44";
+        TCrtInvoiceWnd crt;
+        crt.GivenObject = correction.get();
+        crt.SetMode(2);
+        crt.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&crt));
+        QApplication::processEvents();
+        EXPECT_EQ(crt.PurchaserFrame->ENIP->text(), "740-001-45-44");
+        EXPECT_TRUE(ShowsWhole(*crt.PurchaserFrame->ENIP)) << crt.PurchaserFrame->ENIP->width();
+        crt.reject();
+    }
+}
+
+TEST_F(EditorGridWidth, AWidthTheUserDraggedIsKeptInProportionWhenTheWindowGrows) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/2/2026");
+    TRegularInvoiceWnd editor;
+    editor.GivenObject = invoice.get();
+    editor.SetMode(2);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    QApplication::processEvents();
+    TProductsGridFrame& grid = *editor.ProductsGridFrame;
+    QHeaderView* header = grid.List->Columns->Header();
+    const int name = grid.ColName;
+    const int unit = grid.ColUnit;
+    // The user drags the name column narrower: the grid then leaves room on
+    // the right until the window changes its size.
+    const int dragged = header->sectionSize(name) - 100;
+    header->resizeSection(name, dragged);
+    ASSERT_EQ(grid.List->Columns->GetColumns(name)->GetWidth(), dragged);
+    const double before = double(dragged) / grid.List->Columns->GetColumns(unit)->GetWidth();
+
+    editor.resize(editor.width() + 200, editor.height());
+    QApplication::processEvents();
+    int sum = 0;
+    for (int i = 0; i < grid.List->Columns->GetCount(); ++i)
+        sum += grid.List->Columns->GetColumns(i)->GetWidth();
+    EXPECT_EQ(sum, grid.List->BarBoard()->viewport()->width());
+    const double after = double(grid.List->Columns->GetColumns(name)->GetWidth()) /
+                         grid.List->Columns->GetColumns(unit)->GetWidth();
+    EXPECT_NEAR(after, before, 0.05);
+    editor.reject();
+}
+
+}  // namespace
