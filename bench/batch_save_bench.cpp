@@ -149,7 +149,7 @@ double ScriptMs(TInvoicesListWnd& window) {
     for (int row = 0; row < frame.GetRowCount(); ++row) {
         documents.push_back(CreateDataObject(DocumentKindToTypeId(1), false));
         documents.back()->Id =
-            static_cast<uint32_t>(frame.GetRecord(row)->FieldByColumn(kIdField)->GetAsInteger());
+            static_cast<uint32_t>(frame.GetRecord(row)->FieldByColumn(kIdField).GetAsInteger());
         documents.back()->Load(0);
     }
     const TClock::time_point start = TClock::now();

@@ -8,11 +8,14 @@
 // milliseconds.
 //
 //   bench_invoices_list [documents] [runs]      (default 100000 5)
+//   bench_invoices_list --on-file FILE [runs]   (a data file loaded instead,
+//                                                as the program opens it)
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -35,7 +38,9 @@ namespace {
 struct TFigures {
     TFigure query, show, sortUp, sortDown, search, customer, sums, totals, totalsAgain, lists;
     int rows = 0, searched = 0, filtered = 0, customers = 0, products = 0;
-    long shownRss = 0;  // kB, the largest resident size right after showing
+    long shownRss = 0;     // kB, the largest resident size right after showing
+    long firstPeak = 0;    // kB, the peak resident size after the first showing
+    size_t cellBytes = 0;  // what the result's cells take after showing
 };
 
 // A "Vm...:" line of /proc/self/status in kB; 0 when it cannot be read.
@@ -54,8 +59,12 @@ void Run(TFigures& figures) {
     TInvoicesListWnd window;
     MeasureQueryAndShow(window, figures.query, figures.show);
     figures.shownRss = std::max(figures.shownRss, StatusKb("VmRSS"));
+    if (figures.firstPeak == 0)
+        figures.firstPeak = StatusKb("VmHWM");
     TSelectResultFrame& frame = *window.SelectResultFrame;
     figures.rows = frame.GetRowCount();
+    if (frame.Query != nullptr && frame.Query->Result != nullptr)
+        figures.cellBytes = frame.Query->Result->CellBytes();
     MeasureSort(frame, kDocumentNumberField, figures.sortUp);
     MeasureSort(frame, kDocumentNumberField, figures.sortDown);
     MeasureSelectAll(frame, figures.sums);
@@ -101,10 +110,23 @@ void Run(TFigures& figures) {
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 5;
+    const bool onFile = argc > 2 && std::string(argv[1]) == "--on-file";
+    const int documents = onFile ? 0 : argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int runs = onFile     ? (argc > 3 ? std::atoi(argv[3]) : 5)
+                     : argc > 2 ? std::atoi(argv[2])
+                                : 5;
     QApplication app(argc, argv);
-    FillSyntheticDatabase(PrepareBenchmarkStorage(), documents);
+    if (onFile) {
+        const auto start = std::chrono::steady_clock::now();
+        PrepareBenchmarkStorage().LoadFromFile(argv[2]);
+        std::printf(
+            "%s loaded in %.0f ms, peak resident %ld MB\n", argv[2],
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count(),
+            StatusKb("VmHWM") / 1024);
+    } else {
+        FillSyntheticDatabase(PrepareBenchmarkStorage(), documents);
+    }
     const long databaseRss = StatusKb("VmRSS");
     TFigures figures;
     for (int run = 0; run < runs; ++run)
@@ -128,5 +150,11 @@ int main(int argc, char** argv) {
     std::printf("  resident MB: database %ld, register shown %ld (+%ld), peak %ld\n",
                 databaseRss / 1024, figures.shownRss / 1024,
                 (figures.shownRss - databaseRss) / 1024, StatusKb("VmHWM") / 1024);
+    // With a loaded file the process holds what the program would: the
+    // database as loaded and the register; its peak after the first showing
+    // is the program's after opening the register.
+    std::printf("  peak resident MB after the first showing: %ld\n", figures.firstPeak / 1024);
+    std::printf("  the result's cells: %.1f MB\n",
+                static_cast<double>(figures.cellBytes) / 1048576.0);
     return 0;
 }

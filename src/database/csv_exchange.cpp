@@ -68,7 +68,7 @@ WideString SeparatorText(char separator) {
 WideString ExportedCell(const TCsvExchangeItem& item, const TCsvExchangeUtility& settings,
                         const TSelectField& field) {
     using namespace Dbstorage::ColumnType;
-    WideString value = field.Value;
+    WideString value(field.Value());
     switch (static_cast<int32_t>(field.GetColumnType())) {
         case kDouble:
         case kMoney:
@@ -206,15 +206,15 @@ void TCsvExchangeItem::Export(std::vector<std::string>& lines) const {
         const TSelectRecord& record = *result.GetRecord(r);
         values.clear();
         for (uint32_t id : FChosenColumns) {
-            const TSelectField* field = record.FieldByColumn(id);
-            if (field == nullptr)
+            const TSelectField field = record.FieldByColumn(id);
+            if (!field)
                 continue;
             std::string cell =
-                ConvertFromUnicode_2(ExportedCell(*this, settings, *field), settings.CodePage);
+                ConvertFromUnicode_2(ExportedCell(*this, settings, field), settings.CodePage);
             // A text a spreadsheet would run as a formula is written as text;
             // the import takes the "'" off again.
-            values.push_back(IsTextColumn(*field) ? textconv::CsvGuardCell(std::move(cell))
-                                                  : std::move(cell));
+            values.push_back(IsTextColumn(field) ? textconv::CsvGuardCell(std::move(cell))
+                                                 : std::move(cell));
         }
         appendRecord();
     }

@@ -27,8 +27,8 @@ bool PickStoredDocument(const TDocumentTypes& kinds, QWidget* owner, TPickedDocu
     const TSelectRecord* row = pick->SelectResultFrame->GetSelectedRecord(0);
     if (row == nullptr)
         return false;
-    const TSelectField* kindField = row->FieldByColumn(kKindField);
-    picked.Kind = kindField != nullptr ? static_cast<int>(kindField->GetAsUnsigned()) : 0;
+    const TSelectField kindField = row->FieldByColumn(kKindField);
+    picked.Kind = kindField ? static_cast<int>(kindField.GetAsUnsigned()) : 0;
     picked.Id = pick->SelectResultFrame->GetSelectedId(0);
     return true;
 }

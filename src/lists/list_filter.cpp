@@ -107,11 +107,11 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     groups.reserve(static_cast<size_t>(count));
     distinct.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        const TSelectField* cell = result->GetRecord(i)->GetField(column);
-        if (cell == nullptr)
+        const TSelectField cell = result->GetRecord(i)->GetField(column);
+        if (!cell)
             continue;
         const std::u16string_view text =
-            raw || cell->DisplayText.empty() ? TrimmedView(cell->Value) : cell->DisplayText;
+            raw || cell.DisplayText().empty() ? TrimmedView(cell.Value()) : cell.DisplayText();
         textconv::LowerCaseUtf16(text, key);
         if (groups.count(key) != 0)
             continue;
@@ -182,14 +182,14 @@ TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(fi
 
 const WideString& TPreparedListFilter::RecordText(const TSelectRecord* record) const {
     FText.clear();
-    const TSelectField* cell = record->GetField(FFilter.Column);
-    if (cell == nullptr)
+    const TSelectField cell = record->GetField(FFilter.Column);
+    if (!cell)
         return FText;
     const bool display =
-        FFilter.ValueType == FilterValueType::kText && !cell->DisplayText.empty() &&
+        FFilter.ValueType == FilterValueType::kText && !cell.DisplayText().empty() &&
         !IsDateOrTimeColumn(
             record->Result != nullptr ? record->Result->GetColumnType(FFilter.Column) : 0);
-    textconv::LowerCaseUtf16(display ? cell->DisplayText : cell->Value, FText);
+    textconv::LowerCaseUtf16(display ? cell.DisplayText() : cell.Value(), FText);
     return FText;
 }
 

@@ -64,10 +64,10 @@ bool TListSearch::Next() {
 bool TListSearch::Matches(const TSelectRecord* record, int column, const WideString& phrase) const {
     if (Bar == nullptr || phrase.empty() || record == nullptr)
         return false;
-    const TSelectField* field = record->GetField(column);
-    if (field == nullptr)
+    const TSelectField field = record->GetField(column);
+    if (!field)
         return false;
-    return textconv::LowerCaseUtf16(field->ShownText()).find(phrase) != WideString::npos;
+    return textconv::LowerCaseUtf16(field.ShownText()).find(phrase) != WideString::npos;
 }
 
 // --- TListSearchFrame ---

@@ -97,10 +97,10 @@ void TObjectListBaseWnd::TakeReportDialogs() {
 uint32_t TObjectListBaseWnd::IdOfRecord(const TSelectRecord* record) const {
     if (record == nullptr || SelectResultFrame == nullptr || SelectResultFrame->IdField == 0)
         return 0;
-    const TSelectField* field = record->FieldByColumn(SelectResultFrame->IdField);
-    if (field == nullptr)
+    const TSelectField field = record->FieldByColumn(SelectResultFrame->IdField);
+    if (!field)
         return 0;
-    const int32_t id = SafeStrToInt(field->Value);
+    const int32_t id = SafeStrToInt(WideString(field.Value()));
     return id > 0 ? static_cast<uint32_t>(id) : 0;
 }
 

@@ -50,7 +50,7 @@ std::string SpreadsheetDateTime(TDateTime value) {
 // The typed spreadsheet form of a cell; an empty or null date or time is an
 // empty text, never the base date 1899-12-30.
 std::string SpreadsheetCell(const TSelectField& cell, uint32_t type) {
-    const std::string value = textconv::Utf16ToUtf8(cell.Value);
+    const std::string value = textconv::Utf16ToUtf8(cell.Value());
     switch (type) {
         case kTypeDateTime: {
             const TDateTime dateTime = ISOTextToDateTime(value);
@@ -135,12 +135,12 @@ void TObjectListBaseWnd::GetRowValues(std::vector<std::string>& cells, const TSe
     if (SelectResultFrame == nullptr)
         return;
     for (int32_t c = 0; c < record.Count(); ++c) {
-        const TSelectField* cell = record.GetField(c);
-        const uint32_t id = cell->GetColumn();
+        const TSelectField cell = record.GetField(c);
+        const uint32_t id = cell.GetColumn();
         if (!SelectResultFrame->IsColumnShown(id) || !columns.Contains(id))
             continue;
-        cells.push_back(kind == tsXLS ? SpreadsheetCell(*cell, cell->GetColumnType())
-                                      : textconv::Utf16ToUtf8(cell->ShownText()));
+        cells.push_back(kind == tsXLS ? SpreadsheetCell(cell, cell.GetColumnType())
+                                      : textconv::Utf16ToUtf8(cell.ShownText()));
     }
 }
 

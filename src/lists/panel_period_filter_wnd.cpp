@@ -120,8 +120,8 @@ void TPanelPeriodFilterWnd::LoadValues(const TSelectResult* result, uint32_t fie
         if (column < 0)
             return;
         for (int32_t row = 0; row < result->GetRecordCount(); ++row) {
-            const TSelectField* field = result->GetRecord(row)->GetField(column);
-            addYear(YearOf(ISOTextToDate(field != nullptr ? WideToAscii(field->Value) : "")));
+            const TSelectField field = result->GetRecord(row)->GetField(column);
+            addYear(YearOf(ISOTextToDate(field ? WideToAscii(WideString(field.Value())) : "")));
         }
     } else if (!OfferedYears.empty()) {
         for (const int year : OfferedYears)

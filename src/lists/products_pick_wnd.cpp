@@ -55,18 +55,18 @@ void FormatProductPriceCells(TSelectQuery& query) {
     std::map<WideString, WideString> rateTexts;
     for (int r = 0; r < result.GetRecordCount(); ++r) {
         TSelectRecord* record = result.GetRecord(r);
-        const TSelectField* decimalsCell = precision >= 0 ? record->GetField(precision) : nullptr;
-        const int decimals = decimalsCell != nullptr ? decimalsCell->GetAsInteger() : 0;
+        const TSelectField decimalsCell =
+            precision >= 0 ? record->GetField(precision) : TSelectField();
+        const int decimals = decimalsCell ? decimalsCell.GetAsInteger() : 0;
         for (int column : {net, gross}) {
-            if (TSelectField* cell = column >= 0 ? record->GetField(column) : nullptr)
-                cell->DisplayText = PriceText(cell->Value, decimals);
+            if (const TSelectField cell = column >= 0 ? record->GetField(column) : TSelectField())
+                cell.SetDisplayText(PriceText(WideString(cell.Value()), decimals));
         }
-        if (TSelectField* cell = rate >= 0 ? record->GetField(rate) : nullptr) {
-            auto [text, added] = rateTexts.try_emplace(cell->Value);
+        if (const TSelectField cell = rate >= 0 ? record->GetField(rate) : TSelectField()) {
+            auto [text, added] = rateTexts.try_emplace(WideString(cell.Value()));
             if (added)
-                text->second =
-                    textconv::Utf8ToUtf16(TaxRateToText(cell->GetAsFloat(), true, false));
-            cell->DisplayText = text->second;
+                text->second = textconv::Utf8ToUtf16(TaxRateToText(cell.GetAsFloat(), true, false));
+            cell.SetDisplayText(text->second);
         }
     }
 }

@@ -159,7 +159,7 @@ std::string TFixedUserSeparators::LanguageText(const std::string& key) const {
     return FBase.LanguageText(key);
 }
 
-bool ParseCanonicalMoney(const WideString& text, Money& value) {
+bool ParseCanonicalMoney(std::u16string_view text, Money& value) {
     size_t i = 0;
     const bool negative = !text.empty() && text[0] == u'-';
     i += negative ? 1 : 0;

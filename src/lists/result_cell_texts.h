@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QString>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "framework/core/canonical_text.h"
@@ -70,7 +71,7 @@ class TFixedUserSeparators : public TNumberConventions {
 // "100") exactly as money; false for anything else (an exponent, more
 // decimals, other characters, more than 14 integer digits), which the caller
 // then reads as a double. The empty text reads as 0.
-bool ParseCanonicalMoney(const WideString& text, Money& value);
+bool ParseCanonicalMoney(std::u16string_view text, Money& value);
 
 // A number for a CSV file: plain decimal notation (never an exponent), up to
 // 15 significant digits, no grouping, trailing zeros and a bare separator

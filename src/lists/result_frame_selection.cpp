@@ -46,8 +46,8 @@ uint32_t TSelectResultFrame::GetSelectedId(int n) const {
     if (IdField == 0)
         return 0;
     const TSelectRecord* record = GetSelectedRecord(n);
-    const TSelectField* field = record != nullptr ? record->FieldByColumn(IdField) : nullptr;
-    return field != nullptr ? static_cast<uint32_t>(SafeStrToInt(field->Value)) : 0;
+    const TSelectField field = record != nullptr ? record->FieldByColumn(IdField) : TSelectField();
+    return field ? static_cast<uint32_t>(SafeStrToInt(WideString(field.Value()))) : 0;
 }
 
 void TSelectResultFrame::SelectRows(const std::vector<int>& rows) {
@@ -186,11 +186,11 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
             values.push_back(encoder.Encode(result->GetColumnAlias(c)));
         append();
     }
-    const WideString empty;
+    WideString value;  // one buffer for every cell
     auto write = [&](const TSelectRecord* record) {
         for (const int c : columns) {
-            const TSelectField* field = record->GetField(c);
-            const WideString& value = field != nullptr ? field->Value : empty;
+            const TSelectField field = record->GetField(c);
+            value.assign(field.Value());
             std::string text;
             switch (result->GetColumnType(c)) {
                 case 4:
@@ -211,7 +211,7 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
                         text = dateText(TextToTime(UnicodeToUTF8_2(value)));
                     break;
                 default:
-                    text = encoder.Encode(field != nullptr ? field->ShownText() : empty);
+                    text = encoder.Encode(WideString(field.ShownText()));
                     break;
             }
             values.push_back(std::move(text));

@@ -26,15 +26,16 @@
 
 #include <algorithm>
 #include "lists/select_result_model.h"
+#include "platform/textconv/unicode.h"
 
 namespace {
 
 // A cell's value for a sum: an amount exactly in money, any other number as
 // a double (the other one stays 0).
 void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value) {
-    if (money && ParseCanonicalMoney(field.Value, amount))
+    if (money && ParseCanonicalMoney(field.Value(), amount))
         return;
-    const double number = CanonicalTextToFloat(UnicodeToUTF8_2(field.Value));
+    const double number = CanonicalTextToFloat(textconv::Utf16ToUtf8(field.Value()));
     if (money)
         amount = RoundToMoney(number);
     else
@@ -91,12 +92,11 @@ void TSelectResultFrame::CompareRows(QObject*, const TSelectRecord* r1, const TS
     if (OnCompare) {
         OnCompare(r1, r2, result);
     } else {
-        const TSelectField* a = r1->GetField(SortColumn);
-        const TSelectField* b = r2->GetField(SortColumn);
-        const WideString empty;
+        const TSelectField a = r1->GetField(SortColumn);
+        const TSelectField b = r2->GetField(SortColumn);
         const TSelectResult* table = Result();
         result = CompareCellTexts(
-            a != nullptr ? a->Value : empty, b != nullptr ? b->Value : empty,
+            WideString(a.Value()), WideString(b.Value()),
             table != nullptr ? static_cast<int>(table->GetColumnType(SortColumn)) : 0);
     }
     if (!SortAscending)
@@ -171,8 +171,8 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
         return sum;
     const bool money = result->GetColumnType(resultColumn) == 5;
     auto add = [&](const TSelectRecord* record) {
-        TSelectField* field = record->GetField(resultColumn);
-        if (field == nullptr)
+        const TSelectField field = record->GetField(resultColumn);
+        if (!field)
             return;
         if (OnSumRow) {
             bool include = true;
@@ -182,7 +182,7 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
         }
         Money amount = 0;
         double value = 0;
-        ReadCellAmount(*field, money, amount, value);
+        ReadCellAmount(field, money, amount, value);
         sum.MoneySum = MoneySum(sum.MoneySum, amount);
         sum.Sum += value;
     };
@@ -235,9 +235,9 @@ void TSelectResultFrame::ReadSumValues() {
         PrefetchRowCells(Rows, i, columns);
         const TSelectRecord* record = Rows[i];
         for (const auto& [cell, column] : read) {
-            const TSelectField* field = record->GetField(column);
-            if (field != nullptr)
-                ReadCellAmount(*field, cell->ColumnType == 5, cell->MoneyValues[i],
+            const TSelectField field = record->GetField(column);
+            if (field)
+                ReadCellAmount(field, cell->ColumnType == 5, cell->MoneyValues[i],
                                cell->NumberValues[i]);
             else
                 complete = false;
@@ -354,8 +354,9 @@ void TSelectResultFrame::UpdateSums() {
                     if (include[i] == 0)
                         continue;
                 } else if (OnSumRow) {
-                    TSelectField* field = column >= 0 ? Rows[at]->GetField(column) : nullptr;
-                    if (field == nullptr)
+                    const TSelectField field =
+                        column >= 0 ? Rows[at]->GetField(column) : TSelectField();
+                    if (!field)
                         continue;
                     bool included = true;
                     OnSumRow(*this, field, included);
@@ -426,11 +427,11 @@ class TResultCellDelegate : public QStyledItemDelegate {
         painter->fillRect(option.rect, brush);
         painter->setPen(text);
         const int column = FFrame.ResultColumnOfList(index.column());
-        TSelectField* cell = record->GetField(column);
+        const TSelectField cell = record->GetField(column);
         const QString shown = index.data(Qt::DisplayRole).toString();
         bool drawText = false;
         FFrame.OnDrawCell(FFrame, cell, shown, option.rect, option.state, *painter, drawText);
-        if (drawText && cell != nullptr) {
+        if (drawText && cell) {
             const TAlignment alignment =
                 static_cast<size_t>(index.column()) < FFrame.FColumnAlignments.size()
                     ? FFrame.FColumnAlignments[static_cast<size_t>(index.column())]

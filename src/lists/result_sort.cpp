@@ -12,12 +12,6 @@
 
 namespace {
 
-const WideString& CellValue(const TSelectRecord* record, int column) {
-    static const WideString kEmpty;
-    const TSelectField* field = record->GetField(column);
-    return field != nullptr ? field->Value : kEmpty;
-}
-
 // A bottom-up merge sort of positions. Every loop is bounded by the ranges it
 // merges, so an inconsistent `less` cannot lead it astray; taking the left
 // element unless the right one is strictly less keeps equal rows in order.
@@ -48,8 +42,11 @@ std::vector<uint32_t> SortByKeys(const std::vector<TSelectRecord*>& rows, int co
                                  bool ascending, Read read, Compare compare) {
     std::vector<Key> keys;
     keys.reserve(rows.size());
-    for (const TSelectRecord* record : rows)
-        keys.push_back(read(CellValue(record, column)));
+    WideString text;  // one buffer for every cell
+    for (const TSelectRecord* record : rows) {
+        text.assign(record->ValueAt(column));
+        keys.push_back(read(text));
+    }
     return MergeSorted(rows.size(), [&](uint32_t a, uint32_t b) {
         const int r = compare(keys[a], keys[b]);
         return ascending ? r < 0 : r > 0;

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
@@ -196,11 +197,21 @@ void TSelectResultFrame::FormatDisplayTexts() {
     const WideString no = YesNoText(false);
     TDateDisplayTexts dates;
     const TFixedUserSeparators separators;
+    // Each distinct date, time and yes/no is kept in the result once and
+    // given to every cell that shows it.
+    std::unordered_map<const WideString*, TSelectText> kept;
+    const auto showKept = [&](const TSelectField& field, const WideString& text) {
+        auto [at, added] = kept.try_emplace(&text);
+        if (added)
+            at->second = result->KeepText(text);
+        field.ShowKeptText(at->second);
+    };
+    WideString value;  // one buffer for every cell
     for (int r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
         for (const TShown& column : shown) {
-            TSelectField* field = record->GetField(column.Column);
-            if (field == nullptr)
+            const TSelectField field = record->GetField(column.Column);
+            if (!field)
                 continue;
             if (OnFormatCell) {
                 bool format = true;
@@ -210,28 +221,34 @@ void TSelectResultFrame::FormatDisplayTexts() {
             }
             switch (column.Type) {
                 case 10:
-                    field->DisplayText = ReplaceLineBreaksW(field->Value, u" ");
+                    value.assign(field.Value());
+                    field.SetDisplayText(ReplaceLineBreaksW(value, u" "));
                     break;
                 case 4:
                 case 5:
-                    if (withDecimals)
-                        field->DisplayText = ::FormatNumberText(field->Value, column.Decimals);
+                    if (withDecimals) {
+                        value.assign(field.Value());
+                        field.SetDisplayText(::FormatNumberText(value, column.Decimals));
+                    }
                     break;
                 case 7:
                 case 8:
                 case 9: {
-                    const WideString* shown = column.Type == 8   ? dates.Date(field->Value)
-                                              : column.Type == 7 ? dates.DateTime(field->Value)
-                                                                 : dates.Time(field->Value);
+                    value.assign(field.Value());
+                    const WideString* text = column.Type == 8   ? dates.Date(value)
+                                             : column.Type == 7 ? dates.DateTime(value)
+                                                                : dates.Time(value);
                     // A null date (or midnight) is no value at all.
-                    if (shown == nullptr)
-                        field->Value.clear();
+                    if (text == nullptr)
+                        field.SetValue({});
+                    else if (column.Type == 7)  // moments are written anew each time
+                        field.SetDisplayText(*text);
                     else
-                        field->DisplayText = *shown;
+                        showKept(field, *text);
                     break;
                 }
                 case 1:
-                    field->DisplayText = field->GetAsInteger() != 0 ? yes : no;
+                    showKept(field, field.GetAsInteger() != 0 ? yes : no);
                     break;
                 default:
                     break;
@@ -316,8 +333,8 @@ void TSelectResultFrame::Refresh(bool reuseResult) {
     uint32_t id = 0;
     if (IdField != 0 && GetSelCount() > 0) {
         const TSelectRecord* record = GetSelectedRecord(0);
-        const TSelectField* field = record->FieldByColumn(IdField);
-        id = field != nullptr ? static_cast<uint32_t>(SafeStrToInt(field->Value)) : 0;
+        const TSelectField field = record->FieldByColumn(IdField);
+        id = field ? static_cast<uint32_t>(SafeStrToInt(WideString(field.Value()))) : 0;
     }
     if (!reuseResult && Query != nullptr)
         Query->Run();
@@ -339,8 +356,8 @@ int TSelectResultFrame::FindIdRow(uint32_t id) const {
     if (column < 0)
         return -1;
     for (size_t i = 0; i < Rows.size(); ++i) {
-        const TSelectField* field = Rows[i]->GetField(column);
-        if (field != nullptr && field->GetAsUnsigned() == id)
+        const TSelectField field = Rows[i]->GetField(column);
+        if (field && field.GetAsUnsigned() == id)
             return static_cast<int>(i);
     }
     return -1;
@@ -420,12 +437,21 @@ bool TSelectResultFrame::RowNumbersShown() const {
 }
 
 void TSelectResultFrame::WriteRowNumbers() {
-    if (!RowNumbersShown())
+    TSelectResult* result = Result();
+    if (!RowNumbersShown() || result == nullptr)
         return;
     const int column = IdColumnIndex();
+    // The numbers are kept in the result once and given to the cells on
+    // every change of the rows, so that sorting and filtering again do not
+    // write them again.
+    if (!FRowNumberTexts.empty() && !result->Keeps(FRowNumberTexts.front()))
+        FRowNumberTexts.clear();
+    while (FRowNumberTexts.size() < Rows.size())
+        FRowNumberTexts.push_back(
+            result->KeepText(AsciiToWide(std::to_string(FRowNumberTexts.size() + 1))));
     for (size_t i = 0; i < Rows.size(); ++i) {
-        if (TSelectField* field = Rows[i]->GetField(column))
-            field->DisplayText = AsciiToWide(std::to_string(i + 1));
+        if (const TSelectField field = Rows[i]->GetField(column))
+            field.ShowKeptText(FRowNumberTexts[i]);
     }
     FModel->ColumnChanged(0);
 }

@@ -34,6 +34,7 @@
 #include "framework/core/common_container.h"
 #include "framework/core/money.h"
 #include "framework/core/wide_string.h"
+#include "framework/objects/select_result.h"
 #include "lists/field_id_set.h"
 #include "lists/list_filter.h"
 
@@ -109,12 +110,12 @@ class TSelectResultFrame : public QWidget {
     // applies the direction). It may answer inconsistently without harm.
     std::function<void(const TSelectRecord*, const TSelectRecord*, int& result)> OnCompare;
     // Owner drawing of one cell (see SetDrawCellHandler): the row's cell for
-    // the column (null when the record has none), the shown text, the cell
+    // the column (a null handle when the record has none), the shown text, the cell
     // rectangle, the item's state and the painter (its pen is the text
     // colour, the rectangle is already filled). Setting drawText asks the
     // frame to draw the text with the painter's pen.
     using TDrawCellHandler = std::function<void(
-        TSelectResultFrame&, TSelectField* cell, const QString& text, const QRect& rect,
+        TSelectResultFrame&, const TSelectField& cell, const QString& text, const QRect& rect,
         QStyle::State state, QPainter& painter, bool& drawText)>;
     TDrawCellHandler OnDrawCell;  // assign through SetDrawCellHandler
     // Clearing `allowed` shows "-" in every sum cell.
@@ -122,7 +123,7 @@ class TSelectResultFrame : public QWidget {
     // Clearing `allowed` shows "-" in the column's sum cell.
     std::function<void(TSelectResultFrame&, uint32_t fieldId, bool& allowed)> OnSumColumn;
     // Clearing `include` leaves the row out of the column's sum.
-    std::function<void(TSelectResultFrame&, TSelectField* cell, bool& include)> OnSumRow;
+    std::function<void(TSelectResultFrame&, const TSelectField& cell, bool& include)> OnSumRow;
     // When set, the sums row asks this once per pass instead of OnSumRow for
     // every cell: `include` comes sized to `rows` (positions in Rows, in the
     // order they are summed) and all set; clearing include[i] leaves rows[i]
@@ -429,6 +430,8 @@ class TSelectResultFrame : public QWidget {
     // Reads the sum cells' values when the rows changed since the last read.
     void ReadSumValues();
     bool FSumValuesRead = false;
+    // The row numbers kept in the result (WriteRowNumbers), by position.
+    std::vector<TSelectText> FRowNumberTexts;
     // Every entry of Rows had a cell in every summed column at the last read.
     bool FSumCellsComplete = false;
 

@@ -5,7 +5,7 @@
 
 namespace {
 
-QString ToQString(const WideString& text) {
+QString ToQString(std::u16string_view text) {
     return QString::fromUtf16(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -39,8 +39,7 @@ QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
-            const TSelectField* field = record->GetField(FFrame.FShownColumns[column]);
-            return field != nullptr ? ToQString(field->ShownText()) : QString();
+            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText());
         }
         case Qt::TextAlignmentRole:
             return column < FFrame.FColumnAlignments.size()

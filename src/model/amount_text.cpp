@@ -98,10 +98,10 @@ std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
     const TSelectResult& result = *query.Result;
     for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
         const TSelectRecord* record = result.GetRecord(row);
-        const TSelectField* id = record->FieldByColumn(kCurrencyIdColumn);
-        const TSelectField* code = record->FieldByColumn(326);
-        dictionary->Add(id != nullptr ? SafeStrToInt(id->Value) : 0,
-                        code != nullptr ? textconv::Utf16ToUtf8(code->Value) : std::string());
+        const TSelectField id = record->FieldByColumn(kCurrencyIdColumn);
+        const TSelectField code = record->FieldByColumn(326);
+        dictionary->Add(id ? SafeStrToInt(WideString(id.Value())) : 0,
+                        code ? textconv::Utf16ToUtf8(code.Value()) : std::string());
     }
     return dictionary;
 }

@@ -47,18 +47,18 @@ QAction* NewAction(QObject* owner, const char* name) {
 // A cell's amount exactly; a value that is no canonical amount is read as a
 // number and rounded to the nearest ten-thousandth; a missing cell is 0.
 Money CellAmount(const TSelectRecord& record, uint32_t field) {
-    const TSelectField* cell = record.FieldByColumn(field);
-    if (cell == nullptr)
+    const TSelectField cell = record.FieldByColumn(field);
+    if (!cell)
         return 0;
     Money amount = 0;
-    if (ParseCanonicalMoney(cell->Value, amount))
+    if (ParseCanonicalMoney(cell.Value(), amount))
         return amount;
-    return RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value)));
+    return RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value())));
 }
 
 double CellRate(const TSelectRecord& record) {
-    const TSelectField* cell = record.FieldByColumn(kRateField);
-    return cell != nullptr ? CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value)) : 0.0;
+    const TSelectField cell = record.FieldByColumn(kRateField);
+    return cell ? CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value())) : 0.0;
 }
 
 }  // namespace
@@ -180,11 +180,11 @@ void TSalesRegisterWnd::FormatRateColumn(TSelectQuery& query) {
     if (column < 0)
         return;
     for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
-        TSelectField* cell = result->GetRecord(r)->GetField(column);
-        if (cell == nullptr)
+        const TSelectField cell = result->GetRecord(r)->GetField(column);
+        if (!cell)
             continue;
-        const double rate = CanonicalTextToFloat(textconv::Utf16ToUtf8(cell->Value));
-        cell->DisplayText = textconv::Utf8ToUtf16(TaxRateToText(rate, false, true));
+        const double rate = CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value()));
+        cell.SetDisplayText(textconv::Utf8ToUtf16(TaxRateToText(rate, false, true)));
     }
 }
 

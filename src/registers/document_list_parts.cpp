@@ -45,8 +45,8 @@ QAction* NewListAction(QObject* owner, const char* name, const char* text) {
 }
 
 uint32_t UnsignedOfField(const TSelectRecord* record, uint32_t fieldId) {
-    const TSelectField* field = record != nullptr ? record->FieldByColumn(fieldId) : nullptr;
-    return field != nullptr ? field->GetAsUnsigned() : 0;
+    const TSelectField field = record != nullptr ? record->FieldByColumn(fieldId) : TSelectField();
+    return field ? field.GetAsUnsigned() : 0;
 }
 
 void TDocumentListMembers::KeepParts(const TDocumentListParts& parts) {
@@ -244,16 +244,18 @@ bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool sele
     const int column = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
     if (column < 0)
         return true;
-    const WideString* first = nullptr;
+    bool firstSeen = false;
+    std::u16string_view first;
     auto differs = [&](const TSelectRecord* record) {
-        const TSelectField* value = record->GetField(column);
-        if (value == nullptr || (skipEmpty && value->Value.empty()))
+        const TSelectField value = record->GetField(column);
+        if (!value || (skipEmpty && value.Value().empty()))
             return false;
-        if (first == nullptr) {
-            first = &value->Value;
+        if (!firstSeen) {
+            firstSeen = true;
+            first = value.Value();
             return false;
         }
-        return value->Value != *first;
+        return value.Value() != first;
     };
     if (selectedOnly) {
         for (const int row : frame.GetSelectedIndexes()) {

@@ -85,16 +85,16 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
         const TSelectRecord* record = &row;
         int kind = GetKind();
         if (kind == 0) {
-            const TSelectField* field = record->FieldByColumn(kDocumentKindField);
-            kind = field != nullptr ? field->GetAsInteger() : 0;
+            const TSelectField field = record->FieldByColumn(kDocumentKindField);
+            kind = field ? field.GetAsInteger() : 0;
         }
-        const TSelectField* idField = record->FieldByColumn(kSaleDocumentIdField);
+        const TSelectField idField = record->FieldByColumn(kSaleDocumentIdField);
         std::unique_ptr<TBasicDataObject> object =
             CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
         auto* document = dynamic_cast<TBasicInvoice*>(object.get());
-        if (document == nullptr || idField == nullptr)
+        if (document == nullptr || !idField)
             throw std::logic_error("no document class for kind " + std::to_string(kind));
-        document->Id = static_cast<uint32_t>(idField->GetAsInteger());
+        document->Id = static_cast<uint32_t>(idField.GetAsInteger());
         document->Load(0);
         progress.SetMessage(QString::fromStdU16String(document->GetData()->Number.GetValue()));
         if (document->CheckBlanks() != 0)

@@ -33,7 +33,7 @@ constexpr uint32_t kPaymentStateField = 166;
 constexpr uint32_t kCurrencyField = 326;
 
 bool IsNullDate(const TSelectField& field) {
-    return field.Value.empty() || std::floor(field.GetAsDate()) == 0;
+    return field.Value().empty() || std::floor(field.GetAsDate()) == 0;
 }
 
 // A record's first slot in a table of 2^(64 - shift) slots (Fibonacci
@@ -46,37 +46,37 @@ size_t SlotOf(const TSelectRecord* record, int shift) {
 // The cell's money value; 0 when the row has none or it is no amount.
 Money MoneyOf(const TSelectRecord& record, uint32_t fieldId) {
     Money amount = 0;
-    const TSelectField* field = record.FieldByColumn(fieldId);
-    if (field == nullptr || !ParseCanonicalMoney(field->Value, amount))
+    const TSelectField field = record.FieldByColumn(fieldId);
+    if (!field || !ParseCanonicalMoney(field.Value(), amount))
         return 0;
     return amount;
 }
 
 }  // namespace
 
-void TInvoicesListWnd::PaintCell(TSelectField* cell, const QString& /*text*/, const QRect& rect,
-                                 bool selected, bool focused, QPainter& painter,
+void TInvoicesListWnd::PaintCell(const TSelectField& cell, const QString& /*text*/,
+                                 const QRect& rect, bool selected, bool focused, QPainter& painter,
                                  bool& drawText) const {
     drawText = true;
-    if (cell == nullptr)
+    if (!cell)
         return;
-    const TSelectRecord& record = *cell->Record;
+    const TSelectRecord& record = *cell.Record();
     if (!selected || !focused)
         painter.setPen(GetInvoiceTypeColor(KindOfRow(&record)));
-    const uint32_t fieldId = cell->GetColumn();
-    const TSelectField* paymentInfo = record.FieldByColumn(kPaymentInfoField);
+    const uint32_t fieldId = cell.GetColumn();
+    const TSelectField paymentInfo = record.FieldByColumn(kPaymentInfoField);
     if (!selected && Settings().HilightOverdue &&
         (fieldId == kPaymentStateField || fieldId == kRemainingField ||
          fieldId == kPaymentDateField) &&
-        paymentInfo != nullptr) {
-        const TSelectField* date = record.FieldByColumn(kPaymentDateField);
-        if (date != nullptr && paymentInfo->GetAsBoolean() &&
-            MoneyOf(record, kRemainingField) > 0 && !IsNullDate(*date) &&
-            std::floor(date->GetAsDate()) + Settings().PaymentOverdue <= std::floor(Today()))
+        paymentInfo) {
+        const TSelectField date = record.FieldByColumn(kPaymentDateField);
+        if (date && paymentInfo.GetAsBoolean() && MoneyOf(record, kRemainingField) > 0 &&
+            !IsNullDate(date) &&
+            std::floor(date.GetAsDate()) + Settings().PaymentOverdue <= std::floor(Today()))
             painter.setPen(QColor(255, 0, 0));
     }
-    if ((fieldId == kPaidField || fieldId == kRemainingField) && paymentInfo != nullptr &&
-        !paymentInfo->GetAsBoolean()) {
+    if ((fieldId == kPaidField || fieldId == kRemainingField) && paymentInfo &&
+        !paymentInfo.GetAsBoolean()) {
         // Nothing is known of the payments: a dash instead of an amount.
         const QString dash = painter.fontMetrics().elidedText("-", Qt::ElideRight, rect.width());
         painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, dash);
@@ -87,19 +87,21 @@ void TInvoicesListWnd::PaintCell(TSelectField* cell, const QString& /*text*/, co
 void TInvoicesListWnd::FormatCell(TSelectResult& result, int recordIndex, int column,
                                   bool& format) const {
     TSelectRecord* record = result.GetRecord(recordIndex);
-    TSelectField* field = record != nullptr ? record->GetField(column) : nullptr;
-    if (field == nullptr)
+    const TSelectField field = record != nullptr ? record->GetField(column) : TSelectField();
+    if (!field)
         return;
     const uint32_t fieldId = result.GetColumn(column);
     if (fieldId == kDocumentNumberField) {
-        field->DisplayText = field->Value;
-        const TSelectField* duplicate = record->FieldByColumn(kDuplicateField);
-        if (duplicate != nullptr && duplicate->GetAsBoolean())
-            field->DisplayText += u" (" + GLS_LngStrW("INVOICEBASEWND", "Duplicate") + u")";
+        const TSelectField duplicate = record->FieldByColumn(kDuplicateField);
+        if (duplicate && duplicate.GetAsBoolean())
+            field.SetDisplayText(WideString(field.Value()) + u" (" +
+                                 GLS_LngStrW("INVOICEBASEWND", "Duplicate") + u")");
+        else
+            field.SetDisplayText(field.Value());
         format = false;
-    } else if (fieldId == kPaymentDateField && IsNullDate(*field)) {
-        field->DisplayText = GLS_LngStrW("PAYMENTS", "NotApplicable");
-        field->Value.clear();
+    } else if (fieldId == kPaymentDateField && IsNullDate(field)) {
+        field.SetDisplayText(GLS_LngStrW("PAYMENTS", "NotApplicable"));
+        field.SetValue({});
         format = false;
     }
 }
@@ -130,9 +132,9 @@ void TInvoicesListWnd::RebuildSumExclusions() {
     const std::vector<int> columns = {column};
     for (size_t i = 0; i < rows.size(); ++i) {
         PrefetchRowCells(rows, i, columns);
-        const TSelectField* number = rows[i]->GetField(column);
-        if (number != nullptr) {
-            textconv::LowerCaseUtf16(number->Value, lower);
+        const TSelectField number = rows[i]->GetField(column);
+        if (number) {
+            textconv::LowerCaseUtf16(number.Value(), lower);
             lowered += lower;
             FRowNumbers[i] = 0;  // has a number
         }

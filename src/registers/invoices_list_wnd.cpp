@@ -218,7 +218,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
     SetUpDocumentList(*this, parts, PopupMenu, kSaleDocumentIdField);
-    frame->SetDrawCellHandler([this](TSelectResultFrame& owner, TSelectField* cell,
+    frame->SetDrawCellHandler([this](TSelectResultFrame& owner, const TSelectField& cell,
                                      const QString& text, const QRect& rect, QStyle::State state,
                                      QPainter& painter, bool& drawText) {
         PaintCell(cell, text, rect, state.testFlag(QStyle::State_Selected), owner.List->hasFocus(),
@@ -238,8 +238,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
             RebuildSumExclusions();
     };
     frame->OnSumColumn = [this](TSelectResultFrame&, uint32_t, bool&) { PrepareSums(); };
-    frame->OnSumRow = [this](TSelectResultFrame&, TSelectField* cell, bool& include) {
-        include = IncludeRowInSums(cell->Record);
+    frame->OnSumRow = [this](TSelectResultFrame&, const TSelectField& cell, bool& include) {
+        include = IncludeRowInSums(cell.Record());
     };
     frame->OnSumRows = [this](TSelectResultFrame&, const std::vector<int>& rows,
                               std::vector<char>& include) { IncludeRowsInSums(rows, include); };
@@ -273,8 +273,8 @@ int TInvoicesListWnd::KindOfRow(const TSelectRecord* record) const {
     const int kind = GetKind();
     if (kind != 0 || record == nullptr)
         return kind;
-    const TSelectField* field = record->FieldByColumn(kDocumentKindField);
-    return field != nullptr ? field->GetAsInteger() : 0;
+    const TSelectField field = record->FieldByColumn(kDocumentKindField);
+    return field ? field.GetAsInteger() : 0;
 }
 
 void TInvoicesListWnd::OnShellLoaded() {

@@ -187,7 +187,7 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // The kind a row stands for: the combo kind, or the row's field 92.
     int KindOfRow(const TSelectRecord* record) const;
     // The text colour and the dash of one cell (the frame's draw hook).
-    void PaintCell(TSelectField* cell, const QString& text, const QRect& rect, bool selected,
+    void PaintCell(const TSelectField& cell, const QString& text, const QRect& rect, bool selected,
                    bool focused, QPainter& painter, bool& drawText) const;
     // The duplicate suffix and "n/a" dates (the frame's format hook).
     void FormatCell(TSelectResult& result, int record, int column, bool& format) const;

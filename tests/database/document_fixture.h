@@ -33,6 +33,7 @@
 #include "model/regular_invoice.h"
 #include "model/retail_documents.h"
 #include "model/rr_invoice.h"
+#include "platform/textconv/unicode.h"
 
 struct TTestLineInput {
     const char16_t* Name;
@@ -194,7 +195,8 @@ class DocumentFixture : public AppServerTest {
         for (int32_t r = 0; r < query.Result->GetRecordCount(); ++r) {
             Lines& row = rows.emplace_back();
             for (int32_t c = 0; c < query.Result->GetColumnCount(); ++c)
-                row.push_back(UnicodeToUTF8_2(query.Result->GetRecord(r)->GetField(c)->Value));
+                row.push_back(
+                    textconv::Utf16ToUtf8(query.Result->GetRecord(r)->GetField(c).Value()));
         }
         return rows;
     }

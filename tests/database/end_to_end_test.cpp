@@ -14,6 +14,7 @@
 #include "framework/network/database_error.h"
 #include "framework/objects/select_query.h"
 #include "object_tree_values.h"
+#include "platform/textconv/unicode.h"
 
 namespace {
 
@@ -52,7 +53,8 @@ class EndToEndTest : public DocumentQueryTest {
         for (int32_t r = 0; r < query.Result->GetRecordCount(); ++r) {
             Lines& row = rows.emplace_back();
             for (int32_t c = 0; c < query.Result->GetColumnCount(); ++c)
-                row.push_back(UnicodeToUTF8_2(query.Result->GetRecord(r)->GetField(c)->Value));
+                row.push_back(
+                    textconv::Utf16ToUtf8(query.Result->GetRecord(r)->GetField(c).Value()));
         }
         return rows;
     }

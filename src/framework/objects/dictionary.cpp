@@ -152,12 +152,12 @@ std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {
     auto dictionary = std::make_unique<TDictionary>(ObjectType::kMemoDictItem);
     for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
         const TSelectRecord& record = *result.GetRecord(row);
-        const int32_t rowKind = record.GetField(kindColumn)->GetAsInteger();
+        const int32_t rowKind = record.GetField(kindColumn).GetAsInteger();
         if (static_cast<uint32_t>(rowKind) != kind)
             continue;
         TDictionaryItem* item = dictionary->AddNew();
-        item->Id = record.GetField(idColumn)->GetAsUnsigned();
-        item->Text = record.GetField(phraseColumn)->Value;
+        item->Id = record.GetField(idColumn).GetAsUnsigned();
+        item->Text = record.GetField(phraseColumn).Value();
         item->TextFieldId = MemoDictField::kPhrase;
         item->Number = rowKind;
         item->NumberFieldId = MemoDictField::kKind;

@@ -143,7 +143,7 @@ void TBasicObjectList::Load(int32_t mode) {
         if (element == nullptr)
             throw std::logic_error("no class is registered for the list's type " +
                                    std::to_string(TypeId));
-        element->Id = static_cast<uint32_t>(result.GetRecord(row)->GetField(0)->GetAsInteger());
+        element->Id = static_cast<uint32_t>(result.GetRecord(row)->GetField(0).GetAsInteger());
     }
     for (size_t i = 0; i < Items.Items.size(); ++i)
         Items.Items[i]->Load(mode);

@@ -67,8 +67,8 @@ void TPublicDictionary::Load() {
         for (int32_t row = 0; row < result.GetRecordCount(); ++row) {
             const TSelectRecord& record = *result.GetRecord(row);
             TDictionaryItem* item = dictionary->AddNew();
-            item->Id = record.GetField(idColumn)->GetAsUnsigned();
-            item->Text = record.GetField(textColumn)->Value;
+            item->Id = record.GetField(idColumn).GetAsUnsigned();
+            item->Text = record.GetField(textColumn).Value();
             item->TextFieldId = static_cast<int32_t>(FTextField);
         }
         FDictionary = std::move(dictionary);
@@ -103,7 +103,7 @@ void TPublicDictionary::ApplyLanguage(const std::string& code) {
     if (result.GetRecordCount() != FDictionary->GetCount())
         return;
     for (int32_t i = 0; i < FDictionary->GetCount(); ++i)
-        FDictionary->ItemAt(i)->Text = result.GetRecord(i)->GetField(language->Column)->Value;
+        FDictionary->ItemAt(i)->Text = result.GetRecord(i)->GetField(language->Column).Value();
 }
 
 bool TPublicDictionary::HasAllLanguages() const {

@@ -1,16 +1,20 @@
 #pragma once
 
 // The flat table a select query gets back: per-column field id, caption and
-// type code, and rows of text cells. The result owns its rows and each row
-// owns its cells; pointers to either die with the next read or the result.
+// type code, and rows of text cells. The result owns its rows and keeps every
+// cell's texts in its own large blocks: a cell is a handle (row and position),
+// not an object of its own. Row pointers die with the next read or the
+// result; a cell's views stay valid until the result is cleared or read again.
 //
 // Column type codes: 0 none given, 1 boolean, 2 signed integer, 3 id or other
 // unsigned integer, 4 floating-point number, 5 money, 6 short text, 7 date and
 // time, 8 date, 9 time of day, 10 long text, 12 coded text (a dictionary
 // value). Cells hold the canonical value text.
 
+#include <cstddef>
 #include <cstdint>
-#include <utility>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -22,25 +26,57 @@ class TSelectRecord;
 class TSelectResult;
 struct TQueryRequest;
 
+// A text a result keeps once (TSelectResult::KeepText) for many cells to
+// show: a repeated date, a yes or no, a row number. It belongs to the reading
+// of the result it was kept in: after the result is cleared or read again it
+// is stale, and giving it to a cell changes nothing.
+struct TSelectText {
+    uint32_t Begin = 0;
+    uint32_t Length = 0;
+    uint64_t Reading = 0;  // the result's reading it belongs to; 0 for none
+};
+
 // Column type codes the readers treat apart.
 namespace SelectColumnType {
 inline constexpr uint32_t kShortText = 6;
 inline constexpr uint32_t kLongText = 10;
 }  // namespace SelectColumnType
 
-// One cell. Value is the canonical value text as the query gave it; the typed
-// readers read it and never throw: text that is not a number reads as 0, text
-// that is not a date as the null date. Money cells have no reader of their
-// own: callers convert Value themselves. DisplayText is the text a list shows
-// for the cell (a formatted number or date, a translated yes or no); it is
-// empty unless someone set it. Sorting, filtering and sums read Value.
-// A result holds one cell object per cell, so the class has no virtual
-// functions (no table pointer in each of a million cells) and is not meant
-// to be derived from.
-class TSelectField final {
+// One cell: a handle naming a row and a position in it, cheap to copy. A
+// default-made handle (and one a reader answers for a missing cell) is null:
+// it tests false, its texts are empty and writing through it changes nothing.
+//
+// Value is the canonical value text as the query gave it; the typed readers
+// read it and never throw: text that is not a number reads as 0, text that is
+// not a date as the null date. Money cells have no reader of their own:
+// callers convert Value themselves. DisplayText is the text a list shows for
+// the cell (a formatted number or date, a translated yes or no); it is empty
+// unless someone set it. Sorting, filtering and sums read Value. The views
+// answered stay valid, with their text, until the result is cleared or read
+// again, even when cells are written after.
+class TSelectField {
   public:
-    TSelectField(TSelectRecord* record, WideString value)
-        : Value(std::move(value)), Record(record) {}
+    TSelectField() = default;
+    TSelectField(TSelectRecord* record, int32_t position) : FRecord(record), FPosition(position) {}
+
+    explicit operator bool() const { return FRecord != nullptr; }
+    // Two handles are equal when they name the same cell (or are both null).
+    friend bool operator==(const TSelectField& a, const TSelectField& b) {
+        return a.FRecord == b.FRecord && (a.FRecord == nullptr || a.FPosition == b.FPosition);
+    }
+    friend bool operator==(const TSelectField& a, std::nullptr_t) { return a.FRecord == nullptr; }
+
+    std::u16string_view Value() const;
+    std::u16string_view DisplayText() const;
+    // DisplayText when it is not empty, otherwise Value: the text a list, a
+    // CSV text column and the search show.
+    std::u16string_view ShownText() const;
+    // Replace the texts; the text may be a view of any cell of the result.
+    void SetValue(std::u16string_view value) const;
+    void SetDisplayText(std::u16string_view text) const;
+    // Gives this cell, as its display text, a text its result kept, without
+    // writing it again.
+    void ShowKeptText(const TSelectText& text) const;
 
     int32_t GetAsInteger() const;
     uint32_t GetAsUnsigned() const;  // the same 32 bits as GetAsInteger
@@ -56,41 +92,53 @@ class TSelectField final {
     uint32_t GetColumnType() const;
     WideString GetAlias() const;
 
-    // DisplayText when it is not empty, otherwise Value: the text a list, a
-    // CSV text column and the search show.
-    const WideString& ShownText() const { return DisplayText.empty() ? Value : DisplayText; }
+    // Null for a null handle.
+    TSelectRecord* Record() const { return FRecord; }
+    int32_t Position() const { return FPosition; }
 
-    WideString Value;
-    WideString DisplayText;
-    TSelectRecord* const Record;
+  private:
+    TSelectRecord* FRecord = nullptr;
+    int32_t FPosition = 0;
 };
 
-// One row: its cells in column order.
-class TSelectRecord : public CommonContainer<TSelectField> {
+// One row: its cells in column order, kept by its result.
+class TSelectRecord final {
   public:
     explicit TSelectRecord(TSelectResult* result) : Result(result) {}
 
-    // Null when the position is not below the row's count.
-    virtual TSelectField* GetField(int32_t position) const;
+    int32_t Count() const { return static_cast<int32_t>(FCount); }
+    // A null handle when the position is not below the row's count.
+    TSelectField GetField(int32_t position) const;
+    // The cell's value text; empty when the position is not below the count.
+    std::u16string_view ValueAt(int32_t position) const;
+    // A hint that the cell at the position is read soon; nothing changes, and
+    // a position out of range is passed over.
+    void PrefetchCell(int32_t position) const;
     // The row's position in its result; -1 when the result does not hold it.
-    virtual int32_t GetIndex() const;
+    int32_t GetIndex() const;
     // The cell of the first column whose caption equals the text ignoring
     // case (Unicode simple case mapping); null when none.
-    virtual TSelectField* FieldByAlias(const WideString& alias) const;
+    TSelectField FieldByAlias(const WideString& alias) const;
     // The cell of the first column with the field id; null when none.
-    virtual TSelectField* FieldByColumn(uint32_t fieldId) const;
-    virtual int32_t IndexOfField(const TSelectField* field) const;
+    TSelectField FieldByColumn(uint32_t fieldId) const;
     // Appends a new cell holding the text and answers it.
-    virtual TSelectField* AddField(const WideString& value);
+    TSelectField AddField(std::u16string_view value);
 
     TSelectResult* const Result;
+
+  private:
+    friend class TSelectResult;
+    friend class TSelectField;
+    uint32_t FFirst = 0;  // the row's first cell in its result's cells
+    uint32_t FCount = 0;
 };
 
 class TSelectResult : public CommonContainer<TSelectRecord> {
   public:
-    TSelectResult() = default;
+    TSelectResult();
+    ~TSelectResult() override;
 
-    // Destroys the rows and empties the three column vectors.
+    // Destroys the rows and their cells and empties the three column vectors.
     void Clear() override;
 
     virtual int32_t GetRecordCount() const;
@@ -134,8 +182,42 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // columns get every line break written as CR LF.
     virtual void ReadQueryLists(const TQueryRequest& request);
 
+    // Keeps the text for SetDisplayText of many cells. Throws
+    // std::length_error when the result's texts would pass 32 bits.
+    TSelectText KeepText(std::u16string_view text);
+    // Whether the text was kept in this result's present reading.
+    bool Keeps(const TSelectText& text) const { return text.Reading == FReading; }
+
+    // Bytes the cells take (their texts' blocks and the cell table), for
+    // measuring.
+    size_t CellBytes() const;
+
     // Parallel per-column vectors, of equal length after either reader.
     std::vector<uint32_t> ColumnIds;
     std::vector<WideString> ColumnAliases;
     std::vector<uint32_t> ColumnTypes;
+
+  private:
+    friend class TSelectRecord;
+    friend class TSelectField;
+    class TCellTexts;
+    struct TCell {
+        uint32_t ValueBegin = 0;
+        uint32_t ValueLength = 0;
+        uint32_t DisplayBegin = 0;
+        uint32_t DisplayLength = 0;
+    };
+
+    TCell& CellOf(const TSelectRecord& record, int32_t position) const;
+    std::u16string_view ValueOf(const TCell& cell) const;
+    std::u16string_view DisplayOf(const TCell& cell) const;
+    void AppendCell(TSelectRecord& record, std::u16string_view value);
+    void AppendUtf8Cell(TSelectRecord& record, std::string_view value);
+    void AddCellOf(TSelectRecord& record, const TCell& cell);
+
+    // Every row's cells, row after row; a row that grew after another row
+    // was given cells has had its cells moved to the end.
+    mutable std::vector<TCell> FCells;
+    std::unique_ptr<TCellTexts> FTexts;
+    uint64_t FReading;  // changes with every clearing, never repeats
 };

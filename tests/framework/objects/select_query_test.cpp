@@ -11,6 +11,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "framework/objects/select_query.h"
+#include "platform/textconv/unicode.h"
 #include "support/in_process_server.h"
 
 namespace {
@@ -34,7 +35,7 @@ std::vector<Strings> Cells(const TSelectResult& result) {
         Strings row;
         const TSelectRecord* record = result.GetRecord(r);
         for (int32_t c = 0; c < record->Count(); ++c)
-            row.push_back(UnicodeToUTF8_2(record->GetField(c)->Value));
+            row.push_back(textconv::Utf16ToUtf8(record->GetField(c).Value()));
         rows.push_back(row);
     }
     return rows;
@@ -55,11 +56,11 @@ TEST(SelectResultTest, ReadsTheCatalogueListsIntoColumnsAndRows) {
     EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 6, 6}));
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"2", "Beta", "Kraków"}}));
-    const TSelectField* town = result.GetRecord(1)->GetField(2);
-    EXPECT_EQ(town->GetColumn(), 424u);
-    EXPECT_EQ(town->GetColumnType(), 6u);
-    EXPECT_EQ(town->GetAlias(), u"Miejscowość");
-    EXPECT_EQ(town->Record->GetIndex(), 1);
+    const TSelectField town = result.GetRecord(1)->GetField(2);
+    EXPECT_EQ(town.GetColumn(), 424u);
+    EXPECT_EQ(town.GetColumnType(), 6u);
+    EXPECT_EQ(town.GetAlias(), u"Miejscowość");
+    EXPECT_EQ(town.Record()->GetIndex(), 1);
 }
 
 TEST(SelectResultTest, InconsistentListsRaiseAndKeepThePreviousTable) {
@@ -119,7 +120,7 @@ TEST(SelectResultTest, LineBreaksBecomeCrLfOnlyInTextColumns) {
         SCOPED_TRACE(c.type);
         TSelectResult result;
         result.ReadQueryLists(Lists({"383"}, {"Tekst"}, {c.type}, {raw}));
-        EXPECT_EQ(UnicodeToUTF8_2(result.GetRecord(0)->GetField(0)->Value), c.expected);
+        EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(0)->GetField(0).Value()), c.expected);
     }
 }
 
@@ -168,15 +169,127 @@ TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
 }
 
 TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue) {
-    TSelectRecord record(nullptr);
-    TSelectField* field = record.AddField(u"1234.5");
-    EXPECT_TRUE(field->DisplayText.empty());
-    EXPECT_EQ(field->ShownText(), u"1234.5");
-    field->DisplayText = u"1 234,50";
-    EXPECT_EQ(field->ShownText(), u"1 234,50");
-    EXPECT_DOUBLE_EQ(field->GetAsFloat(), 1234.5);
-    field->DisplayText.clear();
-    EXPECT_EQ(field->ShownText(), u"1234.5");
+    TSelectResult result;
+    const TSelectField field = result.AddRecord()->AddField(u"1234.5");
+    EXPECT_TRUE(field.DisplayText().empty());
+    EXPECT_EQ(field.ShownText(), u"1234.5");
+    field.SetDisplayText(u"1 234,50");
+    EXPECT_EQ(field.ShownText(), u"1 234,50");
+    EXPECT_DOUBLE_EQ(field.GetAsFloat(), 1234.5);
+    field.SetDisplayText({});
+    EXPECT_EQ(field.ShownText(), u"1234.5");
+}
+
+TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
+    // Far more text than one of the result's blocks holds, with one text
+    // longer than a block in the middle: every view taken early must still
+    // read its text at the end, and every cell its own.
+    TSelectResult result;
+    result.ColumnIds = {1, 2};
+    result.ColumnAliases = {u"a", u"b"};
+    result.ColumnTypes = {6, 6};
+    const WideString longText(300000, u'ż');
+    std::vector<std::u16string_view> early;
+    constexpr int kRows = 150000;
+    for (int r = 0; r < kRows; ++r) {
+        TSelectRecord* record = result.AddRecord();
+        const TSelectField number = record->AddField(AsciiToWide(std::to_string(r)));
+        record->AddField(r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
+        if (r % 3 == 0)
+            number.SetDisplayText(AsciiToWide("#" + std::to_string(r)));
+        if (r < 10)
+            early.push_back(number.Value());
+    }
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(early[static_cast<size_t>(r)], AsciiToWide(std::to_string(r)));
+    for (int r = 0; r < kRows; ++r) {
+        const TSelectRecord* record = result.GetRecord(r);
+        ASSERT_EQ(record->Count(), 2);
+        ASSERT_EQ(record->ValueAt(0), AsciiToWide(std::to_string(r)));
+        ASSERT_EQ(record->GetField(0).ShownText(),
+                  AsciiToWide(r % 3 == 0 ? "#" + std::to_string(r) : std::to_string(r)));
+        ASSERT_EQ(record->ValueAt(1), r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
+    }
+}
+
+TEST(SelectFieldTest, AnEarlierRowGrowsWithoutDisturbingTheRowsAfterIt) {
+    TSelectResult result;
+    TSelectRecord* first = result.AddRecord();
+    TSelectRecord* second = result.AddRecord();
+    first->AddField(u"a1");
+    second->AddField(u"b1");
+    const TSelectField a2 = first->AddField(u"a2");
+    a2.SetDisplayText(u"shown a2");
+    second->AddField(u"b2");
+    first->AddField(u"a3");
+    EXPECT_EQ(first->Count(), 3);
+    EXPECT_EQ(second->Count(), 2);
+    EXPECT_EQ(first->ValueAt(0), u"a1");
+    EXPECT_EQ(first->ValueAt(1), u"a2");
+    EXPECT_EQ(first->GetField(1).DisplayText(), u"shown a2");
+    EXPECT_EQ(first->ValueAt(2), u"a3");
+    EXPECT_EQ(second->ValueAt(0), u"b1");
+    EXPECT_EQ(second->ValueAt(1), u"b2");
+    EXPECT_EQ(a2, first->GetField(1));
+    EXPECT_EQ(a2.Value(), u"a2");
+}
+
+TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
+    TSelectResult result;
+    TSelectRecord* record = result.AddRecord();
+    const TSelectField name = record->AddField(u"Biurko");
+    const TSelectField copy = record->AddField(u"x");
+    const TSelectField shared = record->AddField(u"y");
+
+    copy.SetValue(name.Value());
+    name.SetDisplayText(name.Value());  // equal to the value
+    copy.SetDisplayText(copy.DisplayText());
+    EXPECT_EQ(copy.Value(), u"Biurko");
+    EXPECT_EQ(name.DisplayText(), u"Biurko");
+    EXPECT_TRUE(copy.DisplayText().empty());
+
+    const TSelectText yes = result.KeepText(u"tak");
+    EXPECT_TRUE(result.Keeps(yes));
+    copy.ShowKeptText(yes);
+    shared.ShowKeptText(yes);
+    EXPECT_EQ(shared.ShownText(), u"tak");
+    EXPECT_EQ(shared.Value(), u"y");
+    copy.SetDisplayText(u"nie");  // the other cell keeps what it was given
+    EXPECT_EQ(shared.DisplayText(), u"tak");
+
+    name.SetValue({});
+    EXPECT_TRUE(name.Value().empty());
+    EXPECT_EQ(name.ShownText(), u"Biurko");
+
+    const TSelectField none = record->GetField(3);
+    EXPECT_FALSE(none);
+    none.SetValue(u"z");
+    none.SetDisplayText(u"z");
+    EXPECT_TRUE(none.Value().empty());
+    EXPECT_TRUE(none.ShownText().empty());
+    EXPECT_EQ(none.GetColumn(), 0u);
+    EXPECT_EQ(record->Count(), 3);
+    EXPECT_TRUE(record->ValueAt(-1).empty());
+}
+
+TEST(SelectResultTest, ReadingAgainReplacesEveryCell) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+    result.GetRecord(0)->GetField(1).SetDisplayText(u"shown");
+    result.ReadQueryLists(Lists({"1", "2"}, {"Id", "Nazwa"}, {"3", "10"},
+                                {"7", "Zażółć gęślą", "8", "plain", "9", ""}));
+    EXPECT_EQ(Cells(result),
+              (std::vector<Strings>{{"7", "Zażółć gęślą"}, {"8", "plain"}, {"9", ""}}));
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    // A text kept before the result was read again gives nothing.
+    const TSelectText early = result.KeepText(u"early");
+    result.ReadQueryLists(Customers());
+    EXPECT_FALSE(result.Keeps(early));
+    result.GetRecord(0)->GetField(1).ShowKeptText(early);
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    result.Clear();
+    EXPECT_EQ(result.GetRecordCount(), 0);
+    EXPECT_EQ(result.GetColumnCount(), 0);
 }
 
 TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
@@ -203,15 +316,15 @@ TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UnicodeToUTF8_2(c.value));
-        TSelectRecord record(nullptr);
-        const TSelectField* field = record.AddField(c.value);
-        EXPECT_EQ(field->GetAsInteger(), c.integer);
-        EXPECT_EQ(field->GetAsUnsigned(), c.unsignedValue);
-        EXPECT_EQ(field->GetAsBoolean(), c.boolean);
-        EXPECT_DOUBLE_EQ(field->GetAsFloat(), c.number);
-        EXPECT_DOUBLE_EQ(field->GetAsDate(), c.date);
-        EXPECT_DOUBLE_EQ(field->GetAsTime(), c.time);
-        EXPECT_DOUBLE_EQ(field->GetAsDateTime(), c.dateTime);
+        TSelectResult result;
+        const TSelectField field = result.AddRecord()->AddField(c.value);
+        EXPECT_EQ(field.GetAsInteger(), c.integer);
+        EXPECT_EQ(field.GetAsUnsigned(), c.unsignedValue);
+        EXPECT_EQ(field.GetAsBoolean(), c.boolean);
+        EXPECT_DOUBLE_EQ(field.GetAsFloat(), c.number);
+        EXPECT_DOUBLE_EQ(field.GetAsDate(), c.date);
+        EXPECT_DOUBLE_EQ(field.GetAsTime(), c.time);
+        EXPECT_DOUBLE_EQ(field.GetAsDateTime(), c.dateTime);
     }
 }
 

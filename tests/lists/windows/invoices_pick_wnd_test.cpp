@@ -51,7 +51,7 @@ class InvoicesPickWndTest : public DocumentFixture {
         TSelectResultFrame& frame = *window->SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             numbers.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kNumberField)->Value));
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kNumberField).Value()));
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -123,7 +123,7 @@ TEST_F(InvoicesPickWndTest, PickNeedsARowAndHandsBackItsKindAndId) {
     EXPECT_EQ(window->result(), QDialog::Accepted);
     const TSelectRecord* row = window->SelectResultFrame->GetSelectedRecord(0);
     ASSERT_NE(row, nullptr);
-    const uint32_t kind = row->FieldByColumn(kKindField)->GetAsUnsigned();
+    const uint32_t kind = row->FieldByColumn(kKindField).GetAsUnsigned();
     EXPECT_TRUE(kind == 1 || kind == 2);
     EXPECT_NE(window->SelectResultFrame->GetSelectedId(0), 0u);
 }

@@ -41,9 +41,9 @@ std::unique_ptr<TSelectResult> OneRecord(const WideString& text, const WideStrin
     result->ColumnAliases = {u"Name", u"Amount", u"Date", u"Count"};
     result->ColumnTypes = {6, 5, 8, 2};
     TSelectRecord* record = result->AddRecord();
-    record->AddField(text)->DisplayText = textShown;
-    record->AddField(money)->DisplayText = moneyShown;
-    record->AddField(date)->DisplayText = u"31.03.2012";
+    record->AddField(text).SetDisplayText(textShown);
+    record->AddField(money).SetDisplayText(moneyShown);
+    record->AddField(date).SetDisplayText(u"31.03.2012");
     record->AddField(number);
     return result;
 }
@@ -216,9 +216,9 @@ TEST(ListFilterDistinctValues, OnePerCaseGroupInLowerCasedOrder) {
     // Display texts: the money column is shown formatted, the date column too.
     for (int i = 0; i < result.GetRecordCount(); ++i) {
         TSelectRecord* record = result.GetRecord(i);
-        record->GetField(1)->DisplayText = u"shown date";
-        if (record->GetField(2)->Value == u"1234.5")
-            record->GetField(2)->DisplayText = u"1 234,50";
+        record->GetField(1).SetDisplayText(u"shown date");
+        if (record->GetField(2).Value() == u"1234.5")
+            record->GetField(2).SetDisplayText(u"1 234,50");
     }
     TFixedValuesFrame window;
     std::vector<WideString> values = {u"stale"};

@@ -256,7 +256,7 @@ class ListWindowTest : public AppServerTest {
         std::vector<std::string> names;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             names.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kCustomerName)->Value));
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kCustomerName).Value()));
         return names;
     }
 

@@ -160,9 +160,9 @@ TEST_F(ObjectListBaseWndTest, OkInTheEditorRerunsTheQueryAndKeepsTheRowSelected)
 
 TEST_F(ObjectListBaseWndTest, AnEmptyIdCellOpensNothing) {
     SelectRows({0});
-    Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerId)->Value = u"";
+    Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerId).SetValue(u"");
     window->OpenSelected();
-    Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerId)->Value = u"abc";
+    Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerId).SetValue(u"abc");
     window->OpenSelected();
     EXPECT_TRUE(editor.modes.empty());
 }
@@ -176,7 +176,7 @@ TEST_F(ObjectListBaseWndTest, TheAddedObjectBecomesTheSelection) {
     ASSERT_EQ(Frame().GetSelCount(), 1);
     EXPECT_EQ(Frame().GetSelectedId(0), editor.StoredId);
     EXPECT_EQ(
-        textconv::Utf16ToUtf8(Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerName)->Value),
+        textconv::Utf16ToUtf8(Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerName).Value()),
         "Epsilon");
 }
 

@@ -19,6 +19,7 @@
 #include "database/master_data_queries.h"
 #include "framework/core/display_numbers.h"
 #include "lists/list_search.h"
+#include "platform/textconv/unicode.h"
 #include "result_fixture.h"
 #include "shell/date_formats.h"
 #include "windows/gui_test_support.h"
@@ -58,7 +59,7 @@ class SelectResultFrameTest : public ResultFrameTest {
     std::vector<uint32_t> ShownIds() const {
         std::vector<uint32_t> ids;
         for (int row = 0; row < Frame->GetRowCount(); ++row)
-            ids.push_back(Frame->GetRecord(row)->FieldByColumn(Frame->IdField)->GetAsUnsigned());
+            ids.push_back(Frame->GetRecord(row)->FieldByColumn(Frame->IdField).GetAsUnsigned());
         return ids;
     }
     std::string SumText(uint32_t fieldId) const {
@@ -113,11 +114,12 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfACustomerListByColumnType) {
     EXPECT_EQ(Cell(0, kAddress), "ul. Długa 5 00-001 Warszawa");
     EXPECT_EQ(Cell(0, kIdDate), FormatShortDate(QDate(2010, 5, 4)).toStdString());
     EXPECT_EQ(Cell(1, kIdDate), "");
-    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate)->Value.empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate).Value().empty());
     EXPECT_EQ(Cell(0, kDiscount), "0,05");
     EXPECT_EQ(Cell(1, kDiscount), "0,03");
     // The value texts stay canonical.
-    EXPECT_EQ(UnicodeToUTF8_2(Frame->GetRecord(1)->FieldByColumn(kDiscount)->Value), "0.025");
+    EXPECT_EQ(textconv::Utf16ToUtf8(Frame->GetRecord(1)->FieldByColumn(kDiscount).Value()),
+              "0.025");
 }
 
 TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
@@ -147,8 +149,8 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
     EXPECT_EQ(ColumnTexts(5), (std::vector<std::string>{"a b", "c\r\nd"}));
     EXPECT_EQ(formatted.size(), 12u);
     // Midnight and the null moment are empty values too.
-    EXPECT_TRUE(Frame->GetRecord(1)->GetField(1)->Value.empty());
-    EXPECT_TRUE(Frame->GetRecord(1)->GetField(2)->Value.empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(1).Value().empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(2).Value().empty());
 }
 
 TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet) {
@@ -447,8 +449,8 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     EXPECT_EQ(SumText(kNetPrice), "0,00");
 
     // Rows the hook leaves out.
-    Frame->OnSumRow = [](TSelectResultFrame&, TSelectField* cell, bool& include) {
-        include = cell->Record->FieldByColumn(kProductName)->Value != u"Biurko";
+    Frame->OnSumRow = [](TSelectResultFrame&, const TSelectField& cell, bool& include) {
+        include = cell.Record()->FieldByColumn(kProductName).Value() != u"Biurko";
     };
     Frame->SelectAll();
     EXPECT_EQ(SumText(kNetPrice), "112,62");
@@ -478,8 +480,8 @@ TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
     auto perCell = [&] {
         Frame->OnSumRows = nullptr;
         Frame->OnSumColumn = [&](TSelectResultFrame&, uint32_t, bool&) { counted.clear(); };
-        Frame->OnSumRow = [&](TSelectResultFrame&, TSelectField* cell, bool& include) {
-            include = counted[cell->Record->FieldByColumn(kGroup)->Value]++ == 0;
+        Frame->OnSumRow = [&](TSelectResultFrame&, const TSelectField& cell, bool& include) {
+            include = counted[std::u16string(cell.Record()->FieldByColumn(kGroup).Value())]++ == 0;
         };
     };
     auto perRow = [&] {
@@ -490,7 +492,8 @@ TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
             std::map<std::u16string, int> seen;
             for (size_t i = 0; i < rows.size(); ++i) {
                 const TSelectRecord* record = frame.Rows[static_cast<size_t>(rows[i])];
-                include[i] = seen[record->FieldByColumn(kGroup)->Value]++ == 0 ? 1 : 0;
+                include[i] =
+                    seen[std::u16string(record->FieldByColumn(kGroup).Value())]++ == 0 ? 1 : 0;
             }
         };
     };
@@ -802,14 +805,13 @@ TEST_F(SelectResultFrameTest, OwnerDrawnFrameWithSumsAndSearchBar) {
     Frame->AutoAlign = true;
     Frame->SortLocally = true;
     int drawn = 0;
-    Frame->SetDrawCellHandler([&](TSelectResultFrame&, TSelectField* cell, const QString&,
+    Frame->SetDrawCellHandler([&](TSelectResultFrame&, const TSelectField& cell, const QString&,
                                   const QRect& rect, QStyle::State state, QPainter& painter,
                                   bool& drawText) {
         ++drawn;
         // Expensive products in red on a light background.
-        const TSelectField* net =
-            cell != nullptr ? cell->Record->FieldByColumn(kNetPrice) : nullptr;
-        if (net != nullptr && net->GetAsFloat() > 300 && !state.testFlag(QStyle::State_Selected)) {
+        const TSelectField net = cell ? cell.Record()->FieldByColumn(kNetPrice) : TSelectField();
+        if (net && net.GetAsFloat() > 300 && !state.testFlag(QStyle::State_Selected)) {
             painter.fillRect(rect, QColor(255, 235, 235));
             painter.setPen(QColor(180, 0, 0));
         }

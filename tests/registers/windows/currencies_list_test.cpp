@@ -114,7 +114,8 @@ class CurrenciesListTest : public ListWindowTest {
     int RowOf(const std::string& iso) const {
         const TSelectResultFrame& frame = *list->SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row) {
-            if (textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kIsoField)->Value) == iso)
+            if (textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kIsoField).Value()) ==
+                iso)
                 return row;
         }
         return -1;
@@ -124,7 +125,7 @@ class CurrenciesListTest : public ListWindowTest {
         if (row < 0)
             return {};
         return textconv::Utf16ToUtf8(
-            list->SelectResultFrame->GetRecord(row)->FieldByColumn(field)->ShownText());
+            list->SelectResultFrame->GetRecord(row)->FieldByColumn(field).ShownText());
     }
     void Select(const std::string& iso) {
         list->SelectResultFrame->SelectIndex(RowOf(iso));

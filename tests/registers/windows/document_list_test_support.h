@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "framework/network/reply.h"
@@ -35,7 +36,7 @@
 #include "shell/window_registry.h"
 #include "windows/recording_editor.h"
 
-inline std::string Utf8(const std::u16string& text) {
+inline std::string Utf8(std::u16string_view text) {
     return textconv::Utf16ToUtf8(text);
 }
 
@@ -119,7 +120,7 @@ class DocumentListTest : public ListWindowTest {
         std::vector<std::string> numbers;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             numbers.push_back(
-                Utf8(frame.GetRecord(row)->FieldByColumn(kDocumentNumberField)->Value));
+                Utf8(frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).Value()));
         return numbers;
     }
     // Selects the rows whose numbers are given.
@@ -127,8 +128,8 @@ class DocumentListTest : public ListWindowTest {
                               const std::vector<std::u16string>& numbers) {
         frame.ClearSelection();
         for (int row = 0; row < frame.GetRowCount(); ++row) {
-            const std::u16string& number =
-                frame.GetRecord(row)->FieldByColumn(kDocumentNumberField)->Value;
+            const std::u16string number(
+                frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).Value());
             if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
                 frame.AddSelectedIndex(row);
         }

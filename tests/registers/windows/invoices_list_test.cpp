@@ -358,7 +358,7 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
     EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
                        ->FieldByColumn(kDocumentNumberField)
-                       ->Value),
+                       .Value()),
               "FV/NEW");
     // A VAT MP invoice while the list shows VAT invoices: nothing selected.
     list->NewDocumentOfKind(2);
@@ -369,7 +369,7 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     auto all = Open(0);
     all->NewDocumentOfKind(2);
     ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
-    EXPECT_EQ(all->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(92)->GetAsInteger(), 2);
+    EXPECT_EQ(all->SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(92).GetAsInteger(), 2);
 }
 
 TEST_F(InvoicesListTest, NewCopiedDuplicatedAndCorrectingDocumentsCarryTheSellersTaxId) {
@@ -580,8 +580,8 @@ TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneReq
     std::map<std::string, std::string> remaining;
     for (int row = 0; row < list->SelectResultFrame->GetRowCount(); ++row) {
         const TSelectRecord* record = list->SelectResultFrame->GetRecord(row);
-        remaining[Utf8(record->FieldByColumn(kDocumentNumberField)->Value)] =
-            Utf8(record->FieldByColumn(160)->Value);
+        remaining[Utf8(record->FieldByColumn(kDocumentNumberField).Value())] =
+            Utf8(record->FieldByColumn(160).Value());
     }
     EXPECT_NE(remaining["FV/1"], remaining["FV/2"]);
     EXPECT_EQ(CanonicalTextToFloat(remaining["FV/2"]), 0.0);
@@ -683,7 +683,7 @@ TEST_F(InvoicesListTest, MissingPaymentDateReadsNotApplicableAndUnknownPaymentsA
     ASSERT_LT(paid, static_cast<int>(frame.ColumnFieldIds.size()));
     for (int row = 0; row < frame.GetRowCount(); ++row) {
         TSelectRecord* record = frame.GetRecord(row);
-        const bool kept = record->FieldByColumn(139)->GetAsBoolean();
+        const bool kept = record->FieldByColumn(139).GetAsBoolean();
         QImage image(100, 20, QImage::Format_RGB32);
         QPainter painter(&image);
         bool drawText = false;
@@ -692,9 +692,9 @@ TEST_F(InvoicesListTest, MissingPaymentDateReadsNotApplicableAndUnknownPaymentsA
         EXPECT_EQ(drawText, kept);  // the dash is drawn by the register itself
         const QString dateText = frame.FillItem(row)[date];
         // FV/1 has no payment date: "n/a" and an empty value text.
-        const bool dated = Utf8(record->FieldByColumn(93)->Value) == "FV/2";
+        const bool dated = Utf8(record->FieldByColumn(93).Value()) == "FV/2";
         EXPECT_EQ(dateText == "n/a", !dated);
-        EXPECT_EQ(record->FieldByColumn(164)->Value.empty(), !dated);
+        EXPECT_EQ(record->FieldByColumn(164).Value().empty(), !dated);
     }
 }
 
@@ -713,7 +713,7 @@ TEST_F(InvoicesListTest, OverduePaymentsAreRedFromTheSetNumberOfDays) {
     TSelectResultFrame& frame = *list->SelectResultFrame;
     ASSERT_EQ(frame.GetRowCount(), 1);
     TSelectRecord* record = frame.GetRecord(0);
-    ASSERT_EQ(record->FieldByColumn(164)->GetAsDate(), today - 2);
+    ASSERT_EQ(record->FieldByColumn(164).GetAsDate(), today - 2);
     auto penOf = [&](uint32_t fieldId, QStyle::State state) {
         QImage image(100, 20, QImage::Format_RGB32);
         QPainter painter(&image);

@@ -211,8 +211,8 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     all->ANewKP->trigger();
     ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
     const TSelectRecord* record = all->SelectResultFrame->GetSelectedRecord(0);
-    EXPECT_EQ(Utf8(record->FieldByColumn(kDocumentNumberField)->Value), "KW/NEW");
-    EXPECT_EQ(record->FieldByColumn(kDocumentKindField)->GetAsInteger(), 12);
+    EXPECT_EQ(Utf8(record->FieldByColumn(kDocumentNumberField).Value()), "KW/NEW");
+    EXPECT_EQ(record->FieldByColumn(kDocumentKindField).GetAsInteger(), 12);
     // With all kinds the selected row's kind chooses the editor.
     all->ChooseEditor();
     EXPECT_EQ(all->EditWnd, GetWindow("TPaymentReceiptWnd"));
@@ -241,7 +241,7 @@ TEST_F(SlipsListTest, CloneMakesANewDocumentFromTheSelectedOneAndSelectsIt) {
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
     EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
                        ->FieldByColumn(kDocumentNumberField)
-                       ->Value),
+                       .Value()),
               "PP/2");
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
 }
@@ -515,11 +515,10 @@ TEST_F(SlipsListPrintTest, IncompleteAndFailedDocumentsAreNamedInOneWarningEachA
     EXPECT_EQ(output->printedMarkup.size(), 2u);
     ASSERT_EQ(shownBoxes.size(), 2u);
     EXPECT_NE(shownBoxes[0].find("incompleteness"), std::string::npos) << shownBoxes[0];
-    EXPECT_EQ(
-        shownBoxes[1],
-        "The following documents could not be printed or saved: " +
-            Utf8(
-                list->SelectResultFrame->GetRecord(0)->FieldByColumn(kDocumentNumberField)->Value));
+    EXPECT_EQ(shownBoxes[1], "The following documents could not be printed or saved: " +
+                                 Utf8(list->SelectResultFrame->GetRecord(0)
+                                          ->FieldByColumn(kDocumentNumberField)
+                                          .Value()));
     EXPECT_FALSE(GetWindow("TPrintDocsProgressWnd")->isVisible());
 }
 
