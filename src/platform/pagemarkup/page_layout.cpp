@@ -24,6 +24,9 @@ struct TStyle {
     QColor color = Qt::black;
     double interln = 100.0;
     TAlign textAlign = TAlign::Left;
+    // What a table that had to be set smaller scales every font inside it
+    // by, its own sizes included.
+    double scale = 1.0;
 };
 
 // Inline content of a paragraph before line breaking.
@@ -80,13 +83,14 @@ class TLayouter {
     }
 
     int FontIndex(const TStyle& s) {
-        const auto key = std::make_tuple(s.face, s.sizePt, s.bold, s.italic, s.underline);
+        const double size = s.sizePt * s.scale;
+        const auto key = std::make_tuple(s.face, size, s.bold, s.italic, s.underline);
         const auto it = fontIndex_.find(key);
         if (it != fontIndex_.end())
             return it->second;
         TFontEntry entry;
         entry.font = QFont(InstalledFace(s.face));
-        entry.font.setPointSizeF(std::max(1.0, s.sizePt));
+        entry.font.setPointSizeF(std::max(1.0, size));
         entry.font.setBold(s.bold);
         entry.font.setItalic(s.italic);
         entry.font.setUnderline(s.underline);
@@ -142,7 +146,12 @@ class TLayouter {
                 blocks.push_back(std::move(b));
                 continue;
             }
+            // An element placed absolutely takes no room: its words never
+            // widen the cell it stands in.
+            const double overrun = overrun_;
             TBlock b = BuildBlock(child, style, width, absolute);
+            if (absolute)
+                overrun_ = overrun;
             b.absolute = absolute;
             b.node = &child;
             blocks.push_back(std::move(b));
@@ -240,7 +249,8 @@ class TLayouter {
         std::vector<TInline> runs;
         for (const auto& c : node.children)
             CollectInline(*c, s, runs);
-        b.box = LayoutLines(runs, s, width, padLeft, padRight, TBoxKind::Paragraph);
+        b.box = LayoutLines(runs, s, width, padLeft, padRight, TBoxKind::Paragraph,
+                            !node.Find(TAttr::Width));
         b.box.x = node.Find(TAttr::Width) ? 0.0 : margin;
         b.breaks = LineBreaks(b.box);
         ApplyBackground(node, b.box);
@@ -289,7 +299,7 @@ class TLayouter {
         else
             for (const auto& c : node.children)
                 runs.push_back(TInline{c->text, s, std::nullopt});
-        b.box = LayoutLines(runs, s, width, 0.0, 0.0, TBoxKind::TextBox);
+        b.box = LayoutLines(runs, s, width, 0.0, 0.0, TBoxKind::TextBox, !node.Find(TAttr::Width));
         const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
         b.box.x = (avail - width) * AlignFactor(align);
         if (const TAttrValue* r = node.Find(TAttr::Rotation))
@@ -301,7 +311,11 @@ class TLayouter {
         std::optional<double> minHeight;
         if (node.Find(TAttr::Height))
             minHeight = Resolve(node, TAttr::Height, s, 0.0, 0.0);
+        // A box of its own width does not grow with the cell around it.
+        const double overrun = overrun_;
         std::vector<TBlock> inner = BuildFlow(node, s, width);
+        if (node.Find(TAttr::Width))
+            overrun_ = overrun;
         b.box.kind = TBoxKind::Div;
         b.box.width = width;
         b.box.height = Stack(inner, width, minHeight, b.box.children);
@@ -376,17 +390,87 @@ class TLayouter {
     }
 
     // ---- Tables ----
+    //
+    // Columns start from their shares of the table width. A word or number
+    // is never broken while the table can help it: the cells are laid out
+    // breaking lines only between words, and a column whose cell holds a
+    // word wider than the cell is widened to it, the room taken from the
+    // columns that have room to spare, in proportion to their shares. When
+    // the words cannot all fit the width, the whole table is set a size
+    // smaller, a step at a time; only when the smallest size does not fit
+    // either are words broken where the line ends.
 
     struct TCellSlot {
         const TMarkupNode* node = nullptr;
         int row = 0, col = 0, rowSpan = 1, colSpan = 1;
     };
 
-    void BuildTable(const TMarkupNode& table, const TStyle& s, double avail, TBlock& b) {
-        b.marginTop = Resolve(table, TAttr::MarginTop, s, avail, 0.0);
-        b.marginBottom = Resolve(table, TAttr::MarginBottom, s, avail, 0.0);
+    struct TLaidCell {
+        TBox box;
+        double need = 0.0;     // height of its content with padding
+        double overrun = 0.0;  // how far its widest word stands out of it
+    };
+
+    // The font steps a table may take before it breaks a word, each this
+    // much of the one before.
+    static constexpr int kShrinkSteps = 3;
+    static constexpr double kShrinkFactor = 0.9;
+    // Widening passes per font step: each widens at least one column to its
+    // widest word, so a table needs only a few.
+    static constexpr int kWideningPasses = 8;
+
+    // Widths of the columns with a share of `total` each as `target` gives,
+    // none below its `least`; false when the least widths do not fit.
+    static bool FitColumns(const std::vector<double>& target, const std::vector<double>& least,
+                           double total, std::vector<double>& widths) {
+        const std::size_t n = target.size();
+        double leastSum = 0.0;
+        for (double v : least)
+            leastSum += v;
+        if (leastSum > total)
+            return false;
+        std::vector<bool> held(n, false);  // kept at its least width
+        widths = target;
+        for (;;) {
+            double room = total, shares = 0.0;
+            std::size_t free = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (held[i]) {
+                    room -= least[i];
+                } else {
+                    shares += target[i];
+                    ++free;
+                }
+            }
+            if (free == 0) {
+                // Every column at its least: the room left goes by those.
+                for (std::size_t i = 0; i < n; ++i)
+                    widths[i] = leastSum > 0.0 ? least[i] * total / leastSum : total / n;
+                return true;
+            }
+            bool changed = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (held[i]) {
+                    widths[i] = least[i];
+                    continue;
+                }
+                widths[i] = shares > 0.0 ? target[i] * room / shares : room / free;
+                if (widths[i] < least[i]) {
+                    held[i] = true;
+                    changed = true;
+                }
+            }
+            if (!changed)
+                return true;
+        }
+    }
+
+    void BuildTable(const TMarkupNode& table, const TStyle& parentStyle, double avail, TBlock& b) {
+        const TStyle& s0 = parentStyle;
+        b.marginTop = Resolve(table, TAttr::MarginTop, s0, avail, 0.0);
+        b.marginBottom = Resolve(table, TAttr::MarginBottom, s0, avail, 0.0);
         b.keepTogether = !table.Switch(TAttr::Breakable).value_or(true);
-        const double width = Resolve(table, TAttr::Width, s, avail, avail);
+        const double width = Resolve(table, TAttr::Width, s0, avail, avail);
         const auto align = static_cast<TAlign>(table.Whole(TAttr::Align).value_or(0));
 
         // Cells onto a grid, skipping slots that spans above already hold.
@@ -450,15 +534,53 @@ class TLayouter {
         double total = 0.0;
         for (double v : share)
             total += v;
+        std::vector<double> target(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            target[i] = total > 0 ? share[i] / total * width : width / std::max(columnCount, 1);
+
+        // The cells laid out at the shares, then with the columns widened to
+        // their words, then a size smaller.
+        const bool outerWholeWords = wholeWords_;
+        const double outerOverrun = overrun_;
+        TStyle s = s0;
+        std::vector<double> widths = target;
+        std::vector<TLaidCell> laid;
+        bool fitted = false;
+        for (int step = 0; step <= kShrinkSteps && !fitted; ++step) {
+            if (step > 0)
+                s.scale *= kShrinkFactor;
+            std::vector<double> least(columnCount, 0.0);
+            widths = target;
+            for (int pass = 0; pass < kWideningPasses; ++pass) {
+                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                if (!WidenToWords(cells, laid, widths, least))
+                    break;
+                fitted = true;
+                for (const TLaidCell& cell : laid)
+                    fitted = fitted && cell.overrun <= 0.0;
+                if (fitted)
+                    break;
+                if (!FitColumns(target, least, width, widths))
+                    break;
+            }
+            if (!fitted && step == kShrinkSteps) {
+                // The words do not fit even a size smaller: each column keeps
+                // the same part of what it asked for, and lines break inside
+                // the words that are still too wide.
+                double asked = 0.0;
+                for (int i = 0; i < columnCount; ++i)
+                    asked += std::max(least[i], target[i]);
+                for (int i = 0; i < columnCount; ++i)
+                    widths[i] =
+                        asked > 0.0 ? std::max(least[i], target[i]) * width / asked : target[i];
+                laid = LayCells(table, rows, cols, cells, s, width, widths, false);
+            }
+        }
+        wholeWords_ = outerWholeWords;
+        overrun_ = outerOverrun;
         std::vector<double> colX(columnCount + 1, 0.0);
         for (int i = 0; i < columnCount; ++i)
-            colX[i + 1] =
-                colX[i] + (total > 0 ? share[i] / total * width : width / std::max(columnCount, 1));
-
-        // Padding and inner lines, from the table, then the row, then the cell.
-        const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
-        const QColor cellLineColor =
-            table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
+            colX[i + 1] = colX[i] + widths[i];
 
         b.box.kind = TBoxKind::Table;
         b.box.width = width;
@@ -476,14 +598,125 @@ class TLayouter {
         if (auto e = Edge(table, TAttr::BorderBottom, s, frameColor))
             b.box.bottom = *e;
 
-        struct TLaid {
-            TBox box;
-            double need = 0.0;
-        };
-        std::vector<TLaid> laid(cells.size());
+        // Row heights: single-row cells first, then spans stretch their last row.
+        std::vector<double> rowHeight(rows.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].rowSpan == 1)
+                rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCellSlot& slot = cells[i];
+            if (slot.rowSpan == 1)
+                continue;
+            double spanned = 0.0;
+            for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
+                spanned += rowHeight[r];
+            if (laid[i].need > spanned)
+                rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
+        }
+        // Rows joined by a span end a group only where no span crosses, nor
+        // where a row keeps with the row below it.
+        std::vector<int> reach(rows.size(), 0);
+        for (const TCellSlot& slot : cells)
+            reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            if (rows[r]->Switch(TAttr::KeepWithNext).value_or(false))
+                reach[r] = std::max(reach[r], static_cast<int>(r) + 1);
+
+        std::size_t headerRows = 0;
+        while (headerRows < rows.size() && rows[headerRows]->Switch(TAttr::Header).value_or(false))
+            ++headerRows;
+        // A table of header rows only has nothing to repeat them over.
+        if (headerRows == rows.size())
+            headerRows = 0;
+        if (headerRows > 0)
+            b.repeatedHeader = b.box;  // the table's frame and background, no rows yet
+
+        double y = 0.0;
+        int groupEnd = 0;
+        std::size_t next = 0;
+        b.box.children.reserve(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TBox rowBox;
+            rowBox.kind = TBoxKind::Row;
+            rowBox.sourceLine = rows[r]->sourceLine;
+            rowBox.y = y;
+            rowBox.width = width;
+            rowBox.height = rowHeight[r];
+            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
+                TBox& cellBox = laid[next].box;
+                cellBox.x = colX[cells[next].col];
+                cellBox.width = colX[cells[next].col + cells[next].colSpan] - cellBox.x;
+                cellBox.height = 0.0;
+                for (int k = 0; k < cells[next].rowSpan; ++k)
+                    cellBox.height += rowHeight[r + k];
+                rowBox.children.push_back(std::move(cellBox));
+            }
+            y += rowHeight[r];
+            if (r < headerRows) {
+                b.repeatedHeader.children.push_back(rowBox);
+                b.repeatedHeader.height = y;
+            }
+            b.box.children.push_back(std::move(rowBox));
+            groupEnd = std::max(groupEnd, reach[r]);
+            // Header rows never stand alone at the foot of a page.
+            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
+                b.breaks.push_back(y);
+        }
+        b.box.height = y;
+    }
+
+    // Raises each column's least width to what its cells' widest words ask
+    // for; a word in a cell spanning columns widens them in proportion. False
+    // when some cell overruns its cell for a reason widening cannot mend (it
+    // already asked for this width).
+    static bool WidenToWords(const std::vector<TCellSlot>& cells,
+                             const std::vector<TLaidCell>& laid, const std::vector<double>& widths,
+                             std::vector<double>& least) {
+        // A hair over the measured width, so that the same words fit again.
+        constexpr double kSlack = 0.5;
+        bool widened = true;
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (laid[i].overrun <= 0.0)
+                continue;
+            const TCellSlot& slot = cells[i];
+            double spanned = 0.0;
+            for (int c = slot.col; c < slot.col + slot.colSpan; ++c)
+                spanned += widths[c];
+            const double asked = spanned + laid[i].overrun + kSlack;
+            bool raised = false;
+            for (int c = slot.col; c < slot.col + slot.colSpan; ++c) {
+                const double part =
+                    spanned > 0.0 ? widths[c] / spanned * asked : asked / slot.colSpan;
+                if (part > least[c]) {
+                    least[c] = part;
+                    raised = true;
+                }
+            }
+            widened = widened && raised;
+        }
+        return widened;
+    }
+
+    // Lays out every cell of the table at the given column widths, in the
+    // table's style `s`; with `wholeWords` lines break only between words,
+    // and each cell notes how far its widest word stands out of it.
+    std::vector<TLaidCell> LayCells(const TMarkupNode& table,
+                                    const std::vector<const TMarkupNode*>& rows,
+                                    const std::vector<const TMarkupNode*>& cols,
+                                    const std::vector<TCellSlot>& cells, const TStyle& s,
+                                    double width, const std::vector<double>& widths,
+                                    bool wholeWords) {
+        std::vector<double> colX(widths.size() + 1, 0.0);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            colX[i + 1] = colX[i] + widths[i];
+        // Padding and inner lines, from the table, then the row, then the cell.
+        const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
+        const QColor cellLineColor =
+            table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
         std::vector<TStyle> rowStyles(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)
             rowStyles[r] = Derive(*rows[r], s);
+        std::vector<TLaidCell> laid(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const TCellSlot& slot = cells[i];
             const TMarkupNode& row = *rows[slot.row];
@@ -514,7 +747,10 @@ class TLayouter {
             std::optional<double> minHeight;
             if (cell.Find(TAttr::Height))
                 minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
+            wholeWords_ = wholeWords;
+            overrun_ = 0.0;
             std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
+            laid[i].overrun = wholeWords ? overrun_ : 0.0;
             std::vector<TBox> content;
             const double contentHeight = Stack(flow, contentWidth, minHeight, content);
             for (TBox& c : content) {
@@ -552,66 +788,7 @@ class TLayouter {
             if (auto st = cell.Whole(TAttr::BorderStyleBottom))
                 box.bottom.style = static_cast<TLineStyle>(*st);
         }
-
-        // Row heights: single-row cells first, then spans stretch their last row.
-        std::vector<double> rowHeight(rows.size(), 0.0);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i].rowSpan == 1)
-                rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const TCellSlot& slot = cells[i];
-            if (slot.rowSpan == 1)
-                continue;
-            double spanned = 0.0;
-            for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
-                spanned += rowHeight[r];
-            if (laid[i].need > spanned)
-                rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
-        }
-        // Rows joined by a span end a group only where no span crosses.
-        std::vector<int> reach(rows.size(), 0);
-        for (const TCellSlot& slot : cells)
-            reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
-
-        std::size_t headerRows = 0;
-        while (headerRows < rows.size() && rows[headerRows]->Switch(TAttr::Header).value_or(false))
-            ++headerRows;
-        // A table of header rows only has nothing to repeat them over.
-        if (headerRows == rows.size())
-            headerRows = 0;
-        if (headerRows > 0)
-            b.repeatedHeader = b.box;  // the table's frame and background, no rows yet
-
-        double y = 0.0;
-        int groupEnd = 0;
-        std::size_t next = 0;
-        b.box.children.reserve(rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            TBox rowBox;
-            rowBox.kind = TBoxKind::Row;
-            rowBox.sourceLine = rows[r]->sourceLine;
-            rowBox.y = y;
-            rowBox.width = width;
-            rowBox.height = rowHeight[r];
-            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
-                TBox& cellBox = laid[next].box;
-                cellBox.height = 0.0;
-                for (int k = 0; k < cells[next].rowSpan; ++k)
-                    cellBox.height += rowHeight[r + k];
-                rowBox.children.push_back(std::move(cellBox));
-            }
-            y += rowHeight[r];
-            if (r < headerRows) {
-                b.repeatedHeader.children.push_back(rowBox);
-                b.repeatedHeader.height = y;
-            }
-            b.box.children.push_back(std::move(rowBox));
-            groupEnd = std::max(groupEnd, reach[r]);
-            // Header rows never stand alone at the foot of a page.
-            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
-                b.breaks.push_back(y);
-        }
-        b.box.height = y;
+        return laid;
     }
 
     // ---- Lines of text ----
@@ -630,8 +807,14 @@ class TLayouter {
         return breaks;
     }
 
+    // Breaks the runs into lines of the width less the padding. While a
+    // table tries its columns (`wholeWords_`), lines break only between
+    // words, and a word wider than the line notes in `overrun_` how far it
+    // stands out, when the line widens with its container
+    // (`followsContainer`); else a word too wide for a line breaks where the
+    // line ends.
     TBox LayoutLines(const std::vector<TInline>& runs, const TStyle& para, double width,
-                     double padLeft, double padRight, TBoxKind kind) {
+                     double padLeft, double padRight, TBoxKind kind, bool followsContainer = true) {
         TBox box;
         box.kind = kind;
         box.width = width;
@@ -665,7 +848,8 @@ class TLayouter {
         }
         QTextLayout layout(text, paraFont.font, &MeasuringDevice());
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.setFormats(formats);
         layout.beginLayout();
@@ -716,6 +900,8 @@ class TLayouter {
                 leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
             }
             line.width = ql.naturalTextWidth();
+            if (wholeWords_ && followsContainer)
+                overrun_ = std::max(overrun_, line.width - lineWidth);
             line.x = padLeft + (lineWidth - line.width) * AlignFactor(para.textAlign);
             line.y = y;
             line.ascent = ascent;
@@ -731,6 +917,9 @@ class TLayouter {
   private:
     TLayoutResult& result_;
     QString fieldText_;
+    // Set while a table lays its cells out to try its column widths.
+    bool wholeWords_ = false;
+    double overrun_ = 0.0;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
 };
 
