@@ -409,15 +409,13 @@ class TLayouter {
         TBox box;
         double need = 0.0;     // height of its content with padding
         double overrun = 0.0;  // how far its widest word stands out of it
+        double padding = 0.0;  // left and right
     };
 
     // The font steps a table may take before it breaks a word, each this
     // much of the one before.
     static constexpr int kShrinkSteps = 3;
     static constexpr double kShrinkFactor = 0.9;
-    // Widening passes per font step: each widens at least one column to its
-    // widest word, so a table needs only a few.
-    static constexpr int kWideningPasses = 8;
 
     // Widths of the columns with a share of `total` each as `target` gives,
     // none below its `least`; false when the least widths do not fit.
@@ -538,34 +536,34 @@ class TLayouter {
         for (int i = 0; i < columnCount; ++i)
             target[i] = total > 0 ? share[i] / total * width : width / std::max(columnCount, 1);
 
-        // The cells laid out at the shares, then with the columns widened to
-        // their words, then a size smaller.
+        // The cells laid out at the shares; when a word stands out of its
+        // cell, every cell's widest word measured and the columns widened to
+        // them; when they do not fit, all again a size smaller.
         const bool outerWholeWords = wholeWords_;
         const double outerOverrun = overrun_;
         TStyle s = s0;
         std::vector<double> widths = target;
-        std::vector<TLaidCell> laid;
-        bool fitted = false;
-        for (int step = 0; step <= kShrinkSteps && !fitted; ++step) {
-            if (step > 0)
+        std::vector<double> least(columnCount, 0.0);
+        std::vector<TLaidCell> laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+        for (int step = 0; Overruns(laid); ++step) {
+            if (step > 0) {
                 s.scale *= kShrinkFactor;
-            std::vector<double> least(columnCount, 0.0);
-            widths = target;
-            for (int pass = 0; pass < kWideningPasses; ++pass) {
+                widths = target;
                 laid = LayCells(table, rows, cols, cells, s, width, widths, true);
-                if (!WidenToWords(cells, laid, widths, least))
-                    break;
-                fitted = true;
-                for (const TLaidCell& cell : laid)
-                    fitted = fitted && cell.overrun <= 0.0;
-                if (fitted)
-                    break;
-                if (!FitColumns(target, least, width, widths))
+                if (!Overruns(laid))
                     break;
             }
-            if (!fitted && step == kShrinkSteps) {
+            least = LeastWidths(cells, target,
+                                LayCells(table, rows, cols, cells, s, width,
+                                         std::vector<double>(columnCount, 0.0), true));
+            if (FitColumns(target, least, width, widths)) {
+                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                if (!Overruns(laid))
+                    break;
+            }
+            if (step == kShrinkSteps) {
                 // The words do not fit even a size smaller: each column keeps
-                // the same part of what it asked for, and lines break inside
+                // the same part of what it asks for, and lines break inside
                 // the words that are still too wide.
                 double asked = 0.0;
                 for (int i = 0; i < columnCount; ++i)
@@ -574,6 +572,7 @@ class TLayouter {
                     widths[i] =
                         asked > 0.0 ? std::max(least[i], target[i]) * width / asked : target[i];
                 laid = LayCells(table, rows, cols, cells, s, width, widths, false);
+                break;
             }
         }
         wholeWords_ = outerWholeWords;
@@ -665,36 +664,42 @@ class TLayouter {
         b.box.height = y;
     }
 
-    // Raises each column's least width to what its cells' widest words ask
-    // for; a word in a cell spanning columns widens them in proportion. False
-    // when some cell overruns its cell for a reason widening cannot mend (it
-    // already asked for this width).
-    static bool WidenToWords(const std::vector<TCellSlot>& cells,
-                             const std::vector<TLaidCell>& laid, const std::vector<double>& widths,
-                             std::vector<double>& least) {
+    static bool Overruns(const std::vector<TLaidCell>& laid) {
+        for (const TLaidCell& cell : laid)
+            if (cell.overrun > 0.0)
+                return true;
+        return false;
+    }
+
+    // The least width of each column: what its cells' widest words and
+    // their padding ask for, from cells laid out at no width (where every
+    // word stands out by its whole width). A cell spanning columns that ask
+    // for less widens them in proportion to their shares.
+    static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
+                                           const std::vector<double>& target,
+                                           const std::vector<TLaidCell>& measured) {
         // A hair over the measured width, so that the same words fit again.
         constexpr double kSlack = 0.5;
-        bool widened = true;
+        std::vector<double> least(target.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0)
+                least[cells[i].col] = std::max(least[cells[i].col],
+                                               measured[i].padding + measured[i].overrun + kSlack);
         for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (laid[i].overrun <= 0.0)
-                continue;
             const TCellSlot& slot = cells[i];
-            double spanned = 0.0;
-            for (int c = slot.col; c < slot.col + slot.colSpan; ++c)
-                spanned += widths[c];
-            const double asked = spanned + laid[i].overrun + kSlack;
-            bool raised = false;
+            if (slot.colSpan == 1 || measured[i].overrun <= 0.0)
+                continue;
+            const double asked = measured[i].padding + measured[i].overrun + kSlack;
+            double has = 0.0, shares = 0.0;
             for (int c = slot.col; c < slot.col + slot.colSpan; ++c) {
-                const double part =
-                    spanned > 0.0 ? widths[c] / spanned * asked : asked / slot.colSpan;
-                if (part > least[c]) {
-                    least[c] = part;
-                    raised = true;
-                }
+                has += least[c];
+                shares += target[c];
             }
-            widened = widened && raised;
+            for (int c = slot.col; c < slot.col + slot.colSpan && asked > has; ++c)
+                least[c] +=
+                    (asked - has) * (shares > 0.0 ? target[c] / shares : 1.0 / slot.colSpan);
         }
-        return widened;
+        return least;
     }
 
     // Lays out every cell of the table at the given column widths, in the
@@ -751,6 +756,7 @@ class TLayouter {
             overrun_ = 0.0;
             std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
             laid[i].overrun = wholeWords ? overrun_ : 0.0;
+            laid[i].padding = padLeft + padRight;
             std::vector<TBox> content;
             const double contentHeight = Stack(flow, contentWidth, minHeight, content);
             for (TBox& c : content) {
