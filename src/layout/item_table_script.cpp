@@ -236,8 +236,8 @@ class TTableFrame {
     static std::string Repeated(const std::string& row) {
         return "<trow header=\"on\"" + row.substr(5);
     }
-    // A row that never ends a page: the summary's rows go to a new page
-    // together, and a caption never stays behind without the rows it heads.
+    // A row that never ends a page: a caption never stays behind without
+    // the rows it heads.
     static std::string KeptWithNext(const std::string& row) {
         return "<trow keepwithnext=\"on\"" + row.substr(5);
     }
@@ -290,16 +290,21 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     };
     const std::string spacer = SpacerCell(summary.Spacer);
 
-    // Every row of the summary but its last keeps with the next: the
-    // summary moves to a new page whole, its captions with their rows.
+    // Each caption keeps with the rows it heads: the rates' caption (and
+    // the column captions under it) with every rate, the total's with the
+    // total. A page may end only between the two blocks.
     const std::string captionRow = TTableFrame::KeptWithNext("<trow transparent=\"off\">");
-    const std::string keptValueRow = TTableFrame::KeptWithNext(frame.ValueRow());
+    const auto rateRow = [&](std::size_t index) {
+        return index + 1 < summary.Rates.size() ? TTableFrame::KeptWithNext(frame.ValueRow())
+                                                : frame.ValueRow();
+    };
     if (mixed) {
         // Mixed mode lists the rates inside the item table.
         out(captionRow + spacer +
             frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) + "</trow>");
-        for (const TSummaryValues& rate : summary.Rates) {
-            out(keptValueRow);
+        for (std::size_t i = 0; i < summary.Rates.size(); ++i) {
+            const TSummaryValues& rate = summary.Rates[i];
+            out(rateRow(i));
             out(spacer);
             out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
         }
@@ -336,8 +341,9 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
         out(TTableFrame::KeptWithNext(summary.HeaderRow) +
             (gross ? total + rate + tax + net : net + rate + tax + total) + "</trow>");
     }
-    for (const TSummaryValues& rate : summary.Rates) {
-        out(keptValueRow);
+    for (std::size_t i = 0; i < summary.Rates.size(); ++i) {
+        const TSummaryValues& rate = summary.Rates[i];
+        out(rateRow(i));
         out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
     }
     out(captionRow + frame.CaptionCell(Escaped(Caption(summary.Section, summary.TotalKey)), 4) +
