@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "invoice_script_fixture.h"
+#include "layout/table_script_writer.h"
 #include "layout/unbroken_text.h"
 #include "model/correction_invoice.h"
 #include "model/margin_invoice.h"
@@ -147,6 +148,37 @@ TEST_F(WholeWords, ABankAccountNeverSplits) {
         EXPECT_NE(layouttest::Joined(lines).find(KeptTogether("12 1020 2892 0000 5102 0123 4567")),
                   std::string::npos);
         EXPECT_EQ(LayoutFaults(lines), std::vector<std::string>{});
+    }
+}
+
+// A list report of many narrow columns, as the sales register prints it:
+// captions such as "Stawka VAT", "exempt", amounts with a comma or a blank
+// between the thousands, in a column too narrow for them at its share.
+TEST(WholeWordsLists, AListReportKeepsCaptionsAndAmountsWhole) {
+    for (const char* thousands : {",", " "}) {
+        SCOPED_TRACE(std::string("thousands \"") + thousands + "\"");
+        TTableScriptParams params;
+        params.Kind = tsPDF;
+        InitTableScriptParams(params);
+        params.FontSize = 10;
+        params.ColCount = 8;
+        params.HeaderRow = true;
+        params.Title = "Rejestr sprzedaży VAT";
+        params.ColWidths = {0.2, 0.2, 0.2, 0.04, 0.09, 0.09, 0.09, 0.09};
+        params.ColTypes = {0, 0, 0, 0, 5, 5, 5, 5};
+        params.ColAligns = {kTableAlignLeft,  kTableAlignLeft,  kTableAlignLeft,  kTableAlignCenter,
+                            kTableAlignRight, kTableAlignRight, kTableAlignRight, kTableAlignRight};
+        params.Cells = {"Numer", "Kontrahent", "Adres",  "Stawka VAT",
+                        "Netto", "VAT",        "Brutto", "Razem brutto"};
+        const std::string big = std::string("25") + thousands + "615.67";
+        const std::string price = std::string("2") + thousands + "099.99";
+        for (int i = 1; i <= 12; ++i)
+            params.Cells.insert(params.Cells.end(),
+                                {"FV " + std::to_string(i) + "/2011", "Przedsiębiorstwo Handlowe",
+                                 "ul. Długa 5", i % 3 == 0 ? "exempt" : "23%", price, "483.00", big,
+                                 std::string("125") + thousands + "615.67"});
+        ASSERT_TRUE(MakeTableScript(params));
+        EXPECT_EQ(LayoutFaults(params.Output), std::vector<std::string>{});
     }
 }
 

@@ -52,6 +52,22 @@ struct TBlock {
     TStyle style;
 };
 
+// Marks, for line breaking only, where a line must not end: the runs given
+// out carry no joiner.
+constexpr QChar kWordJoiner(0x2060);
+
+// A number never breaks at its separators ("2,099.99" after the comma): a
+// joiner follows each comma, point or apostrophe that stands between two
+// digits.
+void JoinNumbers(QString& text) {
+    for (qsizetype i = text.size() - 2; i >= 1; --i) {
+        const QChar ch = text[i];
+        if ((ch == QLatin1Char(',') || ch == QLatin1Char('.') || ch == QLatin1Char('\'')) &&
+            text[i - 1].isDigit() && text[i + 1].isDigit())
+            text.insert(i + 1, kWordJoiner);
+    }
+}
+
 double AlignFactor(TAlign a) {
     return a == TAlign::Center ? 0.5 : a == TAlign::Right ? 1.0 : 0.0;
 }
@@ -834,6 +850,7 @@ class TLayouter {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
             piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            JoinNumbers(piece);
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());
@@ -887,6 +904,7 @@ class TLayouter {
                 descent = std::max(descent, f.descent);
                 leading = std::max(leading, f.lineSpacing - f.ascent - f.descent);
                 QString piece = text.mid(from, to - from);
+                piece.remove(kWordJoiner);
                 while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator))
                     piece.chop(1);
                 if (piece.isEmpty() && !runs[i].field)

@@ -16,7 +16,8 @@
 // - Table columns are shares of the table width; shares that do not add up to
 //   100 are scaled to do so, columns without a share split what is left.
 //   A column is never narrower than the widest word of its cells (a run of
-//   text joined by no-break spaces counts as one word): it takes the room
+//   text joined by no-break spaces counts as one word, and a number never
+//   breaks at the comma or point between its digits): it takes the room
 //   from the columns that have some to spare. When the words do not fit the
 //   table's width, the table (and only it) is set up to three steps of 10 %
 //   smaller; only then does a word too wide for its cell break at the cell's

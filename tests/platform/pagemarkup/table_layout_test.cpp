@@ -203,6 +203,19 @@ TEST(TableLayout, SpannedWordsAndNoBreakSpacesWidenTheirColumns) {
     EXPECT_GT(ParagraphLines(loose)[1].size(), 1u);
 }
 
+// "2,099.99" is one word: its column widens to it rather than breaking after
+// the comma; the runs given out hold only the number's own characters.
+TEST(TableLayout, ANumbersSeparatorsNeverEndALine) {
+    const TLayoutResult r =
+        Lay(Frame("<table width=\"100mm\" cellpadding=\"1mm\"><columns><col width=\"90%\"/>"
+                  "<col width=\"10%\"/></columns><trow><tcell>Item</tcell><tcell>2,099.99 12.345,67"
+                  "</tcell></trow></table>"));
+    const auto lines = ParagraphLines(r);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              (std::vector<QString>{QStringLiteral("2,099.99"), QStringLiteral("12.345,67")}));
+}
+
 // Nine columns of long words on a page that cannot hold them at 10 pt:
 // the table is set a step smaller, and only that table.
 TEST(TableLayout, ATableTooNarrowForItsWordsIsSetASizeSmaller) {
