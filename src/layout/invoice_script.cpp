@@ -9,6 +9,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "layout/script_functions.h"
+#include "layout/unbroken_text.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
@@ -404,8 +405,9 @@ std::string TInvoiceScript::MakeIssuer() {
                                                           : Document->GetSupplier();
     WideString text;
     if (party != nullptr)
-        text =
-            kind == kDocVatRR ? party->GetPartyBlock(Document) : party->GetContactBlock(Document);
+        text = WithAccountKeptTogether(
+            kind == kDocVatRR ? party->GetPartyBlock(Document) : party->GetContactBlock(Document),
+            party->BankAccount.GetText());
     return PartyBlock(DocText(KindSection(), "Drawer"), text);
 }
 
@@ -416,8 +418,9 @@ std::string TInvoiceScript::MakeRecipient() {
                                                           : Document->GetPurchaser();
     WideString text;
     if (party != nullptr)
-        text =
-            kind == kDocVatRR ? party->GetContactBlock(Document) : party->GetPartyBlock(Document);
+        text = WithAccountKeptTogether(
+            kind == kDocVatRR ? party->GetContactBlock(Document) : party->GetPartyBlock(Document),
+            party->BankAccount.GetText());
     return PartyBlock(DocText(KindSection(), "Recipient"), text);
 }
 
@@ -480,7 +483,8 @@ void TInvoiceScript::WriteCurrency() {
 }
 
 std::string TInvoiceScript::DocAmountText(Money value, int decimals) const {
-    return FormatAmountDocEx(value, Document->GetData()->Currency.GetValue(), true, decimals);
+    return KeptTogether(
+        FormatAmountDocEx(value, Document->GetData()->Currency.GetValue(), true, decimals));
 }
 
 std::string TInvoiceScript::AmountWords(Money value) const {

@@ -237,8 +237,9 @@ class TInvoiceScript : public TDocRendererScriptBase {
 
   private:
     void WriteDailyReportUpperArea(int copyType);
-    // Money in the document's currency in the document language's form, and
-    // in words.
+    // Money in the document's currency in the document language's form (its
+    // blanks no-break spaces: an amount never breaks across lines), and in
+    // words.
     std::string DocAmountText(Money value, int decimals) const;
     std::string AmountWords(Money value) const;
     // One transparent paragraph of the amounts block, emphasised in the

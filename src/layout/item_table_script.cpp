@@ -20,6 +20,7 @@
 #include "framework/core/display_numbers.h"
 #include "framework/core/text_utils.h"
 #include "layout/invoice_script.h"
+#include "layout/unbroken_text.h"
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
@@ -71,13 +72,18 @@ std::string SpacerCell(int span) {
            "\"></tcell>";
 }
 
-// An amount with 2 decimals and the ISO code of `currency` (none for 0).
+// An amount with 2 decimals and the ISO code of `currency` (none for 0), in
+// one piece: "25 615,67 PLN" never breaks across lines.
 std::string AmountText(Money value, uint32_t currency) {
-    return FormatAmountDocEx(value, currency, false, 2);
+    return KeptTogether(FormatAmountDocEx(value, currency, false, 2));
 }
-// A unit price with the product's decimals, 0 counting as 2.
+// A unit price with the product's decimals, 0 counting as 2, in one piece.
 std::string PriceText(Money value, int decimals, uint32_t currency) {
-    return FormatAmountDoc(value, decimals == 0 ? 2 : decimals, currency, false);
+    return KeptTogether(FormatAmountDoc(value, decimals == 0 ? 2 : decimals, currency, false));
+}
+// A quantity, its thousands grouped, in one piece.
+std::string QuantityText(const TProductQuantity& quantity) {
+    return KeptTogether(quantity.GetQuantityText());
 }
 std::string RateText(double rate) {
     return TaxRateToText(rate, false, true);
@@ -230,6 +236,11 @@ class TTableFrame {
     static std::string Repeated(const std::string& row) {
         return "<trow header=\"on\"" + row.substr(5);
     }
+    // A row that never ends a page: a caption never stays behind without
+    // the rows it heads.
+    static std::string KeptWithNext(const std::string& row) {
+        return "<trow keepwithnext=\"on\"" + row.substr(5);
+    }
 
     std::string Lines;
     std::string CellBackground;
@@ -279,16 +290,25 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     };
     const std::string spacer = SpacerCell(summary.Spacer);
 
+    // Each caption keeps with the rows it heads: the rates' caption (and
+    // the column captions under it) with every rate, the total's with the
+    // total. A page may end only between the two blocks.
+    const std::string captionRow = TTableFrame::KeptWithNext("<trow transparent=\"off\">");
+    const auto rateRow = [&](std::size_t index) {
+        return index + 1 < summary.Rates.size() ? TTableFrame::KeptWithNext(frame.ValueRow())
+                                                : frame.ValueRow();
+    };
     if (mixed) {
         // Mixed mode lists the rates inside the item table.
-        out("<trow transparent=\"off\">" + spacer +
+        out(captionRow + spacer +
             frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) + "</trow>");
-        for (const TSummaryValues& rate : summary.Rates) {
-            out(frame.ValueRow());
+        for (std::size_t i = 0; i < summary.Rates.size(); ++i) {
+            const TSummaryValues& rate = summary.Rates[i];
+            out(rateRow(i));
             out(spacer);
             out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
         }
-        out("<trow transparent=\"off\">" + spacer +
+        out(captionRow + spacer +
             frame.CaptionCell(Escaped(Caption(summary.Section, summary.TotalKey)), 4) + "</trow>");
         out(frame.ValueRow());
         out(spacer);
@@ -309,7 +329,7 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     for (std::size_t i = 0; i < summary.Widths.size() && i < 4; ++i)
         opening += "<col width=\"" + FloatToCanonicalText(summary.Widths[i] * 100.0) +
                    "%\" textalign=\"" + kAlign[i] + "\" />";
-    opening += "</columns><trow transparent=\"off\">" +
+    opening += "</columns>" + captionRow +
                frame.CaptionCell(Escaped(Caption(summary.Section, "RatesSummary")), 4) + "</trow>";
     out(opening);
     if (summary.Mode == kCalcNet || gross) {
@@ -318,15 +338,16 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
         const std::string tax = CenteredCell(Escaped(Caption(summary.Section, "SummaryTaxAmount")));
         const std::string total =
             CenteredCell(Escaped(Caption(summary.Section, "SummaryGrossAmount")));
-        out(summary.HeaderRow + (gross ? total + rate + tax + net : net + rate + tax + total) +
-            "</trow>");
+        out(TTableFrame::KeptWithNext(summary.HeaderRow) +
+            (gross ? total + rate + tax + net : net + rate + tax + total) + "</trow>");
     }
-    for (const TSummaryValues& rate : summary.Rates) {
-        out(frame.ValueRow());
+    for (std::size_t i = 0; i < summary.Rates.size(); ++i) {
+        const TSummaryValues& rate = summary.Rates[i];
+        out(rateRow(i));
         out(fourCells(rate, Escaped(RateText(rate.Rate))) + "</trow>");
     }
-    out("<trow transparent=\"off\">" +
-        frame.CaptionCell(Escaped(Caption(summary.Section, summary.TotalKey)), 4) + "</trow>");
+    out(captionRow + frame.CaptionCell(Escaped(Caption(summary.Section, summary.TotalKey)), 4) +
+        "</trow>");
     out(frame.ValueRow());
     out(fourCells(summary.Totals, std::string()) + "</trow>");
 }
@@ -408,7 +429,7 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
         AppendMarkup(frame.ItemRow() + Cell(std::to_string(index + 1)) +
                      Cell(Escaped(NameWithSymbol(*product))) +
                      Cell(Escaped(product->Unit.GetValue())) +
-                     Cell(Escaped(quantity->GetQuantityText())));
+                     Cell(Escaped(QuantityText(*quantity))));
         if (discount)
             AppendMarkup(Cell(Escaped(DiscountText(line.DiscountIn(context)))));
         const Money price =
@@ -527,7 +548,7 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
             throw std::logic_error("an item line without its product or quantity");
         out(frame.ItemRow() + Cell(std::to_string(index + 1)) +
             Cell(Escaped(receipt ? product->Name.GetValue() : NameWithSymbol(*product))) +
-            Cell(Escaped(product->Unit.GetValue())) + Cell(Escaped(quantity->GetQuantityText())));
+            Cell(Escaped(product->Unit.GetValue())) + Cell(Escaped(QuantityText(*quantity))));
         if (discount)
             out(Cell(Escaped(DiscountText(line.GetDiscount()))));
         std::string price;
@@ -550,8 +571,9 @@ void WriteGrossPricedTable(const TInvoiceScript& script, const TList* records, b
     const Money recalcTotal = records != nullptr ? records->GetRecalcTotal() : 0;
     // The spacer covers every column left of the amount.
     const std::string spacer = SpacerCell((receipt ? 5 : 4) + (discount ? 1 : 0));
-    out("<trow transparent=\"off\">" + spacer + frame.CaptionCell(caption("TotalSummary"), 0) +
-        "</trow>");
+    // The caption goes to a new page with the total it heads.
+    out(TTableFrame::KeptWithNext("<trow transparent=\"off\">") + spacer +
+        frame.CaptionCell(caption("TotalSummary"), 0) + "</trow>");
     out(frame.ValueRow() + spacer +
         Cell(WithSecondLine(AmountText(total, code), currencies.SecondLine(recalcTotal))) +
         "</trow>");
@@ -669,7 +691,7 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
             };
             AppendMarkup(cell(Escaped(Caption(section, label))) +
                          cell(Escaped(product.Unit.GetValue())) +
-                         cell(Escaped(state.GetQuantity()->GetQuantityText())));
+                         cell(Escaped(QuantityText(*state.GetQuantity()))));
             if (discount)
                 AppendMarkup(cell(Escaped(DiscountText(state.GetDiscount()))));
             Money price = 0;
@@ -702,7 +724,7 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
         };
         const std::string empty = cell(std::string());
         AppendMarkup(cell(Escaped(Caption(section, "DiffRow"))) + empty +
-                     cell(Escaped(line.GetQuantityDifference()->GetQuantityText())));
+                     cell(Escaped(QuantityText(*line.GetQuantityDifference()))));
         if (discount)
             AppendMarkup(empty);
         AppendMarkup(empty);

@@ -7,6 +7,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "layout/doc_renderer_script_base.h"
+#include "layout/unbroken_text.h"
 
 namespace {
 
@@ -411,6 +412,17 @@ bool MakeTableScript(TTableScriptParams& params) {
     for (std::string& cell : params.Cells)
         if (NeedsEscaping(cell))
             cell = Escaped(cell, params.Kind);
+    // On paper a number never breaks across lines: the blanks of the number
+    // columns (thousands separators, a currency) become no-break spaces.
+    if (params.Kind == tsDocRender || params.Kind == tsPDF) {
+        const auto count = static_cast<std::size_t>(params.ColCount);
+        for (std::size_t i = 0; i < params.Cells.size(); ++i) {
+            const uint32_t type = columns.types[i % count];
+            if (type >= kTypeNumberFirst && type <= kTypeNumberLast &&
+                !(params.HeaderRow && i < count))
+                params.Cells[i] = KeptTogether(params.Cells[i]);
+        }
+    }
     const std::string title = Escaped(params.Title, params.Kind);
     // A line per row and per column besides the head and the tail.
     params.Output.reserve(params.Output.size() + params.Cells.size() / columns.widths.size() +

@@ -19,7 +19,9 @@ void InitTableScriptParams(TTableScriptParams& params);
 // cells do not fill whole rows, or the kind is none of the four. Otherwise
 // every text in `params.Cells` is replaced by its escaped form (StrForRender;
 // for the XHTML page and the workbook first without the control characters
-// that XML cannot carry): the callers read the escaped texts afterwards.
+// that XML cannot carry; in page markup the blanks of the number columns'
+// cells below the heading also become no-break spaces, so that no number
+// breaks across lines): the callers read the escaped texts afterwards.
 // Title, page texts and column arrays are read, never changed; short or
 // non-positive widths, short alignments and short types are made up for in a
 // copy. Never throws on content.

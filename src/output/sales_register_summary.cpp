@@ -5,6 +5,7 @@
 
 #include "framework/core/display_numbers.h"
 #include "layout/doc_renderer_script_base.h"
+#include "layout/unbroken_text.h"
 #include "platform/textconv/unicode.h"
 
 namespace {
@@ -15,8 +16,10 @@ std::string RateText(double rate) {
     return StrForRenderA(TaxRateToText(rate, false, true));
 }
 
-std::string AmountText(Money amount) {
-    return StrForRenderA(FormatCurrencyValue(amount, 2, true));
+// In page markup an amount never breaks across lines.
+std::string AmountText(Money amount, TTableScriptType kind) {
+    const std::string text = FormatCurrencyValue(amount, 2, true);
+    return StrForRenderA(kind == tsHTML ? text : KeptTogether(text));
 }
 
 // The tags of one output kind.
@@ -43,7 +46,8 @@ TSummaryTags HtmlTags() {
 TSummaryTags MarkupTags() {
     return {"<p fontbold=\"on\" margin-top=\"4ln\">",
             "</p><table width=\"50%\" border-top=\"0.1mm\" border-left=\"0.1mm\" "
-            "cellborder-bottom=\"0.1mm\" cellborder-right=\"0.1mm\" breakable=\"off\"><columns>"
+            "cellborder-bottom=\"0.1mm\" cellborder-right=\"0.1mm\" cellpadding=\"2pt\" "
+            "breakable=\"off\" keepwithprevious=\"on\"><columns>"
             "<col width=\"25%\" textalign=\"center\" /><col width=\"25%\" textalign=\"right\" />"
             "<col width=\"25%\" textalign=\"right\" /><col width=\"25%\" textalign=\"right\" />"
             "</columns>",
@@ -100,15 +104,15 @@ std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& it
     lines.push_back(Line(tags, tags.HeadingRow, heading));
     TSalesRateItem total;
     for (const TSalesRateItem& item : items) {
-        const std::string cells[4] = {RateText(item.Rate), AmountText(item.Net),
-                                      AmountText(item.Tax), AmountText(item.Gross)};
+        const std::string cells[4] = {RateText(item.Rate), AmountText(item.Net, kind),
+                                      AmountText(item.Tax, kind), AmountText(item.Gross, kind)};
         lines.push_back(Line(tags, tags.Row, cells));
         total.Net = MoneySum(total.Net, item.Net);
         total.Tax = MoneySum(total.Tax, item.Tax);
         total.Gross = MoneySum(total.Gross, item.Gross);
     }
-    const std::string totals[4] = {StrForRenderW(texts.Total), AmountText(total.Net),
-                                   AmountText(total.Tax), AmountText(total.Gross)};
+    const std::string totals[4] = {StrForRenderW(texts.Total), AmountText(total.Net, kind),
+                                   AmountText(total.Tax, kind), AmountText(total.Gross, kind)};
     lines.push_back(Line(tags, tags.HeadingRow, totals));
     lines.push_back("</table>");
     return lines;

@@ -44,8 +44,11 @@ void SortRateItems(std::vector<TSalesRateItem>& items);
 // The summary's lines for the output kind (tsHTML, or tsDocRender / tsPDF:
 // page markup): heading, a line per item in the given order, the total row.
 // Every cell text is escaped; rates in the language's number format with a
-// percent sign, amounts with 2 decimals in the user's format. Empty for
-// tsXLS and unknown kinds. Throws EMathError when a total leaves Money.
+// percent sign, amounts with 2 decimals in the user's format (in page markup
+// their blanks no-break spaces, so that no amount breaks across lines). The
+// markup's table has a padding in its cells, so that no amount touches a
+// line, and goes to a new page with its heading. Empty for tsXLS and unknown
+// kinds. Throws EMathError when a total leaves Money.
 std::vector<std::string> SalesSummaryLines(const std::vector<TSalesRateItem>& items,
                                            TTableScriptType kind, const TSalesSummaryTexts& texts);
 

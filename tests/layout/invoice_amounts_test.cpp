@@ -24,6 +24,8 @@ using layouttest::FillSale;
 using layouttest::InvoiceScriptTest;
 using layouttest::TOpenScript;
 
+// The amounts' blanks are no-break spaces ("\xC2\xA0"): an amount never breaks
+// across lines.
 constexpr char kBold[] =
     "<p transparent=\"on\" fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" "
     "fontunderline=\"off\" margin-bottom=\"0.25ln\">";
@@ -57,8 +59,10 @@ class Amounts : public InvoiceScriptTest {
 };
 
 TEST_F(Amounts, AnInvoiceInFiguresAndWordsWithItsPayment) {
-    const std::string due =
-        Bold("Total amount due: 1 230.00 PLN (one thousand two hundred and thirty PLN 00/100)");
+    const std::string due = Bold(
+        "Total amount due: 1\xC2\xA0"
+        "230.00\xC2\xA0"
+        "PLN (one thousand two hundred and thirty PLN 00/100)");
     struct TCase {
         const char* name;
         uint32_t kind;
@@ -97,7 +101,9 @@ TEST_F(Amounts, AnInvoiceInFiguresAndWordsWithItsPayment) {
          kPayTransfer,
          false,
          true,
-         {Bold("Total transaction value: 1 230.00 PLN (one thousand two hundred and thirty PLN "
+         {Bold("Total transaction value: 1\xC2\xA0"
+               "230.00\xC2\xA0"
+               "PLN (one thousand two hundred and thirty PLN "
                "00/100)")}},
     };
     for (const TCase& c : cases) {
@@ -118,9 +124,9 @@ TEST_F(Amounts, PolishTextsAndTheZlotySign) {
     SetPayment(invoice, kPayTransfer, kTermDays, 14, false);
     const TMarkupLines lines = Write(invoice);
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(
-        lines[0],
-        Bold("Do zapłaty: 1 230,00 zł (słownie: tysiąc dwieście trzydzieści złotych 00/100)"));
+    EXPECT_EQ(lines[0], Bold("Do zapłaty: 1\xC2\xA0"
+                             "230,00\xC2\xA0"
+                             "zł (słownie: tysiąc dwieście trzydzieści złotych 00/100)"));
     EXPECT_EQ(lines[2], Plain("Termin płatności: 14 dni"));
 }
 
@@ -132,24 +138,32 @@ TEST_F(Amounts, TheRRFundDeductionReplacesTheAmountDue) {
         uint32_t fund;
         TMarkupLines lines;
     };
-    const std::string gross =
-        Bold("Total gross value: 1 070.00 PLN (one thousand seventy PLN 00/100)");
-    const std::string payable =
-        Bold("Amount due after the deduction: 1 069.00 PLN (one thousand sixty nine PLN 00/100)");
+    const std::string gross = Bold(
+        "Total gross value: 1\xC2\xA0"
+        "070.00\xC2\xA0"
+        "PLN (one thousand seventy PLN 00/100)");
+    const std::string payable = Bold(
+        "Amount due after the deduction: 1\xC2\xA0"
+        "069.00\xC2\xA0"
+        "PLN (one thousand sixty nine PLN 00/100)");
     const std::vector<TCase> cases = {
         {"no deduction",
          false,
          kFundNetPercent,
          0,
-         {Bold("Total amount due: 1 070.00 PLN (one thousand seventy PLN 00/100)")}},
+         {Bold("Total amount due: 1\xC2\xA0"
+               "070.00\xC2\xA0"
+               "PLN (one thousand seventy PLN 00/100)")}},
         {"a share of the net value",
          true,
          kFundNetPercent,
          0,
          {gross,
-          Plain("The purchaser has charged and collected from the supplier the amount of 1.00 PLN "
-                "(0.1% of the total net value) as the contribution to the Dairy Promotion Fund; "
-                "this amount has been deducted from the amount due to the supplier"),
+          Plain(
+              "The purchaser has charged and collected from the supplier the amount of 1.00\xC2\xA0"
+              "PLN "
+              "(0.1% of the total net value) as the contribution to the Dairy Promotion Fund; "
+              "this amount has been deducted from the amount due to the supplier"),
           payable}},
         // A fund index outside the list names no fund.
         {"per unit, no such fund",
@@ -157,9 +171,12 @@ TEST_F(Amounts, TheRRFundDeductionReplacesTheAmountDue) {
          kFundPerUnit,
          9,
          {gross,
-          Plain("The purchaser has charged and collected from the supplier the amount of 1.00 PLN "
-                "(0.100 PLN per unit of measure) as the contribution to the ; this amount has "
-                "been deducted from the amount due to the supplier"),
+          Plain(
+              "The purchaser has charged and collected from the supplier the amount of 1.00\xC2\xA0"
+              "PLN "
+              "(0.100\xC2\xA0"
+              "PLN per unit of measure) as the contribution to the ; this amount has "
+              "been deducted from the amount due to the supplier"),
           payable}},
     };
     for (const TCase& c : cases) {
@@ -184,7 +201,8 @@ TEST_F(Amounts, AnRRFundOfZeroPrintsTheOrdinaryLine) {
     invoice.GetRRData()->FundMethod = kFundPerUnit;  // no lines: no units
     const TMarkupLines lines = Write(invoice);
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], Bold("Total amount due: 0.00 PLN (zero PLN 00/100)"));
+    EXPECT_EQ(lines[0], Bold("Total amount due: 0.00\xC2\xA0"
+                             "PLN (zero PLN 00/100)"));
 }
 
 TEST_F(Amounts, TheMarginInvoicesZeroRateLine) {
@@ -210,7 +228,8 @@ TEST_F(Amounts, TheMarginInvoicesZeroRateLine) {
         const TMarkupLines lines = Write(invoice);
         ASSERT_EQ(lines.size(), c.lines) << c.name;
         if (c.lines == 2) {
-            EXPECT_EQ(lines[1], Plain("Including taxated at the rate of 0%: 25.50 PLN (twenty "
+            EXPECT_EQ(lines[1], Plain("Including taxated at the rate of 0%: 25.50\xC2\xA0"
+                                      "PLN (twenty "
                                       "five PLN 50/100)"));
         }
     }
@@ -225,7 +244,8 @@ TEST_F(Amounts, ACorrectionInvoiceGivesItsDifferenceAndSettlement) {
     data.Remarks = u"See the letter of 1 March";
     correction.GetCorrectionData()->Settlement = u"set off <against> the next invoice";
     EXPECT_EQ(Write(correction),
-              (TMarkupLines{Bold("Overall correction in payable amount: € 0.00 (zero EUR 00/100)"),
+              (TMarkupLines{Bold("Overall correction in payable amount: €\xC2\xA0"
+                                 "0.00 (zero EUR 00/100)"),
                             Plain("Means of clearing the difference: set off &lt;against&gt; the "
                                   "next invoice"),
                             Plain("See the letter of 1 March")}));

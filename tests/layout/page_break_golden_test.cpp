@@ -252,6 +252,88 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
     }
 }
 
+// The texts of a row's cells, joined by blanks.
+std::string RowText(const pagemarkup::TBox& row) {
+    std::string text;
+    const std::function<void(const pagemarkup::TBox&)> walk = [&](const pagemarkup::TBox& box) {
+        for (const pagemarkup::TTextLine& line : box.lines)
+            for (const pagemarkup::TTextRun& run : line.runs)
+                text += run.text.toStdString() + " ";
+        for (const pagemarkup::TBox& child : box.children)
+            walk(child);
+    };
+    walk(row);
+    return text;
+}
+
+// Where the rows of the summary by rate stand: for each page, the rows of
+// its tables in order.
+std::vector<std::vector<std::string>> RowsByPage(const pagemarkup::TLayoutResult& layout) {
+    std::vector<std::vector<std::string>> pages;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        std::vector<std::string> rows;
+        for (const pagemarkup::TBox& box : page.sheet.children)
+            if (box.kind == pagemarkup::TBoxKind::Table)
+                for (const pagemarkup::TBox& row : box.children)
+                    rows.push_back(RowText(row));
+        pages.push_back(rows);
+    }
+    return pages;
+}
+
+// The pages (from 1) where a caption of the summary by rate ("Razem według
+// stawek VAT", "Razem") is the last row.
+std::vector<int> PagesEndingInACaption(const pagemarkup::TLayoutResult& layout) {
+    std::vector<int> pages;
+    const auto rows = RowsByPage(layout);
+    for (std::size_t p = 0; p < rows.size(); ++p)
+        if (!rows[p].empty() &&
+            (rows[p].back() == "Razem według stawek VAT " || rows[p].back() == "Razem "))
+            pages.push_back(static_cast<int>(p) + 1);
+    return pages;
+}
+
+// The markup with no row kept with the next, as the summary was written
+// before it kept with its captions.
+TMarkupLines WithoutKeptRows(TMarkupLines lines) {
+    const std::string kept = " keepwithnext=\"on\"";
+    for (std::string& line : lines)
+        for (std::size_t at = line.find(kept); at != std::string::npos; at = line.find(kept, at))
+            line.erase(at, kept.size());
+    return lines;
+}
+
+// Whatever the length, a caption of the summary by rate never ends a page:
+// when the amounts and the signatures take the end of the table to the next
+// page, a caption goes along with the rows it heads. Mixed mode writes the
+// summary inside the item table, net mode as a table of its own. The
+// lengths include ones where, the rows not kept together, a caption stays
+// behind alone; the first of those in mixed mode is compared page by page.
+TEST_F(PageBreakGolden, TheSummaryCaptionsGoToTheNextPageWithTheirRows) {
+    std::vector<std::string> leftBehind;  // the cases a caption ends a page in when not kept
+    TMarkupLines golden;
+    for (const uint32_t mode : {kCalcMixed, kCalcNet}) {
+        for (int count = 30; count <= 56; ++count) {
+            TRegularInvoice invoice;
+            Head(invoice, u"FV 31/2026");
+            RealisticParties(invoice);
+            invoice.GetInvoiceData()->CalcMode = mode;
+            AddNumberedLines(invoice, count);
+            const TMarkupLines lines = Make(invoice);
+            EXPECT_EQ(PagesEndingInACaption(Layout(lines)), std::vector<int>{})
+                << count << " lines, mode " << mode;
+            if (PagesEndingInACaption(Layout(WithoutKeptRows(lines))).empty())
+                continue;
+            leftBehind.push_back(std::to_string(count) + " lines, mode " + std::to_string(mode));
+            if (golden.empty() && mode == kCalcMixed)
+                golden = lines;
+        }
+    }
+    EXPECT_GE(leftBehind.size(), 2u);
+    ASSERT_FALSE(golden.empty());
+    ExpectGolden(golden, "vat_summary_on_next_page.markup");
+}
+
 // A list report over several pages: both page texts on every page, the
 // page number counting on.
 TEST_F(PageBreakGolden, AListReportPrintsItsPageTextsOnEveryPage) {

@@ -99,7 +99,8 @@ TEST(SalesRegisterSummary, MarkupLinesForPrinterAndPdfAndNoneForTheSpreadsheet) 
     const std::vector<std::string> expected = {
         "<p fontbold=\"on\" margin-top=\"4ln\">Summary &lt;by&gt; rates:</p><table width=\"50%\" "
         "border-top=\"0.1mm\" border-left=\"0.1mm\" cellborder-bottom=\"0.1mm\" "
-        "cellborder-right=\"0.1mm\" breakable=\"off\"><columns><col width=\"25%\" "
+        "cellborder-right=\"0.1mm\" cellpadding=\"2pt\" breakable=\"off\" "
+        "keepwithprevious=\"on\"><columns><col width=\"25%\" "
         "textalign=\"center\" /><col width=\"25%\" textalign=\"right\" /><col width=\"25%\" "
         "textalign=\"right\" /><col width=\"25%\" textalign=\"right\" /></columns>",
         "<trow fontbold=\"on\"><tcell>Rate</tcell><tcell>Net</tcell><tcell>VAT</tcell><tcell>"
@@ -114,6 +115,24 @@ TEST(SalesRegisterSummary, MarkupLinesForPrinterAndPdfAndNoneForTheSpreadsheet) 
     EXPECT_EQ(SalesSummaryLines(items, tsPDF, kTexts), expected);
     EXPECT_TRUE(SalesSummaryLines(items, tsXLS, kTexts).empty());
     EXPECT_TRUE(SalesSummaryLines(items, static_cast<TTableScriptType>(4), kTexts).empty());
+}
+
+// An amount of thousands keeps its separator as a no-break space on paper,
+// and as a plain blank on the XHTML page.
+TEST(SalesRegisterSummary, AnAmountNeverBreaksOnPaper) {
+    TCommaLocale locale;
+    const std::vector<TSalesRateItem> items = {
+        {23, 20825 * kUnit, 4789 * kUnit, 25614 * kUnit + 6700}};
+    const std::vector<std::string> markup = SalesSummaryLines(items, tsPDF, kTexts);
+    ASSERT_EQ(markup.size(), 5u);
+    EXPECT_EQ(markup[2],
+              "<trow><tcell>23%</tcell><tcell>20\xC2\xA0"
+              "825,00</tcell><tcell>4\xC2\xA0"
+              "789,00</tcell><tcell>25\xC2\xA0"
+              "614,67</tcell></trow>");
+    const std::vector<std::string> page = SalesSummaryLines(items, tsHTML, kTexts);
+    ASSERT_EQ(page.size(), 5u);
+    EXPECT_NE(page[2].find(">25 614,67<"), std::string::npos) << page[2];
 }
 
 TEST(SalesRegisterSummary, NoItemsGiveHeadingAndZeroTotal) {

@@ -78,6 +78,7 @@ constexpr TAttrInfo kAttrs[] = {
     {"scaling", TAttr::Scaling, TKind::Keyword},
     {"header", TAttr::Header, TKind::Switch},
     {"keepwithprevious", TAttr::KeepWithPrevious, TKind::Switch},
+    {"keepwithnext", TAttr::KeepWithNext, TKind::Switch},
     {"onpages", TAttr::OnPages, TKind::Keyword},
 };
 

@@ -99,6 +99,7 @@ enum class TAttr : std::uint8_t {
     Scaling,
     Header,
     KeepWithPrevious,
+    KeepWithNext,
     OnPages,
 };
 

@@ -24,6 +24,9 @@ struct TStyle {
     QColor color = Qt::black;
     double interln = 100.0;
     TAlign textAlign = TAlign::Left;
+    // What a table that had to be set smaller scales every font inside it
+    // by, its own sizes included.
+    double scale = 1.0;
 };
 
 // Inline content of a paragraph before line breaking.
@@ -48,6 +51,22 @@ struct TBlock {
     const TMarkupNode* node = nullptr;  // for placing absolute blocks
     TStyle style;
 };
+
+// Marks, for line breaking only, where a line must not end: the runs given
+// out carry no joiner.
+constexpr QChar kWordJoiner(0x2060);
+
+// A number never breaks at its separators ("2,099.99" after the comma): a
+// joiner follows each comma, point or apostrophe that stands between two
+// digits.
+void JoinNumbers(QString& text) {
+    for (qsizetype i = text.size() - 2; i >= 1; --i) {
+        const QChar ch = text[i];
+        if ((ch == QLatin1Char(',') || ch == QLatin1Char('.') || ch == QLatin1Char('\'')) &&
+            text[i - 1].isDigit() && text[i + 1].isDigit())
+            text.insert(i + 1, kWordJoiner);
+    }
+}
 
 double AlignFactor(TAlign a) {
     return a == TAlign::Center ? 0.5 : a == TAlign::Right ? 1.0 : 0.0;
@@ -80,13 +99,14 @@ class TLayouter {
     }
 
     int FontIndex(const TStyle& s) {
-        const auto key = std::make_tuple(s.face, s.sizePt, s.bold, s.italic, s.underline);
+        const double size = s.sizePt * s.scale;
+        const auto key = std::make_tuple(s.face, size, s.bold, s.italic, s.underline);
         const auto it = fontIndex_.find(key);
         if (it != fontIndex_.end())
             return it->second;
         TFontEntry entry;
         entry.font = QFont(InstalledFace(s.face));
-        entry.font.setPointSizeF(std::max(1.0, s.sizePt));
+        entry.font.setPointSizeF(std::max(1.0, size));
         entry.font.setBold(s.bold);
         entry.font.setItalic(s.italic);
         entry.font.setUnderline(s.underline);
@@ -142,7 +162,12 @@ class TLayouter {
                 blocks.push_back(std::move(b));
                 continue;
             }
+            // An element placed absolutely takes no room: its words never
+            // widen the cell it stands in.
+            const double overrun = overrun_;
             TBlock b = BuildBlock(child, style, width, absolute);
+            if (absolute)
+                overrun_ = overrun;
             b.absolute = absolute;
             b.node = &child;
             blocks.push_back(std::move(b));
@@ -240,7 +265,8 @@ class TLayouter {
         std::vector<TInline> runs;
         for (const auto& c : node.children)
             CollectInline(*c, s, runs);
-        b.box = LayoutLines(runs, s, width, padLeft, padRight, TBoxKind::Paragraph);
+        b.box = LayoutLines(runs, s, width, padLeft, padRight, TBoxKind::Paragraph,
+                            !node.Find(TAttr::Width));
         b.box.x = node.Find(TAttr::Width) ? 0.0 : margin;
         b.breaks = LineBreaks(b.box);
         ApplyBackground(node, b.box);
@@ -289,7 +315,7 @@ class TLayouter {
         else
             for (const auto& c : node.children)
                 runs.push_back(TInline{c->text, s, std::nullopt});
-        b.box = LayoutLines(runs, s, width, 0.0, 0.0, TBoxKind::TextBox);
+        b.box = LayoutLines(runs, s, width, 0.0, 0.0, TBoxKind::TextBox, !node.Find(TAttr::Width));
         const auto align = static_cast<TAlign>(node.Whole(TAttr::Align).value_or(0));
         b.box.x = (avail - width) * AlignFactor(align);
         if (const TAttrValue* r = node.Find(TAttr::Rotation))
@@ -301,7 +327,11 @@ class TLayouter {
         std::optional<double> minHeight;
         if (node.Find(TAttr::Height))
             minHeight = Resolve(node, TAttr::Height, s, 0.0, 0.0);
+        // A box of its own width does not grow with the cell around it.
+        const double overrun = overrun_;
         std::vector<TBlock> inner = BuildFlow(node, s, width);
+        if (node.Find(TAttr::Width))
+            overrun_ = overrun;
         b.box.kind = TBoxKind::Div;
         b.box.width = width;
         b.box.height = Stack(inner, width, minHeight, b.box.children);
@@ -376,17 +406,85 @@ class TLayouter {
     }
 
     // ---- Tables ----
+    //
+    // Columns start from their shares of the table width. A word or number
+    // is never broken while the table can help it: the cells are laid out
+    // breaking lines only between words, and a column whose cell holds a
+    // word wider than the cell is widened to it, the room taken from the
+    // columns that have room to spare, in proportion to their shares. When
+    // the words cannot all fit the width, the whole table is set a size
+    // smaller, a step at a time; only when the smallest size does not fit
+    // either are words broken where the line ends.
 
     struct TCellSlot {
         const TMarkupNode* node = nullptr;
         int row = 0, col = 0, rowSpan = 1, colSpan = 1;
     };
 
-    void BuildTable(const TMarkupNode& table, const TStyle& s, double avail, TBlock& b) {
-        b.marginTop = Resolve(table, TAttr::MarginTop, s, avail, 0.0);
-        b.marginBottom = Resolve(table, TAttr::MarginBottom, s, avail, 0.0);
+    struct TLaidCell {
+        TBox box;
+        double need = 0.0;     // height of its content with padding
+        double overrun = 0.0;  // how far its widest word stands out of it
+        double padding = 0.0;  // left and right
+    };
+
+    // The font steps a table may take before it breaks a word, each this
+    // much of the one before.
+    static constexpr int kShrinkSteps = 3;
+    static constexpr double kShrinkFactor = 0.9;
+
+    // Widths of the columns with a share of `total` each as `target` gives,
+    // none below its `least`; false when the least widths do not fit.
+    static bool FitColumns(const std::vector<double>& target, const std::vector<double>& least,
+                           double total, std::vector<double>& widths) {
+        const std::size_t n = target.size();
+        double leastSum = 0.0;
+        for (double v : least)
+            leastSum += v;
+        if (leastSum > total)
+            return false;
+        std::vector<bool> held(n, false);  // kept at its least width
+        widths = target;
+        for (;;) {
+            double room = total, shares = 0.0;
+            std::size_t free = 0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (held[i]) {
+                    room -= least[i];
+                } else {
+                    shares += target[i];
+                    ++free;
+                }
+            }
+            if (free == 0) {
+                // Every column at its least: the room left goes by those.
+                for (std::size_t i = 0; i < n; ++i)
+                    widths[i] = leastSum > 0.0 ? least[i] * total / leastSum : total / n;
+                return true;
+            }
+            bool changed = false;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (held[i]) {
+                    widths[i] = least[i];
+                    continue;
+                }
+                widths[i] = shares > 0.0 ? target[i] * room / shares : room / free;
+                if (widths[i] < least[i]) {
+                    held[i] = true;
+                    changed = true;
+                }
+            }
+            if (!changed)
+                return true;
+        }
+    }
+
+    void BuildTable(const TMarkupNode& table, const TStyle& parentStyle, double avail, TBlock& b) {
+        const TStyle& s0 = parentStyle;
+        b.marginTop = Resolve(table, TAttr::MarginTop, s0, avail, 0.0);
+        b.marginBottom = Resolve(table, TAttr::MarginBottom, s0, avail, 0.0);
         b.keepTogether = !table.Switch(TAttr::Breakable).value_or(true);
-        const double width = Resolve(table, TAttr::Width, s, avail, avail);
+        const double width = Resolve(table, TAttr::Width, s0, avail, avail);
         const auto align = static_cast<TAlign>(table.Whole(TAttr::Align).value_or(0));
 
         // Cells onto a grid, skipping slots that spans above already hold.
@@ -450,15 +548,54 @@ class TLayouter {
         double total = 0.0;
         for (double v : share)
             total += v;
+        std::vector<double> target(columnCount);
+        for (int i = 0; i < columnCount; ++i)
+            target[i] = total > 0 ? share[i] / total * width : width / std::max(columnCount, 1);
+
+        // The cells laid out at the shares; when a word stands out of its
+        // cell, every cell's widest word measured and the columns widened to
+        // them; when they do not fit, all again a size smaller.
+        const bool outerWholeWords = wholeWords_;
+        const double outerOverrun = overrun_;
+        TStyle s = s0;
+        std::vector<double> widths = target;
+        std::vector<double> least(columnCount, 0.0);
+        std::vector<TLaidCell> laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+        for (int step = 0; Overruns(laid); ++step) {
+            if (step > 0) {
+                s.scale *= kShrinkFactor;
+                widths = target;
+                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                if (!Overruns(laid))
+                    break;
+            }
+            least = LeastWidths(cells, target,
+                                LayCells(table, rows, cols, cells, s, width,
+                                         std::vector<double>(columnCount, 0.0), true));
+            if (FitColumns(target, least, width, widths)) {
+                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                if (!Overruns(laid))
+                    break;
+            }
+            if (step == kShrinkSteps) {
+                // The words do not fit even a size smaller: each column keeps
+                // the same part of what it asks for, and lines break inside
+                // the words that are still too wide.
+                double asked = 0.0;
+                for (int i = 0; i < columnCount; ++i)
+                    asked += std::max(least[i], target[i]);
+                for (int i = 0; i < columnCount; ++i)
+                    widths[i] =
+                        asked > 0.0 ? std::max(least[i], target[i]) * width / asked : target[i];
+                laid = LayCells(table, rows, cols, cells, s, width, widths, false);
+                break;
+            }
+        }
+        wholeWords_ = outerWholeWords;
+        overrun_ = outerOverrun;
         std::vector<double> colX(columnCount + 1, 0.0);
         for (int i = 0; i < columnCount; ++i)
-            colX[i + 1] =
-                colX[i] + (total > 0 ? share[i] / total * width : width / std::max(columnCount, 1));
-
-        // Padding and inner lines, from the table, then the row, then the cell.
-        const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
-        const QColor cellLineColor =
-            table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
+            colX[i + 1] = colX[i] + widths[i];
 
         b.box.kind = TBoxKind::Table;
         b.box.width = width;
@@ -476,14 +613,131 @@ class TLayouter {
         if (auto e = Edge(table, TAttr::BorderBottom, s, frameColor))
             b.box.bottom = *e;
 
-        struct TLaid {
-            TBox box;
-            double need = 0.0;
-        };
-        std::vector<TLaid> laid(cells.size());
+        // Row heights: single-row cells first, then spans stretch their last row.
+        std::vector<double> rowHeight(rows.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].rowSpan == 1)
+                rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCellSlot& slot = cells[i];
+            if (slot.rowSpan == 1)
+                continue;
+            double spanned = 0.0;
+            for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
+                spanned += rowHeight[r];
+            if (laid[i].need > spanned)
+                rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
+        }
+        // Rows joined by a span end a group only where no span crosses, nor
+        // where a row keeps with the row below it.
+        std::vector<int> reach(rows.size(), 0);
+        for (const TCellSlot& slot : cells)
+            reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
+        for (std::size_t r = 0; r + 1 < rows.size(); ++r)
+            if (rows[r]->Switch(TAttr::KeepWithNext).value_or(false))
+                reach[r] = std::max(reach[r], static_cast<int>(r) + 1);
+
+        std::size_t headerRows = 0;
+        while (headerRows < rows.size() && rows[headerRows]->Switch(TAttr::Header).value_or(false))
+            ++headerRows;
+        // A table of header rows only has nothing to repeat them over.
+        if (headerRows == rows.size())
+            headerRows = 0;
+        if (headerRows > 0)
+            b.repeatedHeader = b.box;  // the table's frame and background, no rows yet
+
+        double y = 0.0;
+        int groupEnd = 0;
+        std::size_t next = 0;
+        b.box.children.reserve(rows.size());
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            TBox rowBox;
+            rowBox.kind = TBoxKind::Row;
+            rowBox.sourceLine = rows[r]->sourceLine;
+            rowBox.y = y;
+            rowBox.width = width;
+            rowBox.height = rowHeight[r];
+            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
+                TBox& cellBox = laid[next].box;
+                cellBox.x = colX[cells[next].col];
+                cellBox.width = colX[cells[next].col + cells[next].colSpan] - cellBox.x;
+                cellBox.height = 0.0;
+                for (int k = 0; k < cells[next].rowSpan; ++k)
+                    cellBox.height += rowHeight[r + k];
+                rowBox.children.push_back(std::move(cellBox));
+            }
+            y += rowHeight[r];
+            if (r < headerRows) {
+                b.repeatedHeader.children.push_back(rowBox);
+                b.repeatedHeader.height = y;
+            }
+            b.box.children.push_back(std::move(rowBox));
+            groupEnd = std::max(groupEnd, reach[r]);
+            // Header rows never stand alone at the foot of a page.
+            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
+                b.breaks.push_back(y);
+        }
+        b.box.height = y;
+    }
+
+    static bool Overruns(const std::vector<TLaidCell>& laid) {
+        for (const TLaidCell& cell : laid)
+            if (cell.overrun > 0.0)
+                return true;
+        return false;
+    }
+
+    // The least width of each column: what its cells' widest words and
+    // their padding ask for, from cells laid out at no width (where every
+    // word stands out by its whole width). A cell spanning columns that ask
+    // for less widens them in proportion to their shares.
+    static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
+                                           const std::vector<double>& target,
+                                           const std::vector<TLaidCell>& measured) {
+        // A hair over the measured width, so that the same words fit again.
+        constexpr double kSlack = 0.5;
+        std::vector<double> least(target.size(), 0.0);
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0)
+                least[cells[i].col] = std::max(least[cells[i].col],
+                                               measured[i].padding + measured[i].overrun + kSlack);
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            const TCellSlot& slot = cells[i];
+            if (slot.colSpan == 1 || measured[i].overrun <= 0.0)
+                continue;
+            const double asked = measured[i].padding + measured[i].overrun + kSlack;
+            double has = 0.0, shares = 0.0;
+            for (int c = slot.col; c < slot.col + slot.colSpan; ++c) {
+                has += least[c];
+                shares += target[c];
+            }
+            for (int c = slot.col; c < slot.col + slot.colSpan && asked > has; ++c)
+                least[c] +=
+                    (asked - has) * (shares > 0.0 ? target[c] / shares : 1.0 / slot.colSpan);
+        }
+        return least;
+    }
+
+    // Lays out every cell of the table at the given column widths, in the
+    // table's style `s`; with `wholeWords` lines break only between words,
+    // and each cell notes how far its widest word stands out of it.
+    std::vector<TLaidCell> LayCells(const TMarkupNode& table,
+                                    const std::vector<const TMarkupNode*>& rows,
+                                    const std::vector<const TMarkupNode*>& cols,
+                                    const std::vector<TCellSlot>& cells, const TStyle& s,
+                                    double width, const std::vector<double>& widths,
+                                    bool wholeWords) {
+        std::vector<double> colX(widths.size() + 1, 0.0);
+        for (std::size_t i = 0; i < widths.size(); ++i)
+            colX[i + 1] = colX[i] + widths[i];
+        // Padding and inner lines, from the table, then the row, then the cell.
+        const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
+        const QColor cellLineColor =
+            table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
         std::vector<TStyle> rowStyles(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r)
             rowStyles[r] = Derive(*rows[r], s);
+        std::vector<TLaidCell> laid(cells.size());
         for (std::size_t i = 0; i < cells.size(); ++i) {
             const TCellSlot& slot = cells[i];
             const TMarkupNode& row = *rows[slot.row];
@@ -514,7 +768,11 @@ class TLayouter {
             std::optional<double> minHeight;
             if (cell.Find(TAttr::Height))
                 minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
+            wholeWords_ = wholeWords;
+            overrun_ = 0.0;
             std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
+            laid[i].overrun = wholeWords ? overrun_ : 0.0;
+            laid[i].padding = padLeft + padRight;
             std::vector<TBox> content;
             const double contentHeight = Stack(flow, contentWidth, minHeight, content);
             for (TBox& c : content) {
@@ -552,66 +810,7 @@ class TLayouter {
             if (auto st = cell.Whole(TAttr::BorderStyleBottom))
                 box.bottom.style = static_cast<TLineStyle>(*st);
         }
-
-        // Row heights: single-row cells first, then spans stretch their last row.
-        std::vector<double> rowHeight(rows.size(), 0.0);
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i].rowSpan == 1)
-                rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const TCellSlot& slot = cells[i];
-            if (slot.rowSpan == 1)
-                continue;
-            double spanned = 0.0;
-            for (int r = slot.row; r < slot.row + slot.rowSpan; ++r)
-                spanned += rowHeight[r];
-            if (laid[i].need > spanned)
-                rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
-        }
-        // Rows joined by a span end a group only where no span crosses.
-        std::vector<int> reach(rows.size(), 0);
-        for (const TCellSlot& slot : cells)
-            reach[slot.row] = std::max(reach[slot.row], slot.row + slot.rowSpan - 1);
-
-        std::size_t headerRows = 0;
-        while (headerRows < rows.size() && rows[headerRows]->Switch(TAttr::Header).value_or(false))
-            ++headerRows;
-        // A table of header rows only has nothing to repeat them over.
-        if (headerRows == rows.size())
-            headerRows = 0;
-        if (headerRows > 0)
-            b.repeatedHeader = b.box;  // the table's frame and background, no rows yet
-
-        double y = 0.0;
-        int groupEnd = 0;
-        std::size_t next = 0;
-        b.box.children.reserve(rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            TBox rowBox;
-            rowBox.kind = TBoxKind::Row;
-            rowBox.sourceLine = rows[r]->sourceLine;
-            rowBox.y = y;
-            rowBox.width = width;
-            rowBox.height = rowHeight[r];
-            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
-                TBox& cellBox = laid[next].box;
-                cellBox.height = 0.0;
-                for (int k = 0; k < cells[next].rowSpan; ++k)
-                    cellBox.height += rowHeight[r + k];
-                rowBox.children.push_back(std::move(cellBox));
-            }
-            y += rowHeight[r];
-            if (r < headerRows) {
-                b.repeatedHeader.children.push_back(rowBox);
-                b.repeatedHeader.height = y;
-            }
-            b.box.children.push_back(std::move(rowBox));
-            groupEnd = std::max(groupEnd, reach[r]);
-            // Header rows never stand alone at the foot of a page.
-            if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
-                b.breaks.push_back(y);
-        }
-        b.box.height = y;
+        return laid;
     }
 
     // ---- Lines of text ----
@@ -630,8 +829,14 @@ class TLayouter {
         return breaks;
     }
 
+    // Breaks the runs into lines of the width less the padding. While a
+    // table tries its columns (`wholeWords_`), lines break only between
+    // words, and a word wider than the line notes in `overrun_` how far it
+    // stands out, when the line widens with its container
+    // (`followsContainer`); else a word too wide for a line breaks where the
+    // line ends.
     TBox LayoutLines(const std::vector<TInline>& runs, const TStyle& para, double width,
-                     double padLeft, double padRight, TBoxKind kind) {
+                     double padLeft, double padRight, TBoxKind kind, bool followsContainer = true) {
         TBox box;
         box.kind = kind;
         box.width = width;
@@ -645,6 +850,7 @@ class TLayouter {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
             piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
+            JoinNumbers(piece);
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());
@@ -665,7 +871,8 @@ class TLayouter {
         }
         QTextLayout layout(text, paraFont.font, &MeasuringDevice());
         QTextOption option;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
+                                       : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         layout.setFormats(formats);
         layout.beginLayout();
@@ -697,6 +904,7 @@ class TLayouter {
                 descent = std::max(descent, f.descent);
                 leading = std::max(leading, f.lineSpacing - f.ascent - f.descent);
                 QString piece = text.mid(from, to - from);
+                piece.remove(kWordJoiner);
                 while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator))
                     piece.chop(1);
                 if (piece.isEmpty() && !runs[i].field)
@@ -716,6 +924,8 @@ class TLayouter {
                 leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
             }
             line.width = ql.naturalTextWidth();
+            if (wholeWords_ && followsContainer)
+                overrun_ = std::max(overrun_, line.width - lineWidth);
             line.x = padLeft + (lineWidth - line.width) * AlignFactor(para.textAlign);
             line.y = y;
             line.ascent = ascent;
@@ -731,6 +941,9 @@ class TLayouter {
   private:
     TLayoutResult& result_;
     QString fieldText_;
+    // Set while a table lays its cells out to try its column widths.
+    bool wholeWords_ = false;
+    double overrun_ = 0.0;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
 };
 

@@ -15,6 +15,13 @@
 // - A cell's `height` is the least height of its content (inside padding).
 // - Table columns are shares of the table width; shares that do not add up to
 //   100 are scaled to do so, columns without a share split what is left.
+//   A column is never narrower than the widest word of its cells (a run of
+//   text joined by no-break spaces counts as one word, and a number never
+//   breaks at the comma or point between its digits): it takes the room
+//   from the columns that have some to spare. When the words do not fit the
+//   table's width, the table (and only it) is set up to three steps of 10 %
+//   smaller; only then does a word too wide for its cell break at the cell's
+//   edge.
 //
 // Absolute positions (`position="absolute"`): an element so placed takes no
 // room in the flow and is positioned against its container:
@@ -39,8 +46,9 @@
 //
 // Pagination: blocks flow down the content area; a paragraph splits between
 // lines, a table between rows, never inside a group of rows joined by
-// `rowspan`; `breakable="off"` moves a table whole to the next page when it
-// fits on an empty one; `pagebreak` starts a new page. A block that cannot
+// `rowspan`, nor below a row marked `keepwithnext="on"` (a caption row goes
+// with the rows it heads); `breakable="off"` moves a table whole to the next
+// page when it fits on an empty one; `pagebreak` starts a new page. A block that cannot
 // be split and is taller than a page is placed anyway and overruns it.
 // The leading rows of a table marked `header="on"` are repeated at the top of
 // every page the table continues on, and never end a page without a row

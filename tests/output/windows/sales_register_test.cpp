@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -31,11 +32,13 @@
 #include "layout/golden_support.h"
 #include "layout/render_jobs.h"
 #include "layout/table_script_writer.h"
+#include "layout/whole_words_check.h"
 #include "lists/select_result_frame.h"
 #include "output/new_sales_register_wnd.h"
 #include "output/output_windows.h"
 #include "output/sales_register_wnd.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
 #include "polish_separators.h"
 #include "report_dialog_fixture.h"
@@ -119,6 +122,24 @@ struct TDocumentInput {
     bool Duplicate = false;
     std::string Currency = "PLN";
     bool Recalculated = false;
+    int Customer = -1;  // one of kCustomers, or the fixture's own
+};
+
+// The buyers of a quarter: long names, addresses on two lines.
+struct TCustomerInput {
+    const char16_t* Name;
+    const char16_t* Address;
+    const char16_t* VatId;
+};
+const TCustomerInput kCustomers[] = {
+    {u"Hurtownia Spożywcza „Zbożex” Sp. z o.o.", u"ul. Przemysłowa 12\r\n30-701 Kraków",
+     u"679-000-00-00"},
+    {u"Przedsiębiorstwo Handlowo-Usługowe MARKOPOL Marek Nowak",
+     u"ul. Jana Pawła II 148/12\r\n31-982 Kraków", u"678-000-00-00"},
+    {u"Piekarnia \"Pod Kłosem\" s.c.", u"ul. Długa 5 lok. 2\r\n31-147 Kraków", u"676-000-00-00"},
+    {u"Gospodarstwo Ogrodnicze Jan Wiśniewski", u"Zawada 12\r\n32-400 Myślenice", u"681-000-00-00"},
+    {u"Biuro Rachunkowe Bilans Anna Zielińska", u"al. Kasztanowa 3\r\n43-300 Bielsko-Biała",
+     u"547-000-00-00"},
 };
 
 class SalesRegisterTest : public DocumentQueryTest {
@@ -170,9 +191,16 @@ class SalesRegisterTest : public DocumentQueryTest {
         Dialog().UDYearM->setValue(year);
     }
 
-    void Store(const TDocumentInput& input) {
+    void Store(const TDocumentInput& input, const std::string& issued = "2011-03-01") {
         TRegularInvoice invoice;
-        Describe(invoice, input.Number, "2011-03-01");
+        Describe(invoice, input.Number, issued);
+        if (input.Customer >= 0) {
+            const TCustomerInput& customer = kCustomers[input.Customer];
+            TCustomer& recipient = *invoice.GetData()->GetRecipient();
+            recipient.Name = customer.Name;
+            recipient.Address = customer.Address;
+            recipient.VatId = customer.VatId;
+        }
         invoice.GetData()->Duplicate = input.Duplicate;
         invoice.GetSaleData()->SaleDate = ISOTextToDate("2011-02-28");
         invoice.GetInvoiceData()->VatDate = ISOTextToDate(input.VatDate);
@@ -202,6 +230,39 @@ class SalesRegisterTest : public DocumentQueryTest {
         Store({u"ZW 1/2011", "2011-03-15", {{-1, "40.00", "40.00"}}});
         Store({u"EUR 1/2011", "2011-03-20", {{23, "10.00", "12.30"}}, 0, false, "EUR", true});
         Store({u"EUR 2/2011", "2011-03-21", {{23, "10.00", "12.30"}}, 0, false, "EUR"});
+    }
+
+    // The first quarter of 2011: three dozen invoices to five buyers at 23,
+    // 8, 5 and 0 % and exempt, amounts from a few zloty to 25 615,67 gross,
+    // prices such as 2 099,99, several rates on one invoice.
+    void StoreQuarter() {
+        const std::vector<TLineInput> kinds[] = {
+            {{23, "20825.75", "25615.67"}},
+            {{8, "1944.44", "2099.99", kBasisGross}},
+            {{23, "1250.00", "1537.50"}, {8, "35.50", "38.34", kBasisNet, 12}},
+            {{5, "12.40", "13.02", kBasisNet, 40}},
+            {{0, "4200.00", "4200.00"}},
+            {{-1, "150.00", "150.00", kBasisNet, 3}},
+            {{23, "99999.99", "122999.99"}, {5, "19.99", "20.99"}},
+            {{23, "7.32", "9.00"}},
+            {{8, "2099.99", "2267.99", kBasisNet, 5}, {23, "310.00", "381.30"}},
+        };
+        int number = 0;
+        for (int month = 1; month <= 3; ++month) {
+            for (int day = 2; day <= 28; day += 2) {
+                if ((day + month) % 3 == 0)
+                    continue;
+                ++number;
+                char date[11];
+                std::snprintf(date, sizeof date, "2011-%02d-%02d", month, day);
+                TDocumentInput input;
+                input.Number = u"FV " + textconv::Utf8ToUtf16(std::to_string(number)) + u"/2011";
+                input.VatDate = date;
+                input.Lines = kinds[number % std::size(kinds)];
+                input.Customer = number % static_cast<int>(std::size(kCustomers));
+                Store(input, date);
+            }
+        }
     }
 
     // The register window as the window manager makes and opens it, on the
@@ -606,6 +667,50 @@ TEST_F(SalesRegisterTest, PdfOfThePrintedMarkupReadsBackWithTheSummary) {
         EXPECT_NE(text.find(total), std::string::npos) << total << "\n" << text;
     // The summary follows the table: its heading after the last document.
     EXPECT_LT(text.rfind("1/2011"), text.find("Summary by VAT rates:"));
+}
+
+// A quarter printed on portrait A4 at the default size, in English and in
+// Polish, through the window's print command: compared with reviewed pages,
+// and read on the laid-out lines: no caption, rate or amount breaks, no
+// amount touches a line.
+TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
+    StoreQuarter();
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    for (const auto& [language, golden] :
+         {std::pair{translation::kLangEnglish, "sales_register_quarter.markup"},
+          std::pair{translation::kLangPolish, "sales_register_quarter_pl.markup"}}) {
+        SCOPED_TRACE(golden);
+        switchTo(language);
+        Dialog().RBQuarter->setChecked(true);
+        Dialog().CBQuarter->setCurrentIndex(0);
+        Dialog().UDYearQ->setValue(2011);
+        auto window = Open();
+        ASSERT_GE(window->SelectResultFrame->GetRowCount(), 36);
+        const size_t before = output->printed.size();
+        const TTableScriptParams table =
+            Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+        EXPECT_EQ(table.FontSize, GetDefaultSalesReportFontSize());
+        EXPECT_EQ(table.PageWidthMm, 210);
+        EXPECT_EQ(table.PageHeightMm, 297);
+        ASSERT_EQ(output->printed.size(), before + 1);
+        const TMarkupLines& markup = output->printed.back();
+        const std::string text = markup.front();
+        // Thousands and the amount that asks for the widest column.
+        EXPECT_NE(text.find("25\xC2\xA0"
+                            "615,67"),
+                  std::string::npos);
+        EXPECT_NE(text.find("2\xC2\xA0"
+                            "099,99"),
+                  std::string::npos);
+        EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
+        EXPECT_GE(layouttest::PageCount(markup), 2);
+        layouttest::ExpectGolden(markup, golden);
+    }
+    switchTo(translation::kLangEnglish);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {

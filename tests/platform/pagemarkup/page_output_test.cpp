@@ -67,6 +67,17 @@ TEST(PdfOutput, VectorPagesKeepTitleSizeAndExtractableText) {
     EXPECT_EQ(FilesIn(dir.path()), QStringList{QStringLiteral("faktura.pdf")});
 }
 
+// No-break spaces hold an amount together on its line, and reach the PDF's
+// text as plain blanks.
+TEST(PdfOutput, NoBreakSpacesAreWrittenAsBlanks) {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("kwota.pdf"));
+    ASSERT_TRUE(WritePdfPages(Parse(Frame("<p>Do zapłaty: 25\u00a0615,67\u00a0PLN</p>")), file,
+                              TPdfPageParams{}, [](int, int) { return true; }));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    EXPECT_EQ(text.trimmed(), QStringLiteral("Do zapłaty: 25 615,67 PLN"));
+}
+
 TEST(PdfOutput, PageSizeFromTheParamsOrFromTheMarkup) {
     const std::string fixed =
         "<page autodimensions=\"off\" adjustpadding=\"off\" width=\"%W%mm\" height=\"%H%mm\" "

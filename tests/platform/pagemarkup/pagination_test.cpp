@@ -242,6 +242,26 @@ TEST(Pagination, AKeptBlockTakesTheEndOfTheBlockBeforeItAlong) {
     EXPECT_EQ(fits.pages.size(), 1u);
 }
 
+// A row that keeps with the next never ends a page: a caption row above
+// the rows it heads goes to the next page with them.
+TEST(Pagination, ARowKeptWithTheNextNeverEndsAPage) {
+    const std::string caption =
+        "<trow keepwithnext=\"on\"><tcell height=\"5mm\">Sum</tcell><tcell>Item sum</tcell></trow>"
+        "<trow keepwithnext=\"on\"><tcell height=\"5mm\">23%</tcell><tcell>Item 100</tcell></trow>";
+    // 48 rows (240 mm) leave 7 mm: the caption would fit, the caption and the
+    // first rate would too, but not the whole kept group with the last row.
+    const TLayoutResult r = Lay(Frame(Table(Rows(48) + caption + Rows(1, 49))));
+    ASSERT_EQ(r.pages.size(), 2u);
+    EXPECT_EQ(RowNumbers(r.pages[0]).back(), "48");
+    EXPECT_EQ(RowNumbers(r.pages[1]), (std::vector<std::string>{"Sum", "23%", "49"}));
+    // Without the switch the caption stays at the foot of the first page.
+    std::string loose = caption;
+    while (loose.find(" keepwithnext=\"on\"") != std::string::npos)
+        loose.erase(loose.find(" keepwithnext=\"on\""), 18);
+    const TLayoutResult apart = Lay(Frame(Table(Rows(48) + loose + Rows(1, 49))));
+    EXPECT_EQ(RowNumbers(apart.pages[0]).back(), "Sum");
+}
+
 TEST(Pagination, RunningElementsAndSectionPageNumbers) {
     const std::string running =
         "<div position=\"absolute\" onpages=\"several\" left=\"25mm\" top=\"10mm\"><p>No. 7 "

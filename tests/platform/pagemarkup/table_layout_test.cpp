@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
+#include "platform/pagemarkup/measuring_device.h"
+
 namespace {
 
 using namespace pagemarkup;
@@ -105,6 +109,156 @@ TEST(TableLayout, SpansBordersAndBackgrounds) {
     EXPECT_EQ(cells[1].background, QColor(0xee, 0xee, 0xee));
     EXPECT_EQ(cells[2].background, QColor(0, 255, 0));
     EXPECT_FALSE(cells[3].background.has_value());
+}
+
+// The texts of the lines of each paragraph box on the first page, in order.
+std::vector<std::vector<QString>> ParagraphLines(const TLayoutResult& r) {
+    std::vector<std::vector<QString>> out;
+    for (const TBox& p : Boxes(r.pages[0], TBoxKind::Paragraph)) {
+        std::vector<QString> lines;
+        for (const TTextLine& line : p.lines) {
+            QString text;
+            for (const TTextRun& run : line.runs)
+                text += run.text;
+            lines.push_back(text.trimmed());
+        }
+        out.push_back(lines);
+    }
+    return out;
+}
+
+const QString kNbsp = QString(QChar::Nbsp);
+
+// Four columns on 80 mm: "Maßeinheit" and "steuerfrei" are wider than their
+// 8 mm columns; they get the width of the word, the name column gives up
+// the room, and the columns that have room keep their shares' widths.
+TEST(TableLayout, AColumnNarrowerThanItsWordGetsTheWordsWidth) {
+    const TLayoutResult r = Lay(Frame(
+        "<table width=\"80mm\" cellpadding=\"0.5mm\"><columns><col width=\"50%\"/>"
+        "<col width=\"10%\"/><col width=\"10%\"/><col width=\"30%\"/></columns>"
+        "<trow><tcell>Ware / Leistung</tcell><tcell>Maßeinheit</tcell><tcell>steuerfrei</tcell>"
+        "<tcell>Brutto</tcell></trow>"
+        "<trow><tcell>Laptop</tcell><tcell>Stk.</tcell><tcell>23%</tcell><tcell>3.075,00</tcell>"
+        "</trow></table>"));
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 8u);
+    const auto ps = Boxes(r.pages[0], TBoxKind::Paragraph);
+    ASSERT_EQ(ps.size(), 8u);
+    const QFontMetricsF metrics(r.fonts[ps[1].lines[0].runs[0].font].font, &MeasuringDevice());
+    for (int c : {1, 2}) {
+        const QString word = c == 1 ? QStringLiteral("Maßeinheit") : QStringLiteral("steuerfrei");
+        const double wordWidth = metrics.horizontalAdvance(word);
+        EXPECT_GE(cells[c].width, wordWidth + 100) << c;  // the word and its padding
+        EXPECT_LT(cells[c].width, wordWidth + 100 + 10) << c;
+    }
+    // The other two keep the proportion of their shares, 50 : 30.
+    EXPECT_NEAR(cells[0].width / cells[3].width, 50.0 / 30.0, 1e-6);
+    EXPECT_NEAR(cells[0].width + cells[1].width + cells[2].width + cells[3].width, 8000, 0.01);
+    const auto lines = ParagraphLines(r);
+    ASSERT_EQ(lines.size(), 8u);
+    EXPECT_EQ(lines[1], std::vector<QString>{QStringLiteral("Maßeinheit")});
+    EXPECT_EQ(lines[2], std::vector<QString>{QStringLiteral("steuerfrei")});
+    // Wide enough columns are left as their shares make them.
+    const TLayoutResult wide = Lay(
+        Frame("<table width=\"80mm\"><columns><col width=\"25%\"/><col width=\"75%\"/></columns>"
+              "<trow><tcell>a</tcell><tcell>b</tcell></trow></table>"));
+    const auto wideCells = Boxes(wide.pages[0], TBoxKind::Cell);
+    EXPECT_NEAR(wideCells[0].width, 2000, 0.01);
+}
+
+// A word in a cell spanning two columns widens both; no-break spaces hold an
+// amount and its currency together like one word.
+TEST(TableLayout, SpannedWordsAndNoBreakSpacesWidenTheirColumns) {
+    const QString amount =
+        QStringLiteral("25") + kNbsp + QStringLiteral("615,67") + kNbsp + QStringLiteral("PLN");
+    const TLayoutResult r = Lay(
+        Frame("<table width=\"100mm\" cellpadding=\"1mm\"><columns><col width=\"80%\"/>"
+              "<col width=\"10%\"/><col width=\"10%\"/></columns>"
+              "<trow><tcell>Name</tcell><tcell colspan=\"2\">Zusammenfassungsbetrag</tcell></trow>"
+              "<trow><tcell>Towar</tcell><tcell>" +
+              amount.toStdString() + "</tcell><tcell>8%</tcell></trow></table>"));
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 5u);
+    const auto ps = Boxes(r.pages[0], TBoxKind::Paragraph);
+    ASSERT_EQ(ps.size(), 5u);
+    const QFontMetricsF metrics(r.fonts[ps[1].lines[0].runs[0].font].font, &MeasuringDevice());
+    EXPECT_GE(cells[1].width,
+              metrics.horizontalAdvance(QStringLiteral("Zusammenfassungsbetrag")) + 200);
+    EXPECT_GE(cells[3].width, metrics.horizontalAdvance(amount) + 200);
+    const auto lines = ParagraphLines(r);
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(lines[1].size(), 1u);
+    // The run keeps its no-break spaces; the painter draws them as blanks.
+    EXPECT_EQ(lines[3], std::vector<QString>{amount});
+    // With plain blanks the same amount breaks at them, its column only as
+    // wide as its widest part.
+    QString plain = amount;
+    plain.replace(QChar::Nbsp, QLatin1Char(' '));
+    const TLayoutResult loose = Lay(Frame(
+        "<table width=\"100mm\" cellpadding=\"1mm\"><columns><col width=\"80%\"/>"
+        "<col width=\"10%\"/><col width=\"10%\"/></columns><trow><tcell>Towar</tcell><tcell>" +
+        plain.toStdString() + "</tcell><tcell>8%</tcell></trow></table>"));
+    EXPECT_LT(Boxes(loose.pages[0], TBoxKind::Cell)[1].width,
+              metrics.horizontalAdvance(plain) + 200);
+    EXPECT_GT(ParagraphLines(loose)[1].size(), 1u);
+}
+
+// "2,099.99" is one word: its column widens to it rather than breaking after
+// the comma; the runs given out hold only the number's own characters.
+TEST(TableLayout, ANumbersSeparatorsNeverEndALine) {
+    const TLayoutResult r =
+        Lay(Frame("<table width=\"100mm\" cellpadding=\"1mm\"><columns><col width=\"90%\"/>"
+                  "<col width=\"10%\"/></columns><trow><tcell>Item</tcell><tcell>2,099.99 12.345,67"
+                  "</tcell></trow></table>"));
+    const auto lines = ParagraphLines(r);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1],
+              (std::vector<QString>{QStringLiteral("2,099.99"), QStringLiteral("12.345,67")}));
+}
+
+// Nine columns of long words on a page that cannot hold them at 10 pt:
+// the table is set a step smaller, and only that table.
+TEST(TableLayout, ATableTooNarrowForItsWordsIsSetASizeSmaller) {
+    std::string row = "<trow>";
+    for (int c = 0; c < 9; ++c)
+        row += "<tcell>Bruttobetrag</tcell>";
+    row += "</trow>";
+    const TLayoutResult r =
+        Lay(Frame("<p>Before</p><table cellpadding=\"0.5mm\">" + row + "</table><p>After</p>"));
+    std::vector<double> sizes;
+    for (const TBox& p : Boxes(r.pages[0], TBoxKind::Paragraph))
+        sizes.push_back(r.fonts[p.lines[0].runs[0].font].font.pointSizeF());
+    ASSERT_EQ(sizes.size(), 11u);
+    EXPECT_DOUBLE_EQ(sizes.front(), 10.0);
+    EXPECT_DOUBLE_EQ(sizes.back(), 10.0);
+    EXPECT_LT(sizes[1], 10.0);
+    EXPECT_GE(sizes[1], 10.0 * 0.9 * 0.9 * 0.9 - 1e-9);
+    const auto lines = ParagraphLines(r);
+    for (std::size_t i = 1; i + 1 < lines.size(); ++i)
+        EXPECT_EQ(lines[i], std::vector<QString>{QStringLiteral("Bruttobetrag")}) << i;
+}
+
+// A word that no size fits breaks where its line ends, and stays inside its
+// cell; a box of its own width never widens the cell around it.
+TEST(TableLayout, AWordNoSizeFitsBreaksInsideItsCell) {
+    const std::string word(60, 'W');
+    const TLayoutResult r =
+        Lay(Frame("<table width=\"60mm\" cellpadding=\"1mm\"><columns><col width=\"50%\"/>"
+                  "<col width=\"50%\"/></columns><trow><tcell>" +
+                  word + "</tcell><tcell>x</tcell></trow></table>"));
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    ASSERT_EQ(cells.size(), 2u);
+    const auto ps = Boxes(r.pages[0], TBoxKind::Paragraph);
+    ASSERT_GT(ps[0].lines.size(), 1u);
+    for (const TTextLine& line : ps[0].lines) {
+        EXPECT_GE(ps[0].x + line.x, cells[0].x);
+        EXPECT_LE(ps[0].x + line.x + line.width, cells[0].x + cells[0].width);
+    }
+    const TLayoutResult boxed = Lay(
+        Frame("<table width=\"60mm\"><columns><col width=\"50%\"/><col width=\"50%\"/></columns>"
+              "<trow><tcell><text width=\"20mm\">Unterschriftsberechtigter</text></tcell>"
+              "<tcell>x</tcell></trow></table>"));
+    EXPECT_NEAR(Boxes(boxed.pages[0], TBoxKind::Cell)[0].width, 3000, 0.01);
 }
 
 }  // namespace

@@ -1,0 +1,176 @@
+#include "whole_words_check.h"
+
+#include <QString>
+
+#include "golden_support.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
+
+namespace layouttest {
+
+namespace {
+
+using pagemarkup::TBox;
+using pagemarkup::TBoxKind;
+using pagemarkup::TElement;
+using pagemarkup::TLayoutResult;
+using pagemarkup::TMarkupNode;
+
+// Every text of the markup: each text node's, and each element's text
+// children joined, so that a word running over two `text` elements is
+// found whole too.
+void CollectTexts(const TMarkupNode& node, std::vector<QString>& texts) {
+    QString joined;
+    for (const auto& child : node.children) {
+        if (child->element == TElement::Text) {
+            texts.push_back(child->text);
+            joined += child->text;
+        } else if (child->element == TElement::TextRun) {
+            for (const auto& inner : child->children)
+                joined += inner->text;
+        }
+        CollectTexts(*child, texts);
+    }
+    if (!joined.isEmpty())
+        texts.push_back(joined);
+}
+
+QString LineText(const pagemarkup::TTextLine& line, const TLayoutResult& layout, int page) {
+    QString text;
+    for (const pagemarkup::TTextRun& run : line.runs)
+        text += pagemarkup::RunText(run, layout, page);
+    return text;
+}
+
+// A currency as amounts print it: an ISO code or a sign.
+bool IsCurrency(const QString& word) {
+    static const QStringList kSigns = {QStringLiteral("zł"), QStringLiteral("€"),
+                                       QStringLiteral("$"), QStringLiteral("£")};
+    if (kSigns.contains(word))
+        return true;
+    if (word.size() != 3)
+        return false;
+    for (const QChar ch : word)
+        if (ch < QLatin1Char('A') || ch > QLatin1Char('Z'))
+            return false;
+    return true;
+}
+
+// Whether a line may end after `previous`: at a blank that stands in no
+// number (before a group of three or four digits: a thousands separator,
+// the groups of an account) and not between an amount and its currency;
+// after a hyphen or a
+// slash, where the text allows a break; or at the text's own line break,
+// which leaves the two ends apart in the markup.
+bool BreakIsAllowed(const QString& previous, const QString& next,
+                    const std::vector<QString>& texts) {
+    if (previous.isEmpty() || next.isEmpty())
+        return true;
+    const QChar last = previous.back();
+    if (last == QLatin1Char(' ') || next.front() == QLatin1Char(' ')) {
+        const QString before = previous.trimmed();
+        const QString after = next.trimmed();
+        if (before.isEmpty() || after.isEmpty() || !before.back().isDigit())
+            return true;
+        qsizetype digits = 0;
+        while (digits < after.size() && after[digits].isDigit())
+            ++digits;
+        const qsizetype blank = after.indexOf(QLatin1Char(' '));
+        return (digits < 3 || digits > 4) && !IsCurrency(blank < 0 ? after : after.left(blank));
+    }
+    if (last == QLatin1Char('-') || last == QLatin1Char('/'))
+        return true;
+    const QString tail = previous.mid(previous.lastIndexOf(QLatin1Char(' ')) + 1);
+    const qsizetype blank = next.indexOf(QLatin1Char(' '));
+    const QString together = tail + (blank < 0 ? next : next.left(blank));
+    for (const QString& text : texts)
+        if (text.contains(together))
+            return false;
+    return true;
+}
+
+class TChecker {
+  public:
+    TChecker(const TLayoutResult& layout, std::vector<QString> texts, double clearance)
+        : layout_(layout), texts_(std::move(texts)), clearance_(clearance) {}
+
+    void Page(int number, const TBox& sheet) {
+        page_ = number;
+        Walk(sheet, 0.0, 0.0, nullptr);
+    }
+
+    std::vector<std::string> faults;
+
+  private:
+    struct TCellEdges {
+        double left = 0.0, right = 0.0;
+    };
+
+    void Walk(const TBox& box, double ox, double oy, const TCellEdges* cell) {
+        const double x = ox + box.x, y = oy + box.y;
+        for (std::size_t i = 0; i + 1 < box.lines.size(); ++i) {
+            const QString previous = LineText(box.lines[i], layout_, page_);
+            const QString next = LineText(box.lines[i + 1], layout_, page_);
+            if (!BreakIsAllowed(previous, next, texts_))
+                Fault("split \"" + previous + "|" + next + "\"");
+        }
+        if (cell != nullptr) {
+            for (const pagemarkup::TTextLine& line : box.lines) {
+                if (line.width <= 0.0)
+                    continue;
+                const double left = x + line.x, right = left + line.width;
+                const QString text = LineText(line, layout_, page_);
+                if (left < cell->left + clearance_)
+                    Fault("\"" + text + "\" reaches its cell's left border");
+                if (right > cell->right - clearance_)
+                    Fault("\"" + text + "\" reaches its cell's right border");
+            }
+        }
+        if (box.kind == TBoxKind::Table) {
+            const bool ruled = IsRuled(box);
+            for (const TBox& row : box.children)
+                for (const TBox& c : row.children) {
+                    const double cx = x + row.x + c.x;
+                    const TCellEdges edges{cx, cx + c.width};
+                    Walk(c, x + row.x, y + row.y, ruled ? &edges : nullptr);
+                }
+            return;
+        }
+        for (const TBox& child : box.children)
+            Walk(child, x, y, cell);
+    }
+
+    static bool IsRuled(const TBox& table) {
+        for (const TBox& row : table.children)
+            for (const TBox& c : row.children)
+                if (c.left.width > 0.0 || c.right.width > 0.0)
+                    return true;
+        return false;
+    }
+
+    void Fault(const QString& what) {
+        faults.push_back("page " + std::to_string(page_) + ": " + what.toStdString());
+    }
+
+    const TLayoutResult& layout_;
+    std::vector<QString> texts_;
+    double clearance_;
+    int page_ = 1;
+};
+
+}  // namespace
+
+std::vector<std::string> LayoutFaults(const TMarkupLines& lines, double clearanceMm) {
+    EnsureGuiApp();
+    const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(Joined(lines));
+    const TLayoutResult layout = pagemarkup::LayoutDocument(document);
+    std::vector<QString> texts;
+    CollectTexts(document.Root(), texts);
+    TChecker checker(layout, std::move(texts), clearanceMm * pagemarkup::kUnitsPerMm);
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        checker.Page(page.number, page.sheet);
+    return checker.faults;
+}
+
+}  // namespace layouttest
