@@ -1,10 +1,14 @@
 #include "shell/startup/single_instance.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+
+#include <string>
 
 namespace {
 
@@ -14,25 +18,47 @@ QString Normalised(const QString& folder) {
 
 }  // namespace
 
-TSingleInstance::TSingleInstance(const QString& dataFolder)
-    : FFolder(Normalised(dataFolder)),
-      FLock(std::make_unique<QLockFile>(FFolder + "/zelmora.lock")) {
-    // Only a lock whose process is gone is stale; a live copy keeps its lock
-    // however long it runs.
-    FLock->setStaleLockTime(0);
-}
+TSingleInstance::TSingleInstance(const QString& dataFolder) : FFolder(Normalised(dataFolder)) {}
 
 TSingleInstance::~TSingleInstance() {
     if (FServer != nullptr)
         FServer->close();
+    if (FLockFd >= 0) {
+        // Emptied before it is let go, so no one reads a live copy's id from
+        // a file nobody holds; the file itself stays (removing it would race
+        // with a copy that has just opened it).
+        if (::ftruncate(FLockFd, 0) != 0) {
+        }
+        ::close(FLockFd);
+    }
 }
 
 bool TSingleInstance::TryLock() {
-    return FLock->isLocked() || FLock->tryLock(0);
+    if (FLockFd >= 0)
+        return true;
+    // A kernel lock on the open file: it ends with the process however the
+    // process ends, so a killed copy never leaves a lock to judge stale, and
+    // taking it writes nothing that has to reach the disk before the start
+    // can go on (the start waited on a sync of the lock file before).
+    const std::string path = (FFolder + "/zelmora.lock").toStdString();
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        ::close(fd);
+        return false;
+    }
+    // The process id, for a person looking at the folder; nothing reads it.
+    const std::string id = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) != 0 || ::write(fd, id.data(), id.size()) < 0) {
+        // The lock is held all the same; the text is only informative.
+    }
+    FLockFd = fd;
+    return true;
 }
 
 bool TSingleInstance::IsLocked() const {
-    return FLock->isLocked();
+    return FLockFd >= 0;
 }
 
 QString TSingleInstance::ServerName(const QString& dataFolder) {

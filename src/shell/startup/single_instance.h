@@ -5,7 +5,8 @@
 // refused: the first holds a lock file ("zelmora.lock") in the data folder
 // for as long as it runs, and listens on a local socket named after the
 // folder, through which a refused copy asks it to bring its main window to
-// the front. A lock left by a process that is gone is stale and taken over.
+// the front. A lock left by a process that is gone is no lock: the kernel
+// drops it with the process.
 
 #include <QObject>
 #include <QString>
@@ -13,7 +14,6 @@
 #include <memory>
 
 class QLocalServer;
-class QLockFile;
 
 class TSingleInstance : public QObject {
   public:
@@ -36,7 +36,7 @@ class TSingleInstance : public QObject {
 
   private:
     QString FFolder;
-    std::unique_ptr<QLockFile> FLock;
+    int FLockFd = -1;
     QLocalServer* FServer = nullptr;
     std::function<void()> FBringToFront;
 };

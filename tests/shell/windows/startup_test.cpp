@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 #include <deque>
@@ -688,6 +689,33 @@ TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {
     EXPECT_TRUE(state.proceed);
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(state.instance->IsLocked());
+}
+
+TEST_F(Startup, LockHeldByAnotherProcessRefusesUntilThatProcessIsKilled) {
+    // Another process holds the folder's lock the way a running copy does;
+    // once it is killed, its lock is gone with it and this copy takes over.
+    QProcess holder;
+    holder.start("python3", {"-c",
+                             "import fcntl, sys, time\n"
+                             "f = open(sys.argv[1], 'a')\n"
+                             "fcntl.flock(f, fcntl.LOCK_EX)\n"
+                             "print('held', flush=True)\n"
+                             "time.sleep(60)\n",
+                             QString::fromStdString(Path("zelmora.lock"))});
+    ASSERT_TRUE(holder.waitForStarted(5000));
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+    TSingleInstance second(QString::fromStdString(folder_.Folder().string()));
+    EXPECT_FALSE(second.TryLock());
+    EXPECT_FALSE(second.IsLocked());
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(5000));
+    EXPECT_TRUE(second.TryLock());
+    EXPECT_TRUE(second.IsLocked());
+    // Nothing in the file decides who holds the lock: a third one is refused.
+    TSingleInstance third(QString::fromStdString(folder_.Folder().string()));
+    EXPECT_FALSE(third.TryLock());
 }
 
 TEST_F(Startup, LeftoversOfAKilledSaveAreRemoved) {
