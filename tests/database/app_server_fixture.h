@@ -12,6 +12,7 @@
 
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
+#include "framework/core/stream.h"
 #include "framework/network/reply.h"
 #include "framework/objects/dictionary.h"
 #include "model/base_document.h"
@@ -65,6 +66,21 @@ class AppServerTest : public ::testing::Test {
     // What the server writes for a body.
     static std::string Reply(const std::string& body) {
         return body + "\r\n" + Network::ReplyCheckLine(body);
+    }
+
+    // Saves the database and loads it back: every stored object is then a
+    // record.
+    void ReloadAsRecords() {
+        const std::string versionId = storage->GetStorageVersionId();
+        const std::string fileId = storage->GetDataFileId();
+        storage->SetStorageVersionId("FV192VRK11");
+        storage->SetDataFileId("FV191VRK11_BCK");
+        TMemoryStream image;
+        storage->SaveToStream(image, false);
+        image.Seek(0);
+        storage->LoadFromStream(image);
+        storage->SetStorageVersionId(versionId);
+        storage->SetDataFileId(fileId);
     }
 
     Dbstorage::TDBStorage* storage = nullptr;

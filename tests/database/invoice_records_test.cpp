@@ -50,21 +50,6 @@ class InvoiceRecordsTest : public DocumentFixture {
         return request.ValueList;
     }
 
-    // Saves the database and loads it back: every stored object is then a
-    // record.
-    void ReloadAsRecords() {
-        const std::string versionId = storage->GetStorageVersionId();
-        const std::string fileId = storage->GetDataFileId();
-        storage->SetStorageVersionId("FV192VRK11");
-        storage->SetDataFileId("FV191VRK11_BCK");
-        TMemoryStream image;
-        storage->SaveToStream(image, false);
-        image.Seek(0);
-        storage->LoadFromStream(image);
-        storage->SetStorageVersionId(versionId);
-        storage->SetDataFileId(fileId);
-    }
-
     // How each stored regular invoice reads, in store order.
     std::vector<TResult> Reads(bool payments, const Dbstorage::TInvoiceClass& invoiceClass =
                                                   Dbstorage::kRegularInvoiceClass) const {

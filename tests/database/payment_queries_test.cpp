@@ -213,21 +213,6 @@ class PaymentRecordsTest : public PaymentQueriesTest {
         return request.ValueList;
     }
 
-    // Saves the database and loads it back: every stored object is then a
-    // record.
-    void ReloadAsRecords() {
-        const std::string versionId = storage->GetStorageVersionId();
-        const std::string fileId = storage->GetDataFileId();
-        storage->SetStorageVersionId("FV192VRK11");
-        storage->SetDataFileId("FV191VRK11_BCK");
-        TMemoryStream image;
-        storage->SaveToStream(image, false);
-        image.Seek(0);
-        storage->LoadFromStream(image);
-        storage->SetStorageVersionId(versionId);
-        storage->SetDataFileId(fileId);
-    }
-
     // Every kind and period both ways; the rows of kind 47 over every date.
     size_t ExpectSameBothWays(const std::string& what) const {
         const Lines periods[] = {{},

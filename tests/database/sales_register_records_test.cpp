@@ -73,21 +73,6 @@ class SalesRegisterRecordsTest : public DocumentFixture {
         return request.ValueList;
     }
 
-    // Saves the database and loads it back: every stored object is then a
-    // record.
-    void ReloadAsRecords() {
-        const std::string versionId = storage->GetStorageVersionId();
-        const std::string fileId = storage->GetDataFileId();
-        storage->SetStorageVersionId("FV192VRK11");
-        storage->SetDataFileId("FV191VRK11_BCK");
-        TMemoryStream image;
-        storage->SaveToStream(image, false);
-        image.Seek(0);
-        storage->LoadFromStream(image);
-        storage->SetStorageVersionId(versionId);
-        storage->SetDataFileId(fileId);
-    }
-
     // How the register reads each head of the class with every date and
     // everything chosen.
     std::vector<TResult> Reads(const Dbstorage::TInvoiceClass& invoiceClass) const {
