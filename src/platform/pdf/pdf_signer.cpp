@@ -136,7 +136,7 @@ struct TPlannedUpdate {
 // first page (or its annotation array) rewritten, cross-references and
 // trailer. Throws EPdfUnreadable for structures it cannot extend.
 TPlannedUpdate PlanUpdate(std::string_view input, const TPdfReader& reader,
-                          const TSignFileParams& params) {
+                          const TSignFileParams& params, std::time_t when) {
     TUpdateObjects objects(reader);
     long next = reader.NextObjectNumber();
     const long sigNum = next++;
@@ -197,7 +197,6 @@ TPlannedUpdate PlanUpdate(std::string_view input, const TPdfReader& reader,
                                " 0 R /P " + std::to_string(pageRef.Num) + ' ' +
                                std::to_string(pageRef.Gen) + " R >>");
 
-    const std::time_t when = params.SigningTime != 0 ? params.SigningTime : std::time(nullptr);
     const std::string byteRangeHead =
         "<< /Type /Sig /Filter /Adobe.PPKLite "
         "/SubFilter /adbe.pkcs7.detached /ByteRange [";
@@ -237,9 +236,11 @@ TPlannedUpdate PlanUpdate(std::string_view input, const TPdfReader& reader,
 
 }  // namespace
 
-int SignFile(const TSignFileParams& params) {
+int SignFile(const TSignFileParams& params, std::time_t* certificateLimit) {
     if (IsBlank(params.FieldName))
         return kSignFieldNameBlank;
+    // One moment for the signature's date and for the certificate's check.
+    const std::time_t when = params.SigningTime != 0 ? params.SigningTime : std::time(nullptr);
 
     std::string input;
     if (const int read = ReadInput(params.InputFile, input); read != kSignOk)
@@ -247,7 +248,7 @@ int SignFile(const TSignFileParams& params) {
     TPlannedUpdate plan;
     try {
         const TPdfReader reader(input);
-        plan = PlanUpdate(input, reader, params);
+        plan = PlanUpdate(input, reader, params, when);
     } catch (const EPdfEncrypted&) {
         return kSignInputEncrypted;
     } catch (const EPdfUnreadable&) {
@@ -259,6 +260,17 @@ int SignFile(const TSignFileParams& params) {
             LoadPkcs12(params.CertificateFile, params.CertificatePassword, identity);
         loaded != TIdentityResult::Ok)
         return IdentityError(loaded);
+    // A signature made outside the certificate's dates would not verify; the
+    // user must learn that now, not from the recipient.
+    std::time_t notBefore = 0;
+    std::time_t notAfter = 0;
+    if (!CertificateValidity(identity, notBefore, notAfter))
+        return kSignCertificateInvalid;
+    if (when > notAfter || when < notBefore) {
+        if (certificateLimit)
+            *certificateLimit = when > notAfter ? notAfter : notBefore;
+        return when > notAfter ? kSignCertificateExpired : kSignCertificateNotYetValid;
+    }
 
     // The signature covers the whole file except the hex placeholder itself.
     const std::size_t hexStart = input.size() + plan.ContentsStart;

@@ -23,6 +23,8 @@ enum TSignFileResult : int {
     kSignOutputNotWritten = 10,
     kSignFailed = 11,
     kSignFieldNameBlank = 12,
+    kSignCertificateExpired = 13,      // the signing time is after the certificate's last day
+    kSignCertificateNotYetValid = 14,  // the signing time is before its first day
 };
 
 // All texts are UTF-8.
@@ -40,10 +42,13 @@ struct TSignFileParams {
 };
 
 // Signs InputFile into OutputFile and returns kSignOk, or the first failure
-// in this order: field name, input file, certificate, signing, writing. The
+// in this order: field name, input file, certificate (including its dates
+// against the signing time), signing, writing. When the certificate is
+// expired or not yet valid and certificateLimit is given, it receives the
+// date crossed: the certificate's notAfter or notBefore. The
 // output is replaced atomically, so a failure never leaves a partial or
 // missing output; the input is only read, unless it is the output too.
 // Never throws; never writes the certificate password anywhere.
-int SignFile(const TSignFileParams& params);
+int SignFile(const TSignFileParams& params, std::time_t* certificateLimit = nullptr);
 
 }  // namespace pdf

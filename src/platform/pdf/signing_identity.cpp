@@ -54,6 +54,14 @@ bool LoadLegacyProviders() {
     return providers.Loaded();
 }
 
+bool ToTimeT(const ASN1_TIME* time, std::time_t& result) {
+    std::tm tm{};
+    if (!time || ASN1_TIME_to_tm(time, &tm) != 1)
+        return false;
+    result = ::timegm(&tm);
+    return true;
+}
+
 bool ReadFile(const std::string& path, std::string& bytes, bool& found) {
     found = false;
     std::FILE* f = std::fopen(path.c_str(), "rb");
@@ -172,6 +180,13 @@ std::string SignDetached(const TSigningIdentity& identity,
     }
     ERR_clear_error();
     return der;
+}
+
+bool CertificateValidity(const TSigningIdentity& identity, std::time_t& notBefore,
+                         std::time_t& notAfter) {
+    const X509* certificate = identity.Certificate.get();
+    return certificate && ToTimeT(X509_get0_notBefore(certificate), notBefore) &&
+           ToTimeT(X509_get0_notAfter(certificate), notAfter);
 }
 
 }  // namespace pdf

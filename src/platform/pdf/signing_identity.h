@@ -3,6 +3,7 @@
 // The signer's key and certificates, taken from a password-protected PKCS#12
 // file, and the detached CMS signature made with them.
 
+#include <ctime>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -42,6 +43,11 @@ struct TSigningIdentity {
 // (RC2, 3DES) are opened too. The password is neither kept nor logged.
 TIdentityResult LoadPkcs12(const std::string& path, const std::string& password,
                            TSigningIdentity& identity);
+
+// The first and last moments (UTC, to the second) at which the certificate
+// is valid. False when either date cannot be read.
+bool CertificateValidity(const TSigningIdentity& identity, std::time_t& notBefore,
+                         std::time_t& notAfter);
 
 // A detached CMS SignedData (SHA-256, the whole chain included) over the
 // concatenation of the parts, in DER. Empty when OpenSSL refuses, e.g. for a

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <set>
 
 #include "platform/pdf/pdf_signer.h"
+#include "platform/pdf/signing_identity.h"
 #include "signing_fixtures.h"
 
 namespace {
@@ -131,6 +134,83 @@ TEST(PdfSignerErrors, EachFailureHasItsCode) {
         EXPECT_EQ(pdftest::ReadBytes(dir.File("out.pdf")), "poprzednia wersja") << c.name;
         EXPECT_EQ(pdftest::FilesIn(dir.Path()), before) << c.name;
     }
+}
+
+// The certificate's dates are checked against the signing time the caller
+// gives, to the second at both ends. The test signer's certificate is made at
+// start-up for 30 days, so the times are set around its own dates.
+TEST(PdfSignerErrors, SigningTimeMustLieWithinTheCertificateDates) {
+    const auto& certs = TestCertificates();
+    pdf::TSigningIdentity identity;
+    ASSERT_EQ(pdf::LoadPkcs12(certs.Modern, pdftest::kPassword, identity),
+              pdf::TIdentityResult::Ok);
+    std::time_t notBefore = 0;
+    std::time_t notAfter = 0;
+    ASSERT_TRUE(pdf::CertificateValidity(identity, notBefore, notAfter));
+    // The dates read are the ones openssl was asked for, not shifted by a time zone.
+    constexpr std::time_t kDay = 24 * 60 * 60;
+    EXPECT_EQ(notAfter - notBefore, 30 * kDay);
+    EXPECT_LE(std::abs(notBefore - std::time(nullptr)), 2 * 60 * 60);
+
+    const struct {
+        const char* name;
+        std::time_t signingTime;
+        int code;
+        std::time_t limit;  // what certificateLimit receives; 0: left alone
+    } cases[] = {
+        {"well within", notBefore + kDay, pdf::kSignOk, 0},
+        {"first second", notBefore, pdf::kSignOk, 0},
+        {"last second", notAfter, pdf::kSignOk, 0},
+        {"a second after the last", notAfter + 1, pdf::kSignCertificateExpired, notAfter},
+        {"long after", notAfter + 400 * kDay, pdf::kSignCertificateExpired, notAfter},
+        {"a second before the first", notBefore - 1, pdf::kSignCertificateNotYetValid, notBefore},
+        {"a day before", notBefore - kDay, pdf::kSignCertificateNotYetValid, notBefore},
+    };
+    for (const auto& c : cases) {
+        TTempDir dir;
+        pdftest::WriteQtPdf(dir.File("in.pdf"));
+        const std::string input = pdftest::ReadBytes(dir.File("in.pdf"));
+        pdftest::WriteBytes(dir.File("out.pdf"), "poprzednia wersja");
+        pdf::TSignFileParams p;
+        p.InputFile = dir.File("in.pdf");
+        p.OutputFile = dir.File("out.pdf");
+        p.FieldName = "Digital signature";
+        p.CertificateFile = certs.Modern;
+        p.CertificatePassword = pdftest::kPassword;
+        p.SigningTime = c.signingTime;
+        const std::set<std::string> before = pdftest::FilesIn(dir.Path());
+        std::time_t limit = 0;
+
+        EXPECT_EQ(pdf::SignFile(p, &limit), c.code) << c.name;
+
+        EXPECT_EQ(limit, c.limit) << c.name;
+        EXPECT_EQ(pdftest::FilesIn(dir.Path()), before) << c.name;
+        EXPECT_EQ(pdftest::ReadBytes(dir.File("in.pdf")), input) << c.name;
+        const std::string output = pdftest::ReadBytes(dir.File("out.pdf"));
+        if (c.code != pdf::kSignOk) {
+            EXPECT_EQ(output, "poprzednia wersja") << c.name;
+            continue;
+        }
+        EXPECT_EQ(output.compare(0, input.size(), input), 0) << c.name;
+        const std::string report = pdftest::CheckSignatures(dir.File("out.pdf"));
+        EXPECT_NE(report.find("Signature Validation: Signature is Valid."), std::string::npos)
+            << c.name << "\n"
+            << report;
+    }
+
+    // Refused in place: the file is left as it was.
+    TTempDir dir;
+    pdftest::WriteQtPdf(dir.File("in.pdf"));
+    const std::string input = pdftest::ReadBytes(dir.File("in.pdf"));
+    pdf::TSignFileParams p;
+    p.InputFile = p.OutputFile = dir.File("in.pdf");
+    p.FieldName = "Digital signature";
+    p.CertificateFile = certs.Modern;
+    p.CertificatePassword = pdftest::kPassword;
+    p.SigningTime = notAfter + 1;
+    EXPECT_EQ(pdf::SignFile(p), pdf::kSignCertificateExpired);
+    EXPECT_EQ(pdftest::ReadBytes(dir.File("in.pdf")), input);
+    EXPECT_EQ(pdftest::FilesIn(dir.Path()), std::set<std::string>{"in.pdf"});
 }
 
 }  // namespace
