@@ -1,11 +1,30 @@
 #include "layout/pdf_signing.h"
 
+#include <cstdio>
+#include <ctime>
+
 #include "platform/pdf/pdf_signer.h"
 #include "platform/translation/lookup.h"
 
-std::string SignPDFErrorText(int code) {
+namespace {
+
+std::string LocalDate(std::time_t moment) {
+    std::tm local{};
+    localtime_r(&moment, &local);
+    char text[16];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
+                  local.tm_mday);
+    return text;
+}
+
+}  // namespace
+
+std::string SignPDFErrorText(int code, std::time_t certificateLimit) {
+    const std::string key = "SignPDFError_" + std::to_string(code);
+    if (code == pdf::kSignCertificateExpired || code == pdf::kSignCertificateNotYetValid)
+        return GLS_LngStr("PRINTING", key, LocalDate(certificateLimit));
     if (code >= pdf::kSignInputNotFound && code <= pdf::kSignFieldNameBlank)
-        return GLS_LngStr("PRINTING", "SignPDFError_" + std::to_string(code));
+        return GLS_LngStr("PRINTING", key);
     return GLS_LngStr("PRINTING", "SignPDFError_Undefined");
 }
 
@@ -20,9 +39,10 @@ void SignPDF(const TPDFSignatureParams& params) {
     sign.Reason = params.Reason;
     sign.Location = params.Location;
     sign.ContactInfo = params.Contact;
-    const int result = pdf::SignFile(sign);
+    std::time_t certificateLimit = 0;
+    const int result = pdf::SignFile(sign, &certificateLimit);
     WipeSecret(sign.CertificatePassword);
     WipeSecret(sign.InputPassword);
     if (result != pdf::kSignOk)
-        throw ESignPDFError(SignPDFErrorText(result));
+        throw ESignPDFError(SignPDFErrorText(result, certificateLimit));
 }

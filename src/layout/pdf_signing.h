@@ -5,6 +5,7 @@
 // the rest of the run). Signing a file in place replaces it atomically; no
 // temporary output is ever left behind.
 
+#include <ctime>
 #include <stdexcept>
 #include <string>
 
@@ -17,8 +18,10 @@ class ESignPDFError : public std::runtime_error {
 };
 
 // The translated text (UTF-8) of a signing result code: SignPDFError_2 ...
-// SignPDFError_12, any other code SignPDFError_Undefined.
-std::string SignPDFErrorText(int code);
+// SignPDFError_14, any other code SignPDFError_Undefined. The texts of an
+// expired or not yet valid certificate name certificateLimit, the date the
+// signing time crossed, as a local YYYY-MM-DD.
+std::string SignPDFErrorText(int code, std::time_t certificateLimit = 0);
 
 // Signs params.InputFile into params.OutputFile (which may be the same file).
 // Throws ESignPDFError with the reason when signing fails. Never logs or

@@ -152,19 +152,30 @@ TEST(PdfSignerErrors, SigningTimeMustLieWithinTheCertificateDates) {
     EXPECT_EQ(notAfter - notBefore, 30 * kDay);
     EXPECT_LE(std::abs(notBefore - std::time(nullptr)), 2 * 60 * 60);
 
+    // Fixed dates of the other test certificates, at noon UTC.
+    constexpr std::time_t k20250301 = 1740830400;
+    constexpr std::time_t k20400101 = 2209032000;
+    const std::string& modern = certs.Modern;
     const struct {
         const char* name;
-        std::time_t signingTime;
+        const std::string& certificate;
+        std::time_t signingTime;  // 0: now
         int code;
         std::time_t limit;  // what certificateLimit receives; 0: left alone
     } cases[] = {
-        {"well within", notBefore + kDay, pdf::kSignOk, 0},
-        {"first second", notBefore, pdf::kSignOk, 0},
-        {"last second", notAfter, pdf::kSignOk, 0},
-        {"a second after the last", notAfter + 1, pdf::kSignCertificateExpired, notAfter},
-        {"long after", notAfter + 400 * kDay, pdf::kSignCertificateExpired, notAfter},
-        {"a second before the first", notBefore - 1, pdf::kSignCertificateNotYetValid, notBefore},
-        {"a day before", notBefore - kDay, pdf::kSignCertificateNotYetValid, notBefore},
+        {"well within", modern, notBefore + kDay, pdf::kSignOk, 0},
+        {"first second", modern, notBefore, pdf::kSignOk, 0},
+        {"last second", modern, notAfter, pdf::kSignOk, 0},
+        {"a second after the last", modern, notAfter + 1, pdf::kSignCertificateExpired, notAfter},
+        {"long after", modern, notAfter + 400 * kDay, pdf::kSignCertificateExpired, notAfter},
+        {"a second before the first", modern, notBefore - 1, pdf::kSignCertificateNotYetValid,
+         notBefore},
+        {"a day before", modern, notBefore - kDay, pdf::kSignCertificateNotYetValid, notBefore},
+        {"expired now", certs.Expired, 0, pdf::kSignCertificateExpired, k20250301},
+        {"expired, on its last second", certs.Expired, k20250301, pdf::kSignOk, 0},
+        {"not yet valid now", certs.NotYetValid, 0, pdf::kSignCertificateNotYetValid, k20400101},
+        {"not yet valid, on its first second", certs.NotYetValid, k20400101, pdf::kSignOk, 0},
+        {"valid for long, now", certs.LongLived, 0, pdf::kSignOk, 0},
     };
     for (const auto& c : cases) {
         TTempDir dir;
@@ -175,7 +186,7 @@ TEST(PdfSignerErrors, SigningTimeMustLieWithinTheCertificateDates) {
         p.InputFile = dir.File("in.pdf");
         p.OutputFile = dir.File("out.pdf");
         p.FieldName = "Digital signature";
-        p.CertificateFile = certs.Modern;
+        p.CertificateFile = c.certificate;
         p.CertificatePassword = pdftest::kPassword;
         p.SigningTime = c.signingTime;
         const std::set<std::string> before = pdftest::FilesIn(dir.Path());

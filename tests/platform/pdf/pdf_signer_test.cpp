@@ -115,6 +115,7 @@ TEST(PdfSigner, UpdateLayout) {
     const std::string original = ReadBytes(dir.File("in.pdf"));
     pdf::TSignFileParams p = Params(dir.File("in.pdf"), dir.File("out.pdf"));
     p.ContactInfo.clear();
+    p.CertificateFile = pdftest::TestCertificates().LongLived;
     p.SigningTime = 1709247599;  // 2024-02-29 22:59:59 UTC
     const char* oldTz = std::getenv("TZ");
     const std::string savedTz = oldTz ? oldTz : "";

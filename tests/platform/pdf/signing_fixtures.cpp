@@ -113,6 +113,29 @@ TTestCertificates MakeCertificates(const std::string& dir) {
          f("ca.key") + " -force_pubkey " + f("x25519.pub") + " -out " + f("x25519.crt"));
     Must("openssl pkcs12 -export -inkey " + f("x25519.key") + " -in " + f("x25519.crt") + " -out " +
          f("x25519.p12") + pass);
+    // Certificates of fixed dates, issued by the same CA: one long expired,
+    // one not valid for years, one valid from long ago for long ahead. Each
+    // date is at noon UTC, so it is the same day in any European time zone.
+    std::filesystem::create_directory(dir + "/issued");
+    WriteBytes(dir + "/index.txt", "");
+    WriteBytes(dir + "/ca.cnf", "[ca]\ndefault_ca = test_ca\n[test_ca]\ndatabase = " + dir +
+                                    "/index.txt\nnew_certs_dir = " + dir +
+                                    "/issued\nrand_serial = yes\nunique_subject = no\n"
+                                    "default_md = sha256\npolicy = any\n[any]\n"
+                                    "commonName = supplied\norganizationName = optional\n");
+    const auto issue = [&](const char* name, const char* from, const char* until) {
+        const std::string crt = std::string(name) + ".crt";
+        Must("openssl ca -batch -notext -config " + f("ca.cnf") + " -cert " + f("ca.crt") +
+             " -keyfile " + f("ca.key") + " -in " + f("signer.csr") + " -extfile " +
+             f("signer.ext") + " -startdate " + from + " -enddate " + until + " -out " +
+             f(crt.c_str()));
+        Must("openssl pkcs12 -export -inkey " + f("signer.key") + " -in " + f(crt.c_str()) +
+             " -certfile " + f("ca.crt") + " -out " + f((std::string(name) + ".p12").c_str()) +
+             pass);
+    };
+    issue("expired", "200101120000Z", "250301120000Z");
+    issue("notyet", "400101120000Z", "450101120000Z");
+    issue("longlived", "200101120000Z", "400101120000Z");
     std::filesystem::create_directory(dir + "/nss");
     Must("certutil -N -d sql:" + f("nss") + " --empty-password");
     Must("certutil -A -d sql:" + f("nss") + " -n 'Zelmora Test CA' -t CT,C,C -i " + f("ca.crt"));
@@ -128,6 +151,9 @@ TTestCertificates MakeCertificates(const std::string& dir) {
     c.NoKey = dir + "/nokey.p12";
     c.NoCertificate = dir + "/nocert.p12";
     c.CannotSign = dir + "/x25519.p12";
+    c.Expired = dir + "/expired.p12";
+    c.NotYetValid = dir + "/notyet.p12";
+    c.LongLived = dir + "/longlived.p12";
     c.NssDatabase = "sql:" + dir + "/nss";
     return c;
 }

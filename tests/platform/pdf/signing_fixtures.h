@@ -52,6 +52,9 @@ struct TTestCertificates {
     std::string NoKey;           // certificate only
     std::string NoCertificate;   // key only
     std::string CannotSign;      // an X25519 key: a key agreement key, no signatures
+    std::string Expired;         // valid 2020-01-01 12:00 to 2025-03-01 12:00 UTC
+    std::string NotYetValid;     // valid 2040-01-01 12:00 to 2045-01-01 12:00 UTC
+    std::string LongLived;       // valid 2020-01-01 12:00 to 2040-01-01 12:00 UTC
     std::string NssDatabase;     // "sql:<folder>" trusting the CA
 };
 inline constexpr const char* kPassword = "tajne hasło";
