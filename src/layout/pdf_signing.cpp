@@ -11,7 +11,7 @@ namespace {
 std::string LocalDate(std::time_t moment) {
     std::tm local{};
     localtime_r(&moment, &local);
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d", local.tm_year + 1900, local.tm_mon + 1,
                   local.tm_mday);
     return text;

@@ -541,11 +541,16 @@ TEST_F(RenderJobs, SigningErrorsCarryTheirTexts) {
         {7, "Incorrect certificate password."},
         {12, "The signature field name was blank."},
         {1, "Undetermined error while signing PDF file."},
-        {13, "Undetermined error while signing PDF file."},
+        {15, "Undetermined error while signing PDF file."},
         {-4, "Undetermined error while signing PDF file."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(SignPDFErrorText(c.code), c.text) << c.code;
+    // 2025-03-01 12:00 UTC: the same day in any European time zone.
+    EXPECT_EQ(SignPDFErrorText(13, 1740830400),
+              "The certificate expired on 2025-03-01; the document was not signed.");
+    EXPECT_EQ(SignPDFErrorText(14, 1740830400),
+              "The certificate is not valid until 2025-03-01; the document was not signed.");
 
     TPDFSignatureParams params;
     params.InputFile = dir_.filePath(QStringLiteral("brak.pdf")).toStdString();
@@ -558,6 +563,39 @@ TEST_F(RenderJobs, SigningErrorsCarryTheirTexts) {
         ADD_FAILURE() << "signing a missing file succeeded";
     } catch (const ESignPDFError& e) {
         EXPECT_STREQ(e.what(), "Input PDF not found.");
+    }
+}
+
+// A certificate outside its dates signs nothing and says which date it is.
+TEST_F(RenderJobs, SigningWithACertificateOutsideItsDatesIsRefused) {
+    const struct {
+        std::string certificate;
+        const char* text;
+    } cases[] = {
+        {pdftest::TestCertificates().Expired,
+         "The certificate expired on 2025-03-01; the document was not signed."},
+        {pdftest::TestCertificates().NotYetValid,
+         "The certificate is not valid until 2040-01-01; the document was not signed."},
+    };
+    const QString file = dir_.filePath(QStringLiteral("faktura.pdf"));
+    TPDFParams pdfParams;
+    ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1), file.toStdString(), pdfParams, false));
+    const std::string before = pdftest::ReadBytes(file.toStdString());
+    for (const auto& c : cases) {
+        TPDFSignatureParams params;
+        params.InputFile = file.toStdString();
+        params.OutputFile = file.toStdString();
+        params.FieldName = kDigitalSignatureFieldName;
+        params.CertificateFile = c.certificate;
+        params.CertificatePassword = pdftest::kPassword;
+        try {
+            SignPDF(params);
+            ADD_FAILURE() << "signed with " << c.certificate;
+        } catch (const ESignPDFError& e) {
+            EXPECT_STREQ(e.what(), c.text);
+        }
+        EXPECT_EQ(pdftest::ReadBytes(file.toStdString()), before) << c.certificate;
+        EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("faktura.pdf")});
     }
 }
 
