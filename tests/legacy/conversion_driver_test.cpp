@@ -82,6 +82,10 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
         questions.push_back(textconv::Utf16ToUtf8(question));
         return skip;
     }
+    bool SkipDamagedFile(const ELegacy_RecordError& error) override {
+        damaged.push_back(error);
+        return skip;
+    }
     bool CreateRemittanceForms() override {
         ++remittanceAsked;
         return createForms;
@@ -91,6 +95,7 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
     bool createForms = false;
     std::vector<std::string> skipAsked;
     std::vector<std::string> questions;
+    std::vector<ELegacy_RecordError> damaged;
     int remittanceAsked = 0;
 };
 
