@@ -429,7 +429,11 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
             ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
             return TConversionResult::Completed;
         } catch (const ELegacy_RecordError& error) {
-            if (!error.Skippable())
+            // Only a products or customers file can be left out: anything
+            // else passes on rather than running the same records again.
+            const bool leftOut =
+                error.Part == TLegacyFilePart::Products || error.Part == TLegacyFilePart::Customers;
+            if (!error.Skippable() || !leftOut)
                 throw;
             if (!questions.SkipDamagedFile(error))
                 return TConversionResult::Abandoned;
