@@ -78,6 +78,43 @@ bool AsksAboutRemittances(const std::string& version) {
            !Legacy_RequireFileVersion("FV181VRK09", version);
 }
 
+// Called inside a handler: raises the error being handled again as the error
+// of one record of an earlier file, with what the user's message needs.
+// Running out of memory is no fault of the record and passes on as it is.
+[[noreturn]] void RaiseRecordError(const std::string& fileName, TLegacyFilePart part,
+                                   const char* kind, int number,
+                                   const std::string& documentNumber) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    TProblem problem = TProblem::Other;
+    TLegacyNumberField field = TLegacyNumberField::TaxRate;
+    std::string detail;
+    try {
+        throw;
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const ELegacy_NotANumber& error) {
+        problem = TProblem::NotANumber;
+        field = error.Field;
+        detail = error.what();
+    } catch (const ELegacy_BadAmount& error) {
+        problem = TProblem::BadAmount;
+        detail = error.what();
+    } catch (const EMathError& error) {
+        problem = TProblem::BadAmount;
+        detail = error.what();
+    } catch (const ELegacy_InvalidStreamFormat& error) {
+        problem = TProblem::Damaged;
+        detail = error.what();
+    } catch (const std::exception& error) {
+        detail = error.what();
+    }
+    std::string what = fileName + ", " + kind + " " + std::to_string(number);
+    if (!documentNumber.empty())
+        what += " (" + documentNumber + ")";
+    what += ": " + (detail.empty() ? std::string("the record is damaged.") : detail);
+    throw ELegacy_RecordError(what, fileName, part, number, documentNumber, problem, field, detail);
+}
+
 }  // namespace
 
 std::optional<std::string> FindEarlierFile(const std::string& folder, const std::string& name) {
@@ -171,7 +208,12 @@ void TLegacyConverter::ConvertCustomers(const TLegacy_CustomerContainer& custome
         if (old == nullptr)
             continue;
         TCustomer customer;
-        ConvertCustomer(customer, *old);
+        try {
+            ConvertCustomer(customer, *old);
+        } catch (const std::exception&) {
+            RaiseRecordError(FileName(TLegacyFilePart::Customers), TLegacyFilePart::Customers,
+                             "customer", i + 1, {});
+        }
         StoreObject(customer, storage);
         TCustomersDirItem entry;
         entry.CustomerId = customer.Id;
@@ -188,7 +230,12 @@ void TLegacyConverter::ConvertProducts(const TLegacy_ProductContainer& products,
         if (old == nullptr)
             continue;
         TProduct product;
-        ConvertProduct(product, *old);
+        try {
+            ConvertProduct(product, *old);
+        } catch (const std::exception&) {
+            RaiseRecordError(FileName(TLegacyFilePart::Products), TLegacyFilePart::Products,
+                             "product", i + 1, {});
+        }
         StoreObject(product, storage);
         TProductsDirItem entry;
         entry.ProductId = product.Id;
@@ -196,6 +243,47 @@ void TLegacyConverter::ConvertProducts(const TLegacy_ProductContainer& products,
         ++FProcessed;
         StepProgress();
     }
+}
+
+std::unique_ptr<TBasicDocument> TLegacyConverter::ConvertWithAttachments(
+    const TLegacy_BasicDocument& oldDocument) {
+    const TLegacy_BasicDocument* old = &oldDocument;
+    const auto* payment = dynamic_cast<const TLegacy_AttachableDocument*>(old);
+    std::unique_ptr<TBasicDocument> document = ConvertDocument(*old, FCurrencyId);
+    if (!document)
+        throw std::logic_error("no document of the current model is made for document " +
+                               old->Number + " of kind " + std::to_string(old->DocumentType));
+    ++FProcessed;
+    if (payment != nullptr)
+        return document;
+    const auto* oldInvoice = dynamic_cast<const TLegacy_BasicInvoice*>(old);
+    auto* invoice = dynamic_cast<TBasicInvoice*>(document.get());
+    if (oldInvoice != nullptr && invoice != nullptr) {
+        if (const auto* form =
+                dynamic_cast<const TLegacy_RemittanceForm*>(oldInvoice->Remittance)) {
+            TRemittanceForm* added = invoice->AddRemittanceForm();
+            if (added == nullptr)
+                throw std::logic_error("the document takes no remittance form");
+            ConvertRemittanceForm(*added, *form, FCurrencyId);
+            ++FProcessed;
+        }
+        if (const auto* cashIn = dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashIn)) {
+            TPaymentReceipt* added = invoice->AddKP();
+            if (added == nullptr)
+                throw std::logic_error("the document takes no payment receipt");
+            ConvertPaymentReceipt(*added, *cashIn, FCurrencyId);
+            ++FProcessed;
+        }
+        if (const auto* cashOut =
+                dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashOut)) {
+            TPaymentReceipt* added = invoice->AddKW();
+            if (added == nullptr)
+                throw std::logic_error("the document takes no payment receipt");
+            ConvertPaymentReceipt(*added, *cashOut, FCurrencyId);
+            ++FProcessed;
+        }
+    }
+    return document;
 }
 
 void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& documents,
@@ -208,42 +296,16 @@ void TLegacyConverter::ConvertDocuments(const TLegacy_InvoiceContainer& document
         // A payment document linked to a document is converted with it.
         if (payment != nullptr && payment->Parent != nullptr)
             continue;
-        std::unique_ptr<TBasicDocument> document = ConvertDocument(*old, FCurrencyId);
-        if (!document)
-            throw std::logic_error("no document of the current model is made for document " +
-                                   old->Number + " of kind " + std::to_string(old->DocumentType));
-        ++FProcessed;
+        std::unique_ptr<TBasicDocument> document;
+        try {
+            document = ConvertWithAttachments(*old);
+        } catch (const std::exception&) {
+            RaiseRecordError(FileName(TLegacyFilePart::Documents), TLegacyFilePart::Documents,
+                             "document", i + 1, old->Number);
+        }
         if (payment != nullptr) {
             StoreObject(*document, storage);
             continue;
-        }
-        const auto* oldInvoice = dynamic_cast<const TLegacy_BasicInvoice*>(old);
-        auto* invoice = dynamic_cast<TBasicInvoice*>(document.get());
-        if (oldInvoice != nullptr && invoice != nullptr) {
-            if (const auto* form =
-                    dynamic_cast<const TLegacy_RemittanceForm*>(oldInvoice->Remittance)) {
-                TRemittanceForm* added = invoice->AddRemittanceForm();
-                if (added == nullptr)
-                    throw std::logic_error("the document takes no remittance form");
-                ConvertRemittanceForm(*added, *form, FCurrencyId);
-                ++FProcessed;
-            }
-            if (const auto* cashIn =
-                    dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashIn)) {
-                TPaymentReceipt* added = invoice->AddKP();
-                if (added == nullptr)
-                    throw std::logic_error("the document takes no payment receipt");
-                ConvertPaymentReceipt(*added, *cashIn, FCurrencyId);
-                ++FProcessed;
-            }
-            if (const auto* cashOut =
-                    dynamic_cast<const TLegacy_PaymentReceipt*>(oldInvoice->CashOut)) {
-                TPaymentReceipt* added = invoice->AddKW();
-                if (added == nullptr)
-                    throw std::logic_error("the document takes no payment receipt");
-                ConvertPaymentReceipt(*added, *cashOut, FCurrencyId);
-                ++FProcessed;
-            }
         }
         StoreObject(*document, storage);
         StepProgress();
@@ -320,6 +382,13 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
                                             TConversionQuestions& questions,
                                             Dbstorage::TDBStorage& storage) {
     TWorkingSet set;
+    FFileNames = DefaultFileNames();
+    for (auto [part, name] : {std::pair{TLegacyFilePart::Products, kEarlierProductsFile},
+                              std::pair{TLegacyFilePart::Customers, kEarlierCustomersFile},
+                              std::pair{TLegacyFilePart::Documents, kEarlierInvoicesFile}}) {
+        if (auto path = FindEarlierFile(folder, name))
+            FFileNames[static_cast<size_t>(part)] = fs::path(*path).filename().string();
+    }
     if (auto path = FindEarlierFile(folder, kEarlierCurrenciesFile)) {
         if (!LoadLegacyFile(*set.Currencies, *path, "CurrenciesDBName", questions))
             return TConversionResult::Abandoned;
@@ -353,8 +422,33 @@ TConversionResult TLegacyConverter::Convert(const std::string& folder,
         if (after > before)
             FTotal += static_cast<uint32_t>(after - before);
     }
-    ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
-    return TConversionResult::Completed;
+    // A record that cannot be converted ends the run with nothing stored; the
+    // run starts again without its file where the file can be left out.
+    for (;;) {
+        try {
+            ConvertAll(*set.Customers, *set.Products, *set.Documents, storage);
+            return TConversionResult::Completed;
+        } catch (const ELegacy_RecordError& error) {
+            // Only a products or customers file can be left out: anything
+            // else passes on rather than running the same records again.
+            const bool leftOut =
+                error.Part == TLegacyFilePart::Products || error.Part == TLegacyFilePart::Customers;
+            if (!error.Skippable() || !leftOut)
+                throw;
+            if (!questions.SkipDamagedFile(error))
+                return TConversionResult::Abandoned;
+            TLegacy_BasicContainer& left = error.Part == TLegacyFilePart::Products
+                                               ? static_cast<TLegacy_BasicContainer&>(*set.Products)
+                                               : *set.Customers;
+            FTotal -= static_cast<uint32_t>(left.GetCount());
+            left.Clear();
+            FProcessed = 0;
+        }
+    }
+}
+
+std::string TLegacyConverter::FileName(TLegacyFilePart part) const {
+    return FFileNames[static_cast<size_t>(part)];
 }
 
 void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& storage) {
@@ -367,6 +461,7 @@ void TLegacyConverter::RestoreOldBackup(TStream& image, Dbstorage::TDBStorage& s
             message.empty() ? "the backup of the earlier version is damaged"
                             : "the backup of the earlier version is damaged: " + message);
     };
+    FFileNames = DefaultFileNames();
     try {
         TWorkingSet set;
         TLegacy_BackupTable table;

@@ -11,6 +11,7 @@
 // the converted objects reach the data file with the next save. The old
 // files are never changed.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +21,7 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/objects/basic_data_object.h"
+#include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
 #include "legacy/legacy_mapping.h"
 
@@ -34,6 +36,10 @@ class TConversionQuestions {
     // or InaccessibleLegacyFilePrompt) names it and the part of the database it
     // holds. True: go on without that part; false: abandon the conversion.
     virtual bool SkipUnreadableFile(const std::string& path, const std::u16string& question) = 0;
+    // A record of an earlier file that can be left out (error.Skippable())
+    // could not be converted. True: convert again without that file; false:
+    // abandon the conversion.
+    virtual bool SkipDamagedFile(const ELegacy_RecordError& error) = 0;
     // The documents file comes from a version that embedded a remittance form
     // in every invoice: true to make a stand-alone form of each.
     virtual bool CreateRemittanceForms() = 0;
@@ -76,7 +82,10 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     // Converts the earlier files of `folder` into `storage`, replacing its
     // stores when the whole conversion succeeded. A damaged or unreadable
     // file is put to `questions`; a No gives Abandoned with the storage
-    // untouched. Errors of mapping and storing pass on, the storage untouched.
+    // untouched. A record that cannot be converted is ELegacy_RecordError: for
+    // a file that can be left out it is put to `questions`, for another it
+    // passes on. Errors of storing pass on. Whatever passes on leaves the
+    // storage untouched.
     TConversionResult Convert(const std::string& folder, TConversionQuestions& questions,
                               Dbstorage::TDBStorage& storage);
 
@@ -116,6 +125,15 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     void StepProgress();
 
   private:
+    using TFileNames = std::array<std::string, 4>;
+    static TFileNames DefaultFileNames() {
+        return {kEarlierCurrenciesFile, kEarlierProductsFile, kEarlierCustomersFile,
+                kEarlierInvoicesFile};
+    }
+    // The name of the file of `part` in this run, as found in the folder.
+    std::string FileName(TLegacyFilePart part) const;
+    // One document with the payment documents and the form attached to it.
+    std::unique_ptr<TBasicDocument> ConvertWithAttachments(const TLegacy_BasicDocument& old);
     // The currency ids of a storage's currency store by ISO code.
     TCurrencyIdLookup CurrencyLookup(const Dbstorage::TDBStorage& storage);
     // A fresh storage of the same catalogue as `target`, with the built-in
@@ -130,6 +148,7 @@ class TLegacyConverter : public Dbstorage::TLegacyConverter {
     uint32_t FProcessed = 0;
     uint32_t FTotal = 0;
     TCurrencyIdLookup FCurrencyId;
+    TFileNames FFileNames = DefaultFileNames();
 };
 
 // The program's one converter.

@@ -57,7 +57,7 @@ void ConvertState(TCrtSubrecord& state, const TLegacy_CrtSubrecord& old) {
     state.NetAmount = old.NetValue;
     state.GrossAmount = old.GrossValue;
     state.TaxAmount = old.TaxAmount;
-    product.TaxRate = Legacy::RequireFiniteNumber(old.TaxRate, "tax rate");
+    product.TaxRate = Legacy::RequireFiniteNumber(old.TaxRate, TLegacyNumberField::TaxRate);
     product.CalcBy = Legacy::ConvertCalculationBase(old.CalculationBase);
     Legacy::ConvertQuantity(QuantityOf(state), old.Quantity);
     product.Unit.SetUTF8Text(old.Unit);
@@ -127,7 +127,7 @@ void ConvertMarginRecords(TMarginInvoiceRecordsList& lines,
         line.SetDiscount(record.GetDiscount());
         TProduct& product = SnapshotOf(line);
         product.StatSymbol.SetUTF8Text(record.Symbol);
-        product.TaxRate = RequireFiniteNumber(record.TaxRate, "tax rate");
+        product.TaxRate = RequireFiniteNumber(record.TaxRate, TLegacyNumberField::TaxRate);
         // The rate is set first: the net price follows from it.
         SetGrossPrice(line, record.Price);
     }
@@ -184,7 +184,7 @@ void ConvertRRInvoice(TRRInvoice& invoice, const TLegacy_RRInvoice& old,
         data->FundMethod = static_cast<uint32_t>(kFundPerUnit);
     else if (old.FundCompensationMethod == 0)
         data->FundMethod = static_cast<uint32_t>(kFundNetPercent);
-    data->FundPercent = RequireFiniteNumber(old.FundNetPercent, "fund percentage");
+    data->FundPercent = RequireFiniteNumber(old.FundNetPercent, TLegacyNumberField::FundPercent);
     data->FundPerUnitRate = old.FundPerUnitRate;
     data->FundApproximate = old.ApproximateFundAmount != 0;
 }

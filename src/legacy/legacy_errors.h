@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 // A structural error in an earlier data stream: a field cut short by the end
 // of the stream, a version id outside the known list, a code outside its
@@ -25,4 +26,63 @@ class ELegacy_InvalidFileFormat : public ELegacy_InvalidStreamFormat {
 class ELegacy_ConvertError : public std::invalid_argument {
   public:
     explicit ELegacy_ConvertError(const std::string& message) : std::invalid_argument(message) {}
+};
+
+// The fields whose number an earlier record may hold as infinity or NaN.
+enum class TLegacyNumberField { TaxRate, Quantity, FundPercent };
+
+// A number of an earlier record that is infinite or not a number.
+class ELegacy_NotANumber : public ELegacy_InvalidStreamFormat {
+  public:
+    ELegacy_NotANumber(TLegacyNumberField field, const std::string& message)
+        : ELegacy_InvalidStreamFormat(message), Field(field) {}
+    TLegacyNumberField Field;
+};
+
+// An amount or exchange rate of an earlier record that money cannot hold.
+class ELegacy_BadAmount : public ELegacy_InvalidStreamFormat {
+  public:
+    using ELegacy_InvalidStreamFormat::ELegacy_InvalidStreamFormat;
+};
+
+// The earlier files, each one part of the database.
+enum class TLegacyFilePart { Currencies, Products, Customers, Documents };
+
+// One record of an earlier file that cannot be converted. what() is an
+// English text for logs and developers; the user's message is built in the
+// interface language from the fields.
+class ELegacy_RecordError : public std::runtime_error {
+  public:
+    enum class TProblem {
+        Damaged,     // cut short, or a code outside its range
+        NotANumber,  // Field is infinite or not a number
+        BadAmount,   // an amount or rate beyond the range of money
+        Other,       // anything else; Detail says what
+    };
+
+    ELegacy_RecordError(const std::string& what, std::string fileName, TLegacyFilePart part,
+                        int recordNumber, std::string documentNumber, TProblem problem,
+                        TLegacyNumberField field, std::string detail)
+        : std::runtime_error(what),
+          FileName(std::move(fileName)),
+          Part(part),
+          RecordNumber(recordNumber),
+          DocumentNumber(std::move(documentNumber)),
+          Problem(problem),
+          Field(field),
+          Detail(std::move(detail)) {}
+
+    // Whether the conversion can go on without the file. The documents are
+    // the register a business must keep: a conversion without them would
+    // look complete while it lost them, and after the first save it is not
+    // offered again.
+    bool Skippable() const { return Part != TLegacyFilePart::Documents; }
+
+    std::string FileName;  // the file's name, without its folder
+    TLegacyFilePart Part;
+    int RecordNumber;            // the record's position in the file, from 1
+    std::string DocumentNumber;  // the number a document bears; may be empty
+    TProblem Problem;
+    TLegacyNumberField Field;  // for NotANumber
+    std::string Detail;        // the cause's own message; may be empty
 };

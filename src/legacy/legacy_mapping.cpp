@@ -18,15 +18,20 @@ void CarryMathErrorsAsFormatErrors(const std::function<void()>& step) {
     try {
         step();
     } catch (const EMathError& error) {
-        throw ELegacy_InvalidStreamFormat(error.what());
+        throw ELegacy_BadAmount(error.what());
     }
 }
 
-double RequireFiniteNumber(double value, const char* what) {
-    if (!std::isfinite(value))
-        throw ELegacy_InvalidStreamFormat(std::string("The ") + what +
-                                          " of an earlier record is not a number.");
-    return value;
+double RequireFiniteNumber(double value, TLegacyNumberField field) {
+    if (std::isfinite(value))
+        return value;
+    const char* what = "tax rate";
+    if (field == TLegacyNumberField::Quantity)
+        what = "quantity";
+    else if (field == TLegacyNumberField::FundPercent)
+        what = "fund percentage";
+    throw ELegacy_NotANumber(field,
+                             std::string("The ") + what + " of an earlier record is not a number.");
 }
 
 uint32_t ConvertDocumentKind(uint8_t oldKind) {
@@ -77,7 +82,7 @@ void ConvertProduct(TProduct& product, const TLegacy_Product& old) {
     product.Discount = old.Discount;
     product.NetPrice = old.NetPrice;
     product.GrossPrice = old.GrossPrice;
-    product.TaxRate = RequireFiniteNumber(old.TaxRate, "tax rate");
+    product.TaxRate = RequireFiniteNumber(old.TaxRate, TLegacyNumberField::TaxRate);
     product.CalcBy = ConvertCalculationBase(old.CalculationBase);
 }
 
@@ -95,7 +100,7 @@ uint32_t ConvertCalculationBase(TLegacy_CalculationBase base) {
 
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old) {
     quantity.Decimal = old.IsDecimal;
-    quantity.Quantity = RequireFiniteNumber(old.Value, "quantity");
+    quantity.Quantity = RequireFiniteNumber(old.Value, TLegacyNumberField::Quantity);
 }
 
 void ConvertDocumentData(TBasicDocument& document, const TLegacy_BasicDocument& old,

@@ -12,6 +12,7 @@
 
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
+#include "legacy/legacy_errors.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_product.h"
 #include "model/base_document.h"
@@ -88,12 +89,12 @@ void ConvertSaleDocumentWithParties(TSaleDocument& document, const TLegacy_SaleD
                                     const TCurrencyIdLookup& currencyId = {});
 
 // Runs `step`; an EMathError it raises (an old amount the arithmetic cannot
-// carry) leaves as ELegacy_InvalidStreamFormat with the same message.
+// carry) leaves as ELegacy_BadAmount with the same message.
 void CarryMathErrorsAsFormatErrors(const std::function<void()>& step);
 
-// The value when it is a finite number; otherwise raises
-// ELegacy_InvalidStreamFormat naming `what`.
-double RequireFiniteNumber(double value, const char* what);
+// The value when it is a finite number; otherwise raises ELegacy_NotANumber
+// naming `field`.
+double RequireFiniteNumber(double value, TLegacyNumberField field);
 
 // ConvertDocumentData; printing with the invoice; the remitter, recipient and
 // amount as the old record yields them (its own, or taken from its invoice

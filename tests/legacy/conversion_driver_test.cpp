@@ -6,8 +6,11 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -23,6 +26,8 @@
 #include "legacy/conversion_driver.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
+#include "legacy/legacy_invoices.h"
+#include "legacy/legacy_product.h"
 #include "legacy_test_support.h"
 #include "model/currency.h"
 #include "model/customer.h"
@@ -82,6 +87,10 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
         questions.push_back(textconv::Utf16ToUtf8(question));
         return skip;
     }
+    bool SkipDamagedFile(const ELegacy_RecordError& error) override {
+        damaged.push_back(error);
+        return skip;
+    }
     bool CreateRemittanceForms() override {
         ++remittanceAsked;
         return createForms;
@@ -91,6 +100,7 @@ class TScriptedQuestions : public Legacy::TConversionQuestions {
     bool createForms = false;
     std::vector<std::string> skipAsked;
     std::vector<std::string> questions;
+    std::vector<ELegacy_RecordError> damaged;
     int remittanceAsked = 0;
 };
 
@@ -398,6 +408,117 @@ TEST_F(LegacyConversion, AnErrorWhileStoringLeavesTheDatabaseAndFilesAsTheyWere)
     EXPECT_EQ(Count(ObjectType::kRegularInvoice), 0);
     EXPECT_EQ(Count(ObjectType::kCurrency), 150);
     EXPECT_EQ(FFolder.Listing(), before);
+}
+
+// A record that cannot be converted, and what its error must tell.
+struct TBadRecordCase {
+    const char* name;
+    TLegacyFilePart part;
+    ELegacy_RecordError::TProblem problem;
+    TLegacyNumberField field;
+    const char* documentNumber;
+};
+
+// Earlier files of three products and three documents (the receipts PA 1/2010,
+// PA 2/2010 and a margin invoice FM 3/2010) in which the second product or
+// the second or third document holds what the case names.
+void WriteEarlierFilesWithBadRecord(const std::string& folder, const std::string& bad) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    TLegacy_CurrencyContainer currencies;
+    currencies.SetDefault();
+    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
+    TLegacy_ProductContainer products;
+    for (int i = 1; i <= 3; ++i) {
+        auto* product = new TLegacy_Product;
+        product->Name = "Towar " + std::to_string(i);
+        product->TaxRate = i == 2 && bad == "product tax rate" ? nan : 23.0;
+        products.Add(product);
+    }
+    products.SaveToFile((fs::path(folder) / "Products.DAT").string());
+    TLegacy_InvoiceContainer documents;
+    for (int i = 1; i <= 2; ++i) {
+        auto* receipt = new TLegacy_Receipt;
+        receipt->Number = "PA " + std::to_string(i) + "/2010";
+        auto* line = new TLegacy_ReceiptRecord(&receipt->Records);
+        line->Quantity.Value = i == 2 && bad == "document quantity" ? nan : 1.0;
+        receipt->Records.AddRecord(line);
+        documents.Add(receipt);
+    }
+    auto* margin = new TLegacy_MarginInvoice;
+    margin->Number = "FM 3/2010";
+    auto* line = new TLegacy_MrgInvoiceRecord(&margin->Records);
+    line->Price = bad == "document amount" ? std::numeric_limits<Money>::min() : 100;
+    line->TaxRate = 23;
+    margin->Records.AddRecord(line);
+    documents.Add(margin);
+    documents.SaveToFile((fs::path(folder) / "invoices.dat").string());
+    Legacy_SetCurrentCurrencies(previous);
+}
+
+TEST_F(LegacyConversion, ARecordThatCannotBeConvertedNamesItsFileAndPosition) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    const TBadRecordCase cases[] = {
+        {"product tax rate", TLegacyFilePart::Products, TProblem::NotANumber,
+         TLegacyNumberField::TaxRate, ""},
+        {"document quantity", TLegacyFilePart::Documents, TProblem::NotANumber,
+         TLegacyNumberField::Quantity, "PA 2/2010"},
+        {"document amount", TLegacyFilePart::Documents, TProblem::BadAmount,
+         TLegacyNumberField::TaxRate, "FM 3/2010"},
+    };
+    for (const TBadRecordCase& given : cases) {
+        SCOPED_TRACE(given.name);
+        TScratchFolder folder;
+        WriteEarlierFilesWithBadRecord(folder.Folder(), given.name);
+        const std::set<std::string> before = folder.Listing();
+        TScriptedQuestions questions;
+        questions.skip = false;
+        TLegacyConverter converter;
+        std::optional<ELegacy_RecordError> error;
+        try {
+            EXPECT_EQ(converter.Convert(folder.Folder(), questions, FStorage),
+                      TConversionResult::Abandoned);
+            ASSERT_EQ(questions.damaged.size(), 1u);
+            error = questions.damaged[0];
+        } catch (const ELegacy_RecordError& thrown) {
+            EXPECT_TRUE(questions.damaged.empty());  // never asked to skip
+            error = thrown;
+        }
+        ASSERT_TRUE(error.has_value());
+        const bool documents = given.part == TLegacyFilePart::Documents;
+        // The name as it lies in the folder.
+        EXPECT_EQ(error->FileName, documents ? "invoices.dat" : "Products.DAT");
+        EXPECT_EQ(error->Part, given.part);
+        EXPECT_EQ(error->Skippable(), !documents);
+        EXPECT_EQ(error->RecordNumber, std::string(given.documentNumber) == "FM 3/2010" ? 3 : 2);
+        EXPECT_EQ(error->DocumentNumber, given.documentNumber);
+        EXPECT_EQ(error->Problem, given.problem);
+        if (given.problem == TProblem::NotANumber) {
+            EXPECT_EQ(error->Field, given.field);
+        }
+        EXPECT_NE(std::string(error->what()).find(error->FileName), std::string::npos)
+            << error->what();
+        // Either way nothing was stored and no file changed.
+        EXPECT_EQ(Count(ObjectType::kProduct), 0);
+        EXPECT_EQ(Count(ObjectType::kCurrency), 150);
+        EXPECT_EQ(folder.Listing(), before);
+    }
+}
+
+TEST_F(LegacyConversion, ASkippedFileIsLeftOutAndTheRestConvertsFromTheStart) {
+    WriteEarlierFilesWithBadRecord(FFolder.Folder(), "product tax rate");
+    TLegacyConverter converter;
+    std::vector<uint32_t> totals;
+    converter.Progress = [&](uint32_t, uint32_t total) { totals.push_back(total); };
+    ASSERT_EQ(converter.Convert(FFolder.Folder(), FQuestions, FStorage),
+              TConversionResult::Completed);
+    ASSERT_EQ(FQuestions.damaged.size(), 1u);
+    EXPECT_EQ(Count(ObjectType::kProductsDirItem), 0);
+    EXPECT_EQ(Count(ObjectType::kReceipt), 2);
+    EXPECT_EQ(Count(ObjectType::kMarginInvoice), 1);
+    // The three documents without the three products: nothing counted twice.
+    EXPECT_EQ(converter.Processed(), 3u);
+    ASSERT_FALSE(totals.empty());
+    EXPECT_EQ(totals.back(), 3u);
 }
 
 class LegacyBackupRestore : public LegacyConversion {

@@ -3,10 +3,74 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
+#include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/settings/my_settings.h"
 #include "shell/startup/conversion_prompts.h"
 #include "shell/window_registry.h"
+
+namespace {
+
+std::u16string Wide(const std::string& text) {
+    return textconv::Utf8ToUtf16(text);
+}
+
+std::u16string InitTextW(const char* key, std::u16string a1, std::u16string a2 = {},
+                         std::u16string a3 = {}, int count = 1) {
+    return GLS_LngStrW("INIT", key, GLS_StrArgsW(std::move(a1), std::move(a2), std::move(a3)),
+                       count);
+}
+
+std::u16string RecordText(const ELegacy_RecordError& error) {
+    const std::u16string number = Wide(std::to_string(error.RecordNumber));
+    switch (error.Part) {
+        case TLegacyFilePart::Products:
+            return InitTextW("LegacyRecordProduct", number);
+        case TLegacyFilePart::Customers:
+            return InitTextW("LegacyRecordCustomer", number);
+        case TLegacyFilePart::Documents:
+        case TLegacyFilePart::Currencies:
+            break;
+    }
+    if (error.DocumentNumber.empty())
+        return InitTextW("LegacyRecordDocument", number);
+    return InitTextW("LegacyRecordDocumentNumbered", number, Wide(error.DocumentNumber), {}, 2);
+}
+
+std::u16string FieldText(TLegacyNumberField field) {
+    switch (field) {
+        case TLegacyNumberField::Quantity:
+            return GLS_LngStrW("INIT", "LegacyFieldQuantity");
+        case TLegacyNumberField::FundPercent:
+            return GLS_LngStrW("INIT", "LegacyFieldFundPercent");
+        case TLegacyNumberField::TaxRate:
+            break;
+    }
+    return GLS_LngStrW("INIT", "LegacyFieldTaxRate");
+}
+
+std::u16string ProblemText(const ELegacy_RecordError& error) {
+    using TProblem = ELegacy_RecordError::TProblem;
+    switch (error.Problem) {
+        case TProblem::Damaged:
+            return GLS_LngStrW("INIT", "LegacyProblemDamaged");
+        case TProblem::NotANumber:
+            return InitTextW("LegacyProblemNotANumber", FieldText(error.Field));
+        case TProblem::BadAmount:
+            return GLS_LngStrW("INIT", "LegacyProblemBadAmount");
+        case TProblem::Other:
+            break;
+    }
+    return InitTextW("LegacyProblemOther", Wide(error.Detail));
+}
+
+}  // namespace
+
+std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error) {
+    return InitTextW("LegacyRecordError", Wide(error.FileName), RecordText(error),
+                     ProblemText(error), 3);
+}
 
 TLegacyDataConversion::TLegacyDataConversion(Legacy::TLegacyConverter& converter)
     : FConverter(converter) {}
@@ -24,8 +88,27 @@ void TLegacyDataConversion::SetProgressCallback(TProgress progress) {
 }
 
 bool TLegacyDataConversion::Run(const std::string& folder) {
-    return FConverter.Convert(folder, *this, *Dbstorage::DBStorage()) ==
-           Legacy::TConversionResult::Completed;
+    FSkippedFiles.clear();
+    Legacy::TConversionResult result = Legacy::TConversionResult::Abandoned;
+    try {
+        result = FConverter.Convert(folder, *this, *Dbstorage::DBStorage());
+    } catch (const ELegacy_RecordError& error) {
+        // A file that cannot be left out: the storage is as it was.
+        translation::ShowMessageBox(LegacyRecordErrorText(error) + u"\n\n" +
+                                        GLS_LngStrW("INIT", "LegacyConversionCannotGoOn"),
+                                    translation::kMbError);
+        return false;
+    }
+    if (result != Legacy::TConversionResult::Completed)
+        return false;
+    if (!FSkippedFiles.empty()) {
+        std::string names;
+        for (const std::string& name : FSkippedFiles)
+            names += (names.empty() ? "" : ", ") + name;
+        translation::ShowMessageBox(InitTextW("LegacyConversionWithoutFiles", Wide(names)),
+                                    translation::kMbInformation);
+    }
+    return true;
 }
 
 void TLegacyDataConversion::MoveRemarks() {
@@ -35,6 +118,15 @@ void TLegacyDataConversion::MoveRemarks() {
 bool TLegacyDataConversion::SkipUnreadableFile(const std::string&, const std::u16string& question) {
     return translation::ShowMessageBox(question, translation::kMbYesNoWarning) ==
            translation::kIdYes;
+}
+
+bool TLegacyDataConversion::SkipDamagedFile(const ELegacy_RecordError& error) {
+    const std::u16string text = LegacyRecordErrorText(error) + u"\n\n" +
+                                InitTextW("LegacySkipFilePrompt", Wide(error.FileName));
+    if (translation::ShowMessageBox(text, translation::kMbYesNoWarning) != translation::kIdYes)
+        return false;
+    FSkippedFiles.push_back(error.FileName);
+    return true;
 }
 
 bool TLegacyDataConversion::CreateRemittanceForms() {

@@ -5,6 +5,9 @@
 // seam, asking its questions with the conversion windows and message boxes,
 // and installed as the storage's converter of earlier backups.
 
+#include <string>
+#include <vector>
+
 #include "legacy/conversion_driver.h"
 #include "shell/startup/earlier_data_conversion.h"
 
@@ -15,20 +18,29 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     bool ConversionNeeded(const std::string& folder) override;
     void ResetProgressCounters() override;
     void SetProgressCallback(TProgress progress) override;
-    // Converts into the program's storage; false when the user abandoned it.
+    // Converts into the program's storage; false when the user abandoned it
+    // or a record of a file that cannot be left out stopped it (said in an
+    // error box). Files left out are named in an information box at the end.
     bool Run(const std::string& folder) override;
     // The settings' remark list into the phrase store of the program's storage.
     void MoveRemarks() override;
 
     // A Yes/No box with the exclamation icon.
     bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override;
+    // The record's error with the Skip question in a Yes/No box.
+    bool SkipDamagedFile(const ELegacy_RecordError& error) override;
     // TRemittancesUpdateWnd, made through the window registry; false when
     // nobody registered it.
     bool CreateRemittanceForms() override;
 
   private:
     Legacy::TLegacyConverter& FConverter;
+    std::vector<std::string> FSkippedFiles;
 };
+
+// The user's message for a record that cannot be converted, in the interface
+// language: the file, the record and what is wrong with it.
+std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error);
 
 // Registers the conversion windows, the start-up's conversion and the
 // storage's converter of earlier backups. Call once at start-up.

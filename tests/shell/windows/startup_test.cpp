@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
+#include <map>
 #include <random>
 
 #include "database/store_catalogue.h"
@@ -30,6 +32,11 @@
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/storage/global_container.h"
+#include "legacy/conversion_driver.h"
+#include "legacy/legacy_currency.h"
+#include "legacy/legacy_files.h"
+#include "legacy/legacy_invoices.h"
+#include "legacy/legacy_product.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
@@ -44,6 +51,7 @@
 #include "shell/shell_windows.h"
 #include "shell/startup/damaged_data_file.h"
 #include "shell/startup/earlier_data_conversion.h"
+#include "shell/startup/legacy_data_conversion.h"
 #include "shell/startup/single_instance.h"
 #include "shell/startup/startup.h"
 #include "shell/window_manager.h"
@@ -922,6 +930,144 @@ TEST_F(StartupConversion, AnAbandonedOrFailedConversionWritesNothing) {
     });
     EXPECT_EQ(after, before);
 }
+
+// Earlier files with one record that cannot be converted, put through the
+// start-up's real conversion in either interface language.
+struct TDamagedEarlierCase {
+    int language;                    // GUILanguage: 0 Polish, 1 English
+    bool badDocument;                // else the second product's tax rate is NaN
+    int answer;                      // to the Skip question
+    std::vector<std::string> named;  // parts of the first box's text
+};
+
+class StartupDamagedEarlierFile : public Startup,
+                                  public ::testing::WithParamInterface<TDamagedEarlierCase> {
+  protected:
+    void SetUp() override {
+        Startup::SetUp();
+        WriteAll(Path("zm.ini"),
+                 "[LANGUAGES]\nGUILanguage=" + std::to_string(GetParam().language) + "\n");
+        previous_ = SetEarlierDataConversion(&conversion_);
+        RegisterWindow(kLegacyConversionPromptClass,
+                       [] { return std::make_unique<TAnsweringPrompt>(kConversionConvert); });
+        WriteEarlierFiles(GetParam().badDocument);
+    }
+    void TearDown() override {
+        SetEarlierDataConversion(previous_);
+        ResetWindowRegistry();
+        RegisterShellWindows();
+        Startup::TearDown();
+    }
+
+    // Three products, two customers and two receipts (PA 1/2010, PA 2/2010).
+    void WriteEarlierFiles(bool badDocument) {
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        TLegacy_CurrencyContainer currencies;
+        currencies.SetDefault();
+        TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(&currencies);
+        TLegacy_ProductContainer products;
+        for (int i = 1; i <= 3; ++i) {
+            auto* product = new TLegacy_Product;
+            product->Name = "Towar " + std::to_string(i);
+            product->TaxRate = i == 2 && !badDocument ? nan : 23.0;
+            products.Add(product);
+        }
+        products.SaveToFile(Path("products.dat"));
+        TLegacy_CustomerContainer customers;
+        for (int i = 1; i <= 2; ++i) {
+            auto* customer = new TLegacy_Entity;
+            customer->Name = "Firma " + std::to_string(i);
+            customers.Add(customer);
+        }
+        customers.SaveToFile(Path("customers.dat"));
+        TLegacy_InvoiceContainer documents;
+        for (int i = 1; i <= 2; ++i) {
+            auto* receipt = new TLegacy_Receipt;
+            receipt->Number = "PA " + std::to_string(i) + "/2010";
+            auto* line = new TLegacy_ReceiptRecord(&receipt->Records);
+            line->Name = "Towar 1";
+            line->Quantity.Value = i == 2 && badDocument ? nan : 1.0;
+            receipt->Records.AddRecord(line);
+            documents.Add(receipt);
+        }
+        documents.SaveToFile(Path("invoices.dat"));
+        Legacy_SetCurrentCurrencies(previous);
+        for (const char* name : {"products.dat", "customers.dat", "invoices.dat"})
+            earlier_[name] = ReadAll(Path(name));
+    }
+
+    Legacy::TLegacyConverter converter_;
+    TLegacyDataConversion conversion_{converter_};
+    TEarlierDataConversion* previous_ = nullptr;
+    std::map<std::string, std::string> earlier_;
+};
+
+TEST_P(StartupDamagedEarlierFile, NamesTheFileAndRecordAndSkipsOnlyWhatCanBeSkipped) {
+    const TDamagedEarlierCase& given = GetParam();
+    boxes_.answers = {given.answer};
+    const bool proceeds = InitApplication(ui_).proceed;
+
+    ASSERT_FALSE(boxes_.shown.empty());
+    const TRecordingBoxes::TShown& first = boxes_.shown[0];
+    for (const std::string& part : given.named)
+        EXPECT_NE(first.text.find(part), std::string::npos) << part << " in: " << first.text;
+    EXPECT_EQ(first.flags,
+              given.badDocument ? translation::kMbError : translation::kMbYesNoWarning);
+    // The earlier files are never changed.
+    for (const auto& [name, bytes] : earlier_)
+        EXPECT_EQ(ReadAll(Path(name)), bytes) << name;
+
+    const bool skipped = !given.badDocument && given.answer == translation::kIdYes;
+    EXPECT_EQ(proceeds, skipped);
+    if (!skipped) {
+        // Stopped: nothing written, nothing converted; the next start asks again.
+        EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
+        EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+        EXPECT_EQ(StoreCount(ObjectType::kReceipt), 0);
+        EXPECT_EQ(boxes_.shown.size(), 1u);
+        return;
+    }
+    // Went on without the products file, and said so.
+    EXPECT_EQ(StoreCount(ObjectType::kProductsDirItem), 0);
+    EXPECT_EQ(StoreCount(ObjectType::kCustomersDirItem), 2);
+    EXPECT_EQ(StoreCount(ObjectType::kReceipt), 2);
+    ASSERT_GE(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[1].flags, translation::kMbInformation);
+    EXPECT_NE(boxes_.shown[1].text.find("products.dat"), std::string::npos) << boxes_.shown[1].text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StartupDamagedEarlierFile,
+    ::testing::Values(
+        TDamagedEarlierCase{0,
+                            false,
+                            translation::kIdYes,
+                            {"Nie można przekonwertować pliku danych wcześniejszej wersji "
+                             "products.dat. Rekord: towar nr 2. Problem: stawka VAT nie jest "
+                             "liczbą.",
+                             "Pominąć ten plik"}},
+        TDamagedEarlierCase{1,
+                            false,
+                            translation::kIdYes,
+                            {"The data file of the earlier version products.dat cannot be "
+                             "converted. Record: product 2. Problem: the tax rate is not a "
+                             "number.",
+                             "Skip this file"}},
+        TDamagedEarlierCase{1, false, translation::kIdNo, {"products.dat", "product 2"}},
+        TDamagedEarlierCase{0, false, translation::kIdNo, {"products.dat", "towar nr 2"}},
+        TDamagedEarlierCase{1,
+                            true,
+                            translation::kIdYes,
+                            {"The data file of the earlier version invoices.dat cannot be "
+                             "converted. Record: document 2 (number PA 2/2010). Problem: the "
+                             "quantity is not a number.",
+                             "the conversion cannot go on. Nothing was changed"}},
+        TDamagedEarlierCase{0,
+                            true,
+                            translation::kIdYes,
+                            {"invoices.dat. Rekord: dokument nr 2 (numer PA 2/2010). Problem: "
+                             "ilość nie jest liczbą.",
+                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}}));
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {
     EXPECT_EQ(ConversionPercentage(0, 10), 0u);
