@@ -4,16 +4,22 @@
 #   A static library from every .cpp below the given folders (relative to the
 #   calling CMakeLists). Headers are included by their path below src/ ("framework/core/x.h").
 #
-# zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] LIBS lib...)
+# zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
 #   those below EXCLUDE_DIRS) and the given FILES, registered with CTest as one
-#   test that runs all of its tests. A binary whose sources define main() uses
+#   test that runs all of its tests (unless NO_TEST: the caller registers it). A binary whose sources define main() uses
 #   theirs.
 #
 # zelmora_window_test(NAME FILE file [SUPPRESSIONS object-library] LIBS lib...)
 #   A window test binary: one test file with the shared window-test main and
 #   helpers (compiled once, in zelmora_window_test_main) and the leak
 #   suppressions (zelmora_lsan_suppressions unless another is named).
+#
+# zelmora_window_tests(NAME PREFIX prefix FILES file... [SUPPRESSIONS object-library] LIBS lib...)
+#   One window test binary from several test files, as zelmora_window_test,
+#   compiled in batches of a few files each. Each file's tests still run in a
+#   process of their own: CTest runs the binary once per file, as
+#   <prefix><file's name>s, limited to the suites that file defines.
 #
 # zelmora_desktop_locale_runs(NAME [FILTER pattern])
 #   The test binary NAME registered once more per desktop locale (LC_ALL and
@@ -35,7 +41,7 @@ function(zelmora_library name)
 endfunction()
 
 function(zelmora_gtest name)
-  cmake_parse_arguments(ARG "" "" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_TEST" "" "DIRS;EXCLUDE_DIRS;FILES;LIBS" ${ARGN})
   set(sources)
   foreach(dir IN LISTS ARG_DIRS)
     file(GLOB_RECURSE found CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp")
@@ -68,8 +74,10 @@ function(zelmora_gtest name)
   # The binary runs whole, as one CTest test. Starting a process of the
   # sanitizer build costs about a second, far more than most tests take: one
   # process per test made the run several times longer than the tests.
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(NOT ARG_NO_TEST)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
 endfunction()
 
 function(zelmora_window_test name)
@@ -82,6 +90,47 @@ function(zelmora_window_test name)
   # One source file: a unity build would gain nothing, and would take its
   # fixtures for a header's (-Wsubobject-linkage).
   set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+endfunction()
+
+function(zelmora_window_tests name)
+  cmake_parse_arguments(ARG "" "PREFIX;SUPPRESSIONS" "FILES;LIBS" ${ARGN})
+  if(NOT ARG_SUPPRESSIONS)
+    set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
+  endif()
+  zelmora_gtest(${name} FILES ${ARG_FILES} NO_TEST
+    LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
+  # Compiling a window test is mostly the Qt, GoogleTest and program headers
+  # and the templates they instantiate; a batch of files shares that work, and
+  # one binary per folder spares a link per file. In a batch each file is an
+  # included one, so a fixture holding a file-local type is no sign of a
+  # header shared between translation units (-Wsubobject-linkage).
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 6)
+  target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+  # A window test may leave the application's registries, settings or
+  # language as it found them only roughly; the files were written to run in
+  # processes of their own, so each still does.
+  foreach(file IN LISTS ARG_FILES)
+    file(STRINGS "${CMAKE_CURRENT_SOURCE_DIR}/${file}" lines
+         REGEX "^(TEST|TEST_F|TEST_P)\\(([A-Za-z0-9_]+),")
+    set(suites)
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^TEST(_F|_P)?\\(([A-Za-z0-9_]+),.*" "\\2" suite "${line}")
+      list(APPEND suites "${suite}")
+    endforeach()
+    list(REMOVE_DUPLICATES suites)
+    if(NOT suites)
+      message(FATAL_ERROR "${file}: no test suite found")
+    endif()
+    set(patterns)
+    foreach(suite IN LISTS suites)
+      # A parameterised suite's tests are named <instantiation>/<suite>.
+      list(APPEND patterns "${suite}.*" "*/${suite}.*")
+    endforeach()
+    list(JOIN patterns ":" filter)
+    get_filename_component(stem "${file}" NAME_WE)
+    add_test(NAME ${ARG_PREFIX}${stem}s COMMAND ${name} "--gtest_filter=${filter}")
+    set_tests_properties(${ARG_PREFIX}${stem}s PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endforeach()
 endfunction()
 
 function(zelmora_desktop_locale_runs name)

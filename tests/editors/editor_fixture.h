@@ -43,6 +43,11 @@ inline std::string Utf8(const std::u16string& text) {
 }
 
 // 2026-03-02 10:00.
+// How many objects of a list are live (-1 when there is no list).
+inline int Live(const TBasicObjectList* list) {
+    return list != nullptr ? list->GetActiveCount() : -1;
+}
+
 inline constexpr TDateTime kNow = 46083.0 + 10.0 / 24.0;
 inline constexpr TDateTime kToday = 46083.0;
 

@@ -439,10 +439,6 @@ TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
     EXPECT_EQ(stored->GetGrossValue(), -3690000);
 }
 
-int Live(const TBasicObjectList* list) {
-    return list != nullptr ? list->GetActiveCount() : -1;
-}
-
 TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAndTheWindow) {
     settings_.StorePaymentInformation = true;
     std::unique_ptr<TCrtInvoice> other = NewCorrection(1);

@@ -54,10 +54,6 @@ void FillParty(TCustomer& party, const char16_t* name, const char16_t* address,
     party.VatId = vatId;
 }
 
-int Live(const TBasicObjectList* list) {
-    return list != nullptr ? list->GetActiveCount() : -1;
-}
-
 class CrtNoteWnd : public EditorTest {
   protected:
     void SetUp() override {

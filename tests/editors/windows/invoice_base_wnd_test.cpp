@@ -50,10 +50,6 @@ class InvoiceBaseWnd : public EditorTest {
     std::unique_ptr<TTestInvoiceWnd> editor;
 };
 
-int Live(const TBasicObjectList* list) {
-    return list != nullptr ? list->GetActiveCount() : -1;
-}
-
 TEST_F(InvoiceBaseWnd, AFailedInsertStoresNothingRemovesTheAutomaticObjectsAndKeepsTheWindowOpen) {
     const uint32_t otherId = StoreInvoice(u"FV/7/2026");
     ASSERT_TRUE(SaveData(true));

@@ -311,10 +311,6 @@ TEST_F(RegularInvoiceWnd, ANewVatInvoiceFromTheServiceIsWrittenSavedAndReadBack)
 
 namespace {
 
-int Live(const TBasicObjectList* list) {
-    return list != nullptr ? list->GetActiveCount() : -1;
-}
-
 bool Contains(const TMarkupLines& markup, const std::string& text) {
     for (const std::string& line : markup)
         if (line.find(text) != std::string::npos)

@@ -25,10 +25,6 @@
 
 namespace {
 
-int Live(const TBasicObjectList* list) {
-    return list != nullptr ? list->GetActiveCount() : -1;
-}
-
 class SaleEditorsCriticalPath : public EditorTest {
   protected:
     void SetUp() override {

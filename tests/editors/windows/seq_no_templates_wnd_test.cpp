@@ -34,7 +34,7 @@
 namespace {
 
 // 2026-03-02 10:00.
-constexpr TDateTime kNow = 46083.0 + 10.0 / 24.0;
+constexpr TDateTime kTemplatesNow = 46083.0 + 10.0 / 24.0;
 
 class SeqNoTemplatesWnd : public AppServerTest {
   protected:
@@ -69,7 +69,7 @@ class SeqNoTemplatesWnd : public AppServerTest {
     void SelectKind(int index) { FUi->CBDocumentType->setCurrentIndex(index); }
     QString Example() const { return FUi->EExample->text(); }
 
-    TFixedNow FNow{kNow};
+    TFixedNow FNow{kTemplatesNow};
     TMySettings FSettings;
     TMySettings* FPrevious = nullptr;
     std::unique_ptr<TSeqNoTemplatesWnd> FWindow;

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr uint32_t kNumberField = 93;
+constexpr uint32_t kPickNumberField = 93;
 constexpr uint32_t kKindField = 92;
 
 class InvoicesPickWndTest : public DocumentFixture {
@@ -51,7 +51,7 @@ class InvoicesPickWndTest : public DocumentFixture {
         TSelectResultFrame& frame = *window->SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             numbers.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kNumberField).Value()));
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kPickNumberField).Value()));
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }
@@ -144,7 +144,7 @@ TEST_F(InvoicesPickWndTest, AmountsAreRightAlignedAndTextsLeft) {
         if (type == 5) {
             ++amounts;
             EXPECT_TRUE(alignment & Qt::AlignRight);
-        } else if (frame.GetColumnFieldId(c) == kNumberField) {
+        } else if (frame.GetColumnFieldId(c) == kPickNumberField) {
             EXPECT_TRUE(alignment & Qt::AlignLeft);
         }
     }

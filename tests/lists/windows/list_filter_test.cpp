@@ -30,14 +30,14 @@ class TFixedValuesFrame : public TListFilterBaseFrame {
 constexpr uint32_t kTextField = 10;
 constexpr uint32_t kMoneyField = 11;
 constexpr uint32_t kDateField = 12;
-constexpr uint32_t kNumberField = 13;
+constexpr uint32_t kFilterNumberField = 13;
 
 // One record: a short-text, a money, a date and an integer column.
 std::unique_ptr<TSelectResult> OneRecord(const WideString& text, const WideString& textShown,
                                          const WideString& money, const WideString& moneyShown,
                                          const WideString& date, const WideString& number) {
     auto result = std::make_unique<TSelectResult>();
-    result->ColumnIds = {kTextField, kMoneyField, kDateField, kNumberField};
+    result->ColumnIds = {kTextField, kMoneyField, kDateField, kFilterNumberField};
     result->ColumnAliases = {u"Name", u"Amount", u"Date", u"Count"};
     result->ColumnTypes = {6, 5, 8, 2};
     TSelectRecord* record = result->AddRecord();

@@ -22,10 +22,10 @@
 
 namespace {
 
-constexpr uint32_t kName = 2;
-constexpr uint32_t kCity = 3;
+constexpr uint32_t kFilterName = 2;
+constexpr uint32_t kFilterCity = 3;
 
-std::vector<WideString> Wide(const std::vector<std::string>& texts) {
+std::vector<WideString> WideTexts(const std::vector<std::string>& texts) {
     std::vector<WideString> values;
     for (const std::string& text : texts)
         values.push_back(UTF8ToUnicode_2(text));
@@ -49,13 +49,13 @@ class FilterWindowsTest : public ResultFrameTest {
   protected:
     // Joins the window to the city column and shows five people.
     void ShowPeople(TListFilterBaseFrame* window) {
-        Frame->AddFilter(kCity, FilterValueType::kText, window, fmRequired);
-        ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+        Frame->AddFilter(kFilterCity, FilterValueType::kText, window, fmRequired);
+        ShowTable({kFilterName, kFilterCity}, {6, 6}, {u"Name", u"City"},
                   {{"a", "Łódź"}, {"b", "Kraków"}, {"c", ""}, {"d", "Gdańsk"}, {"e", "łódź"}});
         Frame->show();
         QApplication::processEvents();
     }
-    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kName)); }
+    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kFilterName)); }
     // Counts the window's notifications while still re-filtering the list.
     void CountChanges(TListFilterBaseFrame* window) {
         auto refilter = window->OnChange;
@@ -98,7 +98,7 @@ TEST_F(FilterWindowsTest, FixedListWindowChoosesAValueAndKeepsItAcrossReloads) {
     SaveScreenshot(&host, "list_filter_frame");
 
     // A reload without the chosen value keeps it chosen, as an item, silently.
-    window->SetValues(Wide({"Gdańsk", "Kraków"}));
+    window->SetValues(WideTexts({"Gdańsk", "Kraków"}));
     EXPECT_EQ(Items(window->CBDictionary), (std::vector<std::string>{"Gdańsk", "Kraków", "Łódź"}));
     EXPECT_EQ(window->GetValue(0), u"Łódź");
     EXPECT_EQ(window->GetValue(1), u"");
@@ -163,7 +163,7 @@ TEST_F(FilterWindowsTest, EditableWindowMatchesTypedTextInsideTheCell) {
     SaveScreenshot(&host, "list_filter_frame_editable");
     // A reload keeps the typed text and its filtering, silently.
     const int before = Changes;
-    window->SetValues(Wide({"Gdańsk", "Kraków"}));
+    window->SetValues(WideTexts({"Gdańsk", "Kraków"}));
     EXPECT_EQ(window->GetValue(0), u"Kx");
     EXPECT_EQ(Changes, before);
 }
@@ -181,14 +181,14 @@ TEST_F(FilterWindowsTest, ProductsWindowOffersEachLineOnce) {
     };
     for (const auto& [values, choices] : cases) {
         std::vector<std::string> got;
-        for (const WideString& choice : TProductsFilterWnd::SplitLines(Wide(values)))
+        for (const WideString& choice : TProductsFilterWnd::SplitLines(WideTexts(values)))
             got.push_back(UnicodeToUTF8_2(choice));
         EXPECT_EQ(got, choices);
     }
     TProductsFilterFrame host;
     EXPECT_EQ(host.size(), QSize(320, 62));
     TProductsFilterWnd* window = host.GetFilterWnd();
-    window->SetValues(Wide({"Pen\r\nInk", "Ink"}));
+    window->SetValues(WideTexts({"Pen\r\nInk", "Ink"}));
     EXPECT_EQ(Items(window->CBDictionary), (std::vector<std::string>{"Ink", "Pen"}));
     EXPECT_EQ(window->GetValue(0), u"Ink");
     host.show();
@@ -208,19 +208,19 @@ TEST_F(FilterWindowsTest, ProductsWindowLoadsTheLinesOfTheColumnsDistinctTexts) 
     for (const auto& [cells, choices] : cases) {
         TProductsFilterFrame host;
         TProductsFilterWnd* window = host.GetFilterWnd();
-        Frame->AddFilter(kCity, FilterValueType::kText, window, fmRequired);
+        Frame->AddFilter(kFilterCity, FilterValueType::kText, window, fmRequired);
         std::vector<std::vector<std::string>> rows;
         for (const std::string& cell : cells)
             rows.push_back({"n", cell});
-        ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, rows);
+        ShowTable({kFilterName, kFilterCity}, {6, 6}, {u"Name", u"City"}, rows);
         EXPECT_EQ(Items(window->CBDictionary), choices);
         std::vector<WideString> distinct;
-        window->GetDistinctValues(Query.Result.get(), kCity, distinct);
+        window->GetDistinctValues(Query.Result.get(), kFilterCity, distinct);
         std::vector<std::string> split;
         for (const WideString& choice : TProductsFilterWnd::SplitLines(distinct))
             split.push_back(UnicodeToUTF8_2(choice));
         EXPECT_EQ(split, choices);
-        Frame->RemoveFilter(kCity);
+        Frame->RemoveFilter(kFilterCity);
     }
 }
 
@@ -286,12 +286,12 @@ TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
                 int referenceChanges = 0;
                 for (TListFilterWnd* w : {lazy.get(), reference.get()})
                     w->SetEditable(true);
-                Frame->AddFilter(kCity, FilterValueType::kText, lazy.get(), fmRequired);
+                Frame->AddFilter(kFilterCity, FilterValueType::kText, lazy.get(), fmRequired);
                 lazy->OnChange = [&](QObject*) { ++lazyChanges; };
                 reference->OnChange = [&](QObject*) { ++referenceChanges; };
                 std::vector<std::vector<std::string>> rows = first;
-                ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, rows);
-                reference->LoadValues(Query.Result.get(), kCity);
+                ShowTable({kFilterName, kFilterCity}, {6, 6}, {u"Name", u"City"}, rows);
+                reference->LoadValues(Query.Result.get(), kFilterCity);
                 for (TListFilterWnd* w : {lazy.get(), reference.get()}) {
                     w->show();
                     if (chosen) {
@@ -301,8 +301,8 @@ TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
                         w->CBDictionary->setEditText("łÓdź");
                     }
                 }
-                ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, second);
-                reference->LoadValues(Query.Result.get(), kCity);
+                ShowTable({kFilterName, kFilterCity}, {6, 6}, {u"Name", u"City"}, second);
+                reference->LoadValues(Query.Result.get(), kFilterCity);
                 EXPECT_EQ(lazy->GetValue(0), reference->GetValue(0));
                 trigger(*lazy);
                 trigger(*reference);
@@ -310,7 +310,7 @@ TEST_F(FilterWindowsTest, EditableWindowReadsItsChoicesWhenFirstNeeded) {
                 reference->CBDictionary->hidePopup();
                 EXPECT_EQ(stateOf(*lazy, lazyChanges), stateOf(*reference, referenceChanges));
                 EXPECT_GE(lazy->CBDictionary->count(), 3);
-                Frame->RemoveFilter(kCity);
+                Frame->RemoveFilter(kFilterCity);
             }
         }
     }
@@ -322,7 +322,7 @@ TEST_F(FilterWindowsTest, EditableWindowTakenOffItsFrameKeepsItsChoices) {
     TListFilterWnd* window = host.GetFilterWnd();
     window->SetEditable(true);
     ShowPeople(window);
-    Frame->RemoveFilter(kCity);
+    Frame->RemoveFilter(kFilterCity);
     Query.Result = std::make_unique<TSelectResult>();
     window->CBDictionary->showPopup();
     window->CBDictionary->hidePopup();
@@ -390,7 +390,7 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "d", "e"}));
 
     // A reload keeps the choice, silently.
-    window->SetValues(Wide({"", "Gdańsk", "Opole"}));
+    window->SetValues(WideTexts({"", "Gdańsk", "Opole"}));
     EXPECT_EQ(Changes, 2);
     EXPECT_TRUE(window->Dictionary.FindItem(u"Gdańsk")->Ticked);
     EXPECT_FALSE(window->Dictionary.FindItem(u"")->Ticked);
@@ -424,8 +424,8 @@ TEST_F(FilterWindowsTest, TypeAheadNarrowsTheListAsTheUserTypes) {
     EXPECT_FALSE(window->WholeValue);
     EXPECT_FALSE(window->ExclusionTest);
     EXPECT_FALSE(window->IsActive());
-    Frame->AddFilter(kName, FilterValueType::kText, window, fmRequired);
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    Frame->AddFilter(kFilterName, FilterValueType::kText, window, fmRequired);
+    ShowTable({kFilterName, kFilterCity}, {6, 6}, {u"Name", u"City"},
               {{"Abcd", "1"}, {"xabc", "2"}, {"ab c", "3"}, {"ĄBC", "4"}});
     Frame->show();
     host.show();
@@ -439,11 +439,11 @@ TEST_F(FilterWindowsTest, TypeAheadNarrowsTheListAsTheUserTypes) {
 
     QTest::keyClicks(window->EValue, "A");
     EXPECT_EQ(Changes, 1);
-    EXPECT_EQ(ColumnTexts(ListColumn(kCity)), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(ColumnTexts(ListColumn(kFilterCity)), (std::vector<std::string>{"1", "2", "3"}));
     QTest::keyClicks(window->EValue, "BC");
     EXPECT_EQ(Changes, 3);
     EXPECT_EQ(window->Value, u"abc");
-    EXPECT_EQ(ColumnTexts(ListColumn(kCity)), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ColumnTexts(ListColumn(kFilterCity)), (std::vector<std::string>{"1", "2"}));
     SaveScreenshot(&host, "list_auto_search_filter_frame");
 
     // Switched off: the text stays and no longer filters.
@@ -465,7 +465,7 @@ TEST_F(FilterWindowsTest, TypeAheadNarrowsTheListAsTheUserTypes) {
     window->SetValue(u"Ąb");
     EXPECT_EQ(Changes, 5);
     EXPECT_EQ(window->Value, u"ąb");
-    EXPECT_EQ(ColumnTexts(ListColumn(kCity)), (std::vector<std::string>{"4"}));
+    EXPECT_EQ(ColumnTexts(ListColumn(kFilterCity)), (std::vector<std::string>{"4"}));
     EXPECT_EQ(window->GetValue(0), u"ąb");
     EXPECT_EQ(window->GetValue(1), u"");
 }
@@ -492,7 +492,7 @@ TEST_F(FilterWindowsTest, AWindowMayGoBeforeTheResultFrame) {
     Frame->Refilter();
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
     host.reset();
-    EXPECT_EQ(Frame->GetFilter(kCity), nullptr);
+    EXPECT_EQ(Frame->GetFilter(kFilterCity), nullptr);
     Frame->Refilter();
     EXPECT_EQ(Names().size(), 5u);
     Frame.reset();  // no filter left pointing at the window that went

@@ -21,22 +21,22 @@
 
 namespace {
 
-constexpr uint32_t kName = 2;
-constexpr uint32_t kCity = 3;
+constexpr uint32_t kHeaderName = 2;
+constexpr uint32_t kHeaderCity = 3;
 
 class HeaderMultifilterTest : public ResultFrameTest {
   protected:
     void ShowCities() {
         Frame->HeaderFiltersEnabled = true;
-        ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+        ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"},
                   {{"a", "Łódź"}, {"b", "Kraków"}, {"c", ""}, {"d", "Gdańsk"}, {"e", "Łódź"}});
         Frame->show();
         QApplication::processEvents();
     }
     TListHeaderMultifilterWnd* City() const {
-        return qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(kCity)->Window);
+        return qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(kHeaderCity)->Window);
     }
-    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kName)); }
+    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kHeaderName)); }
     // Clicks the column's filter button; `answer` acts on the open picker and
     // must close it by pressing one of its buttons.
     void OpenPicker(TListHeaderMultifilterWnd* window,
@@ -123,7 +123,7 @@ TEST_F(HeaderMultifilterTest, NoneAndOkLetNoRowPassAndCancelAfterNoneChangesNoth
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(city->GlyphIndex(), 1);
     // A refresh keeps the choice; a new value is unticked (none were ticked).
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"}, {{"a", "Łódź"}, {"f", "Opole"}});
+    ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"}, {{"a", "Łódź"}, {"f", "Opole"}});
     EXPECT_TRUE(Names().empty());
 }
 
@@ -133,7 +133,7 @@ TEST_F(HeaderMultifilterTest, ANewValueAfterARefreshIsTickedWhenFewWereUnticked)
         SetCheck(picker, 1, false);  // Gdańsk
         QTest::mouseClick(picker.BOK, Qt::LeftButton);
     });
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"},
               {{"a", "Łódź"}, {"d", "Gdańsk"}, {"f", "Opole"}});
     EXPECT_EQ(Names(), (std::vector<std::string>{"a", "f"}));
 }

@@ -15,14 +15,14 @@
 
 namespace {
 
-constexpr uint32_t kName = 2;
+constexpr uint32_t kMonthListName = 2;
 constexpr uint32_t kIssued = 3;
 
 TDateTime Day(const std::string& text) {
     return ISOTextToDate(text);
 }
 
-std::vector<WideString> Wide(const std::vector<std::string>& texts) {
+std::vector<WideString> WideValues(const std::vector<std::string>& texts) {
     std::vector<WideString> values;
     for (const std::string& text : texts)
         values.push_back(UTF8ToUnicode_2(text));
@@ -63,7 +63,7 @@ TEST_F(MonthFilterTest, MonthsOfTheDatesInOrderWithTheirLastDays) {
     EXPECT_EQ(host.size(), QSize(320, 72));
     TListMonthFilterWnd& window = *host.GetFilterWnd();
     Count(window);
-    window.SetValues(Wide({"2024-02-10", "2023-12-31", "2024-01-05", "", "2024-01-31", "junk"}));
+    window.SetValues(WideValues({"2024-02-10", "2023-12-31", "2024-01-05", "", "2024-01-31", "junk"}));
     EXPECT_EQ(Items(window),
               (std::vector<std::string>{"December 2023", "January 2024", "February 2024"}));
     EXPECT_EQ(Chosen(window), "December 2023");
@@ -72,7 +72,7 @@ TEST_F(MonthFilterTest, MonthsOfTheDatesInOrderWithTheirLastDays) {
     EXPECT_EQ(Range(window), "2024-02-01..2024-02-29");
     EXPECT_EQ(window.GetValue(2), u"");
     // A reload keeps the same month and year chosen.
-    window.SetValues(Wide({"2024-02-01", "2022-02-02"}));
+    window.SetValues(WideValues({"2024-02-01", "2022-02-02"}));
     EXPECT_EQ(Items(window), (std::vector<std::string>{"February 2022", "February 2024"}));
     EXPECT_EQ(Chosen(window), "February 2024");
     // SetValue: a month without an element changes nothing and sends nothing.
@@ -192,7 +192,7 @@ TEST_F(MonthFilterTest, QuartersFromTheRowsOnly) {
     const TFixedToday today(Day("2024-06-15"));
     TListPeriodFilterWnd window;
     window.SetPeriodType(1);
-    window.SetValues(Wide({"2024-11-20", "2024-03-31", "2023-12-01"}));
+    window.SetValues(WideValues({"2024-11-20", "2024-03-31", "2023-12-01"}));
     EXPECT_EQ(Items(window), (std::vector<std::string>{"4th quarter 2023", "1st quarter 2024",
                                                        "4th quarter 2024"}));
     EXPECT_TRUE(window.MonthItems.empty());  // only the shown type from the rows
@@ -209,13 +209,13 @@ TEST_F(MonthFilterTest, TheChosenMonthNarrowsTheList) {
     TListPeriodFilterExWnd* window = host.GetFilterWnd();
     window->SetIncludeAll(true);
     Frame->AddFilter(kIssued, FilterValueType::kDateRange, window, fmRequired);
-    ShowTable({kName, kIssued}, {6, 8}, {u"No", u"Issued"},
+    ShowTable({kMonthListName, kIssued}, {6, 8}, {u"No", u"Issued"},
               {{"a", "2024-05-31"}, {"b", "2024-06-01"}, {"c", "1899-12-30"}, {"d", "2024-06-30"}});
     Frame->show();
     host.show();
     EXPECT_EQ(window->GetCaption(), "Issued:");
     EXPECT_EQ(Items(*window), (std::vector<std::string>{"All", "May 2024", "June 2024"}));
-    auto names = [this] { return ColumnTexts(ListColumn(kName)); };
+    auto names = [this] { return ColumnTexts(ListColumn(kMonthListName)); };
     // The earliest month after "All" is chosen first.
     EXPECT_EQ(names(), (std::vector<std::string>{"a"}));
     // "All": the null date does not pass; a text that is no date changes nothing.

@@ -25,7 +25,7 @@ namespace {
 
 // Columns of the hand-made result: id, name, date, time, amount, a hidden note.
 constexpr uint32_t kId = 421;
-constexpr uint32_t kName = 422;
+constexpr uint32_t kReportName = 422;
 constexpr uint32_t kDate = 435;
 constexpr uint32_t kTime = 436;
 constexpr uint32_t kAmount = 437;
@@ -116,7 +116,7 @@ class ObjectListReportsTest : public ListWindowTest {
     // Three rows: ids 1-3; the second has no date and no time.
     void ShowRows() {
         auto result = std::make_unique<TSelectResult>();
-        result->ColumnIds = {kId, kName, kDate, kTime, kAmount, kNote};
+        result->ColumnIds = {kId, kReportName, kDate, kTime, kAmount, kNote};
         result->ColumnTypes = {3, 6, 8, 9, 5, 6};
         result->ColumnAliases = {u"Id", u"Name", u"Date", u"Time", u"Amount", u"Note"};
         const std::vector<std::vector<std::u16string>> rows = {
@@ -168,7 +168,7 @@ TEST_F(ObjectListReportsTest, ReportActionsWaitForTheirDialogs) {
 TEST_F(ObjectListReportsTest, HtmlTableParametersAndFile) {
     TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kAmount, kName};  // check-box order; cells come in result order
+    dialog->chosen = {kAmount, kReportName};  // check-box order; cells come in result order
     dialog->fileName = DataFolder + "/turnover.html";
     AnswerBox(QMessageBox::Ok);
     window->AHtml->trigger();
@@ -208,7 +208,7 @@ TEST_F(ObjectListReportsTest, HtmlTableParametersAndFile) {
 TEST_F(ObjectListReportsTest, SelectedOnlyWithNothingSelectedGivesTheHeadingAlone) {
     TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kName, kDate};
+    dialog->chosen = {kReportName, kDate};
     dialog->selectedOnly = true;
     dialog->fileName = DataFolder + "/selected.html";
     dialog->openAfterSaving = true;
@@ -226,7 +226,7 @@ TEST_F(ObjectListReportsTest, SelectedOnlyWithNothingSelectedGivesTheHeadingAlon
 TEST_F(ObjectListReportsTest, AHiddenColumnNeverReachesAReport) {
     TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kNote, kName, kId};
+    dialog->chosen = {kNote, kReportName, kId};
     dialog->fileName = DataFolder + "/hidden.html";
     AnswerBox(QMessageBox::Ok);
     window->AHtml->trigger();
@@ -238,11 +238,11 @@ TEST_F(ObjectListReportsTest, AHiddenColumnNeverReachesAReport) {
 }
 
 TEST_F(ObjectListReportsTest, RowsFollowTheListsSortOrder) {
-    window->Frame->SortByColumn(kName);  // ascending
-    window->Frame->SortByColumn(kName);  // descending
+    window->Frame->SortByColumn(kReportName);  // ascending
+    window->Frame->SortByColumn(kReportName);  // descending
     TFakeReportDialog* dialog = Dialog(kHtmlReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kName};
+    dialog->chosen = {kReportName};
     dialog->fileName = DataFolder + "/sorted.html";
     AnswerBox(QMessageBox::Ok);
     window->AHtml->trigger();
@@ -259,7 +259,7 @@ TEST_F(ObjectListReportsTest, PrintFormatAndTheDialogAgainAfterAPreviewThatDidNo
     SetReportMarginBottom(14);
     TFakeReportDialog* dialog = Dialog(kPrintReportWndClass);
     dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
-    dialog->chosen = {kName};
+    dialog->chosen = {kReportName};
     dialog->printAction = 2;
     output->previewAnswers = {0, 1};
     window->APrint->trigger();
@@ -298,7 +298,7 @@ TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {
     SetPdfReportResolution(600);
     TFakeReportDialog* dialog = Dialog(kPdfReportWndClass);
     dialog->answers = {QDialog::Accepted, QDialog::Accepted, QDialog::Accepted};
-    dialog->chosen = {kName, kAmount};
+    dialog->chosen = {kReportName, kAmount};
     dialog->fileName = DataFolder + "/turnover.pdf";
     dialog->preview = true;
     output->previewAnswers = {0, 1};
@@ -332,7 +332,7 @@ TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {
 TEST_F(ObjectListReportsTest, SpreadsheetFileStartsWithTheSignatureAndKeepsTypedCells) {
     TFakeReportDialog* dialog = Dialog(kXlsReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kName, kDate, kTime, kAmount};
+    dialog->chosen = {kReportName, kDate, kTime, kAmount};
     dialog->fileName = DataFolder + "/turnover.xls";
     AnswerBox(QMessageBox::Ok);
     window->AXls->trigger();
@@ -371,7 +371,7 @@ TEST_F(ObjectListReportsTest, SpreadsheetFileStartsWithTheSignatureAndKeepsTyped
 TEST_F(ObjectListReportsTest, CsvFileBytesInTheChosenCodePage) {
     TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kName, kAmount};
+    dialog->chosen = {kReportName, kAmount};
     dialog->fileName = DataFolder + "/turnover.csv";
     dialog->openAfterSaving = true;
     dialog->charset = 12;
@@ -387,7 +387,7 @@ TEST_F(ObjectListReportsTest, CsvFileBytesInTheChosenCodePage) {
 TEST_F(ObjectListReportsTest, AFileThatCannotBeWrittenIsReportedAndNothingIsAnnounced) {
     TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
     dialog->answers = {QDialog::Accepted};
-    dialog->chosen = {kName};
+    dialog->chosen = {kReportName};
     dialog->fileName = DataFolder + "/no such folder/turnover.csv";
     AnswerBox(QMessageBox::Ok);
     window->ACsv->trigger();

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr uint32_t kName = 2;
+constexpr uint32_t kPeriodListName = 2;
 constexpr uint32_t kIssued = 3;
 
 TDateTime Day(const std::string& text) {
@@ -181,7 +181,7 @@ TEST_F(PeriodTreeTest, LaterLoadsOnlyAddAndRemoveYears) {
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2024"}));
     EXPECT_EQ(window.YearNode->child(0)->childCount(), 16);
     // A column the result lacks leaves the tree alone.
-    window.LoadValues(Dates({"2020-01-01"}).get(), kName);
+    window.LoadValues(Dates({"2020-01-01"}).get(), kPeriodListName);
     EXPECT_EQ(Children(window.YearNode), (std::vector<std::string>{"2024"}));
     EXPECT_EQ(window.Years, (std::vector<uint16_t>{2024}));
     // Years from the host's range, the ends swapped.
@@ -239,7 +239,7 @@ TEST_F(PeriodTreeTest, ClickingANodeNarrowsTheList) {
     TPanelPeriodFilterFrame host;
     TPanelPeriodFilterWnd* window = host.GetFilterWnd();
     Frame->AddFilter(kIssued, FilterValueType::kDateRange, window, fmRequired);
-    ShowTable({kName, kIssued}, {6, 8}, {u"No", u"Issued"},
+    ShowTable({kPeriodListName, kIssued}, {6, 8}, {u"No", u"Issued"},
               {{"a", "2023-12-31"},
                {"b", "2024-01-01"},
                {"c", "2024-06-15"},
@@ -249,7 +249,7 @@ TEST_F(PeriodTreeTest, ClickingANodeNarrowsTheList) {
     host.show();
     QApplication::processEvents();
     EXPECT_EQ(Children(window->YearNode), (std::vector<std::string>{"1899", "2023", "2024"}));
-    auto names = [this] { return ColumnTexts(ListColumn(kName)); };
+    auto names = [this] { return ColumnTexts(ListColumn(kPeriodListName)); };
     EXPECT_EQ(names().size(), 5u);
     auto click = [window](QTreeWidgetItem* node) {
         window->TreeView->scrollToItem(node);

@@ -14,8 +14,8 @@
 namespace {
 
 constexpr uint32_t kId = 1;
-constexpr uint32_t kName = 2;
-constexpr uint32_t kCity = 3;
+constexpr uint32_t kFilteredName = 2;
+constexpr uint32_t kFilteredCity = 3;
 constexpr uint32_t kAmount = 4;
 
 // A filter-bar window accepting a fixed list of values while active.
@@ -41,14 +41,14 @@ class TValueListFrame : public TListFilterBaseFrame {
 class ResultFrameFiltersTest : public ResultFrameTest {
   protected:
     void ShowPeople() {
-        ShowTable({kId, kName, kCity, kAmount}, {3, 6, 6, 5}, {u"Id", u"Name", u"City", u"Amount"},
+        ShowTable({kId, kFilteredName, kFilteredCity, kAmount}, {3, 6, 6, 5}, {u"Id", u"Name", u"City", u"Amount"},
                   {{"1", "Anna", "Łódź", "10"},
                    {"2", "Bartek", "Kraków", "20"},
                    {"3", "Celina", "łódź", "30"},
                    {"4", "Dawid", "Gdańsk", "40"},
                    {"5", "Ewa", "", "50"}});
     }
-    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kName)); }
+    std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kFilteredName)); }
     TListHeaderMultifilterWnd* HeaderWindow(uint32_t fieldId) const {
         TListFilter* filter = Frame->GetHeaderFilter(fieldId);
         return filter != nullptr ? qobject_cast<TListHeaderMultifilterWnd*>(filter->Window)
@@ -84,22 +84,22 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
     const std::vector<Case> cases = {
         {"no filters", {}, {"Anna", "Bartek", "Celina", "Dawid", "Ewa"}},
         {"two required filters on different columns: both must match",
-         {{kCity, {u"ŁÓDŹ"}, fmRequired, true}, {kName, {u"celina", u"dawid"}, fmRequired, true}},
+         {{kFilteredCity, {u"ŁÓDŹ"}, fmRequired, true}, {kFilteredName, {u"celina", u"dawid"}, fmRequired, true}},
          {"Celina"}},
         {"an inactive filter is skipped",
-         {{kCity, {u"Łódź"}, fmRequired, true}, {kName, {u"Dawid"}, fmRequired, false}},
+         {{kFilteredCity, {u"Łódź"}, fmRequired, true}, {kFilteredName, {u"Dawid"}, fmRequired, false}},
          {"Anna", "Celina"}},
         {"any-of: at least one",
-         {{kCity, {u"Kraków"}, fmAnyOf, true}, {kName, {u"Anna"}, fmAnyOf, true}},
+         {{kFilteredCity, {u"Kraków"}, fmAnyOf, true}, {kFilteredName, {u"Anna"}, fmAnyOf, true}},
          {"Anna", "Bartek"}},
         {"exactly one: a record matching both is left out",
-         {{kCity, {u"łódź"}, fmExactlyOne, true}, {kName, {u"Anna", u"Ewa"}, fmExactlyOne, true}},
+         {{kFilteredCity, {u"łódź"}, fmExactlyOne, true}, {kFilteredName, {u"Anna", u"Ewa"}, fmExactlyOne, true}},
          {"Celina", "Ewa"}},
         {"required with any-of",
-         {{kCity, {u"łódź"}, fmRequired, true}, {kName, {u"Celina"}, fmAnyOf, true}},
+         {{kFilteredCity, {u"łódź"}, fmRequired, true}, {kFilteredName, {u"Celina"}, fmAnyOf, true}},
          {"Celina"}},
-        {"an active filter with no value passes nothing", {{kCity, {}, fmRequired, true}}, {}},
-        {"the empty value matches an empty cell", {{kCity, {u""}, fmRequired, true}}, {"Ewa"}},
+        {"an active filter with no value passes nothing", {{kFilteredCity, {}, fmRequired, true}}, {}},
+        {"the empty value matches an empty cell", {{kFilteredCity, {u""}, fmRequired, true}}, {"Ewa"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,12 +125,12 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
 TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstShow) {
     TValueListFrame window;
     window.Values = {u"Gdańsk"};
-    TListFilter* filter = Frame->AddFilter(kCity, FilterValueType::kText, &window, fmRequired);
+    TListFilter* filter = Frame->AddFilter(kFilteredCity, FilterValueType::kText, &window, fmRequired);
     EXPECT_EQ(filter->Column, -1);
     EXPECT_EQ(window.Filter, filter);
     EXPECT_EQ(window.Frame, Frame.get());
-    EXPECT_EQ(Frame->GetFilter(kCity), filter);
-    EXPECT_EQ(Frame->GetFilter(kName), nullptr);
+    EXPECT_EQ(Frame->GetFilter(kFilteredCity), filter);
+    EXPECT_EQ(Frame->GetFilter(kFilteredName), nullptr);
     ShowPeople();
     EXPECT_EQ(filter->Column, 2);
     EXPECT_EQ(window.Caption, "City:");
@@ -139,20 +139,20 @@ TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstSho
     window.SetValue(u"kraków");
     EXPECT_EQ(Names(), (std::vector<std::string>{"Bartek"}));
     // Relayed commands act on the windows only.
-    Frame->SetFilterValue(kCity, u"Łódź", true);
+    Frame->SetFilterValue(kFilteredCity, u"Łódź", true);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Celina"}));
     Frame->DeactivateFilters();
     EXPECT_FALSE(window.Active);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Celina"}));
     Frame->Refilter();
     EXPECT_EQ(Names().size(), 5u);
-    Frame->EnableFilter(kCity, true);
+    Frame->EnableFilter(kFilteredCity, true);
     EXPECT_TRUE(window.Locked);
-    Frame->EnableFilter(kCity, false);
+    Frame->EnableFilter(kFilteredCity, false);
     EXPECT_FALSE(window.Locked);
     Frame->ClearFilterValues();
     EXPECT_TRUE(window.Values.empty());
-    Frame->RemoveFilter(kCity);
+    Frame->RemoveFilter(kFilteredCity);
 }
 
 TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
@@ -161,18 +161,18 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     Frame->HeaderFilterExcluded.Include(kAmount);
     TValueListFrame barWindow;
     barWindow.Active = false;
-    Frame->AddFilter(kName, FilterValueType::kText, &barWindow, fmRequired);
+    Frame->AddFilter(kFilteredName, FilterValueType::kText, &barWindow, fmRequired);
     ShowPeople();
     // The id column is not shown and the amount column is excluded.
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 2);
-    EXPECT_EQ(Frame->GetHeaderFilterAt(0)->FieldId, kName);
-    EXPECT_EQ(Frame->GetHeaderFilterAt(1)->FieldId, kCity);
+    EXPECT_EQ(Frame->GetHeaderFilterAt(0)->FieldId, kFilteredName);
+    EXPECT_EQ(Frame->GetHeaderFilterAt(1)->FieldId, kFilteredCity);
     EXPECT_EQ(Frame->GetHeaderFilterAt(2), nullptr);
     EXPECT_FALSE(Frame->HasHeaderFilter(kId));
-    EXPECT_FALSE(Frame->IsHeaderFilter(Frame->GetFilter(kName)));
-    EXPECT_TRUE(Frame->IsHeaderFilter(Frame->GetHeaderFilter(kName)));
+    EXPECT_FALSE(Frame->IsHeaderFilter(Frame->GetFilter(kFilteredName)));
+    EXPECT_TRUE(Frame->IsHeaderFilter(Frame->GetHeaderFilter(kFilteredName)));
     // Every value ticked: inactive, every row passes, glyph 0.
-    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    TListHeaderMultifilterWnd* city = HeaderWindow(kFilteredCity);
     ASSERT_NE(city, nullptr);
     EXPECT_FALSE(city->IsActive());
     EXPECT_EQ(city->GlyphIndex(), 0);
@@ -180,7 +180,7 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     EXPECT_EQ(city->Dictionary.Count(), 4);  // Łódź and łódź are one value
     EXPECT_EQ(Names().size(), 5u);
 
-    Untick(kCity, {u"łódź", u""});
+    Untick(kFilteredCity, {u"łódź", u""});
     EXPECT_TRUE(city->IsActive());
     EXPECT_EQ(city->GlyphIndex(), 1);
     EXPECT_EQ(Names(), (std::vector<std::string>{"Bartek", "Dawid"}));
@@ -189,12 +189,12 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     QHeaderView* header = Frame->List->horizontalHeader();
     Frame->show();
     QApplication::processEvents();
-    const int cityColumn = ListColumn(kCity);
+    const int cityColumn = ListColumn(kFilteredCity);
     EXPECT_EQ(city->parentWidget(), header);
     EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
     EXPECT_EQ(city->y(), (header->height() - 16) / 2);
     EXPECT_TRUE(city->isVisible());
-    header->resizeSection(ListColumn(kName), header->sectionSize(ListColumn(kName)) + 37);
+    header->resizeSection(ListColumn(kFilteredName), header->sectionSize(ListColumn(kFilteredName)) + 37);
     EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
     // The caption leaves room for the button; the result's caption is unchanged.
     const QString caption = Frame->List->model()->headerData(cityColumn, Qt::Horizontal).toString();
@@ -203,25 +203,25 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
 
     // Hiding the column removes its header filter and with it the restriction.
     TFieldIdSet hidden;
-    hidden.Include(kCity);
+    hidden.Include(kFilteredCity);
     Frame->HiddenColumns = hidden;
     ShowPeople();
-    EXPECT_FALSE(Frame->HasHeaderFilter(kCity));
+    EXPECT_FALSE(Frame->HasHeaderFilter(kFilteredCity));
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 1);
     EXPECT_EQ(Names().size(), 5u);
     // Disabling header filters removes all of them; the bar filter stays.
     Frame->HeaderFiltersEnabled = false;
     ShowPeople();
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 0);
-    EXPECT_EQ(Frame->GetFilter(kName)->Window, &barWindow);
-    Frame->RemoveFilter(kName);
+    EXPECT_EQ(Frame->GetFilter(kFilteredName)->Window, &barWindow);
+    Frame->RemoveFilter(kFilteredName);
 }
 
 TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoad) {
     Frame->HeaderFiltersEnabled = true;
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kFilteredName, kFilteredCity}, {6, 6}, {u"Name", u"City"},
               {{"a", "Łódź"}, {"b", "x<y & z"}, {"c", "Kraków"}, {"d", "Gdańsk"}, {"e", "Opole"}});
-    Untick(kCity, {u"x<y & z", u"Łódź"});
+    Untick(kFilteredCity, {u"x<y & z", u"Łódź"});
     const std::string saved = Frame->SaveFilterState();
     EXPECT_EQ(saved,
               "<filters>\r\n"
@@ -237,7 +237,7 @@ TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoa
     Frame = std::make_unique<TSelectResultFrame>();
     Frame->Query = &Query;
     Frame->HeaderFiltersEnabled = true;
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kFilteredName, kFilteredCity}, {6, 6}, {u"Name", u"City"},
               {{"a", "ŁÓDŹ"},
                {"b", "x<y & z"},
                {"c", "Kraków"},
@@ -247,7 +247,7 @@ TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoa
     EXPECT_EQ(Names().size(), 6u);
     Frame->LoadFilterState(saved);
     EXPECT_EQ(Names(), (std::vector<std::string>{"c", "d", "e", "f"}));
-    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    TListHeaderMultifilterWnd* city = HeaderWindow(kFilteredCity);
     ASSERT_EQ(city->GetExcludedCount(), 2);
     EXPECT_EQ(city->GetExcludedValue(0), u"x<y & z");
     EXPECT_EQ(city->GetExcludedValue(1), u"ŁÓDŹ");
@@ -264,9 +264,9 @@ TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoa
 
 TEST_F(ResultFrameFiltersTest, LoadingSkipsWhatItCannotApply) {
     Frame->HeaderFiltersEnabled = true;
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kFilteredName, kFilteredCity}, {6, 6}, {u"Name", u"City"},
               {{"a", "A"}, {"b", "B"}, {"c", "C"}, {"d", "D"}});
-    Untick(kCity, {u"B"});
+    Untick(kFilteredCity, {u"B"});
     const std::string before = Frame->SaveFilterState();
     const std::vector<std::string> unusable = {
         "",

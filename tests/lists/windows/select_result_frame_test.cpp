@@ -30,7 +30,7 @@ namespace Kind = Dbstorage::QueryKind;
 
 // Customer list columns (field ids).
 constexpr uint32_t kCustomerId = 421;
-constexpr uint32_t kName = 422;
+constexpr uint32_t kResultName = 422;
 constexpr uint32_t kAddress = 424;
 constexpr uint32_t kIdDate = 435;
 constexpr uint32_t kDiscount = 437;
@@ -77,7 +77,7 @@ TEST_F(SelectResultFrameTest, ShowsTheShownColumnsOfACustomerList) {
     ShowKind(Kind::kCustomers);
     // The id column is left out; the others in result order.
     ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
-    EXPECT_EQ(Frame->GetColumnFieldId(0), kName);
+    EXPECT_EQ(Frame->GetColumnFieldId(0), kResultName);
     EXPECT_EQ(Frame->GetColumnFieldId(1), kAddress);
     EXPECT_EQ(Frame->GetColumnFieldId(13), 438u);
     EXPECT_EQ(Frame->GetColumnFieldId(14), 0u);
@@ -95,7 +95,7 @@ TEST_F(SelectResultFrameTest, ShowsTheShownColumnsOfACustomerList) {
     Frame->ShowResult();
     ASSERT_EQ(Frame->ColumnFieldIds.size(), 14u);
     EXPECT_EQ(Frame->GetColumnFieldId(0), kCustomerId);
-    EXPECT_EQ(Frame->GetColumnFieldId(1), kName);
+    EXPECT_EQ(Frame->GetColumnFieldId(1), kResultName);
     EXPECT_EQ(ListColumn(kAddress), -1);
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3"}));
     // Nothing is selected after a show.
@@ -227,16 +227,16 @@ TEST_F(SelectResultFrameTest, TheSortedColumnShowsItsArrowInTheSortDirection) {
     ShowKind(Kind::kCustomers);
     QHeaderView* header = Frame->List->horizontalHeader();
     EXPECT_FALSE(header->isSortIndicatorShown());
-    Frame->SortByColumn(kName);
+    Frame->SortByColumn(kResultName);
     int nameColumn = -1;
     for (int c = 0; c < header->count(); ++c)
-        if (Frame->GetColumnFieldId(c) == kName)
+        if (Frame->GetColumnFieldId(c) == kResultName)
             nameColumn = c;
     ASSERT_GE(nameColumn, 0);
     EXPECT_TRUE(header->isSortIndicatorShown());
     EXPECT_EQ(header->sortIndicatorSection(), nameColumn);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::AscendingOrder);
-    Frame->SortByColumn(kName);
+    Frame->SortByColumn(kResultName);
     EXPECT_EQ(header->sortIndicatorOrder(), Qt::DescendingOrder);
     // Shown anew, the rows come in the query's order: the arrow follows.
     Frame->ShowResult();
@@ -287,7 +287,7 @@ TEST_F(SelectResultFrameTest, RowNumbersReplaceTheShownIdsButNotTheValues) {
     ShowKind(Kind::kCustomers);
     ASSERT_TRUE(Frame->RowNumbersShown());
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
-    Frame->SortByColumn(kName);  // Alfa, Beta, Gamma, Gamma
+    Frame->SortByColumn(kResultName);  // Alfa, Beta, Gamma, Gamma
     EXPECT_EQ(ColumnTexts(0), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2, 2}));
     Frame->SelectIndex(1);

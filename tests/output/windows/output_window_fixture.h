@@ -26,6 +26,7 @@
 #include "shell/managed_list_wnd.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
+#include "support/scratch_application.h"
 #include "support/scratch_folder.h"
 
 // Answers every message box that comes up, in turn, from a queue of buttons
@@ -60,16 +61,6 @@ class TBoxAnswerer {
     }
 
     QTimer FTimer;
-};
-
-class TScratchApplication : public TMyApplication {
-  public:
-    explicit TScratchApplication(std::string folder) : FFolder(std::move(folder) + "/") {}
-    std::string GetDirectory() const override { return FFolder; }
-    std::string GetDataDirectory() const override { return FFolder; }
-
-  private:
-    std::string FFolder;
 };
 
 // A list window of the advanced view that counts how often it was queried.

@@ -34,7 +34,7 @@ constexpr uint32_t kNameField = 422;
 constexpr uint32_t kVatIdField = 423;
 constexpr uint32_t kPeselField = 432;
 
-std::string Utf8(const std::u16string& text) {
+std::string Utf8Of(const std::u16string& text) {
     return textconv::Utf16ToUtf8(text);
 }
 
@@ -128,7 +128,7 @@ TEST_F(DictionaryListsTest, CustomersShowFourColumnsAndFilterByEachPanelFilter) 
     for (const Case& c : cases) {
         c.filter->SetActive(true);
         c.filter->SetValue(c.value);
-        EXPECT_EQ(Names(frame), c.names) << Utf8(c.value);
+        EXPECT_EQ(Names(frame), c.names) << Utf8Of(c.value);
         const std::string caption =
             "Saved customers (total count: 3 / visible: " + std::to_string(c.names.size()) + ")";
         EXPECT_EQ(list->windowTitle().toStdString(), caption);
@@ -160,12 +160,12 @@ TEST_F(DictionaryListsTest, ADocumentForOneSelectedCustomerGoesToTheEditor) {
     std::vector<std::string> recipients;
     invoices.inspect = [&](TBasicDataObject& object) {
         recipients.push_back(
-            Utf8(dynamic_cast<TBasicDocument&>(object).GetRecipient()->Name.GetValue()));
+            Utf8Of(dynamic_cast<TBasicDocument&>(object).GetRecipient()->Name.GetValue()));
     };
     std::vector<std::string> payers;
     payments.inspect = [&](TBasicDataObject& object) {
         // The customer pays on a KP: the remitter.
-        payers.push_back(Utf8(dynamic_cast<TPaymentDocument&>(object).GetRemitterText()));
+        payers.push_back(Utf8Of(dynamic_cast<TPaymentDocument&>(object).GetRemitterText()));
     };
 
     // No row: nothing, and the Issue submenu is off.
@@ -216,7 +216,7 @@ TEST_F(DictionaryListsTest, AnInvoiceForACustomerOrProductsCarriesTheSellersTaxI
     std::vector<std::string> taxIds;
     Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
         const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
-        taxIds.push_back(Utf8(issuer.VatId.GetValue()) + " " + Utf8(issuer.Pesel.GetValue()));
+        taxIds.push_back(Utf8Of(issuer.VatId.GetValue()) + " " + Utf8Of(issuer.Pesel.GetValue()));
     };
     auto customers = Open<TCustomersListWnd>();
     customers->SelectResultFrame->SelectId(beta);
@@ -283,7 +283,7 @@ TEST_F(DictionaryListsTest, ProductsShowTheirOwnPrecisionAndGoOnOneDocumentInLis
         const auto& invoice = dynamic_cast<TRegularInvoice&>(object);
         for (int32_t i = 0; i < invoice.GetRecords()->GetCount(); ++i)
             lines.push_back(
-                Utf8(invoice.GetRecords()->GetRecord(i)->GetProduct()->Name.GetValue()));
+                Utf8Of(invoice.GetRecords()->GetRecord(i)->GetProduct()->Name.GetValue()));
     };
     list->NewSaleDocumentForSelected(1);
     EXPECT_EQ(editor.runs, 1);

@@ -942,7 +942,7 @@ namespace {
 // (page breaks + 1) and the PDF files, written as small text files. A
 // document number in `failing` makes its output fail; `during` runs inside
 // every job, as the user might act while the run pumps events.
-class TRecordingOutput : public TDocumentOutput {
+class TRegisterRecordingOutput : public TDocumentOutput {
   public:
     bool PrintDocument(const TMarkupLines& markup, bool) override {
         if (during)
@@ -1022,7 +1022,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
         RegisterDialogWindows();
         // The recording output stands for a printer.
         previousPrinterPresence = ForceSystemHasPrinter(true);
-        output = std::make_shared<TRecordingOutput>();
+        output = std::make_shared<TRegisterRecordingOutput>();
         previousOutput = SetDocumentOutput(output);
         folder = std::filesystem::temp_directory_path() /
                  ("zelmora-batch-" + std::to_string(::getpid()));
@@ -1053,7 +1053,7 @@ class InvoicesListBatchTest : public InvoicesListTest {
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::shared_ptr<TRecordingOutput> output;
+    std::shared_ptr<TRegisterRecordingOutput> output;
     std::shared_ptr<TDocumentOutput> previousOutput;
     std::optional<bool> previousPrinterPresence;
     std::filesystem::path folder;
@@ -1228,7 +1228,7 @@ namespace {
 
 // Signs when the password matches its certificate file's (names compared
 // ignoring case); notes every attempt.
-class TSigningOutput : public TRecordingOutput {
+class TSigningOutput : public TRegisterRecordingOutput {
   public:
     void SignPDF(const TPDFSignatureParams& params) override {
         attempts.push_back(params.CertificatePassword);
@@ -1389,7 +1389,7 @@ TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTyp
 namespace {
 
 // Counts the payment documents printed after their invoice.
-class TVoucherCountingOutput : public TRecordingOutput {
+class TVoucherCountingOutput : public TRegisterRecordingOutput {
   public:
     bool PrintPaymentDocument(const TBasicDataObject& document) override {
         const auto* payment = dynamic_cast<const TBasicDocument*>(&document);
@@ -1400,7 +1400,7 @@ class TVoucherCountingOutput : public TRecordingOutput {
     }
     bool PrintDocument(const TMarkupLines& markup, bool showProgress) override {
         order.push_back("invoice");
-        return TRecordingOutput::PrintDocument(markup, showProgress);
+        return TRegisterRecordingOutput::PrintDocument(markup, showProgress);
     }
     std::vector<std::string> order;
     bool failVouchers = false;
