@@ -19,6 +19,7 @@
 #include "database/sales_register_query.h"
 #include "document_fixture.h"
 #include "framework/core/stream.h"
+#include "line_lists_both_ways.h"
 
 namespace {
 
@@ -418,6 +419,7 @@ TEST_P(SalesRegisterDatabases, GiveTheSameCellsBothWays) {
     }
     StoreGenerated(database.Seed + 1, database.Count - database.Count / 2);
     const size_t asStored = ExpectSameBothWays("as stored");
+    const size_t lineValues = ExpectSameLineListsBothWays(*storage, "as stored");
     ReloadAsRecords();
     // Every regular invoice and daily report reads from its records.
     for (const auto* invoiceClass :
@@ -431,6 +433,11 @@ TEST_P(SalesRegisterDatabases, GiveTheSameCellsBothWays) {
     EXPECT_EQ(corrections.size(),
               database.Corrections ? 4u + static_cast<size_t>(database.Count / 2 + 3) : 0u);
     EXPECT_EQ(ExpectSameBothWays("as records"), asStored);
+    // The CSV line lists of the same invoices, from their records.
+    EXPECT_EQ(ExpectSameLineListsBothWays(*storage, "as records"), lineValues);
+    if (database.Count >= 60) {
+        EXPECT_GT(lineValues, static_cast<size_t>(database.Count) * 31 / 3);
+    }
     // Enough documents that the quarter holds rows of many of them.
     if (database.Count >= 60) {
         EXPECT_GT(asStored, static_cast<size_t>(database.Count) / 4);
