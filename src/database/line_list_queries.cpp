@@ -65,7 +65,8 @@ std::string CanonicalNumber(double value) {
 }
 
 // The same for prices with their numbers of decimals (CurrencyToStorageText):
-// a year's lines repeat the prices of a few thousand products.
+// a year's lines repeat the prices of a few thousand products, net and gross,
+// and the table holds room for several times as many.
 class TPriceTexts {
   public:
     const std::string& Of(Money price, int decimals) {
@@ -88,7 +89,7 @@ class TPriceTexts {
         bool Used = false;
         std::string Text;
     };
-    std::vector<TEntry> FEntries = std::vector<TEntry>(4096);
+    std::vector<TEntry> FEntries = std::vector<TEntry>(16384);
 };
 
 // One row: a document and the line whose cells it carries, with the line's
@@ -710,36 +711,49 @@ struct TNumberCaches {
     TPriceTexts* Prices;
 };
 
-// The same for a line column, as PerLine cells give it of the loaded line.
-std::string RecordLineCell(int32_t field, const TLineDocument& document, const TLineRecord& line,
-                           const TNumberCaches& texts) {
+// Appends the cell of a line column, as the column's Cell gives it of the
+// loaded line: the texts as stored and those of the number caches go in
+// without a string of their own.
+void AppendLineCell(TQueryCells& cells, int32_t field, const TLineDocument& document,
+                    const TLineRecord& line, const TNumberCaches& texts) {
     const TLineValues& values = line.Values;
     switch (field) {
         case 213:
-            return std::string(line.Name);
+            cells.push_back(line.Name);
+            return;
         case 214:
-            return texts.Numbers->Of(values.Quantity);
+            cells.push_back(texts.Numbers->Of(values.Quantity));
+            return;
         case 464:
-            return std::string(line.Unit);
+            cells.push_back(line.Unit);
+            return;
         case 463:
-            return std::string(line.StatSymbol);
+            cells.push_back(line.StatSymbol);
+            return;
         case 465:
-            return texts.Numbers->Of(document.Context.LineDiscountOf(values.ProductDiscount) *
-                                     100.0);
+            cells.push_back(
+                texts.Numbers->Of(document.Context.LineDiscountOf(values.ProductDiscount) * 100.0));
+            return;
         case 466:
-            return texts.Prices->Of(document.Context.Mode == kCalcGross ? 0 : values.NetPrice,
-                                    values.PriceDecimals);
+            cells.push_back(texts.Prices->Of(
+                document.Context.Mode == kCalcGross ? 0 : values.NetPrice, values.PriceDecimals));
+            return;
         case 467:
-            return texts.Prices->Of(document.Context.Mode == kCalcNet ? 0 : values.GrossPrice,
-                                    values.PriceDecimals);
+            cells.push_back(texts.Prices->Of(
+                document.Context.Mode == kCalcNet ? 0 : values.GrossPrice, values.PriceDecimals));
+            return;
         case 468:
-            return texts.Rates->Of(values.TaxRate);
+            cells.push_back(texts.Rates->Of(values.TaxRate));
+            return;
         case 215:
-            return AmountCellText(line.Amounts.Net);
+            cells.push_back(AmountCellText(line.Amounts.Net));
+            return;
         case 216:
-            return AmountCellText(line.Amounts.Tax);
+            cells.push_back(AmountCellText(line.Amounts.Tax));
+            return;
         case 217:
-            return AmountCellText(line.Amounts.Gross);
+            cells.push_back(AmountCellText(line.Amounts.Gross));
+            return;
         default:
             throw std::logic_error("a line list column the records do not hold");
     }
@@ -872,8 +886,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
                         if ((column.Kinds & kind) == 0)
                             continue;
                         if (column.PerLine)
-                            request.ValueList.push_back(
-                                RecordLineCell(column.Field, document, line, texts));
+                            AppendLineCell(request.ValueList, column.Field, document, line, texts);
                         else
                             request.ValueList.push_back(documentCells[c]);
                     }
