@@ -70,9 +70,11 @@ std::string CanonicalNumber(double value) {
 class TPriceTexts {
   public:
     const std::string& Of(Money price, int decimals) {
-        const uint64_t key = static_cast<uint64_t>(price);
-        TEntry& entry = FEntries[(key ^ (key >> 17) ^ (static_cast<uint64_t>(decimals) << 7)) %
-                                 FEntries.size()];
+        // Prices are often whole grosze or złote (multiples of 100 or
+        // 10,000): their low bits say little, so the slot comes from the
+        // high bits of a multiplicative hash.
+        const uint64_t key = static_cast<uint64_t>(price) ^ (static_cast<uint64_t>(decimals) << 59);
+        TEntry& entry = FEntries[(key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
         if (!entry.Used || entry.Price != price || entry.Decimals != decimals) {
             entry.Text = CurrencyToStorageText(price, decimals);
             entry.Price = price;
@@ -89,7 +91,8 @@ class TPriceTexts {
         bool Used = false;
         std::string Text;
     };
-    std::vector<TEntry> FEntries = std::vector<TEntry>(16384);
+    static constexpr int kSlotBits = 14;
+    std::vector<TEntry> FEntries = std::vector<TEntry>(size_t{1} << kSlotBits);
 };
 
 // One row: a document and the line whose cells it carries, with the line's
