@@ -354,6 +354,7 @@ int ListsOnFile(const std::string& fileName, int runs, const std::string& only) 
     using namespace Dbstorage::QueryKind;
     const Lines year = {"2024-01-01", "2024-12-31", "1"};
     const Lines quarter = {"2024-01-01", "2024-03-31", "1", "1", "1", "1", "1", "1", "1", "1"};
+    const Lines everyDate = {"1900-01-01", "2099-12-31", "1", "1", "1", "1", "1", "1", "1", "1"};
     const std::pair<const char*, std::function<void()>> lists[] = {
         {"kind 21 all documents, payment state",
          [] {
@@ -362,6 +363,7 @@ int ListsOnFile(const std::string& fileName, int runs, const std::string& only) 
         {"kind 11 VAT invoices, the year", [&] { Query(kVatInvoices, year); }},
         {"kind 17 receipts, the year", [&] { Query(kReceipts, year); }},
         {"kind 30 sales register, a quarter", [&] { Query(kSalesRegister, quarter); }},
+        {"kind 30 sales register, every date", [&] { Query(kSalesRegister, everyDate); }},
         {"kind 47 payment documents", [] { Query(kPaymentDocuments, {}); }},
         {"kind 15 RR invoices, the year", [&] { Query(kRRInvoices, year); }},
         {"kind 32 VAT invoice lines, the year", [&] { Query(kVatInvoiceLines, year); }},

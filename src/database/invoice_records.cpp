@@ -71,22 +71,6 @@ namespace Product {
 enum : size_t { Name, Discount, NetPrice, GrossPrice, TaxRate, CalcBy, PriceDecimals };
 }
 
-// The issue date within from ... to, as TDBStorage::InDateRange tells it.
-bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
-    if (from == kNullDate && to == kNullDate)
-        return true;
-    const auto day = [](TDateTime value) {
-        TDateProperty::TruncateToDate(value);
-        return value;
-    };
-    const TDateTime date = day(issued);
-    return date >= day(from) && date <= day(to);
-}
-
-[[noreturn]] void ThrowShortRecord() {
-    throw std::out_of_range("a stored record is shorter than its values");
-}
-
 }  // namespace
 
 const TInvoiceClass kRegularInvoiceClass = {
@@ -265,60 +249,6 @@ TInvoiceRecords::TInvoiceRecords(const TDBStorage& storage, const TInvoiceClass&
     FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(FClass.LineOwnerField));
     FPaymentIndex = FPayments.Store->FindIndex(kPaymentsListLink);
     FUsable = FLineIndex != nullptr && FPaymentIndex != nullptr;
-}
-
-bool TInvoiceRecords::Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                              const std::vector<TFieldForm>& fields) const {
-    part.Store = FStorage.GetStore(type);
-    part.Layout = part.Store != nullptr ? part.Store->Layout() : nullptr;
-    if (part.Layout == nullptr || part.Layout->Class() != objectClass)
-        return false;
-    size_t last = 0;
-    for (const TFieldForm& field : fields) {
-        const int32_t position = part.Layout->PositionOf(static_cast<TFieldId>(field.Field));
-        if (position < 0 || part.Layout->Field(static_cast<size_t>(position)).Form != field.Form)
-            return false;
-        part.Fields.push_back(static_cast<size_t>(position));
-        part.LengthBytes.push_back(field.Form == TForm::Text1   ? 1
-                                   : field.Form == TForm::Text2 ? 2
-                                                                : 0);
-        last = std::max(last, static_cast<size_t>(position));
-    }
-    const size_t walked = fields.size() == 0 ? 0 : last + 1;
-    part.Starts.assign(walked + 1, 0);
-    part.FirstText = walked;
-    uint32_t at = 4;
-    for (size_t k = 0; k < walked; ++k) {
-        const TForm form = part.Layout->Field(k).Form;
-        part.Forms.push_back(form);
-        if (part.FirstText == walked) {
-            part.Starts[k] = at;
-            if (form == TForm::Text1 || form == TForm::Text2)
-                part.FirstText = k;
-            else
-                at += static_cast<uint32_t>(TRecordLayout::FixedWidthOf(form));
-        }
-    }
-    if (part.FirstText == walked)
-        part.Starts[walked] = at;
-    return true;
-}
-
-void TInvoiceRecords::TPart::Open(std::string_view record) {
-    const size_t walked = Forms.size();
-    if (FirstText == walked) {
-        if (record.size() < Starts[walked])
-            ThrowShortRecord();
-        return;
-    }
-    size_t at = Starts[FirstText];
-    for (size_t k = FirstText; k < walked; ++k) {
-        Starts[k] = static_cast<uint32_t>(at);
-        at += TRecordLayout::EncodedValueSize(Forms[k], record, at);
-    }
-    if (at > record.size())
-        ThrowShortRecord();
-    Starts[walked] = static_cast<uint32_t>(at);
 }
 
 TInvoiceRecords::TResult TInvoiceRecords::Read(int32_t position, const TDocumentTypes* kinds,

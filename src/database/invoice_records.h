@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "database/query_catalogue.h"
+#include "database/record_part.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
@@ -181,47 +182,12 @@ class TInvoiceRecords {
     void Prefetch(int32_t position, int stage, TPrefetched parts) const;
 
   private:
-    // One store and the positions of the values read from its records.
-    // Open(record) comes before the values of each record are read: it finds
-    // where the values up to the last one read start (those before the
-    // first text start at the same place in every record, the rest are
-    // found by the texts' lengths), and throws std::out_of_range, as the
-    // layout's own reads do, when the record ends before them.
-    struct TPart {
-        const TGlobalContainer* Store = nullptr;
-        const TRecordLayout* Layout = nullptr;
-        std::vector<size_t> Fields;
-        std::vector<size_t> LengthBytes;  // of each field: 0, or a text's length prefix
-        // The record's start of each value by position, up to and with the
-        // end of the last value read; fixed up to the first text.
-        std::vector<uint32_t> Starts;
-        std::vector<TRecordLayout::TForm> Forms;  // of the positions walked
-        size_t FirstText = 0;                     // Forms.size() when no text comes first
-
-        std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
-        void Open(std::string_view record);
-        // Whether the values read lie at the same place in every record
-        // and within this one: readable without Open.
-        bool InPlace(std::string_view record) const {
-            return FirstText == Forms.size() && record.size() >= Starts.back();
-        }
-        template <typename T>
-        T Fixed(std::string_view record, size_t k) const {
-            T value;
-            std::memcpy(&value, record.data() + Starts[Fields[k]], sizeof value);
-            return value;
-        }
-        std::string_view Bytes(std::string_view record, size_t k) const {
-            const size_t at = Starts[Fields[k]] + LengthBytes[k];
-            return record.substr(at, Starts[Fields[k] + 1] - at);
-        }
-    };
-    struct TFieldForm {
-        int32_t Field;
-        TRecordLayout::TForm Form;
-    };
+    using TPart = TRecordPart;
+    using TFieldForm = TRecordPart::TFieldForm;
     bool Prepare(TPart& part, int32_t type, const std::type_info& objectClass,
-                 const std::vector<TFieldForm>& fields) const;
+                 const std::vector<TFieldForm>& fields) const {
+        return part.Prepare(FStorage, type, objectClass, fields);
+    }
     // The calculation values of the document's records, all three open (the
     // recipient's empty for a document that names none).
     TCalcSettings Settings(std::string_view data, std::string_view invoiceData,

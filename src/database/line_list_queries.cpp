@@ -5,18 +5,25 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "database/invoice_records.h"
 #include "database/query_catalogue.h"
+#include "database/record_part.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/network/query_cells.h"
+#include "framework/storage/global_container.h"
 #include "model/amount_text.h"
+#include "model/customer.h"
 #include "model/payment_terms.h"
+#include "model/product.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 
 namespace Dbstorage {
@@ -58,13 +65,16 @@ std::string CanonicalNumber(double value) {
 }
 
 // The same for prices with their numbers of decimals (CurrencyToStorageText):
-// a year's lines repeat the prices of a few thousand products.
+// a year's lines repeat the prices of a few thousand products, net and gross,
+// and the table holds room for several times as many.
 class TPriceTexts {
   public:
     const std::string& Of(Money price, int decimals) {
-        const uint64_t key = static_cast<uint64_t>(price);
-        TEntry& entry = FEntries[(key ^ (key >> 17) ^ (static_cast<uint64_t>(decimals) << 7)) %
-                                 FEntries.size()];
+        // Prices are often whole grosze or złote (multiples of 100 or
+        // 10,000): their low bits say little, so the slot comes from the
+        // high bits of a multiplicative hash.
+        const uint64_t key = static_cast<uint64_t>(price) ^ (static_cast<uint64_t>(decimals) << 59);
+        TEntry& entry = FEntries[(key * 0x9E3779B97F4A7C15ull) >> (64 - kSlotBits)];
         if (!entry.Used || entry.Price != price || entry.Decimals != decimals) {
             entry.Text = CurrencyToStorageText(price, decimals);
             entry.Price = price;
@@ -81,7 +91,8 @@ class TPriceTexts {
         bool Used = false;
         std::string Text;
     };
-    std::vector<TEntry> FEntries = std::vector<TEntry>(4096);
+    static constexpr int kSlotBits = 14;
+    std::vector<TEntry> FEntries = std::vector<TEntry>(size_t{1} << kSlotBits);
 };
 
 // One row: a document and the line whose cells it carries, with the line's
@@ -331,6 +342,426 @@ uint32_t DocumentKindOf(int32_t kind) {
     }
 }
 
+// --- Regular invoices read from their stored records ---
+
+using TForm = TRecordLayout::TForm;
+
+// The positions of the values each part reads, in the order of the fields
+// given to Prepare.
+namespace HeadValue {
+enum : size_t { DataLink, InvoiceDataLink, LinesPartLink, SaleDataLink };
+}
+namespace DataValue {
+enum : size_t {
+    Kind,
+    Number,
+    IssueDate,
+    Agreement,
+    Duplicate,
+    DuplicateDate,
+    Remarks,
+    Currency,
+    Recalculate,
+    RecalcCurrency,
+    ExchangeRate,
+    Denominator,
+    RecalcMode,
+    IssuerLink,
+    RecipientLink,
+};
+}
+namespace PartyValue {
+enum : size_t { Name, Address, VatId, Discount };
+}
+namespace InvoiceDataValue {
+enum : size_t { Discount, DiscountType, CalcMode, VatDate };
+}
+namespace SaleDataValue {
+enum : size_t { TermsLink, SaleDate };
+}
+namespace TermsValue {
+enum : size_t { Kind, Count, DueDate, Mode };
+}
+namespace LineValue {
+enum : size_t { ProductLink, QuantityLink };
+}
+namespace ProductValue {
+enum : size_t {
+    Name,
+    StatSymbol,
+    Unit,
+    Discount,
+    NetPrice,
+    GrossPrice,
+    TaxRate,
+    CalcBy,
+    PriceDecimals,
+};
+}
+
+// A party's texts as stored.
+struct TPartyTexts {
+    std::string_view Name;
+    std::string_view Address;
+    std::string_view VatId;
+};
+
+// One line's texts as stored and the values its cells show.
+struct TLineRecord {
+    std::string_view Name;
+    std::string_view Unit;
+    std::string_view StatSymbol;
+    TLineValues Values;
+    TLineAmounts Amounts;
+};
+
+// What the line lists show of one regular invoice, its texts as stored:
+// valid until the stores change.
+struct TLineDocument {
+    uint32_t Kind = 0;
+    std::string_view Number;
+    TDateTime IssueDate = kNullDate;
+    std::string_view Agreement;
+    bool Duplicate = false;
+    TDateTime DuplicateDate = kNullDate;
+    std::string_view Remarks;
+    uint32_t Currency = 0;
+    double ExchangeRate = 1.0;
+    TPartyTexts Issuer;
+    TPartyTexts Recipient;
+    TDateTime VatDate = kNullDate;
+    TDateTime SaleDate = kNullDate;
+    uint32_t PaymentMode = 0;
+    TDateTime DueDate = kNullDate;  // ComputeDueDate of the terms
+    TLineCalcContext Context;
+    TBasicInvoice::TTotals Totals;
+    std::vector<TLineRecord> Lines;
+};
+
+// Regular invoices read from their records for the line lists, without
+// building the document: the head's parts by their links, the lines
+// through the line store's owner index, the amounts by the line arithmetic
+// the line objects use (ComputeLineAmounts, TRateGroups). A document some
+// part of which is kept whole or missing is left to its objects.
+class TLineListRecords {
+  public:
+    enum class TResult { Row, Refused, Objects };
+
+    explicit TLineListRecords(const TDBStorage& storage) {
+        const TInvoiceClass& regular = kRegularInvoiceClass;
+        FUsable =
+            FHeads.Prepare(storage, regular.HeadType, *regular.HeadClass,
+                           {{kDocumentDataLink, TForm::Fixed4},
+                            {kInvoiceDataLink, TForm::Fixed4},
+                            {regular.LinesPartLink, TForm::Fixed4},
+                            {kSaleDataLink, TForm::Fixed4}}) &&
+            FData.Prepare(storage, ObjectType::kBasicDocumentData, typeid(TBasicDocumentData),
+                          {{92, TForm::Fixed4},
+                           {93, TForm::Text1},
+                           {94, TForm::Date},
+                           {96, TForm::Text1},
+                           {98, TForm::Fixed1},
+                           {99, TForm::Date},
+                           {100, TForm::Text2},
+                           {101, TForm::Fixed4},
+                           {102, TForm::Fixed1},
+                           {103, TForm::Fixed4},
+                           {104, TForm::Fixed8},
+                           {105, TForm::Fixed4},
+                           {107, TForm::Fixed4},
+                           {kIssuerLink, TForm::Fixed4},
+                           {kRecipientLink, TForm::Fixed4}}) &&
+            FParties.Prepare(storage, ObjectType::kCustomer, typeid(TCustomer),
+                             {{422, TForm::Text2},
+                              {424, TForm::Text2},
+                              {423, TForm::Text1},
+                              {437, TForm::Fixed8}}) &&
+            FInvoiceData.Prepare(storage, ObjectType::kBasicInvoiceData, typeid(TBasicInvoiceData),
+                                 {{136, TForm::Fixed8},
+                                  {137, TForm::Fixed4},
+                                  {140, TForm::Fixed4},
+                                  {138, TForm::Date}}) &&
+            FSaleData.Prepare(storage, ObjectType::kSaleDocumentData, typeid(TSaleDocumentData),
+                              {{kPaymentTermsLink, TForm::Fixed4}, {182, TForm::Date}}) &&
+            FTerms.Prepare(storage, ObjectType::kPaymentTerms, typeid(TPaymentTerms),
+                           {{162, TForm::Fixed4},
+                            {163, TForm::Fixed4},
+                            {164, TForm::Date},
+                            {165, TForm::Fixed4}}) &&
+            FLinesPart.Prepare(storage, regular.LinesPartType, *regular.LinesPartClass, {}) &&
+            FLines.Prepare(
+                storage, regular.LineType, *regular.LineClass,
+                {{regular.ProductLink, TForm::Fixed4}, {regular.QuantityLink, TForm::Fixed4}}) &&
+            FProducts.Prepare(storage, ObjectType::kProduct, typeid(TProduct),
+                              {{462, TForm::Text2},
+                               {463, TForm::Text1},
+                               {464, TForm::Text1},
+                               {465, TForm::Fixed8},
+                               {466, TForm::Fixed8},
+                               {467, TForm::Fixed8},
+                               {468, TForm::Fixed8},
+                               {469, TForm::Fixed4},
+                               {470, TForm::Fixed1}}) &&
+            FQuantities.Prepare(storage, ObjectType::kProductQuantity, typeid(TProductQuantity),
+                                {{233, TForm::Fixed8}});
+        if (!FUsable)
+            return;
+        FLineIndex = FLines.Store->FindIndex(static_cast<uint32_t>(regular.LineOwnerField));
+        FUsable = FLineIndex != nullptr;
+    }
+
+    bool Usable() const { return FUsable; }
+    const TGlobalContainer& Heads() const { return *FHeads.Store; }
+
+    // A hint that the head at the store position is read soon (stages 0 ...
+    // TInvoiceRecords::kPrefetchStages - 1 in turn): its record, then its
+    // document data, and with `invoiceData` its invoice data.
+    void Prefetch(int32_t position, int stage, bool invoiceData) const {
+        if (position >= FHeads.Store->Count())
+            return;
+        const std::string_view head = FHeads.Store->RecordAt(position);
+        if (stage == 0) {
+            __builtin_prefetch(head.data());
+            return;
+        }
+        if (!FHeads.InPlace(head))
+            return;
+        FData.Store->PrefetchRecordOfId(FHeads.Fixed<uint32_t>(head, HeadValue::DataLink),
+                                        stage - 1);
+        if (invoiceData)
+            FInvoiceData.Store->PrefetchRecordOfId(
+                FHeads.Fixed<uint32_t>(head, HeadValue::InvoiceDataLink), stage - 1);
+    }
+
+    // Reads the head at the store position: Refused when the issue date lies
+    // outside from ... to (both null admit every date) or the kind is not
+    // `kind`; with `allLines` every line, else the first alone (the totals
+    // of all of them either way).
+    TResult Read(int32_t position, uint32_t kind, TDateTime from, TDateTime to, bool allLines,
+                 TLineDocument& document) {
+        const std::string_view head = FHeads.Store->RecordAt(position);
+        if (head.empty())
+            return TResult::Objects;
+        FHeads.Open(head);
+        const std::string_view data =
+            FData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::DataLink));
+        if (data.empty())
+            return TResult::Objects;
+        FData.Open(data);
+        document.IssueDate = FData.Fixed<TDateTime>(data, DataValue::IssueDate);
+        document.Kind = FData.Fixed<uint32_t>(data, DataValue::Kind);
+        if (!IssuedWithin(document.IssueDate, from, to) || document.Kind != kind)
+            return TResult::Refused;
+
+        const std::string_view issuer =
+            FParties.Record(FData.Fixed<uint32_t>(data, DataValue::IssuerLink));
+        const std::string_view recipient =
+            FParties.Record(FData.Fixed<uint32_t>(data, DataValue::RecipientLink));
+        const std::string_view invoiceData =
+            FInvoiceData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::InvoiceDataLink));
+        const std::string_view saleData =
+            FSaleData.Record(FHeads.Fixed<uint32_t>(head, HeadValue::SaleDataLink));
+        const uint32_t linesPartId = FHeads.Fixed<uint32_t>(head, HeadValue::LinesPartLink);
+        if (issuer.empty() || recipient.empty() || invoiceData.empty() || saleData.empty() ||
+            FLinesPart.Record(linesPartId).empty())
+            return TResult::Objects;
+        FSaleData.Open(saleData);
+        const std::string_view terms =
+            FTerms.Record(FSaleData.Fixed<uint32_t>(saleData, SaleDataValue::TermsLink));
+        if (terms.empty())
+            return TResult::Objects;
+        FTerms.Open(terms);
+        FInvoiceData.Open(invoiceData);
+
+        document.Number = FData.Bytes(data, DataValue::Number);
+        document.Agreement = FData.Bytes(data, DataValue::Agreement);
+        document.Duplicate = FData.Fixed<uint8_t>(data, DataValue::Duplicate) != 0;
+        document.DuplicateDate = FData.Fixed<TDateTime>(data, DataValue::DuplicateDate);
+        document.Remarks = FData.Bytes(data, DataValue::Remarks);
+        document.Currency = FData.Fixed<uint32_t>(data, DataValue::Currency);
+        document.ExchangeRate = FData.Fixed<double>(data, DataValue::ExchangeRate);
+        FParties.Open(issuer);
+        document.Issuer = Party(issuer);
+        FParties.Open(recipient);
+        document.Recipient = Party(recipient);
+        document.VatDate = FInvoiceData.Fixed<TDateTime>(invoiceData, InvoiceDataValue::VatDate);
+        document.SaleDate = FSaleData.Fixed<TDateTime>(saleData, SaleDataValue::SaleDate);
+        document.PaymentMode = FTerms.Fixed<uint32_t>(terms, TermsValue::Mode);
+        document.DueDate =
+            ComputeDueDate(FTerms.Fixed<uint32_t>(terms, TermsValue::Kind),
+                           FTerms.Fixed<int32_t>(terms, TermsValue::Count),
+                           FTerms.Fixed<TDateTime>(terms, TermsValue::DueDate), document.IssueDate);
+
+        TCalcSettings settings;
+        settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode);
+        settings.DiscountType =
+            FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::DiscountType);
+        settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceDataValue::Discount);
+        settings.RecipientDiscount = FParties.Fixed<double>(recipient, PartyValue::Discount);
+        settings.Recalculate = FData.Fixed<uint8_t>(data, DataValue::Recalculate) != 0;
+        settings.Currency = document.Currency;
+        settings.RecalcCurrency = FData.Fixed<uint32_t>(data, DataValue::RecalcCurrency);
+        settings.ExchangeRate = document.ExchangeRate;
+        settings.Denominator = FData.Fixed<int32_t>(data, DataValue::Denominator);
+        settings.RecalcMode = FData.Fixed<uint32_t>(data, DataValue::RecalcMode);
+        document.Context = TLineCalcContext::Of(settings);
+
+        // Every line counts in the totals; the rows take all or the first.
+        FGroups.Clear();
+        document.Lines.clear();
+        const uint32_t count = FLineIndex->Count(linesPartId);
+        for (uint32_t k = 0; k < count; ++k) {
+            const std::string_view line = FLines.Record(FLineIndex->IdAt(linesPartId, k));
+            if (line.empty())
+                return TResult::Objects;
+            FLines.Open(line);
+            const std::string_view product =
+                FProducts.Record(FLines.Fixed<uint32_t>(line, LineValue::ProductLink));
+            const std::string_view quantity =
+                FQuantities.Record(FLines.Fixed<uint32_t>(line, LineValue::QuantityLink));
+            if (product.empty() || quantity.empty())
+                return TResult::Objects;
+            FProducts.Open(product);
+            FQuantities.Open(quantity);
+            TLineValues values;
+            values.Quantity = FQuantities.Fixed<double>(quantity, 0);
+            values.TaxRate = FProducts.Fixed<double>(product, ProductValue::TaxRate);
+            values.NetPrice = FProducts.Fixed<Money>(product, ProductValue::NetPrice);
+            values.GrossPrice = FProducts.Fixed<Money>(product, ProductValue::GrossPrice);
+            values.PriceDecimals = FProducts.Fixed<uint8_t>(product, ProductValue::PriceDecimals);
+            values.CalcBy = FProducts.Fixed<uint32_t>(product, ProductValue::CalcBy);
+            values.ProductDiscount = FProducts.Fixed<double>(product, ProductValue::Discount);
+            const TLineAmounts amounts = ComputeLineAmounts(values, document.Context, false);
+            FGroups.Add(values.TaxRate, amounts);
+            if (allLines || k == 0)
+                document.Lines.push_back({FProducts.Bytes(product, ProductValue::Name),
+                                          FProducts.Bytes(product, ProductValue::Unit),
+                                          FProducts.Bytes(product, ProductValue::StatSymbol),
+                                          values, amounts});
+        }
+        document.Totals = SumRateTotals(FGroups.Finished(document.Context, false));
+        return TResult::Row;
+    }
+
+  private:
+    // The texts of the party whose record is open.
+    TPartyTexts Party(std::string_view record) const {
+        return {FParties.Bytes(record, PartyValue::Name),
+                FParties.Bytes(record, PartyValue::Address),
+                FParties.Bytes(record, PartyValue::VatId)};
+    }
+
+    bool FUsable = false;
+    TRecordPart FHeads, FData, FParties, FInvoiceData, FSaleData, FTerms, FLinesPart, FLines,
+        FProducts, FQuantities;
+    const TObjectIndex* FLineIndex = nullptr;
+    TRateGroups FGroups;  // reused from document to document
+};
+
+// The cell of a document column of a document read from its records, as
+// the column's Cell gives it of the loaded document.
+std::string RecordDocumentCell(int32_t field, const TLineDocument& document) {
+    switch (field) {
+        case 93:
+            return std::string(document.Number);
+        case 94:
+            return DateToISOText(document.IssueDate);
+        case 99:
+            return DateToISOText(document.Duplicate ? document.DuplicateDate : kNullDate);
+        case 138:
+            return DateToISOText(document.VatDate);
+        case 182:
+            return DateToISOText(document.SaleDate);
+        case 156:
+            return CurrencyCaptionById(static_cast<int32_t>(document.Currency));
+        case 104:
+            return FloatToCanonicalText(document.ExchangeRate, -1);
+        case 96:
+            return std::string(document.Agreement);
+        case 123:
+            return std::string(document.Issuer.Name);
+        case 124:
+            return std::string(document.Issuer.Address);
+        case 125:
+            return std::string(document.Issuer.VatId);
+        case 126:
+            return std::string(document.Recipient.Name);
+        case 127:
+            return std::string(document.Recipient.Address);
+        case 128:
+            return std::string(document.Recipient.VatId);
+        case 153:
+            return AmountCellText(document.Totals.Net);
+        case 154:
+            return AmountCellText(document.Totals.Tax);
+        case 155:
+            return AmountCellText(document.Totals.Gross);
+        case 100:
+            return std::string(document.Remarks);
+        case 165:
+            return Utf8(PaymentModeText(document.PaymentMode));
+        case 164:
+            return DateToISOText(document.DueDate);
+        default:
+            throw std::logic_error("a line list column the records do not hold");
+    }
+}
+
+// The texts of the numbers a line's cells show.
+struct TNumberCaches {
+    TNumberTexts* Numbers;  // CanonicalNumber
+    TNumberTexts* Rates;    // HundredthsToText
+    TPriceTexts* Prices;
+};
+
+// Appends the cell of a line column, as the column's Cell gives it of the
+// loaded line: the texts as stored and those of the number caches go in
+// without a string of their own.
+void AppendLineCell(TQueryCells& cells, int32_t field, const TLineDocument& document,
+                    const TLineRecord& line, const TNumberCaches& texts) {
+    const TLineValues& values = line.Values;
+    switch (field) {
+        case 213:
+            cells.push_back(line.Name);
+            return;
+        case 214:
+            cells.push_back(texts.Numbers->Of(values.Quantity));
+            return;
+        case 464:
+            cells.push_back(line.Unit);
+            return;
+        case 463:
+            cells.push_back(line.StatSymbol);
+            return;
+        case 465:
+            cells.push_back(
+                texts.Numbers->Of(document.Context.LineDiscountOf(values.ProductDiscount) * 100.0));
+            return;
+        case 466:
+            cells.push_back(texts.Prices->Of(
+                document.Context.Mode == kCalcGross ? 0 : values.NetPrice, values.PriceDecimals));
+            return;
+        case 467:
+            cells.push_back(texts.Prices->Of(
+                document.Context.Mode == kCalcNet ? 0 : values.GrossPrice, values.PriceDecimals));
+            return;
+        case 468:
+            cells.push_back(texts.Rates->Of(values.TaxRate));
+            return;
+        case 215:
+            cells.push_back(AmountCellText(line.Amounts.Net));
+            return;
+        case 216:
+            cells.push_back(AmountCellText(line.Amounts.Tax));
+            return;
+        case 217:
+            cells.push_back(AmountCellText(line.Amounts.Gross));
+            return;
+        default:
+            throw std::logic_error("a line list column the records do not hold");
+    }
+}
+
 }  // namespace
 
 void RegisterLineListQueries(TDBStorage& storage) {
@@ -338,7 +769,11 @@ void RegisterLineListQueries(TDBStorage& storage) {
         storage.SetQueryKind(kind, RunInvoiceLinesQuery);
 }
 
-void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request) {
+namespace {
+
+// The line list read from the loaded documents only, or (`fromRecords`)
+// from the records of every regular invoice that can be read so.
+void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     const bool rr = request.Kind == QueryKind::kRRInvoiceLines;
     const TKindMask kind = Bit(request.Kind);
     for (const TLineColumn& column : kColumns) {
@@ -414,7 +849,69 @@ void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request) {
             }
         }
     };
-    WalkDocuments(storage, walk);
+    // RR invoices, with their recipients' identity and the fund, are read
+    // from their objects.
+    if (!fromRecords || rr) {
+        WalkDocuments(storage, walk);
+        return;
+    }
+    TLineListRecords records(storage);
+    if (!records.Usable()) {
+        WalkDocuments(storage, walk);
+        return;
+    }
+    // A document some part of which is kept whole or missing is read from
+    // its objects, in its place among the others.
+    TDocumentWalker walker(storage, walk);
+    TLineDocument document;  // reused from document to document
+    const TNumberCaches texts{&numbers, &rates, &prices};
+    // Each head is read kPrefetchStages steps after its first hint; a dated
+    // list refuses most heads by their issue date, so asks for the document
+    // data alone.
+    constexpr int32_t kPrefetchDistance = 4;
+    const bool dated = period.From != kNullDate || period.To != kNullDate;
+    const int32_t count = records.Heads().Count();
+    for (int32_t i = 0; i < count; ++i) {
+        for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+            records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                             stage, !dated);
+        switch (records.Read(i, documentKind, period.From, period.To, allLines, document)) {
+            case TLineListRecords::TResult::Row:
+                if (document.Lines.empty())
+                    break;
+                for (size_t c = 0; c < std::size(kColumns); ++c) {
+                    if ((kColumns[c].Kinds & kind) != 0 && !kColumns[c].PerLine)
+                        documentCells[c] = RecordDocumentCell(kColumns[c].Field, document);
+                }
+                for (const TLineRecord& line : document.Lines) {
+                    for (size_t c = 0; c < std::size(kColumns); ++c) {
+                        const TLineColumn& column = kColumns[c];
+                        if ((column.Kinds & kind) == 0)
+                            continue;
+                        if (column.PerLine)
+                            AppendLineCell(request.ValueList, column.Field, document, line, texts);
+                        else
+                            request.ValueList.push_back(documentCells[c]);
+                    }
+                }
+                break;
+            case TLineListRecords::TResult::Refused:
+                break;
+            case TLineListRecords::TResult::Objects:
+                walker.Visit(i);
+                break;
+        }
+    }
+}
+
+}  // namespace
+
+void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request) {
+    RunInvoiceLines(storage, request, true);
+}
+
+void RunInvoiceLinesQueryFromObjects(TDBStorage& storage, TQueryRequest& request) {
+    RunInvoiceLines(storage, request, false);
 }
 
 }  // namespace Dbstorage

@@ -32,6 +32,12 @@ inline constexpr int32_t kRRInvoiceLines = 36;
 // Registers kinds 32 to 36.
 void RegisterLineListQueries(TDBStorage& storage);
 
+// Reads the documents of kinds 32 to 35 from their stored records, and each
+// that cannot be read so (a document some part of which is kept whole or
+// missing) from its loaded objects; kind 36 from the loaded documents.
 void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request);
+
+// The same from the loaded documents only: what the records must give.
+void RunInvoiceLinesQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "database/correction_records.h"
 #include "database/invoice_records.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -358,8 +359,8 @@ bool HeadEnters(const TRegisterHead& head, const TRegisterSelection& selection,
 }
 
 // The register read from the loaded documents only, or (`fromRecords`) from
-// the records of every regular invoice and daily report that can be read
-// so.
+// the records of every regular invoice, daily report and correction invoice
+// that can be read so.
 void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) {
     for (const TRegisterColumn& column : kColumns)
         storage.AddColumn(request, column.Field, column.Type, ColumnCaption(column.CaptionKey));
@@ -397,39 +398,52 @@ void RunRegister(TDBStorage& storage, TQueryRequest& request, bool fromRecords) 
                            values);
             cells.AddDocument(values);
         };
-        const TInvoiceClass* invoiceClass = InvoiceClassOf(store.Type);
-        if (!fromRecords || invoiceClass == nullptr) {
-            WalkDocuments(storage, walk);
-            continue;
-        }
-        TInvoiceRecords records(storage, *invoiceClass);
-        if (!records.Usable()) {
+        if (!fromRecords) {
             WalkDocuments(storage, walk);
             continue;
         }
         // A document some part of which is kept whole or missing is read
         // from its objects, in its place among the others.
-        TDocumentWalker walker(storage, walk);
-        TRegisterRow row;
-        // Each head's invoice data is asked for some heads before it is
-        // read: most heads are refused by their VAT date alone.
-        constexpr int32_t kPrefetchDistance = 4;
-        const int32_t count = records.Heads().Count();
-        for (int32_t i = 0; i < count; ++i) {
-            for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
-                records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
-                                 stage, TInvoiceRecords::TPrefetched::InvoiceData);
-            switch (records.ReadRegister(i, vatDateIn, enters, row)) {
-                case TInvoiceRecords::TResult::Row:
-                    RecordValues(row, values);
-                    cells.AddDocument(values);
-                    break;
-                case TInvoiceRecords::TResult::Refused:
-                    break;
-                case TInvoiceRecords::TResult::Objects:
-                    walker.Visit(i);
-                    break;
+        const auto readRecords = [&](auto& records, const auto& prefetch) {
+            if (!records.Usable()) {
+                WalkDocuments(storage, walk);
+                return;
             }
+            TDocumentWalker walker(storage, walk);
+            TRegisterRow row;
+            // Each head's invoice data is asked for some heads before it is
+            // read: most heads are refused by their VAT date alone.
+            constexpr int32_t kPrefetchDistance = 4;
+            const int32_t count = records.Heads().Count();
+            for (int32_t i = 0; i < count; ++i) {
+                for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+                    prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                             stage);
+                switch (records.ReadRegister(i, vatDateIn, enters, row)) {
+                    case TInvoiceRecords::TResult::Row:
+                        RecordValues(row, values);
+                        cells.AddDocument(values);
+                        break;
+                    case TInvoiceRecords::TResult::Refused:
+                        break;
+                    case TInvoiceRecords::TResult::Objects:
+                        walker.Visit(i);
+                        break;
+                }
+            }
+        };
+        if (store.Type == ObjectType::kCrtInvoice) {
+            TCorrectionRecords records(storage);
+            readRecords(records, [&records](int32_t position, int stage) {
+                records.Prefetch(position, stage);
+            });
+        } else if (const TInvoiceClass* invoiceClass = InvoiceClassOf(store.Type)) {
+            TInvoiceRecords records(storage, *invoiceClass);
+            readRecords(records, [&records](int32_t position, int stage) {
+                records.Prefetch(position, stage, TInvoiceRecords::TPrefetched::InvoiceData);
+            });
+        } else {
+            WalkDocuments(storage, walk);
         }
     }
 }

@@ -33,8 +33,8 @@ inline constexpr int32_t kSalesRegister = 30;
 
 void RegisterSalesRegisterQuery(TDBStorage& storage);
 
-// Reads regular invoices and daily reports from their stored records, and
-// each document that cannot be read so (correction invoices, a document some
+// Reads regular invoices, daily reports and correction invoices from their
+// stored records, and each document that cannot be read so (a document some
 // part of which is kept whole or missing) from its loaded objects.
 void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request);
 

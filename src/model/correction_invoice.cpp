@@ -663,6 +663,52 @@ TCrtInvoiceData* TCrtInvoice::GetCorrectionData() const {
     return FindPart<TCrtInvoiceData>(*this, kCrtInvoiceDataLink);
 }
 
+namespace {
+
+// The amounts the mode gives the lines, each member taken by `value` (as
+// SignedStateAmounts and DifferencesIn take them from the states), and in
+// the second currency when asked.
+template <class F>
+TLineAmounts ModeAmounts(const TLineCalcContext& context, bool withRecalc, F value) {
+    TLineAmounts amounts;
+    if (context.Mode != kCalcGross)
+        amounts.Net = value(&TCorrectionState::Net);
+    if (context.Mode == kCalcMixed)
+        amounts.Tax = value(&TCorrectionState::Tax);
+    if (context.Mode != kCalcNet)
+        amounts.Gross = value(&TCorrectionState::Gross);
+    if (withRecalc)
+        AddRecalculated(amounts, context);
+    return amounts;
+}
+
+}  // namespace
+
+void AddCorrectionLine(TRateGroups& groups, const TCorrectionState& before,
+                       const TCorrectionState& after, const TLineCalcContext& context,
+                       bool withRecalc) {
+    using TMember = Money TCorrectionState::*;
+    if (before.TaxRate == after.TaxRate) {
+        groups.Add(after.TaxRate, ModeAmounts(context, withRecalc, [&](TMember member) {
+                       return MoneyDifference(after.*member, before.*member);
+                   }));
+        return;
+    }
+    groups.Add(before.TaxRate, ModeAmounts(context, withRecalc, [&](TMember member) {
+                   return MoneyDifference(0, before.*member);
+               }));
+    groups.Add(after.TaxRate,
+               ModeAmounts(context, withRecalc, [&](TMember member) { return after.*member; }));
+}
+
+std::vector<TRateTotals> FinishedCorrectionRates(const TRateGroups& groups,
+                                                 const TLineCalcContext& context, bool withRecalc) {
+    std::vector<TRateTotals> result = groups.Groups();
+    for (TRateTotals& totals : result)
+        FinishRate(totals, context, withRecalc);
+    return result;
+}
+
 bool IsCorrectionReasonMissing(std::u16string_view title) {
     const WideString reason = TrimBlanksW(WideString(title));
     if (reason.empty())

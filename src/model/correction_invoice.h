@@ -287,6 +287,27 @@ class TCrtInvoice : public TCrtDocument {
     void DuplicateItemLinesOf(const TBasicInvoice& source) override;
 };
 
+// One state of a correction line as its rates are summed: the snapshot's
+// rate and the amounts the state keeps.
+struct TCorrectionState {
+    double TaxRate = 0.0;
+    Money Net = 0;
+    Money Tax = 0;
+    Money Gross = 0;
+};
+
+// Adds to `groups` what a line whose two states both have their snapshots
+// brings to its rates, as the line objects add it (ComputeRateTotals): a
+// reader of stored lines and the objects share the arithmetic. Throws
+// EMathError for a rate that is not a number or a sum beyond the range.
+void AddCorrectionLine(TRateGroups& groups, const TCorrectionState& before,
+                       const TCorrectionState& after, const TLineCalcContext& context,
+                       bool withRecalc);
+// The groups' values finished as a correction invoice's rates, highest rate
+// first: what ComputeRateTotals gives for the same lines.
+std::vector<TRateTotals> FinishedCorrectionRates(const TRateGroups& groups,
+                                                 const TLineCalcContext& context, bool withRecalc);
+
 // The reason (title) of a correction line counts as missing when it is
 // blank or still the prompt text that a new line gets (PRODUCTSGRIDFRAME /
 // CrtTitle of the active or of either built-in interface language), so the

@@ -15,6 +15,7 @@
 #include "database/invoice_records.h"
 #include "document_fixture.h"
 #include "framework/core/stream.h"
+#include "line_lists_both_ways.h"
 
 namespace {
 
@@ -98,6 +99,7 @@ class InvoiceRecordsTest : public DocumentFixture {
                                                       << " of " << ::testing::PrintToString(params);
             }
         }
+        ExpectSameLineListsBothWays(*storage);
     }
 
     // A line of the invoice: net-based or gross-based as `basis` says.

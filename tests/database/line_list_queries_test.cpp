@@ -108,6 +108,9 @@ TEST_F(LineListQueriesTest, VatInvoiceLinesGoldenRows) {
         expected.insert(expected.end(), tail.begin(), tail.end());
         EXPECT_EQ(table.Rows[i], expected) << "line " << i;
     }
+    // The same rows when the invoice is read from its stored records.
+    ReloadAsRecords();
+    EXPECT_EQ(RunQueryTable(QueryKind::kVatInvoiceLines, {"", "", "1"}).Rows, table.Rows);
 }
 
 TEST_F(LineListQueriesTest, AllLinesFlagOffGivesTheFirstLineOnly) {
@@ -250,6 +253,8 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
                          }
                      });
     }
+    // Read from the stored records, checked against the loaded lines.
+    ReloadAsRecords();
     const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, {"", "", "1"});
     ASSERT_EQ(table.Rows.size(), 24u * 20u);
     const TGlobalContainer& store = *storage->GetStore(ObjectType::kRegularInvoice);

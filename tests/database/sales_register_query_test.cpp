@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "database/correction_records.h"
 #include "database/report_and_correction_queries.h"
 #include "database/sales_register_query.h"
 #include "document_query_fixture.h"
@@ -323,6 +324,17 @@ TEST_P(SalesRegisterRateChange, RowsOfTheOldAndTheNewRateAndTheTotalsAgree) {
               (std::vector<std::string>{"0", "-72", "-72", "23", "-400", "-92", "-492"}));
     EXPECT_EQ(tail(table.Rows[1]),
               (std::vector<std::string>{"0", "-72", "-72", "5", "400", "20", "420"}));
+
+    // The same rows when the correction is read from its stored records.
+    ReloadAsRecords();
+    Dbstorage::TCorrectionRecords records(*storage);
+    ASSERT_TRUE(records.Usable());
+    Dbstorage::TRegisterRow row;
+    EXPECT_EQ(records.ReadRegister(
+                  0, [](TDateTime) { return true; },
+                  [](const Dbstorage::TRegisterHead&, bool&) { return true; }, row),
+              Dbstorage::TCorrectionRecords::TResult::Row);
+    EXPECT_EQ(RunQueryTable(QueryKind::kSalesRegister, kQuarter).Rows, table.Rows);
 
     const TQueryTable list = RunQueryTable(QueryKind::kCrtInvoices);
     ASSERT_EQ(list.Rows.size(), 1u);

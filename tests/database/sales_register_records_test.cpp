@@ -14,10 +14,12 @@
 #include <utility>
 #include <vector>
 
+#include "database/correction_records.h"
 #include "database/invoice_records.h"
 #include "database/sales_register_query.h"
 #include "document_fixture.h"
 #include "framework/core/stream.h"
+#include "line_lists_both_ways.h"
 
 namespace {
 
@@ -77,6 +79,23 @@ class SalesRegisterRecordsTest : public DocumentFixture {
     // everything chosen.
     std::vector<TResult> Reads(const Dbstorage::TInvoiceClass& invoiceClass) const {
         TInvoiceRecords records(*storage, invoiceClass);
+        EXPECT_TRUE(records.Usable());
+        std::vector<TResult> results;
+        Dbstorage::TRegisterRow row;
+        const auto anyDate = [](TDateTime) { return true; };
+        const auto every = [](const Dbstorage::TRegisterHead& head, bool& secondCurrency) {
+            secondCurrency = head.Currency != 1;
+            return true;
+        };
+        for (int32_t i = 0; i < records.Heads().Count(); ++i)
+            results.push_back(records.ReadRegister(i, anyDate, every, row));
+        return results;
+    }
+
+    // How the register reads each correction invoice with every date and
+    // everything chosen.
+    std::vector<TResult> CorrectionReads() const {
+        Dbstorage::TCorrectionRecords records(*storage);
         EXPECT_TRUE(records.Usable());
         std::vector<TResult> results;
         Dbstorage::TRegisterRow row;
@@ -264,6 +283,96 @@ class SalesRegisterRecordsTest : public DocumentFixture {
         }
     }
 
+    // Correction invoices of generated invoices, the same for the same
+    // seed: each calculation mode and currency setting of the corrected
+    // invoice, lines left as they were, given another quantity, price or
+    // rate (to one the invoice has or not), some corrections nullifying,
+    // duplicates, VAT dates on and around the quarters' edges, every
+    // transaction, and one without lines.
+    void StoreGeneratedCorrections(uint32_t seed, int count) {
+        const auto next = [&seed](uint32_t range) {
+            seed = seed * 1103515245u + 12345u;
+            return (seed >> 8) % range;
+        };
+        const char* vatDates[] = {"2023-12-31", "2024-01-01", "2024-02-29", "2024-03-31",
+                                  "2024-04-01", "2024-03-15", "2024-01-20", "2024-02-02"};
+        const double rates[] = {23, 8, 5, 0, -1, -2, 7};
+        for (int n = 0; n < count; ++n) {
+            TRegularInvoice corrected;
+            Head(corrected, u"FV 1/2023", "2023-11-20", u"Nabywca");
+            TBasicDocumentData& data = *corrected.GetData();
+            data.Currency = 1;
+            switch (next(5)) {
+                case 0:  // in euro, not recalculated: never enters
+                    data.Currency = 2;
+                    break;
+                case 1:  // in euro, recalculated into zloty
+                    data.Currency = 2;
+                    data.Recalculate = true;
+                    data.RecalcCurrency = 1;
+                    data.ExchangeRate = next(2) == 0 ? 4.3127 : 431.27;
+                    data.Denominator = data.ExchangeRate.GetValue() > 100 ? 100 : 1;
+                    data.RecalcMode = 1 + next(2);
+                    break;
+                case 2:  // in zloty, recalculated into euro
+                    data.Recalculate = true;
+                    data.RecalcCurrency = 2;
+                    data.ExchangeRate = 4.2917;
+                    break;
+                default:
+                    break;
+            }
+            corrected.GetSaleData()->SaleDate = ISOTextToDate(Date(1 + next(3), 1 + next(28)));
+            corrected.GetInvoiceData()->Territoriality = next(7) == 0 ? 3 : next(3);
+            corrected.GetInvoiceData()->CalcMode = kCalcNet + next(3);
+            corrected.GetInvoiceData()->DiscountType = next(4);
+            corrected.GetInvoiceData()->Discount = next(20) / 100.0;
+            const uint32_t lineCount = n % 11 == 10 ? 0 : 1 + next(5);
+            for (uint32_t k = 0; k < lineCount; ++k) {
+                const std::string price =
+                    std::to_string(next(100000) / 100) + "." + std::to_string(10 + next(90));
+                ItemLine<TRegInvoiceRecord>(corrected.GetRecords(), rates[next(7)], price,
+                                            (1 + next(40)) / (next(2) == 0 ? 1.0 : 8.0),
+                                            next(2) == 0 ? kBasisNet : kBasisGross,
+                                            next(30) / 100.0);
+            }
+            TCrtInvoice correction;
+            corrected.FillCorrectionInvoice(correction, next(4) == 0);
+            const std::u16string number = u"KOR " + UTF8ToUnicode_2(std::to_string(n)) + u"/2024";
+            const std::u16string recipients[] = {u"", u"Nabywca", u"Ćma\r\nS.A.",
+                                                 std::u16string(300, u'ó')};
+            Head(correction, number.c_str(), Date(1 + next(4), 1 + next(28)).c_str(),
+                 recipients[next(4)].c_str());
+            correction.GetData()->GetRecipient()->Address =
+                next(2) == 0 ? u"" : u"ul. Długa 1\r\nGdańsk";
+            correction.GetInvoiceData()->VatDate = ISOTextToDate(vatDates[next(8)]);
+            correction.GetData()->Duplicate = next(12) == 0;
+            TCrtInvoiceRecordsList& lines = *correction.GetRecords();
+            for (int32_t i = 0; i < lines.GetCount(); ++i) {
+                TCrtInvoiceRecord& line = *lines.GetRecord(i);
+                line.IsNew = true;
+                TCrtSubrecord& after = *line.GetAfter();
+                switch (next(5)) {
+                    case 0:
+                        after.GetQuantity()->Quantity = (1 + next(60)) / 4.0;
+                        break;
+                    case 1:
+                        after.SetUndiscountedPrice(
+                            RoundToMoney(next(50000) / 100.0),
+                            after.GetProduct()->CalcBy.GetValue() != kBasisGross);
+                        break;
+                    case 2:
+                        after.GetProduct()->TaxRate = rates[next(7)];
+                        break;
+                    default:
+                        break;
+                }
+                after.Recalculate();
+            }
+            Create(correction);
+        }
+    }
+
     // A line of the list priced net or gross as `basis` says.
     template <class TLine>
     static void ItemLine(TBasicObjectList* lines, double rate, const std::string& price,
@@ -304,10 +413,13 @@ class SalesRegisterDatabases : public SalesRegisterRecordsTest,
 TEST_P(SalesRegisterDatabases, GiveTheSameCellsBothWays) {
     const TDatabase& database = GetParam();
     StoreGenerated(database.Seed, database.Count / 2);
-    if (database.Corrections)
+    if (database.Corrections) {
         StoreCorrections();
+        StoreGeneratedCorrections(database.Seed, database.Count / 2 + 3);
+    }
     StoreGenerated(database.Seed + 1, database.Count - database.Count / 2);
     const size_t asStored = ExpectSameBothWays("as stored");
+    const size_t lineValues = ExpectSameLineListsBothWays(*storage, "as stored");
     ReloadAsRecords();
     // Every regular invoice and daily report reads from its records.
     for (const auto* invoiceClass :
@@ -315,13 +427,29 @@ TEST_P(SalesRegisterDatabases, GiveTheSameCellsBothWays) {
         const std::vector<TResult> reads = Reads(*invoiceClass);
         EXPECT_EQ(std::count(reads.begin(), reads.end(), TResult::Objects), 0);
     }
+    // And every correction invoice.
+    const std::vector<TResult> corrections = CorrectionReads();
+    EXPECT_EQ(std::count(corrections.begin(), corrections.end(), TResult::Objects), 0);
+    EXPECT_EQ(corrections.size(),
+              database.Corrections ? 4u + static_cast<size_t>(database.Count / 2 + 3) : 0u);
     EXPECT_EQ(ExpectSameBothWays("as records"), asStored);
+    // The CSV line lists of the same invoices, from their records.
+    EXPECT_EQ(ExpectSameLineListsBothWays(*storage, "as records"), lineValues);
+    if (database.Count >= 60) {
+        EXPECT_GT(lineValues, static_cast<size_t>(database.Count) * 31 / 3);
+    }
     // Enough documents that the quarter holds rows of many of them.
     if (database.Count >= 60) {
         EXPECT_GT(asStored, static_cast<size_t>(database.Count) / 4);
     }
     if (database.Corrections) {
         EXPECT_GT(asStored, 0u);
+        // Corrections of many kinds among the quarter's rows.
+        const Lines quarter = Run(kSelections[0], false);
+        size_t correctionRows = 0;
+        for (size_t k = 0; k < quarter.size(); k += kColumns)
+            correctionRows += quarter[k].rfind("KOR ", 0) == 0 ? 1 : 0;
+        EXPECT_GE(correctionRows, static_cast<size_t>(database.Count / 8 + 2));
     }
 }
 
@@ -464,6 +592,18 @@ TEST_F(SalesRegisterRecordsTest, DocumentsKeptAsObjectsOrShortOfAPart) {
     EXPECT_EQ(std::count(reports.begin(), reports.end(), TResult::Objects), 1);
     ExpectSameBothWays("kept as objects");
 
+    // A correction's line state kept whole, and another's corrected-invoice
+    // part: those two from their objects.
+    ReloadAsRecords();
+    EXPECT_EQ(CorrectionReads(), std::vector<TResult>(4, TResult::Row));
+    TGlobalContainer& states = *storage->GetStore(kCrtSubrecord);
+    ASSERT_NE(states.Get(states.IdAt(0)), nullptr);
+    TGlobalContainer& correctedParts = *storage->GetStore(kCrtDocumentData);
+    ASSERT_NE(correctedParts.Get(correctedParts.IdAt(3)), nullptr);
+    EXPECT_EQ(CorrectionReads(), (std::vector<TResult>{TResult::Objects, TResult::Row, TResult::Row,
+                                                       TResult::Objects}));
+    ExpectSameBothWays("corrections kept as objects");
+
     // A line's product gone, and a line deleted: each changes the register
     // the same way both ways.
     ReloadAsRecords();
@@ -472,9 +612,16 @@ TEST_F(SalesRegisterRecordsTest, DocumentsKeptAsObjectsOrShortOfAPart) {
         SafeStrToInt(lines.Get(lines.IdAt(2))->GetProperty(213)->GetUTF8Text()));
     storage->GetStore(kProduct)->DeleteId(product);
     lines.DeleteId(lines.IdAt(5));
+    // The product of a correction's state gone as well.
+    TGlobalContainer& statesNow = *storage->GetStore(kCrtSubrecord);
+    const uint32_t stateProduct = static_cast<uint32_t>(
+        SafeStrToInt(statesNow.Get(statesNow.IdAt(3))->GetProperty(1106)->GetUTF8Text()));
+    storage->GetStore(kProduct)->DeleteId(stateProduct);
     ReloadAsRecords();
     const std::vector<TResult> after = Reads(Dbstorage::kRegularInvoiceClass);
     EXPECT_EQ(std::count(after.begin(), after.end(), TResult::Objects), 1);
+    const std::vector<TResult> correctionsAfter = CorrectionReads();
+    EXPECT_EQ(std::count(correctionsAfter.begin(), correctionsAfter.end(), TResult::Objects), 1);
     ExpectSameBothWays("short of a product");
 }
 
