@@ -10,11 +10,12 @@ namespace {
 
 // The worker's storage: an earlier version's backup is refused rather than
 // handed to the converter, which reads the interface texts and keeps state
-// of its own; the caller's thread converts it.
+// of its own; the caller's thread converts it. An empty file, which changes
+// nothing in the storage it is loaded into, is left to the caller too.
 class TWorkerStorage final : public TDBStorage {
   public:
     void LoadFromStream(TStream& stream) override {
-        if (IsOldBackup(stream))
+        if (stream.Size() == 0 || IsOldBackup(stream))
             throw ELeftToCaller();
         TDBStorage::LoadFromStream(stream);
     }

@@ -8,8 +8,8 @@
 // The worker touches nothing but its own storage, the file and what every
 // load reads (the object registries, the application object's ids), so the
 // caller's storage may be in use until the hand-over. Only a load that
-// succeeds is handed over: a file that is missing or does not load, or an
-// earlier version's backup (its conversion runs only on the caller's
+// succeeds is handed over: a file that is missing, empty or does not load,
+// or an earlier version's backup (its conversion runs only on the caller's
 // thread), is left to the caller, who then loads the file as if no preload
 // had been made and meets the same error, with its own texts, in its own
 // order.
