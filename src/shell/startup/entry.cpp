@@ -28,11 +28,14 @@ int RunApplication(int& argc, char** argv) {
         if (runtimeFailed)
             std::rethrow_exception(runtimeFailed);
         std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
-        TStartupState state = InitApplication(*ui, std::move(early));
+        // The main window is built while the data file is read, when it is.
+        TStartupState state = InitApplication(
+            *ui, std::move(early), [&window] { window = std::make_unique<TFV192VRK12>(); });
         if (!state.proceed)
             return 0;
         ui->SetSplashLabel(QString::fromStdU16String(GLS_LngStrW("INIT", "InitializingGUI")));
-        window = std::make_unique<TFV192VRK12>();
+        if (window == nullptr)
+            window = std::make_unique<TFV192VRK12>();
         GetEditMenu();
         ui->CloseSplash();
         GetXDI()->SetMode(Settings().View == 1 ? 1 : 0);

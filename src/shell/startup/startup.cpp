@@ -303,7 +303,8 @@ TStartupState InitApplication(TStartupUi& ui) {
     return InitApplication(ui, BeginStartup());
 }
 
-TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early) {
+TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
+                              const std::function<void()>& whileReading) {
     TStartupState state;
     QApplication::setApplicationName(QString::fromStdString(MyApp()->GetTitle()));
 
@@ -333,8 +334,10 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early) {
         state.proceed = false;
         return state;
     }
+    // A main window built while the data file is read stays hidden until
+    // the start-up is done.
     state.instance->Listen([] {
-        if (TFV192VRK12* window = MainWindow())
+        if (TFV192VRK12* window = MainWindow(); window != nullptr && window->isVisible())
             window->MakeActive();
     });
 
@@ -360,10 +363,14 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early) {
             state.proceed = false;
             return state;
         }
-    } else if (!LoadDataFileAtStartup(ui, early.preload.get())) {
-        ui.CloseSplash();
-        state.proceed = false;
-        return state;
+    } else {
+        if (early.preload != nullptr && whileReading)
+            whileReading();
+        if (!LoadDataFileAtStartup(ui, early.preload.get())) {
+            ui.CloseSplash();
+            state.proceed = false;
+            return state;
+        }
     }
     if (conversion != nullptr)
         conversion->MoveRemarks();

@@ -27,6 +27,7 @@
 // them; message boxes go through the registered translation::TMessageBoxes.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -109,10 +110,15 @@ void InstallRuntime();
 TEarlyStartup BeginStartup();
 
 // Runs the start-up steps (see above), taking the lock and the data file's
-// read from `early` where BeginStartup settled them. Throws what the steps
-// do not handle themselves (a conversion run, a settings file that cannot be
-// read is handled; see startup.cpp); the entry routine shows it.
-TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early);
+// read from `early` where BeginStartup settled them. While that read is
+// under way, `whileReading` (when given) runs on this thread right before
+// the data file step waits for it: work that needs neither the data nor
+// anything later steps do, and shows nothing (the entry routine builds the
+// main window there). Throws what the steps do not handle themselves (a
+// conversion run, a settings file that cannot be read is handled; see
+// startup.cpp) and what `whileReading` throws; the entry routine shows it.
+TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
+                              const std::function<void()>& whileReading = {});
 // The same, calling BeginStartup first.
 TStartupState InitApplication(TStartupUi& ui);
 

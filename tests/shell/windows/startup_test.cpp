@@ -710,8 +710,24 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     ASSERT_NE(early.instance, nullptr);
     EXPECT_TRUE(early.instance->IsLocked());
     ASSERT_NE(early.preload, nullptr);
-    const TStartupState state = InitApplication(ui_, std::move(early));
+    // The main window is built while the data file is read; another copy
+    // asking meanwhile does not show it before its time.
+    const QString folder = QString::fromStdString(folder_.Folder().string());
+    std::unique_ptr<TFV192VRK12> window;
+    int customersWhileReading = -1;
+    const TStartupState state = InitApplication(ui_, std::move(early), [&] {
+        customersWhileReading = StoreCount(ObjectType::kCustomer);
+        window = std::make_unique<TFV192VRK12>();
+        EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
+        QTest::qWait(300);
+        EXPECT_FALSE(window->isVisible());
+    });
     ASSERT_TRUE(state.proceed);
+    EXPECT_EQ(customersWhileReading, 0);
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), 5000);
     EXPECT_TRUE(state.instance->IsLocked());
     EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
               (std::vector<std::u16string>{u"Kept 1", u"Kept 2", u"Kept 3"}));
@@ -766,7 +782,9 @@ TEST_F(Startup, ACopyThatFindsTheLockTakenBeforeQtStartsReadsNothing) {
     EXPECT_FALSE(early.instance->IsLocked());
     EXPECT_EQ(early.preload, nullptr);
     // Refused at the lock's place, after the splash window, as before.
-    EXPECT_FALSE(InitApplication(ui_, std::move(early)).proceed);
+    bool readingNotified = false;
+    EXPECT_FALSE(InitApplication(ui_, std::move(early), [&] { readingNotified = true; }).proceed);
+    EXPECT_FALSE(readingNotified);
     EXPECT_EQ(ui_.labels, (std::vector<std::string>{"Initializing application..."}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("already running"), std::string::npos);
