@@ -282,6 +282,7 @@ void TDBStorageCore::TakeStoresFrom(TDBStorageCore& source) {
         ++k;
     }
     AdoptStores(taken);
+    FImageSizeHint = source.FImageSizeHint;
 }
 
 void TDBStorageCore::AdoptStores(TStoreList& stores) {

@@ -234,8 +234,10 @@ class TDBStorageCore {
     void AdoptStores(TStoreList& stores);
     // Moves every store that has a file name from `source` into this
     // storage in one step (this storage's stores are freed), leaving
-    // `source` with empty copies of them. Throws std::invalid_argument,
-    // changing neither storage, when their stores differ in number or type.
+    // `source` with empty copies of them; the size of the image `source`
+    // read last comes along, so the next save makes room for as much. Throws
+    // std::invalid_argument, changing neither storage, when their stores
+    // differ in number or type.
     void TakeStoresFrom(TDBStorageCore& source);
 
     // --- Hooks the application's storage fills in ---

@@ -1,11 +1,11 @@
 #include "platform/http/http_client.h"
 
-#include <curl/curl.h>
+#include "platform/curl/curl_library.h"
+
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
 #include <memory>
-#include <mutex>
 
 namespace http {
 
@@ -64,39 +64,45 @@ bool StartsWithHttps(const std::string& url) {
     return true;
 }
 
+using curllib::Curl;
+
+// Loads libcurl on the first transfer.
 void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    try {
+        Curl();
+    } catch (const curllib::ECurlUnavailable& e) {
+        throw EHttpError(e.what());
+    }
 }
 
-using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
+using TEasy = std::unique_ptr<CURL, void (*)(CURL*)>;
+using TMulti = std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)>;
 
 // Runs the transfer of `easy` to its end, looking at the cancel flag at
 // least every kPollMilliseconds. The transfer's result code.
 CURLcode Perform(CURL* easy, const std::atomic<bool>* cancel) {
-    TMulti multi(curl_multi_init(), curl_multi_cleanup);
-    if (!multi || curl_multi_add_handle(multi.get(), easy) != CURLM_OK)
+    TMulti multi(Curl().multi_init(), Curl().multi_cleanup);
+    if (!multi || Curl().multi_add_handle(multi.get(), easy) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     struct TDetach {
         CURLM* multi;
         CURL* easy;
-        ~TDetach() { curl_multi_remove_handle(multi, easy); }
+        ~TDetach() { Curl().multi_remove_handle(multi, easy); }
     } detach{multi.get(), easy};
 
     for (;;) {
         int running = 0;
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK)
+        if (Curl().multi_perform(multi.get(), &running) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
         if (running == 0)
             break;
         if (Cancelled(cancel))
             return CURLE_ABORTED_BY_CALLBACK;
-        if (curl_multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
+        if (Curl().multi_poll(multi.get(), nullptr, 0, kPollMilliseconds, nullptr) != CURLM_OK)
             return CURLE_OUT_OF_MEMORY;
     }
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(multi.get(), &queued)) {
         if (message->msg == CURLMSG_DONE && message->easy_handle == easy)
             return message->data.result;
     }
@@ -109,7 +115,7 @@ std::string Get(const std::string& url, const TGetOptions& options) {
     GlobalInit();
     if (Cancelled(options.cancel))
         throw EHttpCancelled("The download of " + url + " was cancelled.");
-    TEasy curl(curl_easy_init(), curl_easy_cleanup);
+    TEasy curl(Curl().easy_init(), Curl().easy_cleanup);
     if (!curl)
         throw EHttpError("Cannot start an HTTP transfer.");
 
@@ -117,29 +123,30 @@ std::string Get(const std::string& url, const TGetOptions& options) {
     sink.limit = options.maxBodyBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    Curl().easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
     // What was asked for over https must not continue in the clear.
-    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, StartsWithHttps(url) ? "https" : "http,https");
-    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR,
+                       StartsWithHttps(url) ? "https" : "http,https");
+    Curl().easy_setopt(c, CURLOPT_MAXREDIRS, 5L);
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     // Verification is curl's default; stated so that it cannot go unnoticed.
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+    Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!options.caFile.empty()) {
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddCaFile);
-        curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &options.caFile);
+        Curl().easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddCaFile);
+        Curl().easy_setopt(c, CURLOPT_SSL_CTX_DATA, &options.caFile);
     }
-    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    Curl().easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.timeout.count()));
+    Curl().easy_setopt(c, CURLOPT_WRITEFUNCTION, WriteBody);
+    Curl().easy_setopt(c, CURLOPT_WRITEDATA, &sink);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
     if (options.cancel != nullptr) {
-        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckCancel);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, options.cancel);
-        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, CheckCancel);
+        Curl().easy_setopt(c, CURLOPT_XFERINFODATA, options.cancel);
+        Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     }
 
     const CURLcode rc = Perform(c, options.cancel);
@@ -149,7 +156,7 @@ std::string Get(const std::string& url, const TGetOptions& options) {
     if (rc == CURLE_ABORTED_BY_CALLBACK || (rc != CURLE_OK && Cancelled(options.cancel)))
         throw EHttpCancelled("The download of " + url + " was cancelled.");
     if (rc != CURLE_OK) {
-        const std::string detail = errorText[0] ? errorText : curl_easy_strerror(rc);
+        const std::string detail = errorText[0] ? errorText : Curl().easy_strerror(rc);
         if (rc == CURLE_OPERATION_TIMEDOUT)
             throw EHttpTimeout("Download of " + url + " failed: " + detail);
         if (rc == CURLE_UNSUPPORTED_PROTOCOL && StartsWithHttps(url))
@@ -163,7 +170,7 @@ std::string Get(const std::string& url, const TGetOptions& options) {
         throw EHttpError("Download of " + url + " failed: " + detail);
     }
     long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || status > 299) {
         throw EHttpError("Download of " + url + " failed: HTTP status " + std::to_string(status));
     }

@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_transport.h"
 
-#include <curl/curl.h>
+#include "platform/curl/curl_library.h"
+
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -28,9 +29,15 @@ std::string& ExtraCaFile() {
     return path;
 }
 
+using curllib::Curl;
+
+// Loads libcurl on the first transfer.
 void GlobalInit() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    try {
+        Curl();
+    } catch (const curllib::ECurlUnavailable& e) {
+        throw ESmtpError(e.what());
+    }
 }
 
 struct TTransfer {
@@ -71,7 +78,7 @@ size_t ReadMessage(char* buffer, size_t size, size_t count, void* user) {
 // reading it, nothing move at all.
 void ReportMovement(TTransfer* t) {
     curl_off_t handed = 0;
-    curl_easy_getinfo(t->Easy, CURLINFO_SIZE_UPLOAD_T, &handed);
+    Curl().easy_getinfo(t->Easy, CURLINFO_SIZE_UPLOAD_T, &handed);
     int queued = 0;
     if (t->Socket != CURL_SOCKET_BAD && ioctl(t->Socket, SIOCOUTQ, &queued) != 0)
         queued = 0;
@@ -161,9 +168,9 @@ void Scrub(std::string& text, const std::string& secret) {
         text.replace(at, secret.size(), "***");
 }
 
-using TEasy = std::unique_ptr<CURL, decltype(&curl_easy_cleanup)>;
-using TMulti = std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)>;
-using TList = std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)>;
+using TEasy = std::unique_ptr<CURL, void (*)(CURL*)>;
+using TMulti = std::unique_ptr<CURLM, CURLMcode (*)(CURLM*)>;
+using TList = std::unique_ptr<curl_slist, void (*)(curl_slist*)>;
 
 }  // namespace
 
@@ -202,58 +209,58 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         std::string(account.Tls == TTlsMode::Implicit ? "smtps://" : "smtp://") + host + ":" +
         std::to_string(account.Port);
     const std::string mailFrom = "<" + from + ">";
-    TList recipients(curl_slist_append(nullptr, ("<" + to + ">").c_str()), curl_slist_free_all);
+    TList recipients(Curl().slist_append(nullptr, ("<" + to + ">").c_str()), Curl().slist_free_all);
     char errorText[CURL_ERROR_SIZE] = {};
     // The handles go first when this function ends: they may still use the
     // texts and the error buffer above while closing the connection.
-    TEasy easy(curl_easy_init(), curl_easy_cleanup);
-    TMulti multi(curl_multi_init(), curl_multi_cleanup);
+    TEasy easy(Curl().easy_init(), Curl().easy_cleanup);
+    TMulti multi(Curl().multi_init(), Curl().multi_cleanup);
     if (!easy || !multi)
         throw ESmtpError("Cannot start an SMTP transfer.");
     CURL* c = easy.get();
     transfer.Easy = c;
 
-    curl_easy_setopt(c, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
-                     static_cast<long>(account.ConnectTimeout.count()));
-    curl_easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
-    curl_easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
-    curl_easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
-    curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
-    curl_easy_setopt(c, CURLOPT_READFUNCTION, ReadMessage);
-    curl_easy_setopt(c, CURLOPT_READDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
-    curl_easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, RememberSocket);
-    curl_easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
-    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
-    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
-    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
-    curl_easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_URL, url.c_str());
+    Curl().easy_setopt(c, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    Curl().easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    Curl().easy_setopt(c, CURLOPT_CONNECTTIMEOUT_MS,
+                       static_cast<long>(account.ConnectTimeout.count()));
+    Curl().easy_setopt(c, CURLOPT_FORBID_REUSE, 1L);
+    Curl().easy_setopt(c, CURLOPT_ERRORBUFFER, errorText);
+    Curl().easy_setopt(c, CURLOPT_MAIL_FROM, mailFrom.c_str());
+    Curl().easy_setopt(c, CURLOPT_MAIL_RCPT, recipients.get());
+    Curl().easy_setopt(c, CURLOPT_UPLOAD, 1L);
+    Curl().easy_setopt(c, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(message.size()));
+    Curl().easy_setopt(c, CURLOPT_READFUNCTION, ReadMessage);
+    Curl().easy_setopt(c, CURLOPT_READDATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    Curl().easy_setopt(c, CURLOPT_XFERINFOFUNCTION, TransferInfo);
+    Curl().easy_setopt(c, CURLOPT_XFERINFODATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_SOCKOPTFUNCTION, RememberSocket);
+    Curl().easy_setopt(c, CURLOPT_SOCKOPTDATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, CloseSocket);
+    Curl().easy_setopt(c, CURLOPT_CLOSESOCKETDATA, &transfer);
+    Curl().easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    Curl().easy_setopt(c, CURLOPT_DEBUGFUNCTION, Debug);
+    Curl().easy_setopt(c, CURLOPT_DEBUGDATA, &transfer);
     if (!account.Login.empty()) {
-        curl_easy_setopt(c, CURLOPT_USERNAME, account.Login.c_str());
-        curl_easy_setopt(c, CURLOPT_PASSWORD, account.Password.c_str());
+        Curl().easy_setopt(c, CURLOPT_USERNAME, account.Login.c_str());
+        Curl().easy_setopt(c, CURLOPT_PASSWORD, account.Password.c_str());
     }
     if (account.Tls != TTlsMode::Plain) {
-        curl_easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
-        curl_easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
+        Curl().easy_setopt(c, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_ALL));
+        Curl().easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+        Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
+        Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!transfer.ExtraCa.empty()) {
-            curl_easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
-            curl_easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
+            Curl().easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
+            Curl().easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
         }
     }
 
     if (callbacks.Phase)
         callbacks.Phase(TSmtpPhase::Connecting);
-    curl_multi_add_handle(multi.get(), c);
+    Curl().multi_add_handle(multi.get(), c);
     // Our own loop instead of curl_easy_perform: the abort flag is looked at
     // at least every 100 ms whatever state the transfer is in. A transfer
     // that has a connection is never simply dropped: taken off mid-message,
@@ -266,7 +273,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
     bool shutDown = false;
     bool dropped = false;
     while (running > 0) {
-        if (curl_multi_perform(multi.get(), &running) != CURLM_OK || running == 0)
+        if (Curl().multi_perform(multi.get(), &running) != CURLM_OK || running == 0)
             break;
         if (transfer.AbortRequested() && !shutDown) {
             if (transfer.Socket == CURL_SOCKET_BAD) {
@@ -277,26 +284,26 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
             shutdown(transfer.Socket, SHUT_RD);
             shutDown = true;
         }
-        curl_multi_poll(multi.get(), nullptr, 0, 100, nullptr);
+        Curl().multi_poll(multi.get(), nullptr, 0, 100, nullptr);
         ReportMovement(&transfer);
     }
     CURLcode result = CURLE_ABORTED_BY_CALLBACK;
     if (!dropped) {
         int left = 0;
-        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &left))
+        while (CURLMsg* msg = Curl().multi_info_read(multi.get(), &left))
             if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
                 result = msg->data.result;
     }
     if (result == CURLE_OK && callbacks.Phase)
         callbacks.Phase(TSmtpPhase::Disconnecting);
-    curl_multi_remove_handle(multi.get(), c);
+    Curl().multi_remove_handle(multi.get(), c);
 
     if (result == CURLE_OK)
         return;
     if (dropped || result == CURLE_ABORTED_BY_CALLBACK || transfer.AbortRequested())
         throw ESmtpAborted("The transfer was stopped.");
     {
-        std::string text = errorText[0] ? errorText : curl_easy_strerror(result);
+        std::string text = errorText[0] ? errorText : Curl().easy_strerror(result);
         while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
             text.pop_back();
         if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)

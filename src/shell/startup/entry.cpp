@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <exception>
 #include <memory>
 
 #include "platform/translation/lookup.h"
@@ -12,16 +13,29 @@
 #include "shell/window_manager.h"
 
 int RunApplication(int& argc, char** argv) {
+    // Before Qt starts, so that the data file is read while it does.
+    std::exception_ptr runtimeFailed;
+    TEarlyStartup early;
+    try {
+        InstallRuntime();
+        early = BeginStartup();
+    } catch (...) {
+        runtimeFailed = std::current_exception();
+    }
     TGuiApplication application(argc, argv);
     std::unique_ptr<TFV192VRK12> window;
     try {
-        InstallRuntime();
+        if (runtimeFailed)
+            std::rethrow_exception(runtimeFailed);
         std::unique_ptr<TStartupUi> ui = MakeWindowStartupUi();
-        TStartupState state = InitApplication(*ui);
+        // The main window is built while the data file is read, when it is.
+        TStartupState state = InitApplication(
+            *ui, std::move(early), [&window] { window = std::make_unique<TFV192VRK12>(); });
         if (!state.proceed)
             return 0;
         ui->SetSplashLabel(QString::fromStdU16String(GLS_LngStrW("INIT", "InitializingGUI")));
-        window = std::make_unique<TFV192VRK12>();
+        if (window == nullptr)
+            window = std::make_unique<TFV192VRK12>();
         GetEditMenu();
         ui->CloseSplash();
         GetXDI()->SetMode(Settings().View == 1 ? 1 : 0);

@@ -11,6 +11,7 @@
 #include <QDialog>
 #include "database/csv_exchange.h"
 #include "database/currency_requests.h"
+#include "database/data_file_preload.h"
 #include "database/db_server.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -207,7 +208,7 @@ void LoadDefaultCurrencies() {
     GetCurrencies();
 }
 
-bool LoadDataFileAtStartup(TStartupUi& ui) {
+bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload) {
     const std::string path = DataFilePath();
     std::error_code error;
     bool saveNow = false;
@@ -215,7 +216,9 @@ bool LoadDataFileAtStartup(TStartupUi& ui) {
     // the user decides, rather than an empty database replacing it.
     if (std::filesystem::exists(path, error) || error) {
         try {
-            Dbstorage::DBStorage()->LoadFromFile(path);
+            Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+            if (preload == nullptr || preload->Path() != path || !preload->HandOverTo(*storage))
+                storage->LoadFromFile(path);
         } catch (const Dbstorage::ECorruptedStorage&) {
             if (!DecideAboutUnloadableDataFile(
                     path, InitText("DamagedDataFileInvalid", {Utf8Text(path)}), ui, saveNow))
@@ -268,6 +271,11 @@ void UpdateExchangeRatesAtStartup(TStartupUi& ui) {
     ui.SetSplashLabel(QString::fromStdU16String(GLS_LngStrW("INIT", "")));
 }
 
+TEarlyStartup::TEarlyStartup() = default;
+TEarlyStartup::TEarlyStartup(TEarlyStartup&&) noexcept = default;
+TEarlyStartup& TEarlyStartup::operator=(TEarlyStartup&&) noexcept = default;
+TEarlyStartup::~TEarlyStartup() = default;
+
 void InstallRuntime() {
     RegisterModelClasses();
     SetNumberConventions(&InterfaceNumberConventions());
@@ -275,7 +283,28 @@ void InstallRuntime() {
     InstallShellApplication();
 }
 
+TEarlyStartup BeginStartup() {
+    TEarlyStartup early;
+    try {
+        const std::string folder = MyApp()->GetDataDirectory();
+        early.instance = std::make_unique<TSingleInstance>(QString::fromStdString(folder));
+        if (early.instance->TryLock())
+            early.preload = std::make_unique<Dbstorage::TDataFilePreload>(
+                folder + MyApp()->GetDataFileName(), MyApp()->GetDataFormatId(),
+                MyApp()->GetBackupId());
+    } catch (const std::exception& e) {
+        // The lock step and the data file step do it all at their places.
+        std::cerr << "zelmora: " << e.what() << '\n';
+    }
+    return early;
+}
+
 TStartupState InitApplication(TStartupUi& ui) {
+    return InitApplication(ui, BeginStartup());
+}
+
+TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
+                              const std::function<void()>& whileReading) {
     TStartupState state;
     QApplication::setApplicationName(QString::fromStdString(MyApp()->GetTitle()));
 
@@ -295,7 +324,8 @@ TStartupState InitApplication(TStartupUi& ui) {
 
     // One running copy per data folder.
     const QString folder = QString::fromStdString(MyApp()->GetDataDirectory());
-    state.instance = std::make_unique<TSingleInstance>(folder);
+    state.instance = early.instance != nullptr ? std::move(early.instance)
+                                               : std::make_unique<TSingleInstance>(folder);
     if (!state.instance->TryLock()) {
         translation::ShowMessageBox(GLS_LngStrW("INIT", "MultipleInstancesPrompt"),
                                     translation::kMbInformation);
@@ -304,8 +334,10 @@ TStartupState InitApplication(TStartupUi& ui) {
         state.proceed = false;
         return state;
     }
+    // A main window built while the data file is read stays hidden until
+    // the start-up is done.
     state.instance->Listen([] {
-        if (TFV192VRK12* window = MainWindow())
+        if (TFV192VRK12* window = MainWindow(); window != nullptr && window->isVisible())
             window->MakeActive();
     });
 
@@ -325,14 +357,20 @@ TStartupState InitApplication(TStartupUi& ui) {
 
     TEarlierDataConversion* conversion = EarlierDataConversion();
     if (conversion != nullptr && conversion->ConversionNeeded(MyApp()->GetDataDirectory())) {
+        // The conversion writes the data file: the read ends first.
+        early.preload.reset();
         if (!RunEarlierDataConversion(*conversion, ui)) {
             state.proceed = false;
             return state;
         }
-    } else if (!LoadDataFileAtStartup(ui)) {
-        ui.CloseSplash();
-        state.proceed = false;
-        return state;
+    } else {
+        if (early.preload != nullptr && whileReading)
+            whileReading();
+        if (!LoadDataFileAtStartup(ui, early.preload.get())) {
+            ui.CloseSplash();
+            state.proceed = false;
+            return state;
+        }
     }
     if (conversion != nullptr)
         conversion->MoveRemarks();

@@ -14,15 +14,27 @@
 // The entry routine then makes the main window, closes the splash window,
 // applies the stored view mode and runs the event loop.
 //
+// The lock is taken before Qt starts (BeginStartup), and with it held the
+// data file is read on a worker thread into a storage of its own while Qt
+// starts, the languages load and the splash window draws; the data file
+// step waits for that read and takes its stores. What the user sees stays
+// in the order above: a lock that another copy holds is reported at its
+// place, and a data file that does not load is loaded again at its place,
+// on the GUI thread, meeting the same error.
+//
 // The windows the start-up shows itself (the chooser, the splash window and
 // the question about a data file that does not load) go through TStartupUi, so tests can script
 // them; message boxes go through the registered translation::TMessageBoxes.
 
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
 class TSingleInstance;
+namespace Dbstorage {
+class TDataFilePreload;
+}
 
 // What the user chose about a data file that did not load.
 enum class TDamagedDataChoice {
@@ -67,15 +79,47 @@ struct TStartupState {
     std::unique_ptr<TSingleInstance> instance;
 };
 
+// What BeginStartup settles before Qt starts, for InitApplication.
+struct TEarlyStartup {
+    TEarlyStartup();
+    TEarlyStartup(TEarlyStartup&&) noexcept;
+    TEarlyStartup& operator=(TEarlyStartup&&) noexcept;
+    // Waits for a read that was started and not taken.
+    ~TEarlyStartup();
+
+    // The data folder's single-instance lock, taken unless another copy
+    // holds it; null when BeginStartup did not run.
+    std::unique_ptr<TSingleInstance> instance;
+    // The data file being read on a worker thread; null unless the lock was
+    // taken and the worker started.
+    std::unique_ptr<Dbstorage::TDataFilePreload> preload;
+};
+
 // The services the start-up sets up first: the business classes, the number
 // conventions of the active language and the user's locale, the request
 // server, the shell application object with its message boxes, cursor hook
-// and language-load listener. Call once the TGuiApplication exists.
+// and language-load listener. Needs no QApplication (nothing here shows or
+// makes a window); call once.
 void InstallRuntime();
 
-// Runs the start-up steps (see above). Throws what the steps do not handle
-// themselves (a conversion run, a settings file that cannot be read is
-// handled; see startup.cpp); the entry routine shows it.
+// Takes the single-instance lock of the data folder and, when it is taken,
+// starts reading the data file (with the storage's ids of MyApp()) on a
+// worker thread. Call after InstallRuntime; needs no QApplication, so the
+// entry routine calls it before Qt starts. Never throws: a lock not taken
+// or a worker that cannot start leaves that step to InitApplication.
+TEarlyStartup BeginStartup();
+
+// Runs the start-up steps (see above), taking the lock and the data file's
+// read from `early` where BeginStartup settled them. While that read is
+// under way, `whileReading` (when given) runs on this thread right before
+// the data file step waits for it: work that needs neither the data nor
+// anything later steps do, and shows nothing (the entry routine builds the
+// main window there). Throws what the steps do not handle themselves (a
+// conversion run, a settings file that cannot be read is handled; see
+// startup.cpp) and what `whileReading` throws; the entry routine shows it.
+TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
+                              const std::function<void()>& whileReading = {});
+// The same, calling BeginStartup first.
 TStartupState InitApplication(TStartupUi& ui);
 
 // The entry routine: a TGuiApplication, InitApplication, the main window,
@@ -97,8 +141,10 @@ int RunApplication(int& argc, char** argv);
 // with the chosen data; when the copy fails, the user is told and the data
 // file stays protected for the rest of the run. Then the built-in
 // currencies are loaded when the currency store is empty. True when the
-// start-up goes on.
-bool LoadDataFileAtStartup(TStartupUi& ui);
+// start-up goes on. `preload`, when it reads this data file, is asked for
+// the loaded stores first (TDataFilePreload::HandOverTo); when it has none,
+// the file is loaded here.
+bool LoadDataFileAtStartup(TStartupUi& ui, Dbstorage::TDataFilePreload* preload = nullptr);
 
 // The built-in currency list when the currency store is empty; then the
 // cached currency dictionary and list are built.

@@ -19,8 +19,11 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <random>
+#include <thread>
 
+#include "database/data_file_preload.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -668,6 +671,127 @@ TEST_F(Startup, UnreadableDataFileWhoseCopyFailsIsNeverOverwritten) {
     ShutdownApplication();
     EXPECT_EQ(ReadAll(Path("zm.dat")), old);
     EXPECT_GE(boxes_.shown.size(), 2u);
+}
+
+// Records which threads open which files for reading; everything goes to
+// the real file system.
+class TRecordedOpens : public TUnreadableFile {
+  public:
+    TRecordedOpens() : TUnreadableFile("") {}
+    std::unique_ptr<TReadableFile> OpenForReading(const std::string& path) override {
+        {
+            const std::lock_guard<std::mutex> lock(FMutex);
+            FOpens.push_back({path, std::this_thread::get_id()});
+        }
+        return TUnreadableFile::OpenForReading(path);
+    }
+    // The threads that opened `path`, in order.
+    std::vector<std::thread::id> OpenersOf(const std::string& path) {
+        const std::lock_guard<std::mutex> lock(FMutex);
+        std::vector<std::thread::id> threads;
+        for (const auto& [opened, thread] : FOpens)
+            if (opened == path)
+                threads.push_back(thread);
+        return threads;
+    }
+
+  private:
+    std::mutex FMutex;
+    std::vector<std::pair<std::string, std::thread::id>> FOpens;
+};
+
+TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+    WriteAll(Path("zm.dat"), DataFileImage(u"Kept", 3, 2, DayOf(10)));
+    TRecordedOpens fileSystem;
+    const TScopedFileSystem scope(fileSystem);
+
+    TEarlyStartup early = BeginStartup();
+    ASSERT_NE(early.instance, nullptr);
+    EXPECT_TRUE(early.instance->IsLocked());
+    ASSERT_NE(early.preload, nullptr);
+    // The main window is built while the data file is read; another copy
+    // asking meanwhile does not show it before its time.
+    const QString folder = QString::fromStdString(folder_.Folder().string());
+    std::unique_ptr<TFV192VRK12> window;
+    int customersWhileReading = -1;
+    const TStartupState state = InitApplication(ui_, std::move(early), [&] {
+        customersWhileReading = StoreCount(ObjectType::kCustomer);
+        window = std::make_unique<TFV192VRK12>();
+        EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
+        QTest::qWait(300);
+        EXPECT_FALSE(window->isVisible());
+    });
+    ASSERT_TRUE(state.proceed);
+    EXPECT_EQ(customersWhileReading, 0);
+    ASSERT_NE(window, nullptr);
+    window->showMinimized();
+    EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), 5000);
+    EXPECT_TRUE(state.instance->IsLocked());
+    EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
+              (std::vector<std::u16string>{u"Kept 1", u"Kept 2", u"Kept 3"}));
+    EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), 2);
+    EXPECT_EQ(StoreCount(ObjectType::kCurrency), 150);
+    EXPECT_EQ(ui_.labels, (std::vector<std::string>{"Initializing application...",
+                                                    "Loading settings...", "Loading database..."}));
+    EXPECT_TRUE(boxes_.shown.empty());
+    // Read once, by the worker.
+    const std::vector<std::thread::id> openers = fileSystem.OpenersOf(Path("zm.dat"));
+    ASSERT_EQ(openers.size(), 1u);
+    EXPECT_NE(openers[0], std::this_thread::get_id());
+}
+
+TEST_F(Startup, ADataFileThatDoesNotLoadIsLoadedAgainAtItsPlaceOnTheGuiThread) {
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=0\n");
+    const std::string image = DataFileImage(u"Lost", 4, 3, DayOf(13));
+    const std::string damaged = image.substr(0, image.size() / 2);
+    WriteAll(Path("zm.dat"), damaged);
+    TRecordedOpens fileSystem;
+    const TScopedFileSystem scope(fileSystem);
+    ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
+    ui_.onQuestion = [&] {
+        // Asked after the splash window said what it was doing.
+        EXPECT_EQ(ui_.labels.back(), "Wczytywanie bazy danych...");
+        const std::vector<std::thread::id> openers = fileSystem.OpenersOf(Path("zm.dat"));
+        ASSERT_EQ(openers.size(), 2u);
+        EXPECT_NE(openers[0], std::this_thread::get_id());
+        EXPECT_EQ(openers[1], std::this_thread::get_id());
+    };
+
+    EXPECT_FALSE(InitApplication(ui_, BeginStartup()).proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    EXPECT_NE(ui_.questions[0].text.find(Path("zm.dat")), std::string::npos);
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged);
+    EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+}
+
+TEST_F(Startup, ACopyThatFindsTheLockTakenBeforeQtStartsReadsNothing) {
+    TSingleInstance first(QString::fromStdString(folder_.Folder().string()));
+    ASSERT_TRUE(first.TryLock());
+    int broughtToFront = 0;
+    ASSERT_TRUE(first.Listen([&] { ++broughtToFront; }));
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+    const std::string image = DataFileImage(u"Theirs", 2, 0, DayOf(10));
+    WriteAll(Path("zm.dat"), image);
+    TRecordedOpens fileSystem;
+    const TScopedFileSystem scope(fileSystem);
+
+    TEarlyStartup early = BeginStartup();
+    ASSERT_NE(early.instance, nullptr);
+    EXPECT_FALSE(early.instance->IsLocked());
+    EXPECT_EQ(early.preload, nullptr);
+    // Refused at the lock's place, after the splash window, as before.
+    bool readingNotified = false;
+    EXPECT_FALSE(InitApplication(ui_, std::move(early), [&] { readingNotified = true; }).proceed);
+    EXPECT_FALSE(readingNotified);
+    EXPECT_EQ(ui_.labels, (std::vector<std::string>{"Initializing application..."}));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].text.find("already running"), std::string::npos);
+    QTRY_COMPARE_WITH_TIMEOUT(broughtToFront, 1, 5000);
+    EXPECT_TRUE(fileSystem.OpenersOf(Path("zm.dat")).empty());
+    EXPECT_EQ(ReadAll(Path("zm.dat")), image);
+    EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
 }
 
 TEST_F(Startup, AnotherCopyOnTheFolderRefusesThisOneAndComesToTheFront) {
