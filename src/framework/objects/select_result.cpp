@@ -138,6 +138,11 @@ class TSelectResult::TCellTexts {
         return begin;
     }
 
+    // Where the text at the position starts; null for the empty text.
+    const char16_t* Address(uint32_t begin) const {
+        return begin == 0 ? nullptr : FSlots[begin >> kShift] + (begin & kMask);
+    }
+
     std::u16string_view View(uint32_t begin) const {
         if (begin == 0)
             return {};
@@ -273,6 +278,13 @@ void TSelectRecord::PrefetchCell(int32_t position) const {
         __builtin_prefetch(&Result->CellOf(*this, position));
 }
 
+void TSelectRecord::PrefetchValue(int32_t position) const {
+    if (position >= 0 && static_cast<uint32_t>(position) < FCount) {
+        if (const void* text = Result->TextAddress(Result->CellOf(*this, position).Value))
+            __builtin_prefetch(text);
+    }
+}
+
 int32_t TSelectRecord::GetIndex() const {
     return Result->IndexOfRecord(this);
 }
@@ -342,6 +354,10 @@ TSelectResult::TCell& TSelectResult::CellOf(const TSelectRecord& record, int32_t
 
 std::u16string_view TSelectResult::ValueOf(const TCell& cell) const {
     return FTexts->View(cell.Value);
+}
+
+const void* TSelectResult::TextAddress(uint32_t begin) const {
+    return FTexts->Address(begin);
 }
 
 std::u16string_view TSelectResult::DisplayOf(const TCell& cell) const {

@@ -115,6 +115,10 @@ class TSelectRecord final {
     // A hint that the cell at the position is read soon; nothing changes, and
     // a position out of range is passed over.
     void PrefetchCell(int32_t position) const;
+    // A hint that the value text of the cell at the position is read soon
+    // (its cell should have been asked for earlier); nothing changes, and a
+    // position out of range is passed over.
+    void PrefetchValue(int32_t position) const;
     // The row's position in its result; -1 when the result does not hold it.
     int32_t GetIndex() const;
     // The cell of the first column whose caption equals the text ignoring
@@ -221,6 +225,8 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
 
     TCell& CellOf(const TSelectRecord& record, int32_t position) const;
     std::u16string_view ValueOf(const TCell& cell) const;
+    // Where the text at the position starts, its length not read.
+    const void* TextAddress(uint32_t begin) const;
     std::u16string_view DisplayOf(const TCell& cell) const;
     void AppendCell(TSelectRecord& record, std::u16string_view value);
     // Writes the UTF-8 text as UTF-16 into the texts; answers its position.

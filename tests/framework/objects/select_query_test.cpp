@@ -377,6 +377,11 @@ TEST(SelectResultTest, RowsTakenOutStayValidAndTheOthersKeepTheirCells) {
     EXPECT_TRUE(result.Delete(gone));
     EXPECT_TRUE(result.Remove(result.GetRecord(0)));
     EXPECT_EQ(result.GetRecordCount(), 9998);
+    // Hints for cells in and out of range change nothing.
+    for (const int32_t position : {-1, 0, 1, 99}) {
+        gone->PrefetchCell(position);
+        gone->PrefetchValue(position);
+    }
     EXPECT_EQ(gone->ValueAt(0), u"4096");
     EXPECT_EQ(gone->GetIndex(), -1);
     EXPECT_EQ(result.GetRecord(0)->ValueAt(0), u"1");
