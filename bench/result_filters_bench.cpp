@@ -54,9 +54,9 @@ TListHeaderMultifilterWnd* HeaderWindow(const TSelectResultFrame& frame, uint32_
 // Unticks the column's header-filter items from `first` on, every `step`-th,
 // and applies the choice as the picker's OK does (the list is re-filtered).
 void Untick(TListHeaderMultifilterWnd& window, int first, int step) {
-    for (int i = first; i < window.Dictionary.Count(); i += step)
-        window.Dictionary.Items[static_cast<size_t>(i)]->Ticked = false;
-    window.Dictionary.Apply();
+    for (int i = first; i < window.Dictionary().Count(); i += step)
+        window.Dictionary().Items[static_cast<size_t>(i)]->Ticked = false;
+    window.Dictionary().Apply();
     window.UpdateButton();
     window.Changed();
 }
@@ -65,8 +65,8 @@ void Untick(TListHeaderMultifilterWnd& window, int first, int step) {
 void TickEverything(TSelectResultFrame& frame) {
     for (int i = 0; i < frame.GetHeaderFilterCount(); ++i) {
         auto* window = qobject_cast<TListHeaderMultifilterWnd*>(frame.GetHeaderFilterAt(i)->Window);
-        window->Dictionary.TickAll();
-        window->Dictionary.Apply();
+        window->Dictionary().TickAll();
+        window->Dictionary().Apply();
         window->UpdateButton();
     }
 }
@@ -119,7 +119,7 @@ int main(int argc, char** argv) {
 
         // One city unticked in its header filter (picker OK).
         TListHeaderMultifilterWnd* city = HeaderWindow(frame, kCityColumn);
-        Ms(oneHeader, [&] { Untick(*city, 0, city->Dictionary.Count()); });
+        Ms(oneHeader, [&] { Untick(*city, 0, city->Dictionary().Count()); });
         shownAfterHeader = frame.Rows.size();
         QApplication::processEvents();
 

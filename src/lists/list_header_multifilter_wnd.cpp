@@ -3,7 +3,11 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
+#include "framework/objects/select_query.h"
 #include "lists/list_multifilter_picker_wnd.h"
+#include "lists/select_result_frame.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
 
@@ -24,45 +28,91 @@ TListHeaderMultifilterWnd::TListHeaderMultifilterWnd(QWidget* parent)
 
 TListHeaderMultifilterWnd::~TListHeaderMultifilterWnd() = default;
 
+namespace {
+
+// The result the frame shows now; null without a frame or a query.
+const TSelectResult* FrameResult(const TSelectResultFrame* frame) {
+    return frame != nullptr && frame->Query != nullptr ? frame->Query->Result.get() : nullptr;
+}
+
+}  // namespace
+
+TMultifilterDict& TListHeaderMultifilterWnd::Dictionary() {
+    EnsureValues();
+    return FDictionary;
+}
+
+const TMultifilterDict& TListHeaderMultifilterWnd::Dictionary() const {
+    EnsureValues();
+    return FDictionary;
+}
+
 WideString TListHeaderMultifilterWnd::GetValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary.GetTickedItem(index);
+    const TMultifilterDictItem* item = Dictionary().GetTickedItem(index);
     return item != nullptr ? item->Value : WideString();
 }
 
 WideString TListHeaderMultifilterWnd::GetExcludedValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary.GetUntickedItem(index);
+    const TMultifilterDictItem* item = Dictionary().GetUntickedItem(index);
     return item != nullptr ? item->Value : WideString();
 }
 
 void TListHeaderMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    // With every value ticked, rebuilding ticks every new value, so the
+    // values can wait until they are wanted. The frame loads the window
+    // again whenever its result changes; no pointer into it is kept.
+    const bool allTicked =
+        FValuesDeferred ||
+        std::all_of(FDictionary.Items.begin(), FDictionary.Items.end(),
+                    [](const TMultifilterDictItem* item) { return item->Ticked; });
+    if (allTicked && Frame != nullptr && result != nullptr && result == FrameResult(Frame)) {
+        FDictionary.Clear();
+        FValuesDeferred = true;
+        FDeferredField = fieldId;
+        UpdateButton();
+        return;
+    }
     std::vector<WideString> values;
     GetDistinctValues(result, fieldId, values);
     SetValues(values);
 }
 
+void TListHeaderMultifilterWnd::EnsureValues() const {
+    if (!FValuesDeferred)
+        return;
+    FValuesDeferred = false;
+    std::vector<WideString> values;
+    GetDistinctValues(FrameResult(Frame), FDeferredField, values);
+    FDictionary.Rebuild(values, true);
+    FDictionary.Apply();
+}
+
 void TListHeaderMultifilterWnd::SetValue(const WideString& value) {
-    Dictionary.TickValue(value);
-    Dictionary.Apply();
+    Dictionary().TickValue(value);
+    FDictionary.Apply();
     UpdateButton();
     Changed();
 }
 
 void TListHeaderMultifilterWnd::ClearSelection() {
-    Dictionary.UntickAll();
-    Dictionary.Apply();
+    Dictionary().UntickAll();
+    FDictionary.Apply();
     UpdateButton();
 }
 
 void TListHeaderMultifilterWnd::SetValues(const std::vector<WideString>& values) {
-    Dictionary.Rebuild(values, true);
-    Dictionary.Apply();
+    // A deferred dictionary is empty and stands for every value ticked:
+    // rebuilding ticks every new value either way.
+    FValuesDeferred = false;
+    FDictionary.Rebuild(values, true);
+    FDictionary.Apply();
     UpdateButton();
 }
 
 void TListHeaderMultifilterWnd::RestoreState(const std::vector<WideString>& values,
                                              uint32_t rowCount, bool positive) {
-    Dictionary.RestoreState(values, rowCount, positive, true);
-    Dictionary.Apply();
+    Dictionary().RestoreState(values, rowCount, positive, true);
+    FDictionary.Apply();
     UpdateButton();
 }
 
@@ -100,7 +150,7 @@ QPixmap TListHeaderMultifilterWnd::Glyph(int index) {
 void TListHeaderMultifilterWnd::SpeedButtonClick() {
     try {
         TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
-        picker->Fill(Dictionary);
+        picker->Fill(Dictionary());
         const QPoint anchor = SpeedButton->mapToGlobal(QPoint(0, SpeedButton->height()));
         picker->AnchorX = anchor.x();
         picker->AnchorY = anchor.y();
@@ -108,7 +158,7 @@ void TListHeaderMultifilterWnd::SpeedButtonClick() {
         picker->AnchorHeight = SpeedButton->height();
         if (ExecOver(*picker, this) != QDialog::Accepted)
             return;
-        Dictionary.Apply();
+        FDictionary.Apply();
         UpdateButton();
         Changed();
     } catch (...) {

@@ -24,15 +24,21 @@ class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
     void SetActive(bool) override {}
     // The ticked values (accepted) and the unticked ones (excluded), as of
     // the dictionary's last Apply.
-    int GetValueCount() const override { return Dictionary.GetTickedCount(); }
+    int GetValueCount() const override { return Dictionary().GetTickedCount(); }
     WideString GetValue(int index) const override;
-    int GetExcludedCount() const override { return Dictionary.GetUntickedCount(); }
+    // Values are deferred only while none is unticked, so the count needs no
+    // reading.
+    int GetExcludedCount() const override { return FDictionary.GetUntickedCount(); }
     WideString GetExcludedValue(int index) const override;
     void SetLocked(bool) override {}
     QString GetCaption() const override { return CaptionText; }
     void SetCaption(const QString& caption) override { CaptionText = caption; }
-    // SetValues with the column's distinct values.
+    // SetValues with the column's distinct values. While every value is
+    // ticked and the result is the frame's own, the values are read from the
+    // frame's result only when first wanted (the dictionary, the values, the
+    // picker): a column of distinct numbers costs more than the rows.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
+    void ReadDeferredValues() override { EnsureValues(); }
     // Ticks the value (adding it when missing), applies, and calls OnChange.
     void SetValue(const WideString& value) override;
     // Unticks every value and applies; no notification.
@@ -52,11 +58,22 @@ class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
     // The two 9 x 9 glyphs, drawn once.
     static QPixmap Glyph(int index);
 
+    // The column's values and their ticks, read first when deferred.
+    TMultifilterDict& Dictionary();
+    const TMultifilterDict& Dictionary() const;
+
     QToolButton* SpeedButton = nullptr;
-    TMultifilterDict Dictionary;
     QString CaptionText;
 
   private:
     void SpeedButtonClick();
+    void EnsureValues() const;
+
     int FGlyph = -1;
+    // While FValuesDeferred, the dictionary is empty and stands for every
+    // distinct value of the column FDeferredField of the frame's result,
+    // ticked.
+    mutable TMultifilterDict FDictionary;
+    mutable bool FValuesDeferred = false;
+    uint32_t FDeferredField = 0;
 };

@@ -29,6 +29,6 @@ inline void PrefetchRowCells(const std::vector<TSelectRecord*>& rows, size_t i,
     if (i + kTexts < count) {
         const TSelectRecord* record = rows[i + kTexts];
         for (const int column : columns)
-            __builtin_prefetch(record->ValueAt(column).data());
+            record->PrefetchValue(column);
     }
 }

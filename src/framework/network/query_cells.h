@@ -1,16 +1,20 @@
 #pragma once
 
 // The cells of a query result kept compactly: every cell's UTF-8 bytes back
-// to back in one text and one end offset per cell, instead of a heap string
-// per cell. A result of 1.5 million cells then takes two allocations that
-// grow by doubling, not 1.5 million strings of 32 bytes each plus their heap
-// blocks.
+// to back in chunks and one end offset per cell, instead of a heap string
+// per cell. The chunks grow by doubling from 4 KB to 1 MB (a small answer
+// stays small, a large one takes a few dozen chunks) and are written once:
+// nothing is copied as the cells grow, and a reader that is done with the
+// first cells can give their memory back to the system (ReleaseBefore)
+// while it reads on.
 //
 // It reads like the vector of strings it replaces: push_back and emplace_back
 // append a cell, operator[] and the iterators answer views of the cells (valid
-// until the next change), and it compares equal to and converts to a vector of
-// strings holding the same texts in the same order.
+// until the cells are cleared, released or assigned; appending moves no
+// text), and it compares equal to and converts to a vector of strings holding
+// the same texts in the same order.
 
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -20,6 +24,8 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "framework/core/memory_block.h"
 
 class TQueryCells {
   public:
@@ -87,21 +93,33 @@ class TQueryCells {
 
     TQueryCells() = default;
     TQueryCells(std::initializer_list<std::string_view> cells);
+    // Copies hold the same texts; the cells copied from must all be readable
+    // (none released).
+    TQueryCells(const TQueryCells& other);
+    TQueryCells& operator=(const TQueryCells& other);
+    TQueryCells(TQueryCells&& other) noexcept;
+    TQueryCells& operator=(TQueryCells&& other) noexcept;
+    ~TQueryCells();
     // Takes the texts of the strings, in order.
     TQueryCells& operator=(const std::vector<std::string>& cells);
 
-    size_t size() const { return FEnds.size(); }
-    bool empty() const { return FEnds.empty(); }
-    // Room for `cells` cells in all, of about `bytesPerCell` bytes each. The
-    // default is above what the document lists' cells take on average (5 to
-    // 9 bytes): the texts of a large result are then written once, not
-    // copied when they outgrow their room, and room never written takes no
-    // memory of its own (a large block's pages come when first written).
+    size_t size() const { return FSize; }
+    bool empty() const { return FSize == 0; }
+    // A hint that about `cells` cells of about `bytesPerCell` bytes each are
+    // coming: the small tables of chunks are sized for them. The cells' own
+    // memory comes as they are written, never more than a chunk ahead.
     void reserve(size_t cells, size_t bytesPerCell = 12);
+    // Empties the cells and gives their memory back.
     void clear();
+    // Gives back the memory of the cells before `position` (at most size()):
+    // a reader that is done with them calls it while it reads on. Those cells
+    // must not be read afterwards; the later ones read as before, and size()
+    // is unchanged. Clearing or assigning makes every cell readable again.
+    void ReleaseBefore(size_t position);
 
-    // Appends one cell. Throws std::length_error when the texts would pass
-    // 4 GB; the cells then stay as they were.
+    // Appends one cell (the text may be a view of another cell). Throws
+    // std::length_error when the texts would pass 4 GB, std::bad_alloc when
+    // no memory is left; the cells then stay as they were.
     void push_back(std::string_view text);
     template <class... Args>
     void emplace_back(Args&&... args) {
@@ -116,10 +134,18 @@ class TQueryCells {
             push_back(std::string_view(*first));
     }
 
-    // The cell at the position, which must be below size().
+    // The cell at the position, which must be below size() and not released.
     std::string_view operator[](size_t position) const {
-        const size_t begin = position == 0 ? 0 : FEnds[position - 1];
-        return std::string_view(FBytes.data() + begin, FEnds[position] - begin);
+        const uint32_t end = EndAt(position);
+        const uint32_t previous = position == 0 ? 0 : EndAt(position - 1);
+        if (end == previous)
+            return {};
+        // A text lies whole in one chunk: it starts where the cell before
+        // ended, or at the start of its chunk when it did not fit after it.
+        const uint32_t chunkBegin = FSlots[(end - 1) >> kSlotShift].ChunkBegin;
+        const uint32_t begin = previous > chunkBegin ? previous : chunkBegin;
+        return std::string_view(FSlots[begin >> kSlotShift].Data + (begin & kSlotMask),
+                                end - begin);
     }
     std::string_view front() const { return (*this)[0]; }
     std::string_view back() const { return (*this)[size() - 1]; }
@@ -127,17 +153,72 @@ class TQueryCells {
     const_iterator end() const { return const_iterator(this, size()); }
 
     // Bytes of all texts together (what the cells' texts weigh).
-    size_t TextBytes() const { return FBytes.size(); }
+    size_t TextBytes() const { return FTextBytes; }
+    // Bytes the cells hold from the system now (their chunks and offsets),
+    // for measuring.
+    size_t HeldBytes() const;
 
     operator std::vector<std::string>() const;
-    friend bool operator==(const TQueryCells& a, const TQueryCells& b) {
-        return a.FEnds == b.FEnds && a.FBytes == b.FBytes;
-    }
+    friend bool operator==(const TQueryCells& a, const TQueryCells& b);
     friend bool operator==(const TQueryCells& cells, const std::vector<std::string>& strings);
 
   private:
+    using TPages = TMemoryBlock;
+    // Texts are placed in a run of 4 KB slots: a chunk takes as many as its
+    // size, and every position names one byte.
+    struct TSlot {
+        char* Data;           // where the slot's bytes start
+        uint32_t ChunkBegin;  // the position where the slot's chunk starts
+    };
+    static constexpr unsigned kSlotShift = 12;
+    static constexpr uint64_t kSlotBytes = uint64_t{1} << kSlotShift;
+    static constexpr uint32_t kSlotMask = static_cast<uint32_t>(kSlotBytes - 1);
+    static constexpr uint64_t kLargestChunk = uint64_t{1} << 20;
+    // The ends are kept in blocks that double up to 1 MB: the first two hold
+    // 1 << kFirstEndsShift ends each, every later one as many as all before,
+    // until a block holds 1 << kLargestEndsShift; all after hold as many.
+    static constexpr unsigned kFirstEndsShift = 10;
+    static constexpr unsigned kLargestEndsShift = 18;
+    static constexpr size_t kDoublingEnds = size_t{1} << (kLargestEndsShift + 1);
+    static constexpr size_t kFirstFixedBlock = kLargestEndsShift - kFirstEndsShift + 2;
+
+    static size_t EndBlockOf(size_t position) {
+        if (position < kDoublingEnds)
+            return static_cast<size_t>(std::bit_width(position >> kFirstEndsShift));
+        return kFirstFixedBlock + ((position - kDoublingEnds) >> kLargestEndsShift);
+    }
+    static size_t EndBlockStart(size_t block) {
+        if (block == 0)
+            return 0;
+        if (block <= kFirstFixedBlock)
+            return size_t{1} << (kFirstEndsShift + block - 1);
+        return kDoublingEnds + ((block - kFirstFixedBlock) << kLargestEndsShift);
+    }
+    static size_t EndBlockSize(size_t block) {
+        return EndBlockStart(block + 1) - EndBlockStart(block);
+    }
+    uint32_t* EndSlot(size_t position) const {
+        const size_t block = EndBlockOf(position);
+        return reinterpret_cast<uint32_t*>(FEndBlocks[block].Data()) +
+               (position - EndBlockStart(block));
+    }
+    uint32_t EndAt(size_t position) const { return *EndSlot(position); }
+    void NewChunk(size_t length);
     void CheckAtEnd(const_iterator position) const;
 
-    std::string FBytes;
-    std::vector<uint32_t> FEnds;  // one past each cell's last byte
+    struct TChunk {
+        TPages Pages;    // empty once released
+        uint64_t End;    // one past the chunk's last position
+        uint64_t Bytes;  // the chunk's size, kept when released
+    };
+
+    std::vector<TChunk> FChunks;
+    std::vector<TSlot> FSlots;
+    std::vector<TPages> FEndBlocks;  // each cell's end (one past its last byte)
+    size_t FSize = 0;
+    size_t FTextBytes = 0;
+    uint64_t FNext = 0;      // the position of the next free byte
+    uint64_t FChunkEnd = 0;  // one past the current chunk's last byte
+    size_t FReleasedChunks = 0;
+    size_t FReleasedEndBlocks = 0;
 };

@@ -22,7 +22,7 @@ void TSelectQuery::Execute() {
     request.OptionB = OptionB;
     request.Params = Conditions;
     server->ExecuteQuery(request);
-    Result->ReadQueryLists(request);
+    Result->TakeQueryLists(request);
     if (OnAfterExecute)
         OnAfterExecute(*this);
 }

@@ -1,5 +1,6 @@
 #include "framework/objects/select_result.h"
 
+#include <sys/mman.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -7,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
+#include "framework/core/memory_block.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "framework/core/xml_text.h"
@@ -23,6 +26,36 @@ namespace {
     throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
 }
 
+// Whether the UTF-8 text is plain ASCII and reads as the UTF-16 text.
+bool SameAsciiText(std::u16string_view wide, std::string_view ascii) {
+    if (wide.size() != ascii.size())
+        return false;
+    for (size_t i = 0; i < ascii.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(ascii[i]);
+        if (byte >= 0x80 || wide[i] != byte)
+            return false;
+    }
+    return true;
+}
+
+// Makes the pages of memory about to be written whole at once, in one call
+// instead of a fault for every page; a hint only, passed over for small
+// ranges and where the system does not know it.
+void PrefaultForWriting(void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kPage = 4096;
+    if (bytes < (size_t{256} << 10))
+        return;
+    const auto start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) / kPage * kPage;
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / kPage * kPage;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
+
 template <class V>
 bool InRange(int32_t position, const V& vector) {
     return position >= 0 && static_cast<size_t>(position) < vector.size();
@@ -33,59 +66,106 @@ bool InRange(int32_t position, const V& vector) {
 // --- TSelectResult::TCellTexts ---
 
 // Texts written one after another into blocks that never move, so that a view
-// of a text stays valid while more are written. A position names a unit in a
-// run of fixed-size slots: a block takes one slot or, for a text longer than
-// a slot, as many whole slots as it needs, and each slot knows where its units
-// start. Room left at the end of a block when a text does not fit is given up.
+// of a text stays valid while more are written. Each text is kept with its
+// length in front of it (one unit below 0x8000 units, else two), so that a
+// cell names a text by its position alone. Position 0 is the empty text and
+// holds nothing. A position names a unit in a run of slots of 4096 units:
+// the blocks double from one slot to 1 MB (a small result stays small, a
+// large one takes few blocks), a text longer than that gets a block its
+// size, and each slot knows where its units start. Room left at the end of
+// a block when a text does not fit is given up.
 class TSelectResult::TCellTexts {
   public:
-    // Room for `length` units in one piece, starting at the position it
-    // writes to `begin`; Commit tells how many were written. Throws
-    // std::length_error when the positions would pass 32 bits.
+    // Texts this long or longer cannot be kept.
+    static constexpr size_t kTooLong = size_t{1} << 31;
+
+    // Units the length takes in front of a text of `length` units.
+    static size_t PrefixUnits(size_t length) { return length < 0x8000 ? 1 : 2; }
+
+    // Room for a text of `length` units with its length in front, in one
+    // piece; answers where the text's own units go and writes its position
+    // to `begin`. Commit tells that it was written. Throws std::length_error
+    // when the text is too long or the positions would pass 32 bits.
     char16_t* Room(size_t length, uint32_t& begin) {
-        if (FBlockEnd - FNext < length) {
-            const uint64_t slots = std::max<uint64_t>(1, (length + kSlot - 1) / kSlot);
+        if (length >= kTooLong)
+            throw std::length_error("a cell's text is too long");
+        const size_t prefix = PrefixUnits(length);
+        const size_t units = prefix + length;
+        if (FBlockEnd - FNext < units) {
+            // The first block keeps its first unit free: position 0 is the
+            // empty text.
             const uint64_t start = static_cast<uint64_t>(FSlots.size()) * kSlot;
+            const uint64_t first = start == 0 ? 1 : 0;
+            const uint64_t grown =
+                FBlocks.empty() ? 1 : std::min<uint64_t>(kLargestSlots, FLastSlots * 2);
+            const uint64_t slots = std::max<uint64_t>(grown, (units + first + kSlot - 1) / kSlot);
             if (start + slots * kSlot > (uint64_t{1} << 32))
                 throw std::length_error("the cells' texts are too long");
-            FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(slots * kSlot));
-            FSlots.reserve(FSlots.size() + slots);
+            if (FSlots.capacity() - FSlots.size() < slots)
+                FSlots.reserve(std::max<size_t>(FSlots.capacity() * 2, FSlots.size() + slots));
+            if (FBlocks.capacity() == FBlocks.size())
+                FBlocks.reserve(std::max<size_t>(8, FBlocks.capacity() * 2));
+            TMemoryBlock block(slots * kSlot * sizeof(char16_t));
+            auto* units16 = reinterpret_cast<char16_t*>(block.Data());
+            FBlocks.push_back(std::move(block));
             for (uint64_t i = 0; i < slots; ++i)
-                FSlots.push_back(FBlocks.back().get() + i * kSlot);
-            FNext = start;
+                FSlots.push_back(units16 + i * kSlot);
+            FLastSlots = slots;
+            FNext = start + first;
             FBlockEnd = start + slots * kSlot;
         }
         begin = static_cast<uint32_t>(FNext);
-        return length == 0 ? nullptr : FSlots[FNext >> kShift] + (FNext & kMask);
+        char16_t* at = FSlots[FNext >> kShift] + (FNext & kMask);
+        if (prefix == 1) {
+            at[0] = static_cast<char16_t>(length);
+        } else {
+            at[0] = static_cast<char16_t>(0x8000 | (length >> 16));
+            at[1] = static_cast<char16_t>(length & 0xFFFF);
+        }
+        FPending = units;
+        return at + prefix;
     }
-    void Commit(size_t used) { FNext += used; }
+    void Commit() { FNext += FPending; }
 
+    // The text's position; 0 for an empty text, which is not written.
     uint32_t Append(std::u16string_view text) {
+        if (text.empty())
+            return 0;
         uint32_t begin = 0;
         char16_t* room = Room(text.size(), begin);
-        if (!text.empty())
-            std::copy(text.begin(), text.end(), room);
-        Commit(text.size());
+        std::copy(text.begin(), text.end(), room);
+        Commit();
         return begin;
     }
 
-    std::u16string_view View(uint32_t begin, uint32_t length) const {
-        if (length == 0)
+    // Where the text at the position starts; null for the empty text.
+    const char16_t* Address(uint32_t begin) const {
+        return begin == 0 ? nullptr : FSlots[begin >> kShift] + (begin & kMask);
+    }
+
+    std::u16string_view View(uint32_t begin) const {
+        if (begin == 0)
             return {};
-        return std::u16string_view(FSlots[begin >> kShift] + (begin & kMask), length);
+        const char16_t* at = FSlots[begin >> kShift] + (begin & kMask);
+        if ((at[0] & 0x8000) == 0)
+            return std::u16string_view(at + 1, at[0]);
+        return std::u16string_view(at + 2, (static_cast<size_t>(at[0] & 0x7FFF) << 16) | at[1]);
     }
 
     size_t Bytes() const { return FSlots.size() * kSlot * sizeof(char16_t); }
 
   private:
-    static constexpr unsigned kShift = 17;
+    static constexpr unsigned kShift = 12;
     static constexpr uint64_t kSlot = uint64_t{1} << kShift;
     static constexpr uint64_t kMask = kSlot - 1;
+    static constexpr uint64_t kLargestSlots = 128;  // 1 MB
 
-    std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+    std::vector<TMemoryBlock> FBlocks;
+    uint64_t FLastSlots = 0;        // the slots of the last block
     std::vector<char16_t*> FSlots;  // where each slot's units start
     uint64_t FNext = 0;             // the position of the next free unit
     uint64_t FBlockEnd = 0;         // one past the current block's last unit
+    size_t FPending = 0;            // the units of the text Room gave room for
 };
 
 // --- TSelectField ---
@@ -109,43 +189,34 @@ std::u16string_view TSelectField::ShownText() const {
         return {};
     const TSelectResult& result = *FRecord->Result;
     const TSelectResult::TCell& cell = result.CellOf(*FRecord, FPosition);
-    return cell.DisplayLength != 0 ? result.DisplayOf(cell) : result.ValueOf(cell);
+    const std::u16string_view display = result.DisplayOf(cell);
+    return !display.empty() ? display : result.ValueOf(cell);
 }
 
 void TSelectField::SetValue(std::u16string_view value) const {
     if (FRecord == nullptr)
         return;
     TSelectResult& result = *FRecord->Result;
-    if (value.size() > UINT32_MAX)
-        throw std::length_error("a cell's text is too long");
     const uint32_t begin = result.FTexts->Append(value);
-    TSelectResult::TCell& cell = result.CellOf(*FRecord, FPosition);
-    cell.ValueBegin = begin;
-    cell.ValueLength = static_cast<uint32_t>(value.size());
+    result.CellOf(*FRecord, FPosition).Value = begin;
 }
 
 void TSelectField::SetDisplayText(std::u16string_view text) const {
     if (FRecord == nullptr)
         return;
     TSelectResult& result = *FRecord->Result;
-    if (text.size() > UINT32_MAX)
-        throw std::length_error("a cell's text is too long");
     // A text equal to the value (a long text without line breaks, a number
     // shown as stored) shares the value's text instead of a copy.
     const TSelectResult::TCell& current = result.CellOf(*FRecord, FPosition);
     const uint32_t begin =
-        text == result.ValueOf(current) ? current.ValueBegin : result.FTexts->Append(text);
-    TSelectResult::TCell& cell = result.CellOf(*FRecord, FPosition);
-    cell.DisplayBegin = begin;
-    cell.DisplayLength = static_cast<uint32_t>(text.size());
+        text == result.ValueOf(current) ? current.Value : result.FTexts->Append(text);
+    result.CellOf(*FRecord, FPosition).Display = begin;
 }
 
 void TSelectField::ShowKeptText(const TSelectText& text) const {
     if (FRecord == nullptr || text.Reading != FRecord->Result->FReading)
         return;
-    TSelectResult::TCell& cell = FRecord->Result->CellOf(*FRecord, FPosition);
-    cell.DisplayBegin = text.Begin;
-    cell.DisplayLength = text.Length;
+    FRecord->Result->CellOf(*FRecord, FPosition).Display = text.Begin;
 }
 
 int32_t TSelectField::GetAsInteger() const {
@@ -207,6 +278,13 @@ void TSelectRecord::PrefetchCell(int32_t position) const {
         __builtin_prefetch(&Result->CellOf(*this, position));
 }
 
+void TSelectRecord::PrefetchValue(int32_t position) const {
+    if (position >= 0 && static_cast<uint32_t>(position) < FCount) {
+        if (const void* text = Result->TextAddress(Result->CellOf(*this, position).Value))
+            __builtin_prefetch(text);
+    }
+}
+
 int32_t TSelectRecord::GetIndex() const {
     return Result->IndexOfRecord(this);
 }
@@ -246,7 +324,9 @@ uint64_t NextReading() {
 
 }  // namespace
 
-TSelectResult::TSelectResult() : FTexts(std::make_unique<TCellTexts>()), FReading(NextReading()) {}
+TSelectResult::TSelectResult() : FTexts(std::make_unique<TCellTexts>()), FReading(NextReading()) {
+    CommonContainer<TSelectRecord>::SetOwnsItems(false);
+}
 
 TSelectResult::~TSelectResult() {
     CommonContainer<TSelectRecord>::Clear();
@@ -259,12 +339,12 @@ void TSelectResult::Clear() {
     ColumnTypes.clear();
     std::vector<TCell>().swap(FCells);
     FTexts = std::make_unique<TCellTexts>();
+    FRecordBlocks.clear();
+    FRecordsInBlock = kRecordsPerBlock;
     FReading = NextReading();
 }
 
 TSelectText TSelectResult::KeepText(std::u16string_view text) {
-    if (text.size() > UINT32_MAX)
-        throw std::length_error("a cell's text is too long");
     return TSelectText{FTexts->Append(text), static_cast<uint32_t>(text.size()), FReading};
 }
 
@@ -273,36 +353,35 @@ TSelectResult::TCell& TSelectResult::CellOf(const TSelectRecord& record, int32_t
 }
 
 std::u16string_view TSelectResult::ValueOf(const TCell& cell) const {
-    return FTexts->View(cell.ValueBegin, cell.ValueLength);
+    return FTexts->View(cell.Value);
+}
+
+const void* TSelectResult::TextAddress(uint32_t begin) const {
+    return FTexts->Address(begin);
 }
 
 std::u16string_view TSelectResult::DisplayOf(const TCell& cell) const {
-    return FTexts->View(cell.DisplayBegin, cell.DisplayLength);
+    return FTexts->View(cell.Display);
 }
 
 void TSelectResult::AppendCell(TSelectRecord& record, std::u16string_view value) {
-    if (value.size() > UINT32_MAX)
-        throw std::length_error("a cell's text is too long");
-    const uint32_t begin = FTexts->Append(value);
-    AddCellOf(record, TCell{begin, static_cast<uint32_t>(value.size()), 0, 0});
+    AddCellOf(record, TCell{FTexts->Append(value), 0});
 }
 
-void TSelectResult::AppendUtf8Cell(TSelectRecord& record, std::string_view value) {
-    // Plain ASCII (nearly every cell) is widened straight into the blocks; a
-    // UTF-16 text is never longer than its UTF-8 bytes.
+uint32_t TSelectResult::AppendUtf8Text(std::string_view value) {
+    if (value.empty())
+        return 0;
+    // Plain ASCII (nearly every cell) is widened straight into the blocks.
     if (std::all_of(value.begin(), value.end(),
                     [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        if (value.size() > UINT32_MAX)
-            throw std::length_error("a cell's text is too long");
         uint32_t begin = 0;
         char16_t* room = FTexts->Room(value.size(), begin);
         for (size_t i = 0; i < value.size(); ++i)
             room[i] = static_cast<char16_t>(static_cast<unsigned char>(value[i]));
-        FTexts->Commit(value.size());
-        AddCellOf(record, TCell{begin, static_cast<uint32_t>(value.size()), 0, 0});
-        return;
+        FTexts->Commit();
+        return begin;
     }
-    AppendCell(record, textconv::Utf8ToUtf16(value));
+    return FTexts->Append(textconv::Utf8ToUtf16(value));
 }
 
 void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
@@ -392,7 +471,17 @@ TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& val
 }
 
 TSelectRecord* TSelectResult::AddRecord() {
-    auto* record = new TSelectRecord(this);
+    static_assert(std::is_trivially_destructible_v<TSelectRecord>,
+                  "rows are freed with their blocks, never destroyed one by one");
+    if (FRecordsInBlock == kRecordsPerBlock) {
+        FRecordBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(
+            kRecordsPerBlock * sizeof(TSelectRecord)));
+        FRecordsInBlock = 0;
+    }
+    // Should appending the row fail, its room is merely left unused.
+    auto* record = new (FRecordBlocks.back().get() + FRecordsInBlock * sizeof(TSelectRecord))
+        TSelectRecord(this);
+    ++FRecordsInBlock;
     Add(record);
     return record;
 }
@@ -455,10 +544,21 @@ void TSelectResult::ReadXmlAnswer(TStream& answer) {
 }
 
 void TSelectResult::ReadQueryLists(const TQueryRequest& request) {
+    ReadLists(request, nullptr);
+}
+
+void TSelectResult::TakeQueryLists(TQueryRequest& request) {
+    ReadLists(request, &request.ValueList);
+    request.ValueList.clear();
+}
+
+void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release) {
     const size_t columns = request.IdList.size();
     if (columns == 0 || request.CaptionList.size() != columns ||
         request.TypeList.size() != columns || request.ValueList.size() % columns != 0)
         ThrowMalformed();
+    if (request.ValueList.size() > UINT32_MAX)
+        throw std::length_error("too many cells");
 
     Clear();
     for (size_t i = 0; i < columns; ++i) {
@@ -469,24 +569,44 @@ void TSelectResult::ReadQueryLists(const TQueryRequest& request) {
     // The cells and rows are sized once, and a cell's text is widened
     // straight from the answer into the result's blocks; only a text cell
     // holding a line break is copied first to have its breaks made CR LF.
-    const size_t rows = request.ValueList.size() / columns;
+    // Every new row's cells follow the row before's, so they are appended
+    // in place. When the answer is taken, its memory is given back a few
+    // rows at a time as it is read, so the two are never whole at once.
+    const TQueryCells& values = request.ValueList;
+    const size_t rows = values.size() / columns;
+    constexpr size_t kReleaseRows = 256;
     Items.reserve(rows);
-    FCells.reserve(request.ValueList.size());
+    FCells.reserve(values.size());
+    PrefaultForWriting(Items.data(), rows * sizeof(TSelectRecord*));
+    PrefaultForWriting(FCells.data(), values.size() * sizeof(TCell));
+    std::vector<bool> textColumns(columns);
+    for (size_t i = 0; i < columns; ++i)
+        textColumns[i] = ColumnTypes[i] == SelectColumnType::kLongText ||
+                         ColumnTypes[i] == SelectColumnType::kShortText;
+    // A cell equal to the one above it (rows come in filing order, so
+    // neighbours mostly share their type, kind, day and currency) shares
+    // its text.
+    std::vector<uint32_t> above(columns, 0);
     std::string text;
-    for (size_t row = 0; row < request.ValueList.size(); row += columns) {
+    for (size_t row = 0; row < rows; ++row) {
         TSelectRecord* record = AddRecord();
+        record->FFirst = static_cast<uint32_t>(FCells.size());
+        const size_t first = row * columns;
         for (size_t i = 0; i < columns; ++i) {
-            const std::string_view cell = request.ValueList[row + i];
-            if ((ColumnTypes[i] == SelectColumnType::kLongText ||
-                 ColumnTypes[i] == SelectColumnType::kShortText) &&
-                cell.find_first_of("\r\n") != std::string_view::npos) {
+            std::string_view cell = values[first + i];
+            if (textColumns[i] && cell.find_first_of("\r\n") != std::string_view::npos) {
                 text.assign(cell);
                 LoneLFToCRLF(text);
                 LoneCRToCRLF(text);
-                AppendUtf8Cell(*record, text);
-            } else {
-                AppendUtf8Cell(*record, cell);
+                cell = text;
             }
+            const uint32_t begin =
+                SameAsciiText(FTexts->View(above[i]), cell) ? above[i] : AppendUtf8Text(cell);
+            above[i] = begin;
+            FCells.push_back(TCell{begin, 0});
+            ++record->FCount;
         }
+        if (release != nullptr && (row + 1) % kReleaseRows == 0)
+            release->ReleaseBefore(first + columns);
     }
 }

@@ -23,6 +23,7 @@
 #include "framework/core/wide_string.h"
 
 class TSelectRecord;
+class TQueryCells;
 class TSelectResult;
 struct TQueryRequest;
 
@@ -114,6 +115,10 @@ class TSelectRecord final {
     // A hint that the cell at the position is read soon; nothing changes, and
     // a position out of range is passed over.
     void PrefetchCell(int32_t position) const;
+    // A hint that the value text of the cell at the position is read soon
+    // (its cell should have been asked for earlier); nothing changes, and a
+    // position out of range is passed over.
+    void PrefetchValue(int32_t position) const;
     // The row's position in its result; -1 when the result does not hold it.
     int32_t GetIndex() const;
     // The cell of the first column whose caption equals the text ignoring
@@ -140,6 +145,11 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
 
     // Destroys the rows and their cells and empties the three column vectors.
     void Clear() override;
+    // The rows are kept together in the result's own blocks and freed with
+    // them when the result is cleared or destroyed, never one by one: a row
+    // taken out (Delete, Remove) stays valid until then. The container does
+    // not own its items, and this cannot be changed.
+    void SetOwnsItems(bool) override {}
 
     virtual int32_t GetRecordCount() const;
     virtual int32_t GetColumnCount() const;
@@ -181,6 +191,11 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // is thrown and the table stays as it was. Cells of short- and long-text
     // columns get every line break written as CR LF.
     virtual void ReadQueryLists(const TQueryRequest& request);
+    // The same, giving the values' memory back as they are read: afterwards
+    // the request's values are empty, its other lists as they were. When the
+    // lists are malformed nothing changes; when the memory runs out while
+    // reading, the table and the values are left partly read.
+    void TakeQueryLists(TQueryRequest& request);
 
     // Keeps the text for SetDisplayText of many cells. Throws
     // std::length_error when the result's texts would pass 32 bits.
@@ -201,23 +216,31 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     friend class TSelectRecord;
     friend class TSelectField;
     class TCellTexts;
+    // Where a cell's texts lie in the result's texts; 0 is the empty text
+    // (a display text not set).
     struct TCell {
-        uint32_t ValueBegin = 0;
-        uint32_t ValueLength = 0;
-        uint32_t DisplayBegin = 0;
-        uint32_t DisplayLength = 0;
+        uint32_t Value = 0;
+        uint32_t Display = 0;
     };
 
     TCell& CellOf(const TSelectRecord& record, int32_t position) const;
     std::u16string_view ValueOf(const TCell& cell) const;
+    // Where the text at the position starts, its length not read.
+    const void* TextAddress(uint32_t begin) const;
     std::u16string_view DisplayOf(const TCell& cell) const;
     void AppendCell(TSelectRecord& record, std::u16string_view value);
-    void AppendUtf8Cell(TSelectRecord& record, std::string_view value);
+    // Writes the UTF-8 text as UTF-16 into the texts; answers its position.
+    uint32_t AppendUtf8Text(std::string_view value);
+    void ReadLists(const TQueryRequest& request, TQueryCells* release);
     void AddCellOf(TSelectRecord& record, const TCell& cell);
 
     // Every row's cells, row after row; a row that grew after another row
     // was given cells has had its cells moved to the end.
     mutable std::vector<TCell> FCells;
     std::unique_ptr<TCellTexts> FTexts;
-    uint64_t FReading;  // changes with every clearing, never repeats
+    // The rows, kRecordsPerBlock to a block.
+    static constexpr size_t kRecordsPerBlock = 4096;
+    std::vector<std::unique_ptr<unsigned char[]>> FRecordBlocks;
+    size_t FRecordsInBlock = kRecordsPerBlock;  // rows made in the last block
+    uint64_t FReading;                          // changes with every clearing, never repeats
 };

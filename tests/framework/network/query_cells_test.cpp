@@ -89,6 +89,97 @@ TEST(QueryCellsTest, ManyCellsSurviveGrowingAndReserving) {
     EXPECT_TRUE(grown == reserved);
 }
 
+// Texts are kept in chunks of 64 KB; a text that does not fit after the one
+// before starts a chunk of its own, and a longer one gets a chunk its size.
+TEST(QueryCellsTest, TextsAroundTheChunkSizeKeepTheirBytes) {
+    constexpr size_t kChunk = 65536;
+    const size_t lengths[] = {kChunk - 1, kChunk, kChunk + 1, 3 * kChunk + 7, 1, 0, kChunk - 2};
+    Strings texts;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        std::string text(lengths[i], static_cast<char>('a' + i));
+        if (!text.empty())
+            text.back() = 'Z';
+        texts.push_back("<" + std::to_string(i) + ">");
+        texts.push_back(text);
+        texts.push_back("");
+    }
+    const TQueryCells cells = CellsOf(texts);
+    EXPECT_TRUE(cells == texts);
+    for (size_t i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(cells[i].size(), texts[i].size()) << i;
+    // Copies and moves hold the same texts; the moved-from cells are empty.
+    TQueryCells copy(cells);
+    EXPECT_TRUE(copy == texts);
+    TQueryCells moved(std::move(copy));
+    EXPECT_TRUE(moved == texts);
+    EXPECT_TRUE(copy.empty());
+    copy = moved;
+    EXPECT_TRUE(copy == moved);
+}
+
+// The ends are kept in blocks that double up to a size and then stay at it;
+// cells on either side of every block's edge read back as they went in.
+TEST(QueryCellsTest, CellsAtTheEdgesOfTheEndBlocks) {
+    TQueryCells cells;
+    const size_t count = 1100000;
+    for (size_t i = 0; i < count; ++i)
+        cells.push_back(i % 1024 == 0 || i % 1024 == 1023 ? std::to_string(i) : std::string());
+    ASSERT_EQ(cells.size(), count);
+    for (size_t edge = 1024; edge < count; edge += 1024) {
+        ASSERT_EQ(cells[edge], std::to_string(edge)) << edge;
+        ASSERT_EQ(cells[edge - 1], std::to_string(edge - 1)) << edge;
+        ASSERT_EQ(cells[edge + 1], "") << edge;
+    }
+}
+
+TEST(QueryCellsTest, ACellMayBeAppendedFromAnother) {
+    TQueryCells cells{"abc", std::string(70000, 'x')};
+    for (int i = 0; i < 3; ++i) {
+        cells.push_back(cells[0]);
+        cells.push_back(cells[1]);
+    }
+    ASSERT_EQ(cells.size(), 8u);
+    for (size_t i = 2; i < cells.size(); ++i)
+        EXPECT_EQ(cells[i], cells[i % 2]) << i;
+}
+
+// A reader that is done with the first cells gives their memory back; the
+// later cells read as before, and more may still be appended.
+TEST(QueryCellsTest, ReleasedCellsGiveTheirMemoryBackAndTheRestStays) {
+    Strings texts;
+    for (int i = 0; i < 400000; ++i)
+        texts.push_back(i % 5 == 0 ? std::string() : "cell " + std::to_string(int64_t{i} * 7919));
+    TQueryCells cells = CellsOf(texts);
+    const size_t whole = cells.HeldBytes();
+    EXPECT_GE(whole, cells.TextBytes() + 4 * texts.size());
+
+    size_t held = whole;
+    for (const size_t position :
+         {size_t{0}, size_t{1}, size_t{1024}, size_t{16385}, size_t{150000}, size_t{399999}}) {
+        SCOPED_TRACE(position);
+        cells.ReleaseBefore(position);
+        EXPECT_LE(cells.HeldBytes(), held);
+        held = cells.HeldBytes();
+        EXPECT_EQ(cells.size(), texts.size());
+        for (size_t i = position; i < texts.size(); i += 997)
+            ASSERT_EQ(cells[i], texts[i]) << i;
+        EXPECT_EQ(cells[texts.size() - 1], texts.back());
+        if (position != 0) {
+            EXPECT_EQ(cells[position], texts[position]);
+        }
+    }
+    // What is left is the chunk and the block of ends of the last cells.
+    EXPECT_LT(cells.HeldBytes(), whole / 2);
+    cells.ReleaseBefore(cells.size() + 10);  // past the end: all of it
+    EXPECT_LT(cells.HeldBytes(), whole / 2);
+    cells.push_back("more");
+    EXPECT_EQ(cells.back(), "more");
+    cells.clear();
+    EXPECT_EQ(cells.HeldBytes(), 0u);
+    cells.push_back("again");
+    EXPECT_TRUE(cells == (Strings{"again"}));
+}
+
 TEST(QueryCellsTest, IteratorsReadRowsAsRangesOfCells) {
     const TQueryCells cells{"1", "Alfa", "Łódź", "2", "Beta", "Kraków"};
     const size_t columns = 3;

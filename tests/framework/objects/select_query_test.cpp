@@ -292,6 +292,107 @@ TEST(SelectResultTest, ReadingAgainReplacesEveryCell) {
     EXPECT_EQ(result.GetColumnCount(), 0);
 }
 
+// Taking the lists builds the same table as reading them and leaves the
+// request without values; malformed lists change nothing in either.
+TEST(SelectResultTest, TakingTheListsReadsThemAndEmptiesTheValues) {
+    // Enough rows that the answer's memory is given back while it is read.
+    Strings values;
+    for (int i = 0; i < 5000; ++i) {
+        values.push_back(std::to_string(i));
+        values.push_back(i % 3 == 0 ? "Łódź\nPolna " + std::to_string(i) : "Kraków");
+        values.push_back(i % 7 == 0 ? "" : "2026-03-" + std::to_string(10 + i % 2));
+    }
+    TQueryRequest request =
+        Lists({"421", "424", "94"}, {"Id", "Adres", "Data"}, {"3", "10", "8"}, values);
+    TSelectResult read;
+    read.ReadQueryLists(request);
+    TSelectResult taken;
+    taken.TakeQueryLists(request);
+    EXPECT_TRUE(request.ValueList.empty());
+    EXPECT_EQ(request.IdList.size(), 3u);
+    EXPECT_EQ(Cells(taken), Cells(read));
+    EXPECT_EQ(taken.ColumnAliases, read.ColumnAliases);
+    EXPECT_EQ(textconv::Utf16ToUtf8(taken.GetRecord(3)->GetField(1).Value()), "Łódź\r\nPolna 3");
+    EXPECT_TRUE(taken.GetRecord(7)->GetField(2).Value().empty());
+
+    TQueryRequest malformed = Lists({"1", "2"}, {"a", "b"}, {"3", "3"}, {"1", "2", "3"});
+    EXPECT_THROW(taken.TakeQueryLists(malformed), EDatabaseError);
+    EXPECT_EQ(malformed.ValueList.size(), 3u);
+    EXPECT_EQ(Cells(taken), Cells(read));
+}
+
+// A cell equal to the one above it shares its text; writing either cell
+// afterwards leaves the other as it was. Text equal only byte for byte (a
+// UTF-8 sequence read as UTF-16 units) is not the same text.
+TEST(SelectResultTest, CellsEqualToTheOneAboveShareTheirTextButAreWrittenApart) {
+    TSelectResult result;
+    result.ReadQueryLists(
+        Lists({"1", "2"}, {"a", "b"}, {"3", "6"},
+              {"12", "\xC3\x83\xC2\xA9", "12", "\xC3\xA9", "12", "\xC3\xA9", "7", "", "7", "x"}));
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{
+                                 {"12", "Ã©"}, {"12", "é"}, {"12", "é"}, {"7", ""}, {"7", "x"}}));
+    const TSelectField first = result.GetRecord(0)->GetField(0);
+    const TSelectField second = result.GetRecord(1)->GetField(0);
+    second.SetValue(u"13");
+    first.SetDisplayText(u"twelve");
+    EXPECT_EQ(first.Value(), u"12");
+    EXPECT_EQ(second.Value(), u"13");
+    EXPECT_EQ(result.GetRecord(2)->GetField(0).Value(), u"12");
+    EXPECT_TRUE(second.DisplayText().empty());
+    EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayText().empty());
+}
+
+// A text's length is kept in front of it: one unit below 32768 units, two
+// from there on; texts of every length around that read back whole.
+TEST(SelectResultTest, TextsOfEveryLengthReadBackWhole) {
+    const size_t lengths[] = {0, 1, 32767, 32768, 32769, 65535, 65536, 131071, 131072, 300000};
+    Strings values;
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        values.push_back(std::to_string(i));
+        values.push_back(std::string(lengths[i], static_cast<char>('a' + i)));
+    }
+    TSelectResult result;
+    result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values));
+    for (size_t i = 0; i < std::size(lengths); ++i) {
+        SCOPED_TRACE(lengths[i]);
+        const TSelectRecord* record = result.GetRecord(static_cast<int32_t>(i));
+        EXPECT_EQ(record->GetField(0).Value(), textconv::Utf8ToUtf16(std::to_string(i)));
+        const std::u16string_view text = record->GetField(1).Value();
+        ASSERT_EQ(text.size(), lengths[i]);
+        EXPECT_EQ(text.find_first_not_of(static_cast<char16_t>('a' + i)),
+                  std::u16string_view::npos);
+        const std::u16string shown(lengths[i], u'z');
+        record->GetField(1).SetDisplayText(shown);
+        EXPECT_EQ(record->GetField(1).ShownText(), lengths[i] == 0 ? text : shown);
+    }
+}
+
+// Rows live in the result's blocks: one taken out stays readable until the
+// result is read again, and the others keep their places and cells.
+TEST(SelectResultTest, RowsTakenOutStayValidAndTheOthersKeepTheirCells) {
+    TSelectResult result;
+    for (int i = 0; i < 10000; ++i)
+        result.AddRecord()->AddField(textconv::Utf8ToUtf16(std::to_string(i)));
+    TSelectRecord* gone = result.GetRecord(4096);
+    EXPECT_TRUE(result.Delete(gone));
+    EXPECT_TRUE(result.Remove(result.GetRecord(0)));
+    EXPECT_EQ(result.GetRecordCount(), 9998);
+    // Hints for cells in and out of range change nothing.
+    for (const int32_t position : {-1, 0, 1, 99}) {
+        gone->PrefetchCell(position);
+        gone->PrefetchValue(position);
+    }
+    EXPECT_EQ(gone->ValueAt(0), u"4096");
+    EXPECT_EQ(gone->GetIndex(), -1);
+    EXPECT_EQ(result.GetRecord(0)->ValueAt(0), u"1");
+    EXPECT_EQ(result.GetRecord(4095)->ValueAt(0), u"4097");
+    EXPECT_EQ(result.GetRecord(9997)->ValueAt(0), u"9999");
+    result.SetOwnsItems(true);  // rows are never destroyed one by one
+    EXPECT_FALSE(result.OwnsItems());
+    EXPECT_TRUE(result.Delete(uint32_t{0}));
+    EXPECT_EQ(result.GetRecordCount(), 9997);
+}
+
 TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
     struct Case {
         WideString value;

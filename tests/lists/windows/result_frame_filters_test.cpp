@@ -59,11 +59,11 @@ class ResultFrameFiltersTest : public ResultFrameTest {
         TListHeaderMultifilterWnd* window = HeaderWindow(fieldId);
         ASSERT_NE(window, nullptr);
         for (const WideString& value : values) {
-            TMultifilterDictItem* item = window->Dictionary.FindItem(value);
+            TMultifilterDictItem* item = window->Dictionary().FindItem(value);
             ASSERT_NE(item, nullptr);
             item->Ticked = false;
         }
-        window->Dictionary.Apply();
+        window->Dictionary().Apply();
         window->UpdateButton();
         window->Changed();
     }
@@ -177,7 +177,7 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     EXPECT_FALSE(city->IsActive());
     EXPECT_EQ(city->GlyphIndex(), 0);
     EXPECT_EQ(city->GetCaption(), "City:");
-    EXPECT_EQ(city->Dictionary.Count(), 4);  // Łódź and łódź are one value
+    EXPECT_EQ(city->Dictionary().Count(), 4);  // Łódź and łódź are one value
     EXPECT_EQ(Names().size(), 5u);
 
     Untick(kFilteredCity, {u"łódź", u""});
@@ -215,6 +215,38 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 0);
     EXPECT_EQ(Frame->GetFilter(kFilteredName)->Window, &barWindow);
     Frame->RemoveFilter(kFilteredName);
+}
+
+// A header filter with every value ticked reads its values only when they
+// are first wanted, from the result shown then; until then it lets every
+// row pass, and what it answers is what reading at once would have given.
+TEST_F(ResultFrameFiltersTest, AHeaderFilterReadsItsValuesFromTheShownResultWhenWanted) {
+    Frame->HeaderFiltersEnabled = true;
+    ShowPeople();
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "Opole"}, {"b", "opole"}, {"c", ""}, {"d", "Zabrze"}});
+    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    ASSERT_NE(city, nullptr);
+    EXPECT_FALSE(city->IsActive());
+    EXPECT_EQ(city->GetExcludedCount(), 0);
+    EXPECT_EQ(Names().size(), 4u);
+    std::vector<WideString> expected;
+    city->GetDistinctValues(Query.Result.get(), kCity, expected);
+    ASSERT_EQ(city->GetValueCount(), 3);
+    for (int i = 0; i < city->GetValueCount(); ++i)
+        EXPECT_EQ(city->GetValue(i), expected[static_cast<size_t>(i)]) << i;
+    EXPECT_EQ(city->GetValue(0), u"");
+    EXPECT_EQ(city->Dictionary().FindItem(u"")->Text, u"(pusty)");
+
+    // Choosing one value ticks only it, as on a filter read at once.
+    city->ClearSelection();
+    city->SetValue(u"zabrze");
+    EXPECT_EQ(Names(), (std::vector<std::string>{"d"}));
+    // A choice of some values is kept across the next showing.
+    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+              {{"e", "Zabrze"}, {"f", "Opole"}, {"g", "Gdańsk"}});
+    EXPECT_TRUE(city->IsActive());
+    EXPECT_EQ(Names(), (std::vector<std::string>{"e"}));
 }
 
 TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoad) {

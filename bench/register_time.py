@@ -1,0 +1,145 @@
+#!/usr/bin/env python3
+"""Times the document register in the real program on a data file: the
+program starts on a copy of the file (advanced view, hints off) on a running
+X server without a window manager (DISPLAY, a 1400x1000 xvfb screen), the
+register is opened from the toolbar, its document kind set to all, and then
+the period "all" is clicked. The time runs from that click until the
+process's CPU time stops moving (the rows shown and painted); printed are the
+wall time, the CPU time the program used meanwhile and its peak resident size
+(VmHWM) afterwards. The clicks go to fixed places of the 1400x1000 screen;
+--shot saves a picture of the screen after each run to check them.
+
+Several executables alternate run by run, so that a busy machine weighs on
+each alike.
+
+usage: register_time.py [--runs N] [--shot PREFIX] <data file> <executable>...
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import tempfile
+import time
+
+TITLE = "^Zelmora( [0-9.]+)?$"
+HINTS = ("ShowWelcomeScreen DLHint FocusTransmissionHint NIPChangesHint ContextMenusHint "
+         "GridNavigationHint SerialNoTemplatesHint AutonumberingHint SpecimenHint LayoutHint "
+         "InternationalHint BackupHint AutosaveHint DocTranslHint GUIHint PDFHint "
+         "PaymentsHint").split()
+
+# Screen places (1400x1000, the main window at the top left, Polish
+# interface): the register's toolbar button, its document-kind box, the box's
+# first item (all kinds) and the period tree's first item (all dates).
+REGISTER_BUTTON = (188, 45)
+KIND_BOX = (438, 251)
+KIND_ALL = (378, 229)
+PERIOD_ALL = (161, 234)
+
+
+def click(place):
+    subprocess.run(["xdotool", "mousemove", str(place[0]), str(place[1]), "click", "1"],
+                   check=True)
+
+
+def main_window_shown():
+    found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", TITLE],
+                           capture_output=True, text=True).stdout.split()
+    return bool(found)
+
+
+def status_kb(pid, key):
+    with open("/proc/%d/status" % pid) as status:
+        for line in status:
+            if line.startswith(key + ":"):
+                return int(line.split()[1])
+    return -1
+
+
+def cpu_seconds(pid):
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks
+
+
+def settle(pid, quiet=0.5, limit=60.0):
+    """Waits until the CPU time has not moved for `quiet` seconds; answers
+    the moment it last moved and the CPU time then."""
+    start = time.monotonic()
+    last_cpu = cpu_seconds(pid)
+    last_change = start
+    while True:
+        time.sleep(0.01)
+        now = time.monotonic()
+        cpu = cpu_seconds(pid)
+        if cpu != last_cpu:
+            last_cpu, last_change = cpu, now
+        elif now - last_change >= quiet:
+            return last_change, last_cpu
+        if now - start > limit:
+            raise RuntimeError("the program kept busy for %d s" % limit)
+
+
+def run_once(executable, template, shot):
+    home = tempfile.mkdtemp(prefix="zelmora-register-")
+    try:
+        for name in os.listdir(template):
+            if os.path.isfile(os.path.join(template, name)) and not name.endswith(".lock"):
+                shutil.copy(os.path.join(template, name), os.path.join(home, name))
+        env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
+        process = subprocess.Popen([executable], env=env)
+        try:
+            start = time.monotonic()
+            while not main_window_shown():
+                if process.poll() is not None:
+                    raise RuntimeError("the program ended with code %d" % process.returncode)
+                if time.monotonic() - start > 60:
+                    raise RuntimeError("no main window within 60 s")
+                time.sleep(0.05)
+            settle(process.pid)
+            click(REGISTER_BUTTON)
+            settle(process.pid)
+            click(KIND_BOX)
+            time.sleep(0.5)
+            click(KIND_ALL)
+            settle(process.pid)
+            before_cpu = cpu_seconds(process.pid)
+            clicked = time.monotonic()
+            click(PERIOD_ALL)
+            ended, after_cpu = settle(process.pid)
+            peak = status_kb(process.pid, "VmHWM") // 1024
+            if shot:
+                subprocess.run(["import", "-window", "root", shot], check=True)
+            return ended - clicked, after_cpu - before_cpu, peak
+        finally:
+            process.terminate()
+            process.wait(timeout=30)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--runs", type=int, default=3)
+    parser.add_argument("--shot", default="")
+    parser.add_argument("data_file")
+    parser.add_argument("executables", nargs="+")
+    args = parser.parse_args()
+    template = tempfile.mkdtemp(prefix="zelmora-template-")
+    try:
+        shutil.copy(args.data_file, os.path.join(template, "zm.dat"))
+        with open(os.path.join(template, "zm.ini"), "w") as ini:
+            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
+            ini.write("".join("%s=0\n" % key for key in HINTS))
+        for run in range(args.runs):
+            for number, executable in enumerate(args.executables):
+                shot = "%s-%d-%d.png" % (args.shot, number, run) if args.shot else ""
+                wall, cpu, peak = run_once(executable, template, shot)
+                print("%s: %.3f s wall, %.3f s CPU, peak %d MB" % (executable, wall, cpu, peak),
+                      flush=True)
+    finally:
+        shutil.rmtree(template, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

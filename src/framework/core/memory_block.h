@@ -1,0 +1,31 @@
+#pragma once
+
+// A block of memory for a large table that grows in blocks. A large block
+// comes straight from the system with its pages made at once (one call
+// instead of a fault for every page first written) and goes back to the
+// system when freed, lowering the process's resident size at once whatever
+// the allocator would have kept; a small one comes from the heap, so a small
+// table costs no call to the system. Moves, never copies.
+
+#include <cstddef>
+
+class TMemoryBlock {
+  public:
+    // Blocks this large or larger come from the system.
+    static constexpr size_t kSystemBytes = size_t{256} << 10;
+
+    TMemoryBlock() = default;
+    // Throws std::bad_alloc when no memory is left. The bytes are not
+    // cleared.
+    explicit TMemoryBlock(size_t bytes);
+    TMemoryBlock(TMemoryBlock&& other) noexcept;
+    TMemoryBlock& operator=(TMemoryBlock&& other) noexcept;
+    ~TMemoryBlock();
+
+    char* Data() const { return FData; }
+    size_t Bytes() const { return FBytes; }
+
+  private:
+    char* FData = nullptr;
+    size_t FBytes = 0;
+};
