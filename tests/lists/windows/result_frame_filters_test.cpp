@@ -223,15 +223,15 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
 TEST_F(ResultFrameFiltersTest, AHeaderFilterReadsItsValuesFromTheShownResultWhenWanted) {
     Frame->HeaderFiltersEnabled = true;
     ShowPeople();
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kFilteredName, kFilteredCity}, {6, 6}, {u"Name", u"City"},
               {{"a", "Opole"}, {"b", "opole"}, {"c", ""}, {"d", "Zabrze"}});
-    TListHeaderMultifilterWnd* city = HeaderWindow(kCity);
+    TListHeaderMultifilterWnd* city = HeaderWindow(kFilteredCity);
     ASSERT_NE(city, nullptr);
     EXPECT_FALSE(city->IsActive());
     EXPECT_EQ(city->GetExcludedCount(), 0);
     EXPECT_EQ(Names().size(), 4u);
     std::vector<WideString> expected;
-    city->GetDistinctValues(Query.Result.get(), kCity, expected);
+    city->GetDistinctValues(Query.Result.get(), kFilteredCity, expected);
     ASSERT_EQ(city->GetValueCount(), 3);
     for (int i = 0; i < city->GetValueCount(); ++i)
         EXPECT_EQ(city->GetValue(i), expected[static_cast<size_t>(i)]) << i;
@@ -243,7 +243,7 @@ TEST_F(ResultFrameFiltersTest, AHeaderFilterReadsItsValuesFromTheShownResultWhen
     city->SetValue(u"zabrze");
     EXPECT_EQ(Names(), (std::vector<std::string>{"d"}));
     // A choice of some values is kept across the next showing.
-    ShowTable({kName, kCity}, {6, 6}, {u"Name", u"City"},
+    ShowTable({kFilteredName, kFilteredCity}, {6, 6}, {u"Name", u"City"},
               {{"e", "Zabrze"}, {"f", "Opole"}, {"g", "Gdańsk"}});
     EXPECT_TRUE(city->IsActive());
     EXPECT_EQ(Names(), (std::vector<std::string>{"e"}));
