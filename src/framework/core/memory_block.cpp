@@ -3,24 +3,72 @@
 #include <sys/mman.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <new>
 #include <utility>
 
 namespace {
 
+// Large blocks given back are kept, up to a bound, for the next block of the
+// same size: a query run again, or a table filled from an answer that is
+// freed as it is read, then takes pages already made instead of having the
+// system clear new ones for every block. Beyond the bound they go back to
+// the system at once.
+constexpr size_t kKeptBytes = size_t{16} << 20;
+constexpr size_t kKeptBlocks = 64;
+
+struct TKept {
+    char* Data;
+    size_t Bytes;
+};
+
+std::mutex keptMutex;
+TKept kept[kKeptBlocks];
+size_t keptCount = 0;
+size_t keptBytes = 0;
+
+char* TakeKept(size_t bytes) noexcept {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    for (size_t i = keptCount; i-- > 0;) {
+        if (kept[i].Bytes == bytes) {
+            char* data = kept[i].Data;
+            kept[i] = kept[--keptCount];
+            keptBytes -= bytes;
+            return data;
+        }
+    }
+    return nullptr;
+}
+
+bool Keep(char* data, size_t bytes) noexcept {
+    std::lock_guard<std::mutex> lock(keptMutex);
+    if (keptCount == kKeptBlocks || keptBytes + bytes > kKeptBytes)
+        return false;
+    kept[keptCount++] = TKept{data, bytes};
+    keptBytes += bytes;
+    return true;
+}
+
 void Free(char* data, size_t bytes) noexcept {
     if (data == nullptr)
         return;
-    if (bytes >= TMemoryBlock::kSystemBytes)
-        munmap(data, bytes);
-    else
+    if (bytes >= TMemoryBlock::kSystemBytes) {
+        if (!Keep(data, bytes))
+            munmap(data, bytes);
+    } else {
         std::free(data);
+    }
 }
 
 }  // namespace
 
 TMemoryBlock::TMemoryBlock(size_t bytes) {
     if (bytes >= kSystemBytes) {
+        if (char* data = TakeKept(bytes)) {
+            FData = data;
+            FBytes = bytes;
+            return;
+        }
         void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
                             MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
         if (memory == MAP_FAILED)

@@ -4,8 +4,11 @@
 // comes straight from the system with its pages made at once (one call
 // instead of a fault for every page first written) and goes back to the
 // system when freed, lowering the process's resident size at once whatever
-// the allocator would have kept; a small one comes from the heap, so a small
-// table costs no call to the system. Moves, never copies.
+// the allocator would have kept, except for the last few freed (16 MB at
+// most), which the next large blocks of their sizes take again with their
+// pages already made; a small one comes from the heap, so a small table
+// costs no call to the system. Moves, never copies. Blocks may be made and
+// freed on any thread.
 
 #include <cstddef>
 
