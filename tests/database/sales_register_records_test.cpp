@@ -79,23 +79,19 @@ class SalesRegisterRecordsTest : public DocumentFixture {
     // everything chosen.
     std::vector<TResult> Reads(const Dbstorage::TInvoiceClass& invoiceClass) const {
         TInvoiceRecords records(*storage, invoiceClass);
-        EXPECT_TRUE(records.Usable());
-        std::vector<TResult> results;
-        Dbstorage::TRegisterRow row;
-        const auto anyDate = [](TDateTime) { return true; };
-        const auto every = [](const Dbstorage::TRegisterHead& head, bool& secondCurrency) {
-            secondCurrency = head.Currency != 1;
-            return true;
-        };
-        for (int32_t i = 0; i < records.Heads().Count(); ++i)
-            results.push_back(records.ReadRegister(i, anyDate, every, row));
-        return results;
+        return ReadsOf(records);
     }
 
     // How the register reads each correction invoice with every date and
     // everything chosen.
     std::vector<TResult> CorrectionReads() const {
         Dbstorage::TCorrectionRecords records(*storage);
+        return ReadsOf(records);
+    }
+
+    // Each head of the records read with every date and everything chosen.
+    template <class Records>
+    static std::vector<TResult> ReadsOf(Records& records) {
         EXPECT_TRUE(records.Usable());
         std::vector<TResult> results;
         Dbstorage::TRegisterRow row;
