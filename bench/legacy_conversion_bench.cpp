@@ -21,6 +21,7 @@ namespace fs = std::filesystem;
 class TNoQuestions : public Legacy::TConversionQuestions {
   public:
     bool SkipUnreadableFile(const std::string&, const std::u16string&) override { return false; }
+    bool SkipDamagedFile(const ELegacy_RecordError&) override { return false; }
     bool CreateRemittanceForms() override { return false; }
 };
 

@@ -116,10 +116,12 @@ TEST(FixtureLayout, InvoiceMatchesItsDump) {
     ASSERT_NE(holder, cells.end());
     EXPECT_NEAR(rules[0].width, 6000, 1e-6);
 
-    // A look at the page: written next to the test binary.
+    // A look at the page: written beside the test binary.
     const QImage image = RenderPageImage(r, r.pages[0], 100);
     EXPECT_EQ(image.width(), 826);  // 210 mm at 100 dpi, whole pixels
-    EXPECT_TRUE(image.save(QDir::current().filePath(QStringLiteral("invoice_page1.png"))));
+    QDir folder(QString::fromUtf8(ZELMORA_SCREENSHOT_DIR));
+    ASSERT_TRUE(folder.mkpath(QStringLiteral(".")));
+    EXPECT_TRUE(image.save(folder.filePath(QStringLiteral("invoice_page1.png"))));
 }
 
 TEST(FixtureLayout, AbsolutePositionsFollowTheWritersNumbers) {

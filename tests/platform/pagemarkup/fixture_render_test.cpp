@@ -8,6 +8,7 @@
 #include <QImage>
 
 #include <cmath>
+#include "support/test_paths.h"
 
 namespace {
 
@@ -36,12 +37,20 @@ int DarkPixels(const QImage& image, double leftMm, double topMm, double widthMm,
     return count;
 }
 
+// The folder beside the test binary where the pictures and PDFs made to be
+// looked at go, never the folder the test was started from.
+QDir OutputDir() {
+    QDir folder(QString::fromUtf8(ZELMORA_SCREENSHOT_DIR));
+    folder.mkpath(QStringLiteral("."));
+    return folder;
+}
+
 // Every page drawn at 100 dpi, saved beside the test binary to be looked at.
 std::vector<QImage> Render(const TLayoutResult& r, const char* name) {
     std::vector<QImage> pages;
     for (const TLayoutPage& page : r.pages) {
         pages.push_back(RenderPageImage(r, page, kDpi));
-        pages.back().save(QDir::current().filePath(
+        pages.back().save(OutputDir().filePath(
             QStringLiteral("%1_page%2.png").arg(QLatin1String(name)).arg(page.number)));
     }
     return pages;
@@ -187,7 +196,7 @@ TEST(FixtureRender, LongTableCrossesPagesInVectorPdf) {
     }
     Render(r, "long_table");
 
-    QDir here = QDir::current();
+    QDir here = OutputDir();
     const QString file = here.filePath(QStringLiteral("long_table.pdf"));
     ASSERT_TRUE(WritePdfPages(TMarkupDocument::Parse(markup), file, TPdfPageParams{}));
     EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QString::number(r.pages.size()));
@@ -215,7 +224,7 @@ TEST(FixtureRender, FixturesAsVectorPdfKeepTheirText) {
     for (const Case& c : cases) {
         EnsureGuiApp();
         const QString file =
-            QDir::current().filePath(QString::fromUtf8(c.fixture).replace(".xml", ".pdf"));
+            OutputDir().filePath(QString::fromUtf8(c.fixture).replace(".xml", ".pdf"));
         ASSERT_TRUE(
             WritePdfPages(TMarkupDocument::Parse(ReadFixture(c.fixture)), file, TPdfPageParams{}));
         EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1")) << c.fixture;
