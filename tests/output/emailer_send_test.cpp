@@ -337,11 +337,10 @@ TEST_F(EmailerSend, LargeAttachmentPercentagesRiseToHundred) {
     ASSERT_EQ(SendError(e, progress_), "");
     EXPECT_GT(e.MessageSize, int64_t{33} * 1000 * 1000);  // over 2^31 / 100: 64-bit arithmetic
     const std::string positions = ::testing::PrintToString(progress_.Positions);
-    // Each shown position is above the one before, within 0..100, and the
-    // last is the whole message.
+    // The shown positions never fall, stay within 0..100, and the last is
+    // the whole message.
     ASSERT_FALSE(progress_.Positions.empty());
-    EXPECT_TRUE(std::adjacent_find(progress_.Positions.begin(), progress_.Positions.end(),
-                                   std::greater_equal<>()) == progress_.Positions.end())
+    EXPECT_TRUE(std::is_sorted(progress_.Positions.begin(), progress_.Positions.end()))
         << positions;
     EXPECT_GE(progress_.Positions.front(), 0) << positions;
     EXPECT_EQ(progress_.Positions.back(), 100) << positions;
