@@ -811,8 +811,9 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         // Files the killed save left half written beside the data file: the
         // leftover cleaner takes them all, and only them.
         const int removed = RemoveWriteLeftovers(file_);
-        if (pinned)
+        if (pinned) {
             EXPECT_EQ(removed, 1) << "kill " << round << " after piece " << stopAfter;
+        }
         halfWritten += removed;
         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << "kill " << round;
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);
