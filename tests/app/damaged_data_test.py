@@ -19,7 +19,8 @@ import time
 # The helpers of the smoke test; no compiled copy of it beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import TIMEOUT, press, screenshot, wait_for_window, xdotool  # noqa: E402
+from smoke_test import (TIMEOUT, leave_through_the_menu, press, screenshot,  # noqa: E402
+                        wait_for_window, xdotool)
 
 TITLE = "^Zelmora [0-9.]+$"
 # Message boxes carry the program's name alone.
@@ -36,15 +37,6 @@ SETTINGS = ("[LANGUAGES]\r\nGUILanguage=1\r\n[HINTS]\r\n" +
 def start(executable, home):
     env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
     return subprocess.Popen([executable], env=env)
-
-
-def leave_through_the_menu(process, window):
-    # Exit: the first menu's last command.
-    press(window, "alt+d")
-    time.sleep(0.5)
-    xdotool("key", "Up")
-    xdotool("key", "Return")
-    finished(process)
 
 
 def finished(process):
@@ -67,7 +59,7 @@ def main():
             settings.write(SETTINGS)
         # A real data file and its automatic backup.
         process = start(executable, home)
-        leave_through_the_menu(process, wait_for_window(TITLE, process)[0])
+        leave_through_the_menu(wait_for_window(TITLE, process)[0], process)
         data_file = os.path.join(home, "zm.dat")
         backups = glob.glob(os.path.join(home, "Autobackup", "*.bck"))
         if len(backups) != 1:
@@ -105,7 +97,7 @@ def main():
         restored = read(data_file)
         if restored == damaged or restored[:14] != whole[:14] or len(restored) != len(whole):
             raise RuntimeError("the data file does not hold the restored backup")
-        leave_through_the_menu(process, main_window)
+        leave_through_the_menu(main_window, process)
         print("damaged data test passed; screenshot in", pictures)
     finally:
         if process is not None and process.poll() is None:

@@ -20,7 +20,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from smoke_test import TIMEOUT, press, screenshot, xdotool  # noqa: E402
+from smoke_test import (TIMEOUT, leave_through_the_menu, press, screenshot,  # noqa: E402
+                        xdotool)
 
 SOURCE = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 FIXTURES = os.path.join(SOURCE, "tests", "platform", "rates", "fixtures")
@@ -101,13 +102,7 @@ def run(executable, server_address, picture, expect_error):
             screenshot(picture.replace(".png", "_unexpected.png"))
             raise RuntimeError("another window besides the main window is open")
         screenshot(picture)
-        press(main_window, "alt+d")
-        time.sleep(0.5)
-        xdotool("key", "Up")
-        xdotool("key", "Return")
-        code = process.wait(timeout=TIMEOUT)
-        if code != 0:
-            raise RuntimeError("the program ended with code %d" % code)
+        leave_through_the_menu(main_window, process)
         with open(os.path.join(home, "zm.dat"), "rb") as data:
             return data.read()
     finally:

@@ -45,6 +45,34 @@ def press(window, *keys):
     xdotool("key", "--clearmodifiers", *keys)
 
 
+def open_first_menu(window, process):
+    """Opens the main window's first menu with Alt+D and returns once its
+    popup is on the screen, so that the keys after it go to the menu and not
+    to the window, however long the program takes to show it."""
+    def shown():
+        return set(xdotool("search", "--onlyvisible", "--pid", str(process.pid), check=False))
+
+    before = shown()
+    press(window, "alt+d")
+    deadline = time.time() + TIMEOUT
+    while not shown() - before:
+        if process.poll() is not None:
+            raise RuntimeError("the program ended early with code %d" % process.returncode)
+        if time.time() > deadline:
+            raise RuntimeError("the first menu did not open")
+        time.sleep(0.2)
+
+
+def leave_through_the_menu(window, process):
+    """Exit: the first menu's last command; waits for the program's end."""
+    open_first_menu(window, process)
+    xdotool("key", "Up")
+    xdotool("key", "Return")
+    code = process.wait(timeout=TIMEOUT)
+    if code != 0:
+        raise RuntimeError("the program ended with code %d" % code)
+
+
 def screenshot(path):
     """The whole screen as a PNG, from xwd's dump (32-bit TrueColor)."""
     dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=20,
@@ -118,14 +146,7 @@ def main():
             if time.time() > deadline:
                 raise RuntimeError("the help window did not close")
             time.sleep(0.2)
-        # Exit: the first menu's last command.
-        press(main_window, "alt+d")
-        time.sleep(0.5)
-        xdotool("key", "Up")
-        xdotool("key", "Return")
-        code = process.wait(timeout=TIMEOUT)
-        if code != 0:
-            raise RuntimeError("the program ended with code %d" % code)
+        leave_through_the_menu(main_window, process)
 
         names = sorted(os.listdir(home))
         for name in ("zm.ini", "zm.dat", "Autobackup"):

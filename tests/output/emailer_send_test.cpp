@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <regex>
 #include <thread>
@@ -29,6 +31,8 @@ class TRecordingProgressWnd : public TProgressWnd {
     void SetPosition(int position) override {
         Positions.push_back(position);
         TProgressWnd::SetPosition(position);
+        if (OnPosition)
+            OnPosition(position);
         if (AbortAt >= 0 && position >= AbortAt && !Aborted()) {
             PressedAt = std::chrono::steady_clock::now();
             BAbort->click();
@@ -42,6 +46,7 @@ class TRecordingProgressWnd : public TProgressWnd {
     std::vector<std::string> Messages;
     int AbortAt = -1;
     std::chrono::steady_clock::time_point PressedAt;
+    std::function<void(int)> OnPosition;
 };
 
 std::string Random(size_t size, unsigned seed) {
@@ -308,21 +313,46 @@ TEST_F(EmailerSend, SteadyProgressIsNotCutByTheWatchdog) {
 }
 
 TEST_F(EmailerSend, LargeAttachmentPercentagesRiseToHundred) {
-    TLoopbackSmtpServer server(folder_.Folder().string(), {"slow", "--rate", "1e12"});
+    // The server stops reading about halfway through the message and goes
+    // on only once the progress window has shown that percentage, so the
+    // middle of the transfer is seen however the threads are scheduled:
+    // while it holds, the bytes it took stay at the half. (Were the middle
+    // never shown, the transfer would stall until the watchdog.)
+    constexpr int64_t kHoldAt = 17 * 1000 * 1000;
     TScratchFolder files;
     WriteFile(files.Path("big.pdf"), Random(25 * 1000 * 1000, 4));
+    TLoopbackSmtpServer server(folder_.Folder().string(),
+                               {"slow", "--rate", "1e12", "--hold-at", std::to_string(kHoldAt)});
     TEmailer e;
     Fill(e, server.Port());
     e.AttachmentPaths = {files.Path("big.pdf")};
+    int releasedAt = -1;
+    progress_.OnPosition = [&](int position) {
+        // MessageSize is known before the transfer starts.
+        if (releasedAt < 0 && position >= kHoldAt * 100 / e.MessageSize && position < 100) {
+            releasedAt = position;
+            WriteFile(folder_.Path("release"), "");
+        }
+    };
     ASSERT_EQ(SendError(e, progress_), "");
     EXPECT_GT(e.MessageSize, int64_t{33} * 1000 * 1000);  // over 2^31 / 100: 64-bit arithmetic
+    const std::string positions = ::testing::PrintToString(progress_.Positions);
+    // The shown positions never fall, stay within 0..100, and the last is
+    // the whole message.
     ASSERT_FALSE(progress_.Positions.empty());
-    EXPECT_TRUE(std::is_sorted(progress_.Positions.begin(), progress_.Positions.end()));
-    EXPECT_EQ(progress_.Positions.back(), 100);
-    EXPECT_GT(progress_.Positions.size(), 3u);
+    EXPECT_TRUE(std::is_sorted(progress_.Positions.begin(), progress_.Positions.end()))
+        << positions;
+    EXPECT_GE(progress_.Positions.front(), 0) << positions;
+    EXPECT_EQ(progress_.Positions.back(), 100) << positions;
+    // The middle was shown while the transfer ran: the server went on only
+    // after it, and it was about the half.
+    EXPECT_GE(releasedAt, 45) << positions;
+    EXPECT_LE(releasedAt, 55) << positions;
+    const std::string log = server.Log();
+    ASSERT_NE(log.find("HOLD "), std::string::npos) << log;
+    EXPECT_LT(log.find("HOLD "), log.find("DATA ")) << log;
     // The server counts the message and the final ".\r\n".
-    EXPECT_NE(server.Log().find("DATA " + std::to_string(e.MessageSize + 3)), std::string::npos)
-        << server.Log();
+    EXPECT_NE(log.find("DATA " + std::to_string(e.MessageSize + 3)), std::string::npos) << log;
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -41,6 +42,9 @@ class TFaultyFileSystem : public TFileSystem {
     // When not 0, writes go out in pieces of this many bytes.
     size_t ChunkSize = 0;
     std::chrono::microseconds PauseAfterChunk{0};
+    // Called after each chunk written (with ChunkSize set), with the number
+    // of chunks this file system wrote so far, counted from 1; may be empty.
+    std::function<void(int)> AfterChunk;
 
     std::string ReadFile(const std::string& path) override {
         Check(TStep::Read, path);
@@ -89,6 +93,8 @@ class TFaultyFileSystem : public TFileSystem {
                 const size_t n = std::min(chunk, bytes.size());
                 FFile->Write(bytes.substr(0, n));
                 bytes.remove_prefix(n);
+                if (FOwner.AfterChunk)
+                    FOwner.AfterChunk(++FOwner.FChunks);
                 if (FOwner.PauseAfterChunk.count() > 0)
                     std::this_thread::sleep_for(FOwner.PauseAfterChunk);
             }
@@ -117,4 +123,5 @@ class TFaultyFileSystem : public TFileSystem {
     }
 
     int FCalls = 0;
+    int FChunks = 0;
 };

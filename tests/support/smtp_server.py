@@ -12,7 +12,10 @@ Modes:
   starttls  STARTTLS offered and required before any other command
   implicit  TLS from the first byte
   silent    accepts connections and never says a word
-  slow      a minimal SMTP dialogue that reads the message at --rate bytes/s
+  slow      a minimal SMTP dialogue that reads the message at --rate bytes/s;
+            with --hold-at N it stops reading once N bytes of the message
+            came (logging "HOLD <bytes>") until the file <folder>/release
+            exists, so a client can be looked at in the middle of a transfer
 """
 import argparse
 import asyncio
@@ -144,6 +147,7 @@ def serve_raw(args):
             elif verb == b"DATA":
                 conn.sendall(b"354 go ahead\r\n")
                 received = 0
+                held = False
                 tail = b""
                 while not tail.endswith(b"\r\n.\r\n"):
                     chunk = f.read1(65536)
@@ -152,6 +156,13 @@ def serve_raw(args):
                     received += len(chunk)
                     tail = (tail + chunk)[-5:]
                     time.sleep(len(chunk) / args.rate)
+                    if args.hold_at is not None and received >= args.hold_at and not held:
+                        held = True
+                        log("HOLD %d" % received)
+                        # No limit of its own: a client that never shows the
+                        # state the test waits for ends with its watchdog.
+                        while not os.path.exists(os.path.join(folder, "release")):
+                            time.sleep(0.02)
                 log("DATA %d" % received)
                 conn.sendall(b"250 accepted\r\n")
             elif verb == b"QUIT":
@@ -177,6 +188,7 @@ def main():
     parser.add_argument("--key")
     parser.add_argument("--login")
     parser.add_argument("--rate", type=float, default=100000.0)
+    parser.add_argument("--hold-at", type=int)
     args = parser.parse_args()
     folder = args.folder
     if args.mode in ("silent", "slow"):

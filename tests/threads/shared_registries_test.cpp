@@ -83,11 +83,15 @@ TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
     tables.DeleteAllTables();
     std::atomic<bool> downloading{true};
     std::atomic<int> failures{0};
-    std::atomic<int> reads{0};
     std::atomic<int> wrongReads{0};
 
+    // The reader's last pass starts after every download ended, so it runs
+    // at least once whatever the threads' order, and that pass must see both
+    // tables.
+    bool lastSawBoth = false;
     std::thread reader([&] {
-        while (downloading.load()) {
+        for (bool last = false; !last;) {
+            last = !downloading.load();
             const std::vector<rates::TRateTable> snapshot = tables.Snapshot();
             if (!snapshot.empty()) {
                 const int eur = rates::FindCurrencyByCode(snapshot[0], "EUR");
@@ -104,7 +108,8 @@ TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
             const std::optional<rates::TRateTable> b = tables.Table(1);
             if (b && b->number != "15/B/NBP/2007")
                 ++wrongReads;
-            ++reads;
+            if (last)
+                lastSawBoth = snapshot.size() == 2 && rate == 3.8410 && b.has_value();
         }
     });
     std::vector<std::thread> downloads;
@@ -124,7 +129,7 @@ TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
 
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(wrongReads.load(), 0);
-    EXPECT_GT(reads.load(), 0);
+    EXPECT_TRUE(lastSawBoth);
     ASSERT_EQ(tables.GetTableCount(), 2);
     EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
     tables.DeleteAllTables();

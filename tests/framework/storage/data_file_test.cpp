@@ -736,10 +736,17 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
 
     std::mt19937 random(20120305);
     // Writes go out in 64 KB pieces with a pause after each, so that most
-    // kills land while the new image is half written.
+    // kills at a random moment land while the new image is half written.
+    // Every other kill is pinned instead: the child stops after a chosen
+    // piece and waits to be killed, so some kills surely hit a save in the
+    // middle of writing, however the machine schedules the two processes.
     const auto pause = std::chrono::microseconds(1500);
-    const double writeMicros = imageSize / 65536.0 * 1500.0;
+    const double pieces = imageSize / 65536.0;
+    const double writeMicros = pieces * 1500.0;
     std::uniform_int_distribution<int> delay(0, static_cast<int>(writeMicros * 3));
+    // Pieces counted over the child's saves one after another: within the
+    // first three.
+    std::uniform_int_distribution<int> piece(1, static_cast<int>(pieces * 3));
 
     uint32_t lastSeen = 1;
     uint32_t nextGeneration = 2;
@@ -747,9 +754,11 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
     for (int round = 0; round < kKills; ++round) {
         const uint32_t first = nextGeneration;
         nextGeneration += 1000;
+        const bool pinned = round % 2 == 1;
+        const int stopAfter = pinned ? piece(random) : 0;
         // The child says when its saving starts, so the random delay is
         // measured from there and not from a fork that a loaded machine may
-        // take long to finish.
+        // take long to finish; a pinned child says again when it stopped.
         int started[2];
         ASSERT_EQ(pipe(started), 0);
         const pid_t child = fork();
@@ -759,11 +768,21 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
             TFaultyFileSystem slow;
             slow.ChunkSize = 65536;
             slow.PauseAfterChunk = pause;
+            if (stopAfter > 0) {
+                slow.AfterChunk = [&](int written) {
+                    if (written != stopAfter)
+                        return;
+                    const char stopped = 2;
+                    if (write(started[1], &stopped, 1) != 1)
+                        _exit(4);
+                    for (;;)
+                        ::pause();
+                };
+            }
             SetFileSystem(&slow);
             const char ready = 1;
             if (write(started[1], &ready, 1) != 1)
                 _exit(3);
-            close(started[1]);
             for (uint32_t generation = first;; ++generation) {
                 SetGeneration(*large, generation);
                 try {
@@ -775,10 +794,15 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         }
         close(started[1]);
         char ready = 0;
-        const ssize_t got = read(started[0], &ready, 1);
+        ASSERT_EQ(read(started[0], &ready, 1), 1) << "the saving child did not start";
+        if (pinned) {
+            char stopped = 0;
+            ASSERT_EQ(read(started[0], &stopped, 1), 1) << "the saving child did not stop";
+            ASSERT_EQ(stopped, 2);
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+        }
         close(started[0]);
-        ASSERT_EQ(got, 1) << "the saving child did not start";
-        std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
         ASSERT_EQ(kill(child, SIGKILL), 0);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -786,7 +810,11 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
 
         // Files the killed save left half written beside the data file: the
         // leftover cleaner takes them all, and only them.
-        halfWritten += RemoveWriteLeftovers(file_);
+        const int removed = RemoveWriteLeftovers(file_);
+        if (pinned) {
+            EXPECT_EQ(removed, 1) << "kill " << round << " after piece " << stopAfter;
+        }
+        halfWritten += removed;
         EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"zm.dat"}) << "kill " << round;
         const uint32_t onDisk = GenerationOnDisk(file_, kParties);
         EXPECT_TRUE(onDisk == lastSeen || (onDisk >= first && onDisk < nextGeneration))
@@ -794,7 +822,7 @@ TEST_F(DataFileTest, ASaveKilledAtAnyMomentLeavesTheOldOrTheNewDatabase) {
         lastSeen = onDisk;
     }
     // The kills did hit saves in the middle of writing, not only between them.
-    EXPECT_GT(halfWritten, 0);
+    EXPECT_GE(halfWritten, kKills / 2);
 }
 
 }  // namespace

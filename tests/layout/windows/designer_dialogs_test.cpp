@@ -383,8 +383,7 @@ TEST_F(PictureDialog, AnUnreadableFileIsReportedAndChangesNothing) {
     message.clear();
     AnswerNextBox(&message);
     second.LoadSettings(logo);
-    QTest::qWait(50);
-    EXPECT_FALSE(message.isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return !message.isEmpty(); }));
     EXPECT_FALSE(second.HasPicture());
     EXPECT_FALSE(second.FUi->CBPrint->isEnabled());
     EXPECT_FALSE(second.FUi->EWidth->isEnabled());

@@ -364,11 +364,15 @@ TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
     ResetWindowRegistry();
 
     window->resize(760, 900);
-    QTest::qWait(20);
+    // The page stands in the middle of the free width, once the new size
+    // reached the scroll area.
+    const auto centred = [&] {
+        const int free = window->FUi->SBPage->viewport()->width();
+        return window->PageOrigin().x() == std::max(0, (free - 550) / 2);
+    };
+    EXPECT_TRUE(WaitUntil(centred)) << window->PageOrigin().x() << " in "
+                                    << window->FUi->SBPage->viewport()->width();
     SaveScreenshot(window.get(), "designer_wnd");
-    // The page stands in the middle of the free width.
-    const int free = window->FUi->SBPage->viewport()->width();
-    EXPECT_EQ(window->PageOrigin().x(), std::max(0, (free - 550) / 2));
 }
 
 }  // namespace

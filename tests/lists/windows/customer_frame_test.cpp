@@ -304,7 +304,7 @@ TEST_F(CustomerFrameTest, ARefusedCheckPutsTheFocusOnItsEdit) {
         frame.EPESEL->setText(c.pesel);
         boxes.answers = {translation::kIdNo};
         EXPECT_FALSE(frame.Validate());
-        EXPECT_TRUE(WaitUntil([&] { return c.expected->hasFocus(); }, 1000))
+        EXPECT_TRUE(WaitUntil([&] { return c.expected->hasFocus(); }))
             << c.expected->objectName().toStdString();
     }
 }

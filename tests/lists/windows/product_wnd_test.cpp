@@ -75,14 +75,14 @@ class ProductWndTest : public ListWindowTest {
     // focus, its text is replaced by keys.
     void TypeInto(QWidget* control, const QString& text) {
         control->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return control->hasFocus(); }, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return control->hasFocus(); }));
         QTest::keyClick(control, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(control, text);
     }
     // Moves the focus to the name, which confirms the edit left.
     void Leave() {
         window.EName->setFocus(Qt::TabFocusReason);
-        ASSERT_TRUE(WaitUntil([&] { return window.EName->hasFocus(); }, 1000));
+        ASSERT_TRUE(WaitUntil([&] { return window.EName->hasFocus(); }));
     }
     void Enter(QWidget* control) { QTest::keyClick(control, Qt::Key_Return); }
 
@@ -156,7 +156,7 @@ TEST_F(ProductWndTest, LeavingAnUnchangedEditComputesNothingButEnterDoes) {
     EXPECT_EQ(window.ENetPrice->text(), "100,00");
     EXPECT_EQ(window.EGrossPrice->text(), "50,00");
     window.ENetPrice->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return window.ENetPrice->hasFocus(); }, 1000));
+    ASSERT_TRUE(WaitUntil([&] { return window.ENetPrice->hasFocus(); }));
     Leave();
     EXPECT_EQ(window.EGrossPrice->text(), "50,00");
     EXPECT_EQ(window.Product->CalcBy.GetValue(), static_cast<uint32_t>(kBasisNone));
@@ -331,7 +331,7 @@ TEST_F(ProductWndTest, ARefusedPriceIsReportedAndNothingIsStored) {
     TypeInto(window.ENetPrice, "1.234,5.6");
     // Leaving the price reports it; the focus goes back to the price.
     window.EName->setFocus(Qt::TabFocusReason);
-    ASSERT_TRUE(WaitUntil([&] { return !shownBoxes.empty(); }, 2000));
+    ASSERT_TRUE(WaitUntil([&] { return !shownBoxes.empty(); }));
     EXPECT_EQ(shownBoxes, std::vector<std::string>{refusal});
     EXPECT_EQ(window.ENetPrice->text(), "1.234,5.6");
     EXPECT_EQ(window.Product->NetPrice.GetValue(), 0);

@@ -736,7 +736,7 @@ TEST_F(SelectResultFrameTest, AResizeInStepsRescalesOnceFromTheFirstWidth) {
     Frame->resize(400, 300);
     Frame->show();
     ShowTable({1, 2}, {6, 6}, {u"a", u"b"}, {{"x", "y"}});
-    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ResizePending, 3000);
+    ASSERT_TRUE(WaitUntil([&] { return !Frame->ResizePending; }));
     QHeaderView* header = Frame->List->horizontalHeader();
     header->resizeSection(0, 100);
     header->resizeSection(1, 50);
@@ -746,7 +746,7 @@ TEST_F(SelectResultFrameTest, AResizeInStepsRescalesOnceFromTheFirstWidth) {
     EXPECT_TRUE(Frame->ResizePending);
     EXPECT_EQ(Frame->ResizeStartWidth, 400);
     EXPECT_EQ(header->sectionSize(0), 100);  // nothing yet
-    QTRY_VERIFY_WITH_TIMEOUT(!Frame->ResizePending, 3000);
+    ASSERT_TRUE(WaitUntil([&] { return !Frame->ResizePending; }));
     EXPECT_EQ(header->sectionSize(0), 200);
     EXPECT_EQ(header->sectionSize(1), 100);
 }
@@ -769,7 +769,7 @@ TEST_F(SelectResultFrameTest, DoubleClickAndEnterOpenClickAndKeysReport) {
     QWidget* viewport = Frame->List->viewport();
     const QRect row1 = Frame->List->visualRect(Frame->List->model()->index(1, 0));
     QTest::mouseClick(viewport, Qt::LeftButton, {}, row1.center());
-    QTRY_COMPARE(clicks, 1);
+    ASSERT_TRUE(WaitUntil([&] { return clicks == 1; })) << clicks;
     EXPECT_EQ(Frame->GetSelectedId(0), 2u);
     EXPECT_GE(selections, 1);
     QTest::mouseDClick(viewport, Qt::LeftButton, {}, row1.center());

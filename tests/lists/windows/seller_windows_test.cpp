@@ -315,15 +315,13 @@ TEST_F(SellerWindows, TheWindowPresetsMakeDefaultForAnIncompleteIssuerAndFollows
     const int closed = window.height();
     SaveScreenshot(&window, "seller_wnd");
     window.SellerFrame->SBHideRR->click();
-    QTest::qWait(50);
+    ASSERT_TRUE(WaitUntil([&] { return window.height() > closed; })) << window.height();
     EXPECT_TRUE(window.SellerFrame->EIDNo->isVisible());
-    EXPECT_GT(window.height(), closed);
     // The panel stays right under the frame.
     EXPECT_EQ(window.Panel->geometry().top(), window.SellerFrame->geometry().bottom() + 1);
     SaveScreenshot(&window, "seller_wnd_rr");
     window.SellerFrame->SBHideRR->click();
-    QTest::qWait(50);
-    EXPECT_EQ(window.height(), closed);
+    EXPECT_TRUE(WaitUntil([&] { return window.height() == closed; })) << window.height();
 }
 
 }  // namespace

@@ -116,8 +116,9 @@ TEST_F(BackupWndTest, EveryShowingProposesANewNameInTheDataFolderAndABlankNameDi
         TFixedNow now(46083.0 + 10.5 / 24.0);  // 2026-03-02 10:30
         Show();
     }
-    QTest::qWait(20);
     QLineEdit* name = Find<QLineEdit>("EDestinationFile");
+    // The caret goes to the end once the activation after the showing is over.
+    EXPECT_TRUE(WaitUntil([&] { return !name->hasSelectedText(); }));
     EXPECT_EQ(name->text().toStdString(), scratch_.Path("backup 20260302 1030.bck"));
     EXPECT_EQ(name->cursorPosition(), name->text().size());
     EXPECT_FALSE(name->hasSelectedText());

@@ -134,7 +134,7 @@ TEST_P(ConversionPrompts, RemittanceWindowClosesOnlyThroughOk) {
     bool focusOnSkip = false;
     WhenModalShows([&](QWidget* modal) {
         ASSERT_EQ(modal, window.get());
-        focusOnSkip = WaitUntil([&] { return window->RBSkip->hasFocus(); }, 2000);
+        focusOnSkip = WaitUntil([&] { return window->RBSkip->hasFocus(); });
         ExpectTextsInPlace(window.get());
         SaveScreenshot(window.get(), "remittances_update" + Suffix());
         window->close();

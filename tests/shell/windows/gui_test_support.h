@@ -16,5 +16,6 @@ void WhenModalShows(std::function<void(QWidget*)> action);
 QString SaveScreenshot(QWidget* widget, const QString& name);
 
 // Processes events until `condition` holds or `milliseconds` passed; whether
-// it holds.
-bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 5000);
+// it holds. The limit is only for a condition that never comes: generous,
+// so that a loaded machine cannot reach it first.
+bool WaitUntil(const std::function<bool()>& condition, int milliseconds = 30000);

@@ -512,7 +512,7 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
     });
     xdi_.SetMode(0);
     window_->show();
-    QTRY_VERIFY_WITH_TIMEOUT(!shownPage.isEmpty(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return !shownPage.isEmpty(); }));
     EXPECT_EQ(shownPage, "welcome_en.html");
     EXPECT_FALSE(Settings().ShowWelcomeScreen);
     EXPECT_TRUE(Settings().DLHint);

@@ -227,23 +227,34 @@ TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
     TSilentServer silent;
     settings_.ExchangeRatesServer = silent.Address();
     RateDownloadSetup().timeout = seconds(2);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(100);
-
     const auto start = steady_clock::now();
     EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
     const auto took = steady_clock::now() - start;
+    // Never before the limit; the upper bound is only for a limit ignored.
     EXPECT_GE(took, milliseconds(1900));
     EXPECT_LT(took, seconds(15));
-    // Generous: the machine may be loaded, but the loop ran throughout.
-    EXPECT_GE(ticks, 5);
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].find(
                   "Connection timeout. Remote host did not respond for more than 2 seconds."),
               std::string::npos)
         << boxes_.shown[0];
+
+    // The GUI thread's events go on while the download waits: here only the
+    // fifth tick of a timer ends the download, which would otherwise run
+    // into its limit of a minute and report it in a box.
+    boxes_.shown.clear();
+    RateDownloadSetup().timeout = minutes(1);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] {
+        if (++ticks == 5)
+            CancelRateDownloads();
+    });
+    ticker.start(100);
+    EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 0, Date(2007, 4, 15)));
+    ticker.stop();
+    EXPECT_GE(ticks, 5);
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
 }
 
 TEST_F(RatesUpdate, CancellingEndsASlowDownloadAtOnceWithoutAMessage) {

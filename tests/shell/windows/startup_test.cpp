@@ -727,7 +727,7 @@ TEST_F(Startup, TheDataFileIsReadBeforeQtStartsAndTakenAtItsPlace) {
     ASSERT_NE(window, nullptr);
     window->showMinimized();
     EXPECT_TRUE(TSingleInstance::AskRunningCopyToFront(folder));
-    QTRY_VERIFY_WITH_TIMEOUT(!window->isMinimized(), 5000);
+    ASSERT_TRUE(WaitUntil([&] { return !window->isMinimized(); }));
     EXPECT_TRUE(state.instance->IsLocked());
     EXPECT_EQ(CustomerNames(*Dbstorage::DBStorage()),
               (std::vector<std::u16string>{u"Kept 1", u"Kept 2", u"Kept 3"}));
@@ -788,7 +788,7 @@ TEST_F(Startup, ACopyThatFindsTheLockTakenBeforeQtStartsReadsNothing) {
     EXPECT_EQ(ui_.labels, (std::vector<std::string>{"Initializing application..."}));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("already running"), std::string::npos);
-    QTRY_COMPARE_WITH_TIMEOUT(broughtToFront, 1, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return broughtToFront == 1; })) << broughtToFront;
     EXPECT_TRUE(fileSystem.OpenersOf(Path("zm.dat")).empty());
     EXPECT_EQ(ReadAll(Path("zm.dat")), image);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
@@ -807,7 +807,7 @@ TEST_F(Startup, AnotherCopyOnTheFolderRefusesThisOneAndComesToTheFront) {
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbInformation);
     EXPECT_NE(boxes_.shown[0].text.find("already running"), std::string::npos);
     EXPECT_FALSE(ui_.splashShown);
-    QTRY_COMPARE_WITH_TIMEOUT(broughtToFront, 1, 5000);
+    ASSERT_TRUE(WaitUntil([&] { return broughtToFront == 1; })) << broughtToFront;
     // Nothing was loaded or written.
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
 }

@@ -252,7 +252,7 @@ TEST_F(TranslatorWnd, BuiltInLanguageIgnoresEditsAndWarnsOnce) {
         QTest::keyClick(grid, Qt::Key_Return);
         QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                           grid->visualItemRect(grid->item(2, 2)).center());
-        QTest::qWait(50);
+        ASSERT_TRUE(WaitUntil([&] { return !ok.texts.isEmpty(); }));
         ASSERT_EQ(ok.texts.size(), 1);
         EXPECT_TRUE(ok.texts[0].startsWith(QStringLiteral("To jest jedno z wbudowanych")));
     }
