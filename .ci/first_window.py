@@ -14,8 +14,11 @@ import sys
 import tempfile
 import time
 
+# The smoke test's helpers; no compiled copy of them beside the sources.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-from smoke_test import press, screenshot, wait_for_window, xdotool  # noqa: E402
+from smoke_test import (leave_through_the_menu, press, screenshot,  # noqa: E402
+                        wait_for_window, xdotool)
 
 PROGRAM = os.path.realpath("build/release/app/zelmora")
 FIRST_WINDOW_SECONDS = 60
@@ -72,14 +75,11 @@ def main():
         tip = [w for w in xdotool("search", "--onlyvisible", "--name", MAIN_WINDOW)
                if w != main_window][0]
         press(tip, "Return")
-        time.sleep(0.5)
-        press(main_window, "alt+d")
-        time.sleep(0.5)
-        xdotool("key", "Up")
-        xdotool("key", "Return")
-        code = process.wait(timeout=60)
-        if code != 0:
-            raise RuntimeError("the program ended with code %d" % code)
+        while len(xdotool("search", "--onlyvisible", "--name", MAIN_WINDOW, check=False)) > 1:
+            if time.time() > deadline:
+                raise RuntimeError("the welcome page did not close")
+            time.sleep(0.2)
+        leave_through_the_menu(main_window, process)
         if not os.path.exists(os.path.join(home, "zm.dat")):
             raise RuntimeError("the program left no data file in %s" % home)
         print("first_window: passed; the first window is in", picture, flush=True)
