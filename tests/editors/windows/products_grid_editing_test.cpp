@@ -366,8 +366,8 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
     // as 0: the before row keeps its values.
     const TCrtSubrecord& before = *line.GetBefore();
     const Money tax = before.TaxAmount.GetValue();
-    EXPECT_EQ(TypeExpectingBox(0, frame->ColNetValue, "11,5 z\xC5\x82")
-                  .rfind("\"11,5 z\xC5\x82\" is not a number", 0),
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColNetValue, "11,5 PLN")
+                  .rfind("\"11,5 PLN\" is not a number", 0),
               0u);
     EXPECT_EQ(before.NetAmount.GetValue(), Amount("11.50"));
     EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
