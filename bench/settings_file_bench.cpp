@@ -24,6 +24,16 @@ std::string BlankLinesFile() {
     return file;
 }
 
+// A first-run file followed by 4 MiB of "[]" lines: sections that repeat a
+// name (which took a minute and 400 MB when each was held as a section of
+// its own). Goal: linear time, memory a small multiple of the file.
+std::string RepeatedSectionsFile() {
+    std::string file = "[LANGUAGES]\nGUILanguage=0\n\n[GENERAL]\nView=0\n\n";
+    while (file.size() < (size_t{4} << 20))
+        file += "[]\n";
+    return file;
+}
+
 std::string ManyKeysFile(int keys) {
     std::string file = "[SELLER]\n";
     for (int key = 0; key < keys; ++key)
@@ -56,9 +66,14 @@ void BM_SettingsOfBlankLines(benchmark::State& state) {
 }
 BENCHMARK(BM_SettingsOfBlankLines)->Unit(benchmark::kMillisecond);
 
+void BM_SettingsOfRepeatedSections(benchmark::State& state) {
+    StartAndExit(state, RepeatedSectionsFile());
+}
+BENCHMARK(BM_SettingsOfRepeatedSections)->Unit(benchmark::kMillisecond);
+
 void BM_SettingsOfManyKeys(benchmark::State& state) {
     StartAndExit(state, ManyKeysFile(static_cast<int>(state.range(0))));
 }
-BENCHMARK(BM_SettingsOfManyKeys)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettingsOfManyKeys)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

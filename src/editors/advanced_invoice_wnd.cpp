@@ -244,7 +244,7 @@ void TAdvancedInvoiceWnd::BOKClick() {
         } else if (CurrencyPairValid()) {
             // Every recalculated amount divides by both.
             const double rate =
-                RoundToDecimals(LocalTextToFloat(ui.EExchangeRate->text().toStdString()), 4);
+                RoundToDecimals(ReadTypedFloat(ui.EExchangeRate->text().toStdString()), 4);
             if (!IsValidDenominator(ui.EDenominator->text()) || !(rate > 0.0)) {
                 ErrorMsg(GLS_LngStrW(kSection, "ErrorInvalidRate"));
                 return;
@@ -262,11 +262,14 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
     const TCurrency* currency = ForeignCurrency();
     if (currency == nullptr)
         return;
+    // A typed rate that does not read is reported where it was typed, as
+    // OK reports it, rather than taken for none.
+    if (!TypedNumberAccepted(FUi->EExchangeRate))
+        return;
     auto* window = KeptWindow<TExchangeRateWnd>("TExchangeRateWnd");
     window->SetCurrencyId(currency->Id);
     window->SetDate(FRateDate);
-    // A rate that does not read starts the window with none.
-    window->SetRate(RoundToDecimals(LocalTextToFloat(FUi->EExchangeRate->text().toStdString()), 4));
+    window->SetRate(RoundToDecimals(ReadTypedFloat(FUi->EExchangeRate->text().toStdString()), 4));
     if (ExecOver(*window, this) != QDialog::Accepted)
         return;
     FRateDate = window->RateDate();

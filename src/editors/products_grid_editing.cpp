@@ -277,11 +277,11 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
         KeepBeforePrices(row, *state, readGross);
     if (before) {
         if (ColNetValue >= 0)
-            state->NetAmount = LocalTextToCurrency(CellText(row, ColNetValue));
+            state->NetAmount = ReadTypedCurrency(CellText(row, ColNetValue));
         if (ColTaxValue >= 0)
-            state->TaxAmount = LocalTextToCurrency(CellText(row, ColTaxValue));
+            state->TaxAmount = ReadTypedCurrency(CellText(row, ColTaxValue));
         if (ColGrossValue >= 0)
-            state->GrossAmount = LocalTextToCurrency(CellText(row, ColGrossValue));
+            state->GrossAmount = ReadTypedCurrency(CellText(row, ColGrossValue));
     } else {
         state->Recalculate();
     }

@@ -38,6 +38,24 @@ bool HasNonZeroWhole(const std::string& cleaned, const std::string& decimalSepar
     return false;
 }
 
+// A cleaned number read by the typed-number rule; 0 when the rule refuses
+// it or it is beyond the range (the callers tell a real 0 from those).
+Money CleanedToCurrency(const std::string& cleaned) {
+    try {
+        return ReadTypedCurrency(cleaned);
+    } catch (const ETypedNumber&) {
+        return 0;
+    }
+}
+
+double CleanedToFloat(const std::string& cleaned) {
+    try {
+        return ReadTypedFloat(cleaned);
+    } catch (const ETypedNumber&) {
+        return 0.0;
+    }
+}
+
 // The cleaned text, checked to hold a digit.
 std::string CleanedNumber(const std::string& text, const std::string& decimalSeparator) {
     const std::string cleaned = CleanNumberText(text, decimalSeparator);
@@ -129,7 +147,7 @@ std::string CleanNumberText(const std::string& text, const std::string& decimalS
 Money StrToCurrEx(const std::string& text) {
     const std::string separator = UserDecimalSeparator();
     const std::string cleaned = CleanedNumber(text, separator);
-    const Money value = LocalTextToCurrency(cleaned);
+    const Money value = CleanedToCurrency(cleaned);
     if (value == 0 && HasNonZeroWhole(cleaned, separator))
         throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of an amount.");
     return value;
@@ -138,7 +156,7 @@ Money StrToCurrEx(const std::string& text) {
 double StrToFloatEx(const std::string& text) {
     const std::string separator = UserDecimalSeparator();
     const std::string cleaned = CleanedNumber(text, separator);
-    const double value = LocalTextToFloat(cleaned);
+    const double value = CleanedToFloat(cleaned);
     if (value == 0.0 && HasNonZeroWhole(cleaned, separator))
         throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of a number.");
     return value;

@@ -50,7 +50,7 @@ QString FormatRate(double rate) {
 }  // namespace
 
 double ReadTypedRate(const QString& text) {
-    return LocalTextToFloat(text.toStdString());
+    return ReadTypedFloat(text.toStdString());
 }
 
 TExchangeRateWnd::TExchangeRateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {

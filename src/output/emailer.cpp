@@ -10,6 +10,7 @@
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string_view>
 #include <thread>
 
 #include "framework/core/text_utils.h"
@@ -139,9 +140,39 @@ void TEmailer::ReplaceAll(std::string& text, const std::string& from, const std:
     text = std::move(out);
 }
 
+std::string TEmailer::EscapeAttributeValue(const std::string& value) {
+    std::string out;
+    out.reserve(value.size());
+    for (const char c : value) {
+        if (c == '"')
+            out += "&quot;";
+        else if (c == '\'')
+            out += "&#39;";
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool TEmailer::IsAllowedLink(const std::string& address, bool mailto) {
+    const auto startsWith = [&address](std::string_view scheme) {
+        if (address.size() < scheme.size())
+            return false;
+        for (size_t i = 0; i < scheme.size(); ++i) {
+            char c = address[i];
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+            if (c != scheme[i])
+                return false;
+        }
+        return true;
+    };
+    return startsWith("http://") || startsWith("https://") || (mailto && startsWith("mailto:"));
+}
+
 void TEmailer::ConvertValueTag(std::string& text, const std::string& tag,
                                const std::string& element, const std::string& prefix,
-                               const std::string& suffix) {
+                               const std::string& suffix, bool link) {
     const std::string opening = "[" + tag + "=\"";
     const std::string closing = "\"]";
     // After a conversion at `at` the text before it is unchanged and held no
@@ -154,11 +185,41 @@ void TEmailer::ConvertValueTag(std::string& text, const std::string& tag,
         const size_t end = text.find(closing, valueStart);
         if (end == std::string::npos)
             return;
-        const std::string value = text.substr(valueStart, end - valueStart);
-        text.replace(at, end + closing.size() - at,
-                     "<" + element + "=\"" + prefix + value + suffix + "\">");
+        const std::string value = prefix + text.substr(valueStart, end - valueStart) + suffix;
+        // A value ends its attribute only where the markup says so; a link
+        // that would run a script or open anything but a web page or a
+        // message keeps its text without being a link.
+        const std::string opened =
+            link && !IsAllowedLink(value, true)
+                ? "<" + element.substr(0, element.find(' ')) + ">"
+                : "<" + element + "=\"" + EscapeAttributeValue(value) + "\">";
+        text.replace(at, end + closing.size() - at, opened);
         from = at >= opening.size() ? at - opening.size() + 1 : 0;
     }
+}
+
+void TEmailer::ConvertImageTags(std::string& text) {
+    const std::string opening = "[IMAGE]";
+    const std::string closing = "[/IMAGE]";
+    std::string out;
+    size_t from = 0;
+    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, from)) {
+        const size_t valueStart = at + opening.size();
+        const size_t end = text.find(closing, valueStart);
+        if (end == std::string::npos)
+            break;
+        out.append(text, from, at - from);
+        const std::string address = text.substr(valueStart, end - valueStart);
+        // A picture comes from the web or not at all: any other address
+        // stays as text.
+        if (IsAllowedLink(address, false))
+            out += "<img src=\"" + EscapeAttributeValue(address) + "\" />";
+        else
+            out += address;
+        from = end + closing.size();
+    }
+    out.append(text, from, std::string::npos);
+    text = std::move(out);
 }
 
 std::string TEmailer::MarkupToHtml(const std::string& markup) const {
@@ -220,13 +281,11 @@ std::string TEmailer::MarkupToHtml(const std::string& markup) const {
     ReplaceAll(text, "[/FONT]", "</span>");
     ConvertValueTag(text, "COLOR", "span style", "color:", "");
     ReplaceAll(text, "[/COLOR]", "</span>");
-    ConvertValueTag(text, "URL", "a href", "", "");
+    ConvertValueTag(text, "URL", "a href", "", "", true);
     ReplaceAll(text, "[/URL]", "</a>");
-    ConvertValueTag(text, "EMAIL", "a href", "mailto:", "");
+    ConvertValueTag(text, "EMAIL", "a href", "mailto:", "", true);
     ReplaceAll(text, "[/EMAIL]", "</a>");
-
-    ReplaceAll(text, "[IMAGE]", "<img src=\"");
-    ReplaceAll(text, "[/IMAGE]", "\" />");
+    ConvertImageTags(text);
     return text;
 }
 

@@ -30,12 +30,28 @@ class TEmailer : public TEmailSender {
     // repeated form would never end).
     static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
-    // Replaces each `[tag="value"]` by `<element="prefix value suffix">`
-    // (quotes kept), first occurrence first; stops at the first opening that
-    // has no closing `"]` after it, leaving it and every later one as typed.
+    // Replaces each `[tag="value"]` by `<element="prefix value suffix">`,
+    // first occurrence first, the attribute's value escaped
+    // (EscapeAttributeValue); stops at the first opening that has no closing
+    // `"]` after it, leaving it and every later one as typed. With `link`,
+    // an address that IsAllowedLink refuses gives the bare element (`<a>`).
     static void ConvertValueTag(std::string& text, const std::string& tag,
                                 const std::string& element, const std::string& prefix,
-                                const std::string& suffix);
+                                const std::string& suffix, bool link = false);
+
+    // Replaces each `[IMAGE]address[/IMAGE]` by `<img src="address" />` when
+    // the address is a web address (IsAllowedLink without mailto), else by
+    // the address as text. An [IMAGE] with no [/IMAGE] after it, and every
+    // later one, stays as typed.
+    static void ConvertImageTags(std::string& text);
+
+    // The text for an HTML attribute's value in double quotes: '"' and '\''
+    // become character references.
+    static std::string EscapeAttributeValue(const std::string& value);
+
+    // True when `address` begins with "http://" or "https://" (or, with
+    // `mailto`, "mailto:"), in any letter case.
+    static bool IsAllowedLink(const std::string& address, bool mailto);
 
     // The complete HTML document (UTF-8) for the markup, in the body font of
     // FontFace and FontSize. Changes nothing in the sender.

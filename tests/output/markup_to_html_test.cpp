@@ -46,7 +46,7 @@ TEST(MarkupToHtml, CasesFromTheTagMarkup) {
          "[SIZE=\"9\"]c[/SIZE] [FONT=\"Arial]a[/FONT] [FONT=\"Verdana\"b",
          "<span style=\"font-size:9pt\">c</span> [FONT=\"Arial]a</span> [FONT=\"Verdana\"b"},
         {"a value runs to the first closing pattern", "[FONT=\"A]x[/FONT] [FONT=\"B\"]y",
-         "<span style=\"font-family:A]x</span> [FONT=\"B\">y"},
+         "<span style=\"font-family:A]x</span> [FONT=&quot;B\">y"},
         {"two value tags of a kind", "[SIZE=\"8\"]a[/SIZE][SIZE=\"9\"]b[/SIZE]",
          "<span style=\"font-size:8pt\">a</span><span style=\"font-size:9pt\">b</span>"},
         {"unbalanced tags stay unbalanced", "[/B]x[B]", "</b>x<b>"},
@@ -93,11 +93,55 @@ TEST(ReplaceAll, RestartsFromTheStartAfterEveryReplacement) {
 }
 
 TEST(ConvertValueTag, ValuesMayHoldAnythingButTheClosingPattern) {
-    std::string text = "[URL=\"a[URL=\"b\"]x[/URL] [URL=\"c\"]";
-    TEmailer::ConvertValueTag(text, "URL", "a href", "", "");
+    std::string text = "[FONT=\"a[FONT=\"b\"]x[/FONT] [FONT=\"c\"]";
+    TEmailer::ConvertValueTag(text, "FONT", "span style", "font-family:", "");
     // The first value runs to the first closing pattern; the opening it held
-    // is converted again with the next closing pattern.
-    EXPECT_EQ(text, "<a href=\"a<a href=\"b\">x[/URL] [URL=\"c\">");
+    // stays inside the attribute, its quote escaped.
+    EXPECT_EQ(text,
+              "<span style=\"font-family:a[FONT=&quot;b\">x[/FONT] "
+              "<span style=\"font-family:c\">");
+}
+
+// A tag's value stays inside its attribute whatever it holds, a link goes
+// only to a web page or a message, and a picture only comes from the web.
+TEST(MarkupToHtml, TagValuesCannotAddAttributesOrScripts) {
+    struct Case {
+        const char* what;
+        std::string markup;
+        std::string body;
+    };
+    const Case cases[] = {
+        {"a quote in a link", "[URL=\"https://x/\" onmouseover=\"alert(1)\"]t[/URL]",
+         "<a href=\"https://x/&quot; onmouseover=&quot;alert(1)\">t</a>"},
+        {"a quote in a colour", "[COLOR=\"red\" onclick=\"alert(1)\"]t[/COLOR]",
+         "<span style=\"color:red&quot; onclick=&quot;alert(1)\">t</span>"},
+        {"an apostrophe in a font", "[FONT=\"A' onclick='x\"]t[/FONT]",
+         "<span style=\"font-family:A&#39; onclick=&#39;x\">t</span>"},
+        {"a quote in a size", "[SIZE=\"9\" id=\"x\"]t[/SIZE]",
+         "<span style=\"font-size:9&quot; id=&quot;xpt\">t</span>"},
+        {"a quote in an e-mail address", "[EMAIL=\"a@x.pl\" onclick=\"y\"]t[/EMAIL]",
+         "<a href=\"mailto:a@x.pl&quot; onclick=&quot;y\">t</a>"},
+        {"a script link", "[URL=\"javascript:alert(1)\"]t[/URL]", "<a>t</a>"},
+        {"a script link in capitals", "[URL=\"JavaScript:alert(1)\"]t[/URL]", "<a>t</a>"},
+        {"a blank before the scheme", "[URL=\" javascript:alert(1)\"]t[/URL]", "<a>t</a>"},
+        {"a data link", "[URL=\"data:text/html,x\"]t[/URL]", "<a>t</a>"},
+        {"a link without a scheme", "[URL=\"www.x.pl\"]t[/URL]", "<a>t</a>"},
+        {"a web link in capitals", "[URL=\"HTTPS://X.PL/\"]t[/URL]",
+         "<a href=\"HTTPS://X.PL/\">t</a>"},
+        {"a plain web link", "[URL=\"http://x.pl/\"]t[/URL]", "<a href=\"http://x.pl/\">t</a>"},
+        {"a mailto link", "[URL=\"mailto:a@x.pl\"]t[/URL]", "<a href=\"mailto:a@x.pl\">t</a>"},
+        {"a quote in a picture", "[IMAGE]https://x/a.png\" onerror=\"alert(1)[/IMAGE]",
+         "<img src=\"https://x/a.png&quot; onerror=&quot;alert(1)\" />"},
+        {"a script picture", "[IMAGE]javascript:alert(1)[/IMAGE]", "javascript:alert(1)"},
+        {"a picture without its end", "[IMAGE]http://x/a.png", "[IMAGE]http://x/a.png"},
+        {"two pictures", "[IMAGE]http://x/a.png[/IMAGE][IMAGE]https://x/b.png[/IMAGE]",
+         "<img src=\"http://x/a.png\" /><img src=\"https://x/b.png\" />"},
+    };
+    TEmailer emailer;
+    emailer.FontFace = "Arial";
+    emailer.FontSize = 10;
+    for (const Case& c : cases)
+        EXPECT_EQ(emailer.MarkupToHtml(c.markup), kHead + c.body + kTail) << c.what;
 }
 
 }  // namespace

@@ -468,22 +468,6 @@ int TypedFractionDigits(const std::string& text) {
     return static_cast<int>(number.Fraction.size());
 }
 
-double LocalTextToFloat(const std::string& text) {
-    TTypedNumber number;
-    double value = 0.0;
-    if (ParseTypedNumber(text, number) != TTypedNumberFault::None || !ToFloat(number, value))
-        return 0.0;
-    return value;
-}
-
-Money LocalTextToCurrency(const std::string& text) {
-    TTypedNumber number;
-    Money value = 0;
-    if (ParseTypedNumber(text, number) != TTypedNumberFault::None || !ToCurrency(number, value))
-        return 0;
-    return value;
-}
-
 Money ReadTypedCurrency(const std::string& text) {
     TTypedNumber number;
     const TTypedNumberFault fault = ParseTypedNumber(text, number);

@@ -4,8 +4,7 @@
 // call that writes a number says whose conventions it follows: the active
 // language's number section, or the user's locale (see number_conventions.h).
 // Typed text is read by one rule for every locale (see "Typed numbers"). None of
-// these functions throws but where it says so: unreadable input gives 0, the
-// null date "".
+// these functions throws but where it says so; the null date gives "".
 
 #include <stdexcept>
 #include <string>
@@ -119,19 +118,10 @@ double ReadTypedPercent(const std::string& text);
 // ETypedNumber for a refused text.
 int TypedFractionDigits(const std::string& text);
 
-// A typed number by the rule above; 0 for a refused text or one beyond
-// double's range. For reading that cannot report (text typed so far while a
-// cell is being edited); a field that is taken over reads with
-// ReadTypedFloat.
-double LocalTextToFloat(const std::string& text);
-
 // A typed amount read exactly in decimal and rounded to ten-thousandths with
-// an exact half going to the even count ("0,00015" -> 2); 0 for a refused
-// text or an amount beyond Money's range.
-Money LocalTextToCurrency(const std::string& text);
-
-// The same, but a refused text or an amount beyond Money's range throws
-// ETypedNumber.
+// an exact half going to the even count ("0,00015" -> 2); a refused text or
+// an amount beyond Money's range throws ETypedNumber. No reader of typed text
+// gives 0 for what it cannot read: every caller reports the refusal.
 Money ReadTypedCurrency(const std::string& text);
 
 // The language's "Yes" or "No" text.

@@ -674,11 +674,10 @@ void TSmartListCell::EndEditing(bool giveFocusBack) {
     // back to its value from before the edit, and the user is told.
     const TDataType type = FColumn->GetDataType();
     auto* edit = dynamic_cast<QLineEdit*>(FEditor);
-    if (edit != nullptr && (type == dtFloat || type == dtCurr) &&
-        TypedNumberRefused(edit->text())) {
-        TTypedNumber number;
-        const std::string typed = edit->text().toStdString();
-        const std::string message = TypedNumberFaultText(typed, ParseTypedNumber(typed, number));
+    const std::string message = edit != nullptr && (type == dtFloat || type == dtCurr)
+                                    ? TypedNumberRefusal(edit->text(), type)
+                                    : std::string();
+    if (!message.empty()) {
         if (TSmartListItem* item = GetItem())
             item->DoValueChanged(FBackupValue, GetIndex());
         WriteEditorText(edit, ValueToText(Value()));
@@ -714,11 +713,11 @@ void TSmartListCell::OnEditChanged(const QString& text) {
         // A number that does not read (yet) leaves the value as it was; the
         // end of editing reports it.
         case dtFloat:
-            if (!TypedNumberRefused(text))
+            if (TypedNumberRefusal(text, dtFloat).empty())
                 item->DoValueChanged(Approx(StrToDoubleEx(text), FDigits), GetIndex());
             break;
         case dtCurr:
-            if (!TypedNumberRefused(text))
+            if (TypedNumberRefusal(text, dtCurr).empty())
                 item->DoValueChanged(
                     TSmartListCurrency{ToCurr(ApproxCurr(StrToCurrEx(text), FDigits))}, GetIndex());
             break;
@@ -799,16 +798,27 @@ int32_t TSmartListCell::StrToIntEx(const QString& text) {
 }
 
 double TSmartListCell::StrToDoubleEx(const QString& text) {
-    return LocalTextToFloat(text.toStdString());
+    return ReadTypedFloat(text.toStdString());
 }
 
 Money TSmartListCell::StrToCurrEx(const QString& text) {
-    return LocalTextToCurrency(text.toStdString());
+    return ReadTypedCurrency(text.toStdString());
+}
+
+std::string TSmartListCell::TypedNumberRefusal(const QString& text, TDataType type) {
+    try {
+        if (type == dtCurr)
+            StrToCurrEx(text);
+        else
+            StrToDoubleEx(text);
+        return std::string();
+    } catch (const ETypedNumber& error) {
+        return error.what();
+    }
 }
 
 bool TSmartListCell::TypedNumberRefused(const QString& text) {
-    TTypedNumber number;
-    return ParseTypedNumber(text.toStdString(), number) != TTypedNumberFault::None;
+    return !TypedNumberRefusal(text, dtFloat).empty();
 }
 
 double TSmartListCell::Approx(double x, int digits) {

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QWidget>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "lists/grid/smart_list_view.h"
@@ -125,10 +126,14 @@ class TSmartListCell {
     // The filtered text read as a 32-bit integer; 0 when it does not read.
     static int32_t StrToIntEx(const QString& text);
     // The text read by the typed-number rule (display_numbers.h) as a double
-    // / currency; 0 for a text the rule refuses.
+    // / currency; throws ETypedNumber for a text the rule refuses or one
+    // beyond the range.
     static double StrToDoubleEx(const QString& text);
     static Money StrToCurrEx(const QString& text);
-    // The typed-number rule refuses the text.
+    // Why a cell of `type` (dtFloat, dtCurr) refuses the typed text (the
+    // message of ETypedNumber); "" when it reads. Never throws.
+    static std::string TypedNumberRefusal(const QString& text, TDataType type);
+    // TypedNumberRefusal of a dtFloat cell is not "".
     static bool TypedNumberRefused(const QString& text);
     // x rounded half away from zero to `digits` decimals through a 64-bit
     // integer; unchanged for negative digits or beyond 64 bits.

@@ -161,6 +161,28 @@ bool IsValidHost(const std::string& host) {
     return true;
 }
 
+// An envelope address goes into an SMTP command line as it stands: a line
+// break in it would end that command and start another of the sender's
+// choosing, and any other control byte has no place in an address.
+bool IsValidEnvelopeAddress(const std::string& address) {
+    for (const char ch : address) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c < 0x20 || c == 0x7f || c == '<' || c == '>')
+            return false;
+    }
+    return true;
+}
+
+// An address as it may stand in an error text: one line.
+std::string Printable(std::string text) {
+    for (char& c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7f)
+            c = ' ';
+    }
+    return text;
+}
+
 void Scrub(std::string& text, const std::string& secret) {
     if (secret.size() < 3)
         return;
@@ -193,6 +215,11 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         throw ESmtpError("The SMTP server name \"" + account.Host + "\" is not valid.");
     if (account.Port < 1 || account.Port > 65535)
         throw ESmtpError("The SMTP port " + std::to_string(account.Port) + " is not valid.");
+    for (const std::string* address : {&from, &to}) {
+        if (!IsValidEnvelopeAddress(*address))
+            throw ESmtpError("The e-mail address \"" + Printable(*address) +
+                             "\" holds a line break or another character no address has.");
+    }
     GlobalInit();
 
     TTransfer transfer;

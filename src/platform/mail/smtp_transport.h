@@ -67,7 +67,9 @@ struct TSmtpCallbacks {
 // Sends `message` (CR LF lines, as EncodeMessage writes it) from `from` to
 // `to` (bare addresses, already checked). Returns when the server accepted
 // it; throws ESmtpAborted when stopped through the flag, ESmtpError on any
-// other failure.
+// other failure. An address holding a control byte (CR, LF, ...) or an
+// angle bracket is refused with ESmtpError before any connection: it would
+// add commands of its own to the envelope.
 void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
                  const std::string& message, const TSmtpCallbacks& callbacks);
 

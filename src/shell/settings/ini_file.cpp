@@ -284,6 +284,16 @@ void TIniFile::AddLine(TLine line) {
     section.lines.push_back(std::move(line));
 }
 
+void TIniFile::AddTailLine(TLine line) {
+    std::vector<TLine>& tail = FSections.back().tail;
+    line.isKey = false;
+    if (!tail.empty() && tail.back().text == line.text) {
+        ++tail.back().repeat;
+        return;
+    }
+    tail.push_back(std::move(line));
+}
+
 void TIniFile::AddSection(std::string name, TLine header) {
     FSectionIndex.try_emplace(AsciiLowerCase(name), FSections.size());
     TSection section;
@@ -311,6 +321,8 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             ? "\r\n"
             : "\n";
 
+    // Inside a section whose name came before.
+    bool repeated = false;
     size_t start = 0;
     while (start < bytes.size()) {
         size_t end = bytes.find('\n', start);
@@ -321,13 +333,16 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
         start = next;
         if (raw.size() > kMaxIniLineLength)
             continue;
-        // The commonest run, of blank lines, costs no work per line.
-        if (TSection& last = FSections.back(); !last.blanks.empty()) {
+        // The commonest runs, of blank lines or of a repeated section,
+        // cost no work per line.
+        if (TSection& last = FSections.back();
+            repeated ? !last.tail.empty() : !last.blanks.empty()) {
+            TLine& previous = repeated ? last.tail.back() : last.blanks.back();
             std::string_view text = raw;
             while (text.ends_with('\r'))
                 text.remove_suffix(1);
-            if (text == last.blanks.back().text) {
-                ++last.blanks.back().repeat;
+            if (text == previous.text) {
+                ++previous.repeat;
                 continue;
             }
         }
@@ -355,7 +370,15 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
         const std::string_view trimmed = Trim(line.text);
         if (trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
             std::string name(Trim(trimmed.substr(1, trimmed.find(']') - 1)));
-            AddSection(std::move(name), std::move(line));
+            repeated = FSectionIndex.contains(AsciiLowerCase(name));
+            if (repeated)
+                AddTailLine(std::move(line));
+            else
+                AddSection(std::move(name), std::move(line));
+            continue;
+        }
+        if (repeated) {
+            AddTailLine(std::move(line));
             continue;
         }
         const size_t equals = line.text.find('=');
@@ -389,6 +412,8 @@ std::string TIniFile::SaveToBytes() const {
         for (const TLine& line : section.lines)
             put(line);
         for (const TLine& line : section.blanks)
+            put(line);
+        for (const TLine& line : section.tail)
             put(line);
     }
     return out;
@@ -428,8 +453,12 @@ void TIniFile::EnsureSection(std::string_view section) {
         FSections.push_back(TSection{});
     // A blank line between the last section and the new one.
     TSection& last = FSections.back();
-    if (last.blanks.empty() && !last.lines.empty())
+    if (!last.tail.empty()) {
+        if (!Trim(last.tail.back().text).empty())
+            last.tail.push_back(TLine{});
+    } else if (last.blanks.empty() && !last.lines.empty()) {
         last.blanks.push_back(TLine{});
+    }
     std::string name(section);
     TLine header{"[" + name + "]", 1, false};
     AddSection(std::move(name), std::move(header));

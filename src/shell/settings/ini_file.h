@@ -18,10 +18,11 @@
 // A line longer than kMaxIniLineLength bytes (in the file or once converted to
 // UTF-8) is no setting the program wrote:
 // it is left out (not read, not written back), and the rest of the file is
-// read as usual. Sections and keys are found through indexes, and runs of
-// equal lines that are no keys are held once, so that a file of millions of
-// lines loads, is read and is written back in time and memory in proportion
-// to its size.
+// read as usual. Sections and keys are found through indexes, runs of equal
+// lines that are no keys are held once, and a section whose name came before
+// (which no look-up ever finds) is held as plain lines, so that a file of
+// millions of lines or sections loads, is read and is written back in time
+// and memory in proportion to its size.
 
 #include <cstddef>
 #include <string>
@@ -111,6 +112,10 @@ class TIniFile {
         std::vector<TLine> lines;   // the header first, when there is one, up to
                                     // the last line that is not blank
         std::vector<TLine> blanks;  // the blank lines after them
+        // The sections after it, up to the next section of a new name, whose
+        // names came before: never read nor written to, they are only kept,
+        // header lines included, runs of equal lines once.
+        std::vector<TLine> tail;
         // The first line of each key, by its name in lower case.
         std::unordered_map<std::string, size_t> keys;
     };
@@ -123,6 +128,9 @@ class TIniFile {
     void AddLine(TLine line);
     // Appends a section whose header line is `header`.
     void AddSection(std::string name, TLine header);
+    // Appends a line of a section whose name came before to the tail of the
+    // last section.
+    void AddTailLine(TLine line);
 
     // The first section of each name, by its name in lower case.
     std::unordered_map<std::string, size_t> FSectionIndex;

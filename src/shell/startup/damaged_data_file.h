@@ -21,8 +21,9 @@ struct TLoadableBackup {
     std::string Path;
     // The save time its header gives.
     TDateTime SaveTime = 0;
-    // The sales documents of the all-documents list, the customers and the
-    // products it holds.
+    // The documents of the all-documents and payment-document lists, and
+    // the entries of the customer and product lists (not the copies of
+    // customers and products kept inside documents).
     int64_t Documents = 0;
     int64_t Customers = 0;
     int64_t Products = 0;

@@ -289,6 +289,28 @@ TEST_F(AdvancedInvoiceWnd, TheExchangeRateWindowGivesRateAndDateButNotTheDenomin
     EXPECT_EQ(ui().EDenominator->text(), "100");
     EXPECT_EQ(dialog->FRateDate, seen->RateDate());
 
+    // A typed rate that does not read is refused with the message the OK
+    // button gives, and the exchange-rate window does not open on a rate of
+    // none.
+    ui().EExchangeRate->setText("4,25 z\xC5\x82");
+    seen = nullptr;
+    {
+        TBoxAnswers boxes;
+        WhenModalShows([&](QWidget* modal) {
+            seen = dynamic_cast<TExchangeRateWnd*>(modal);
+            if (seen != nullptr)
+                seen->reject();
+        });
+        ui().SBSearchExchangeRate->click();
+        WaitUntil([&] { return !boxes.texts.empty(); }, 2000);
+        EXPECT_EQ(seen, nullptr);
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_EQ(boxes.texts[0].rfind("\"4,25 z\xC5\x82\" is not a number.", 0), 0u)
+            << boxes.texts[0];
+    }
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), "4,25 z\xC5\x82");
+    ui().EExchangeRate->setText(QString::fromStdString(FormatNumber(5.0, 4, true)));
+
     // Without a foreign currency nothing opens.
     ui().BaseCurrencyFrame->SetCurrencyId(1);
     ui().RecalcCurrencyFrame->SetCurrencyId(1);

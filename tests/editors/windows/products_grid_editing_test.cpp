@@ -362,6 +362,21 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
     Type(0, frame->ColNetValue, "11,5");
     EXPECT_EQ(line.GetBefore()->NetAmount.GetValue(), Amount("11.50"));
     EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
+    // A typed value that does not read is refused with the box, never read
+    // as 0: the before row keeps its values.
+    const TCrtSubrecord& before = *line.GetBefore();
+    const Money tax = before.TaxAmount.GetValue();
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColNetValue, "11,5 PLN")
+                  .rfind("\"11,5 PLN\" is not a number", 0),
+              0u);
+    EXPECT_EQ(before.NetAmount.GetValue(), Amount("11.50"));
+    EXPECT_EQ(Cell(0, frame->ColNetValue), "11,50");
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColTaxValue, "2,3,4"),
+              "\"2,3,4\" has more than one decimal separator.");
+    EXPECT_EQ(before.TaxAmount.GetValue(), tax);
+    EXPECT_EQ(TypeExpectingBox(0, frame->ColGrossValue, "99 999 999 999 999 999"),
+              "\"99 999 999 999 999 999\" is too large.");
+    EXPECT_EQ(before.GrossAmount.GetValue(), Amount("12.30"));
     // The before row's hidden gross price is not wiped by its empty cell.
     EXPECT_EQ(line.GetBefore()->GetProduct()->GrossPrice.GetValue(), Amount("12.30"));
     Type(0, frame->ColName, "Tablet X");

@@ -265,12 +265,9 @@ void ExpectReading(const std::string& where, const char* text, TTypedNumberFault
     EXPECT_EQ(ParseTypedNumber(text, number), fault);
     if (fault == kOk) {
         EXPECT_DOUBLE_EQ(ReadTypedFloat(text), value);
-        EXPECT_DOUBLE_EQ(LocalTextToFloat(text), value);
     } else {
         EXPECT_THROW(ReadTypedFloat(text), ETypedNumber);
-        EXPECT_EQ(LocalTextToFloat(text), 0.0);
         EXPECT_THROW(ReadTypedCurrency(text), ETypedNumber);
-        EXPECT_EQ(LocalTextToCurrency(text), 0);
     }
 }
 
@@ -366,7 +363,7 @@ TEST(KeepNumberChars, KeepsDigitsMinusAndUserSeparator) {
     EXPECT_EQ(KeepNumberChars("1.5e3"), "153");
 }
 
-TEST(LocalTextToCurrency, ExactDecimalWithTiesToEven) {
+TEST(ReadTypedCurrency, ExactDecimalWithTiesToEven) {
     const std::pair<const char*, Money> cases[] = {
         {"0,00005", 0},
         {"0,00015", 2},
@@ -378,17 +375,16 @@ TEST(LocalTextToCurrency, ExactDecimalWithTiesToEven) {
         {"1 234 567,891", 12345678910},
         {"922337203685477,5807", 9223372036854775807},
         {"-922337203685477,5808", std::numeric_limits<Money>::min()},
-        {"922337203685477,5808", 0},
-        {"99999999999999999999999", 0},
-        {"1,2,3", 0},
         {"249.99", 2499900},
         {"1.234,5", 12345000},
         {"", 0},
-        {"-", 0},
     };
     Using conventions(kPolish);
     for (const auto& [text, count] : cases)
-        EXPECT_EQ(LocalTextToCurrency(text), count) << text;
+        EXPECT_EQ(ReadTypedCurrency(text), count) << text;
+    // Beyond the range or no number: refused, never 0.
+    for (const char* text : {"922337203685477,5808", "99999999999999999999999", "1,2,3", "-"})
+        EXPECT_THROW(ReadTypedCurrency(text), ETypedNumber) << text;
 }
 
 TEST(YesNoText, LanguageWords) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "framework/core/display_numbers.h"
 #include "lists/grid/smart_list_cell.h"
 #include "user_locale_numbers.h"
 
@@ -52,7 +53,7 @@ TEST(SmartListNumbers, FilterUnderAPointLocale) {
     }
 }
 
-TEST(SmartListNumbers, ReadersGiveZeroForWhatDoesNotRead) {
+TEST(SmartListNumbers, ReadersRefuseWhatDoesNotRead) {
     TUserLocaleNumbers locale(",", " ");
     EXPECT_EQ(Cell::StrToIntEx(""), 0);
     EXPECT_EQ(Cell::StrToIntEx("-"), 0);
@@ -62,24 +63,35 @@ TEST(SmartListNumbers, ReadersGiveZeroForWhatDoesNotRead) {
     EXPECT_EQ(Cell::StrToIntEx("-2147483648"), std::numeric_limits<int32_t>::min());
 
     // Amounts and decimals follow the typed-number rule: either decimal mark,
-    // spaced thousands, and 0 for what the rule refuses (the cell then keeps
-    // its value).
+    // spaced thousands; what the rule refuses, or what is beyond the range,
+    // throws (the cell then keeps its value and says why).
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx(""), 0.0);
-    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("-"), 0.0);
+    EXPECT_THROW(Cell::StrToDoubleEx("-"), ETypedNumber);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12,5"), 12.5);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12.5"), 12.5);
-    EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx("12,5 kg"), 0.0);
+    EXPECT_THROW(Cell::StrToDoubleEx("12,5 kg"), ETypedNumber);
+    EXPECT_THROW(Cell::StrToDoubleEx("12 %"), ETypedNumber);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx(",5"), 0.5);
     EXPECT_TRUE(Cell::TypedNumberRefused("12,5 kg"));
     EXPECT_FALSE(Cell::TypedNumberRefused("12.5"));
 
     EXPECT_EQ(Cell::StrToCurrEx(""), 0);
-    EXPECT_EQ(Cell::StrToCurrEx("-"), 0);
+    EXPECT_THROW(Cell::StrToCurrEx("-"), ETypedNumber);
     EXPECT_EQ(Cell::StrToCurrEx("12 345,67"), 123456700);
     EXPECT_EQ(Cell::StrToCurrEx("249.99"), 2499900);
-    EXPECT_EQ(Cell::StrToCurrEx("12 345,67 zł"), 0);
-    EXPECT_EQ(Cell::StrToCurrEx("--0,01"), 0);
+    EXPECT_THROW(Cell::StrToCurrEx("12 345,67 zł"), ETypedNumber);
+    EXPECT_THROW(Cell::StrToCurrEx("--0,01"), ETypedNumber);
     EXPECT_TRUE(Cell::TypedNumberRefused("1.234,5.6"));
+
+    // A number a double holds may still be beyond an amount: refused in a
+    // money cell only.
+    const QString huge = "1 000 000 000 000 000";
+    EXPECT_EQ(Cell::TypedNumberRefusal(huge, dtCurr), "\"1 000 000 000 000 000\" is too large.");
+    EXPECT_EQ(Cell::TypedNumberRefusal(huge, dtFloat), "");
+    EXPECT_EQ(Cell::TypedNumberRefusal("1.234,5.6", dtCurr),
+              "\"1.234,5.6\" has more than one decimal separator.");
+    EXPECT_EQ(Cell::TypedNumberRefusal(QString(400, '9'), dtFloat),
+              "\"" + std::string(400, '9') + "\" is too large.");
 }
 
 TEST(SmartListNumbers, DoubleReaderUnderAPointLocale) {

@@ -21,6 +21,7 @@
 
 #include "database/app_server_fixture.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/number_conventions.h"
 #include "lists/currency_frame.h"
 #include "lists/currency_select_wnd.h"
@@ -331,9 +332,11 @@ TEST(TypedRates, ReadWithTheUsersSeparators) {
     EXPECT_DOUBLE_EQ(ReadTypedRate("1 234,5"), 1234.5);
     EXPECT_DOUBLE_EQ(ReadTypedRate("12"), 12.0);
     EXPECT_DOUBLE_EQ(ReadTypedRate("4.1235"), 4.1235);  // either decimal mark
-    EXPECT_EQ(ReadTypedRate("4,12.35"), 0.0);
-    EXPECT_EQ(ReadTypedRate("1e5"), 0.0);
-    EXPECT_EQ(ReadTypedRate(QString(400, '9')), 0.0);
+    // What the rule refuses is never read as 0.
+    EXPECT_THROW(ReadTypedRate("4,12.35"), ETypedNumber);
+    EXPECT_THROW(ReadTypedRate("1e5"), ETypedNumber);
+    EXPECT_THROW(ReadTypedRate("4,1235 %"), ETypedNumber);
+    EXPECT_THROW(ReadTypedRate(QString(400, '9')), ETypedNumber);
     SetNumberConventions(previous);
 }
 

@@ -161,6 +161,47 @@ TEST(SmtpTransport, PlainDeliveryCarriesTheEnvelopeAndMessageUnchanged) {
     EXPECT_GE(uploaded, message.size());
 }
 
+// An envelope address with a line break would end its MAIL or RCPT command
+// and send commands of its own (another recipient, a reset and a new
+// sender): it is refused before anything reaches the server, and a clean
+// address after it still goes through.
+TEST(SmtpTransport, AnEnvelopeAddressWithALineBreakIsRefusedBeforeConnecting) {
+    TScratchFolder folder;
+    TLoopbackSmtpServer server(folder.Folder().string(), {"plain"});
+    mail::TSmtpAccount account;
+    account.Host = "127.0.0.1";
+    account.Port = server.Port();
+    const std::string message = "Subject: x\r\n\r\nbody\r\n";
+    const struct {
+        const char* from;
+        const char* to;
+    } cases[] = {
+        {"a@firma.pl", "b@example.com>\r\nRCPT TO:<evil@example.com"},
+        {"a@firma.pl>\r\nRSET\r\nMAIL FROM:<ceo@firma.pl", "b@example.com"},
+        {"a@firma.pl", "b@example.com\nRCPT TO:<evil@example.com>"},
+        {"a@firma.pl\r", "b@example.com"},
+        {"a@firma.pl", "b@exa\tmple.com"},
+        {"a@firma.pl", "b@example.com> SIZE=1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + " / " + c.to);
+        try {
+            mail::SendMessage(account, c.from, c.to, message, {});
+            ADD_FAILURE() << "sent";
+        } catch (const mail::ESmtpError& e) {
+            const std::string text = e.what();
+            EXPECT_NE(text.find("holds a line break"), std::string::npos) << text;
+            EXPECT_EQ(text.find_first_of("\r\n"), std::string::npos) << text;
+        }
+    }
+    EXPECT_EQ(server.Log(), "");
+    EXPECT_EQ(server.Message(1), "");
+    mail::SendMessage(account, "a@firma.pl", "b@example.com", message, {});
+    EXPECT_EQ(server.Message(1), message);
+    EXPECT_EQ(server.Log().find("evil"), std::string::npos);
+    EXPECT_NE(server.Envelope(1).find("[\"b@example.com\"]"), std::string::npos);
+}
+
 TEST(SmtpTransport, BadHostOrPortFailsBeforeConnecting) {
     mail::TSmtpAccount account;
     for (const char* host : {"", "host/path", "user@host", "a b"}) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/allocation_meter.h"
 #include "support/faulty_file_system.h"
 #include "support/scratch_folder.h"
 
@@ -310,6 +311,38 @@ TEST(IniFileTest, MillionsOfBlankLinesLoadAndAreWrittenBackWithTheKeysBetween) {
     EXPECT_EQ(file.SaveToBytes(),
               "[A]\nKey=1\n" + added + blanks + "[B]\nOther=2\n" + blanks + "[C]\nNew=3\n");
     EXPECT_EQ(file.ReadInteger("A", "Added999", 0), 999);
+}
+
+// A first-run file followed by 4 MiB of "[]" lines: every section after the
+// first of its name is kept as it stands and costs next to nothing; keys
+// written join the first section of their name, a new section comes last.
+TEST(IniFileTest, ManySectionsOfARepeatedNameAreKeptAsTheyStand) {
+    std::string repeated;
+    for (size_t i = 0; i < (size_t{4} << 20) / 3; ++i)
+        repeated += "[]\n";
+    const std::string original =
+        "[LANGUAGES]\nGUILanguage=1\n[]\nA=1\n" + repeated + "[S]\nK=2\n[]\nA=3\n" + repeated;
+    TIniFile file;
+    uint64_t peak = 0;
+    {
+        const TAllocationMeter meter;
+        file.LoadFromBytes(original);
+        EXPECT_EQ(file.SaveToBytes(), original);
+        peak = meter.PeakBytes();
+    }
+    // The bytes written back, and little beside them.
+    if (TAllocationMeter::Available()) {
+        EXPECT_LT(peak, 2 * original.size()) << peak;
+    }
+    EXPECT_EQ(file.ReadInteger("", "A", 0), 1);
+    EXPECT_EQ(file.ReadInteger("s", "k", 0), 2);
+    EXPECT_EQ(file.ReadInteger("LANGUAGES", "GUILanguage", 0), 1);
+    file.WriteInteger("", "B", 4);
+    file.WriteInteger("LANGUAGES", "DocsLanguage", 5);
+    file.WriteInteger("New", "N", 6);
+    EXPECT_EQ(file.SaveToBytes(), "[LANGUAGES]\nGUILanguage=1\nDocsLanguage=5\n[]\nA=1\nB=4\n" +
+                                      repeated + "[S]\nK=2\n[]\nA=3\n" + repeated +
+                                      "\n[New]\nN=6\n");
 }
 
 TEST(IniFileTest, RunsOfEqualLinesStayInTheirPlaces) {

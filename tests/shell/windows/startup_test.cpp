@@ -292,22 +292,44 @@ TDateTime DayOf(int day) {
 // An image of the program's own format holding customers named
 // "<prefix> 1", "<prefix> 2", ... and empty regular invoices, saved at
 // `saveTime`.
+// What a data file holds besides its listed customers and invoices.
+struct TMoreData {
+    int listedProducts = 0;
+    // Customers and products kept inside the invoices, as a saved invoice
+    // keeps its own copies; no list shows them.
+    int copiesPerInvoice = 0;
+    int cashVouchers = 0;
+    int remittanceForms = 0;
+};
+
+// A data file of `customers` customers of the customer list (named
+// "prefix 1", ...) and `invoices` invoices, saved at `saveTime`.
 std::string DataFileImage(const std::u16string& prefix, int customers, int invoices,
-                          TDateTime saveTime) {
+                          TDateTime saveTime, const TMoreData& more = {}) {
     Dbstorage::TDBStorage storage;
     storage.SetStorageVersionId(MyApp()->GetDataFormatId());
     storage.SetDataFileId(MyApp()->GetBackupId());
+    const auto insert = [&storage](TObjectTypeCode type, int count, bool listed) {
+        for (int i = 0; i < count; ++i) {
+            std::unique_ptr<TBasicDataObject> object = CreateDataObject(type, true);
+            storage.Insert(*object);
+            if (listed)
+                storage.AddToDirectory(*object, 0);
+        }
+    };
     for (int i = 1; i <= customers; ++i) {
         std::unique_ptr<TBasicDataObject> object = CreateDataObject(ObjectType::kCustomer, true);
         static_cast<TCustomer&>(*object).Name =
             prefix + u" " + textconv::Utf8ToUtf16(std::to_string(i));
         storage.Insert(*object);
+        storage.AddToDirectory(*object, 0);
     }
-    for (int i = 0; i < invoices; ++i) {
-        std::unique_ptr<TBasicDataObject> object =
-            CreateDataObject(ObjectType::kRegularInvoice, true);
-        storage.Insert(*object);
-    }
+    insert(ObjectType::kRegularInvoice, invoices, false);
+    insert(ObjectType::kProduct, more.listedProducts, true);
+    insert(ObjectType::kCustomer, invoices * more.copiesPerInvoice, false);
+    insert(ObjectType::kProduct, invoices * more.copiesPerInvoice, false);
+    insert(ObjectType::kPaymentReceipt, more.cashVouchers, false);
+    insert(ObjectType::kRemittanceForm, more.remittanceForms, false);
     const TFixedNow now(saveTime);
     TMemoryStream image;
     storage.SaveToStream(image, false);
@@ -459,6 +481,23 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(ReadAll(Path(kKeptCopy)), damaged_);
     // The backups themselves are not touched.
     EXPECT_EQ(CustomersInFile(Path("Autobackup/autobackup 2026-12-10 18.00.bck")), good);
+}
+
+// The question gives what the user would see after a restore: the entries
+// of the customer and product lists (not the copies inside documents), and
+// every document, the cash vouchers and remittance forms included.
+TEST_P(StartupDamagedDataFile, TheQuestionCountsTheListsAndEveryDocument) {
+    std::filesystem::create_directory(Path("Autobackup"));
+    WriteAll(Path("Autobackup/autobackup 2026-12-10 18.00.bck"),
+             DataFileImage(u"Good", 4, 6, DayOf(10), {5, 3, 2, 1}));
+    const TFixedNow now(kStartTime);
+    ui_.damagedDataAnswer = TDamagedDataChoice::Quit;
+    EXPECT_FALSE(InitApplication(ui_).proceed);
+    ASSERT_EQ(ui_.questions.size(), 1u);
+    const std::string& text = ui_.questions[0].text;
+    EXPECT_NE(text.find("holds documents: 9, customers: 4, products: 5 (file "), std::string::npos)
+        << text;
+    EXPECT_EQ(ReadAll(Path("zm.dat")), damaged_);
 }
 
 TEST_P(StartupDamagedDataFile, StartEmptyOnlyOnItsOwnAnswer) {

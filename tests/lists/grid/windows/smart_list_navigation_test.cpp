@@ -328,6 +328,9 @@ TEST(SmartListNavigation, EditorTypesStoreTheirKindsAndRefusedNumbersAreUndone) 
         {2, "-", TSmartListCurrency{0}, "\"-\" is not a number."},
         {2, "21 474 836,48 PLN", TSmartListCurrency{214748364800},
          "\"21 474 836,48 PLN\" is not a number."},
+        // An amount beyond the range is refused too, never read as 0.
+        {2, "1 000 000 000 000 000", TSmartListCurrency{10000000000000000},
+         "\"1 000 000 000 000 000\" is too large."},
         {5, "", int32_t{0}, nullptr},
         {5, "--5", int32_t{-5}, nullptr},
         {6, "NIE", QString("NIE"), nullptr},
