@@ -162,12 +162,13 @@ void WriteFileAtomically(const std::string& path,
 void RequireWritableFile(const std::string& path);
 
 // Removes the temporary files that replacements of `target` (followed
-// through a symbolic link) left beside it when they were cut short (a kill, a power loss): the files in its folder
-// named as WriteFileAtomically names them, and nothing else. Call it only
-// while no replacement of `target` can be under way (the start-up, holding
-// the single-instance lock). Returns how many files it removed. Tries every
-// leftover, then throws the first EFileError (a folder that cannot be read, a
-// file that cannot be removed); a missing folder is no error.
+// through a symbolic link) left beside it when they were cut short (a kill,
+// a power loss): the files in its folder named as WriteFileAtomically names
+// them, and nothing else. Call it only while no replacement of `target` can
+// be under way (the start-up, holding the single-instance lock). Returns how
+// many files it removed. Tries every leftover, then throws the first
+// EFileError (a folder that cannot be read, a file that cannot be removed);
+// a missing folder is no error.
 int RemoveWriteLeftovers(const std::string& target);
 // The same for the leftovers of every file in `folder` (the backup folders,
 // whose files have changing names).

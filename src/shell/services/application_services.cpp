@@ -171,8 +171,8 @@ std::string AutobackupFolder() {
 
 void RemoveOldAutobackups(const std::string& keep) {
     std::string failure;
-    for (const std::string& path : AutobackupsToRemove(ListAutobackups(AutobackupFolder()), Now(),
-                                                       keep)) {
+    for (const std::string& path :
+         AutobackupsToRemove(ListAutobackups(AutobackupFolder()), Now(), keep)) {
         try {
             FileSystem().Remove(path);
         } catch (const std::exception& error) {

@@ -88,8 +88,7 @@ std::optional<TAutobackupFile> ParseAutobackupName(std::string_view name) {
             const std::string_view counter = stamp.substr(at);
             // 2, 3, ...: no sign, no leading zero, few enough digits for int.
             if (counter.empty() || counter.size() > 6 || counter.front() == '0' ||
-                !ReadAutobackupDigits(stamp, at, counter.size(), file.Counter) ||
-                file.Counter < 2)
+                !ReadAutobackupDigits(stamp, at, counter.size(), file.Counter) || file.Counter < 2)
                 return std::nullopt;
         }
     }
@@ -131,8 +130,7 @@ std::vector<TAutobackupFile> ListAutobackups(const std::string& folder) {
         std::error_code statusError;
         if (!entry.is_regular_file(statusError) || entry.is_symlink(statusError))
             continue;
-        std::optional<TAutobackupFile> file =
-            ParseAutobackupName(entry.path().filename().string());
+        std::optional<TAutobackupFile> file = ParseAutobackupName(entry.path().filename().string());
         if (!file)
             continue;
         file->Path = entry.path().string();

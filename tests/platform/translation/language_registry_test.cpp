@@ -367,9 +367,10 @@ TEST_F(Languages, AFullDiskIsToldOnceForAllUserFilesAndOtherFailuresPerFile) {
                               "there. Free some space on the disk; until then, the data and "
                               "settings cannot be saved either.");
             } else {
-                EXPECT_NE(boxes_.shown[i].text.find("File " + User(static_cast<int>(i) + 1).string() +
-                                                    ", which should contain"),
-                          std::string::npos);
+                EXPECT_NE(
+                    boxes_.shown[i].text.find("File " + User(static_cast<int>(i) + 1).string() +
+                                              ", which should contain"),
+                    std::string::npos);
             }
         }
         // Nothing half-written is left, and the texts are the reference's.

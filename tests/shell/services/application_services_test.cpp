@@ -194,7 +194,8 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     for (const Case c : {Case{2, "autobackup 2012-02-03 16.05.30.bck", false},
                          Case{3, "autobackup 2012-02-03 17.05.30.bck", true}}) {
         SCOPED_TRACE(c.name);
-        const std::string newest = folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).back());
+        const std::string newest =
+            folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).back());
         std::string bytes = TScratchFolder::Content(newest);
         if (c.cut) {
             bytes.resize(bytes.size() / 2);
@@ -236,8 +237,9 @@ TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
     };
     std::vector<std::string> kept;
     // Today: an earlier name and two of one second.
-    for (const char* name : {"autobackup 2012-02-03 09.00.bck", "autobackup 2012-02-03 10.00.00.bck",
-                             "autobackup 2012-02-03 10.00.00-2.bck"}) {
+    for (const char* name :
+         {"autobackup 2012-02-03 09.00.bck", "autobackup 2012-02-03 10.00.00.bck",
+          "autobackup 2012-02-03 10.00.00-2.bck"}) {
         put(name);
         kept.push_back(name);
     }
@@ -274,9 +276,9 @@ TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
     put("autobackup 2013-01-01 00.00.00.bck");
     kept.push_back("autobackup 2013-01-01 00.00.00.bck");
     // Not named by the program: never touched.
-    for (const char* name : {"notes.bck", "autobackup 2011-13-01 10.00.bck",
-                             "autobackup 2011-01-01 10.00.00-1.bck", "my autobackup 2011-01-01 10.00.bck",
-                             "autobackup 2011-01-01 10.00.bck.txt"}) {
+    for (const char* name :
+         {"notes.bck", "autobackup 2011-13-01 10.00.bck", "autobackup 2011-01-01 10.00.00-1.bck",
+          "my autobackup 2011-01-01 10.00.bck", "autobackup 2011-01-01 10.00.bck.txt"}) {
         put(name);
         kept.push_back(name);
     }
@@ -343,8 +345,9 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
         ASSERT_EQ(boxes_.shown.size(), 1u);
         EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
         EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini; "
-                                            "error message: " + std::string(c.reason) + " \"" +
-                                            SettingsFile() + "\": Permission denied."),
+                                            "error message: " +
+                                            std::string(c.reason) + " \"" + SettingsFile() +
+                                            "\": Permission denied."),
                   std::string::npos)
             << boxes_.shown[0].text;
         EXPECT_EQ(TScratchFolder::Content(SettingsFile()), "[GENERAL]\r\nView=1\r\n");
@@ -371,7 +374,8 @@ TEST_F(ApplicationServices, ShutdownWritesThroughLinkedDataAndSettingsFiles) {
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(DataFile()));
     EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
-    EXPECT_EQ(TScratchFolder::Content(elsewhere.Path("zm.dat")), TScratchFolder::Content(Autobackup()));
+    EXPECT_EQ(TScratchFolder::Content(elsewhere.Path("zm.dat")),
+              TScratchFolder::Content(Autobackup()));
     EXPECT_NE(TScratchFolder::Content(elsewhere.Path("zm.ini")).find("View=0"), std::string::npos);
     EXPECT_EQ(elsewhere.Files(), (std::vector<std::string>{"zm.dat", "zm.ini"}));
 }

@@ -66,7 +66,8 @@ TEST(AutobackupNames, ANewNameCarriesTheSecondAndSkipsTakenNames) {
     EXPECT_EQ(FreeAutobackupPath(path, moment), path + "autobackup 2024-03-05 07.08.09.bck");
     TScratchFolder::Put(path + "autobackup 2024-03-05 07.08.09.bck", "taken");
     std::filesystem::create_directory(path + "autobackup 2024-03-05 07.08.09-2.bck");
-    std::filesystem::create_symlink(path + "nowhere", path + "autobackup 2024-03-05 07.08.09-3.bck");
+    std::filesystem::create_symlink(path + "nowhere",
+                                    path + "autobackup 2024-03-05 07.08.09-3.bck");
     EXPECT_EQ(FreeAutobackupPath(path, moment), path + "autobackup 2024-03-05 07.08.09-4.bck");
     // Every name made is read back as the moment and counter it carries.
     const std::optional<TAutobackupFile> read =
@@ -79,9 +80,10 @@ TEST(AutobackupNames, ANewNameCarriesTheSecondAndSkipsTakenNames) {
 TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
     TScratchFolder folder;
     const std::string path = folder.Folder().string() + "/";
-    for (const char* name : {"autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00-2.bck",
-                             "autobackup 2024-03-05 07.08.00.bck", "autobackup 2024-03-05 07.08.00-10.bck",
-                             "autobackup 2024-03-04 23.00.00.bck", "notes.bck"})
+    for (const char* name :
+         {"autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00-2.bck",
+          "autobackup 2024-03-05 07.08.00.bck", "autobackup 2024-03-05 07.08.00-10.bck",
+          "autobackup 2024-03-04 23.00.00.bck", "notes.bck"})
         TScratchFolder::Put(path + name, "x");
     std::filesystem::create_symlink(path + "notes.bck", path + "autobackup 2025-01-01 00.00.bck");
     std::vector<std::string> names;
@@ -89,10 +91,11 @@ TEST(AutobackupNames, TheListIsNewestFirstAndHoldsOnlyTheProgramsFiles) {
         names.push_back(std::filesystem::path(file.Path).filename().string());
     // The earlier name of a minute and the new name of its first second sort
     // by the path between themselves.
-    EXPECT_EQ(names, (std::vector<std::string>{
-                         "autobackup 2024-03-05 07.08.00-10.bck", "autobackup 2024-03-05 07.08.00-2.bck",
-                         "autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00.bck",
-                         "autobackup 2024-03-04 23.00.00.bck"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "autobackup 2024-03-05 07.08.00-10.bck", "autobackup 2024-03-05 07.08.00-2.bck",
+                  "autobackup 2024-03-05 07.08.bck", "autobackup 2024-03-05 07.08.00.bck",
+                  "autobackup 2024-03-04 23.00.00.bck"}));
     EXPECT_TRUE(ListAutobackups(path + "missing/").empty());
 }
 

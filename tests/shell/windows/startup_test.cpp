@@ -828,8 +828,8 @@ TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) 
     EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
     const std::string folder = folder_.Folder().string() + "/";
     EXPECT_EQ(boxes_.shown[0].text,
-              "Zelmora cannot use the data folder " + folder +
-                  ": the lock file " + folder_.Folder().string() +
+              "Zelmora cannot use the data folder " + folder + ": the lock file " +
+                  folder_.Folder().string() +
                   "/zelmora.lock cannot be created or locked (Is a directory). This is not "
                   "another copy of the program at work: the folder may be read-only or belong "
                   "to another user, and the data could not be saved there either. The program "
