@@ -4,7 +4,11 @@ its own (run through xvfb-run): a first run leaves a real data file and an
 automatic backup; the data file is then cut in half. The next start asks
 what to do (a screenshot of the question is saved): Escape quits and leaves
 the file byte for byte as it was; Enter restores the backup, after the
-damaged bytes were copied to a file of their own.
+damaged bytes were copied to a file of their own; leaving then writes no
+new backup of the same data. Damaged again, "Start with an empty database"
+and Exit: the good backup stays byte for byte, also under the names of the
+minutes the Exit falls in (a backup of the empty database, when written,
+gets a name of its own).
 
 usage: damaged_data_test.py <executable> <screenshot folder>
 """
@@ -98,6 +102,40 @@ def main():
         if restored == damaged or restored[:14] != whole[:14] or len(restored) != len(whole):
             raise RuntimeError("the data file does not hold the restored backup")
         leave_through_the_menu(main_window, process)
+        if glob.glob(os.path.join(home, "Autobackup", "*.bck")) != backups:
+            raise RuntimeError("the restored, unchanged data were backed up again")
+
+        # Damaged again; the good backup also lies under the names of this
+        # minute and the next ones, as backups to the minute were named.
+        good = read(backups[0])
+        with open(data_file, "wb") as file:
+            file.write(damaged)
+        now = time.time()
+        kept = [backups[0]]
+        for minutes in range(4):
+            name = time.strftime("autobackup %Y-%m-%d %H.%M.bck",
+                                 time.localtime(now + 60 * minutes))
+            path = os.path.join(home, "Autobackup", name)
+            if path not in kept:
+                shutil.copyfile(backups[0], path)
+                kept.append(path)
+        process = start(executable, home)
+        question = wait_for_window(QUESTION, process)[0]
+        # The default is Restore; the next button starts with an empty database.
+        press(question, "Tab")
+        time.sleep(0.3)
+        screenshot(os.path.join(pictures, "damaged_data_start_empty.png"))
+        press(question, "space")
+        main_window = wait_for_window(TITLE, process)[0]
+        leave_through_the_menu(main_window, process)
+        for path in kept:
+            if not os.path.exists(path) or read(path) != good:
+                raise RuntimeError("a good backup was replaced: %s" % path)
+        # The first run's database held no more than an empty one does, so
+        # a new backup is written only if the two differ at all.
+        added = sorted(set(glob.glob(os.path.join(home, "Autobackup", "*.bck"))) - set(kept))
+        if len(added) > 1:
+            raise RuntimeError("more than one new backup: %s" % added)
         print("damaged data test passed; screenshot in", pictures)
     finally:
         if process is not None and process.poll() is None:

@@ -154,7 +154,7 @@ def main():
                 raise RuntimeError("%s missing from the data folder: %s" % (name, names))
         backups = os.listdir(os.path.join(home, "Autobackup"))
         today = datetime.date.today().isoformat()
-        if len(backups) != 1 or not re.fullmatch(r"autobackup %s \d\d\.\d\d\.bck" % today,
+        if len(backups) != 1 or not re.fullmatch(r"autobackup %s \d\d\.\d\d\.\d\d\.bck" % today,
                                                  backups[0]):
             raise RuntimeError("unexpected autobackups: %s" % backups)
         settings = open(os.path.join(home, "zm.ini"), encoding="latin-1").read()

@@ -301,19 +301,40 @@ void DropTemporary(TFileSystem& fileSystem, std::unique_ptr<TWritableFile> file,
 
 }  // namespace
 
+std::string FollowLinks(const std::string& path) {
+    std::string target;
+    if (!files::FollowLinks(path, target))
+        throw EFileError("Cannot follow the link", path, errno);
+    return target;
+}
+
+void RequireWritableFile(const std::string& path) {
+    const std::string target = FollowLinks(path);
+    struct stat status {};
+    if (::stat(target.c_str(), &status) != 0)
+        return;
+    if (status.st_uid != ::geteuid())
+        throw EFileError("Cannot write the file of another user", path, EACCES);
+    if ((status.st_mode & S_IWUSR) == 0)
+        throw EFileError("Cannot write the read-only file", path, EACCES);
+}
+
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce) {
     TFileSystem& fileSystem = FileSystem();
-    const std::string prefix = files::TemporaryPrefix(path);
+    // A link to a file elsewhere (another disk, a synced folder) stays a
+    // link: the file it names is the one replaced, beside itself.
+    const std::string target = FollowLinks(path);
+    const std::string prefix = files::TemporaryPrefix(target);
     std::string temporary;
     std::unique_ptr<TWritableFile> file;
     try {
         file = fileSystem.CreateUniqueFile(prefix, temporary);
-        fileSystem.SetReplacementPermissions(temporary, path);
+        fileSystem.SetReplacementPermissions(temporary, target);
         produce(*file);
         file->Sync();
         file->Close();
-        fileSystem.Rename(temporary, path);
+        fileSystem.Rename(temporary, target);
     } catch (const EFileError& e) {
         DropTemporary(fileSystem, std::move(file), temporary);
         // The user saved the target; the temporary file is our business.
@@ -324,7 +345,7 @@ void WriteFileAtomically(const std::string& path,
         DropTemporary(fileSystem, std::move(file), temporary);
         throw;
     }
-    fileSystem.SyncFolder(FolderOf(path));
+    fileSystem.SyncFolder(FolderOf(target));
 }
 
 namespace {
@@ -366,7 +387,9 @@ int RemoveLeftovers(const std::string& folder,
 
 }  // namespace
 
-int RemoveWriteLeftovers(const std::string& target) {
+int RemoveWriteLeftovers(const std::string& path) {
+    // The replacements of a link's file leave theirs beside that file.
+    const std::string target = FollowLinks(path);
     const std::string name = std::filesystem::path(target).filename().string();
     return RemoveLeftovers(FolderOf(target), [&name](std::string_view candidate) {
         return files::IsTemporaryFileOf(candidate, name);

@@ -129,10 +129,17 @@ class TFileInputStream : public TStream {
     uint64_t FWindowStart = 0;
 };
 
+// The file a write to `path` replaces: `path` itself, or the file a symbolic
+// link there names, followed through further links (files::FollowLinks).
+// Throws EFileError naming `path` when a link cannot be followed (a loop).
+std::string FollowLinks(const std::string& path);
+
 // Replaces the file at `path` by `bytes` so that the path always names
 // either the old file whole or the new one whole, also across a crash or a
-// power loss: the bytes go to a new file beside the target (same folder, the
-// target's name followed by ".tmp-" and eight letters or digits), created
+// power loss. When `path` is a symbolic link, the file it names is the target
+// (FollowLinks) and the link stays as it is. The bytes go to a new file
+// beside the target (same folder, the target's name followed by ".tmp-" and
+// eight letters or digits), created
 // 0600 and given the permissions of the file it replaces (0600 for a new
 // one), which is synced, closed and renamed over the target; then the folder
 // is synced. When a step up to the rename fails, the new file is removed, the
@@ -147,13 +154,21 @@ void WriteFileAtomically(const std::string& path, std::string_view bytes);
 void WriteFileAtomically(const std::string& path,
                          const std::function<void(TWritableFile& file)>& produce);
 
-// Removes the temporary files that replacements of `target` left beside it
-// when they were cut short (a kill, a power loss): the files in its folder
-// named as WriteFileAtomically names them, and nothing else. Call it only
-// while no replacement of `target` can be under way (the start-up, holding
-// the single-instance lock). Returns how many files it removed. Tries every
-// leftover, then throws the first EFileError (a folder that cannot be read, a
-// file that cannot be removed); a missing folder is no error.
+// Throws EFileError (EACCES) when the file at `path`, followed through a
+// symbolic link, exists and is not this user's to change: its owner's write
+// permission is off (made read-only) or it belongs to another user. Renaming
+// a new file over it would succeed all the same in a writable folder, so a
+// writer that must respect it asks first. A missing file is no error.
+void RequireWritableFile(const std::string& path);
+
+// Removes the temporary files that replacements of `target` (followed
+// through a symbolic link) left beside it when they were cut short (a kill,
+// a power loss): the files in its folder named as WriteFileAtomically names
+// them, and nothing else. Call it only while no replacement of `target` can
+// be under way (the start-up, holding the single-instance lock). Returns how
+// many files it removed. Tries every leftover, then throws the first
+// EFileError (a folder that cannot be read, a file that cannot be removed);
+// a missing folder is no error.
 int RemoveWriteLeftovers(const std::string& target);
 // The same for the leftovers of every file in `folder` (the backup folders,
 // whose files have changing names).

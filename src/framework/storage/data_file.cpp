@@ -2,6 +2,7 @@
 // nothing; the files that hold it are read and replaced through FileSystem().
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -141,6 +142,92 @@ void TDBStorageCore::SaveToFile(const std::string& fileName, bool compress) cons
     image.Reserve(FImageSizeHint + FImageSizeHint / 8);
     SaveToStream(image, compress);
     WriteFileAtomically(fileName, image.Bytes());
+}
+
+namespace {
+
+// Thrown by TComparingStream at the first byte that differs, to stop the
+// writing of the image there.
+struct TImageDiffers {};
+
+// A stream that checks what is written to it against an image already
+// written, from its start, instead of keeping it; the save time in the
+// header is passed over. Only what writing an image does is allowed, as for
+// TFileOutputStream.
+class TComparingStream : public TStream {
+  public:
+    explicit TComparingStream(TStream& written) : FWritten(written) { FWritten.Seek(0); }
+
+    uint64_t Size() const override { return FCompared; }
+    uint64_t Position() const override { return FCompared; }
+    void SetSize(uint64_t size) override {
+        if (size == FCompared)
+            return;
+        if (size != 0 || FCompared != 0)
+            throw std::logic_error("a comparing stream only grows");
+    }
+    void Seek(uint64_t position) override {
+        if (position != FCompared)
+            throw std::logic_error("a comparing stream is written in order");
+    }
+    size_t Read(void*, size_t) override {
+        throw std::logic_error("a comparing stream cannot be read");
+    }
+    void Write(const void* data, size_t count) override {
+        const auto* bytes = static_cast<const char*>(data);
+        while (count > 0) {
+            const size_t piece = std::min(count, FBuffer.size());
+            if (FWritten.Read(FBuffer.data(), piece) != piece)
+                throw TImageDiffers{};
+            for (size_t i = 0; i < piece; ++i) {
+                const uint64_t at = FCompared + i;
+                const bool saveTime = at >= kDataFileIdSize && at < kArchiveHeaderSize;
+                if (!saveTime && FBuffer[i] != bytes[i])
+                    throw TImageDiffers{};
+            }
+            FCompared += piece;
+            bytes += piece;
+            count -= piece;
+        }
+    }
+
+  private:
+    TStream& FWritten;
+    uint64_t FCompared = 0;
+    std::string FBuffer = std::string(size_t{1} << 16, '\0');
+};
+
+// Whether `image` holds exactly what `core` writes now (the save time
+// aside), and ends there.
+bool ImageMatches(const TDBStorageCore& core, TStream& image) {
+    TComparingStream comparing(image);
+    try {
+        core.SaveToStream(comparing, false);
+    } catch (const TImageDiffers&) {
+        return false;
+    }
+    char more = 0;
+    return image.Read(&more, 1) == 0;
+}
+
+}  // namespace
+
+bool TDBStorageCore::FileHoldsImage(const std::string& fileName) const {
+    try {
+        const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
+        TFileInputStream stream(*file);
+        if (!IsZipStream(stream))
+            return ImageMatches(*this, stream);
+        TUnzippedStream unzipped(stream);
+        if (!ImageMatches(*this, unzipped))
+            return false;
+        unzipped.CheckEndsHere();
+        return true;
+    } catch (const std::exception&) {
+        // Unreadable or damaged (also too large for memory): it cannot stand
+        // for the database.
+        return false;
+    }
 }
 
 void TDBStorageCore::ReadHeader(TStream& stream, TArchiveInformation& information) {

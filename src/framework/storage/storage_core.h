@@ -190,6 +190,12 @@ class TDBStorageCore {
     // (WriteFileAtomically): on any failure the old file stays as it was and
     // the EFileError is passed on. The database is not changed.
     void SaveToFile(const std::string& fileName, bool compress) const;
+    // Whether the file holds an image of the database as it is now (plain
+    // or packed as SaveToFile packs it): the same data-file id and the same
+    // blocks byte for byte; the save time in the header is not compared.
+    // False when the file differs, cannot be read or is damaged. The file is
+    // read as far as it matches; the database is not changed. Never throws.
+    bool FileHoldsImage(const std::string& fileName) const;
 
     // Reads the header from position 0 and leaves the position after it.
     // Throws ECorruptedStorage when the stream holds fewer than 22 bytes or

@@ -122,6 +122,45 @@ bool IsTemporaryFile(std::string_view name) {
     return IsTemporaryFileOf(name, name.substr(0, targetLength));
 }
 
+bool FollowLinks(const std::string& path, std::string& target) {
+    std::string current = path;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (::lstat(current.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+            // Not a link, or nothing there yet: the write goes to this path
+            // (and reports what keeps it from there).
+            target = current;
+            return true;
+        }
+        if (links == 40) {
+            errno = ELOOP;
+            return false;
+        }
+        std::string named(static_cast<size_t>(status.st_size > 0 ? status.st_size : 256), '\0');
+        for (;;) {
+            const ssize_t length = ::readlink(current.c_str(), named.data(), named.size());
+            if (length < 0)
+                return false;
+            if (static_cast<size_t>(length) < named.size()) {
+                named.resize(static_cast<size_t>(length));
+                break;
+            }
+            // The link changed meanwhile and grew: read it again into more room.
+            named.resize(named.size() * 2);
+        }
+        if (named.empty()) {
+            errno = ENOENT;
+            return false;
+        }
+        if (named.front() != '/') {
+            const size_t slash = current.rfind('/');
+            if (slash != std::string::npos)
+                named = current.substr(0, slash + 1) + named;
+        }
+        current = std::move(named);
+    }
+}
+
 mode_t ReplacementPermissions(const std::string& target) {
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0)
@@ -129,12 +168,21 @@ mode_t ReplacementPermissions(const std::string& target) {
     return status.st_mode & 0777;
 }
 
-bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
-                         std::string& error) {
+bool WriteFileAtomically(const std::string& linkOrPath,
+                         std::initializer_list<std::string_view> parts, std::string& error) {
+    std::string path;
+    if (!FollowLinks(linkOrPath, path)) {
+        const int err = errno;
+        error = Describe("follow the link", err);
+        errno = err;
+        return false;
+    }
     std::string temp;
     const int fd = CreateUniqueFile(TemporaryPrefix(path), temp);
     if (fd < 0) {
-        error = Describe("create temporary file", errno);
+        const int err = errno;
+        error = Describe("create temporary file", err);
+        errno = err;
         return false;
     }
     bool ok = ::fchmod(fd, ReplacementPermissions(path)) == 0;
@@ -164,6 +212,7 @@ bool WriteFileAtomically(const std::string& path, std::initializer_list<std::str
     if (!ok) {
         ::unlink(temp.c_str());
         error = Describe(step, err);
+        errno = err;
         return false;
     }
     // The rename is durable only once the folder itself is on disk.

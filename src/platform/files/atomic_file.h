@@ -55,15 +55,26 @@ bool IsTemporaryFileOf(std::string_view name, std::string_view targetName);
 // replacement of any file.
 bool IsTemporaryFile(std::string_view name);
 
+// The file a replacement of `path` replaces: `path` itself unless it is a
+// symbolic link, else the file the link names, followed through further
+// links (a relative link counts from the folder of the link). A link naming
+// no file yet gives the path it names, so the write creates the file there
+// and the link keeps working. Only the last part of the path is followed:
+// the temporary file lies beside the file the link names and is renamed
+// there, never over the link. Returns false with errno set (ELOOP for a
+// chain of more than 40 links, or why a link cannot be read).
+bool FollowLinks(const std::string& path, std::string& target);
+
 // The permission bits a file written over `target` gets: those of `target`
 // when it exists (without set-id bits), 0600 when it does not.
 mode_t ReplacementPermissions(const std::string& target);
 
-// Writes the parts, one after the other, to a temporary file beside `path`,
-// gives it the replacement permissions, flushes it to disk, renames it over
-// `path` and flushes the folder. On any failure the temporary file is
+// Writes the parts, one after the other, to a temporary file beside `path`
+// (beside the file it names when it is a symbolic link: FollowLinks), gives
+// it the replacement permissions, flushes it to disk, renames it over that
+// file and flushes the folder. On any failure the temporary file is
 // removed, the target is left as it was and false comes back with
-// errno-style text ("step: reason") in `error`.
+// errno-style text ("step: reason") in `error` and the reason in errno.
 bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
                          std::string& error);
 

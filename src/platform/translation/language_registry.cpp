@@ -1,5 +1,6 @@
 #include "platform/translation/language_registry.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -321,14 +322,39 @@ bool LoadEmbeddedDocLang(int code, int resourceId) {
     return record->Load();
 }
 
-void LoadDocLang(int code, const std::string& path) {
+namespace {
+
+// A full disk, told once for all the user files of a folder: each file's own
+// box would blame the file ("not accessible for writing") for what is the
+// disk's fault.
+struct TDiskFullNotice {
+    std::string folder;
+    bool told = false;
+};
+
+// After a failed save of `path`: the box of `key` about the file, or the
+// notice of a full disk when that was the reason.
+void ReportFailedSave(TDiskFullNotice& notice, const char* key, const std::string& path,
+                      int flags) {
+    const int reason = GLS_GetLastSaveErrno();
+    if (reason == ENOSPC || reason == EDQUOT) {
+        if (!notice.told) {
+            notice.told = true;
+            TellUser("DiskFullDocTransl", notice.folder, kMbWarning);
+        }
+        return;
+    }
+    TellUser(key, path, flags);
+}
+
+void LoadUserDocLang(int code, const std::string& path, TDiskFullNotice& notice) {
     TLanguageRecord* record = AddActiveDocLang(code, 0, path);
 
     std::error_code ignored;
     if (!std::filesystem::exists(path, ignored)) {
         FillFromReference(*record);
         if (!GLS_SaveShell(path)) {
-            TellUser("WarnCantSaveCreatedDocTransl", path, kMbWarning);
+            ReportFailedSave(notice, "WarnCantSaveCreatedDocTransl", path, kMbWarning);
         }
         return;
     }
@@ -342,7 +368,7 @@ void LoadDocLang(int code, const std::string& path) {
         FillFromReference(*record);
         if (TellUser("DocTranslRestorePrompt", path, kMbYesNoQuestion) == kIdYes &&
             !GLS_SaveShell(path)) {
-            TellUser("ErrorCannotRestoreDocTransl", path, kMbWarning);
+            ReportFailedSave(notice, "ErrorCannotRestoreDocTransl", path, kMbWarning);
         }
         return;
     }
@@ -363,13 +389,20 @@ void LoadDocLang(int code, const std::string& path) {
         if (GLS_SaveShell(path)) {
             TellUser("WarnDocTranslAdjusted", path, kMbInformation);
         } else {
-            TellUser("WarnDocTranslAdjustedCantSave", path, kMbWarning);
+            ReportFailedSave(notice, "WarnDocTranslAdjustedCantSave", path, kMbWarning);
         }
         // A header the repair has just added must show in the pickers.
         GLS_GetLangHeader(header);
         record->Name = header.Name;
         record->Symbol = header.Symbol;
     }
+}
+
+}  // namespace
+
+void LoadDocLang(int code, const std::string& path) {
+    TDiskFullNotice notice{std::filesystem::path(path).parent_path().string()};
+    LoadUserDocLang(code, path, notice);
 }
 
 void LoadEmbeddedGUILanguages() {
@@ -383,9 +416,10 @@ void LoadDocLanguages(const std::string& userFolder) {
     LoadEmbeddedDocLang(kLangEnglish, kResDocEnglish);
     LoadEmbeddedDocLang(kLangGerman, kResDocGerman);
     const std::filesystem::path folder(userFolder);
+    TDiskFullNotice notice{userFolder};
     for (int i = 0; i < 3; ++i) {
         const std::string name = "user" + std::to_string(i + 1) + ".dlng";
-        LoadDocLang(kLangUser1 + i, (folder / name).string());
+        LoadUserDocLang(kLangUser1 + i, (folder / name).string(), notice);
     }
 }
 

@@ -85,7 +85,9 @@ void LoadDocLang(int code, const std::string& path);
 
 // The start-up's language loading: the embedded GUI languages with Polish
 // loaded (so texts exist before the user's choice is known), and the three
-// embedded document languages with user1..user3.dlng from `userFolder`.
+// embedded document languages with user1..user3.dlng from `userFolder`. A
+// save of those files that meets a full disk (ENOSPC, EDQUOT) is told once,
+// naming the folder, in place of each file's own box.
 void LoadEmbeddedGUILanguages();
 void LoadDocLanguages(const std::string& userFolder);
 

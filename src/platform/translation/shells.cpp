@@ -28,6 +28,7 @@ struct TEngine {
     translation::TShellLoadListener* listener = nullptr;
     translation::TResourceLoader resources;
     std::string lastError;
+    int lastSaveErrno = 0;
 
     TShell& Active() { return shells[static_cast<size_t>(active)]; }
 };
@@ -164,9 +165,11 @@ bool WriteAtomically(const std::string& fileName, const std::string& bytes) {
     std::string& error = Engine().lastError;
     std::string reason;
     if (!files::WriteFileAtomically(fileName, {bytes}, reason)) {
+        Engine().lastSaveErrno = errno;
         error = "Cannot write " + fileName + ": " + reason;
         return false;
     }
+    Engine().lastSaveErrno = 0;
     error.clear();
     return true;
 }
@@ -183,6 +186,10 @@ void GLS_SetResourceModule(translation::TResourceLoader loader) {
 
 std::string GLS_GetLastError() {
     return Engine().lastError;
+}
+
+int GLS_GetLastSaveErrno() {
+    return Engine().lastSaveErrno;
 }
 
 bool GLS_LoadShellHdrRes(int resourceId, TLangHeader& header) {

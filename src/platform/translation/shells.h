@@ -50,6 +50,9 @@ void GLS_SetResourceModule(translation::TResourceLoader loader);
 
 // Why the last load or save failed ("" after a success).
 std::string GLS_GetLastError();
+// The system's reason (errno) why the last save failed; 0 after a success
+// or a failure the system gave no reason for.
+int GLS_GetLastSaveErrno();
 
 // Reads only the header of a resource or file; false when it cannot be read
 // or parsed (the header is then left untouched).

@@ -8,16 +8,19 @@
 #include <exception>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 #include "database/csv_exchange.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/rates/rates_update_wnd.h"
+#include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 
@@ -159,25 +162,60 @@ bool SaveDataAtShutdown() {
 }
 
 std::string AutobackupFileName() {
-    return MyApp()->GetDataDirectory() + "Autobackup/autobackup " +
-           Dataexchange::FormatDateTimePattern(Now(), "yyyy-mm-dd hh.nn") + ".bck";
+    return FreeAutobackupPath(AutobackupFolder(), Now());
+}
+
+std::string AutobackupFolder() {
+    return MyApp()->GetDataDirectory() + "Autobackup/";
+}
+
+void RemoveOldAutobackups(const std::string& keep) {
+    std::string failure;
+    for (const std::string& path :
+         AutobackupsToRemove(ListAutobackups(AutobackupFolder()), Now(), keep)) {
+        try {
+            FileSystem().Remove(path);
+        } catch (const std::exception& error) {
+            // The others are still tried; the first failure is told.
+            if (failure.empty())
+                failure = error.what();
+        }
+    }
+    if (!failure.empty())
+        translation::ShowMessageBox(
+            GLS_LngStrW("GENERAL", "CantRemoveOldAutobackup", Wide(failure)),
+            translation::kMbWarning);
 }
 
 bool WriteAutobackup() {
     if (!Settings().DoAutobackup)
         return true;
+    std::string current;
     try {
         // Only the owner reads the backups; a folder that cannot be made
         // shows as the failing write below.
-        const std::string folder = MyApp()->GetDataDirectory() + "Autobackup";
+        const std::string folder = AutobackupFolder();
         ::mkdir(folder.c_str(), 0700);
-        Dbstorage::DBStorage()->SaveToFile(AutobackupFileName(), Settings().CompressAutobackup);
-        return true;
+        Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+        const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
+        if (!backups.empty() && storage->FileHoldsImage(backups.front().Path)) {
+            // Nothing changed since: another copy of the same data would
+            // only crowd out older, different ones.
+            current = backups.front().Path;
+        } else {
+            // Always a name of its own: a backup of the same minute or
+            // second may be the only good copy left.
+            current = AutobackupFileName();
+            storage->SaveToFile(current, Settings().CompressAutobackup);
+        }
     } catch (const std::exception& error) {
         return translation::ShowMessageBox(
                    GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(error.what())),
                    translation::kMbYesNoWarning) != translation::kIdNo;
     }
+    // Only after a backup known to hold the data as they are: that one stays.
+    RemoveOldAutobackups(current);
+    return true;
 }
 
 bool ShutdownApplication() {

@@ -30,13 +30,23 @@ bool SaveDataReportError();
 bool SaveDataAtShutdown();
 
 // When DoAutobackup is set, writes the database to "Autobackup/autobackup
-// yyyy-mm-dd hh.nn.bck" in the data folder (local time of Now(); a file of
-// the same minute is replaced), ZIP-wrapped when CompressAutobackup is set,
-// creating the folder when missing. A failure asks whether to close anyway:
-// false only on No.
+// yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of Now(); a name
+// that is taken gets "-2", "-3", ...: no file is ever replaced),
+// ZIP-wrapped when CompressAutobackup is set, creating the folder when
+// missing; unless the newest automatic backup already holds the database as
+// it is (FileHoldsImage), when nothing is written. A failure asks whether to
+// close anyway: false only on No. After a backup was written or found
+// current, the old automatic backups beyond the kept set go
+// (RemoveOldAutobackups); the current one always stays.
 bool WriteAutobackup();
-// The path WriteAutobackup writes to at this moment.
+// The path WriteAutobackup would write a new backup to at this moment.
 std::string AutobackupFileName();
+// The data folder's Autobackup folder, ending in a slash.
+std::string AutobackupFolder();
+// Removes the automatic backups AutobackupsToRemove picks at Now(), never
+// `keep`; a file that cannot be removed is told in a warning naming it and
+// the error (the others are removed all the same).
+void RemoveOldAutobackups(const std::string& keep);
 
 // Ends a running exchange-rate download (CancelRateDownloads) and closes the
 // main window's child windows (through the installed hook), then

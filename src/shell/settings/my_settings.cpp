@@ -6,6 +6,7 @@
 
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/file_system.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
 #include "shell/settings/ini_file.h"
@@ -371,6 +372,9 @@ void TMySettings::LoadEmail(const TIniFile& file) {
 }
 
 void TMySettings::SaveToFile(const std::string& path) {
+    // A settings file the user made read-only (or another user's) is kept:
+    // the rename of the atomic write would replace it regardless.
+    RequireWritableFile(path);
     TIniFile file;
     file.LoadFromFile(path);
     for (const char* section : kSectionOrder)

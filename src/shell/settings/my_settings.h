@@ -41,7 +41,9 @@ class TMySettings {
     // Writes every key into the file at `path`, keeping the keys, sections
     // and comments of the file that the program does not know, in one atomic
     // write (a new file gets mode 0600, a replaced one keeps its mode). Throws
-    // EFileError; the old file then stays as it was.
+    // EFileError; the old file then stays as it was. A file the user made
+    // read-only or that belongs to another user is not written
+    // (RequireWritableFile).
     virtual void SaveToFile(const std::string& path);
     // The text of the default bank account; empty when DefaultAccount is
     // negative or not below the number of accounts.

@@ -8,6 +8,7 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 
+#include <cerrno>
 #include <string>
 
 namespace {
@@ -40,11 +41,18 @@ bool TSingleInstance::TryLock() {
     // process ends, so a killed copy never leaves a lock to judge stale, and
     // taking it writes nothing that has to reach the disk before the start
     // can go on (the start waited on a sync of the lock file before).
-    const std::string path = (FFolder + "/zelmora.lock").toStdString();
+    const std::string path = LockFilePath().toStdString();
+    FLockError = 0;
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0)
+    if (fd < 0) {
+        // No file to lock: no copy can be told from this, the folder is
+        // what is wrong.
+        FLockError = errno;
         return false;
+    }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno != EWOULDBLOCK)
+            FLockError = errno;
         ::close(fd);
         return false;
     }
@@ -55,6 +63,10 @@ bool TSingleInstance::TryLock() {
     }
     FLockFd = fd;
     return true;
+}
+
+QString TSingleInstance::LockFilePath() const {
+    return FFolder + "/zelmora.lock";
 }
 
 bool TSingleInstance::IsLocked() const {

@@ -21,9 +21,16 @@ class TSingleInstance : public QObject {
     explicit TSingleInstance(const QString& dataFolder);
     ~TSingleInstance() override;
 
-    // Takes the lock without waiting; false when a live process holds it.
+    // Takes the lock without waiting; false when a live process holds it,
+    // and false as well when the lock file cannot be made or locked at all
+    // (a read-only folder, another user's): LockError then tells why.
     bool TryLock();
     bool IsLocked() const;
+    // Why the last TryLock could not lock the file at all: the errno value;
+    // 0 when it succeeded or another process holds the lock.
+    int LockError() const { return FLockError; }
+    // The lock file's path.
+    QString LockFilePath() const;
     // While the lock is held: calls `bringToFront` whenever another copy
     // asks. False when the socket cannot be opened (nothing else changes).
     bool Listen(std::function<void()> bringToFront);
@@ -37,6 +44,7 @@ class TSingleInstance : public QObject {
   private:
     QString FFolder;
     int FLockFd = -1;
+    int FLockError = 0;
     QLocalServer* FServer = nullptr;
     std::function<void()> FBringToFront;
 };

@@ -1,8 +1,10 @@
 #include "shell/startup/startup.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <QMenu>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
@@ -327,9 +329,21 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
     state.instance = early.instance != nullptr ? std::move(early.instance)
                                                : std::make_unique<TSingleInstance>(folder);
     if (!state.instance->TryLock()) {
-        translation::ShowMessageBox(GLS_LngStrW("INIT", "MultipleInstancesPrompt"),
-                                    translation::kMbInformation);
-        TSingleInstance::AskRunningCopyToFront(folder);
+        if (const int reason = state.instance->LockError(); reason != 0) {
+            // No copy runs: the folder cannot hold the lock file (read-only,
+            // another user's), and it could not hold the data either.
+            translation::ShowMessageBox(
+                InitText("DataFolderNotUsable",
+                         {QDir::toNativeSeparators(folder),
+                          QDir::toNativeSeparators(state.instance->LockFilePath()),
+                          QString::fromLocal8Bit(std::strerror(reason))})
+                    .toStdU16String(),
+                translation::kMbError);
+        } else {
+            translation::ShowMessageBox(GLS_LngStrW("INIT", "MultipleInstancesPrompt"),
+                                        translation::kMbInformation);
+            TSingleInstance::AskRunningCopyToFront(folder);
+        }
         ui.CloseSplash();
         state.proceed = false;
         return state;

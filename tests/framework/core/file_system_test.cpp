@@ -344,6 +344,140 @@ TEST_F(FileSystemTest, APrivateFolderIsMadeWithItsParentsAndAnExistingOneIsLeftA
     EXPECT_THROW(CreatePrivateFolder(scratch_.Path("file/sub")), EFileError);
 }
 
+// A data file kept elsewhere (another disk, a synced folder) and reached
+// through a link in the data folder: every save goes to the file the link
+// names, and the link stays a link.
+TEST_F(FileSystemTest, AWriteOverALinkReplacesTheFileItNamesAndKeepsTheLink) {
+    const fs::path elsewhere = folder_ / "synced";
+    fs::create_directory(elsewhere);
+    const fs::path data = folder_ / "data";
+    fs::create_directory(data);
+    struct Case {
+        const char* name;
+        // The link's text; "chain" links to a second link that names the file.
+        std::string linkText;
+        bool chain;
+        bool fileExists;
+    };
+    const Case cases[] = {
+        {"absolute", (elsewhere / "zm.dat").string(), false, true},
+        {"relative", "../synced/zm.dat", false, true},
+        {"chain of two", "zm2.dat", true, true},
+        {"naming no file yet", (elsewhere / "zm.dat").string(), false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        fs::remove(data / "zm.dat");
+        fs::remove(data / "zm2.dat");
+        const std::string file = (elsewhere / "zm.dat").string();
+        if (c.fileExists) {
+            Put(file, "old");
+            ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+        }
+        fs::create_symlink(c.linkText, data / "zm.dat");
+        if (c.chain)
+            fs::create_symlink(file, data / "zm2.dat");
+        const std::string link = (data / "zm.dat").string();
+        EXPECT_EQ(fs::weakly_canonical(FollowLinks(link)), fs::weakly_canonical(file));
+
+        WriteFileAtomically(link, "new bytes");
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(fs::read_symlink(link).string(), c.linkText);
+        EXPECT_EQ(Content(file), "new bytes");
+        EXPECT_EQ(Content(link), "new bytes");
+        struct stat status {};
+        ASSERT_EQ(::stat(file.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, c.fileExists ? 0640u : 0600u);
+        // No temporary file left in either folder.
+        EXPECT_EQ(std::distance(fs::directory_iterator(elsewhere), fs::directory_iterator()), 1);
+        EXPECT_EQ(std::distance(fs::directory_iterator(data), fs::directory_iterator()),
+                  c.chain ? 2 : 1);
+
+        // A write whose step fails leaves the file named by the link as it was.
+        TFaultyFileSystem faulty;
+        faulty.FailAt = TStep::Write;
+        {
+            TScopedFileSystem scope(faulty);
+            EXPECT_THROW(WriteFileAtomically(link, "lost"), EFileError);
+        }
+        EXPECT_EQ(Content(file), "new bytes");
+        EXPECT_TRUE(fs::is_symlink(link));
+    }
+}
+
+TEST_F(FileSystemTest, ALinkThatLeadsRoundInACircleIsReportedAndNothingIsWritten) {
+    fs::create_symlink("b", folder_ / "a");
+    fs::create_symlink("a", folder_ / "b");
+    try {
+        WriteFileAtomically(scratch_.Path("a"), "bytes");
+        FAIL() << "no error";
+    } catch (const EFileError& error) {
+        EXPECT_EQ(error.Error(), ELOOP);
+        EXPECT_EQ(error.Path(), scratch_.Path("a"));
+    }
+    EXPECT_TRUE(fs::is_symlink(folder_ / "a"));
+    EXPECT_TRUE(fs::is_symlink(folder_ / "b"));
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(FileSystemTest, TheLeftoversOfALinkedFileAreFoundBesideTheFileItNames) {
+    const fs::path elsewhere = folder_ / "synced";
+    fs::create_directory(elsewhere);
+    Put((elsewhere / "zm.dat").string(), "data");
+    Put((elsewhere / "zm.dat.tmp-AbCd1234").string(), "half");
+    fs::create_symlink(elsewhere / "zm.dat", folder_ / "zm.dat");
+    EXPECT_EQ(RemoveWriteLeftovers(target_), 1);
+    EXPECT_FALSE(fs::exists(elsewhere / "zm.dat.tmp-AbCd1234"));
+    EXPECT_EQ(Content(target_), "data");
+}
+
+// A file its owner made read-only, or another user's, is not this user's to
+// replace, although the folder would let a rename do it.
+TEST_F(FileSystemTest, AReadOnlyFileOrAnotherUsersIsRefusedAndAWritableOneIsNot) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"own, writable", 0600, false, false},
+        {"own, read-only", 0444, false, true},
+        {"own, writable by the group only", 0460, false, true},
+        {"another user's, writable by all", 0666, true, true},
+    };
+    // Nothing there yet: the write makes it.
+    EXPECT_NO_THROW(RequireWritableFile(target_));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Put(target_, "kept");
+        ASSERT_EQ(::chmod(target_.c_str(), c.mode), 0);
+        if (c.otherOwner && ::chown(target_.c_str(), ::geteuid() + 1, ::getegid()) != 0)
+            GTEST_SKIP() << "cannot give a file to another user here";
+        if (c.refused) {
+            try {
+                RequireWritableFile(target_);
+                ADD_FAILURE() << "not refused";
+            } catch (const EFileError& error) {
+                EXPECT_EQ(error.Error(), EACCES);
+                EXPECT_EQ(error.Path(), target_);
+            }
+        } else {
+            EXPECT_NO_THROW(RequireWritableFile(target_));
+        }
+        // Through a link, the file it names counts.
+        fs::create_symlink(target_, scratch_.Path("link"));
+        if (c.refused)
+            EXPECT_THROW(RequireWritableFile(scratch_.Path("link")), EFileError);
+        else
+            EXPECT_NO_THROW(RequireWritableFile(scratch_.Path("link")));
+        fs::remove(scratch_.Path("link"));
+        fs::remove(target_);
+    }
+}
+
 TEST(FileSystemInstall, SetFileSystemReturnsThePreviousAndNullRestoresTheReal) {
     TFaultyFileSystem faulty;
     EXPECT_EQ(&FileSystem(), &RealFileSystem());

@@ -76,6 +76,33 @@ TEST(AtomicFile, FailureSaysWhereAndLeavesNothing) {
     EXPECT_EQ(dir.Files(), std::vector<std::string>{"folder"});
 }
 
+// A user file in the data folder that links to a file elsewhere stays a
+// link; the file it names gets the new bytes, and a failure its reason.
+TEST(AtomicFile, AWriteOverALinkGoesToTheFileItNames) {
+    TScratchFolder dir;
+    ASSERT_EQ(::mkdir(dir.Path("elsewhere").c_str(), 0700), 0);
+    const std::string file = dir.Path("elsewhere/user1.dlng");
+    TScratchFolder::Put(file, "old");
+    ASSERT_EQ(::symlink("elsewhere/user1.dlng", dir.Path("user1.dlng").c_str()), 0);
+    std::string error;
+    ASSERT_TRUE(files::WriteFileAtomically(dir.Path("user1.dlng"), {"new"}, error)) << error;
+    std::string target;
+    ASSERT_TRUE(files::FollowLinks(dir.Path("user1.dlng"), target));
+    EXPECT_EQ(target, file);
+    EXPECT_EQ(TScratchFolder::Content(file), "new");
+    struct stat st {};
+    ASSERT_EQ(::lstat(dir.Path("user1.dlng").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(dir.Files(), (std::vector<std::string>{"elsewhere", "user1.dlng"}));
+
+    ASSERT_EQ(::symlink("loop", dir.Path("loop").c_str()), 0);
+    EXPECT_FALSE(files::WriteFileAtomically(dir.Path("loop"), {"x"}, error));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_EQ(error, "follow the link: Too many levels of symbolic links");
+    ASSERT_EQ(::lstat(dir.Path("loop").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // Makes the call named `failing` fail with `error`, the first time it is
 // made after `after` successful ones; passes everything else on.
 class TFailingCalls : public files::TFileCalls {

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -327,6 +329,56 @@ TEST_F(Languages, UnreadableAndUnwritableFilesFallBackToTheReference) {
     EXPECT_NE(boxes_.shown[0].text.find("File " + nowhere.string() + ", which should contain"),
               std::string::npos);
     EXPECT_EQ(DocLanguages().getLast()->FileName, nowhere.string());
+}
+
+// Every write of a file fails with `error`, as on a full disk.
+class TFailingWrites : public files::TFileCalls {
+  public:
+    explicit TFailingWrites(int error) : FError(error) {}
+    ssize_t Write(int, const void*, size_t) override {
+        errno = FError;
+        return -1;
+    }
+
+  private:
+    int FError;
+};
+
+TEST_F(Languages, AFullDiskIsToldOnceForAllUserFilesAndOtherFailuresPerFile) {
+    struct Case {
+        int error;
+        size_t boxes;
+    };
+    for (const Case c : {Case{ENOSPC, 1}, Case{EDQUOT, 1}, Case{EIO, 3}}) {
+        SCOPED_TRACE(c.error);
+        Restart();
+        TFailingWrites failing(c.error);
+        files::TFileCalls* previous = files::SetFileCalls(&failing);
+        LoadDocLanguages(folder_.string());
+        files::SetFileCalls(previous);
+        ActivateGUILang(kLangEnglish);
+        ASSERT_EQ(boxes_.shown.size(), c.boxes);
+        for (size_t i = 0; i < c.boxes; ++i) {
+            EXPECT_EQ(boxes_.shown[i].flags, kMbWarning);
+            if (c.boxes == 1) {
+                EXPECT_EQ(boxes_.shown[i].text,
+                          "The disk of the data folder " + folder_.string() +
+                              " is full: the documents translation files could not be written "
+                              "there. Free some space on the disk; until then, the data and "
+                              "settings cannot be saved either.");
+            } else {
+                EXPECT_NE(
+                    boxes_.shown[i].text.find("File " + User(static_cast<int>(i) + 1).string() +
+                                              ", which should contain"),
+                    std::string::npos);
+            }
+        }
+        // Nothing half-written is left, and the texts are the reference's.
+        EXPECT_TRUE(fs::is_empty(folder_));
+        ActivateDocLang(kLangUser1 + 1);
+        EXPECT_EQ(GLS_LngStr("COMMONS", "Drawer"), "SPRZEDAWCA");
+        ActivateGUILang(kLangEnglish);
+    }
 }
 
 TEST_F(Languages, MessagesAreShownInTheGuiLanguage) {

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <string>
@@ -28,7 +33,7 @@ using TStep = TFaultyFileSystem::TStep;
 
 // 2012-02-03 14:05:30.
 constexpr TDateTime kMoment = 40942.0 + (14 * 3600 + 5 * 60 + 30) / 86400.0;
-const char* const kAutobackupName = "autobackup 2012-02-03 14.05.bck";
+const char* const kAutobackupName = "autobackup 2012-02-03 14.05.30.bck";
 
 // Every box shown, answered from a queue (Yes when it runs dry).
 class TRecordingBoxes : public translation::TMessageBoxes {
@@ -107,7 +112,9 @@ TEST_F(ApplicationServices, ShutdownWritesSettingsDataFileAndAutobackup) {
     ASSERT_TRUE(Exists(Autobackup()));
     // The plain autobackup is the data file's image, byte for byte.
     EXPECT_EQ(TScratchFolder::Content(Autobackup()), TScratchFolder::Content(DataFile()));
-    EXPECT_EQ(AutobackupFileName(), Autobackup());
+    // The name is taken now: a second backup of this second gets another.
+    EXPECT_EQ(AutobackupFileName(),
+              folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck"));
     EXPECT_EQ(std::filesystem::status(folder_.Path("Autobackup")).permissions() &
                   std::filesystem::perms::all,
               std::filesystem::perms::owner_all);
@@ -138,14 +145,239 @@ TEST_F(ApplicationServices, TheCompressedAutobackupIsTheImageInAOneEntryZip) {
     EXPECT_TRUE(unpacked.Bytes() == TScratchFolder::Content(DataFile()));
 }
 
-TEST_F(ApplicationServices, AnAutobackupOfTheSameMinuteIsReplaced) {
+// A good backup of the same minute (an earlier name) or second must never
+// give way to a backup of what may be an empty database.
+TEST_F(ApplicationServices, AnAutobackupNeverReplacesAFileThatIsThere) {
+    std::filesystem::create_directory(folder_.Path("Autobackup"));
+    const std::string minute = folder_.Path("Autobackup/autobackup 2012-02-03 14.05.bck");
+    TScratchFolder::Put(minute, "the one good backup");
+    TScratchFolder::Put(Autobackup(), "another good backup");
+    ASSERT_TRUE(SaveData(false));
     ASSERT_TRUE(WriteAutobackup());
-    TScratchFolder::Put(Autobackup(), "old");
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_EQ(TScratchFolder::Content(minute), "the one good backup");
+    EXPECT_EQ(TScratchFolder::Content(Autobackup()), "another good backup");
+    const std::string written = folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-2.bck");
+    EXPECT_EQ(TScratchFolder::Content(written), TScratchFolder::Content(DataFile()));
+    EXPECT_EQ(AutobackupFileName(),
+              folder_.Path("Autobackup/autobackup 2012-02-03 14.05.30-3.bck"));
+}
+
+std::vector<std::string> AutobackupFolderFiles(const TScratchFolder& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path("Autobackup")))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNewest) {
     ASSERT_TRUE(WriteAutobackup());
-    EXPECT_NE(TScratchFolder::Content(Autobackup()), "old");
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Path("Autobackup")),
-                            std::filesystem::directory_iterator()),
-              1);
+    const std::string first = TScratchFolder::Content(Autobackup());
+    // An hour later, the same data: the save time alone would differ.
+    {
+        const TFixedNow later(kMoment + 1.0 / 24);
+        ASSERT_TRUE(WriteAutobackup());
+        settings_.CompressAutobackup = true;
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_), std::vector<std::string>{kAutobackupName});
+    EXPECT_EQ(TScratchFolder::Content(Autobackup()), first);
+
+    // The newest no longer holds what the database holds (a byte of its
+    // blocks differs, or it was cut short): a new one, packed as set.
+    struct Case {
+        double hours;
+        const char* name;
+        bool cut;
+    };
+    for (const Case c : {Case{2, "autobackup 2012-02-03 16.05.30.bck", false},
+                         Case{3, "autobackup 2012-02-03 17.05.30.bck", true}}) {
+        SCOPED_TRACE(c.name);
+        const std::string newest =
+            folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).back());
+        std::string bytes = TScratchFolder::Content(newest);
+        if (c.cut) {
+            bytes.resize(bytes.size() / 2);
+        } else {
+            // A byte inside the last stored entry of the (plain) image.
+            ASSERT_GT(bytes.size(), 100u);
+            bytes[bytes.size() - 1] = static_cast<char>(bytes.back() ^ 1);
+        }
+        TScratchFolder::Put(newest, bytes);
+        const TFixedNow later(kMoment + c.hours / 24);
+        ASSERT_TRUE(WriteAutobackup());
+        const std::string written = folder_.Path(std::string("Autobackup/") + c.name);
+        ASSERT_TRUE(Exists(written));
+        EXPECT_EQ(TScratchFolder::Content(written).substr(0, 4), "PK\x03\x04");
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 3u);
+    // The packed newest holds the data: nothing new a day later.
+    {
+        const TFixedNow later(kMoment + 1);
+        ASSERT_TRUE(WriteAutobackup());
+        settings_.CompressAutobackup = false;
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 3u);
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// Two years of backups, dated by their names (earlier names to the minute
+// among them), and files the program did not name.
+TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {
+    std::filesystem::create_directory(folder_.Path("Autobackup"));
+    const auto put = [&](const std::string& name) {
+        TScratchFolder::Put(folder_.Path("Autobackup/" + name), "an older database");
+    };
+    const auto day = [](int month, int dayOfMonth) {
+        char text[16];
+        std::snprintf(text, sizeof text, "2012-%02d-%02d", month, dayOfMonth);
+        return std::string(text);
+    };
+    std::vector<std::string> kept;
+    // Today: an earlier name and two of one second.
+    for (const char* name :
+         {"autobackup 2012-02-03 09.00.bck", "autobackup 2012-02-03 10.00.00.bck",
+          "autobackup 2012-02-03 10.00.00-2.bck"}) {
+        put(name);
+        kept.push_back(name);
+    }
+    // Two a day from January 1st to February 2nd: the later one of each of
+    // the 31 days up to today stays, and the newest ten stay whatever they are.
+    std::vector<std::string> days;
+    for (int d = 1; d <= 31; ++d)
+        days.push_back(day(1, d));
+    days.push_back(day(2, 1));
+    days.push_back(day(2, 2));
+    for (const std::string& date : days) {
+        put("autobackup " + date + " 08.00.00.bck");
+        put("autobackup " + date + " 18.00.00.bck");
+        if (date >= day(1, 4))
+            kept.push_back("autobackup " + date + " 18.00.00.bck");
+    }
+    kept.push_back("autobackup 2012-02-02 08.00.00.bck");
+    kept.push_back("autobackup 2012-02-01 08.00.00.bck");
+    // Two a month in 2011 (earlier names): the later one of each of the
+    // last twelve months stays (March to December; January and February
+    // 2012 have theirs above).
+    for (int month = 1; month <= 12; ++month) {
+        char early[48];
+        char late[48];
+        std::snprintf(early, sizeof early, "autobackup 2011-%02d-10 12.00.bck", month);
+        std::snprintf(late, sizeof late, "autobackup 2011-%02d-20 12.00.bck", month);
+        put(early);
+        put(late);
+        if (month >= 3)
+            kept.push_back(late);
+    }
+    put("autobackup 2010-06-15 12.00.bck");
+    // Dated after now: the clock was set back; nothing is judged by it.
+    put("autobackup 2013-01-01 00.00.00.bck");
+    kept.push_back("autobackup 2013-01-01 00.00.00.bck");
+    // Not named by the program: never touched.
+    for (const char* name :
+         {"notes.bck", "autobackup 2011-13-01 10.00.bck", "autobackup 2011-01-01 10.00.00-1.bck",
+          "my autobackup 2011-01-01 10.00.bck", "autobackup 2011-01-01 10.00.bck.txt"}) {
+        put(name);
+        kept.push_back(name);
+    }
+    std::filesystem::create_symlink(folder_.Path("Autobackup/notes.bck"),
+                                    folder_.Path("Autobackup/autobackup 2010-01-01 10.00.bck"));
+    kept.push_back("autobackup 2010-01-01 10.00.bck");
+
+    ASSERT_TRUE(WriteAutobackup());
+    EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
+    kept.push_back(kAutobackupName);
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(AutobackupFolderFiles(folder_), kept);
+}
+
+TEST_F(ApplicationServices, ABackupThatCannotBeRemovedIsToldAndTheOthersGo) {
+    std::filesystem::create_directory(folder_.Path("Autobackup"));
+    for (int minute = 0; minute < 12; ++minute) {
+        char name[48];
+        std::snprintf(name, sizeof name, "autobackup 2010-06-15 12.%02d.bck", minute);
+        TScratchFolder::Put(folder_.Path(std::string("Autobackup/") + name), "old");
+    }
+    TFaultyFileSystem faulty;
+    faulty.FailAt = TStep::Remove;
+    faulty.Persistent = false;
+    TScopedFileSystem scope(faulty);
+    ASSERT_TRUE(WriteAutobackup());
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbWarning);
+    EXPECT_NE(boxes_.shown[0].text.find("An old automatic backup copy in the \"Autobackup\" "
+                                        "directory could not be deleted. Error message: "),
+              std::string::npos);
+    EXPECT_NE(boxes_.shown[0].text.find("autobackup 2010-06-15 12."), std::string::npos);
+    // Ten stay: the new one and nine older; one of the three others could
+    // not be removed.
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 11u);
+    EXPECT_TRUE(Exists(Autobackup()));
+}
+
+// A settings file made read-only, or another user's, stays as it is; the
+// user is told why the settings cannot be saved.
+TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUserIsTold) {
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only", 0444, false, "Cannot write the read-only file"},
+        {"another user's", 0666, true, "Cannot write the file of another user"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes_.shown.clear();
+        TScratchFolder::Put(SettingsFile(), "[GENERAL]\r\nView=1\r\n");
+        ASSERT_EQ(::chmod(SettingsFile().c_str(), c.mode), 0);
+        if (c.otherOwner && ::chown(SettingsFile().c_str(), ::geteuid() + 1, ::getegid()) != 0)
+            GTEST_SKIP() << "cannot give a file to another user here";
+        struct stat before {};
+        ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
+        settings_.View = 0;
+        boxes_.answers = {translation::kIdYes};
+        EXPECT_TRUE(ShutdownApplication());
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
+        EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini; "
+                                            "error message: " +
+                                            std::string(c.reason) + " \"" + SettingsFile() +
+                                            "\": Permission denied."),
+                  std::string::npos)
+            << boxes_.shown[0].text;
+        EXPECT_EQ(TScratchFolder::Content(SettingsFile()), "[GENERAL]\r\nView=1\r\n");
+        struct stat after {};
+        ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_uid, before.st_uid);
+        // The data are saved all the same.
+        EXPECT_TRUE(Exists(DataFile()));
+        std::filesystem::remove(SettingsFile());
+    }
+}
+
+// The data and settings files linked to files elsewhere: saved there, the
+// links kept.
+TEST_F(ApplicationServices, ShutdownWritesThroughLinkedDataAndSettingsFiles) {
+    TScratchFolder elsewhere;
+    TScratchFolder::Put(elsewhere.Path("zm.dat"), "the data kept elsewhere");
+    TScratchFolder::Put(elsewhere.Path("zm.ini"), "[GENERAL]\r\nView=1\r\n");
+    std::filesystem::create_symlink(elsewhere.Path("zm.dat"), DataFile());
+    std::filesystem::create_symlink(elsewhere.Path("zm.ini"), SettingsFile());
+    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_TRUE(boxes_.shown.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(DataFile()));
+    EXPECT_TRUE(std::filesystem::is_symlink(SettingsFile()));
+    EXPECT_EQ(TScratchFolder::Content(elsewhere.Path("zm.dat")),
+              TScratchFolder::Content(Autobackup()));
+    EXPECT_NE(TScratchFolder::Content(elsewhere.Path("zm.ini")).find("View=0"), std::string::npos);
+    EXPECT_EQ(elsewhere.Files(), (std::vector<std::string>{"zm.dat", "zm.ini"}));
 }
 
 TEST_F(ApplicationServices, AFailedSettingsWriteAsksFirstAndNoKeepsTheProgramOpen) {

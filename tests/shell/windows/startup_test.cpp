@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <algorithm>
+#include <cerrno>
 
 #include <QApplication>
 #include <QDialog>
@@ -849,6 +850,33 @@ TEST_F(Startup, AnotherCopyOnTheFolderRefusesThisOneAndComesToTheFront) {
     ASSERT_TRUE(WaitUntil([&] { return broughtToFront == 1; })) << broughtToFront;
     // Nothing was loaded or written.
     EXPECT_FALSE(std::filesystem::exists(Path("zm.dat")));
+}
+
+// No copy runs, but the lock file cannot be made (here a folder stands in
+// its place, as a read-only or another user's folder refuses it): the user
+// is told what is wrong with the folder, not that a copy is running.
+TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) {
+    std::filesystem::create_directory(Path("zelmora.lock"));
+    WriteAll(Path("zm.ini"), "[LANGUAGES]\nGUILanguage=1\n");
+    const std::string image = DataFileImage(u"Ours", 2, 0, DayOf(10));
+    WriteAll(Path("zm.dat"), image);
+
+    TStartupState state = InitApplication(ui_);
+    EXPECT_FALSE(state.proceed);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
+    const std::string folder = folder_.Folder().string() + "/";
+    EXPECT_EQ(boxes_.shown[0].text,
+              "Zelmora cannot use the data folder " + folder + ": the lock file " +
+                  folder_.Folder().string() +
+                  "/zelmora.lock cannot be created or locked (Is a directory). This is not "
+                  "another copy of the program at work: the folder may be read-only or belong "
+                  "to another user, and the data could not be saved there either. The program "
+                  "will now close; nothing has been changed.");
+    EXPECT_FALSE(state.instance->IsLocked());
+    EXPECT_EQ(state.instance->LockError(), EISDIR);
+    EXPECT_EQ(ReadAll(Path("zm.dat")), image);
+    EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
 }
 
 TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {

@@ -1,0 +1,60 @@
+#pragma once
+
+// The automatic backups of the Autobackup folder: the names the program
+// gives them (never the name of a file that is there already), and which of
+// them stay as new ones come, so that the folder does not grow without
+// bound. Only files named as the program names automatic backups are ever
+// listed or removed here; anything else in the folder is left alone.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "framework/core/canonical_text.h"
+
+// An automatic backup and the moment its name gives.
+struct TAutobackupFile {
+    std::string Path;
+    // Local time to the second; an earlier name to the minute gives the
+    // minute's first second.
+    TDateTime Time = 0;
+    // 1, or the N of a name ending "-N": the N-th backup of that second.
+    int Counter = 1;
+};
+
+// The moment and counter a file name (without folder) of an automatic
+// backup gives: "autobackup yyyy-mm-dd hh.nn.ss.bck", the same with "-N"
+// (N from 2) before ".bck", and the earlier "autobackup yyyy-mm-dd
+// hh.nn.bck". nullopt for any other name and for a date or time that does
+// not exist. Path is left empty.
+std::optional<TAutobackupFile> ParseAutobackupName(std::string_view fileName);
+
+// The path in `folder` (ending in a slash) of a new automatic backup made at
+// `time` (local time): "autobackup yyyy-mm-dd hh.nn.ss.bck", followed by
+// "-2", "-3", ... before ".bck" while a file, link or folder of that name is
+// there. Only the running copy that holds the data folder's lock writes
+// there, so the name stays free until it is written.
+std::string FreeAutobackupPath(const std::string& folder, TDateTime time);
+
+// The automatic backups in `folder` (regular files named as above; a link
+// is not one), newest first by moment and counter. A folder that is missing
+// or cannot be read gives none. Never throws.
+std::vector<TAutobackupFile> ListAutobackups(const std::string& folder);
+
+// How many automatic backups stay however old they are, how many days back
+// the newest of each day stays, and how many calendar months back (the
+// current one counted) the newest of each month stays.
+inline constexpr int kAutobackupsKeptNewest = 10;
+inline constexpr int kAutobackupDaysKept = 31;
+inline constexpr int kAutobackupMonthsKept = 12;
+
+// The paths of `backups` that go when the time is `now`. Stay: the newest
+// kAutobackupsKeptNewest; the newest of each day from kAutobackupDaysKept - 1
+// days before now's day to now's day; the newest of each calendar month of
+// the last kAutobackupMonthsKept (now's month among them); every one dated
+// after now (the clock was set back: nothing is judged by it); and the one
+// at `keep` (the newest known to load). The order of `backups` does not
+// matter.
+std::vector<std::string> AutobackupsToRemove(std::vector<TAutobackupFile> backups, TDateTime now,
+                                             const std::string& keep);
