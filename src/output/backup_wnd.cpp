@@ -178,8 +178,6 @@ void TBackupWnd::BRestoreClick() {
     if (name.isEmpty())
         return;
     try {
-        if (!FConfirmed.Confirm(name))
-            return;
         {
             TWaitCursor wait;
             Dbstorage::DBStorage()->LoadFromFile(name.toStdString());

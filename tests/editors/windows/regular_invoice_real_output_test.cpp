@@ -461,8 +461,9 @@ TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplac
         saveSigned(texts);
         ASSERT_EQ(texts.size(), 2u);
         EXPECT_NE(texts[0].find("already exists"), std::string::npos) << texts[0];
-        if (!c.error.empty())
+        if (!c.error.empty()) {
             EXPECT_EQ(texts[1], c.error);
+        }
         EXPECT_EQ(pdftest::ReadBytes(chosen.toStdString()), first);
         EXPECT_EQ(pdftest::FilesIn(dir_.path().toStdString()), files);
     }
