@@ -134,6 +134,8 @@ int32_t TCsvFileImport::BeginCommit() {
         throw std::logic_error("a CSV import committed after it was stopped or twice");
     try {
         Refusing([&] { FAdded = FRun->BeginCommit(); });
+        FMergedRows = FRun->MergedRows();
+        FFirstMerges = FRun->FirstMerges();
     } catch (...) {
         Stop();
         throw;

@@ -20,11 +20,12 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "database/csv_file_reader.h"
+#include "framework/network/csv_import_run.h"
 
 namespace Network {
-class TCsvImportRun;
 class TDBServerCore;
 }  // namespace Network
 
@@ -85,6 +86,12 @@ class TCsvFileImport {
     int32_t CommittedRows() const;
     // The rows BeginCommit found to add.
     int32_t RowsToAdd() const { return FAdded; }
+    // The rows BeginCommit dropped because a later row of the file stands
+    // for the same record, and the first few of them with their lines.
+    int64_t MergedRows() const { return FMergedRows; }
+    const std::vector<Network::TCsvImportRun::TMergedRow>& FirstMerges() const {
+        return FFirstMerges;
+    }
     bool Committing() const { return FCommitting; }
 
     // The file's size, the bytes read into the rows taken so far, and the
@@ -106,6 +113,8 @@ class TCsvFileImport {
     size_t FNext = 0;
     bool FCommitting = false;
     int32_t FAdded = 0;
+    int64_t FMergedRows = 0;
+    std::vector<Network::TCsvImportRun::TMergedRow> FFirstMerges;
     uint64_t FSize = 0;
     uint64_t FBytesDone = 0;
     int64_t FRows = 0;

@@ -9,6 +9,8 @@
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
+#include "platform/translation/lookup.h"
+#include "model/customer.h"
 #include "model/money_arithmetic.h"
 #include "model/product.h"
 
@@ -22,6 +24,7 @@ namespace DbError = Dbstorage::DbError;
 constexpr uint32_t kNetPrice = 466;
 constexpr uint32_t kGrossPrice = 467;
 constexpr uint32_t kTaxRate = 468;
+constexpr uint32_t kCustomerDiscount = 437;
 
 bool Holds(const std::vector<uint32_t>& columns, uint32_t column) {
     return std::find(columns.begin(), columns.end(), column) != columns.end();
@@ -72,6 +75,16 @@ void TDBServer::DoExtendedAction() {
 
 void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                                  const TCsvImportFormat& format, bool&) {
+    if (fieldId == kCustomerDiscount && dynamic_cast<TCustomer*>(object) != nullptr) {
+        // The customer keeps a fraction and would clamp 5 (meant as 5 %) to
+        // 1, a whole price given away: a cell outside 0 to 1 is refused.
+        std::string number = text;
+        std::replace(number.begin(), number.end(), format.DecimalSeparator, '.');
+        const double discount = CanonicalTextToFloat(number);
+        if (!(discount >= 0.0 && discount <= 1.0))
+            throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_RANGE", text));
+        return;
+    }
     auto* product = dynamic_cast<TProduct*>(object);
     if (product == nullptr || (fieldId != kNetPrice && fieldId != kGrossPrice))
         return;

@@ -70,6 +70,8 @@ class TDBServer : public TDBServerCore {
 
     // Imported products: a price with at least three digits after the
     // import's decimal separator gives the product 4 price decimals, else 2.
+    // Imported customers: a discount (a fraction) outside 0 to 1 is refused
+    // with ECsvCellRefused rather than clamped.
     void OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
                           const TCsvImportFormat& format, bool& handled) override;
     // Imported tax rates are fractions (0.23): a rate above 0 becomes percent;

@@ -4,31 +4,9 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "platform/translation/lookup.h"
-#include "platform/translation/message_box.h"
+#include "shell/replace_file_question.h"
 
 namespace {
-
-// Qt's own dialog asks before replacing a file, but in Qt's words, which
-// the program's language files do not reach; this one asks in the
-// program's words and, on No, stays open for another name as Qt's does.
-class TPdfSaveDialog : public QFileDialog {
-  public:
-    using QFileDialog::QFileDialog;
-
-    void accept() override {
-        const QStringList files = selectedFiles();
-        if (files.size() == 1) {
-            const QFileInfo chosen(files.constFirst());
-            if (chosen.exists() && !chosen.isDir() &&
-                translation::ShowMessageBox(GLS_LngStrW("GENERAL", "FileOverwritePrompt",
-                                                        chosen.absoluteFilePath().toStdU16String()),
-                                            translation::kMbYesNoWarning) != translation::kIdYes)
-                return;
-        }
-        QFileDialog::accept();
-    }
-};
 
 // The folder of the last chosen file, for the whole run.
 QString& PreviousFolder() {
@@ -53,13 +31,9 @@ QString ProposedPdfFileName(const std::string& fileName, const QString& title) {
 }
 
 std::optional<std::string> AskPdfFileName(const std::string& fileName, const QString& title) {
-    TPdfSaveDialog dialog(QApplication::activeWindow());
+    // Asks in the program's words before it replaces a file.
+    TReplaceAskingFileDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PdfSaveDialog");
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // The question about an existing file is the dialog's own (see above).
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setNameFilters(
         {QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*.*)")});
     dialog.setDefaultSuffix(QStringLiteral("pdf"));

@@ -3,7 +3,12 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string_view>
 
@@ -12,6 +17,7 @@
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
 #include "layout/printer_page.h"
+#include "platform/files/atomic_file.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
 #include "platform/pagemarkup/page_output.h"
@@ -221,7 +227,30 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         page.widthMm = params.PageWidthMm;
         page.dpi = params.Resolution;
         page.asImages = params.ImageMode;
-        return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback);
+        if (!params.Staged)
+            return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page,
+                                             PageCallback);
+        // A new file beside the target; the target stays as it is.
+        std::string staged;
+        const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
+        if (fd < 0)
+            throw pagemarkup::EPageOutputError("Could not write " + target + ": " +
+                                               std::strerror(errno));
+        ::close(fd);
+        bool written = false;
+        try {
+            written = pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page,
+                                                PageCallback);
+        } catch (...) {
+            std::remove(staged.c_str());
+            throw;
+        }
+        if (!written) {
+            std::remove(staged.c_str());
+            return false;
+        }
+        params.StagedFile = staged;
+        return true;
     } catch (const EPageMarkupError& error) {
         job.ReportMarkupError(error);
         return false;

@@ -288,8 +288,12 @@ TFileReportWnd::TFileReportWnd(const QString& suffix, const QString& filters, QW
     panel->addWidget(GBFile);
     panel->addLayout(ButtonRow);
     connect(BSave, &QPushButton::clicked, this, [this] {
-        if (CheckBeforeSave())
-            done(1);
+        try {
+            if (CheckBeforeSave() && FConfirmed.Confirm(EFile->text().trimmed()))
+                done(1);
+        } catch (const std::exception& e) {
+            ErrorMsg(QString::fromUtf8(e.what()));
+        }
     });
     connect(BClose, &QPushButton::clicked, this, [this] { done(2); });
     connect(SBFile, &QToolButton::clicked, this, [this] { SBFileClick(); });
@@ -314,10 +318,8 @@ void TFileReportWnd::UpdateButtons() {
 
 void TFileReportWnd::SBFileClick() {
     try {
-        QFileDialog dialog(this);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+        // Asks in the program's words before it picks an existing file.
+        TReplaceAskingFileDialog dialog(this);
         dialog.setFilter(dialog.filter() | QDir::Hidden);
         dialog.setDefaultSuffix(FSuffix);
         dialog.setNameFilters(FFilters.split(";;"));
@@ -330,6 +332,7 @@ void TFileReportWnd::SBFileClick() {
         if (answer != QDialog::Accepted || dialog.selectedFiles().isEmpty())
             return;
         EFile->setText(dialog.selectedFiles().first());
+        FConfirmed.Chosen(dialog.selectedFiles().first());
         UpdateButtons();
     } catch (const std::exception& e) {
         FFileDialog = nullptr;

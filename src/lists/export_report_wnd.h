@@ -15,6 +15,7 @@
 #include "lists/field_id_set.h"
 #include "lists/list_report_dialogs.h"
 #include "shell/base_form.h"
+#include "shell/replace_file_question.h"
 
 class QCheckBox;
 class QGridLayout;
@@ -175,7 +176,8 @@ class TFileReportWnd : public TExportReportBaseWnd {
     // BSave enabled exactly when a column is checked and a file is named.
     void UpdateButtons() override;
     // Whether BSave may close the dialog; a refusal has been shown. Every
-    // choice passes here.
+    // choice passes here. BSave then asks before replacing an existing file
+    // (unless the save dialog asked about it already); No keeps the dialog.
     virtual bool CheckBeforeSave() { return true; }
     // The save dialog SBFile opens, for the tests; null while none is open.
     QWidget* FileDialog() const { return FFileDialog; }
@@ -197,6 +199,8 @@ class TFileReportWnd : public TExportReportBaseWnd {
     QString FSuffix;
     QString FFilters;
     QWidget* FFileDialog = nullptr;
+    // The file SBFile's dialog already asked about replacing.
+    TConfirmedReplacement FConfirmed;
 };
 
 class THtmlReportWnd : public TFileReportWnd {

@@ -13,6 +13,7 @@
 #include "lists/select_result_frame.h"
 #include "lists/select_result_model.h"
 #include "platform/textconv/codepages.h"
+#include "platform/textconv/csv.h"
 
 std::vector<int> TSelectResultFrame::GetSelectedIndexes() const {
     std::vector<char> marks(Rows.size(), 0);
@@ -211,7 +212,9 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
                         text = dateText(TextToTime(UnicodeToUTF8_2(value)));
                     break;
                 default:
-                    text = encoder.Encode(WideString(field.ShownText()));
+                    // A text a spreadsheet would run as a formula is written
+                    // as text, as the CSV exchange writes it.
+                    text = textconv::CsvGuardCell(encoder.Encode(WideString(field.ShownText())));
                     break;
             }
             values.push_back(std::move(text));

@@ -103,14 +103,14 @@ void TBackupWnd::showEvent(QShowEvent* event) {
 }
 
 void TBackupWnd::SBDestinationFileClick() {
-    QFileDialog dialog(this);
+    // Asks in the program's words before it picks an existing file.
+    TReplaceAskingFileDialog dialog(this);
     dialog.setObjectName("SaveDialog");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     ConfigureFileDialog(dialog, FUi->EDestinationFile->text().trimmed());
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         FUi->EDestinationFile->setText(dialog.selectedFiles().front());
+        FConfirmed.Chosen(dialog.selectedFiles().front());
+    }
 }
 
 void TBackupWnd::BBackupClick() {
@@ -118,6 +118,8 @@ void TBackupWnd::BBackupClick() {
     if (name.isEmpty())
         return;
     try {
+        if (!FConfirmed.Confirm(name))
+            return;
         {
             TWaitCursor wait;
             Dbstorage::DBStorage()->SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());

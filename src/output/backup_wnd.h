@@ -20,6 +20,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/storage_errors.h"
 #include "shell/base_form.h"
+#include "shell/replace_file_question.h"
 
 namespace Ui {
 class BackupWnd;
@@ -37,7 +38,8 @@ class TBackupWnd : public QDialog, public TBaseForm {
     void UpdateState();
     void OnShellLoaded() override;
 
-    // Writes the backup to the trimmed destination name and reports it.
+    // Writes the backup to the trimmed destination name and reports it;
+    // asks first when that file exists (No, the default, writes nothing).
     void BBackupClick();
     // Asks, restores the chosen archive and reports it; nothing without one.
     void BRestoreClick();
@@ -61,4 +63,6 @@ class TBackupWnd : public QDialog, public TBaseForm {
 
     std::unique_ptr<Ui::BackupWnd> FUi;
     TDateTime FArchiveTime = 0;
+    // The destination the save dialog already asked about replacing.
+    TConfirmedReplacement FConfirmed;
 };

@@ -86,6 +86,23 @@ QString Text(const char* key, const std::string& first, const std::string& secon
     return QString::fromStdString(GLS_LngStr("CSVWND", key, GLS_StrArgsA(first, second, third), 3));
 }
 
+// How many rows a later row of the file replaced, and the first of them
+// with the lines of both ("line 3 by line 40; ...").
+QString MergedRowsText(const Dataexchange::TCsvFileImport& import) {
+    std::string lines;
+    for (const auto& merge : import.FirstMerges()) {
+        if (!lines.empty())
+            lines += "; ";
+        lines += GLS_LngStr("CSVWND", "ImportMergedLine",
+                            GLS_StrArgsA(std::to_string(merge.Line), std::to_string(merge.ReplacedBy)),
+                            2);
+    }
+    if (import.MergedRows() > static_cast<int64_t>(import.FirstMerges().size()))
+        lines += "; ...";
+    return QString::fromStdString(GLS_LngStr(
+        "CSVWND", "ImportMerged", GLS_StrArgsA(std::to_string(import.MergedRows()), lines), 2));
+}
+
 // Megabytes with one decimal, as the GUI language writes numbers.
 std::string Megabytes(uint64_t bytes) {
     return FormatNumber(static_cast<double>(bytes) / (1024.0 * 1024.0), 1, false);
@@ -323,17 +340,17 @@ void TCsvWnd::ChooseFile() {
             FUi->EFile->setText(FOpenDlg->selectedFiles().front());
         return;
     }
-    QFileDialog dialog(this);
+    // Asks in the program's words before it picks an existing file.
+    TReplaceAskingFileDialog dialog(this);
     dialog.setObjectName("SaveDlg");
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     dialog.setDefaultSuffix("csv");
     dialog.setNameFilter(kFileFilter);
     dialog.selectFile(proposed);
-    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         FUi->EFile->setText(dialog.selectedFiles().front());
+        FConfirmed.Chosen(dialog.selectedFiles().front());
+    }
 }
 
 std::optional<char> TCsvWnd::OtherSeparatorByte() const {
@@ -427,6 +444,8 @@ void TCsvWnd::RunExport(TCsvExchangeItem& item) {
     for (const std::string& line : lines)
         bytes += line + "\r\n";
     const QString path = FUi->EFile->text().trimmed();
+    if (!FConfirmed.Confirm(path))
+        return;
     WriteFileAtomically(path.toStdString(), bytes);
     if (FUi->CBShowFile->isChecked())
         OpenWithDefaultProgram(path);
@@ -542,8 +561,11 @@ void TCsvWnd::ContinueCommit() {
             return;
         }
         const int32_t count = FImport->CommittedRows();
+        QString message = Text("ImportSuccessful", std::to_string(count));
+        if (FImport->MergedRows() > 0)
+            message += "\n\n" + MergedRowsText(*FImport);
         EndImport();
-        NotifyMsg(Text("ImportSuccessful", std::to_string(count)));
+        NotifyMsg(message);
         GetXDI()->Refresh();
     } catch (const std::exception& error) {
         EndImport();

@@ -35,6 +35,7 @@
 
 #include "shell/base_form.h"
 #include "shell/main_window.h"
+#include "shell/replace_file_question.h"
 
 namespace Dataexchange {
 class TCsvExchangeItem;
@@ -135,6 +136,8 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
 
     Dataexchange::TCsvExchangeUtility* FExchange = nullptr;
     QFileDialog* FOpenDlg = nullptr;
+    // The export file the save dialog already asked about replacing.
+    TConfirmedReplacement FConfirmed;
     std::unique_ptr<Dataexchange::TCsvFileImport> FImport;
     // A ContinueImport is queued already.
     bool FContinuePosted = false;

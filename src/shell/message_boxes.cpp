@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
@@ -28,16 +29,19 @@ QMessageBox::StandardButtons ButtonsOf(int flags) {
 }
 
 // The button that is the default: the first of the box, as with the classic
-// boxes.
-QMessageBox::StandardButton FirstButtonOf(int flags) {
+// boxes, or the second when the flags say so.
+QMessageBox::StandardButton DefaultButtonOf(int flags) {
+    const bool second = (flags & kMbDefButton2) != 0;
     switch (flags & 0x0F) {
+        case kMbOkCancel:
+            return second ? QMessageBox::Cancel : QMessageBox::Ok;
         case kMbAbortRetryIgnore:
-            return QMessageBox::Abort;
+            return second ? QMessageBox::Retry : QMessageBox::Abort;
         case kMbYesNoCancel:
         case kMbYesNo:
-            return QMessageBox::Yes;
+            return second ? QMessageBox::No : QMessageBox::Yes;
         case kMbRetryCancel:
-            return QMessageBox::Retry;
+            return second ? QMessageBox::Cancel : QMessageBox::Retry;
         default:
             return QMessageBox::Ok;
     }
@@ -90,6 +94,11 @@ class TArrowCursor {
 class TQtMessageBoxes : public translation::TMessageBoxes {
   public:
     int MsgBox(const std::u16string& text, int flags) override { return ::MsgBox(text, flags); }
+    int AskChoice(const std::u16string& text, int flags, const std::u16string& act,
+                  const std::u16string& keep) override {
+        return ::AskChoice(QString::fromStdU16String(text), flags, QString::fromStdU16String(act),
+                           QString::fromStdU16String(keep));
+    }
 };
 
 // The wait cursor of the core code as an override cursor of Qt; the hook
@@ -122,12 +131,28 @@ int MsgBox(const QString& text, int flags) {
     QMessageBox box(IconOf(flags), QString::fromStdString(MyApp()->GetTitle()), text,
                     ButtonsOf(flags), QApplication::activeWindow());
     box.setObjectName("MessageBox");
-    box.setDefaultButton(FirstButtonOf(flags));
+    box.setDefaultButton(DefaultButtonOf(flags));
     return AnswerOf(box.exec());
 }
 
 int MsgBox(const std::u16string& text, int flags) {
     return MsgBox(QString::fromStdU16String(text), flags);
+}
+
+int AskChoice(const QString& text, int flags, const QString& act, const QString& keep) {
+    TArrowCursor arrow;
+    QMessageBox box(IconOf(flags), QString::fromStdString(MyApp()->GetTitle()), text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName("MessageBox");
+    QPushButton* actButton = box.addButton(act, QMessageBox::AcceptRole);
+    actButton->setObjectName("BAct");
+    QPushButton* keepButton = box.addButton(keep, QMessageBox::RejectRole);
+    keepButton->setObjectName("BKeep");
+    // Enter, Escape and closing the box all keep things as they are.
+    box.setDefaultButton(keepButton);
+    box.setEscapeButton(keepButton);
+    box.exec();
+    return box.clickedButton() == actButton ? kIdYes : kIdNo;
 }
 
 void ErrorMsg(const QString& text) {

@@ -6,7 +6,8 @@
 // (also when showing the box throws). GUI thread only; modal.
 //
 // `flags` are read as the classic message-box flags: the buttons in the low
-// four bits and the icon in the next four.
+// four bits, the icon in the next four, and whether the second button is the
+// default (kMbDefButton2) above them; otherwise the first is.
 
 #include <QString>
 #include <string>
@@ -23,6 +24,9 @@ inline constexpr int kMbIconStop = 16;
 inline constexpr int kMbIconQuestion = 32;
 inline constexpr int kMbIconExclamation = 48;
 inline constexpr int kMbIconInformation = 64;
+// The second button is the default (flags & 0x100): for a question whose
+// first answer replaces or drops data.
+inline constexpr int kMbDefButton2 = 0x100;
 // Answers.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -37,6 +41,11 @@ inline constexpr int kIdNo = 7;
 // Cancel; in a box of one button they answer that button, in a Yes/No box No.
 int MsgBox(const QString& text, int flags);
 int MsgBox(const std::u16string& text, int flags);
+
+// A question of two buttons captioned by what they do, with the icon of
+// `flags`: kIdYes for `act`, kIdNo for `keep`, which is the default and the
+// answer of Escape and of the title-bar button.
+int AskChoice(const QString& text, int flags, const QString& act, const QString& keep);
 
 // MsgBox with OK and the stop (16), exclamation (48) or information (64) icon.
 void ErrorMsg(const QString& text);

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "framework/core/file_system.h"
 #include "framework/core/temp_file.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
@@ -94,8 +95,33 @@ class TPdfFile {
         if (FTemporary)
             std::remove(Path.c_str());
         FTemporary = false;
+        RemoveStaged();
+    }
+    bool Temporary() const { return FTemporary; }
+    // The new file written beside the chosen one, still to be signed: it is
+    // removed on every way out unless it replaced the chosen file.
+    void SetStaged(std::string path) {
+        RemoveStaged();
+        Staged = std::move(path);
+    }
+    void RemoveStaged() {
+        if (!Staged.empty())
+            std::remove(Staged.c_str());
+        Staged.clear();
+    }
+    // Renames the staged file over the chosen one and syncs the folder;
+    // throws EFileError, the chosen file then as it was (but for a failing
+    // folder sync).
+    void ReplaceChosenByStaged() {
+        TFileSystem& files = FileSystem();
+        files.SetReplacementPermissions(Staged, Path);
+        files.Rename(Staged, Path);
+        Staged.clear();
+        const size_t slash = Path.rfind('/');
+        files.SyncFolder(slash == std::string::npos ? "." : Path.substr(0, slash + 1));
     }
     std::string Path;
+    std::string Staged;
 
   private:
     bool FTemporary = false;
@@ -286,6 +312,9 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                 ErrorMsg(GLS_LngStrW(kSection, "ErrorTempFile"));
                 return;
             }
+            // A file of the user's to be signed is replaced only by the
+            // signed file: a refused signature leaves it as it was.
+            params.Staged = signThisPass && !pdf.Temporary();
             if (!output->SaveDocumentToPDF(markup, pdf.Path, params, true)) {
                 if (email)
                     continue;
@@ -294,9 +323,13 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
             // The save dialog decides the file when it was asked.
             if (!email && !params.FileName.empty())
                 pdf.Path = params.FileName;
+            if (params.Staged)
+                pdf.SetStaged(params.StagedFile);
         }
-        Printed = true;
-        PdfSaved();
+        if (pdf.Staged.empty()) {
+            Printed = true;
+            PdfSaved();
+        }
 
         if (signThisPass) {
             if (!SameFileNameIgnoringCase(signature.CertificateFile, PDFCertificateFile()))
@@ -307,9 +340,10 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
                     continue;
                 return;
             }
+            const std::string& signedFile = pdf.Staged.empty() ? pdf.Path : pdf.Staged;
             TPDFSignatureParams params;
-            params.InputFile = pdf.Path;
-            params.OutputFile = pdf.Path;
+            params.InputFile = signedFile;
+            params.OutputFile = signedFile;
             params.FieldName = kDigitalSignatureFieldName;
             params.CertificateFile = signature.CertificateFile;
             params.CertificatePassword = password;
@@ -330,6 +364,18 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
             PDFCertificatePassword() = params.CertificatePassword;
             PDFCertificateFile() = signature.CertificateFile;
             WipeSecret(params.CertificatePassword);
+            if (!pdf.Staged.empty()) {
+                try {
+                    pdf.ReplaceChosenByStaged();
+                } catch (const std::exception& e) {
+                    ErrorMsg(QString::fromUtf8(e.what()));
+                    if (email)
+                        continue;
+                    return;
+                }
+                Printed = true;
+                PdfSaved();
+            }
         }
 
         if (!email) {

@@ -24,6 +24,7 @@
 #include "database/query_catalogue.h"
 #include "framework/core/file_system.h"
 #include "framework/core/text_conversion.h"
+#include "framework/network/csv_import_run.h"
 #include "framework/network/database_error.h"
 #include "framework/storage/global_container.h"
 #include "model/customer.h"
@@ -266,6 +267,39 @@ TEST_F(CsvFileImportTest, LineBreaksInsideQuotedTextsStayAsInTheFile) {
             stored.push_back(static_cast<TCustomer*>(object)->Name.GetText());
         EXPECT_EQ(stored, names);
     }
+}
+
+// Rows for the same customer are merged, the later replacing the earlier:
+// the import says how many, and which first, by the lines of both rows.
+TEST_F(CsvFileImportTest, RowsReplacedByALaterRowAreCountedAndTheFirstNamedByTheirLines) {
+    std::string bytes = GeneratedCustomers(200);
+    // After the 200 rows (lines 2 to 401), one line each: rows with the tax
+    // ids of rows 150, 7, 3, 50, 9 and 120.
+    for (int row : {150, 7, 3, 50, 9, 120})
+        bytes += "Nowa;" + std::to_string(1000000000 + row) + ";x\r\n";
+    TCsvFileImport import(*item_, Put(bytes), [] {});
+    import.Start();
+    ReadAll(import);
+    EXPECT_EQ(import.MergedRows(), 0);
+    EXPECT_EQ(import.Commit(), 200);
+    EXPECT_EQ(import.MergedRows(), 6);
+    using TMerge = Network::TCsvImportRun::TMergedRow;
+    EXPECT_EQ(import.FirstMerges(), (std::vector<TMerge>{{LineOfRow(3), 404},
+                                                         {LineOfRow(7), 403},
+                                                         {LineOfRow(9), 406},
+                                                         {LineOfRow(50), 405},
+                                                         {LineOfRow(120), 407}}));
+    const TState after = State();
+    ASSERT_EQ(after.Rows.size(), 200u);
+    EXPECT_EQ(after.Rows.back().at(1), "Nowa");
+
+    // Without a shared key nothing is merged.
+    TCsvFileImport plain(*item_, Put(GeneratedCustomers(10)), [] {});
+    plain.Start();
+    ReadAll(plain);
+    EXPECT_EQ(plain.Commit(), 10);
+    EXPECT_EQ(plain.MergedRows(), 0);
+    EXPECT_TRUE(plain.FirstMerges().empty());
 }
 
 TEST_F(CsvFileImportTest, StoppingPartWayOrDroppingTheImportLeavesTheTable) {

@@ -289,6 +289,49 @@ TEST_F(CsvImportTest, TheDecimalSeparatorCountsInNumberCellsOnly) {
     EXPECT_EQ(RunQueryTable(Kind::kCustomersCsv).Rows.at(0)[kDiscount], "0.25");
 }
 
+// A discount is a fraction of the price; a cell outside 0 to 1 (a percentage
+// written as a number, most likely) refuses the whole text, naming the line
+// and the column, where it used to become a discount of 100 %.
+TEST_F(CsvImportTest, ADiscountOutsideZeroToOneIsRefusedWithItsLineAndColumn) {
+    const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,", "csvincludesheaders="};
+    const std::string heading = "Nazwa;Adres;Rabat\r\n";
+    const auto refusal = [](int line, const std::string& cell) {
+        return "FAIL\r\n7\r\nLine " + std::to_string(line) + ", column 3: the discount " + cell +
+               " is not between 0 and 1 (a discount is a fraction: 5% is written 0.05). "
+               "Nothing was imported; the table was left as it was.";
+    };
+    struct Case {
+        std::string cell;
+        bool refused;
+    };
+    const std::vector<Case> cases = {
+        {"1,5", true}, {"9", true},  {"9,0", true}, {"-0,1", true}, {"50%", true},
+        {"1", false},  {"0", false}, {"", false},   {"0,05", false}, {"0,999", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cell);
+        const TSnapshot before = Snapshot();
+        const std::string data = heading + "Gamma;g;0,1\r\nDelta;d;" + c.cell + "\r\n";
+        const std::string answer = Body(Import("2", "422;424;437", data, options));
+        if (c.refused) {
+            EXPECT_EQ(answer, refusal(3, c.cell));
+            EXPECT_EQ(Snapshot(), before);
+        } else {
+            EXPECT_EQ(answer, "2");
+        }
+    }
+    // The kept discount is the cell's fraction, never clamped.
+    EXPECT_EQ(Column(RunQueryTable(Kind::kCustomersCsv), kDiscount),
+              (std::vector<std::string>{"0.1", "0.999"}));
+    translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
+    const std::string polish =
+        Body(Import("2", "422;424;437", heading + "Gamma;g;2,5\r\n", options));
+    translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
+    EXPECT_EQ(polish, "FAIL\r\n7\r\nWiersz 2, kolumna 3: rabat 2,5 nie mieści się w zakresie od 0 "
+                      "do 1 (rabat jest ułamkiem: 5% zapisuje się jako 0,05). Niczego nie "
+                      "zaimportowano; tabela pozostała bez zmian.");
+}
+
 TEST_F(CsvImportTest, TheLaterOfTwoRowsForOneCustomerWins) {
     // Same name ignoring case; same VAT number written apart; same PESEL
     // digits. Rows keep the order of the rows that win.

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "framework/core/ascii_text.h"
@@ -111,6 +112,13 @@ std::string ColumnCountText(int64_t line, size_t found, size_t expected) {
     const auto& args =
         GLS_StrArgsA(std::to_string(line), std::to_string(found), std::to_string(expected));
     return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_COLUMN_COUNT", args, 3);
+}
+
+// "Line 17, column 3: <reason> Nothing was imported; ..." in the GUI
+// language; the column counts from 1 in the file's record.
+std::string RefusedCellText(int64_t line, size_t column, const std::string& reason) {
+    const auto& args = GLS_StrArgsA(std::to_string(line), std::to_string(column), reason);
+    return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_CELL", args, 3);
 }
 
 std::string NoDataRowsText() {
@@ -228,14 +236,18 @@ std::vector<int32_t> TCsvImportRun::EarlierDuplicates() {
     std::unique_ptr<TBasicDataObject> first;
     std::unique_ptr<TBasicDataObject> second;
     std::vector<bool> replaced(count, false);
+    // Each earlier row with the row that replaced it.
+    std::vector<std::pair<uint32_t, uint32_t>> merges;
     // Whether the later row takes the place of the earlier.
     const auto compare = [&](uint32_t later, uint32_t earlier) {
         if (replaced[earlier])
             return;
         const TBasicDataObject* a = FRows->PeekAt(static_cast<int32_t>(later), first);
         const TBasicDataObject* b = FRows->PeekAt(static_cast<int32_t>(earlier), second);
-        if (a->IsSame(*b))
+        if (a->IsSame(*b)) {
             replaced[earlier] = true;
+            merges.push_back({earlier, later});
+        }
     };
     for (size_t begin = 0; begin < FKeys.size();) {
         size_t end = begin + 1;
@@ -266,6 +278,13 @@ std::vector<int32_t> TCsvImportRun::EarlierDuplicates() {
     }
     FKeys = {};
     FKeyless = {};
+    // The count, and the first few in the order of the file, for the user.
+    FMergedRows = static_cast<int64_t>(merges.size());
+    std::sort(merges.begin(), merges.end());
+    FFirstMerges.clear();
+    for (size_t i = 0; i < merges.size() && i < kMergesNamed; ++i)
+        FFirstMerges.push_back({FLines[merges[i].first], FLines[merges[i].second]});
+    FLines = {};
     std::vector<int32_t> positions;
     for (uint32_t row = 0; row < count; ++row) {
         if (replaced[row])
@@ -294,8 +313,13 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
     if (object == nullptr || object->TypeId != FType)
         throw ECodedError(DbError::kUnknownObjectType);
     FServer.OnCsvImportRowStart(object.get(), FColumns, values, FFormat);
-    for (size_t c = 0; c < FColumns.size(); ++c)
-        FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
+    for (size_t c = 0; c < FColumns.size(); ++c) {
+        try {
+            FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
+        } catch (const ECsvCellRefused& refused) {
+            throw ECodedError(DbError::kInvalidRequest, RefusedCellText(line, c + 1, refused.what()));
+        }
+    }
     FServer.OnCsvImportRowDone(object.get(), FColumns);
     const auto row = static_cast<uint32_t>(FRows->Count());
     if (const std::optional<std::vector<std::string>> keys = object->SamenessKeys()) {
@@ -306,6 +330,7 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
         FKeyless.push_back(row);
     }
     FRows->InsertRecord(std::move(object));
+    FLines.push_back(line);
 }
 
 int32_t TCsvImportRun::RowCount() const {

@@ -4,11 +4,19 @@
 // per import and handed to the server's import hooks.
 
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace Network {
+
+// A cell an import hook refuses; what() says what is wrong with it in the
+// GUI language, and the import names the cell's line and column around it.
+class ECsvCellRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 struct TCsvImportFormat {
     char FieldSeparator = ';';

@@ -9,7 +9,8 @@
 // rows in the place of what the store's directory lists, in one step.
 //
 // Memory: the rows cost what they will cost in the database (their
-// records), plus 16 bytes per sameness key; no object is kept per row. Refusals throw
+// records), plus 16 bytes per sameness key and 8 per row (its line); no
+// object is kept per row. Refusals throw
 // Dbstorage::ECodedError. The thread that owns the storage only, like the server.
 
 #include <cstdint>
@@ -43,8 +44,9 @@ class TCsvImportRun {
     // record is skipped when the format has headers, a record without values
     // (an empty line) always. Its values are taken (moved from). Throws 25
     // with a text naming the line when the record holds another number of
-    // values than there are columns, 12 when no object of the type can be
-    // built; the rows kept before stay kept.
+    // values than there are columns, 7 with a text naming the line and the
+    // column when an import hook refuses a cell (ECsvCellRefused), 12 when
+    // no object of the type can be built; the rows kept before stay kept.
     void AddRecord(std::vector<std::string>& values, int64_t line);
     // Rows kept so far.
     int32_t RowCount() const;
@@ -66,6 +68,19 @@ class TCsvImportRun {
     bool CommitSome(int32_t count);
     // Rows added by the steps so far.
     int32_t CommittedRows() const { return FCommitted; }
+
+    // A row that a later row of the file the class counts as the same
+    // replaced: the lines (from 1 in the file) both start on.
+    struct TMergedRow {
+        int64_t Line;
+        int64_t ReplacedBy;
+        bool operator==(const TMergedRow&) const = default;
+    };
+    // How many rows BeginCommit dropped for a later row, and the first
+    // kMergesNamed of them in the order of the file; none before BeginCommit.
+    static constexpr size_t kMergesNamed = 5;
+    int64_t MergedRows() const { return FMergedRows; }
+    const std::vector<TMergedRow>& FirstMerges() const { return FFirstMerges; }
 
   private:
     // 64 bits of a row's sameness key, and the row.
@@ -90,6 +105,10 @@ class TCsvImportRun {
     // The sameness keys of the rows, and the rows without any.
     std::vector<TRowKey> FKeys;
     std::vector<uint32_t> FKeyless;
+    // The line each row starts on, until BeginCommit.
+    std::vector<int64_t> FLines;
+    int64_t FMergedRows = 0;
+    std::vector<TMergedRow> FFirstMerges;
     bool FCommitting = false;
     int32_t FCommitted = 0;
 };

@@ -142,7 +142,8 @@ class TDBServerCore : public TRequestServer {
 
     // Hooks of a CSV import into a store, called per row: after the row's
     // object is built, before and after each value, after the last value.
-    // Nothing here.
+    // Nothing here. OnCsvImportValue may refuse the cell by throwing
+    // ECsvCellRefused.
     virtual void OnCsvImportRowStart(TBasicDataObject* object, const std::vector<uint32_t>& columns,
                                      const std::vector<std::string>& values,
                                      const TCsvImportFormat& format);

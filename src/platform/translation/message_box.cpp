@@ -28,4 +28,17 @@ int ShowMessageBox(const std::u16string& text, int flags) {
     return (flags & 0x0F) == 4 ? kIdNo : 1;
 }
 
+int TMessageBoxes::AskChoice(const std::u16string& text, int flags, const std::u16string&,
+                             const std::u16string&) {
+    return MsgBox(text, flags | kMbDefaultSecond) == kIdYes ? kIdYes : kIdNo;
+}
+
+int ShowChoiceBox(const std::u16string& text, int flags, const std::u16string& act,
+                  const std::u16string& keep) {
+    if (Registered() != nullptr)
+        return Registered()->AskChoice(text, flags, act, keep);
+    std::cerr << textconv::Utf16ToUtf8(text) << '\n';
+    return kIdNo;
+}
+
 }  // namespace translation

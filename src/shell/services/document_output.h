@@ -29,6 +29,12 @@ struct TPDFParams {
     bool ImageMode = false;   // pages as bitmaps
     bool AskForFile = false;  // show a save dialog first
     std::string FileName;     // UTF-8; the file chosen in the save dialog
+    // The pages go to a new file beside FileName (StagedFile, named as the
+    // temporary files of atomic replacements are) and FileName is left as it
+    // is: for a file that is still to be signed, which replaces FileName only
+    // once signed. The caller renames or removes StagedFile.
+    bool Staged = false;
+    std::string StagedFile;  // UTF-8; set when the staged file was written
 };
 
 // What signing a PDF file needs. The passwords are secrets: never logged,

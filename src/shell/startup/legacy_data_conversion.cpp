@@ -123,7 +123,10 @@ bool TLegacyDataConversion::SkipUnreadableFile(const std::string&, const std::u1
 bool TLegacyDataConversion::SkipDamagedFile(const ELegacy_RecordError& error) {
     const std::u16string text = LegacyRecordErrorText(error) + u"\n\n" +
                                 InitTextW("LegacySkipFilePrompt", Wide(error.FileName));
-    if (translation::ShowMessageBox(text, translation::kMbYesNoWarning) != translation::kIdYes)
+    // Leaving the file out drops its data from the new database: Enter stops.
+    if (translation::ShowChoiceBox(text, translation::kMbYesNoWarning,
+                                   GLS_LngStrW("INIT", "LegacySkipFileButton"),
+                                   GLS_LngStrW("INIT", "LegacyStopButton")) != translation::kIdYes)
         return false;
     FSkippedFiles.push_back(error.FileName);
     return true;

@@ -27,7 +27,8 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
 
     // A Yes/No box with the exclamation icon.
     bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override;
-    // The record's error with the Skip question in a Yes/No box.
+    // The record's error with the question whether to skip the file, its
+    // buttons "Skip this file" and "Stop"; Stop is the default.
     bool SkipDamagedFile(const ELegacy_RecordError& error) override;
     // TRemittancesUpdateWnd, made through the window registry; false when
     // nobody registered it.

@@ -150,11 +150,11 @@ class TSigningEmail : public TEmailService {
         return true;
     }
     bool AskCertificatePassword(QWidget*, std::string& password) override {
-        password = pdftest::kPassword;
+        password = certificatePassword;
         return true;
     }
     bool AskSignatureOptions(QWidget*, TSignatureOptions& options) override {
-        options.CertificateFile = pdftest::TestCertificates().Modern;
+        options.CertificateFile = certificate;
         options.Reason = "Faktura";
         options.Location = "Kraków";
         return true;
@@ -166,6 +166,8 @@ class TSigningEmail : public TEmailService {
     TSendEmailValues values;
     std::vector<std::string> attachments;
     std::vector<std::string> names;
+    std::string certificate = pdftest::TestCertificates().Modern;
+    std::string certificatePassword = pdftest::kPassword;
 };
 
 class RegularInvoiceRealOutput : public EditorTest {
@@ -404,6 +406,86 @@ TEST_F(RegularInvoiceRealOutput, ASignedAttachmentKeepsItsTextAndItsSignatureVal
     ExpectEmbeddedFonts(path);
     ExpectOnlyTheLogoAsPicture(path, 1);
     EXPECT_LT(email->attachments[0].size(), 100u * 1024u);
+}
+
+// "Save as signed PDF..." over a signed file the user has: a signing that is
+// refused (an expired certificate, a wrong password, a file that is no
+// PKCS#12) leaves that file byte for byte as it was and nothing beside it;
+// a signing that succeeds replaces it with the new signed file.
+TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplace) {
+    // The messages are compared in English where the language files are
+    // registered (an earlier test of this binary may have cleared them).
+    translation::TLanguageRecord* english =
+        translation::GUILanguages().FindByCode(translation::kLangEnglish);
+    const bool textsKnown = english != nullptr && english->Load();
+    settings_.DefaultPages = 1;
+    WipeSecret(PDFCertificatePassword());
+    PDFCertificateFile().clear();
+    auto email = std::make_shared<TSigningEmail>();
+    std::shared_ptr<TEmailService> previous = SetEmailService(email);
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/91/2026");
+    Open(*invoice);
+    const QString chosen = dir_.path() + "/podpisana.pdf";
+    const auto saveSigned = [&](std::vector<std::string>& texts) {
+        WhenModalOfTypeShows<QFileDialog>([&](QFileDialog* dialog) {
+            dialog->findChild<QLineEdit*>("fileNameEdit")->setText(chosen);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        TBoxAnswers boxes;  // Yes to replacing the file, OK to an error
+        ASSERT_TRUE(editor->popSaveAsSignedPdf->isEnabled());
+        editor->popSaveAsSignedPdf->trigger();
+        texts = boxes.texts;
+        WipeSecret(PDFCertificatePassword());
+        PDFCertificateFile().clear();
+    };
+    std::vector<std::string> texts;
+    saveSigned(texts);
+    ASSERT_TRUE(texts.empty()) << texts.front();
+    const std::string first = pdftest::ReadBytes(chosen.toStdString());
+    ASSERT_NE(pdftest::CheckSignatures(chosen.toStdString())
+                  .find("Signature Validation: Signature is Valid."),
+              std::string::npos);
+    const std::set<std::string> files = pdftest::FilesIn(dir_.path().toStdString());
+
+    struct Case {
+        const char* name;
+        std::string certificate;
+        std::string password;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"expired", pdftest::TestCertificates().Expired, pdftest::kPassword,
+         "The certificate expired on 2025-03-01; the document was not signed."},
+        {"wrong password", pdftest::TestCertificates().Modern, "złe hasło", ""},
+        {"not PKCS#12", pdftest::TestCertificates().CaCertificate, pdftest::kPassword, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        email->certificate = c.certificate;
+        email->certificatePassword = c.password;
+        saveSigned(texts);
+        ASSERT_EQ(texts.size(), 2u);  // replace the file? then why it was not signed
+        if (textsKnown) {
+            EXPECT_NE(texts[0].find("already exists"), std::string::npos) << texts[0];
+            if (!c.error.empty()) {
+                EXPECT_EQ(texts[1], c.error);
+            }
+        }
+        EXPECT_EQ(pdftest::ReadBytes(chosen.toStdString()), first);
+        EXPECT_EQ(pdftest::FilesIn(dir_.path().toStdString()), files);
+    }
+
+    // Signed again with a good certificate: the new signed file replaces it.
+    email->certificate = pdftest::TestCertificates().Modern;
+    email->certificatePassword = pdftest::kPassword;
+    saveSigned(texts);
+    EXPECT_EQ(texts.size(), 1u);
+    EXPECT_NE(pdftest::ReadBytes(chosen.toStdString()), first);
+    EXPECT_NE(pdftest::CheckSignatures(chosen.toStdString())
+                  .find("Signature Validation: Signature is Valid."),
+              std::string::npos);
+    EXPECT_EQ(pdftest::FilesIn(dir_.path().toStdString()), files);
+    SetEmailService(previous);
 }
 
 TEST_F(RegularInvoiceRealOutput, ThePreviewClosedWithCloseStoresAndPrintsNothing) {

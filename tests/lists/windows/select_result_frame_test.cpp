@@ -697,6 +697,36 @@ TEST_F(SelectResultFrameTest, CsvOfAllOrTheSelectedRowsInTheChosenCodePage) {
     EXPECT_THROW(Frame->WriteCsv(lines, settings), std::invalid_argument);
 }
 
+// A text cell a spreadsheet would run as a formula gets the "'" the CSV
+// exchange export puts before it; numbers, signed amounts and the heading
+// are written as they are.
+TEST_F(SelectResultFrameTest, CsvTextCellsThatLookLikeFormulasAreGuarded) {
+    ShowTable({1, 2, 3}, {3, 6, 5}, {u"id", u"Nazwa", u"Kwota"},
+              {{"1", "=HYPERLINK(\"http://x.example\",\"Klik\")", "-12.5"},
+               {"2", "+48 600", "0"},
+               {"3", "-Rabat", "1"},
+               {"4", "@SUM(A1)", "2"},
+               {"5", "'=1+1", "3"},
+               {"6", "-12,50", "4"},
+               {"7", "Firma = Zenit", "5"}});
+    TSelectResultFrameCsvSettings settings;
+    settings.Separator = ';';
+    settings.DecimalSeparator = ',';
+    settings.Charset = 12;
+    std::vector<std::string> lines;
+    Frame->WriteCsv(lines, settings);
+    EXPECT_EQ(lines, (std::vector<std::string>{
+                         "id;Nazwa;Kwota",
+                         "1;\"'=HYPERLINK(\"\"http://x.example\"\",\"\"Klik\"\")\";-12,5",
+                         "2;'+48 600;0",
+                         "3;'-Rabat;1",
+                         "4;'@SUM(A1);2",
+                         "5;''=1+1;3",
+                         "6;-12,50;4",
+                         "7;Firma = Zenit;5",
+                     }));
+}
+
 TEST_F(SelectResultFrameTest, WidthRatiosAlignmentsAndShownColumns) {
     Frame->show();
     Frame->AutoAlign = true;

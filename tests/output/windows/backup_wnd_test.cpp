@@ -144,12 +144,54 @@ TEST_F(BackupWndTest, AFailedWriteKeepsTheOldBackupAndIsShown) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Write;
     TScopedFileSystem installed(faulty);
-    TBoxAnswerer boxes;
+    TBoxAnswerer boxes;  // Yes to replacing the file, then the failure
     Click("BBackup");
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
-    EXPECT_TRUE(boxes.Texts[0].contains(QString::fromStdString(path)));
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_TRUE(boxes.Texts[0].endsWith("already exists. Are you sure you want to overwrite it?"));
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[1].contains(QString::fromStdString(path)));
     EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
+    EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
+}
+
+// A backup over a file that exists asks first, naming the file; No and
+// Enter (No is the default) write nothing, Yes replaces the file.
+TEST_F(BackupWndTest, ABackupOverAnExistingFileAsksAndNoOrEnterKeepsIt) {
+    AddCustomer(u"Alfa", u"111");
+    const std::string path = scratch_.Path("old.bck");
+    TScratchFolder::Put(path, "the old backup");
+    Show();
+    Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+    const QString question =
+        "File " + QString::fromStdString(path) + " already exists. Are you sure you want to "
+                                                 "overwrite it?";
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BBackup");
+        EXPECT_EQ(boxes.Texts, std::vector<QString>{question});
+        EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
+    }
+    {
+        QString defaultButton;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            defaultButton = box->defaultButton()->text();
+            SaveScreenshot(box, "backup_replace_question");
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        Click("BBackup");
+        EXPECT_EQ(defaultButton, "&No");
+        EXPECT_EQ(TScratchFolder::Content(path), "the old backup");
+    }
+    TBoxAnswerer boxes;
+    boxes.Answers = {QMessageBox::Yes, QMessageBox::Ok};
+    Click("BBackup");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[0], question);
+    EXPECT_EQ(boxes.Texts[1], "The backup has been created and saved successfully.");
+    EXPECT_NE(TScratchFolder::Content(path), "the old backup");
     EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.bck"});
 }
 

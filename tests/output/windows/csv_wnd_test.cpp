@@ -223,10 +223,13 @@ TEST_F(CsvWndTest, ExportWritesTheExchangesLinesInTheCodePageToTheTrimmedName) {
               "d\x9F Handel;725-000-11-22\r\n\"Zenit; \"\"Hurt\"\"\";\r\n");
     EXPECT_TRUE(opened_.empty());
 
-    // With the box ticked the file is opened instead of the message.
+    // With the box ticked the file is opened instead of the message; the
+    // file exists now, so replacing it is asked first.
     Find<QCheckBox>("CBShowFile")->setChecked(true);
     Execute();
-    EXPECT_EQ(boxes.Texts.size(), 1u);
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "File " + QString::fromStdString(path) +
+                                  " already exists. Are you sure you want to overwrite it?");
     EXPECT_EQ(opened_, std::vector<QString>{QString::fromStdString(path)});
 }
 
@@ -300,12 +303,21 @@ TEST_F(CsvWndTest, AFailedWriteKeepsTheOldFileAndIsShown) {
     TFaultyFileSystem faulty;
     faulty.FailAt = TFaultyFileSystem::TStep::Write;
     TScopedFileSystem installed(faulty);
-    TBoxAnswerer boxes;
+    {
+        // No to replacing the file: nothing is written, nothing else said.
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Execute();
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(boxes.Texts[0].endsWith("already exists. Are you sure you want to overwrite it?"));
+        EXPECT_EQ(TScratchFolder::Content(path), "old content\r\n");
+    }
+    TBoxAnswerer boxes;  // Yes, then the failure
     Execute();
-    ASSERT_EQ(boxes.Texts.size(), 1u);
-    EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
-    EXPECT_TRUE(boxes.Texts[0].contains(QString::fromStdString(path)))
-        << boxes.Texts[0].toStdString();
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Icons[1], QMessageBox::Critical);
+    EXPECT_TRUE(boxes.Texts[1].contains(QString::fromStdString(path)))
+        << boxes.Texts[1].toStdString();
     EXPECT_EQ(TScratchFolder::Content(path), "old content\r\n");
     EXPECT_EQ(scratch_.Files(), std::vector<std::string>{"old.csv"});
 }

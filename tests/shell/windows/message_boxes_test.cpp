@@ -158,4 +158,90 @@ TEST(MessageBoxes, CodeBelowTheWindowLayerShowsRealBoxes) {
     EXPECT_EQ(seen->icon, QMessageBox::Question);
 }
 
+// Presses Enter, Escape or one of the named buttons in the next box; notes
+// the captions and which button is the default.
+struct TChoiceSeen {
+    QStringList captions;
+    QString defaultCaption;
+    QString text;
+};
+enum class TPress { Enter, Escape, Act, Keep, Close };
+TChoiceSeen* AnswerNextChoice(TPress press) {
+    auto* seen = new TChoiceSeen;
+    WhenModalShows([seen, press](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        seen->text = box->text();
+        for (QAbstractButton* button : box->buttons())
+            seen->captions.push_back(button->text());
+        if (QPushButton* def = box->defaultButton())
+            seen->defaultCaption = def->text();
+        switch (press) {
+            case TPress::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case TPress::Escape:
+                QTest::keyClick(box, Qt::Key_Escape);
+                break;
+            case TPress::Act:
+                box->findChild<QPushButton*>("BAct")->click();
+                break;
+            case TPress::Keep:
+                box->findChild<QPushButton*>("BKeep")->click();
+                break;
+            case TPress::Close:
+                box->close();
+                break;
+        }
+    });
+    return seen;
+}
+
+// A question whose Yes replaces or drops data has No for Enter.
+TEST(MessageBoxes, TheSecondButtonIsTheDefaultWhenTheFlagsSaySo) {
+    struct Case {
+        int flags;
+        Button byDefault;
+    };
+    const Case cases[] = {{kMbYesNo | kMbDefButton2, QMessageBox::No},
+                          {52 | kMbDefButton2, QMessageBox::No},
+                          {35 | kMbDefButton2, QMessageBox::No},
+                          {1 | kMbDefButton2, QMessageBox::Cancel},
+                          {52, QMessageBox::Yes}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TSeen> seen(AnswerNextBox(c.byDefault));
+        MsgBox(QStringLiteral("?"), c.flags);
+        EXPECT_EQ(seen->defaultButton, c.byDefault) << c.flags;
+    }
+    WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(translation::ShowMessageBox(u"Zastąpić plik?", translation::kMbYesNoWarning |
+                                                                 translation::kMbDefaultSecond),
+              translation::kIdNo);
+}
+
+// Named buttons: Enter, Escape and the title bar's button keep; only the
+// act button acts.
+TEST(MessageBoxes, AQuestionOfNamedButtonsKeepsUnlessTheActButtonIsPressed) {
+    struct Case {
+        TPress press;
+        int answer;
+    };
+    const Case cases[] = {{TPress::Enter, kIdNo},
+                          {TPress::Escape, kIdNo},
+                          {TPress::Close, kIdNo},
+                          {TPress::Keep, kIdNo},
+                          {TPress::Act, kIdYes}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TChoiceSeen> seen(AnswerNextChoice(c.press));
+        EXPECT_EQ(translation::ShowChoiceBox(u"Pominąć plik products.dat?",
+                                             translation::kMbYesNoWarning, u"Pomiń ten plik",
+                                             u"Zatrzymaj"),
+                  c.answer)
+            << static_cast<int>(c.press);
+        EXPECT_EQ(seen->captions, (QStringList{"Pomiń ten plik", "Zatrzymaj"}));
+        EXPECT_EQ(seen->defaultCaption, "Zatrzymaj");
+        EXPECT_EQ(seen->text, "Pominąć plik products.dat?");
+    }
+}
+
 }  // namespace

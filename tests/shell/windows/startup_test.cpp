@@ -71,9 +71,21 @@ class TRecordingBoxes : public translation::TMessageBoxes {
     struct TShown {
         std::string text;
         int flags;
+        // The captions of a question of named buttons (AskChoice).
+        std::string act;
+        std::string keep;
     };
     int MsgBox(const std::u16string& text, int flags) override {
-        shown.push_back({textconv::Utf16ToUtf8(text), flags});
+        shown.push_back({textconv::Utf16ToUtf8(text), flags, {}, {}});
+        return NextAnswer();
+    }
+    int AskChoice(const std::u16string& text, int flags, const std::u16string& act,
+                  const std::u16string& keep) override {
+        shown.push_back({textconv::Utf16ToUtf8(text), flags, textconv::Utf16ToUtf8(act),
+                         textconv::Utf16ToUtf8(keep)});
+        return NextAnswer();
+    }
+    int NextAnswer() {
         if (answers.empty())
             return translation::kIdYes;
         const int answer = answers.front();
@@ -1204,6 +1216,14 @@ TEST_P(StartupDamagedEarlierFile, NamesTheFileAndRecordAndSkipsOnlyWhatCanBeSkip
         EXPECT_NE(first.text.find(part), std::string::npos) << part << " in: " << first.text;
     EXPECT_EQ(first.flags,
               given.badDocument ? translation::kMbError : translation::kMbYesNoWarning);
+    // The question's buttons say what they do; the safe one (Stop) is the
+    // one the real box makes its default.
+    if (!given.badDocument) {
+        EXPECT_EQ(first.act, given.language == 0 ? "Pomiń ten plik" : "Skip this file");
+        EXPECT_EQ(first.keep, given.language == 0 ? "Zatrzymaj" : "Stop");
+    } else {
+        EXPECT_TRUE(first.act.empty() && first.keep.empty());
+    }
     // The earlier files are never changed.
     for (const auto& [name, bytes] : earlier_)
         EXPECT_EQ(ReadAll(Path(name)), bytes) << name;
