@@ -16,6 +16,7 @@
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
+#include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
@@ -416,17 +417,7 @@ void TInvoiceBaseWnd::popEmailClick() {
 // --- Saving ---
 
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
-    replace = false;
-    PrepareDocumentNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, document);
-    const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
-    if (answer != Network::ReplyWords::kYes)
-        return true;
-    const std::u16string prompt =
-        GLS_LngStrW(kSection, "ReplacePrompt", document.GetData()->Number.GetValue());
-    if (MsgBox(prompt, kMbYesNo | kMbIconQuestion) != kIdYes)
-        return false;
-    replace = true;
-    return true;
+    return AskToReplaceDocumentsWithNumber(kSection, document, replace);
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -465,7 +456,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !CheckSlipNumbers())
+        if (!ValidateObject(true))
             return;
         if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
@@ -500,28 +491,6 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     SaveData(false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
-    return true;
-}
-
-bool TInvoiceBaseWnd::CheckSlipNumbers() {
-    const TBasicInvoice* document = GetDocument();
-    if (document == nullptr || document->GetData() == nullptr)
-        return true;
-    const WideString number = document->GetData()->Number.GetValue();
-    if (number.empty())
-        return true;
-    const TPaymentReceiptsList* receipts = document->GetPaymentReceipts();
-    if (receipts == nullptr)
-        return true;
-    for (int32_t i = 0; i < receipts->GetCount(); ++i) {
-        const TPaymentReceipt* receipt = receipts->TypedItem(i);
-        if (receipt == nullptr || receipt->GetData() == nullptr)
-            continue;
-        if (receipt->GetData()->Number.GetValue() == number) {
-            ErrorMsg(GLS_LngStrW("INVOICESLISTWND", "ErrorSlipDuplication"));
-            return false;
-        }
-    }
     return true;
 }
 

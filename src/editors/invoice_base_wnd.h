@@ -48,9 +48,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
 
     // --- Operations of the editor base ---
 
-    // Validate (with prompts), the numbers of the attached vouchers, the
-    // number check against the database (not for a duplicate) with
-    // ReplacePrompt, then the insert of a new document with its automatic
+    // Validate (with prompts), the number check against the documents of
+    // the same kind in the database (not for a duplicate) with ReplacePrompt,
+    // which names each document it would replace and defaults to No, then the insert of a new document with its automatic
     // payment objects or the save of the changed columns of a stored one,
     // the removal of the other documents bearing the number when the user
     // chose to replace them, the dictionaries, the data file and the lists
@@ -141,9 +141,6 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     virtual int GetCopyCount() = 0;
     // The edited document; null when the window edits nothing.
     virtual TBasicInvoice* GetDocument() const;
-    // False, after ErrorSlipDuplication, when an attached cash voucher bears
-    // the document's (non-empty) number.
-    virtual bool CheckSlipNumbers();
     // The automatic objects of a new document; each answers whether it
     // added one.
     virtual bool AddAutoFullPayment();
@@ -206,9 +203,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void showEvent(QShowEvent* event) override;
 
   private:
-    // The number check (action 51, sub-action 5): false when another
-    // document bears the number and the user declined to replace it;
-    // `replace` tells whether he accepted.
+    // The number check (action 51, sub-action 15): false when another
+    // document of the kind bears the number and the user declined to
+    // replace it; `replace` tells whether he accepted.
     bool CheckNumber(const TBasicInvoice& document, bool& replace);
     // Inserts a new document with its automatic objects; on a failure they
     // are taken out again and the failure passes on.

@@ -6,7 +6,7 @@
 // controls and the link to the parent invoice; loading that parent when a
 // document is opened on its own; the save with its number check against the
 // database (cash vouchers only) and the checks of an attached voucher's
-// number against its parent and siblings; output behind the A4 paper check;
+// number against its siblings of the same kind; output behind the A4 paper check;
 // and the undo of the edits made to a document that lives inside its parent
 // invoice when the user cancels. Texts: section BASEPAYMENTDOCWND, which the
 // subclasses' sections include.
@@ -47,8 +47,9 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // then the base's SetMode.
     void SetMode(int mode) override;
     // ValidateObject with checks, the numbers of an attached voucher, the
-    // number check against the database with ReplacePrompt (not for a
-    // remittance form), the insert (owner link first) or the save of the
+    // number check against the vouchers of the same kind in the database
+    // with ReplacePrompt, which names each one it would replace and
+    // defaults to No (not for a remittance form), the insert (owner link first) or the save of the
     // changed columns, the removal of the other documents bearing the
     // number when the user chose so, and the data file. True when stored;
     // a failing request shows its message and answers false.
@@ -83,9 +84,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     virtual void AttachToLoadedParent(TBasicInvoice& parent) = 0;
     virtual bool HasOwnerLink() const = 0;
     virtual uint32_t GetOwnerId() const = 0;
-    // False, after ErrorParentDuplication or ErrorSiblingDuplication, when
-    // an attached document's non-empty number equals (in lower case) its
-    // parent's or another voucher's of the parent.
+    // False, after ErrorSiblingDuplication, when an attached document's
+    // non-empty number equals (in lower case) that of another voucher of
+    // the same kind attached to the parent. The parent's own number never
+    // clashes: invoices and vouchers are numbered in series of their own.
     virtual bool CheckNumberDuplicates();
     // For an attached document: a copy of its values, which RestoreSnapshot
     // writes back.
