@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -13,6 +14,7 @@
 
 #include "database/db_server.h"
 #include "editors/advanced_invoice_wnd.h"
+#include "editors/editor_changes.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
@@ -27,6 +29,7 @@
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
+#include "lists/grid/smart_list_view.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/party_items.h"
@@ -163,6 +166,17 @@ void TInvoiceBaseWnd::OnShellLoaded() {
 void TInvoiceBaseWnd::done(int result) {
     bool close = false;
     RunShowingErrors([&] {
+        if (result != QDialog::Accepted && HasUnsavedChanges()) {
+            switch (AskToSaveEditorChanges()) {
+                case kIdYes:
+                    result = QDialog::Accepted;
+                    break;
+                case kIdNo:
+                    break;
+                default:
+                    return;
+            }
+        }
         if (result == QDialog::Accepted) {
             OutputRequested = false;
             close = Accept();
@@ -176,9 +190,53 @@ void TInvoiceBaseWnd::done(int result) {
         TObjectBaseWnd::done(result);
 }
 
+std::string TInvoiceBaseWnd::SavedStateOf(const TBasicInvoice& document) {
+    return DocumentValuesText(document,
+                              {document.GetPaymentReceipts(), document.GetRemittanceForms()});
+}
+
+void TInvoiceBaseWnd::RememberSavedState() {
+    FStateTaken = true;
+    FSavedState.reset();
+    const TBasicInvoice* document = GetDocument();
+    if (document == nullptr)
+        return;
+    try {
+        if (CopyControlsQuietly())
+            FSavedState = SavedStateOf(*document);
+    } catch (const std::exception&) {
+        // Unknown: a close then asks.
+    }
+}
+
+bool TInvoiceBaseWnd::CopyControlsQuietly() {
+    return StoreControls();
+}
+
+bool TInvoiceBaseWnd::HasUnsavedChanges() {
+    const TBasicInvoice* document = GetDocument();
+    if (ViewOnly || document == nullptr || !FStateTaken)
+        return false;
+    if (!FSavedState.has_value() || !CopyControlsQuietly())
+        return true;
+    return SavedStateOf(*document) != *FSavedState;
+}
+
+bool TInvoiceBaseWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (ItemGrid != nullptr && watched == ItemGrid->List && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !ItemGrid->List->GetEditing()) {
+        done(QDialog::Rejected);
+        return true;
+    }
+    return TObjectBaseWnd::eventFilter(watched, event);
+}
+
 void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     TObjectBaseWnd::showEvent(event);
     PaymentsEdited = false;
+    if (ItemGrid != nullptr && ItemGrid->List != nullptr)
+        ItemGrid->List->installEventFilter(this);
+    RememberSavedState();
     // Signing and sending need the e-mail service; without it the two
     // commands are off.
     const bool mail = EmailService() != nullptr;
@@ -491,6 +549,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     SaveData(false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
+    RememberSavedState();
     return true;
 }
 

@@ -26,12 +26,14 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "shell/object_base_wnd.h"
 
 class QAction;
 class QMenu;
 class QPushButton;
+class QEvent;
 class QShowEvent;
 class TBasicInvoice;
 class TIssuerFrame;
@@ -197,10 +199,31 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void popEmailClick();
 
   protected:
-    // The close query: OK closes only when Accept succeeds; anything else
-    // closes after Discard, with OK when something was stored or printed.
+    // The close query: OK closes only when Accept succeeds. Anything else
+    // (Discard, Escape, the title-bar button) first asks Save / Discard /
+    // Cancel when the document holds unsaved changes: Save closes as OK
+    // would, Cancel keeps the window open; then it closes after Discard,
+    // with OK when something was stored or printed.
     void done(int result) override;
+    // Remembers the document as shown (HasUnsavedChanges compares with it)
+    // and lets Escape in the item grid, while no cell is edited, close the
+    // window as Escape elsewhere does.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  public:
+    // Whether the document (its controls copied in first) differs from what
+    // was shown or last stored; the payment documents it lists are stored by
+    // their own editors and do not count. False for a view-only window and
+    // before the first showing; true when the controls cannot be read.
+    bool HasUnsavedChanges();
+
+  protected:
+    // Takes the document's values (controls copied in) as the saved state.
+    void RememberSavedState();
+    // Copies the controls into the document for HasUnsavedChanges, asking
+    // nothing; StoreControls here.
+    virtual bool CopyControlsQuietly();
 
   private:
     // The number check (action 51, sub-action 15): false when another
@@ -216,6 +239,14 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // whether this output left the program; afterwards (also when `output`
     // throws) it is set when it was set before or the output set it.
     void KeepingPrinted(const std::function<void()>& output);
+
+    // The document's values as HasUnsavedChanges compares them.
+    static std::string SavedStateOf(const TBasicInvoice& document);
+
+    // The document's values as shown or last stored; empty while unknown.
+    std::optional<std::string> FSavedState;
+    // RememberSavedState ran since the window was made.
+    bool FStateTaken = false;
 
     // The automatic objects the running insert added, taken out again when
     // it fails.

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "database/db_server.h"
+#include "editors/editor_changes.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
@@ -149,6 +150,17 @@ void TBasePaymentDocWnd::done(int result) {
     bool close = false;
     bool saved = false;
     RunShowingErrors([&] {
+        if (result != QDialog::Accepted && HasUnsavedChanges()) {
+            switch (AskToSaveEditorChanges()) {
+                case kIdYes:
+                    result = QDialog::Accepted;
+                    break;
+                case kIdNo:
+                    break;
+                default:
+                    return;
+            }
+        }
         if (result == QDialog::Accepted) {
             Strict = false;
             close = Accept();
@@ -164,6 +176,34 @@ void TBasePaymentDocWnd::done(int result) {
     if (!saved)
         RunShowingErrors([this] { RestoreSnapshot(); });
     TObjectBaseWnd::done(result);
+}
+
+void TBasePaymentDocWnd::showEvent(QShowEvent* event) {
+    TObjectBaseWnd::showEvent(event);
+    RememberSavedState();
+}
+
+void TBasePaymentDocWnd::RememberSavedState() {
+    FStateTaken = true;
+    FSavedState.reset();
+    const TPaymentDocument* document = GetDocument();
+    if (document == nullptr)
+        return;
+    try {
+        if (ValidateObject(false))
+            FSavedState = DocumentValuesText(*document);
+    } catch (const std::exception&) {
+        // Unknown: a close then asks.
+    }
+}
+
+bool TBasePaymentDocWnd::HasUnsavedChanges() {
+    const TPaymentDocument* document = GetDocument();
+    if (ViewOnly || document == nullptr || !FStateTaken)
+        return false;
+    if (!FSavedState.has_value() || !ValidateObject(false))
+        return true;
+    return DocumentValuesText(*document) != *FSavedState;
 }
 
 // --- Handlers ---
@@ -299,6 +339,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     }
     SaveData(false);
     RunShowingErrors([] { RefreshOpenDocumentList("TSlipsListWnd"); });
+    RememberSavedState();
     return true;
 }
 

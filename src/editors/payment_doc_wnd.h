@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shell/object_base_wnd.h"
 
@@ -29,6 +31,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShowEvent;
 class QPushButton;
 class QToolButton;
 class TBasicInvoice;
@@ -146,13 +149,30 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     void popSaveAsPdfClick();
     void popSaveAsSignedPdfClick();
 
+    // Whether the document (its controls copied in first) differs from what
+    // was shown or last stored. False for a view-only window and before the
+    // first showing; true when the controls cannot be read.
+    bool HasUnsavedChanges();
+
   protected:
-    // Save closes only when the save succeeds; anything else closes after
-    // Discard (with OK when printed meanwhile) and restores the parent's
-    // copy of an attached document.
+    // Save closes only when the save succeeds. Anything else (Discard,
+    // Escape, the title-bar button) first asks Save / Discard / Cancel when
+    // the document holds unsaved changes: Save closes as Save would, Cancel
+    // keeps the window open; then it closes after Discard (with OK when
+    // printed meanwhile) and restores the parent's copy of an attached
+    // document.
     void done(int result) override;
+    // Remembers the document as shown, for HasUnsavedChanges.
+    void showEvent(QShowEvent* event) override;
+    // Takes the document's values (controls copied in) as the saved state.
+    void RememberSavedState();
 
   private:
+    // The document's values as shown or last stored; empty while unknown.
+    std::optional<std::string> FSavedState;
+    // RememberSavedState ran since the window was made.
+    bool FStateTaken = false;
+
     void ReleaseLoadedParent();
     void RunPdf(bool sign);
     // Runs the base's output with the printed-flag handling: a printed

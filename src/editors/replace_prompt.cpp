@@ -72,11 +72,3 @@ bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& 
     replace = true;
     return true;
 }
-
-int AskToSaveEditorChanges() {
-    const auto text = [](const char* key) {
-        return QString::fromStdU16String(GLS_LngStrW("EDITORCLOSE", key));
-    };
-    return AskSaveChanges(text("SaveChangesPrompt"), text("BSave"), text("BDiscard"),
-                          text("BCancel"));
-}

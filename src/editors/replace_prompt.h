@@ -1,12 +1,10 @@
 #pragma once
 
-// The questions the document editors ask before a document is replaced or
-// an edit is lost: whether to replace the stored documents that bear the
-// number of the document being saved, and whether to save the changes of an
-// editor that is being closed. GUI thread only.
+// The question the document editors ask before a save replaces stored
+// documents: whether to replace those that bear the number of the document
+// being saved. GUI thread only.
 
 class TBasicDocument;
-class QString;
 
 // Asks, with the texts of `section` ("ReplacePrompt" and one
 // "ReplacedDocument" line per document), whether the stored documents of
@@ -18,8 +16,3 @@ class QString;
 // kind numbers in a series of its own. Throws what the requests throw.
 bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
                                      bool& replace);
-
-// The Save / Discard / Cancel question of a changed editor, with the texts
-// of section EDITORCLOSE: kIdYes to save, kIdNo to discard the changes,
-// kIdCancel (the default, also Escape) to go on editing.
-int AskToSaveEditorChanges();
