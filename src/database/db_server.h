@@ -42,6 +42,7 @@ inline constexpr int32_t kParentOfPaymentDocument = 11;
 inline constexpr int32_t kDetachPaymentDocuments = 12;
 inline constexpr int32_t kSettleDocuments = 13;
 inline constexpr int32_t kSaleDocumentYears = 14;
+inline constexpr int32_t kOtherDocumentsWithSeqNo = 15;
 }  // namespace ExAction
 
 class TDBServer : public TDBServerCore {

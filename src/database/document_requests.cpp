@@ -59,15 +59,26 @@ uint32_t OwnDataId(const Dbstorage::TDBStorage& storage, int32_t type, uint32_t 
     return head != nullptr ? LinkValue(*head, kDocumentDataLink) : 0;
 }
 
+// The kind of the stored document's data part; 0 when it is not stored.
+uint32_t OwnKind(const Dbstorage::TDBStorage& storage, int32_t type, uint32_t id) {
+    const uint32_t dataId = OwnDataId(storage, type, id);
+    const Dbstorage::TGlobalContainer* store = storage.GetStore(kBasicDocumentData);
+    if (dataId == 0 || store == nullptr)
+        return 0;
+    std::unique_ptr<TBasicDataObject> scratch;
+    const auto* data = dynamic_cast<const TBasicDocumentData*>(store->Peek(dataId, scratch));
+    return data != nullptr ? data->Kind.GetValue() : 0;
+}
+
 std::vector<TDBServer::TObjectCoordinates> OthersWithRequestedSeqNo(TDBServer& server) {
     server.RequireKeys({RequestKeys::kReferentialSeqNo, RequestKeys::kReferentialObjectType,
                         RequestKeys::kReferentialDocumentId});
     const TPostArray& params = server.Params();
-    return FindOtherDocumentsWithSeqNo(
-        server.AppStorage(),
-        static_cast<uint32_t>(params.GetInteger(RequestKeys::kReferentialDocumentId)),
-        params.GetInteger(RequestKeys::kReferentialObjectType),
-        params.GetString(RequestKeys::kReferentialSeqNo));
+    const auto id = static_cast<uint32_t>(params.GetInteger(RequestKeys::kReferentialDocumentId));
+    const int32_t type = params.GetInteger(RequestKeys::kReferentialObjectType);
+    return FindOtherDocumentsWithSeqNo(server.AppStorage(), id, type,
+                                       params.GetString(RequestKeys::kReferentialSeqNo),
+                                       RequestedSeqNoKind(server.AppStorage(), params, type, id));
 }
 
 void IsSeqNoUsedElsewhere(TDBServer& server) {
@@ -75,6 +86,22 @@ void IsSeqNoUsedElsewhere(TDBServer& server) {
         server.WriteNo();
     else
         server.WriteYes();
+}
+
+// The documents (type ";" id, one a line) that bear the number in the kind's
+// series; data parts without a head are left out, as deleting leaves them.
+void OtherDocumentsWithSeqNo(TDBServer& server) {
+    std::string text;
+    for (const TDBServer::TObjectCoordinates& data : OthersWithRequestedSeqNo(server)) {
+        const TDBServer::TObjectCoordinates document =
+            FindDocumentByData(server.AppStorage(), data.Id);
+        if (document.TypeId == 0 || document.Id == 0)
+            continue;
+        if (!text.empty())
+            text += "\r\n";
+        text += std::to_string(document.TypeId) + ";" + std::to_string(document.Id);
+    }
+    server.WriteText(text);
 }
 
 void DeleteOtherDocumentsWithSeqNo(TDBServer& server) {
@@ -195,16 +222,21 @@ void ParentOfPaymentDocument(TDBServer& server) {
 
 std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
     Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
-    const std::string& number) {
+    const std::string& number, uint32_t kind) {
+    std::vector<TDBServer::TObjectCoordinates> found;
+    if (kind == 0)
+        return found;
     TQueryRequest query;
     query.Kind = Dbstorage::QueryKind::kDocumentData;
+    // The list of one kind: documents of the others never take part.
+    query.Params.push_back(std::to_string(kind));
     storage.RunQuery(query);
     const uint32_t ownDataId = OwnDataId(storage, documentType, documentId);
 
-    std::vector<TDBServer::TObjectCoordinates> found;
     const TQueryCells& values = query.ValueList;
+    const std::string kindText = std::to_string(kind);
     for (size_t row = 0; row + kDocumentDataValues <= values.size(); row += kDocumentDataValues) {
-        if (values[row + 3] != number)
+        if (values[row + 3] != number || values[row + 2] != kindText)
             continue;
         const auto dataId = static_cast<uint32_t>(SafeStrToInt(std::string(values[row + 1])));
         if (dataId == ownDataId)
@@ -212,6 +244,22 @@ std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
         found.push_back({kBasicDocumentData, dataId});
     }
     return found;
+}
+
+uint32_t RequestedSeqNoKind(const Dbstorage::TDBStorage& storage, const TPostArray& params,
+                            int32_t documentType, uint32_t documentId) {
+    if (params.Has(RequestKeys::kReferentialDocumentKind)) {
+        const int32_t kind = params.GetInteger(RequestKeys::kReferentialDocumentKind);
+        if (kind <= 0 ||
+            static_cast<int64_t>(DocumentKindToTypeId(static_cast<uint32_t>(kind))) !=
+                static_cast<int64_t>(documentType))
+            throw ECodedError(DbError::kInvalidRequest);
+        return static_cast<uint32_t>(kind);
+    }
+    const uint32_t kind = OwnKind(storage, documentType, documentId);
+    if (kind == 0)
+        throw ECodedError(DbError::kInvalidRequest);
+    return kind;
 }
 
 TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& storage,
@@ -252,6 +300,7 @@ void RegisterDocumentServices(TDBServer& server) {
     server.SetExtendedAction(ExAction::kIsSeqNoUsedElsewhere, IsSeqNoUsedElsewhere);
     server.SetExtendedAction(ExAction::kDeleteOtherDocumentsWithSeqNo,
                              DeleteOtherDocumentsWithSeqNo);
+    server.SetExtendedAction(ExAction::kOtherDocumentsWithSeqNo, OtherDocumentsWithSeqNo);
     server.SetExtendedAction(ExAction::kSaleDocumentsDateRange,
                              [](TDBServer& s) { WriteDateRange(s, true); });
     server.SetExtendedAction(ExAction::kSaleDocumentCount,

@@ -1,33 +1,46 @@
 #pragma once
 
 // The services of action 51 that answer questions about the stored
-// documents as a whole (sub-actions 5 to 11 and 14): whether another
-// document bears a number, deleting such documents, the first and last date
-// of issue and the count of the sale and of the payment documents (the count
-// of one kind when the request names a document kind), the years that hold
-// sale documents, and the invoice a payment document belongs to; and the
-// lookups they share with the payment services.
+// documents as a whole (sub-actions 5 to 11, 14 and 15): whether another
+// document of the same kind bears a number, which documents those are,
+// deleting them, the first and last date of issue and the count of the sale
+// and of the payment documents (the count of one kind when the request
+// names a document kind), the years that hold sale documents, and the
+// invoice a payment document belongs to; and the lookups they share with
+// the payment services.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "database/db_server.h"
+#include "framework/network/post_array.h"
 #include "framework/storage/reverse_index.h"
 
 namespace Network {
 
-// Registers sub-actions 5 to 11 and 14 with the server.
+// Registers sub-actions 5 to 11, 14 and 15 with the server.
 void RegisterDocumentServices(TDBServer& server);
 
-// The data parts (type 6, their ids) of the stored documents of any kind,
+// The data parts (type 6, their ids) of the stored documents of `kind`,
 // duplicates aside, whose number equals `number` exactly (letter case
 // counts), in store order; the data part of the stored document (type, id)
 // itself is left out. A document that is not stored has no data part to
-// leave out.
+// leave out. Each kind numbers its documents in a series of its own, so a
+// document of another kind never counts as bearing the number; kind 0
+// finds nothing.
 std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
     Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
-    const std::string& number);
+    const std::string& number, uint32_t kind);
+
+// The kind whose series a number request (sub-actions 5, 6 and 15) is
+// about: the request's "referentialdocumentkind" when it names one, else
+// the kind of the stored document (type, id). Throws ECodedError
+// kInvalidRequest when the request names a kind that documents of the type
+// cannot have, or names none for a document that is not stored: without a
+// kind no document may be taken for another's.
+uint32_t RequestedSeqNoKind(const Dbstorage::TDBStorage& storage, const TPostArray& params,
+                            int32_t documentType, uint32_t documentId);
 
 // The document whose head holds the data part's id in field 122, searching
 // the stores of regular invoices, receipts, margin invoices, daily reports,

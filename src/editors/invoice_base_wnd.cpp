@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
 #include <QShowEvent>
@@ -13,9 +14,11 @@
 
 #include "database/db_server.h"
 #include "editors/advanced_invoice_wnd.h"
+#include "editors/editor_changes.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
+#include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
@@ -26,6 +29,7 @@
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
+#include "lists/grid/smart_list_view.h"
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "model/party_items.h"
@@ -162,6 +166,17 @@ void TInvoiceBaseWnd::OnShellLoaded() {
 void TInvoiceBaseWnd::done(int result) {
     bool close = false;
     RunShowingErrors([&] {
+        if (result != QDialog::Accepted && HasUnsavedChanges()) {
+            switch (AskToSaveEditorChanges()) {
+                case kIdYes:
+                    result = QDialog::Accepted;
+                    break;
+                case kIdNo:
+                    break;
+                default:
+                    return;
+            }
+        }
         if (result == QDialog::Accepted) {
             OutputRequested = false;
             close = Accept();
@@ -175,9 +190,53 @@ void TInvoiceBaseWnd::done(int result) {
         TObjectBaseWnd::done(result);
 }
 
+std::string TInvoiceBaseWnd::SavedStateOf(const TBasicInvoice& document) {
+    return DocumentValuesText(document,
+                              {document.GetPaymentReceipts(), document.GetRemittanceForms()});
+}
+
+void TInvoiceBaseWnd::RememberSavedState() {
+    FStateTaken = true;
+    FSavedState.reset();
+    const TBasicInvoice* document = GetDocument();
+    if (document == nullptr)
+        return;
+    try {
+        if (CopyControlsQuietly())
+            FSavedState = SavedStateOf(*document);
+    } catch (const std::exception&) {
+        // Unknown: a close then asks.
+    }
+}
+
+bool TInvoiceBaseWnd::CopyControlsQuietly() {
+    return StoreControls();
+}
+
+bool TInvoiceBaseWnd::HasUnsavedChanges() {
+    const TBasicInvoice* document = GetDocument();
+    if (ViewOnly || document == nullptr || !FStateTaken)
+        return false;
+    if (!FSavedState.has_value() || !CopyControlsQuietly())
+        return true;
+    return SavedStateOf(*document) != *FSavedState;
+}
+
+bool TInvoiceBaseWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (ItemGrid != nullptr && watched == ItemGrid->List && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !ItemGrid->List->GetEditing()) {
+        done(QDialog::Rejected);
+        return true;
+    }
+    return TObjectBaseWnd::eventFilter(watched, event);
+}
+
 void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     TObjectBaseWnd::showEvent(event);
     PaymentsEdited = false;
+    if (ItemGrid != nullptr && ItemGrid->List != nullptr)
+        ItemGrid->List->installEventFilter(this);
+    RememberSavedState();
     // Signing and sending need the e-mail service; without it the two
     // commands are off.
     const bool mail = EmailService() != nullptr;
@@ -416,17 +475,7 @@ void TInvoiceBaseWnd::popEmailClick() {
 // --- Saving ---
 
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
-    replace = false;
-    PrepareDocumentNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, document);
-    const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
-    if (answer != Network::ReplyWords::kYes)
-        return true;
-    const std::u16string prompt =
-        GLS_LngStrW(kSection, "ReplacePrompt", document.GetData()->Number.GetValue());
-    if (MsgBox(prompt, kMbYesNo | kMbIconQuestion) != kIdYes)
-        return false;
-    replace = true;
-    return true;
+    return AskToReplaceDocumentsWithNumber(kSection, document, replace);
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {
@@ -465,7 +514,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true) || !CheckSlipNumbers())
+        if (!ValidateObject(true))
             return;
         if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
@@ -500,28 +549,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     SaveData(false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
-    return true;
-}
-
-bool TInvoiceBaseWnd::CheckSlipNumbers() {
-    const TBasicInvoice* document = GetDocument();
-    if (document == nullptr || document->GetData() == nullptr)
-        return true;
-    const WideString number = document->GetData()->Number.GetValue();
-    if (number.empty())
-        return true;
-    const TPaymentReceiptsList* receipts = document->GetPaymentReceipts();
-    if (receipts == nullptr)
-        return true;
-    for (int32_t i = 0; i < receipts->GetCount(); ++i) {
-        const TPaymentReceipt* receipt = receipts->TypedItem(i);
-        if (receipt == nullptr || receipt->GetData() == nullptr)
-            continue;
-        if (receipt->GetData()->Number.GetValue() == number) {
-            ErrorMsg(GLS_LngStrW("INVOICESLISTWND", "ErrorSlipDuplication"));
-            return false;
-        }
-    }
+    RememberSavedState();
     return true;
 }
 

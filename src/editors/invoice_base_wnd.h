@@ -26,12 +26,14 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 
 #include "shell/object_base_wnd.h"
 
 class QAction;
 class QMenu;
 class QPushButton;
+class QEvent;
 class QShowEvent;
 class TBasicInvoice;
 class TIssuerFrame;
@@ -48,9 +50,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
 
     // --- Operations of the editor base ---
 
-    // Validate (with prompts), the numbers of the attached vouchers, the
-    // number check against the database (not for a duplicate) with
-    // ReplacePrompt, then the insert of a new document with its automatic
+    // Validate (with prompts), the number check against the documents of
+    // the same kind in the database (not for a duplicate) with ReplacePrompt,
+    // which names each document it would replace and defaults to No, then the insert of a new document with its automatic
     // payment objects or the save of the changed columns of a stored one,
     // the removal of the other documents bearing the number when the user
     // chose to replace them, the dictionaries, the data file and the lists
@@ -141,9 +143,6 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     virtual int GetCopyCount() = 0;
     // The edited document; null when the window edits nothing.
     virtual TBasicInvoice* GetDocument() const;
-    // False, after ErrorSlipDuplication, when an attached cash voucher bears
-    // the document's (non-empty) number.
-    virtual bool CheckSlipNumbers();
     // The automatic objects of a new document; each answers whether it
     // added one.
     virtual bool AddAutoFullPayment();
@@ -200,15 +199,36 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void popEmailClick();
 
   protected:
-    // The close query: OK closes only when Accept succeeds; anything else
-    // closes after Discard, with OK when something was stored or printed.
+    // The close query: OK closes only when Accept succeeds. Anything else
+    // (Discard, Escape, the title-bar button) first asks Save / Discard /
+    // Cancel when the document holds unsaved changes: Save closes as OK
+    // would, Cancel keeps the window open; then it closes after Discard,
+    // with OK when something was stored or printed.
     void done(int result) override;
+    // Remembers the document as shown (HasUnsavedChanges compares with it)
+    // and lets Escape in the item grid, while no cell is edited, close the
+    // window as Escape elsewhere does.
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  public:
+    // Whether the document (its controls copied in first) differs from what
+    // was shown or last stored; the payment documents it lists are stored by
+    // their own editors and do not count. False for a view-only window and
+    // before the first showing; true when the controls cannot be read.
+    bool HasUnsavedChanges();
+
+  protected:
+    // Takes the document's values (controls copied in) as the saved state.
+    void RememberSavedState();
+    // Copies the controls into the document for HasUnsavedChanges, asking
+    // nothing; StoreControls here.
+    virtual bool CopyControlsQuietly();
 
   private:
-    // The number check (action 51, sub-action 5): false when another
-    // document bears the number and the user declined to replace it;
-    // `replace` tells whether he accepted.
+    // The number check (action 51, sub-action 15): false when another
+    // document of the kind bears the number and the user declined to
+    // replace it; `replace` tells whether he accepted.
     bool CheckNumber(const TBasicInvoice& document, bool& replace);
     // Inserts a new document with its automatic objects; on a failure they
     // are taken out again and the failure passes on.
@@ -219,6 +239,14 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // whether this output left the program; afterwards (also when `output`
     // throws) it is set when it was set before or the output set it.
     void KeepingPrinted(const std::function<void()>& output);
+
+    // The document's values as HasUnsavedChanges compares them.
+    static std::string SavedStateOf(const TBasicInvoice& document);
+
+    // The document's values as shown or last stored; empty while unknown.
+    std::optional<std::string> FSavedState;
+    // RememberSavedState ran since the window was made.
+    bool FStateTaken = false;
 
     // The automatic objects the running insert added, taken out again when
     // it fails.

@@ -12,7 +12,9 @@
 #include <optional>
 
 #include "database/db_server.h"
+#include "editors/editor_changes.h"
 #include "editors/invoice_base_wnd.h"
+#include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/service_request_keys.h"
@@ -148,6 +150,17 @@ void TBasePaymentDocWnd::done(int result) {
     bool close = false;
     bool saved = false;
     RunShowingErrors([&] {
+        if (result != QDialog::Accepted && HasUnsavedChanges()) {
+            switch (AskToSaveEditorChanges()) {
+                case kIdYes:
+                    result = QDialog::Accepted;
+                    break;
+                case kIdNo:
+                    break;
+                default:
+                    return;
+            }
+        }
         if (result == QDialog::Accepted) {
             Strict = false;
             close = Accept();
@@ -163,6 +176,34 @@ void TBasePaymentDocWnd::done(int result) {
     if (!saved)
         RunShowingErrors([this] { RestoreSnapshot(); });
     TObjectBaseWnd::done(result);
+}
+
+void TBasePaymentDocWnd::showEvent(QShowEvent* event) {
+    TObjectBaseWnd::showEvent(event);
+    RememberSavedState();
+}
+
+void TBasePaymentDocWnd::RememberSavedState() {
+    FStateTaken = true;
+    FSavedState.reset();
+    const TPaymentDocument* document = GetDocument();
+    if (document == nullptr)
+        return;
+    try {
+        if (ValidateObject(false))
+            FSavedState = DocumentValuesText(*document);
+    } catch (const std::exception&) {
+        // Unknown: a close then asks.
+    }
+}
+
+bool TBasePaymentDocWnd::HasUnsavedChanges() {
+    const TPaymentDocument* document = GetDocument();
+    if (ViewOnly || document == nullptr || !FStateTaken)
+        return false;
+    if (!FSavedState.has_value() || !ValidateObject(false))
+        return true;
+    return DocumentValuesText(*document) != *FSavedState;
 }
 
 // --- Handlers ---
@@ -237,15 +278,14 @@ bool TBasePaymentDocWnd::CheckNumberDuplicates() {
     const QString number = Lower(document->GetData()->Number.GetValue());
     if (number.isEmpty())
         return true;
-    if (parent->GetData() != nullptr && Lower(parent->GetData()->Number.GetValue()) == number) {
-        ErrorMsg(Text("ErrorParentDuplication"));
-        return false;
-    }
+    // The parent is an invoice and each kind numbers in a series of its
+    // own: only a voucher of the same kind (KP beside KP) can clash.
+    const uint32_t kind = document->GetData()->Kind.GetValue();
     if (const TPaymentReceiptsList* receipts = parent->GetPaymentReceipts()) {
         for (int32_t i = 0; i < receipts->GetCount(); ++i) {
             const TPaymentReceipt* other = receipts->TypedItem(i);
             if (other == nullptr || other == document || other->IsDeleted ||
-                other->GetData() == nullptr)
+                other->GetData() == nullptr || other->GetData()->Kind.GetValue() != kind)
                 continue;
             if (Lower(other->GetData()->Number.GetValue()) == number) {
                 ErrorMsg(Text("ErrorSiblingDuplication"));
@@ -269,15 +309,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!ValidateObject(true) || !CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance) {
-            PrepareDocumentNumberRequest(Network::ExAction::kIsSeqNoUsedElsewhere, *document);
-            const std::string answer = TrimAsciiBlanks(DatabaseClient()->PostText());
-            if (answer == Network::ReplyWords::kYes) {
-                const std::u16string prompt =
-                    GLS_LngStrW(kSection, "ReplacePrompt", document->GetData()->Number.GetValue());
-                if (MsgBox(prompt, kMbYesNo | kMbIconQuestion) != kIdYes)
-                    return;
-                replace = true;
-            }
+            if (!AskToReplaceDocumentsWithNumber(kSection, *document, replace))
+                return;
         }
         if (document->Id != 0) {
             TSmartColsRange columns = document->GetChangedColumns();
@@ -306,6 +339,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     }
     SaveData(false);
     RunShowingErrors([] { RefreshOpenDocumentList("TSlipsListWnd"); });
+    RememberSavedState();
     return true;
 }
 

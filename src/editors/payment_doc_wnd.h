@@ -6,7 +6,7 @@
 // controls and the link to the parent invoice; loading that parent when a
 // document is opened on its own; the save with its number check against the
 // database (cash vouchers only) and the checks of an attached voucher's
-// number against its parent and siblings; output behind the A4 paper check;
+// number against its siblings of the same kind; output behind the A4 paper check;
 // and the undo of the edits made to a document that lives inside its parent
 // invoice when the user cancels. Texts: section BASEPAYMENTDOCWND, which the
 // subclasses' sections include.
@@ -21,6 +21,8 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "shell/object_base_wnd.h"
 
@@ -29,6 +31,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QMenu;
+class QShowEvent;
 class QPushButton;
 class QToolButton;
 class TBasicInvoice;
@@ -47,8 +50,9 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // then the base's SetMode.
     void SetMode(int mode) override;
     // ValidateObject with checks, the numbers of an attached voucher, the
-    // number check against the database with ReplacePrompt (not for a
-    // remittance form), the insert (owner link first) or the save of the
+    // number check against the vouchers of the same kind in the database
+    // with ReplacePrompt, which names each one it would replace and
+    // defaults to No (not for a remittance form), the insert (owner link first) or the save of the
     // changed columns, the removal of the other documents bearing the
     // number when the user chose so, and the data file. True when stored;
     // a failing request shows its message and answers false.
@@ -83,9 +87,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     virtual void AttachToLoadedParent(TBasicInvoice& parent) = 0;
     virtual bool HasOwnerLink() const = 0;
     virtual uint32_t GetOwnerId() const = 0;
-    // False, after ErrorParentDuplication or ErrorSiblingDuplication, when
-    // an attached document's non-empty number equals (in lower case) its
-    // parent's or another voucher's of the parent.
+    // False, after ErrorSiblingDuplication, when an attached document's
+    // non-empty number equals (in lower case) that of another voucher of
+    // the same kind attached to the parent. The parent's own number never
+    // clashes: invoices and vouchers are numbered in series of their own.
     virtual bool CheckNumberDuplicates();
     // For an attached document: a copy of its values, which RestoreSnapshot
     // writes back.
@@ -144,13 +149,30 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     void popSaveAsPdfClick();
     void popSaveAsSignedPdfClick();
 
+    // Whether the document (its controls copied in first) differs from what
+    // was shown or last stored. False for a view-only window and before the
+    // first showing; true when the controls cannot be read.
+    bool HasUnsavedChanges();
+
   protected:
-    // Save closes only when the save succeeds; anything else closes after
-    // Discard (with OK when printed meanwhile) and restores the parent's
-    // copy of an attached document.
+    // Save closes only when the save succeeds. Anything else (Discard,
+    // Escape, the title-bar button) first asks Save / Discard / Cancel when
+    // the document holds unsaved changes: Save closes as Save would, Cancel
+    // keeps the window open; then it closes after Discard (with OK when
+    // printed meanwhile) and restores the parent's copy of an attached
+    // document.
     void done(int result) override;
+    // Remembers the document as shown, for HasUnsavedChanges.
+    void showEvent(QShowEvent* event) override;
+    // Takes the document's values (controls copied in) as the saved state.
+    void RememberSavedState();
 
   private:
+    // The document's values as shown or last stored; empty while unknown.
+    std::optional<std::string> FSavedState;
+    // RememberSavedState ran since the window was made.
+    bool FStateTaken = false;
+
     void ReleaseLoadedParent();
     void RunPdf(bool sign);
     // Runs the base's output with the printed-flag handling: a printed

@@ -181,6 +181,20 @@ bool TRRInvoiceWnd::ConfirmIdentifiers() {
     return ConfirmVatId(Trimmed(purchaser->VatId.GetValue()), Text("InvalidPurchaserNIPPrompt"));
 }
 
+bool TRRInvoiceWnd::CopyControlsQuietly() {
+    const bool previous = FQuietCopy;
+    FQuietCopy = true;
+    bool copied = false;
+    try {
+        copied = ValidateObject(false);
+    } catch (...) {
+        FQuietCopy = previous;
+        throw;
+    }
+    FQuietCopy = previous;
+    return copied;
+}
+
 void TRRInvoiceWnd::Print(bool saveFirst, bool reopen) {
     FQuietCopy = saveFirst;
     try {

@@ -69,6 +69,8 @@ class TRRInvoiceWnd : public TSaleEditorWnd {
 
   protected:
     void Unbind() override;
+    // The controls into the document without the identity questions.
+    bool CopyControlsQuietly() override;
 
   private:
     // The identity questions by who makes the invoice out; false on No.

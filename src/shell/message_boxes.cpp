@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QMessageBox>
 #include <QPushButton>
+#include <vector>
 
 #include "framework/core/my_application.h"
 #include "framework/core/wait_cursor.h"
@@ -28,23 +29,35 @@ QMessageBox::StandardButtons ButtonsOf(int flags) {
     }
 }
 
-// The button that is the default: the first of the box, as with the classic
-// boxes, or the second when the flags say so.
-QMessageBox::StandardButton DefaultButtonOf(int flags) {
-    const bool second = (flags & kMbDefButton2) != 0;
+// The buttons of the box in their order, as the classic boxes show them.
+std::vector<QMessageBox::StandardButton> ButtonOrderOf(int flags) {
     switch (flags & 0x0F) {
         case kMbOkCancel:
-            return second ? QMessageBox::Cancel : QMessageBox::Ok;
+            return {QMessageBox::Ok, QMessageBox::Cancel};
         case kMbAbortRetryIgnore:
-            return second ? QMessageBox::Retry : QMessageBox::Abort;
+            return {QMessageBox::Abort, QMessageBox::Retry, QMessageBox::Ignore};
         case kMbYesNoCancel:
+            return {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel};
         case kMbYesNo:
-            return second ? QMessageBox::No : QMessageBox::Yes;
+            return {QMessageBox::Yes, QMessageBox::No};
         case kMbRetryCancel:
-            return second ? QMessageBox::Cancel : QMessageBox::Retry;
+            return {QMessageBox::Retry, QMessageBox::Cancel};
         default:
-            return QMessageBox::Ok;
+            return {QMessageBox::Ok};
     }
+}
+
+// The button that is the default: the first of the box, as with the classic
+// boxes, or the second or third that the flags name (the first when the box
+// has no such button).
+QMessageBox::StandardButton DefaultButtonOf(int flags) {
+    const std::vector<QMessageBox::StandardButton> buttons = ButtonOrderOf(flags);
+    size_t position = 0;
+    if ((flags & 0xF00) == kMbDefButton2)
+        position = 1;
+    else if ((flags & 0xF00) == kMbDefButton3)
+        position = 2;
+    return position < buttons.size() ? buttons[position] : buttons.front();
 }
 
 QMessageBox::Icon IconOf(int flags) {
@@ -153,6 +166,28 @@ int AskChoice(const QString& text, int flags, const QString& act, const QString&
     box.setEscapeButton(keepButton);
     box.exec();
     return box.clickedButton() == actButton ? kIdYes : kIdNo;
+}
+
+int AskSaveChanges(const QString& text, const QString& save, const QString& discard,
+                   const QString& cancel) {
+    TArrowCursor arrow;
+    QMessageBox box(QMessageBox::Warning, QString::fromStdString(MyApp()->GetTitle()), text,
+                    QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel,
+                    QApplication::activeWindow());
+    box.setObjectName("MessageBox");
+    box.button(QMessageBox::Save)->setText(save);
+    box.button(QMessageBox::Discard)->setText(discard);
+    box.button(QMessageBox::Cancel)->setText(cancel);
+    box.setDefaultButton(QMessageBox::Cancel);
+    box.setEscapeButton(QMessageBox::Cancel);
+    switch (box.exec()) {
+        case QMessageBox::Save:
+            return kIdYes;
+        case QMessageBox::Discard:
+            return kIdNo;
+        default:
+            return kIdCancel;
+    }
 }
 
 void ErrorMsg(const QString& text) {

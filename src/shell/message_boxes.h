@@ -6,8 +6,8 @@
 // (also when showing the box throws). GUI thread only; modal.
 //
 // `flags` are read as the classic message-box flags: the buttons in the low
-// four bits, the icon in the next four, and whether the second button is the
-// default (kMbDefButton2) above them; otherwise the first is.
+// four bits, the icon in the next four and the default button in the next
+// four (the first button unless kMbDefButton2 or kMbDefButton3 is given).
 
 #include <QString>
 #include <string>
@@ -24,9 +24,11 @@ inline constexpr int kMbIconStop = 16;
 inline constexpr int kMbIconQuestion = 32;
 inline constexpr int kMbIconExclamation = 48;
 inline constexpr int kMbIconInformation = 64;
-// The second button is the default (flags & 0x100): for a question whose
-// first answer replaces or drops data.
+// Default buttons (flags & 0xF00): the second or the third of the box; a
+// question whose first answer removes or replaces data makes the safe
+// answer the default with these.
 inline constexpr int kMbDefButton2 = 0x100;
+inline constexpr int kMbDefButton3 = 0x200;
 // Answers.
 inline constexpr int kIdOk = 1;
 inline constexpr int kIdCancel = 2;
@@ -36,8 +38,8 @@ inline constexpr int kIdIgnore = 5;
 inline constexpr int kIdYes = 6;
 inline constexpr int kIdNo = 7;
 
-// Shows `text` with the buttons and icon of `flags`; the answer of the button
-// pressed. Escape and the title-bar button answer Cancel where the box has
+// Shows `text` with the buttons, icon and default button of `flags`; the
+// answer of the button pressed. Escape and the title-bar button answer Cancel where the box has
 // Cancel; in a box of one button they answer that button, in a Yes/No box No.
 int MsgBox(const QString& text, int flags);
 int MsgBox(const std::u16string& text, int flags);
@@ -46,6 +48,13 @@ int MsgBox(const std::u16string& text, int flags);
 // `flags`: kIdYes for `act`, kIdNo for `keep`, which is the default and the
 // answer of Escape and of the title-bar button.
 int AskChoice(const QString& text, int flags, const QString& act, const QString& keep);
+
+// Asks whether to save the changes `text` describes, with the buttons
+// Save, Discard and Cancel (their texts `save`, `discard`, `cancel`);
+// Cancel is the default and Escape and the title-bar button answer it.
+// kIdYes for Save, kIdNo for Discard, kIdCancel for Cancel.
+int AskSaveChanges(const QString& text, const QString& save, const QString& discard,
+                   const QString& cancel);
 
 // MsgBox with OK and the stop (16), exclamation (48) or information (64) icon.
 void ErrorMsg(const QString& text);

@@ -13,16 +13,22 @@ using namespace Network::ExAction;
 
 class DocumentRequestsTest : public DocumentFixture {
   protected:
+    // A number request; `kind` -1 leaves the kind out of the request.
     static std::string SeqNoCheck(int32_t exaction, uint32_t id, int32_t type,
-                                  const char16_t* number) {
-        return Service(exaction, {{"referentialdocumentid", UTF8ToUnicode_2(std::to_string(id))},
-                                  {"referentialobjecttype", UTF8ToUnicode_2(std::to_string(type))},
-                                  {"referentialseqno", number}});
+                                  const char16_t* number, int32_t kind) {
+        std::vector<std::pair<std::string, std::u16string>> items = {
+            {"referentialdocumentid", UTF8ToUnicode_2(std::to_string(id))},
+            {"referentialobjecttype", UTF8ToUnicode_2(std::to_string(type))},
+            {"referentialseqno", number}};
+        if (kind >= 0)
+            items.emplace_back("referentialdocumentkind", UTF8ToUnicode_2(std::to_string(kind)));
+        return Service(exaction, items);
     }
 };
 
-TEST_F(DocumentRequestsTest, WhetherAnotherDocumentBearsTheNumber) {
+TEST_F(DocumentRequestsTest, WhetherAnotherDocumentOfTheKindBearsTheNumber) {
     const uint32_t invoice = StoreInvoice(u"FV 1/2024", "2024-03-05");
+    StoreInvoice(u"FV 3/2024", "2024-03-05");
     TReceipt receipt;
     Head(receipt, u"PAR 1/2024", "2024-03-06");
     Create(receipt);
@@ -31,24 +37,34 @@ TEST_F(DocumentRequestsTest, WhetherAnotherDocumentBearsTheNumber) {
     struct Case {
         uint32_t id;
         int32_t type;
+        int32_t kind;  // -1: not in the request
         const char16_t* number;
         const char* reply;
     };
     const Case cases[] = {
-        {0, 15, u"FV 1/2024", "YES"},         // a new document
-        {invoice, 15, u"FV 1/2024", "NO"},    // its own number
-        {invoice, 15, u"PAR 1/2024", "YES"},  // numbers count across kinds
-        {0, 19, u"FV 1/2024", "YES"},
-        {0, 15, u"fv 1/2024", "NO"},  // letter case counts
-        {0, 15, u"FV 1/2024 ", "NO"},
-        {0, 15, u"FV 2/2024", "NO"},        // borne only by a duplicate
-        {99, 15, u"FV 1/2024", "YES"},      // an id the store lacks
-        {invoice, 2, u"FV 1/2024", "YES"},  // a type without a data part
+        {0, 15, 1, u"FV 1/2024", "YES"},         // a new document
+        {invoice, 15, 1, u"FV 1/2024", "NO"},    // its own number
+        {invoice, 15, 1, u"FV 3/2024", "YES"},   // another of its kind
+        {invoice, 15, 1, u"PAR 1/2024", "NO"},   // a receipt is another series
+        {0, 19, 7, u"FV 1/2024", "NO"},          // an invoice is another series
+        {0, 19, 7, u"PAR 1/2024", "YES"},
+        {0, 15, 6, u"FV 1/2024", "NO"},          // a pro forma: same type, other kind
+        {0, 15, 1, u"fv 1/2024", "NO"},          // letter case counts
+        {0, 15, 1, u"FV 1/2024 ", "NO"},
+        {0, 15, 1, u"FV 2/2024", "NO"},          // borne only by a duplicate
+        {99, 15, 1, u"FV 1/2024", "YES"},        // an id the store lacks
+        {invoice, 15, -1, u"FV 3/2024", "YES"},  // the stored document's kind
+        {invoice, 15, -1, u"PAR 1/2024", "NO"},
+        {0, 15, -1, u"FV 1/2024", "FAIL 7"},     // no kind known: refused
+        {99, 15, -1, u"FV 1/2024", "FAIL 7"},
+        {0, 15, 11, u"FV 1/2024", "FAIL 7"},     // a kind the type cannot have
+        {0, 15, 0, u"FV 1/2024", "FAIL 7"},
+        {invoice, 2, 1, u"FV 1/2024", "FAIL 7"}, // a type without a data part
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.id << " " << c.type << " " << UnicodeToUTF8_2(c.number));
-        EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number), c.reply);
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.type << " " << c.kind << " "
+                                        << UnicodeToUTF8_2(c.number));
+        EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number, c.kind), c.reply);
     }
     EXPECT_EQ(Service(kIsSeqNoUsedElsewhere,
                       {{"referentialseqno", u"FV 1/2024"}, {"referentialobjecttype", u"15"}}),
@@ -56,6 +72,62 @@ TEST_F(DocumentRequestsTest, WhetherAnotherDocumentBearsTheNumber) {
     EXPECT_EQ(Service(kDeleteOtherDocumentsWithSeqNo,
                       {{"referentialdocumentid", u"0"}, {"referentialobjecttype", u"15"}}),
               "FAIL 7");
+}
+
+// An invoice numbered 1, its correction numbered 2 and a KP numbered 3, then
+// vouchers and corrections numbered like them: each kind numbers on its own, so
+// neither save may take the other document for one it replaces.
+TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
+    TRegularInvoice corrected;
+    Head(corrected, u"1", "2024-03-04", u"Sklep Pod Lipą");
+    AddNetLine<TRegInvoiceRecord>(corrected.GetRecords(), {u"Krzesło", 23, "100"});
+    corrected.GetInvoiceData()->PaymentInfoKept = true;
+    const uint32_t invoice = Create(corrected);
+    TCrtInvoice correction;
+    corrected.FillCorrectionInvoice(correction, true);
+    Head(correction, u"2", "2024-03-05", u"Sklep Pod Lipą");
+    for (int32_t i = 0; i < correction.GetRecords()->GetCount(); ++i)
+        correction.GetRecords()->GetItem(i)->IsNew = true;
+    const uint32_t crt = Create(correction);
+    TPaymentReceipt voucher;
+    voucher.GetData()->Kind = kDocKP;
+    Head(voucher, u"3", "2024-03-06");
+    const uint32_t kp = Create(voucher);
+
+    struct Case {
+        uint32_t id;
+        int32_t type;
+        int32_t kind;
+        const char16_t* number;
+    } cases[] = {
+        {0, 39, kDocKP, u"1"},     // a new KP 1 beside invoice 1
+        {0, 39, kDocKP, u"2"},     // ... and KP 2 beside the correction 2
+        {kp, 39, kDocKP, u"2"},    // the stored KP 3 saved as KP 2
+        {0, 39, kDocKW, u"3"},     // a KW 3 beside KP 3
+        {0, 45, kDocCorrectionInvoice, u"1"},  // a correction 1 beside invoice 1
+        {crt, 45, kDocCorrectionInvoice, u"2"},
+        {0, 15, kDocVat, u"2"},    // a VAT invoice 2 beside the correction 2
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << " " << c.kind << " "
+                                        << UnicodeToUTF8_2(c.number));
+        EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number, c.kind), "NO");
+        EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, c.id, c.type, c.number, c.kind), "");
+        EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, c.id, c.type, c.number, c.kind),
+                  "OK");
+        EXPECT_TRUE(storage->Exists(15, invoice));
+        EXPECT_TRUE(storage->Exists(45, crt));
+        EXPECT_TRUE(storage->Exists(39, kp));
+    }
+    // Within the kind the stored document is found, named and deleted.
+    const std::string kpLine = "39;" + std::to_string(kp);
+    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 39, u"3", kDocKP), kpLine);
+    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 45, u"2", kDocCorrectionInvoice),
+              "45;" + std::to_string(crt));
+    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, 0, 39, u"3", kDocKP), "OK");
+    EXPECT_FALSE(storage->Exists(39, kp));
+    EXPECT_TRUE(storage->Exists(45, crt));
+    EXPECT_TRUE(storage->Exists(15, invoice));
 }
 
 TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPayments) {
@@ -69,16 +141,18 @@ TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPay
     const uint32_t other = StoreInvoice(u"FV 8/2024", "2024-03-07");
     const int32_t dataParts = storage->Count(ObjectType::kBasicDocumentData);
 
-    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, kept, 15, u"FV 7/2024"), "OK");
+    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, kept, 15, u"FV 7/2024", kDocVat), "OK");
     EXPECT_FALSE(storage->Exists(15, first));
-    EXPECT_EQ(storage->Count(ObjectType::kReceipt), 0);
-    EXPECT_EQ(storage->Count(ObjectType::kReceiptRecord), 0);
+    // The receipt bearing the number is of another kind: it stays.
+    EXPECT_EQ(storage->Count(ObjectType::kReceipt), 1);
+    EXPECT_EQ(storage->Count(ObjectType::kReceiptRecord), 1);
     EXPECT_EQ(storage->Count(ObjectType::kPayment), 0);
     EXPECT_TRUE(storage->Exists(15, kept));
     EXPECT_TRUE(storage->Exists(15, other));
     EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 2);
-    EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), dataParts - 2);
-    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, kept, 15, u"FV 7/2024"), "NO");
+    EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), dataParts - 1);
+    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, kept, 15, u"FV 7/2024", kDocVat), "NO");
+    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, 0, 19, u"FV 7/2024", kDocReceipt), "YES");
 }
 
 TEST_F(DocumentRequestsTest, DateRangesAndCounts) {

@@ -97,7 +97,10 @@ TEST_F(RequestServerTest, DispatchAndRefusals) {
          "FAIL\r\n22\r\nRequested query does not exist."},
         {"action 51 without exaction", {"action=51"}, "FAIL\r\n13\r\nUnknow action type."},
         {"exaction 0", {"action=51", "exaction=0"}, "FAIL\r\n13\r\nUnknow action type."},
-        {"exaction 15", {"action=51", "exaction=15"}, "FAIL\r\n13\r\nUnknow action type."},
+        {"exaction 15 without its keys",
+         {"action=51", "exaction=15"},
+         "FAIL\r\n7\r\nInvalid request."},
+        {"exaction 16", {"action=51", "exaction=16"}, "FAIL\r\n13\r\nUnknow action type."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -107,16 +107,27 @@ class TRequestSeam : public Network::TRequestServer {
 };
 
 // Answers every message box that comes up while it lives: the next answer
-// of the queue (Yes or OK when it is empty), and notes each box's text.
+// of the queue (Yes, OK or, for the save-changes question of a closing
+// editor, Discard when it is empty), and notes each box's text.
 class TBoxAnswers {
   public:
     explicit TBoxAnswers(std::deque<QMessageBox::StandardButton> answers = {})
         : FAnswers(std::move(answers)) {
+        ++Alive();
         FTimer.setInterval(5);
         QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
         FTimer.start();
     }
+    ~TBoxAnswers() { --Alive(); }
+    TBoxAnswers(const TBoxAnswers&) = delete;
+    TBoxAnswers& operator=(const TBoxAnswers&) = delete;
     std::vector<std::string> texts;
+
+    // How many answerers live now.
+    static int& Alive() {
+        static int alive = 0;
+        return alive;
+    }
 
   private:
     void Answer() {
@@ -134,10 +145,40 @@ class TBoxAnswers {
             button = box->button(QMessageBox::Yes);
         if (button == nullptr)
             button = box->button(QMessageBox::Ok);
+        if (button == nullptr)
+            button = box->button(QMessageBox::Discard);
         if (button != nullptr)
             button->click();
     }
     std::deque<QMessageBox::StandardButton> FAnswers;
+    QTimer FTimer;
+};
+
+// While no TBoxAnswers lives, answers the save-changes question of an editor
+// closed with unsaved changes by Discard: what closing such an editor did
+// before it asked, which the tests that are not about the question rely
+// on. Counts the questions it answered.
+class TDiscardChangesByDefault {
+  public:
+    TDiscardChangesByDefault() {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] { Answer(); });
+        FTimer.start();
+    }
+    int answered = 0;
+
+  private:
+    void Answer() {
+        if (TBoxAnswers::Alive() > 0)
+            return;
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (box == nullptr || !box->isVisible())
+            return;
+        if (QAbstractButton* discard = box->button(QMessageBox::Discard)) {
+            ++answered;
+            discard->click();
+        }
+    }
     QTimer FTimer;
 };
 
@@ -270,4 +311,5 @@ class EditorTest : public AppServerTest {
     std::unique_ptr<TRequestSeam> seam_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};
+    TDiscardChangesByDefault discardChanges_;
 };

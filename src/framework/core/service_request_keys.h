@@ -15,5 +15,8 @@ inline constexpr char kRatesDate[] = "ratesdate";                // exchange-rat
 inline constexpr char kReferentialSeqNo[] = "referentialseqno";  // number a query is about
 inline constexpr char kReferentialDocumentId[] = "referentialdocumentid";
 inline constexpr char kReferentialObjectType[] = "referentialobjecttype";
+// The document kind (1 to 13) the number is meant for: only documents of
+// that kind, the kind's own numbering series, count as bearing it.
+inline constexpr char kReferentialDocumentKind[] = "referentialdocumentkind";
 
 }  // namespace RequestKeys

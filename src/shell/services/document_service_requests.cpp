@@ -58,6 +58,25 @@ void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& docume
     request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
     request.Add(RequestKeys::kReferentialDocumentId, Number(document.Id));
     request.Add(RequestKeys::kReferentialObjectType, Number(document.TypeId));
+    request.Add(RequestKeys::kReferentialDocumentKind, Number(document.GetData()->Kind.GetValue()));
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
+    const TBasicDocument& document) {
+    PrepareDocumentNumberRequest(Network::ExAction::kOtherDocumentsWithSeqNo, document);
+    std::vector<std::string> lines;
+    DatabaseClient()->PostToStrings(lines);
+    std::vector<std::pair<uint32_t, uint32_t>> found;
+    for (const std::string& line : lines) {
+        const size_t separator = line.find(';');
+        if (separator == std::string::npos)
+            continue;
+        const int typeId = SafeStrToInt(line.substr(0, separator));
+        const int id = SafeStrToInt(line.substr(separator + 1));
+        if (typeId > 0 && id > 0)
+            found.emplace_back(static_cast<uint32_t>(typeId), static_cast<uint32_t>(id));
+    }
+    return found;
 }
 
 std::string RequestAutoSerialNo(int kind) {

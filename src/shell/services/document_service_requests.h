@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "framework/core/canonical_text.h"
@@ -56,7 +57,15 @@ bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& o
 // question about the document's number (action 51 with `exAction`: the
 // number, the document's id and type), so that the caller posts it the way
 // the answer needs.
+// The number's kind goes with it: only documents of the document's kind
+// count as bearing the number.
 void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document);
+
+// The stored documents of the document's kind, itself aside, that bear its
+// number (sub-action 15): their type and id, in store order. Throws
+// EDatabaseError when the request fails.
+std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
+    const TBasicDocument& document);
 
 // Has the database detach the payment documents attached to the deleted
 // document (type, id); the reply is ignored.

@@ -166,9 +166,10 @@ void TMySettings::LoadFromFile(const std::string& path) {
     if (!file.LoadFromFile(path)) {
         // A first run reads like a file without section EMAIL: the first
         // built-in template becomes the default. Its documents get the
-        // compact block layout.
+        // compact block layout and numbers proposed from the templates.
         LoadMessageTemplates(file, *MessageTemplates, DefaultTemplate);
         GetFirstRunInvoiceMatrix(InvoiceMatrix);
+        SerialNoMode = kFirstRunSerialNoMode;
         return;
     }
 

@@ -167,6 +167,11 @@ class TMySettings {
     // Scheme and host of the exchange-rate tables' server.
     std::string ExchangeRatesServer = kDefaultExchangeRatesServer;
     // SERIALS
+    // 0 no assistance, 1 the last number shown, 2 the next number proposed
+    // from the kind's template. A file without the key reads as 0; a new
+    // data folder (no settings file yet) starts with kFirstRunSerialNoMode,
+    // so that a first invoice gets a number without a trip to the settings.
+    static constexpr int kFirstRunSerialNoMode = 2;
     int SerialNoMode = 0;
     const std::unique_ptr<TSerialNoTemplates> SerialNoTemplates;
     // INVOICE_LIST

@@ -402,6 +402,31 @@ TEST_F(CrtInvoiceWnd, EscInTheGridStaysThereEscElsewhereDiscards) {
     EXPECT_FALSE(editor->isVisible());
 }
 
+// Product names typed over in the correction's grid are changes: the
+// discard button asks, Cancel keeps them, Discard stores nothing.
+TEST_F(CrtInvoiceWnd, TypedOverNamesAreChangesTheDiscardButtonAsks) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
+    Open(*correction);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    Type(1, editor->ProductsGridFrame->ColName, "Młotek ciesielski");
+    seam_->Log.clear();
+    {
+        TBoxAnswers boxes({QMessageBox::Cancel});
+        QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(Cell(1, editor->ProductsGridFrame->ColName), "Młotek ciesielski");
+    {
+        TBoxAnswers boxes({QMessageBox::Discard});
+        QTest::mouseClick(editor->BCancel, Qt::LeftButton);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(seam_->Count(4), 0);
+}
+
 TEST_F(CrtInvoiceWnd, ACorrectionToZeroFromTheServiceIsSavedAndReadBack) {
     RegisterCorrectionEditors();
     const uint32_t invoiceId = StoreInvoice(u"FV/12/2026");
@@ -469,7 +494,7 @@ TEST_F(CrtInvoiceWnd, AFailedInsertAfterReplaceKeepsTheOtherCorrectionTheFileAnd
         EXPECT_NE(boxes.texts[0].find("FK/1/2026"), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(boxes.texts[1], "The store refused the document.");
     }
-    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_EQ(seam_->Service(15).size(), 1u);
     EXPECT_TRUE(seam_->Service(6).empty());
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->StoredId, 0u);

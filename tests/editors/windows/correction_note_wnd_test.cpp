@@ -307,7 +307,7 @@ TEST_F(CrtNoteWnd, AFailedInsertAfterReplaceKeepsTheOtherNoteTheFileAndTheWindow
         EXPECT_NE(boxes.texts[0].find("NK/10/2026"), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(boxes.texts[1], "The store refused the document.");
     }
-    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_EQ(seam_->Service(15).size(), 1u);
     EXPECT_GE(seam_->Count(4), 1);
     EXPECT_TRUE(seam_->Service(6).empty());
     EXPECT_TRUE(editor->isVisible());

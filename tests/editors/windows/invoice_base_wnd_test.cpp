@@ -1,6 +1,6 @@
 // The sales-document editor base through a minimal invoice editor: saving
 // with the number check and the replacement of another document, a failed
-// insert, the numbers of attached vouchers, the steps after a store, the
+// insert, the steps after a store, the
 // close handling and the caption.
 
 #include <gtest/gtest.h>
@@ -14,10 +14,12 @@
 
 #include "editor_fixture.h"
 #include "editors/invoice_base_wnd.h"
+#include "model/correction_invoice.h"
 #include "model/party_items.h"
 #include "model/payment.h"
 #include "model/payment_document.h"
 #include "platform/translation/language_registry.h"
+#include "shell/date_formats.h"
 #include "shell/managed_list_wnd.h"
 #include "shell/services/application_services.h"
 #include "shell/window_manager.h"
@@ -71,7 +73,7 @@ TEST_F(InvoiceBaseWnd, AFailedInsertStoresNothingRemovesTheAutomaticObjectsAndKe
         EXPECT_EQ(boxes.texts[1], "The store refused the document.");
     }
     // The user's Yes was taken, the insert tried and refused.
-    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_EQ(seam_->Service(15).size(), 1u);
     EXPECT_GE(seam_->Count(4), 1);
     EXPECT_TRUE(seam_->Service(6).empty());
     EXPECT_TRUE(editor->isVisible());
@@ -111,7 +113,7 @@ TEST_F(InvoiceBaseWnd, ReplacingDeletesTheOtherDocumentAfterTheInsertByTheNewId)
     ASSERT_TRUE(editor->SaveObject(true));
     ASSERT_EQ(boxes.texts.size(), 1u);
 
-    const std::vector<const Network::TPostArray*> check = seam_->Service(5);
+    const std::vector<const Network::TPostArray*> check = seam_->Service(15);
     const std::vector<const Network::TPostArray*> replace = seam_->Service(6);
     ASSERT_EQ(check.size(), 1u);
     ASSERT_EQ(replace.size(), 1u);
@@ -138,6 +140,80 @@ TEST_F(InvoiceBaseWnd, ReplacingDeletesTheOtherDocumentAfterTheInsertByTheNewId)
     EXPECT_FALSE(DataFileBytes().empty());
 }
 
+// The question names the document it would delete (kind, number, date,
+// buyer) and No is its default: Enter keeps the stored document.
+TEST_F(InvoiceBaseWnd, TheReplaceQuestionNamesTheDocumentAndEnterKeepsIt) {
+    const uint32_t otherId = StoreInvoice(u"FV/20/2026");
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/20/2026");
+    Open(*invoice);
+    editor->show();
+    seam_->Log.clear();
+    QString text;
+    QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        text = box->text();
+        if (box->defaultButton() != nullptr)
+            defaultButton = box->standardButton(box->defaultButton());
+        SaveScreenshot(box, "replace_question_en");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    EXPECT_EQ(defaultButton, QMessageBox::No);
+    for (const QString& part :
+         {QStringLiteral("VAT invoice FV/20/2026"), FormatShortDate(QDate(2026, 3, 2)),
+          QStringLiteral("Sklep Pod Lipą"), QStringLiteral("Overwrite")})
+        EXPECT_TRUE(text.contains(part)) << text.toStdString() << " / " << part.toStdString();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_EQ(seam_->Count(4), 0);
+    EXPECT_TRUE(seam_->Service(6).empty());
+    EXPECT_NE(LoadInvoice(otherId), nullptr);
+    editor->hide();
+}
+
+// Each kind numbers on its own: a VAT invoice saved with the number of a
+// stored correction invoice or cash voucher asks nothing and deletes
+// nothing, and a stored correction numbered like a new invoice stays.
+TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
+    std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
+    corrected->CreateWithChildren(std::nullopt, std::nullopt);
+    auto correction = std::unique_ptr<TCrtInvoice>(static_cast<TCrtInvoice*>(
+        CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    corrected->FillCorrectionInvoice(*correction, true);
+    correction->GetData()->Number = u"2";
+    correction->GetData()->IssueDate = kToday;
+    for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
+        correction->GetRecords()->GetItem(i)->IsNew = true;
+    const uint32_t correctionId = correction->CreateWithChildren(std::nullopt, std::nullopt);
+    TPaymentReceipt voucher;
+    voucher.GetData()->Kind = kDocKP;
+    voucher.GetData()->Number = u"3";
+    const uint32_t voucherId = voucher.CreateWithChildren(std::nullopt, std::nullopt);
+
+    for (const char16_t* number : {u"2", u"3"}) {
+        SCOPED_TRACE(Utf8(number));
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(number);
+        Open(*invoice);
+        seam_->Log.clear();
+        TBoxAnswers boxes;
+        EXPECT_TRUE(editor->SaveObject(true));
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_TRUE(seam_->Service(6).empty());
+        EXPECT_NE(editor->StoredId, 0u);
+        ASSERT_EQ(seam_->Service(15).size(), 1u);
+        EXPECT_EQ(seam_->Service(15)[0]->GetString("referentialdocumentkind"), "1");
+    }
+    TCrtInvoice stored;
+    stored.Id = correctionId;
+    EXPECT_NO_THROW(stored.Load(0));
+    EXPECT_EQ(Utf8(stored.GetData()->Number.GetValue()), "2");
+    TPaymentReceipt storedVoucher;
+    storedVoucher.Id = voucherId;
+    EXPECT_NO_THROW(storedVoucher.Load(0));
+}
+
 TEST_F(InvoiceBaseWnd, DecliningTheReplacementStoresNothing) {
     const uint32_t otherId = StoreInvoice(u"FV/9/2026");
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/9/2026");
@@ -162,7 +238,7 @@ TEST_F(InvoiceBaseWnd, ADuplicateIsStoredWithoutAnyNumberCheck) {
     TBoxAnswers boxes;
     ASSERT_TRUE(editor->SaveObject(true));
     EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_TRUE(seam_->Service(5).empty());
+    EXPECT_TRUE(seam_->Service(15).empty());
     EXPECT_TRUE(seam_->Service(6).empty());
     EXPECT_NE(LoadInvoice(otherId), nullptr);
     EXPECT_NE(LoadInvoice(editor->StoredId), nullptr);
@@ -175,38 +251,30 @@ TEST_F(InvoiceBaseWnd, AnEmptyNumberReachesTheCheckAsAnEmptyText) {
     seam_->Log.clear();
     TBoxAnswers boxes;
     ASSERT_TRUE(editor->SaveObject(true));
-    const std::vector<const Network::TPostArray*> check = seam_->Service(5);
+    const std::vector<const Network::TPostArray*> check = seam_->Service(15);
     ASSERT_EQ(check.size(), 1u);
     ASSERT_TRUE(check[0]->Has("referentialseqno"));
     EXPECT_EQ(check[0]->GetString("referentialseqno"), "");
 }
 
-TEST_F(InvoiceBaseWnd, AVoucherWithTheInvoicesNumberStopsTheSave) {
-    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/11/2026");
-    TPaymentReceipt* voucher = invoice->AddKW();
-    voucher->GetData()->Number = u"FV/11/2026";
+// Invoices and vouchers are numbered in series of their own: a voucher
+// bearing the invoice's number never stops the invoice's save.
+TEST_F(InvoiceBaseWnd, AVoucherWithTheInvoicesNumberDoesNotStopTheSave) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"1");
+    TPaymentReceipt* voucher = invoice->AddKP();
+    voucher->GetData()->Number = u"1";
     Open(*invoice);
     seam_->Log.clear();
     TBoxAnswers boxes;
-    EXPECT_FALSE(editor->SaveObject(true));
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0],
-              "An invoice cannot have the same sequential number as any of additional documents "
-              "attached to it.");
-    EXPECT_TRUE(seam_->Log.empty());
-
-    // Another number, or none at all, passes.
-    voucher->GetData()->Number = u"fv/11/2026";
-    EXPECT_TRUE(editor->CheckSlipNumbers());
-    invoice->GetData()->Number = u"";
-    voucher->GetData()->Number = u"";
-    EXPECT_TRUE(editor->CheckSlipNumbers());
+    EXPECT_TRUE(editor->SaveObject(true));
+    EXPECT_TRUE(boxes.texts.empty());
+    EXPECT_NE(editor->StoredId, 0u);
 }
 
 TEST_F(InvoiceBaseWnd, AFailingNumberCheckShowsTheErrorAndStoresNothing) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/12/2026");
     Open(*invoice);
-    seam_->FailExAction = 5;
+    seam_->FailExAction = 15;
     seam_->Log.clear();
     TBoxAnswers boxes;
     EXPECT_FALSE(editor->SaveObject(true));
@@ -245,7 +313,7 @@ TEST_F(InvoiceBaseWnd, AStoredDocumentSavesItsChangesUnderItsId) {
     ASSERT_TRUE(editor->SaveObject(true));
     EXPECT_EQ(seam_->Count(4, ObjectType::kRegularInvoice), 0);
     EXPECT_GE(seam_->Count(5, ObjectType::kRegularInvoice), 1);
-    EXPECT_EQ(seam_->Service(5)[0]->GetInteger("referentialdocumentid"), static_cast<int32_t>(id));
+    EXPECT_EQ(seam_->Service(15)[0]->GetInteger("referentialdocumentid"), static_cast<int32_t>(id));
     EXPECT_EQ(editor->StoredId, id);
     EXPECT_EQ(Utf8(LoadInvoice(id)->GetData()->Number.GetValue()), "FV/14a/2026");
     // No automatic objects on a stored document.

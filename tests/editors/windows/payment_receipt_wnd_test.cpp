@@ -1,6 +1,6 @@
 // The cash voucher editor and the payment-document editor base under it:
 // the number check against the database with ReplacePrompt, the numbers of
-// an attached voucher against its parent, a failed insert, the data file,
+// an attached voucher against its siblings, a failed insert, the data file,
 // the direction switch, the pick buttons, the blank-field prompts (asked on
 // save, refused in output), and the undo of a cancelled edit of an attached
 // voucher.
@@ -24,6 +24,7 @@
 #include "lists/customer_product_registration.h"
 #include "lists/customers_pick_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/correction_invoice.h"
 #include "model/payment_document.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_frame.h"
@@ -115,7 +116,7 @@ TEST_F(PaymentReceiptWnd, ANumberUsedElsewhereAsksReplacePromptNoStoresNothingYe
             EXPECT_NE(boxes.texts[0].find("KP/5/2026"), std::string::npos) << boxes.texts[0];
             EXPECT_NE(boxes.texts[0].find("Overwrite"), std::string::npos) << boxes.texts[0];
         }
-        EXPECT_EQ(seam_->Service(5).size(), 1u);
+        EXPECT_EQ(seam_->Service(15).size(), 1u);
         if (!agree) {
             EXPECT_TRUE(editor->isVisible());
             EXPECT_EQ(editor->StoredId, 0u);
@@ -165,17 +166,23 @@ TEST_F(PaymentReceiptWnd, SaveWritesTheDataFileAndAFailedInsertSendsNoReplacemen
     EXPECT_NE(DataFileBytes(), before);
 }
 
-TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsParentAndSiblingsInLowerCase) {
+// KP and KW number in series of their own, apart from the invoices: an
+// attached voucher clashes only with a sibling of its kind, never with its
+// parent's number.
+TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsKindInLowerCase) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"KP/1");
     TPaymentReceipt* sibling = invoice->AddKP();
     FillVoucher(*sibling, 11, u"KP/2");
+    TPaymentReceipt* otherKind = invoice->AddKW();
+    FillVoucher(*otherKind, 12, u"KW/9");
     TPaymentReceipt* voucher = invoice->AddKP();
     FillVoucher(*voucher, 11, u"");
     struct Case {
         const char* number;
         const char* error;  // null: the check passes
-    } cases[] = {{"kp/1", "same sequential number as its parent"},
+    } cases[] = {{"kp/1", nullptr},  // the parent's number
                  {"Kp/2", "another document attached"},
+                 {"kw/9", nullptr},  // a KW's number
                  {"kp/3", nullptr},
                  {"", nullptr}};
     for (const Case& c : cases) {
@@ -192,6 +199,80 @@ TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsParentAndSibli
             EXPECT_NE(boxes.texts[0].find(c.error), std::string::npos) << boxes.texts[0];
         }
     }
+}
+
+// Invoice 1 and its correction invoice 2 are stored; a KP numbered 2, then
+// one numbered 1, is saved: neither asks to replace anything and the
+// correction stays.
+TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber) {
+    std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
+    corrected->CreateWithChildren(std::nullopt, std::nullopt);
+    auto correction = std::unique_ptr<TCrtInvoice>(static_cast<TCrtInvoice*>(
+        CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    corrected->FillCorrectionInvoice(*correction, true);
+    correction->GetData()->Number = u"2";
+    correction->GetData()->IssueDate = kToday;
+    for (int32_t i = 0; i < correction->GetRecords()->GetCount(); ++i)
+        correction->GetRecords()->GetItem(i)->IsNew = true;
+    const uint32_t correctionId = correction->CreateWithChildren(std::nullopt, std::nullopt);
+    const uint32_t invoiceId = corrected->Id;
+
+    for (const char16_t* number : {u"2", u"1"}) {
+        SCOPED_TRACE(Utf8(number));
+        std::unique_ptr<TPaymentReceipt> voucher = NewVoucher(11, number);
+        Open(*voucher);
+        editor->show();
+        seam_->Log.clear();
+        TBoxAnswers boxes;
+        QTest::mouseClick(editor->BOK, Qt::LeftButton);
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_NE(editor->StoredId, 0u);
+        EXPECT_TRUE(seam_->Service(6).empty());
+    }
+    TCrtInvoice stored;
+    stored.Id = correctionId;
+    EXPECT_NO_THROW(stored.Load(0));
+    EXPECT_NE(LoadInvoice(invoiceId), nullptr);
+}
+
+// A stored voucher whose remitter was overwritten asks before the
+// title-bar button closes it; Cancel keeps the edit, Discard leaves the
+// stored voucher as it was.
+TEST_F(PaymentReceiptWnd, AChangedStoredVoucherAsksBeforeItClosesAndDiscardKeepsTheStoredOne) {
+    const uint32_t id = StoreVoucher(u"KP/30/2026");
+    editor->GivenObject = nullptr;
+    editor->StoredId = id;
+    editor->SetMode(1);
+    editor->show();
+    {
+        TBoxAnswers boxes;
+        editor->close();
+        EXPECT_TRUE(boxes.texts.empty());
+        EXPECT_FALSE(editor->isVisible());
+    }
+    editor->StoredId = id;
+    editor->SetMode(1);
+    editor->show();
+    editor->ERemitter->setText(QStringLiteral("Ktoś inny"));
+    seam_->Log.clear();
+    {
+        TBoxAnswers boxes({QMessageBox::Cancel});
+        editor->close();
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    {
+        TBoxAnswers boxes({QMessageBox::Discard});
+        QTest::keyClick(editor.get(), Qt::Key_Escape);
+        EXPECT_EQ(boxes.texts.size(), 1u);
+    }
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(seam_->Count(5), 0);
+    TPaymentReceipt stored;
+    stored.Id = id;
+    stored.Load(0);
+    EXPECT_EQ(stored.GetPaymentData()->Remitter.GetValue(), u"Sklep Pod Lipą, Rynek 1, Kraków");
 }
 
 TEST_F(PaymentReceiptWnd, SwitchingDirectionSwapsTheTextsChangesTheKindAndTheWorkingPickButton) {

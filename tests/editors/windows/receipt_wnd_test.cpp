@@ -23,6 +23,8 @@
 #include "editors/receipt_wnd.h"
 #include "editors/serial_no_frame.h"
 #include "lists/customer_frame.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/grid/smart_list_view.h"
 #include "model/customer.h"
 #include "model/receipt.h"
 #include "platform/translation/language_registry.h"
@@ -230,21 +232,31 @@ TEST_F(ReceiptWnd, APurchaserWithoutAnAddressNeverReachesTheCustomerList) {
     EXPECT_EQ(editor->Of(ObjectType::kProduct).size(), 2u);
 }
 
-TEST_F(ReceiptWnd, EscInTheItemGridDoesNotCloseTheWindowEscElsewhereDoes) {
+// Esc while a cell of the item grid is edited ends that edit; on the grid
+// with no cell edited, as elsewhere, it closes the window (an unchanged
+// one without a question).
+TEST_F(ReceiptWnd, EscEndsACellEditInTheItemGridAndClosesTheWindowOtherwise) {
     std::unique_ptr<TReceipt> receipt = NewReceipt(u"PA/8/2026");
     Open(*receipt);
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    editor->ProductsGridFrame->setFocus();
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_TRUE(focused != nullptr && editor->ProductsGridFrame->isAncestorOf(focused));
-    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
-    QTest::keyClick(focused, Qt::Key_Escape);
+    TSmartListView* list = editor->ProductsGridFrame->List;
+    TSmartListItem* item = list->Items->GetItems(0);
+    ASSERT_NE(item, nullptr);
+    list->setFocus();
+    list->Items->Select(item, editor->ProductsGridFrame->ColName);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(list->GetEditing());
+    QWidget* cellEditor = item->GetCell(editor->ProductsGridFrame->ColName)->Editor();
+    ASSERT_NE(cellEditor, nullptr);
+    QTest::keyClick(cellEditor, Qt::Key_Escape);
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(list->GetEditing());
+    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
 
-    editor->EAgreement->setFocus();
     TBoxAnswers boxes;
-    QTest::keyClick(editor->EAgreement, Qt::Key_Escape);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
     // The caller's receipt is the caller's again.

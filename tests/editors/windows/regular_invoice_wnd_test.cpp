@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "editor_output_fakes.h"
@@ -21,6 +22,8 @@
 #include "editors/serial_no_frame.h"
 #include "layout/printer_page.h"
 #include "lists/customer_frame.h"
+#include "lists/grid/smart_list_cell.h"
+#include "lists/grid/smart_list_view.h"
 #include "model/customer.h"
 #include "model/margin_invoice.h"
 #include "model/payment.h"
@@ -213,24 +216,130 @@ TEST_F(RegularInvoiceWnd, TheDiscountColumnGoesToTheListOfTheDiscountType) {
     }
 }
 
-TEST_F(RegularInvoiceWnd, EscInTheItemGridDoesNotCloseTheWindowEscElsewhereDoes) {
+// Esc while a cell of the item grid is edited ends that edit; on the grid
+// with no cell edited, as elsewhere, it closes the window (an unchanged
+// one without a question).
+TEST_F(RegularInvoiceWnd, EscEndsACellEditInTheItemGridAndClosesTheWindowOtherwise) {
     std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/40/2026");
     Open(*invoice);
     editor->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    editor->ProductsGridFrame->setFocus();
-    QWidget* focused = QApplication::focusWidget();
-    ASSERT_TRUE(focused != nullptr && editor->ProductsGridFrame->isAncestorOf(focused))
-        << "the grid did not take the focus";
-    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
-    QTest::keyClick(focused, Qt::Key_Escape);
+    TSmartListView* list = editor->ProductsGridFrame->List;
+    TSmartListItem* item = list->Items->GetItems(0);
+    ASSERT_NE(item, nullptr);
+    list->setFocus();
+    list->Items->Select(item, editor->ProductsGridFrame->ColName);
+    QTest::keyClick(list, Qt::Key_F2);
+    ASSERT_TRUE(list->GetEditing());
+    QWidget* cellEditor = item->GetCell(editor->ProductsGridFrame->ColName)->Editor();
+    ASSERT_NE(cellEditor, nullptr);
+    QTest::keyClick(cellEditor, Qt::Key_Escape);
     EXPECT_TRUE(editor->isVisible());
+    EXPECT_FALSE(list->GetEditing());
+    ASSERT_TRUE(editor->ProductsGridFrame->GridHasFocus());
 
-    editor->EAgreement->setFocus();
     TBoxAnswers boxes;
-    QTest::keyClick(editor->EAgreement, Qt::Key_Escape);
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_TRUE(boxes.texts.empty());
     EXPECT_FALSE(editor->isVisible());
     EXPECT_EQ(editor->result(), QDialog::Rejected);
+}
+
+// A changed editor asks Save / Discard / Cancel however it is closed: by
+// the title-bar button, Escape or the discard button. Cancel keeps it open
+// with the changes, Discard closes storing nothing, Save stores; an
+// unchanged editor closes without asking.
+TEST_F(RegularInvoiceWnd, AChangedEditorAsksBeforeItClosesHoweverItIsClosed) {
+    const std::vector<std::pair<const char*, std::function<void()>>> ways = {
+        {"title bar", [this] { editor->close(); }},
+        {"Escape", [this] { QTest::keyClick(editor->EAgreement, Qt::Key_Escape); }},
+        {"discard button", [this] { QTest::mouseClick(editor->BCancel, Qt::LeftButton); }},
+    };
+    int number = 50;
+    for (const auto& [way, close] : ways) {
+        SCOPED_TRACE(way);
+        const auto open = [&] {
+            std::unique_ptr<TRegularInvoice> invoice =
+                NewInvoice(u"FV/" + QString::number(++number).toStdU16String() + u"/2026");
+            Open(*invoice);
+            editor->show();
+            editor->EAgreement->setFocus();
+            return invoice;
+        };
+        {
+            std::unique_ptr<TRegularInvoice> invoice = open();
+            TBoxAnswers boxes;
+            close();
+            EXPECT_TRUE(boxes.texts.empty());
+            EXPECT_FALSE(editor->isVisible());
+        }
+        std::unique_ptr<TRegularInvoice> invoice = open();
+        QTest::keyClicks(editor->EAgreement, "umowa 7");
+        seam_->Log.clear();
+        {
+            TBoxAnswers boxes({QMessageBox::Cancel});
+            close();
+            ASSERT_EQ(boxes.texts.size(), 1u);
+            EXPECT_EQ(boxes.texts[0],
+                      "The document has been changed. Save the changes before closing the "
+                      "window?");
+        }
+        EXPECT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->EAgreement->text(), "umowa 7");
+        if (std::string(way) == "title bar")
+            SaveScreenshot(editor.get(), "changed_invoice_asks_en");
+        {
+            TBoxAnswers boxes({QMessageBox::Discard});
+            close();
+            EXPECT_EQ(boxes.texts.size(), 1u);
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->result(), QDialog::Rejected);
+        EXPECT_EQ(seam_->Count(4), 0);
+        EXPECT_EQ(editor->StoredId, 0u);
+
+        invoice = open();
+        QTest::keyClicks(editor->EAgreement, "umowa 8");
+        {
+            TBoxAnswers boxes({QMessageBox::Save});
+            close();
+            EXPECT_EQ(boxes.texts.size(), 1u);
+        }
+        EXPECT_FALSE(editor->isVisible());
+        EXPECT_EQ(editor->result(), QDialog::Accepted);
+        ASSERT_NE(editor->StoredId, 0u);
+        EXPECT_EQ(Utf8(LoadInvoice(editor->StoredId)->GetData()->Agreement.GetValue()), "umowa 8");
+    }
+}
+
+// A line typed into the grid is a change too; Escape on the grid, with no
+// cell edited, asks as well.
+TEST_F(RegularInvoiceWnd, ALineTypedIntoTheGridIsAChangeEscapeThereAsks) {
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/60/2026");
+    Open(*invoice);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    TSmartListView* list = editor->ProductsGridFrame->List;
+    TSmartListItem* item = list->Items->GetItems(0);
+    ASSERT_NE(item, nullptr);
+    list->setFocus();
+    list->Items->Select(item, editor->ProductsGridFrame->ColName);
+    QTest::keyClick(list, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(item->GetCell(editor->ProductsGridFrame->ColName)->Editor());
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    cell->insert(QStringLiteral("Gwoździe"));
+    QTest::keyClick(cell, Qt::Key_Return);
+    ASSERT_FALSE(list->GetEditing());
+    seam_->Log.clear();
+    TBoxAnswers boxes({QMessageBox::Cancel, QMessageBox::Discard});
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(editor->isVisible());
+    QTest::keyClick(list, Qt::Key_Escape);
+    EXPECT_EQ(boxes.texts.size(), 2u);
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_EQ(seam_->Count(4), 0);
 }
 
 TEST_F(RegularInvoiceWnd, TheMarginEditorNeverOffersTheKindAndStoresTypeTwentyTwo) {
@@ -569,7 +678,7 @@ TEST_F(RegularInvoiceWnd, AFailedInsertAfterYesToReplaceLeavesEverythingAsItWas)
         EXPECT_NE(boxes.texts[0].find("FV/7/2026"), std::string::npos) << boxes.texts[0];
         EXPECT_EQ(boxes.texts[1], "The store refused the document.");
     }
-    EXPECT_EQ(seam_->Service(5).size(), 1u);
+    EXPECT_EQ(seam_->Service(15).size(), 1u);
     EXPECT_GE(seam_->Count(4), 1);
     EXPECT_TRUE(seam_->Service(6).empty());
     EXPECT_TRUE(editor->isVisible());

@@ -195,7 +195,7 @@ TEST_F(RemittanceWnd, AFormIsNeverCheckedAgainstTheNumbersInTheDatabase) {
     TBoxAnswers boxes;
     QTest::mouseClick(editor->BOK, Qt::LeftButton);
     EXPECT_TRUE(boxes.texts.empty());
-    EXPECT_TRUE(seam_->Service(5).empty());
+    EXPECT_TRUE(seam_->Service(15).empty());
     EXPECT_NE(editor->StoredId, 0u);
     EXPECT_FALSE(editor->isVisible());
 }

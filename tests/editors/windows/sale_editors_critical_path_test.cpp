@@ -64,7 +64,7 @@ class SaleEditorsCriticalPath : public EditorTest {
             EXPECT_NE(boxes.texts[0].find(Utf8(number)), std::string::npos) << boxes.texts[0];
             EXPECT_EQ(boxes.texts[1], "The store refused the document.");
         }
-        EXPECT_EQ(seam_->Service(5).size(), 1u);
+        EXPECT_EQ(seam_->Service(15).size(), 1u);
         EXPECT_GE(seam_->Count(4), 1);
         EXPECT_TRUE(seam_->Service(6).empty());
         EXPECT_TRUE(editor.isVisible());

@@ -461,4 +461,34 @@ TEST(MySettingsTest, OnlyANewDataFolderGetsTheCompactBlockLayout) {
     EXPECT_EQ(withoutLayout.InvoiceMatrix, stacked);
 }
 
+// A new data folder proposes numbers from the templates; a file keeps the
+// mode it names, and a file without the key keeps the mode of a file
+// written before the key had a first-run value: no assistance.
+TEST(MySettingsTest, OnlyANewDataFolderStartsWithAutomaticNumbering) {
+    TMySettings fresh;
+    fresh.LoadFromFile(
+        (std::filesystem::temp_directory_path() / "zelmora-no-such-folder" / "no-such-settings.ini")
+            .string());
+    EXPECT_EQ(fresh.SerialNoMode, 2);
+    TMySettings reread;
+    LoadText(reread, SavedText(fresh));
+    EXPECT_EQ(reread.SerialNoMode, 2);
+
+    struct Case {
+        const char* text;
+        int mode;
+    } cases[] = {
+        {"[SERIALS]\nSerialNoMode=0\n", 0},
+        {"[SERIALS]\nSerialNoMode=1\n", 1},
+        {"[SERIALS]\nSerialNoMode=2\n", 2},
+        {"[GENERAL]\nView=0\n", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TMySettings loaded;
+        LoadText(loaded, c.text);
+        EXPECT_EQ(loaded.SerialNoMode, c.mode);
+    }
+}
+
 }  // namespace

@@ -85,14 +85,16 @@ TEST_F(HelpWindow, TheGuideOpensInTheInterfaceLanguage) {
          "Pomoc programu Zelmora",
          {"Pierwsze kroki", "Narzędzia → Ustawienia...", "Faktura korygująca", "Płatności",
           "Rejestr sprzedaży VAT", "Wyślij e-mailem...", "Kopia zapasowa", "ZELMORA_HOME",
-          "~/.local/share/zelmora"},
+          "~/.local/share/zelmora", "Szablony numeracji...", "Wspomaganie numeracji",
+          "Każdy rodzaj dokumentu ma własną numerację"},
          "help_window_pl"},
         {translation::kLangEnglish,
          "help_en.html",
          "Zelmora help",
          {"Getting started", "Tools → Settings...", "Correcting invoice", "Payments",
           "VAT sales report...", "Send by e-mail...", "Backup", "ZELMORA_HOME",
-          "~/.local/share/zelmora"},
+          "~/.local/share/zelmora", "Numbering templates...", "Numbering assistance",
+          "Each document kind has a numbering of its own"},
          "help_window_en"},
     };
     for (const TCase& c : cases) {

@@ -119,6 +119,64 @@ TEST(MessageBoxes, EscapeAnswersCancelWhereTheBoxHasIt) {
     }
 }
 
+// A question whose first answer removes data names the safe answer as its
+// default; Enter then gives that answer.
+TEST(MessageBoxes, TheDefaultButtonFlagsPickTheSecondOrThirdButton) {
+    struct Case {
+        int flags;
+        Button expected;
+    } cases[] = {
+        {kMbYesNo | kMbIconQuestion | kMbDefButton2, QMessageBox::No},
+        {kMbYesNoCancel | kMbDefButton2, QMessageBox::No},
+        {kMbYesNoCancel | kMbDefButton3, QMessageBox::Cancel},
+        {kMbOkCancel | kMbDefButton2, QMessageBox::Cancel},
+        {kMbYesNo | kMbDefButton3, QMessageBox::Yes},  // no third button: the first
+        {kMbOk | kMbDefButton2, QMessageBox::Ok},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<TSeen> seen(AnswerNextBox(c.expected));
+        MsgBox(QStringLiteral("?"), c.flags);
+        EXPECT_EQ(seen->defaultButton, c.expected) << c.flags;
+    }
+    WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(MsgBox(QStringLiteral("?"), kMbYesNo | kMbDefButton2), kIdNo);
+}
+
+// The close question of a changed editor: its own button texts, Cancel by
+// default, by Enter, Escape and the title-bar button.
+TEST(MessageBoxes, TheSaveChangesQuestionDefaultsToCancel) {
+    struct Case {
+        Button press;  // NoButton: Escape
+        int answer;
+    } cases[] = {{QMessageBox::Save, kIdYes},
+                 {QMessageBox::Discard, kIdNo},
+                 {QMessageBox::Cancel, kIdCancel},
+                 {QMessageBox::NoButton, kIdCancel}};
+    for (const Case& c : cases) {
+        std::unique_ptr<TSeen> seen(AnswerNextBox(c.press));
+        EXPECT_EQ(AskSaveChanges(QStringLiteral("Zmiany?"), "Zapisz", "Porzuć", "Anuluj"),
+                  c.answer)
+            << c.press;
+        EXPECT_EQ(seen->defaultButton, QMessageBox::Cancel);
+        EXPECT_EQ(seen->buttons,
+                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+    }
+    WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
+    EXPECT_EQ(AskSaveChanges("?", "Zapisz", "Porzuć", "Anuluj"), kIdCancel);
+    WhenModalShows([](QWidget* box) { box->close(); });
+    EXPECT_EQ(AskSaveChanges("?", "Zapisz", "Porzuć", "Anuluj"), kIdCancel);
+    QString texts;
+    WhenModalShows([&texts](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        texts = box->button(QMessageBox::Save)->text() + "|" +
+                box->button(QMessageBox::Discard)->text() + "|" +
+                box->button(QMessageBox::Cancel)->text();
+        box->button(QMessageBox::Cancel)->click();
+    });
+    AskSaveChanges("?", "Zapisz", "Porzuć", "Anuluj");
+    EXPECT_EQ(texts, QStringLiteral("Zapisz|Porzuć|Anuluj"));
+}
+
 TEST(MessageBoxes, TheTitleBarButtonAnswersCancel) {
     WhenModalShows([](QWidget* box) { box->close(); });
     EXPECT_EQ(MsgBox(QStringLiteral("?"), 35), kIdCancel);

@@ -1,0 +1,18 @@
+#pragma once
+
+// The question the document editors ask before a save replaces stored
+// documents: whether to replace those that bear the number of the document
+// being saved. GUI thread only.
+
+class TBasicDocument;
+
+// Asks, with the texts of `section` ("ReplacePrompt" and one
+// "ReplacedDocument" line per document), whether the stored documents of
+// the document's kind that bear its number are to be replaced by it; each
+// is named by kind, number, date of issue and buyer. No is the default and
+// Escape answers it. True when no other document of the kind bears the
+// number (`replace` false) or the user chose to replace them (`replace`
+// true); false when he declined. Documents of other kinds never count: each
+// kind numbers in a series of its own. Throws what the requests throw.
+bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& document,
+                                     bool& replace);
