@@ -16,17 +16,16 @@ usage: screenshots.py <executable> <output folder>
 import datetime
 import os
 import shutil
-import struct
 import subprocess
 import sys
 import tempfile
 import time
-import zlib
 
 # The helpers of the program's smoke test; no compiled copy beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-from smoke_test import TIMEOUT, press, wait_for_window, xdotool  # noqa: E402
+from smoke_test import (TIMEOUT, leave_through_the_menu, press, screenshot,  # noqa: E402
+                        wait_for_window, xdotool)
 
 TITLE = "^Zelmora [0-9.]+$"
 # Sample parties (their VAT ids pass the checksum) and one line.
@@ -37,34 +36,7 @@ LINE = ("Consulting service", "2", "1500")
 
 
 def window_screenshot(window, path):
-    """One window as a PNG, from xwd's dump of it (24 or 32 bits per pixel)."""
-    dump = subprocess.run(["xwd", "-id", window, "-silent"], capture_output=True, timeout=20,
-                          check=True).stdout
-    header = struct.unpack(">25I", dump[:100])
-    header_size, width, height = header[0], header[4], header[5]
-    bits_per_pixel, bytes_per_line, ncolors = header[11], header[12], header[19]
-    if bits_per_pixel not in (24, 32) or header[7] != 0:
-        raise RuntimeError("unexpected xwd format: %d bits, byte order %d"
-                           % (bits_per_pixel, header[7]))
-    step = bits_per_pixel // 8
-    pixels = dump[header_size + 12 * ncolors:]
-    rows = bytearray()
-    for y in range(height):
-        line = pixels[y * bytes_per_line:y * bytes_per_line + step * width]
-        rows.append(0)
-        # Least significant byte first: blue, green, red.
-        for x in range(width):
-            rows += bytes((line[step * x + 2], line[step * x + 1], line[step * x]))
-
-    def chunk(kind, data):
-        body = kind + data
-        return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body))
-
-    with open(path, "wb") as out:
-        out.write(b"\x89PNG\r\n\x1a\n")
-        out.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
-        out.write(chunk(b"IDAT", zlib.compress(bytes(rows), 9)))
-        out.write(chunk(b"IEND", b""))
+    screenshot(path, window)
     print("wrote", path)
 
 
@@ -227,13 +199,7 @@ def main():
         # menu's last command.
         click(editor, 865, 677)
         wait_until(lambda: closed(editor), "the invoice was not saved")
-        press(main_window, "alt+d")
-        time.sleep(0.5)
-        xdotool("key", "Up")
-        xdotool("key", "Return")
-        code = process.wait(timeout=TIMEOUT)
-        if code != 0:
-            raise RuntimeError("the program ended with code %d" % code)
+        leave_through_the_menu(main_window, process)
     finally:
         if process.poll() is None:
             process.kill()

@@ -73,9 +73,11 @@ def leave_through_the_menu(window, process):
         raise RuntimeError("the program ended with code %d" % code)
 
 
-def screenshot(path):
-    """The whole screen as a PNG, from xwd's dump (32-bit TrueColor)."""
-    dump = subprocess.run(["xwd", "-root", "-silent"], capture_output=True, timeout=20,
+def screenshot(path, window=None):
+    """The whole screen, or one window, as a PNG, from xwd's dump (24 or
+    32 bits per pixel)."""
+    source = ["-id", window] if window else ["-root"]
+    dump = subprocess.run(["xwd", *source, "-silent"], capture_output=True, timeout=20,
                           check=True).stdout
     header = struct.unpack(">25I", dump[:100])
     header_size, width, height = header[0], header[4], header[5]
