@@ -29,29 +29,22 @@ std::string CsvEncodeRecord(const std::vector<std::string>& values, char separat
 
 namespace {
 
-// The line without its break: with no breaks given, one CR at its end.
-std::string_view LineAt(const std::vector<std::string>& lines,
-                        const std::vector<std::string>* breaks, size_t i) {
+std::string_view LineAt(const std::vector<std::string>& lines, size_t i) {
     std::string_view line = lines[i];
-    if (breaks == nullptr && !line.empty() && line.back() == '\r')
+    if (!line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return line;
 }
 
-// What joins line i to the next inside a quoted value.
-std::string_view BreakAfter(const std::vector<std::string>* breaks, size_t i) {
-    if (breaks == nullptr || i >= breaks->size() || (*breaks)[i].empty())
-        return "\r\n";
-    return (*breaks)[i];
-}
+}  // namespace
 
-bool DecodeRecord(const std::vector<std::string>& lines, const std::vector<std::string>* breaks,
-                  int& index, std::vector<std::string>& values, char separator) {
+bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
+                     std::vector<std::string>& values, char separator) {
     if (index < 0 || static_cast<size_t>(index) >= lines.size())
         return false;
     values.clear();
     size_t row = static_cast<size_t>(index);
-    std::string_view line = LineAt(lines, breaks, row);
+    std::string_view line = LineAt(lines, row);
     size_t pos = 0;
     std::string value;
     for (;;) {
@@ -63,8 +56,8 @@ bool DecodeRecord(const std::vector<std::string>& lines, const std::vector<std::
                 if (pos >= line.size()) {
                     if (row + 1 >= lines.size())
                         break;  // never closed: ends with the last line
-                    value += BreakAfter(breaks, row);
-                    line = LineAt(lines, breaks, ++row);
+                    value += "\r\n";
+                    line = LineAt(lines, ++row);
                     pos = 0;
                     continue;
                 }
@@ -88,18 +81,6 @@ bool DecodeRecord(const std::vector<std::string>& lines, const std::vector<std::
     }
     index = static_cast<int>(row);
     return true;
-}
-
-}  // namespace
-
-bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
-                     std::vector<std::string>& values, char separator) {
-    return DecodeRecord(lines, nullptr, index, values, separator);
-}
-
-bool CsvDecodeRecord(const std::vector<std::string>& lines, const std::vector<std::string>& breaks,
-                     int& index, std::vector<std::string>& values, char separator) {
-    return DecodeRecord(lines, &breaks, index, values, separator);
 }
 
 bool TCsvRecordLines::Add(std::string line) {
