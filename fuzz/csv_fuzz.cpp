@@ -64,29 +64,35 @@ class TMemoryFile : public TReadableFile {
     std::string FBytes;
 };
 
-// The lines the exchange window cut a file into: at LF, a CR before it
-// dropped, no line after the last break.
-std::vector<std::string> WindowLines(const std::string& bytes) {
+// The lines of a file: cut at CR LF, LF or a lone CR, no line after the
+// last break; beside each line the break that ended it ("" for a last line
+// without one).
+std::vector<std::string> FileLines(const std::string& bytes, std::vector<std::string>& breaks) {
     std::vector<std::string> lines;
+    breaks.clear();
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = bytes.size();
-        size_t length = end - start;
-        if (length > 0 && bytes[start + length - 1] == '\r')
-            --length;
-        lines.push_back(bytes.substr(start, length));
-        start = next;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+        std::string lineBreak = end < bytes.size() ? bytes.substr(end, 1) : std::string();
+        if (lineBreak == "\r" && start < bytes.size() && bytes[start] == '\n') {
+            ++start;
+            lineBreak = "\r\n";
+        }
+        breaks.push_back(lineBreak);
     }
     return lines;
 }
 
 void CheckFileReader(const std::string& text, char separator, size_t piece) {
-    // What the import of the lines as one text reads: each line followed by
-    // CR LF, so the text's last line is empty.
-    std::vector<std::string> lines = WindowLines(text);
+    // What the decoding of the file's lines as one text reads: a quoted
+    // value keeps the breaks between its lines, and one never closed runs
+    // to an empty line after the last.
+    std::vector<std::string> breaks;
+    std::vector<std::string> lines = FileLines(text, breaks);
     int64_t faultLine = 0;
     size_t faultByte = 0;
     for (size_t i = 0; i < lines.size() && faultLine == 0; ++i) {
@@ -98,12 +104,15 @@ void CheckFileReader(const std::string& text, char separator, size_t piece) {
         }
     }
     lines.emplace_back();
+    breaks.emplace_back();
     std::vector<Dataexchange::TCsvRecord> expected;
     const int count = static_cast<int>(lines.size());
     for (int index = 0; index < count; ++index) {
         Dataexchange::TCsvRecord record;
         record.Line = index + 1;
-        CSVDecodeValues(lines, index, record.Values, separator);
+        // An empty line is no record at all, not one record of one empty value.
+        if (!lines[static_cast<size_t>(index)].empty())
+            textconv::CsvDecodeRecord(lines, breaks, index, record.Values, separator);
         // The empty line the last break opens is no line of the file.
         if (record.Line < count)
             expected.push_back(record);

@@ -177,6 +177,9 @@ void TCsvExchangeItem::Export(std::vector<std::string>& lines) const {
     TSelectQuery query;
     query.SetQuery(QueryKind);
     query.SetConditions(&FConditions);
+    // A text goes into the file with the very line breaks it was stored
+    // with, so that an import brings it back unchanged.
+    query.Result->KeepLineBreaks = true;
     query.Run();
     const TSelectResult& result = *query.Result;
 

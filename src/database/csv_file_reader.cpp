@@ -50,13 +50,24 @@ bool TCsvFileReader::ReadPiece() {
     return !FEnd;
 }
 
-bool TCsvFileReader::NextLine(std::string& line) {
+bool TCsvFileReader::NextLine(std::string& line, std::string& lineBreak) {
     line.clear();
+    lineBreak.clear();
     for (;;) {
-        const size_t lf = FPiece.find('\n', FPosition);
-        if (lf != std::string::npos) {
-            line.append(FPiece, FPosition, lf - FPosition);
-            FPosition = lf + 1;
+        const size_t at = FPiece.find_first_of("\r\n", FPosition);
+        if (at != std::string::npos) {
+            line.append(FPiece, FPosition, at - FPosition);
+            FPosition = at + 1;
+            lineBreak = FPiece[at];
+            // A CR with an LF after it is one break, in one piece or two.
+            if (lineBreak == "\r") {
+                if (FPosition == FPiece.size())
+                    ReadPiece();
+                if (FPosition < FPiece.size() && FPiece[FPosition] == '\n') {
+                    ++FPosition;
+                    lineBreak = "\r\n";
+                }
+            }
             break;
         }
         line.append(FPiece, FPosition, std::string::npos);
@@ -71,8 +82,6 @@ bool TCsvFileReader::NextLine(std::string& line) {
         }
     }
     ++FLine;
-    if (!line.empty() && line.back() == '\r')
-        line.pop_back();
     // The conversions stop at a NUL, so the rest of the file would be lost
     // without a word.
     const size_t nul = line.find('\0');
@@ -93,9 +102,11 @@ bool TCsvFileReader::NextLine(std::string& line) {
 
 bool TCsvFileReader::Next(TCsvRecord& record) {
     std::string line;
-    while (NextLine(line)) {
+    std::string lineBreak;
+    while (NextLine(line, lineBreak)) {
         if (FRecord.Empty())
             FRecordLine = FLine;
+        FBreaks.push_back(lineBreak);
         const bool ends = FRecord.Add(std::move(line));
         if (FRecord.Bytes() > kMaxCsvRecordBytes)
             throw ECsvLineFault(ECsvLineFault::TKind::TooLong, FRecordLine, 0);
@@ -106,12 +117,19 @@ bool TCsvFileReader::Next(TCsvRecord& record) {
         return false;
     // A quote never closed runs to the end of the text, which the import
     // has always read as ending with a line break: the value ends with it.
-    if (!FRecord.Closed())
+    if (!FRecord.Closed()) {
         FRecord.Add(std::string());
+        FBreaks.emplace_back();
+    }
+    // An empty line is no record at all, not one record of one empty value.
     int index = 0;
-    CSVDecodeValues(FRecord.Lines(), index, record.Values, FSeparator);
+    if (FRecord.Lines().front().empty())
+        record.Values.clear();
+    else
+        textconv::CsvDecodeRecord(FRecord.Lines(), FBreaks, index, record.Values, FSeparator);
     record.Line = FRecordLine;
     FRecord.Clear();
+    FBreaks.clear();
     return true;
 }
 

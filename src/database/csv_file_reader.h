@@ -1,11 +1,12 @@
 #pragma once
 
 // The records of a CSV file read a piece at a time, for an import: the file
-// is never held whole, nor its rows. Lines end at LF (a CR before it is part
-// of the break; the break after the last line ends it rather than opening
-// another), as the exchange window has always cut them; each line is
+// is never held whole, nor its rows. Lines end at CR LF, LF or a lone CR
+// alike (files of every system, an old Mac export among them; the break
+// after the last line ends it rather than opening another); each line is
 // checked and brought from the file's code page to UTF-8, and the lines are
-// gathered into records (a quoted value may span lines) and decoded.
+// gathered into records (a quoted value may span lines, and keeps the very
+// breaks that stood in it) and decoded.
 //
 // TCsvFileReader is plain code on one thread. TCsvBackgroundReader runs one
 // on a thread of its own and hands the records over in batches, at most a
@@ -84,9 +85,10 @@ class TCsvFileReader {
     uint64_t BytesRead() const { return FOffset - (FPiece.size() - FPosition); }
 
   private:
-    // The next line without its break, checked and in UTF-8; false at the
-    // end of the file.
-    bool NextLine(std::string& line);
+    // The next line without its break, checked and in UTF-8, and the break
+    // that ended it ("" for a last line without one); false at the end of
+    // the file.
+    bool NextLine(std::string& line, std::string& lineBreak);
     bool ReadPiece();
 
     std::unique_ptr<TReadableFile> FFile;
@@ -101,6 +103,8 @@ class TCsvFileReader {
     int64_t FRecordLine = 0;
     char FSeparator;
     textconv::TCsvRecordLines FRecord;
+    // The break of each line of FRecord.
+    std::vector<std::string> FBreaks;
 };
 
 // A batch of records and how far the file was read when it was made.

@@ -12,6 +12,7 @@
 
 #include "framework/core/my_application.h"
 #include "platform/geometry/rect_geometry.h"
+#include "layout/picture_faults.h"
 #include "platform/translation/lookup.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
@@ -24,6 +25,12 @@ constexpr int kLargestSize = 1000;  // mm
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+// Says why the picture in `path` cannot be used: a missing file, its size
+// when it is too large to decode, or a file that holds no picture.
+void ShowPictureFault(const QString& path) {
+    ErrorMsg(PictureFaultText(path, imaging::DiagnosePicture(path)));
 }
 
 // The printed size in whole mm of `pixels` printed at `dpi`.
@@ -124,7 +131,7 @@ bool TImageParamsWnd::ChooseFile(const QString& name) {
     UpdateControls();
     UpdatePreview();
     if (!loaded)
-        ErrorMsg(Text("ErrorFileRead"));
+        ShowPictureFault(name.trimmed());
     return loaded;
 }
 
@@ -138,7 +145,7 @@ void TImageParamsWnd::Browse() {
     // An unreadable choice keeps the picture shown before.
     const imaging::TPicture probe = imaging::TPicture::FromFile(chosen);
     if (probe.IsNull()) {
-        ErrorMsg(Text("ErrorFileRead"));
+        ShowPictureFault(chosen);
         return;
     }
     ChooseFile(chosen);

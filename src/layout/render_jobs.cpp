@@ -14,6 +14,7 @@
 
 #include "layout/doc_renderer_script_base.h"
 #include "layout/pdf_save_dialog.h"
+#include "layout/picture_faults.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
 #include "layout/printer_page.h"
@@ -92,6 +93,17 @@ class TJob {
         if (State().showProgress)
             ProgressWindow()->show();
     }
+    // A picture the document names that cannot be drawn (a logo too large to
+    // decode, a moved file) would be left out without a word: say which and
+    // why before the document goes out without it.
+    void WarnOfPicturesLeftOut(const TMarkupDocument& document) {
+        const std::u16string text = PicturesLeftOutText(PicturesThatCannotBeDrawn(document));
+        if (text.empty())
+            return;
+        HideProgress();
+        translation::ShowMessageBox(text, translation::kMbWarning);
+        ShowProgressAgain();
+    }
     // The engine's message about markup it cannot take, shown once the
     // progress window is out of the way.
     void ReportMarkupError(const EPageMarkupError& error) {
@@ -152,6 +164,7 @@ int RunPreview(std::string_view bytes, bool showProgress, TPrintPreviewWnd* wind
         return kPreviewClosed;
     try {
         const TMarkupDocument document = ParseAndTitle(bytes);
+        job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob())
             return kPreviewClosed;
         const pagemarkup::TLayoutResult layout = pagemarkup::LayoutDocument(
@@ -190,6 +203,7 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
     TJob job(showProgress, &TPreviewProgressWnd::SetForPrinting);
     try {
         const TMarkupDocument document = ParseAndTitle(bytes);
+        job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob())
             return false;
         return pagemarkup::PrintPages(document, ProgramPrinter(), PageCallback);
@@ -206,6 +220,7 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         return false;
     try {
         const TMarkupDocument document = ParseAndTitle(bytes);
+        job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob())
             return false;
         std::string target = fileName;

@@ -41,21 +41,20 @@ namespace Kind = Dbstorage::QueryKind;
 
 constexpr int32_t kCustomers = 2;
 
-// The lines the exchange window sent to the request import: cut at LF, a CR
-// before it dropped, no line after the last break.
+// The lines of a file for the request import: cut at CR LF, LF or a lone
+// CR, no line after the last break.
 std::vector<std::string> WindowLines(const std::string& bytes) {
     std::vector<std::string> lines;
     size_t start = 0;
     while (start < bytes.size()) {
-        size_t end = bytes.find('\n', start);
-        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        size_t end = bytes.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = bytes.size();
-        size_t length = end - start;
-        if (length > 0 && bytes[start + length - 1] == '\r')
-            --length;
-        lines.push_back(bytes.substr(start, length));
-        start = next;
+        lines.push_back(bytes.substr(start, end - start));
+        start = end + 1;
+        if (end < bytes.size() && bytes[end] == '\r' && start < bytes.size() &&
+            bytes[start] == '\n')
+            ++start;
     }
     return lines;
 }
@@ -172,7 +171,10 @@ TEST_F(CsvFileImportTest, AFileGivesWhatTheImportRequestGivesForItsLines) {
         {"the same name twice", "Gamma;;x\r\ngamma;;y\r\n", false},
         {"a quote never closed runs to the end", "Alfa;1;\"x\r\nBeta;2;y\r\n", false},
         {"cells an export guarded", "'=SUM(A1);'-5;'+x\r\n", false},
-        {"a lone CR inside a line", "Al\rfa;1;x\r\r\n", false},
+        {"a lone CR ends a line", "Al\rfa;1;x\r\r\n", false},
+        {"CR only", "N;T;A\rAlfa;1;x\rBeta;2;y\r", true},
+        {"CR only, no break at the end", "Alfa;1;x\rBeta;2;y", false},
+        {"all three breaks", "Alfa;1;x\rBeta;2;y\nGamma;3;z\r\nDelta;4;w", false},
         {"a row of another width", "Alfa;1;x\r\nBeta;2\r\n", false},
         {"no data row", "N;T;A\r\n\r\n", true},
         {"invalid UTF-8 on line 3", "Alfa;1;x\r\nBeta;2;y\r\nZ\xB3;3;z\r\n", false},
@@ -229,6 +231,69 @@ TEST_F(CsvFileImportTest, ARefusedLineNearTheEndOfAGeneratedFileLeavesTheTable) 
     const TState after = State();
     ASSERT_EQ(after.Rows.size(), 3000u);
     EXPECT_EQ(after.Rows.back().at(1), "Firma 2999");
+}
+
+// An old Mac export ends its lines with a lone CR: every row is read, as
+// with LF or CR LF.
+TEST_F(CsvFileImportTest, AFileOfCrLineEndsGivesEveryRow) {
+    const int rows = 100000;
+    std::string text = "Nazwa;NIP;Adres\r";
+    for (int i = 0; i < rows; ++i)
+        text += "Firma " + std::to_string(i) + ";" + std::to_string(1000000000 + i) + ";ul. " +
+                std::to_string(i) + "\r";
+    EXPECT_EQ(Outcome([&] { return ImportFile(text); }), std::to_string(rows));
+    const TQueryTable table = RunQueryTable(Kind::kCustomersCsv);
+    ASSERT_EQ(table.Rows.size(), static_cast<size_t>(rows));
+    EXPECT_EQ(storage->GetStore(kCustomers)->Count(), rows);
+}
+
+// A quoted text keeps the very line breaks it holds in the file, at its
+// start, inside or at its end, a lone CR among them, whatever breaks end the
+// file's lines.
+TEST_F(CsvFileImportTest, LineBreaksInsideQuotedTextsStayAsInTheFile) {
+    utility_.HeadingRow = false;
+    const std::vector<std::u16string> names = {u"\rAlfa",    u"Be\rta", u"Gam\nma",
+                                               u"Del\r\nta", u"Eps\r",  u"\r\nZeta"};
+    for (const char* lineBreak : {"\r\n", "\n", "\r"}) {
+        SCOPED_TRACE(lineBreak == std::string("\r") ? "CR" : lineBreak[0] == '\n' ? "LF" : "CR LF");
+        std::string bytes;
+        for (size_t i = 0; i < names.size(); ++i)
+            bytes += "\"" + UnicodeToUTF8_2(names[i]) + "\";" + std::to_string(i + 1) + ";x" +
+                     lineBreak;
+        storage->ClearAll();
+        EXPECT_EQ(ImportFile(bytes), static_cast<int32_t>(names.size()));
+        std::vector<std::u16string> stored;
+        for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects())
+            stored.push_back(static_cast<TCustomer*>(object)->Name.GetText());
+        EXPECT_EQ(stored, names);
+    }
+}
+
+// What the export writes comes back from the file as it was: a text that
+// begins, holds or ends with a lone CR keeps it, not a CR LF in its place.
+TEST_F(CsvFileImportTest, TextsWithLoneCrComeBackFromExportAsTheyWere) {
+    utility_.HeadingRow = true;
+    utility_.FlattenMultiLineText = false;
+    const std::vector<std::u16string> names = {u"\rAlfa", u"Be\rta", u"Gamma\r", u"De\r\nlta",
+                                               u"Eps\n\rilon"};
+    storage->ClearAll();
+    for (const std::u16string& name : names) {
+        TCustomer customer;
+        customer.Name = name;
+        customer.CreateWithChildren(std::nullopt, 0);
+    }
+    std::vector<std::string> lines;
+    item_->Export(lines);
+    ASSERT_EQ(lines.size(), names.size() + 1);
+    std::string bytes;
+    for (const std::string& line : lines)
+        bytes += line + "\r\n";
+    storage->ClearAll();
+    EXPECT_EQ(ImportFile(bytes), static_cast<int32_t>(names.size()));
+    std::vector<std::u16string> stored;
+    for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects())
+        stored.push_back(static_cast<TCustomer*>(object)->Name.GetText());
+    EXPECT_EQ(stored, names);
 }
 
 // Rows for the same customer are merged, the later replacing the earlier:
@@ -412,14 +477,19 @@ std::vector<Dataexchange::TCsvRecord> ReadRecords(const std::string& bytes, uint
 
 TEST(CsvFileReader, RecordsAndTheirLinesDoNotDependOnThePieceSize) {
     const std::string bytes =
-        "a,b\r\n\"x\r\ny\",\"\"\"q\"\"\"\r\n\r\n\n\"open\nstill\r\n,shut\",z\r\nlast\r";
+        "a,b\r\n\"x\r\ny\",\"\"\"q\"\"\"\r\n\r\n\n\"open\nstill\r\n,shut\",z\r\nlast\r"
+        "c1,\"p\rq\"\r\rc2";
     const std::vector<std::pair<int64_t, std::vector<std::string>>> expected = {
         {1, {"a", "b"}},
         {2, {"x\r\ny", "\"q\""}},
         {4, {}},
         {5, {}},
-        {6, {"open\r\nstill\r\n,shut", "z"}},
+        {6, {"open\nstill\r\n,shut", "z"}},
         {9, {"last"}},
+        // A lone CR ends a line too, and stays as it was inside quotes.
+        {10, {"c1", "p\rq"}},
+        {12, {}},
+        {13, {"c2"}},
     };
     for (size_t piece : {1u, 2u, 3u, 5u, 8u, 64u, 1u << 20}) {
         SCOPED_TRACE(piece);

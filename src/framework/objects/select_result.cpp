@@ -594,7 +594,8 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
         const size_t first = row * columns;
         for (size_t i = 0; i < columns; ++i) {
             std::string_view cell = values[first + i];
-            if (textColumns[i] && cell.find_first_of("\r\n") != std::string_view::npos) {
+            if (textColumns[i] && !KeepLineBreaks &&
+                cell.find_first_of("\r\n") != std::string_view::npos) {
                 text.assign(cell);
                 LoneLFToCRLF(text);
                 LoneCRToCRLF(text);

@@ -145,6 +145,10 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
 
     // Destroys the rows and their cells and empties the three column vectors.
     void Clear() override;
+    // Text cells are read with every line break made CR LF, as the windows
+    // show them; an export that writes texts back as they were stored sets
+    // this before the query runs, and a lone CR or LF then stays.
+    bool KeepLineBreaks = false;
     // The rows are kept together in the result's own blocks and freed with
     // them when the result is cleared or destroyed, never one by one: a row
     // taken out (Delete, Remove) stays valid until then. The container does

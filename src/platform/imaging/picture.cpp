@@ -1,5 +1,6 @@
 #include "platform/imaging/picture.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPaintEngine>
 #include <QPainter>
@@ -12,6 +13,30 @@ namespace imaging {
 
 TPicture::TPicture(const QImage& image)
     : image_(image.isNull() ? QImage() : image.convertToFormat(QImage::Format_ARGB32)) {}
+
+TPictureFault DiagnosePicture(const QString& path) {
+    TPictureFault fault;
+    if (!QFileInfo(path).isFile()) {
+        fault.Kind = TPictureFault::TKind::Missing;
+        return fault;
+    }
+    if (!TPicture::FromFile(path).IsNull())
+        return fault;
+    QImageReader reader(path);
+    fault.Size = reader.size();
+    // Qt refuses to decode a picture whose pixels would take more memory than
+    // its allocation limit; it is held as 32-bit ARGB, four bytes a pixel.
+    const long long limitBytes = static_cast<long long>(QImageReader::allocationLimit()) << 20;
+    const long long pixels =
+        fault.Size.isValid() ? static_cast<long long>(fault.Size.width()) * fault.Size.height() : 0;
+    if (limitBytes > 0 && pixels * 4 > limitBytes) {
+        fault.Kind = TPictureFault::TKind::TooLarge;
+        fault.LimitPixels = limitBytes / 4;
+    } else {
+        fault.Kind = TPictureFault::TKind::Unreadable;
+    }
+    return fault;
+}
 
 TPicture TPicture::FromFile(const QString& path) {
     QImageReader reader(path);

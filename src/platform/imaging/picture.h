@@ -8,11 +8,25 @@
 #include <QColor>
 #include <QImage>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 
 class QPainter;
 
 namespace imaging {
+
+// Why a file gives no picture, for the messages that say so: what the user
+// chose or what a printout leaves out.
+struct TPictureFault {
+    enum class TKind { None, Missing, TooLarge, Unreadable };
+    TKind Kind = TKind::None;
+    QSize Size;                  // the size its header gives; invalid when unknown
+    long long LimitPixels = 0;   // with TooLarge: the most pixels a picture may have
+};
+
+// What stands in the way of TPicture::FromFile(path): None when the file
+// gives a picture. Reads the whole picture to know it.
+TPictureFault DiagnosePicture(const QString& path);
 
 class TPicture {
   public:

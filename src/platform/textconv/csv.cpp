@@ -29,22 +29,29 @@ std::string CsvEncodeRecord(const std::vector<std::string>& values, char separat
 
 namespace {
 
-std::string_view LineAt(const std::vector<std::string>& lines, size_t i) {
+// The line without its break: with no breaks given, one CR at its end.
+std::string_view LineAt(const std::vector<std::string>& lines,
+                        const std::vector<std::string>* breaks, size_t i) {
     std::string_view line = lines[i];
-    if (!line.empty() && line.back() == '\r')
+    if (breaks == nullptr && !line.empty() && line.back() == '\r')
         line.remove_suffix(1);
     return line;
 }
 
-}  // namespace
+// What joins line i to the next inside a quoted value.
+std::string_view BreakAfter(const std::vector<std::string>* breaks, size_t i) {
+    if (breaks == nullptr || i >= breaks->size() || (*breaks)[i].empty())
+        return "\r\n";
+    return (*breaks)[i];
+}
 
-bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
-                     std::vector<std::string>& values, char separator) {
+bool DecodeRecord(const std::vector<std::string>& lines, const std::vector<std::string>* breaks,
+                  int& index, std::vector<std::string>& values, char separator) {
     if (index < 0 || static_cast<size_t>(index) >= lines.size())
         return false;
     values.clear();
     size_t row = static_cast<size_t>(index);
-    std::string_view line = LineAt(lines, row);
+    std::string_view line = LineAt(lines, breaks, row);
     size_t pos = 0;
     std::string value;
     for (;;) {
@@ -56,8 +63,8 @@ bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
                 if (pos >= line.size()) {
                     if (row + 1 >= lines.size())
                         break;  // never closed: ends with the last line
-                    value += "\r\n";
-                    line = LineAt(lines, ++row);
+                    value += BreakAfter(breaks, row);
+                    line = LineAt(lines, breaks, ++row);
                     pos = 0;
                     continue;
                 }
@@ -81,6 +88,18 @@ bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
     }
     index = static_cast<int>(row);
     return true;
+}
+
+}  // namespace
+
+bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
+                     std::vector<std::string>& values, char separator) {
+    return DecodeRecord(lines, nullptr, index, values, separator);
+}
+
+bool CsvDecodeRecord(const std::vector<std::string>& lines, const std::vector<std::string>& breaks,
+                     int& index, std::vector<std::string>& values, char separator) {
+    return DecodeRecord(lines, &breaks, index, values, separator);
 }
 
 bool TCsvRecordLines::Add(std::string line) {

@@ -25,6 +25,15 @@ std::string CsvEncodeRecord(const std::vector<std::string>& values, char separat
 bool CsvDecodeRecord(const std::vector<std::string>& lines, int& index,
                      std::vector<std::string>& values, char separator);
 
+// As CsvDecodeRecord for lines cut at their breaks, where breaks[i] is the
+// break that ended lines[i] in the text (CR, LF or CR LF; "" for a last line
+// without one): a quoted value keeps the very break that stood in it, and
+// no CR at the end of a line is taken for part of its break. A last line
+// without a break joins the next one with CR LF. `breaks` holds one break
+// per line.
+bool CsvDecodeRecord(const std::vector<std::string>& lines, const std::vector<std::string>& breaks,
+                     int& index, std::vector<std::string>& values, char separator);
+
 // Gathers the lines of one CSV record at a time, as CsvDecodeRecord reads
 // them, for a reader that meets the lines one by one: a record ends with the
 // first line that leaves no quoted value open (one CR at the end of a line

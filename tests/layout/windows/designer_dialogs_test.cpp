@@ -24,8 +24,11 @@
 #include "ui_image_params_wnd.h"
 #include "ui_margins_wnd.h"
 #include "windows/designer_test_support.h"
+#include "windows/huge_picture.h"
 
 namespace {
+
+using layouttest::WritePngHeaderOnly;
 
 using namespace designertest;
 
@@ -364,16 +367,34 @@ TEST_F(PictureDialog, AnUnreadableFileIsReportedAndChangesNothing) {
     dialog.LoadSettings(logo);
     EXPECT_EQ(dialog.FUi->TBQuality->value(), 1);
     EXPECT_EQ(dialog.FUi->EWidth->value(), 40);
-    dialog.FChooseFile = [&](QWidget*, const QString&) { return broken; };
+    // Each choice that gives no picture says why, and keeps what was there.
+    const QString huge = folder.filePath("huge.png");
+    ASSERT_TRUE(WritePngHeaderOnly(huge, 30000, 30000));
+    const QString missing = folder.filePath("gone.png");
+    const struct {
+        QString file;
+        QString message;
+    } cases[] = {
+        {broken, "The file " + broken +
+                     " cannot be read as a picture. Check that it is a BMP, JPEG, GIF, PNG or "
+                     "TIFF file and that it is accessible."},
+        {huge, "The picture " + huge +
+                   " is 30000 × 30000 pixels, too large to be drawn: pictures of up to 33 million "
+                   "pixels can be used. Make it smaller in a picture editor and choose it again."},
+        {missing, "The picture file " + missing + " does not exist."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        dialog.FChooseFile = [&](QWidget*, const QString&) { return c.file; };
+        QString message;
+        AnswerNextBox(&message);
+        QTest::mouseClick(dialog.FUi->BBrowse, Qt::LeftButton);
+        EXPECT_EQ(message, c.message);
+        TDocItemFrameLogoSettings saved;
+        dialog.SaveSettings(saved);
+        EXPECT_EQ(saved, logo);
+    }
     QString message;
-    AnswerNextBox(&message);
-    QTest::mouseClick(dialog.FUi->BBrowse, Qt::LeftButton);
-    EXPECT_EQ(message,
-              "Failed to load the selected file. Check if it has a proper format and if it is "
-              "accessible.");
-    TDocItemFrameLogoSettings saved;
-    dialog.SaveSettings(saved);
-    EXPECT_EQ(saved, logo);
 
     // A record whose file cannot be read: the message, no picture, the
     // printing switch disabled.

@@ -7,6 +7,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -32,6 +33,7 @@
 #include "shell/message_boxes.h"
 #include "signing_fixtures.h"
 #include "windows/gui_test_support.h"
+#include "windows/huge_picture.h"
 #include "windows/job_fixture.h"
 
 namespace {
@@ -182,6 +184,56 @@ TEST_F(RenderJobs, PdfFromEachMarkupFormKeepsPagesTitleAndText) {
     EXPECT_EQ(FilesIn(dir_.path()).size(), 3);
     EXPECT_EQ(LastDocumentTitle(), QStringLiteral("Lista FV 1/2012"));
     EXPECT_TRUE(boxes_.shown.empty());
+}
+
+// A picture that cannot be drawn (too large to decode, or moved away) is not
+// left out without a word: each job says which and why, once each, and the
+// document still goes out; a picture that can be drawn brings no warning.
+TEST_F(RenderJobs, PicturesThatCannotBeDrawnAreNamedBeforeTheDocumentGoesOut) {
+    const QString good = dir_.filePath(QStringLiteral("logo.png"));
+    QImage image(60, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(good));
+    const QString huge = dir_.filePath(QStringLiteral("huge.png"));
+    ASSERT_TRUE(WritePngHeaderOnly(huge, 30000, 30000));
+    const QString gone = dir_.filePath(QStringLiteral("gone.png"));
+    const auto markupWith = [](const QStringList& pictures) {
+        std::string body;
+        for (const QString& picture : pictures)
+            body += "<img src=\"" + picture.toStdString() + "\" width=\"30mm\"/>\r\n";
+        std::string markup = PagesMarkup(1);
+        markup.insert(markup.find("<body>") + 6, "\r\n" + body);
+        return markup;
+    };
+    TPDFParams params;
+    InitPDFParams(params);
+    const QString pdf = dir_.filePath(QStringLiteral("logo.pdf"));
+    ASSERT_TRUE(SaveDocumentToPDF(markupWith({good}), pdf.toStdString(), params, false));
+    EXPECT_TRUE(boxes_.shown.empty());
+
+    ASSERT_TRUE(SaveDocumentToPDF(markupWith({huge, good, gone, huge}), pdf.toStdString(), params,
+                                  false));
+    EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
+    const std::string expected =
+        "The document goes out without a picture that cannot be drawn. Choose another file in "
+        "the document layout settings.\n\nThe picture " +
+        huge.toStdString() +
+        " is 30000 × 30000 pixels, too large to be drawn: pictures of up to 33 million pixels "
+        "can be used. Make it smaller in a picture editor and choose it again.\n\nThe picture "
+        "file " +
+        gone.toStdString() + " does not exist.";
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0], expected);
+
+    // Printing says the same.
+    boxes_.shown.clear();
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir_.filePath(QStringLiteral("druk.pdf")));
+    printer.setFromTo(0, 0);
+    EXPECT_TRUE(PrintDocument(markupWith({gone}), false));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].find(gone.toStdString() + " does not exist."), std::string::npos);
 }
 
 TEST_F(RenderJobs, ImageModeLandscapeGivesPageImagesAtTheDpi) {
