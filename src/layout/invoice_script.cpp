@@ -1,11 +1,17 @@
 #include "layout/invoice_script.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/money.h"
+#include "framework/core/my_application.h"
 #include "framework/core/text_conversion.h"
 #include "framework/core/text_utils.h"
 #include "layout/script_functions.h"
@@ -21,6 +27,8 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "model/sale_document.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
@@ -165,9 +173,95 @@ void TInvoiceScript::Make(TMarkupLines& output) {
     Title = Document->GetData()->Number.GetValue();
     TGUILanguageRestorer restorer;
     translation::ActivateDocLang(static_cast<int>(Document->GetData()->Language.GetValue()));
+    WriteDocument();
+    // The parties stacked one above the other take the room of one more
+    // block. When that alone sends a short document on to a second page,
+    // the parties stand side by side instead; a document that needs more
+    // pages anyway keeps the grid as set.
+    TInvoiceMatrix sideBySide;
+    if (!SideBySideMatrix(sideBySide))
+        return;
+    const std::vector<int> stacked = CopyPageCounts(output);
+    if (stacked.empty() || *std::max_element(stacked.begin(), stacked.end()) != 2)
+        return;
+    const TInvoiceMatrix kept = Matrix;
+    Matrix = sideBySide;
+    TMarkupLines narrower;
+    Script = &narrower;
+    try {
+        WriteDocument();
+    } catch (...) {
+        Matrix = kept;
+        Script = &output;
+        throw;
+    }
+    Matrix = kept;
+    Script = &output;
+    const std::vector<int> pages = CopyPageCounts(narrower);
+    if (pages.size() == stacked.size() &&
+        std::all_of(pages.begin(), pages.end(), [](int count) { return count == 1; }))
+        output = std::move(narrower);
+}
+
+void TInvoiceScript::WriteDocument() {
     GenerateHeader();
     WriteCopies();
     GenerateFooter();
+}
+
+bool TInvoiceScript::SideBySideMatrix(TInvoiceMatrix& matrix) const {
+    if (Document->GetKind() == kDocDailyReport || Document->GetKind() == kDocCorrectionNote)
+        return false;
+    int issuerRow = -1;
+    int recipientRow = -1;
+    int column = -1;
+    for (int row = 0; row < kMatrixRows; ++row)
+        for (int c = 0; c < kMatrixColumns; ++c) {
+            if (MatrixCell(c, row) == diIssuer && issuerRow < 0) {
+                issuerRow = row;
+                column = c;
+            }
+            if (MatrixCell(c, row) == diRecipient && recipientRow < 0 && issuerRow >= 0 &&
+                c == column && row > issuerRow)
+                recipientRow = row;
+        }
+    if (issuerRow < 0 || recipientRow < 0 || recipientRow + 1 >= kMatrixRows ||
+        !IsCellFilled(column, recipientRow))
+        return false;
+    const int other = 1 - column;
+    // Nothing printed beside either party, nothing between them, and the
+    // products straight after the recipient.
+    if (IsCellFilled(other, issuerRow) || IsCellFilled(other, recipientRow) ||
+        MatrixCell(other, issuerRow) == diProducts || MatrixCell(other, recipientRow) == diProducts)
+        return false;
+    for (int row = issuerRow + 1; row < recipientRow; ++row)
+        if (IsRowFilled(row))
+            return false;
+    if (MatrixCell(0, recipientRow + 1) != diProducts &&
+        MatrixCell(1, recipientRow + 1) != diProducts)
+        return false;
+    matrix = Matrix;
+    const auto at = [](int c, int row) { return static_cast<size_t>(c * kMatrixRows + row); };
+    matrix[at(other, issuerRow)] = diRecipient;
+    // The recipient's row is left with the unprinted block beside it in
+    // both cells, so it prints nothing.
+    matrix[at(column, recipientRow)] = MatrixCell(other, recipientRow);
+    return true;
+}
+
+std::vector<int> TInvoiceScript::CopyPageCounts(const TMarkupLines& lines) {
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr)
+        return {};
+    std::string markup;
+    for (const std::string& line : lines)
+        markup += line + "\r\n";
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+    std::vector<int> counts;
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        if (page.sectionNumber == 1)
+            counts.push_back(page.sectionCount);
+    return counts;
 }
 
 void TInvoiceScript::WriteCopies() {
@@ -620,6 +714,7 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
     const auto inFlow = [this](TDocItem block) {
         return IsLowerItemPrintable(block) && block != diFooter;
     };
+    std::vector<std::string> rows;
     for (int row = start; row < kMatrixRows; ++row) {
         const TDocItem left = MatrixCell(0, row);
         const TDocItem right = MatrixCell(1, row);
@@ -651,8 +746,15 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
                 line += spans ? "<tcell colspan=\"2\"/>" : "<tcell/>";
             }
         }
-        AppendMarkup(line + "</trow>");
+        rows.push_back(line);
     }
+    // The space below a row parts it from the next; below the last one it
+    // would only push the block (and what keeps with it) onto another page,
+    // since the footer stands in the bottom margin.
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        AppendMarkup((i + 1 == rows.size() ? "<trow cellpadding-bottom=\"0mm\">"
+                                           : std::string("<trow>")) +
+                     rows[i].substr(6) + "</trow>");
     AppendMarkup("</table>");
     AppendMarkup(footer);
 }
@@ -767,9 +869,21 @@ std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {
                          AdFooterImage.Quality, alignment);
     else
         box += "<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" +
-               OptionalAttr("textalign", AlignmentName(alignment)) + ">" + StrForRender(AdFooter) +
+               OptionalAttr("textalign", AlignmentName(alignment)) + ">" + FooterText() +
                "</text>";
     return box + "</div>";
+}
+
+std::string TInvoiceScript::FooterText() const {
+    // The footer the program proposes speaks the document's language while
+    // the user keeps it; a footer of the user's own prints as written.
+    if (AdFooter != TMySettings::GetDefaultAdFooter())
+        return StrForRender(AdFooter);
+    const std::string& address = MyApp()->GetWebAddress();
+    const WideString text = address.empty()
+                                ? DocText("COMMONS", "AdFooter")
+                                : DocText("COMMONS", "AdFooterWeb", UTF8ToUnicode_2(address));
+    return TrimBlanksW(text).empty() ? StrForRender(AdFooter) : StrForRender(text);
 }
 
 void TInvoiceScript::WriteCrtNoteContent() {

@@ -236,6 +236,18 @@ class TInvoiceScript : public TDocRendererScriptBase {
     std::string KindSection() const;
 
   private:
+    // The footer's text for the markup: the proposed footer in the
+    // document's language, any other as the settings hold it.
+    std::string FooterText() const;
+    // Header, every copy and footer into Script.
+    void WriteDocument();
+    // The grid with the recipient moved up beside the issuer, when the two
+    // stand one above the other with nothing printed beside either and only
+    // the products follow the recipient; false when the grid is not so.
+    bool SideBySideMatrix(TInvoiceMatrix& matrix) const;
+    // Each copy's pages in `lines`, as the layout engine pages them; empty
+    // when no GUI application runs to measure the fonts.
+    static std::vector<int> CopyPageCounts(const TMarkupLines& lines);
     void WriteDailyReportUpperArea(int copyType);
     // Money in the document's currency in the document language's form (its
     // blanks no-break spaces: an amount never breaks across lines), and in

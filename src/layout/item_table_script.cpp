@@ -290,14 +290,12 @@ void WriteRateSummary(const TTableFrame& frame, const TCurrencies& currencies,
     };
     const std::string spacer = SpacerCell(summary.Spacer);
 
-    // Each caption keeps with the rows it heads: the rates' caption (and
-    // the column captions under it) with every rate, the total's with the
-    // total. A page may end only between the two blocks.
+    // The summary stays in one piece: its captions with every rate, the
+    // rates with the total. A total row that went on to the next page alone
+    // would stand under no captions (or, in mixed mode, under nothing but
+    // the item table's repeated header), its amounts not told apart.
     const std::string captionRow = TTableFrame::KeptWithNext("<trow transparent=\"off\">");
-    const auto rateRow = [&](std::size_t index) {
-        return index + 1 < summary.Rates.size() ? TTableFrame::KeptWithNext(frame.ValueRow())
-                                                : frame.ValueRow();
-    };
+    const auto rateRow = [&](std::size_t) { return TTableFrame::KeptWithNext(frame.ValueRow()); };
     if (mixed) {
         // Mixed mode lists the rates inside the item table.
         out(captionRow + spacer +

@@ -54,7 +54,8 @@ const char16_t* GermanWord(uint32_t kind, int32_t n) {
 
 WideString EnglishWord(uint32_t kind, int32_t n) {
     WideString word = kind == kTermDays ? u" day" : (kind == kTermWeeks ? u" week" : u" month");
-    if (n > 1)
+    // "1 day", but "0 days" as "2 days".
+    if (n != 1)
         word += u's';
     return word;
 }

@@ -77,21 +77,21 @@ TEST_F(Amounts, AnInvoiceInFiguresAndWordsWithItsPayment) {
          kPayTransfer,
          false,
          false,
-         {due, Plain("Payable by bank transfer"), Plain("Payment maturity: 14 days")}},
+         {due, Plain("Payable by bank transfer"), Plain("Payment due: 14 days")}},
         {"transfer, the term as its date",
          kDocVat,
          kPayTransfer,
          true,
          false,
-         {due, Plain("Payable by bank transfer"), Plain("Payment maturity: 16/03/2026")}},
+         {due, Plain("Payable by bank transfer"), Plain("Payment due: 16/03/2026")}},
         {"cash with the ownership clause",
          kDocProForma,
          kPayCash,
          false,
          true,
-         {due, Plain("Payable in cash"), Plain("Payment maturity: 14 days"),
-          Plain("The seller will retain ownership of the abovementioned commodities until the "
-                "whole total amount due is paid")}},
+         {due, Plain("Payable in cash"), Plain("Payment due: 14 days"),
+          Plain("The seller retains ownership of the goods until the full amount due has been "
+                "paid")}},
         // Paid already: no term and no clause, even with the flag on.
         {"paid in cash", kDocVat, kPaidInCash, false, true, {due, Plain("Paid in cash")}},
         {"by card", kDocVatMp, kPayCreditCard, false, false, {due, Plain("Paid with credit card")}},
@@ -228,7 +228,7 @@ TEST_F(Amounts, TheMarginInvoicesZeroRateLine) {
         const TMarkupLines lines = Write(invoice);
         ASSERT_EQ(lines.size(), c.lines) << c.name;
         if (c.lines == 2) {
-            EXPECT_EQ(lines[1], Plain("Including taxated at the rate of 0%: 25.50\xC2\xA0"
+            EXPECT_EQ(lines[1], Plain("Of which taxed at 0%: 25.50\xC2\xA0"
                                       "PLN (twenty "
                                       "five PLN 50/100)"));
         }
@@ -244,9 +244,9 @@ TEST_F(Amounts, ACorrectionInvoiceGivesItsDifferenceAndSettlement) {
     data.Remarks = u"See the letter of 1 March";
     correction.GetCorrectionData()->Settlement = u"set off <against> the next invoice";
     EXPECT_EQ(Write(correction),
-              (TMarkupLines{Bold("Overall correction in payable amount: €\xC2\xA0"
+              (TMarkupLines{Bold("Correction of the amount due: €\xC2\xA0"
                                  "0.00 (zero EUR 00/100)"),
-                            Plain("Means of clearing the difference: set off &lt;against&gt; the "
+                            Plain("Settlement of the difference: set off &lt;against&gt; the "
                                   "next invoice"),
                             Plain("See the letter of 1 March")}));
 }
@@ -291,7 +291,7 @@ TEST_F(Amounts, AModelErrorLeavesMakeWithTheGuiLanguageBack) {
     EXPECT_THROW(script.Make(lines), EMathError);
     // The upper area was written in English before the error.
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
-        return line.find("COMMERCIAL INVOICE no FV 12/2026") != std::string::npos;
+        return line.find("VAT INVOICE no FV 12/2026") != std::string::npos;
     }));
     EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorInvoicePaperSize"), gui);
 }

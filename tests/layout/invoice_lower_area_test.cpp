@@ -40,6 +40,8 @@ constexpr char kRecipientCell[] =
     "width=\"68mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"68mm\" y2=\"0mm\"/></div></tcell>"
     "</trow><trow><tcell><text textalign=\"center\" width=\"68mm\" align=\"left\">purchaser "
     "(signature)</text></tcell></trow></table></tcell>";
+// The opening of the table's last row: no space below it.
+constexpr char kLastRow[] = "<trow cellpadding-bottom=\"0mm\">";
 constexpr char kTableOpening[] =
     "<table transparent=\"on\" breakable=\"off\" keepwithprevious=\"on\" "
     "cellpadding-bottom=\"2ln\" cellpadding-top=\"1.0ln\" "
@@ -114,7 +116,7 @@ TEST_F(LowerArea, TheDefaultMatrixGivesTheSignaturesThenTheFooter) {
     auto invoice = DocumentOf(kDocVat);
     EXPECT_EQ(Lower(*invoice),
               (TMarkupLines{kTableOpening,
-                            std::string("<trow>") + kRecipientCell + kIssuerCell + "</trow>",
+                            std::string(kLastRow) + kRecipientCell + kIssuerCell + "</trow>",
                             // The footer's row holds nothing else: it takes no
                             // room, the footer goes to the bottom margin.
                             "</table>", kTextFooter}));
@@ -161,7 +163,7 @@ TEST_F(LowerArea, ASignatureSwitchedOffLeavesItsCellEmpty) {
     auto invoice = DocumentOf(kDocVat);
     const TMarkupLines lines = Lower(*invoice);
     ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1], std::string("<trow>") + kRecipientCell + "<tcell/></trow>");
+    EXPECT_EQ(lines[1], std::string(kLastRow) + kRecipientCell + "<tcell/></trow>");
     // Both off: the row prints nothing and is left out.
     settings_.PrintRecipientSignature = false;
     EXPECT_EQ(Lower(*invoice), (TMarkupLines{kTableOpening, "</table>", kTextFooter}));
@@ -293,12 +295,12 @@ TEST_F(LowerArea, RowsBelowTheProductsRowOnly) {
         // No footer block below the products: no footer, though it is on.
         {"no footer block",
          {{diFooter, diFooter}, {diProducts, diProducts}, {diNone, diIssuerSignature}},
-         {kTableOpening, std::string("<trow><tcell/>") + kIssuerCell + "</trow>", "</table>", ""}},
+         {kTableOpening, std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>", "</table>", ""}},
         // A block printed nowhere here keeps its cell, so the signature
         // beside it stays in its own column.
         {"footer beside the signature",
          {{diProducts, diProducts}, {diFooter, diIssuerSignature}},
-         {kTableOpening, std::string("<trow><tcell/>") + kIssuerCell + "</trow>", "</table>",
+         {kTableOpening, std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>", "</table>",
           kTextFooter}},
         {"no products row", {{diHeader, diIssuerSignature}}, {kTableOpening, "</table>", ""}},
     };
@@ -309,13 +311,27 @@ TEST_F(LowerArea, RowsBelowTheProductsRowOnly) {
     }
 }
 
+// Rows keep the space that parts them; the last keeps none, as nothing
+// follows it in the flow (the footer stands in the bottom margin).
+TEST_F(LowerArea, OnlyTheLastRowLosesTheSpaceBelowIt) {
+    SetMatrixRows({{diProducts, diProducts},
+                   {diRecipientSignature, diNone},
+                   {diFooter, diFooter},
+                   {diNone, diIssuerSignature}});
+    auto invoice = DocumentOf(kDocVat);
+    EXPECT_EQ(Lower(*invoice),
+              (TMarkupLines{kTableOpening, std::string("<trow>") + kRecipientCell + "<tcell/></trow>",
+                            std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>",
+                            "</table>", kTextFooter}));
+}
+
 TEST_F(LowerArea, ASignatureAcrossBothColumnsSpansThem) {
     SetMatrixRows({{diProducts, diProducts}, {diIssuerSignature, diIssuerSignature}});
     auto invoice = DocumentOf(kDocVat);
     const TMarkupLines lines = Lower(*invoice);
     ASSERT_EQ(lines.size(), 4u);
     // The one cell of the default issuer's signature, spanning the row.
-    EXPECT_EQ(lines[1], std::string("<trow><tcell colspan=\"2\">") +
+    EXPECT_EQ(lines[1], std::string(kLastRow) + "<tcell colspan=\"2\">" +
                             (kIssuerCell + std::string_view("<tcell>").size()) + "</trow>");
 }
 

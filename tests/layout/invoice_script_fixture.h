@@ -22,6 +22,7 @@
 #include "model/amount_text.h"
 #include "model/correction_invoice.h"
 #include "model/currency.h"
+#include "platform/pagemarkup/gui_app.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "shell/settings/my_settings.h"
@@ -40,6 +41,9 @@ class TOpenInvoiceScript : public TInvoiceScript {
 class TInvoiceScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The script measures a document's pages when a GUI application
+        // runs, as it always does in the program.
+        EnsureGuiApp();
         translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);

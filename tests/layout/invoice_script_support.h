@@ -26,6 +26,7 @@
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
+#include "platform/pagemarkup/gui_app.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
@@ -164,6 +165,9 @@ inline TMarkupLines MakeDocument(TBasicInvoice& document, const TMySettings& set
 class InvoiceScriptTest : public ::testing::Test {
   protected:
     void SetUp() override {
+        // The script measures a document's pages when a GUI application
+        // runs, as it always does in the program.
+        EnsureGuiApp();
         translation::ResetLanguages();
         translation::LoadEmbeddedGUILanguages();
         translation::LoadEmbeddedDocLang(translation::kLangPolish, translation::kResDocPolish);

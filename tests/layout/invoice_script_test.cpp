@@ -114,7 +114,7 @@ TEST_F(InvoiceScript, TheDocumentLanguageLastsForMakeOnly) {
         else
             script.Make(lines);
         ASSERT_EQ(script.events.size(), 1u);
-        EXPECT_EQ(script.events[0], "page 1 DRAWER");
+        EXPECT_EQ(script.events[0], "page 1 ISSUER");
         EXPECT_EQ(GuiText(), polishGui) << "after a Make that threw: " << throws;
     }
 }

@@ -191,7 +191,7 @@ TEST_F(UpperArea, TheCopyCaptionFollowsTheCopyTypeAndTheDuplicateFlag) {
         EXPECT_EQ(script.MakeTitle(c.copyType),
                   std::string("<text fontsize=\"12pt\" fontcolor=\"#000000\" fontbold=\"on\" "
                               "fontitalic=\"off\" fontunderline=\"off\">FAKTURA VAT nr FV "
-                              "12/2026&#13;&#10;COMMERCIAL INVOICE no FV 12/2026&#13;&#10;") +
+                              "12/2026&#13;&#10;VAT INVOICE no FV 12/2026&#13;&#10;") +
                       c.caption + "</text>")
             << c.copyType << " " << c.duplicate;
     }
@@ -217,20 +217,20 @@ TEST_F(UpperArea, DatesFollowTheKind) {
     };
     const TCase cases[] = {
         {kDocVat,
-         "Date of making out: 02/03/2026&#13;&#10;Date of sale: 01/03/2026&#13;&#10;&#13;&#10;"
-         "Agreement: U-7/2026&#13;&#10;Place of making out: Kraków"},
+         "Date of issue: 02/03/2026&#13;&#10;Date of sale: 01/03/2026&#13;&#10;&#13;&#10;"
+         "Agreement: U-7/2026&#13;&#10;Place of issue: Kraków"},
         {kDocReceipt,
-         "Date of making out: 02/03/2026&#13;&#10;Agreement: U-7/2026&#13;&#10;"
-         "Place of making out: Kraków"},
+         "Date of issue: 02/03/2026&#13;&#10;Agreement: U-7/2026&#13;&#10;"
+         "Place of issue: Kraków"},
         {kDocInternal,
-         "Date of making out: 02/03/2026&#13;&#10;Date of transaction: 01/03/2026&#13;&#10;"
-         "&#13;&#10;Place of making out: Kraków"},
+         "Date of issue: 02/03/2026&#13;&#10;Date of transaction: 01/03/2026&#13;&#10;"
+         "&#13;&#10;Place of issue: Kraków"},
         {kDocCorrectionInvoice,
-         "Date of making out: 02/03/2026&#13;&#10;"
-         "Place of making out: Kraków"},
+         "Date of issue: 02/03/2026&#13;&#10;"
+         "Place of issue: Kraków"},
         {kDocCorrectionNote,
-         "Date of making out: 02/03/2026&#13;&#10;"
-         "Place of making out: Kraków"},
+         "Date of issue: 02/03/2026&#13;&#10;"
+         "Place of issue: Kraków"},
     };
     settings_.Place = "Kraków";
     for (const TCase& c : cases) {
@@ -269,7 +269,7 @@ TEST_F(UpperArea, ADuplicateAndAContinuousSaleDate) {
     // No agreement and no place: the blank line after the sale date is
     // trimmed away.
     EXPECT_EQ(script.MakeDates(),
-              "<text>Date of duplicate: 10/04/2026&#13;&#10;Date of original document: "
+              "<text>Duplicate issued on: 10/04/2026&#13;&#10;Original issued on: "
               "02/03/2026&#13;&#10;Date of sale: March 2012</text>");
 }
 
@@ -325,7 +325,7 @@ TEST_F(UpperArea, ANoteShowsItsOwnPartiesAndTheRecipientKeepsEveryCharacter) {
     TOpenScript script;
     script.Ready(note, settings_);
     const std::string issuer = script.MakeIssuer();
-    EXPECT_TRUE(Has(issuer, ">DRAWER</p><text>Drawer Ltd&#13;&#10;"));
+    EXPECT_TRUE(Has(issuer, ">ISSUER</p><text>Drawer Ltd&#13;&#10;"));
     EXPECT_TRUE(Has(issuer, "office@drawer.example"));
     EXPECT_FALSE(Has(issuer, "Corrected seller"));
     EXPECT_TRUE(Has(script.MakeRecipient(), ">RECIPIENT</p><text>Ωmega Ἀθῆναι 東京 😀"));

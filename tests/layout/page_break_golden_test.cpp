@@ -233,9 +233,15 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
                 EXPECT_EQ(TPageParts(lines).PagesWithoutContent(layout), std::vector<int>{})
                     << count << " lines, language " << language
                     << (matrix == compact ? ", side by side" : ", stacked");
-                // The footer is on the page of the signatures.
+                // The footer is on the page of the signatures, in the
+                // document's language.
                 const std::string last = PageText(layout, static_cast<int>(layout.pages.size()));
-                EXPECT_TRUE(Has(last, "Wydruk z programu Zelmora")) << count;
+                const char* footer = language == translation::kLangPolish
+                                         ? "Wydruk z programu Zelmora"
+                                     : language == translation::kLangEnglish
+                                         ? "Printed with Zelmora"
+                                         : "Gedruckt mit Zelmora";
+                EXPECT_TRUE(Has(last, footer)) << count;
                 // Page numbers in the document's language, on several pages only.
                 const std::string of = std::to_string(layout.pages.size());
                 const std::string pageOf =

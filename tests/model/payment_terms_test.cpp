@@ -131,7 +131,11 @@ TEST(PaymentTerms, TermInWords) {
         {kLangEnglish, kTermWeeks, 3, "3 weeks"},
         {kLangEnglish, kTermWeeks, 1, "1 week"},
         {kLangEnglish, kTermDays, 30, "30 days"},
-        {kLangEnglish, kTermMonths, 0, "0 month"},
+        // Nought takes the plural, as any count but one does.
+        {kLangEnglish, kTermMonths, 0, "0 months"},
+        {kLangEnglish, kTermDays, 0, "0 days"},
+        {kLangEnglish, kTermDays, 1, "1 day"},
+        {kLangGerman, kTermDays, 0, "0 Tage"},
         {kLangGerman, kTermMonths, 1, "1 Monat"},
         {kLangGerman, kTermMonths, 2, "2 Monate"},
         {kLangGerman, kTermWeeks, 2, "2 Wochen"},
