@@ -81,7 +81,10 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
     RBTabulator = MakeRadio(GBFormat, "RBTabulator", "Tabulator");
     RBSemicolon = MakeRadio(GBFormat, "RBSemicolon", "Średnik");
     RBComma = MakeRadio(GBFormat, "RBComma", "Przecinek");
-    RBComma->setChecked(true);
+    // A spreadsheet reads the file as it comes when the field separator
+    // differs from the decimal mark and the first row names the columns: a
+    // semicolon with the decimal comma, and a heading row.
+    RBSemicolon->setChecked(true);
     RBOther = MakeRadio(GBFormat, "RBOther", "Inny:");
     EOther = new QLineEdit(",", GBFormat);
     EOther->setObjectName("EOther");
@@ -127,6 +130,7 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
     CBCharset->setCurrentIndex(26);
     CBIncludeHeadingRow = new QCheckBox(QString::fromUtf8("Dołącz wiersz nagłówkowy"), GBFormat);
     CBIncludeHeadingRow->setObjectName("CBIncludeHeadingRow");
+    CBIncludeHeadingRow->setChecked(true);
 
     auto* separators = new QHBoxLayout;
     for (QWidget* widget :

@@ -381,11 +381,13 @@ TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
 
 TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
     TCsvReportWnd dialog;
-    EXPECT_EQ(dialog.GetSeparator(), ',');
+    // A new dialog proposes a file a spreadsheet reads as it comes: the
+    // field separator is not the decimal mark, and the columns are named.
+    EXPECT_EQ(dialog.GetSeparator(), ';');
     EXPECT_EQ(dialog.GetDecimalSeparator(), ',');
     EXPECT_EQ(dialog.GetDateFormat(), "dd-mm-yyyy");
     EXPECT_EQ(dialog.GetCharset(), 12);
-    EXPECT_FALSE(dialog.GetHeading());
+    EXPECT_TRUE(dialog.GetHeading());
 
     struct SeparatorCase {
         QRadioButton* radio;
@@ -428,7 +430,7 @@ TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
     EXPECT_EQ(dialog.GetCharset(), 12);
 
     dialog.CBIncludeHeadingRow->click();
-    EXPECT_TRUE(dialog.GetHeading());
+    EXPECT_FALSE(dialog.GetHeading());
 }
 
 TEST(CsvReportWnd, OpensOnTheReportPageTypingEnablesSave) {
