@@ -448,7 +448,7 @@ void TCsvWnd::RunExport(TCsvExchangeItem& item) {
         return;
     WriteFileAtomically(path.toStdString(), bytes);
     if (FUi->CBShowFile->isChecked())
-        OpenWithDefaultProgram(path);
+        OpenSavedFile(path);
     else
         NotifyMsg(Text("ExportSuccessful"));
 }
