@@ -8,7 +8,6 @@
 #include "framework/core/canonical_text.h"
 #include "layout/doc_renderer_script_base.h"
 #include "layout/unbroken_text.h"
-#include "platform/translation/shells.h"
 
 namespace {
 
@@ -418,11 +417,6 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
 
 void InitTableScriptParams(TTableScriptParams& params) {
     InitTableScriptDefaults(params);
-    // The reports are written in the language active now: the interface's.
-    translation::TLangHeader header;
-    GLS_GetLangHeader(header);
-    if (!header.Symbol.empty())
-        params.Language = header.Symbol;
     if (params.Kind != tsDocRender)
         return;
     double width = 0.0;

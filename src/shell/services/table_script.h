@@ -72,6 +72,7 @@ struct TTableScriptParams {
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width
 // 0.1 mm, 210 x 297 mm (the caller replaces the page of tsDocRender), no page
-// texts, margins of 20 mm. Cells, ColCount, the column arrays, Title,
-// Language, Output and Kind stay as they are.
+// texts, margins of 20 mm, the language of the active language file's header
+// ("pl" without one). Cells, ColCount, the column arrays, Title, Output and
+// Kind stay as they are.
 void InitTableScriptDefaults(TTableScriptParams& params);
