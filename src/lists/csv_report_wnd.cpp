@@ -48,7 +48,7 @@ const std::array<uint8_t, 27>& TCsvReportWnd::CharsetNumbers() {
 }
 
 TCsvReportWnd::TCsvReportWnd(QWidget* parent)
-    : TFileReportWnd("csv", "Pliki CSV (*.csv);;Wszystkie pliki (*)", parent) {
+    : TFileReportWnd("csv", {TFileKind::Csv, TFileKind::All}, parent) {
     setObjectName("CsvReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport jako CSV"));
     PageControl = new QTabWidget(this);

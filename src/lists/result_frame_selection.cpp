@@ -193,30 +193,30 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
     auto cellText = [&](int c, const WideString& shown) {
         std::string text;
         switch (result->GetColumnType(c)) {
-                case 4:
-                case 5:
-                    text = NumberCsvText(value, settings.DecimalSeparator);
-                    break;
-                case 7:
-                case 8: {
-                    const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
-                    if (moment != kNullDate)
-                        text = dateText(moment);
-                    break;
-                }
-                case 9:
-                    // A time cell holds only the time ("hh:nn"), which the
-                    // date-time reading would take for no value at all.
-                    if (!value.empty())
-                        text = dateText(TextToTime(UnicodeToUTF8_2(value)));
-                    break;
-                default:
-                    // A text a spreadsheet would run as a formula is written
-                    // as text, as the CSV exchange writes it.
-                    text = textconv::CsvGuardCell(encoder.Encode(shown));
-                    break;
+            case 4:
+            case 5:
+                text = NumberCsvText(value, settings.DecimalSeparator);
+                break;
+            case 7:
+            case 8: {
+                const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
+                if (moment != kNullDate)
+                    text = dateText(moment);
+                break;
             }
-            return text;
+            case 9:
+                // A time cell holds only the time ("hh:nn"), which the
+                // date-time reading would take for no value at all.
+                if (!value.empty())
+                    text = dateText(TextToTime(UnicodeToUTF8_2(value)));
+                break;
+            default:
+                // A text a spreadsheet would run as a formula is written
+                // as text, as the CSV exchange writes it.
+                text = textconv::CsvGuardCell(encoder.Encode(shown));
+                break;
+        }
+        return text;
     };
     auto write = [&](const TSelectRecord* record) {
         for (const int c : columns) {

@@ -351,8 +351,9 @@ std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd:
     for (const TRateItem& item : hasRate ? RateItems(rows) : std::vector<TRateItem>{}) {
         TRow& line = lines.emplace_back();
         line.emplace_back(kRateField, textconv::Utf8ToUtf16(TaxRateToText(item.Rate, false, true)));
-        for (const auto& [id, amount] : {std::pair{kNetField, item.Net}, std::pair{kTaxField, item.Tax},
-                                         std::pair{kGrossField, item.Gross}})
+        for (const auto& [id, amount] :
+             {std::pair{kNetField, item.Net}, std::pair{kTaxField, item.Tax},
+              std::pair{kGrossField, item.Gross}})
             if (std::find(ids.begin(), ids.end(), id) != ids.end())
                 line.emplace_back(id, textconv::Utf8ToUtf16(MoneyToCanonicalText(amount)));
     }
@@ -386,8 +387,8 @@ bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /
         const std::vector<uint32_t> ids = ReportColumnIds(columns);
         for (const auto& line : FileSummaryRows(FReportRows, ids)) {
             for (const uint32_t id : ids) {
-                const auto given = std::find_if(line.begin(), line.end(),
-                                                [id](const auto& cell) { return cell.first == id; });
+                const auto given = std::find_if(
+                    line.begin(), line.end(), [id](const auto& cell) { return cell.first == id; });
                 cells.push_back(given == line.end() ? std::string()
                                                     : textconv::Utf16ToUtf8(given->second));
             }

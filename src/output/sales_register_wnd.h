@@ -125,5 +125,4 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const;
     // The chosen columns the list shows, in result order.
     std::vector<uint32_t> ReportColumnIds(const TFieldIdSet& columns) const;
-
 };

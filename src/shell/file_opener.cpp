@@ -1,9 +1,9 @@
 #include "shell/file_opener.h"
 
 #include <QDesktopServices>
-#include <QUrl>
 #include <QDir>
 #include <QFileInfo>
+#include <QUrl>
 #include <utility>
 
 #include "platform/translation/lookup.h"

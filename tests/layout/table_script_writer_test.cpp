@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <limits>
 #include <optional>
-#include <QJsonArray>
 #include <pugixml.hpp>
 #include <sstream>
 #include <string>
@@ -425,8 +425,7 @@ TEST(TableScriptWriter, SheetNames) {
          "012345678901234567890123456789"},
         {"forbidden characters", "Q1/2012: [sales]", "Q1_2012_ _sales_"},
         // A blank where the cut falls is no part of the name.
-        {"blank at the cut", "Saved customers (total count: 12)",
-         "Saved customers (total count_"},
+        {"blank at the cut", "Saved customers (total count: 12)", "Saved customers (total count_"},
         {"blanks before the cut", std::string(27, 'x') + "   yz", std::string(27, 'x')},
         {"all forbidden", "/?*[]:\\", "_______"},
         // "ą" takes bytes 29 and 30: the cut falls inside it and drops it.
@@ -509,8 +508,8 @@ TEST(TableScriptWriter, XhtmlPageIsWellFormedAndHoldsTheTexts) {
 // workbook's column widths on the columns they belong to, its sheet named
 // without a trailing blank.
 TEST(TableScriptWriter, OutsideReadersTakeTheXhtmlPageAndTheWorkbook) {
-    const std::vector<std::string> cells = {"Name", "City", "Total", "Łódź & Syn", "Kraków",
-                                            "12345.67"};
+    const std::vector<std::string> cells = {"Name",       "City",   "Total",
+                                            "Łódź & Syn", "Kraków", "12345.67"};
     const std::filesystem::path folder =
         std::filesystem::path(testing::TempDir()) / "table_script_outside_readers";
     std::filesystem::create_directories(folder);
@@ -536,9 +535,9 @@ TEST(TableScriptWriter, OutsideReadersTakeTheXhtmlPageAndTheWorkbook) {
         EXPECT_TRUE(rows[0].toObject()["header"].toBool());
         EXPECT_FALSE(rows[1].toObject()["header"].toBool());
         EXPECT_EQ(rows[0].toObject()["cells"].toArray(), (QJsonArray{"Name", "City", "Total"}));
-        EXPECT_EQ(rows[1].toObject()["cells"].toArray(),
-                  (QJsonArray{QString::fromUtf8("Łódź & Syn"), QString::fromUtf8("Kraków"),
-                              "12345.67"}));
+        EXPECT_EQ(
+            rows[1].toObject()["cells"].toArray(),
+            (QJsonArray{QString::fromUtf8("Łódź & Syn"), QString::fromUtf8("Kraków"), "12345.67"}));
     }
 
     const QJsonObject book = ReadWithOutsideReader("workbook", write(tsXLS, "en", "report.xml"));

@@ -223,8 +223,9 @@ TEST(FileReportWnd, ThePickerFillsTheNameAndEnablesSave) {
         WhenModalShows([&](QWidget* modal) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->nameFilters(),
-                      (QStringList{"Pliki HTML (*.html *.htm)", "Wszystkie pliki (*)"}));
+            // The interface language's names of the kinds, with their patterns.
+            EXPECT_EQ(picker->nameFilters(), FileFilters({TFileKind::Html, TFileKind::All}));
+            EXPECT_TRUE(picker->nameFilters().at(0).endsWith("(*.html *.htm)"));
             EXPECT_EQ(picker->defaultSuffix(), "html");
             EXPECT_TRUE(picker->testOption(QFileDialog::DontConfirmOverwrite));
             picker->selectFile(chosen);
@@ -254,8 +255,8 @@ TEST(FileReportWnd, SpreadsheetFilters) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->nameFilters(),
-                      (QStringList{"Excel 2003 XML (*.xls)", "Pliki XML (*.xml)",
-                                   "Wszystkie pliki (*)"}));
+                      FileFilters({TFileKind::Xls, TFileKind::Xml, TFileKind::All}));
+            EXPECT_TRUE(picker->nameFilters().at(1).endsWith("(*.xml)"));
             EXPECT_EQ(picker->defaultSuffix(), "xls");
             picker->reject();
         });

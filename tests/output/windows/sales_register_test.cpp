@@ -8,9 +8,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
-#include <QJsonArray>
 #include <QMessageBox>
 #include <QPrinter>
 #include <QProcess>
@@ -49,8 +49,8 @@
 #include "shell/settings/report_page_settings.h"
 #include "shell/shell_application.h"
 #include "shell/window_registry.h"
-#include "support/scratch_folder.h"
 #include "support/outside_reader.h"
+#include "support/scratch_folder.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"
 
@@ -787,8 +787,8 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
                               : std::to_string(qRound64(text.replace(',', '.').toDouble() * 100));
     };
     TRows book;
-    const QJsonObject read = ReadWithOutsideReader(
-        "workbook", QString::fromStdString(DataFolder + "/march.xls"));
+    const QJsonObject read =
+        ReadWithOutsideReader("workbook", QString::fromStdString(DataFolder + "/march.xls"));
     for (const QJsonValue row : read["sheets"].toArray().at(0).toObject()["rows"].toArray()) {
         std::vector<std::string>& texts = book.emplace_back();
         for (const QJsonValue cell : row.toArray()) {
@@ -838,9 +838,8 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
                 sum += rows[r][c].empty() ? 0 : std::stoll(rows[r][c]);
             EXPECT_EQ(std::to_string(sum), rows[7][c]) << "column " << c;
         }
-        EXPECT_EQ(rows[7], (std::vector<std::string>{"Total", "", "", "", "", "", "28000",
-                                                     "3720", "31720", "", "28000", "3720",
-                                                     "31720"}));
+        EXPECT_EQ(rows[7], (std::vector<std::string>{"Total", "", "", "", "", "", "28000", "3720",
+                                                     "31720", "", "28000", "3720", "31720"}));
         EXPECT_EQ(rows[8], std::vector<std::string>(13));
         EXPECT_EQ(rows[9][0], "Summary by VAT rates:");
         const TRows summary = {{"23%", "14000", "3220", "17220"},
