@@ -14,7 +14,7 @@ packages=(
   libpugixml-dev
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  python3 python3-aiosmtpd python3-stdnum python3-num2words
+  python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib
   libnss3-tools poppler-utils qpdf
   fonts-liberation2 fonts-dejavu-core
   locales

@@ -14,6 +14,7 @@
 #include "platform/geometry/rect_geometry.h"
 #include "layout/picture_faults.h"
 #include "platform/translation/lookup.h"
+#include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
 #include "ui_image_params_wnd.h"
@@ -39,10 +40,8 @@ int MillimetresAt(int pixels, int dpi) {
 }
 
 QString ChoosePictureFile(QWidget* parent, const QString& start) {
-    return QFileDialog::getOpenFileName(
-        parent, QString(), start,
-        QStringLiteral("Pliki graficzne (*.jpeg *.jpg *.bmp *.gif *.png *.tif *.tiff);;"
-                       "Wszystkie pliki (*)"));
+    return QFileDialog::getOpenFileName(parent, QString(), start,
+                                        JoinedFileFilters({TFileKind::Picture, TFileKind::All}));
 }
 
 }  // namespace

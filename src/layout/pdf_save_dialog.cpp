@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "shell/file_filters.h"
 #include "shell/replace_file_question.h"
 
 namespace {
@@ -34,8 +35,7 @@ std::optional<std::string> AskPdfFileName(const std::string& fileName, const QSt
     // Asks in the program's words before it replaces a file.
     TReplaceAskingFileDialog dialog(QApplication::activeWindow());
     dialog.setObjectName("PdfSaveDialog");
-    dialog.setNameFilters(
-        {QStringLiteral("Pliki PDF (*.pdf)"), QStringLiteral("Wszystkie pliki (*.*)")});
+    dialog.setNameFilters(FileFilters({TFileKind::Pdf, TFileKind::All}));
     dialog.setDefaultSuffix(QStringLiteral("pdf"));
     dialog.setFilter(dialog.filter() | QDir::Hidden);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The save dialog of the PDF jobs: Qt's own file dialog (the same on every
-// desktop), filters "Pliki PDF (*.pdf)" and "Wszystkie pliki (*.*)", default
+// desktop), filters of PDF files and of all files in the interface language, default
 // suffix "pdf", hidden files shown, starting in the folder of the previous
 // choice. Choosing a file that exists asks, in the program's language,
 // whether to replace it; No keeps the dialog open for another name. File

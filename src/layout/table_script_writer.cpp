@@ -78,6 +78,19 @@ std::string Escaped(const std::string& text, TTableScriptType kind) {
     return StrForRenderA(IsXmlKind(kind) ? WithoutNonXmlCharacters(text) : text);
 }
 
+// The language code the XHTML page declares: letters, digits and hyphens of
+// `language` lower-cased, "pl" when that leaves nothing.
+std::string LanguageCode(const std::string& language) {
+    std::string code;
+    for (const char ch : language) {
+        if ((ch >= 'a' && ch <= 'z') || (ch >= '0' && ch <= '9') || ch == '-')
+            code += ch;
+        else if (ch >= 'A' && ch <= 'Z')
+            code += static_cast<char>(ch - 'A' + 'a');
+    }
+    return code.empty() ? std::string("pl") : code;
+}
+
 bool IsKnownKind(TTableScriptType kind) {
     return kind == tsHTML || kind == tsDocRender || kind == tsXLS || kind == tsPDF;
 }
@@ -238,7 +251,9 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
     out.push_back(
         "<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 Transitional//EN\" "
         "\"DTD/xhtml1-transitional.dtd\">");
-    out.push_back("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"pl\" lang=\"pl\">");
+    const std::string language = LanguageCode(params.Language);
+    out.push_back("<html xmlns=\"http://www.w3.org/1999/xhtml\" xml:lang=\"" + language +
+                  "\" lang=\"" + language + "\">");
     out.push_back("<head>");
     out.push_back("<meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" />");
     out.push_back("<title>" + title + "</title>");
@@ -265,15 +280,20 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
         const std::string_view weight =
             IsBoldRow(params, row, rowCount) ? "font-weight:bold" : std::string_view();
         const std::vector<std::string>& styles = row == 0 ? firstStyles : laterStyles;
+        // The heading's cells are header cells, so that a reader of the page
+        // (a screen reader, a spreadsheet's import) takes them for captions.
+        const bool heading = params.HeaderRow && row == 0;
+        const char* open = heading ? "<th scope=\"col\" style=\"" : "<td style=\"";
+        const char* close = heading ? "</th>" : "</td>";
         std::string& text = rowLine.Start();
         text += "<tr style=\"vertical-align:top\">";
         for (std::size_t c = 0; c < count; ++c) {
-            text += "<td style=\"";
+            text += open;
             text += weight;
             text += styles[c];
             text += "\">";
             text += params.Cells[row * count + c];
-            text += "</td>";
+            text += close;
         }
         text += "</tr>";
         rowLine.AppendTo(out);
@@ -336,6 +356,9 @@ std::string SpreadsheetSheetName(const std::string& title) {
     for (char& ch : name)
         if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
             ch = '_';
+    // A cut title must not end in a blank a reader sees as a typing slip.
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+        name.pop_back();
     name = Escaped(name, tsXLS);
     return name.empty() ? std::string("Sheet1") : name;
 }
@@ -357,10 +380,9 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
     out.push_back("<Worksheet ss:Name=\"" + SpreadsheetSheetName(params.Title) + "\">");
     out.push_back("<Table>");
     const auto count = static_cast<std::size_t>(params.ColCount);
-    // The first column keeps the default width; the columns from the second
-    // on are widened.
+    // Every column is widened; the sheet's columns count from 1.
     for (std::size_t c = 0; c < count; ++c)
-        out.push_back("<Column ss:Index=\"" + std::to_string(c + 2) +
+        out.push_back("<Column ss:Index=\"" + std::to_string(c + 1) +
                       "\" ss:AutoFitWidth=\"0\" ss:Width=\"110\"/>");
 
     std::vector<TCellForm> forms;

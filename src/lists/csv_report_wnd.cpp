@@ -48,7 +48,7 @@ const std::array<uint8_t, 27>& TCsvReportWnd::CharsetNumbers() {
 }
 
 TCsvReportWnd::TCsvReportWnd(QWidget* parent)
-    : TFileReportWnd("csv", "Pliki CSV (*.csv);;Wszystkie pliki (*)", parent) {
+    : TFileReportWnd("csv", {TFileKind::Csv, TFileKind::All}, parent) {
     setObjectName("CsvReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport jako CSV"));
     PageControl = new QTabWidget(this);
@@ -81,7 +81,10 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
     RBTabulator = MakeRadio(GBFormat, "RBTabulator", "Tabulator");
     RBSemicolon = MakeRadio(GBFormat, "RBSemicolon", "Średnik");
     RBComma = MakeRadio(GBFormat, "RBComma", "Przecinek");
-    RBComma->setChecked(true);
+    // A spreadsheet reads the file as it comes when the field separator
+    // differs from the decimal mark and the first row names the columns: a
+    // semicolon with the decimal comma, and a heading row.
+    RBSemicolon->setChecked(true);
     RBOther = MakeRadio(GBFormat, "RBOther", "Inny:");
     EOther = new QLineEdit(",", GBFormat);
     EOther->setObjectName("EOther");
@@ -127,6 +130,7 @@ TCsvReportWnd::TCsvReportWnd(QWidget* parent)
     CBCharset->setCurrentIndex(26);
     CBIncludeHeadingRow = new QCheckBox(QString::fromUtf8("Dołącz wiersz nagłówkowy"), GBFormat);
     CBIncludeHeadingRow->setObjectName("CBIncludeHeadingRow");
+    CBIncludeHeadingRow->setChecked(true);
 
     auto* separators = new QHBoxLayout;
     for (QWidget* widget :

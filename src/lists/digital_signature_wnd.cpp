@@ -12,6 +12,7 @@
 
 #include "lists/grid/guarded.h"
 #include "shell/dialog_support.h"
+#include "shell/file_filters.h"
 #include "shell/services/email_service.h"
 #include "shell/settings/my_settings.h"
 #include "ui_digital_signature_wnd.h"
@@ -98,7 +99,7 @@ void TDigitalSignatureWnd::SBFileClick() {
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters({"Certyfikaty PKCS#12 (*.p12 *.pfx)", "Wszystkie pliki (*)"});
+    dialog.setNameFilters(FileFilters({TFileKind::Certificate, TFileKind::All}));
     const QString proposed = GetCertificateFile();
     if (!proposed.isEmpty())
         dialog.selectFile(proposed);

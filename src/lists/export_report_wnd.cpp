@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <exception>
+#include <utility>
 
 #include "framework/objects/select_result.h"
 #include "lists/print_report_format_wnd.h"
@@ -261,8 +262,9 @@ void TPrintSalesReportWnd::StoreFormatWindow() {
 
 // --- Files ---
 
-TFileReportWnd::TFileReportWnd(const QString& suffix, const QString& filters, QWidget* parent)
-    : TExportReportBaseWnd(parent), FSuffix(suffix), FFilters(filters) {
+TFileReportWnd::TFileReportWnd(const QString& suffix, std::vector<TFileKind> filters,
+                               QWidget* parent)
+    : TExportReportBaseWnd(parent), FSuffix(suffix), FFilters(std::move(filters)) {
     GBFile = new QGroupBox(QString::fromUtf8("Plik wyjściowy:"), ButtonsPanel);
     GBFile->setObjectName("GBFile");
     EFile = new QLineEdit(GBFile);
@@ -322,7 +324,7 @@ void TFileReportWnd::SBFileClick() {
         TReplaceAskingFileDialog dialog(this);
         dialog.setFilter(dialog.filter() | QDir::Hidden);
         dialog.setDefaultSuffix(FSuffix);
-        dialog.setNameFilters(FFilters.split(";;"));
+        dialog.setNameFilters(FileFilters(FFilters));
         const QString current = EFile->text().trimmed();
         if (!current.isEmpty())
             dialog.selectFile(current);
@@ -341,7 +343,7 @@ void TFileReportWnd::SBFileClick() {
 }
 
 THtmlReportWnd::THtmlReportWnd(QWidget* parent)
-    : TFileReportWnd("html", "Pliki HTML (*.html *.htm);;Wszystkie pliki (*)", parent) {
+    : TFileReportWnd("html", {TFileKind::Html, TFileKind::All}, parent) {
     setObjectName("HtmlReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport jako HTML"));
 }
@@ -351,8 +353,7 @@ THtmlSalesReportWnd::THtmlSalesReportWnd(QWidget* parent) : THtmlReportWnd(paren
 }
 
 TXlsReportWnd::TXlsReportWnd(QWidget* parent)
-    : TFileReportWnd("xls", "Excel 2003 XML (*.xls);;Pliki XML (*.xml);;Wszystkie pliki (*)",
-                     parent) {
+    : TFileReportWnd("xls", {TFileKind::Xls, TFileKind::Xml, TFileKind::All}, parent) {
     setObjectName("XlsReportWnd");
     setWindowTitle(QString::fromUtf8("Zapisz raport jako arkusz Excel"));
     GBTitle->setTitle(QString::fromUtf8("Tytuł arkusza:"));

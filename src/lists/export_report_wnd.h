@@ -15,6 +15,7 @@
 #include "lists/field_id_set.h"
 #include "lists/list_report_dialogs.h"
 #include "shell/base_form.h"
+#include "shell/file_filters.h"
 #include "shell/replace_file_question.h"
 
 class QCheckBox;
@@ -167,7 +168,8 @@ class TFileReportWnd : public TExportReportBaseWnd {
 
   public:
     // `suffix` without the dot; `filters` as for QFileDialog.
-    TFileReportWnd(const QString& suffix, const QString& filters, QWidget* parent = nullptr);
+    TFileReportWnd(const QString& suffix, std::vector<TFileKind> filters,
+                   QWidget* parent = nullptr);
 
     // EFile, trimmed, as UTF-8.
     std::string GetFileName() const override;
@@ -197,7 +199,7 @@ class TFileReportWnd : public TExportReportBaseWnd {
     void SBFileClick();
 
     QString FSuffix;
-    QString FFilters;
+    std::vector<TFileKind> FFilters;  // the file dialog's kinds, in order
     QWidget* FFileDialog = nullptr;
     // The file SBFile's dialog already asked about replacing.
     TConfirmedReplacement FConfirmed;

@@ -50,6 +50,7 @@ class TObjListSidePanelFrame;
 class TSelectQuery;
 class TSelectRecord;
 class TSelectResultFrame;
+struct TSelectResultFrameCsvSettings;
 
 class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedListWnd {
     Q_OBJECT
@@ -141,6 +142,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     virtual void FillTableScriptParams(TTableScriptParams& params, TListReportDialog& dialog);
     virtual void BeforeMakeTable(TTableScriptParams& params);
     virtual void AfterMakeTable(TTableScriptParams& params);
+    // Completes the CSV file's settings from the dialog's choices (cells
+    // left empty, lines after the rows) before the file is written; the
+    // base adds nothing.
+    virtual void PrepareCsv(TSelectResultFrameCsvSettings& settings);
     // The report table of the dialog's choices through the document output:
     // the dialog's choices (with the report settings' font and margins when
     // `withFormat`), then BeforeMakeTable, the table writer, AfterMakeTable.

@@ -239,6 +239,8 @@ void TObjectListBaseWnd::BeforeMakeTable(TTableScriptParams& /*params*/) {}
 
 void TObjectListBaseWnd::AfterMakeTable(TTableScriptParams& /*params*/) {}
 
+void TObjectListBaseWnd::PrepareCsv(TSelectResultFrameCsvSettings& /*settings*/) {}
+
 void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
     dialog.SetReportTitle(GetCaption());
     dialog.SetResult(Query->Result.get());
@@ -263,7 +265,7 @@ void TObjectListBaseWnd::WriteExportFile(const std::string& path,
 
 void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {
     if (dialog.GetOpenAfterSaving())
-        OpenWithDefaultProgram(QString::fromStdString(dialog.GetFileName()));
+        OpenSavedFile(QString::fromStdString(dialog.GetFileName()));
     else
         NotifyMsg(QString::fromStdString(GLS_LngStr(kSection, "ExportedSuccessfully")));
 }
@@ -405,6 +407,7 @@ void TObjectListBaseWnd::ExportCsv() {
         settings.DecimalSeparator = dialog->GetDecimalSeparator();
         settings.DateFormat = dialog->GetDateFormat();
         settings.Charset = dialog->GetCharset();
+        PrepareCsv(settings);
         std::vector<std::string> lines;
         SelectResultFrame->WriteCsv(lines, settings);
         WriteExportFile(dialog->GetFileName(), {JoinLines(lines)});

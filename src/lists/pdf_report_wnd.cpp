@@ -26,7 +26,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* text) {
 
 TPdfReportWnd::TPdfReportWnd(TPrintReportFormatWnd* format, TPdfExportParamsWnd* params,
                              QWidget* parent)
-    : TFileReportWnd("pdf", "Pliki PDF (*.pdf);;Wszystkie pliki (*)", parent),
+    : TFileReportWnd("pdf", {TFileKind::Pdf, TFileKind::All}, parent),
       FFormat(format),
       FParams(params) {
     setObjectName("PdfReportWnd");

@@ -188,36 +188,45 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
         append();
     }
     WideString value;  // one buffer for every cell
+    // A cell's text in the column's form; `shown` is the text a text
+    // column writes.
+    auto cellText = [&](int c, const WideString& shown) {
+        std::string text;
+        switch (result->GetColumnType(c)) {
+            case 4:
+            case 5:
+                text = NumberCsvText(value, settings.DecimalSeparator);
+                break;
+            case 7:
+            case 8: {
+                const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
+                if (moment != kNullDate)
+                    text = dateText(moment);
+                break;
+            }
+            case 9:
+                // A time cell holds only the time ("hh:nn"), which the
+                // date-time reading would take for no value at all.
+                if (!value.empty())
+                    text = dateText(TextToTime(UnicodeToUTF8_2(value)));
+                break;
+            default:
+                // A text a spreadsheet would run as a formula is written
+                // as text, as the CSV exchange writes it.
+                text = textconv::CsvGuardCell(encoder.Encode(shown));
+                break;
+        }
+        return text;
+    };
     auto write = [&](const TSelectRecord* record) {
         for (const int c : columns) {
+            if (settings.LeaveEmpty && settings.LeaveEmpty(*record, result->GetColumn(c))) {
+                values.emplace_back();
+                continue;
+            }
             const TSelectField field = record->GetField(c);
             value.assign(field.Value());
-            std::string text;
-            switch (result->GetColumnType(c)) {
-                case 4:
-                case 5:
-                    text = NumberCsvText(value, settings.DecimalSeparator);
-                    break;
-                case 7:
-                case 8: {
-                    const TDateTime moment = ISOTextToDateTime(UnicodeToUTF8_2(value));
-                    if (moment != kNullDate)
-                        text = dateText(moment);
-                    break;
-                }
-                case 9:
-                    // A time cell holds only the time ("hh:nn"), which the
-                    // date-time reading would take for no value at all.
-                    if (!value.empty())
-                        text = dateText(TextToTime(UnicodeToUTF8_2(value)));
-                    break;
-                default:
-                    // A text a spreadsheet would run as a formula is written
-                    // as text, as the CSV exchange writes it.
-                    text = textconv::CsvGuardCell(encoder.Encode(WideString(field.ShownText())));
-                    break;
-            }
-            values.push_back(std::move(text));
+            values.push_back(cellText(c, WideString(field.ShownText())));
         }
         append();
     };
@@ -227,5 +236,19 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
     } else {
         for (const TSelectRecord* record : Rows)
             write(record);
+    }
+    for (const auto& extra : settings.ExtraRows) {
+        for (const int c : columns) {
+            const uint32_t id = result->GetColumn(c);
+            const auto given = std::find_if(extra.begin(), extra.end(),
+                                            [id](const auto& cell) { return cell.first == id; });
+            if (given == extra.end()) {
+                values.emplace_back();
+                continue;
+            }
+            value.assign(given->second);
+            values.push_back(cellText(c, given->second));
+        }
+        append();
     }
 }

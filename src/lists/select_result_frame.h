@@ -72,6 +72,12 @@ struct TSelectResultFrameCsvSettings {
     uint8_t Charset = 12;
     // A first line of column captions.
     bool Heading = true;
+    // Whether a row's cell of a field is written empty (no function: none).
+    std::function<bool(const TSelectRecord& record, uint32_t fieldId)> LeaveEmpty;
+    // Lines written after the rows, one per entry: the value of each field
+    // it names in that field's column (a number column's value canonical,
+    // as a result cell holds it), every other column empty.
+    std::vector<std::vector<std::pair<uint32_t, WideString>>> ExtraRows;
 };
 
 class TSelectResultFrame : public QWidget {

@@ -3,6 +3,8 @@
 #include <QFileDialog>
 #include <QShowEvent>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 
 #include "database/csv_exchange.h"
 #include "database/legacy_converter.h"
@@ -15,14 +17,15 @@
 #include "model/currency.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/calendar_wnd.h"
+#include "shell/date_formats.h"
+#include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
 #include "shell/window_manager.h"
 #include "ui_backup_wnd.h"
 
 namespace {
-
-const char* const kFileFilter = "Kopie zapasowe (*.bck);;Wszystkie pliki (*)";
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW("BACKUPWND", key));
@@ -44,7 +47,7 @@ QString DataFolder() {
 }
 
 void ConfigureFileDialog(QFileDialog& dialog, const QString& proposed) {
-    dialog.setNameFilter(kFileFilter);
+    dialog.setNameFilters(FileFilters({TFileKind::Backup, TFileKind::All}));
     dialog.setDefaultSuffix("bck");
     dialog.setDirectory(DataFolder());
     if (!proposed.isEmpty())
@@ -75,9 +78,12 @@ void TBackupWnd::OnShellLoaded() {
 void TBackupWnd::UpdateState() {
     FUi->BBackup->setEnabled(!FUi->EDestinationFile->text().trimmed().isEmpty());
     const bool chosen = FArchiveTime != 0;
-    const QString time = chosen ? QString::fromStdString(Dataexchange::FormatDateTimePattern(
-                                      FArchiveTime, "dd-mm-yyyy hh:nn"))
-                                : QString("???");
+    // In the interface language's date format, as every date on screen.
+    const double day = std::floor(FArchiveTime);
+    const QDateTime moment(DateTimeToQDate(FArchiveTime),
+                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min(
+                               std::llround((FArchiveTime - day) * 86400000.0), 86399999LL))));
+    const QString time = chosen ? FormatShortDateTime(moment) : QString("???");
     FUi->LArchiveDateTime->setText(Text("ArchiveDateTime", time));
     FUi->LArchiveDateTime->setEnabled(chosen);
     FUi->BRestore->setEnabled(chosen);

@@ -22,6 +22,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
+#include "shell/file_filters.h"
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
 #include "shell/window_manager.h"
@@ -71,8 +72,6 @@ constexpr int32_t kProductsQueryKind = 5;
 constexpr int kExportEntry = 0;
 constexpr int kImportEntry = 1;
 
-const char* const kFileFilter = "Pliki CSV (*.csv);;Wszystkie pliki (*)";
-
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW("CSVWND", key));
 }
@@ -93,9 +92,9 @@ QString MergedRowsText(const Dataexchange::TCsvFileImport& import) {
     for (const auto& merge : import.FirstMerges()) {
         if (!lines.empty())
             lines += "; ";
-        lines += GLS_LngStr("CSVWND", "ImportMergedLine",
-                            GLS_StrArgsA(std::to_string(merge.Line), std::to_string(merge.ReplacedBy)),
-                            2);
+        lines += GLS_LngStr(
+            "CSVWND", "ImportMergedLine",
+            GLS_StrArgsA(std::to_string(merge.Line), std::to_string(merge.ReplacedBy)), 2);
     }
     if (import.MergedRows() > static_cast<int64_t>(import.FirstMerges().size()))
         lines += "; ...";
@@ -154,7 +153,7 @@ TCsvWnd::TCsvWnd(QWidget* parent)
     FOpenDlg->setAcceptMode(QFileDialog::AcceptOpen);
     FOpenDlg->setFileMode(QFileDialog::ExistingFile);
     FOpenDlg->setDefaultSuffix("csv");
-    FOpenDlg->setNameFilter(kFileFilter);
+    FOpenDlg->setNameFilters(FileFilters({TFileKind::Csv, TFileKind::All}));
 
     connect(FUi->CBDatabase, &QComboBox::activated, this, [this] { TableSelected(); });
     connect(FUi->CBOperationType, &QComboBox::currentIndexChanged, this,
@@ -345,7 +344,7 @@ void TCsvWnd::ChooseFile() {
     dialog.setObjectName("SaveDlg");
     dialog.setFilter(dialog.filter() | QDir::Hidden);
     dialog.setDefaultSuffix("csv");
-    dialog.setNameFilter(kFileFilter);
+    dialog.setNameFilters(FileFilters({TFileKind::Csv, TFileKind::All}));
     dialog.selectFile(proposed);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) {
         FUi->EFile->setText(dialog.selectedFiles().front());
@@ -448,7 +447,7 @@ void TCsvWnd::RunExport(TCsvExchangeItem& item) {
         return;
     WriteFileAtomically(path.toStdString(), bytes);
     if (FUi->CBShowFile->isChecked())
-        OpenWithDefaultProgram(path);
+        OpenSavedFile(path);
     else
         NotifyMsg(Text("ExportSuccessful"));
 }

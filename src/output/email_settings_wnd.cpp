@@ -54,7 +54,8 @@ void TEmailSettingsWnd::done(int result) {
 TSMTPPasswordWnd::TSMTPPasswordWnd(QWidget* parent) : TCertificatePasswordWnd(parent) {
     setObjectName("SMTPPasswordWnd");
     setWindowTitle("Hasło do konta e-mail");
-    // Not translated: the same words in every language.
+    // Its own words (the certificate prompt's differ); translated with the
+    // window.
     LPassword->setText(QString::fromUtf8("Wprowadź hasło:"));
 }
 

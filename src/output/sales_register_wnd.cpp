@@ -7,7 +7,10 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "database/sales_register_query.h"
 #include "framework/core/canonical_text.h"
@@ -54,6 +57,39 @@ Money CellAmount(const TSelectRecord& record, uint32_t field) {
     if (ParseCanonicalMoney(cell.Value(), amount))
         return amount;
     return RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value())));
+}
+
+// The fields of a document's totals, repeated on each of its rows.
+bool IsDocumentTotal(uint32_t field) {
+    return field >= 874 && field <= 876;
+}
+
+// The fields whose cells may take a label: the text columns.
+bool IsTextField(uint32_t field) {
+    return field == 864 || (field >= 867 && field <= 870);
+}
+
+// What tells one document's rows from another's: its number, dates,
+// customer and totals.
+std::u16string DocumentKey(const TSelectRecord& record) {
+    std::u16string key;
+    for (const uint32_t field : {864u, 865u, 866u, 867u, 868u, 869u, 874u, 875u, 876u}) {
+        const TSelectField cell = record.FieldByColumn(field);
+        if (cell)
+            key += cell.Value();
+        key += u'\x1f';
+    }
+    return key;
+}
+
+// The rows, in order, that repeat a document an earlier row of `rows` began.
+std::set<const TSelectRecord*> LaterRowsOfDocuments(const std::vector<const TSelectRecord*>& rows) {
+    std::set<std::u16string> seen;
+    std::set<const TSelectRecord*> later;
+    for (const TSelectRecord* record : rows)
+        if (!seen.insert(DocumentKey(*record)).second)
+            later.insert(record);
+    return later;
 }
 
 double CellRate(const TSelectRecord& record) {
@@ -243,6 +279,7 @@ void TSalesRegisterWnd::WriteRows(std::vector<std::string>& cells, bool selected
                                   const TFieldIdSet& columns, TTableScriptType kind) {
     FReportKind = kind;
     FReportRows.clear();
+    FReportDocuments.clear();
     RowCounter = 1;
     TObjectListBaseWnd::WriteRows(cells, selectedOnly, columns, kind);
 }
@@ -261,14 +298,103 @@ void TSalesRegisterWnd::GetRowValues(std::vector<std::string>& cells, const TSel
     if (HasAdditions(kind)) {
         cells.push_back(std::to_string(RowCounter));
         ++RowCounter;
-        FReportRows.push_back(&record);
     }
+    FReportRows.push_back(&record);
+    const size_t first = cells.size();
     TObjectListBaseWnd::GetRowValues(cells, record, columns, kind);
+    // In a spreadsheet a column of document totals is summed: a document's
+    // totals stand on its first row only.
+    if (kind != tsXLS || FReportDocuments.insert(DocumentKey(record)).second)
+        return;
+    const std::vector<uint32_t> ids = ReportColumnIds(columns);
+    for (size_t i = 0; i < ids.size() && first + i < cells.size(); ++i)
+        if (IsDocumentTotal(ids[i]))
+            cells[first + i].clear();
+}
+
+std::vector<uint32_t> TSalesRegisterWnd::ReportColumnIds(const TFieldIdSet& columns) const {
+    std::vector<uint32_t> ids;
+    const TSelectResult* result = Query->Result.get();
+    if (result == nullptr)
+        return ids;
+    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
+        const uint32_t id = result->GetColumn(c);
+        if (SelectResultFrame->IsColumnShown(id) && columns.Contains(id))
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd::FileSummaryRows(
+    const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const {
+    using TRow = std::vector<std::pair<uint32_t, std::u16string>>;
+    const auto label = std::find_if(ids.begin(), ids.end(), IsTextField);
+    const auto labelled = [&](std::string_view key) {
+        TRow row;
+        if (label != ids.end())
+            row.emplace_back(*label, GLS_LngStrW(kSection, key));
+        return row;
+    };
+    const std::set<const TSelectRecord*> later = LaterRowsOfDocuments(rows);
+    TRow sums = labelled("Total");
+    for (const uint32_t id : ids) {
+        if (id < kNetField || id > 876)
+            continue;
+        Money sum = 0;
+        for (const TSelectRecord* record : rows)
+            if (!IsDocumentTotal(id) || later.count(record) == 0)
+                sum = MoneySum(sum, CellAmount(*record, id));
+        sums.emplace_back(id, textconv::Utf8ToUtf16(MoneyToCanonicalText(sum)));
+    }
+    std::vector<TRow> lines = {sums, TRow{}, labelled("SummaryHeader")};
+    const bool hasRate = std::find(ids.begin(), ids.end(), kRateField) != ids.end();
+    for (const TRateItem& item : hasRate ? RateItems(rows) : std::vector<TRateItem>{}) {
+        TRow& line = lines.emplace_back();
+        line.emplace_back(kRateField, textconv::Utf8ToUtf16(TaxRateToText(item.Rate, false, true)));
+        for (const auto& [id, amount] :
+             {std::pair{kNetField, item.Net}, std::pair{kTaxField, item.Tax},
+              std::pair{kGrossField, item.Gross}})
+            if (std::find(ids.begin(), ids.end(), id) != ids.end())
+                line.emplace_back(id, textconv::Utf8ToUtf16(MoneyToCanonicalText(amount)));
+    }
+    return lines;
+}
+
+void TSalesRegisterWnd::PrepareCsv(TSelectResultFrameCsvSettings& settings) {
+    const TSelectResult* result = Query->Result.get();
+    if (result == nullptr)
+        return;
+    // The rows and columns as the frame writes them.
+    std::vector<const TSelectRecord*> rows;
+    for (int row = 0; row < SelectResultFrame->GetRowCount(); ++row)
+        if (!settings.SelectedOnly || SelectResultFrame->IsIndexSelected(row))
+            rows.push_back(SelectResultFrame->GetRecord(row));
+    std::vector<uint32_t> ids;
+    for (int32_t c = 0; c < result->GetColumnCount(); ++c)
+        if (settings.Columns.Empty() || settings.Columns.Contains(result->GetColumn(c)))
+            ids.push_back(result->GetColumn(c));
+    auto later = std::make_shared<const std::set<const TSelectRecord*>>(LaterRowsOfDocuments(rows));
+    settings.LeaveEmpty = [later](const TSelectRecord& record, uint32_t field) {
+        return IsDocumentTotal(field) && later->count(&record) != 0;
+    };
+    settings.ExtraRows = FileSummaryRows(rows, ids);
 }
 
 bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /*selectedOnly*/,
                                          const TFieldIdSet& columns, TTableScriptType kind) {
     const TSelectResult* result = Query->Result.get();
+    if (kind == tsXLS && result != nullptr) {
+        const std::vector<uint32_t> ids = ReportColumnIds(columns);
+        for (const auto& line : FileSummaryRows(FReportRows, ids)) {
+            for (const uint32_t id : ids) {
+                const auto given = std::find_if(
+                    line.begin(), line.end(), [id](const auto& cell) { return cell.first == id; });
+                cells.push_back(given == line.end() ? std::string()
+                                                    : textconv::Utf16ToUtf8(given->second));
+            }
+        }
+        return true;
+    }
     if (!HasAdditions(kind) || result == nullptr)
         return false;
     cells.emplace_back();

@@ -10,13 +10,19 @@
 // tsHTML) go through the sales-report dialogs and carry a leading row-number
 // column, a sums row and, after the table, a summary by VAT rate; the
 // printed and PDF ones take the sales-report font and margins. The
-// spreadsheet and CSV exports get the plain list. Sums and the summary add
-// the cells' exact amounts (never doubles) over the report's rows.
+// spreadsheet and CSV exports carry a document's totals on its first row
+// only (so that a column of them sums to the register's totals), and after
+// the rows a sums row and the summary by VAT rate in the rate and amount
+// columns. Sums and the summary add the cells' exact amounts (never doubles)
+// over the report's rows.
 //
 // Made by the window manager through the registry ("TSalesRegisterWnd").
 // Texts: section SALESREGISTERWND. GUI thread only; the action handlers show
 // what fails in a message box.
 
+#include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "lists/object_list_base_wnd.h"
@@ -65,9 +71,15 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
     void GetRowValues(std::vector<std::string>& cells, const TSelectRecord& record,
                       const TFieldIdSet& columns, TTableScriptType kind) override;
     // The sums row: an empty number cell, then per chosen shown column the
-    // exact sum of fields 871-873 over the report's rows, else empty.
+    // exact sum of fields 871-873 over the report's rows, else empty. The
+    // spreadsheet's: "Total" in the first text column, the sums of 871-876
+    // (a document's totals once), then an empty row and the summary by VAT
+    // rate in the rate and amount columns.
     bool AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,
                           const TFieldIdSet& columns, TTableScriptType kind) override;
+    // A document's totals on its first row only, and the sums row and the
+    // summary by VAT rate of the spreadsheet after the rows.
+    void PrepareCsv(TSelectResultFrameCsvSettings& settings) override;
     // The sales-report font and margins.
     void FillReportFormat(TTableScriptParams& params) override;
     // The number column in front: width 0.035, centred, a text column.
@@ -102,4 +114,15 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
     // (valid while the report is made).
     TTableScriptType FReportKind = tsXLS;
     std::vector<const TSelectRecord*> FReportRows;
+    // The documents whose rows the spreadsheet report has written.
+    std::set<std::u16string> FReportDocuments;
+
+    // The lines after the rows of a spreadsheet or CSV file that holds the
+    // columns `ids` (in that order) and these rows: the sums row, an empty
+    // row, the summary's heading and a row per VAT rate. Each cell names its
+    // field; a number cell is canonical.
+    std::vector<std::vector<std::pair<uint32_t, std::u16string>>> FileSummaryRows(
+        const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const;
+    // The chosen columns the list shows, in result order.
+    std::vector<uint32_t> ReportColumnIds(const TFieldIdSet& columns) const;
 };

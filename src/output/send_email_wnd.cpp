@@ -12,6 +12,7 @@
 #include "output/email_settings_wnd.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "ui_send_email_wnd.h"
@@ -173,8 +174,7 @@ void TSendEmailWnd::SBAttachmentPathClick() {
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     dialog.setFilter(dialog.filter() | QDir::Hidden);
-    // The same filter texts in every language.
-    dialog.setNameFilters({"Pliki PDF (*.pdf)", "Wszystkie pliki (*.*)"});
+    dialog.setNameFilters(FileFilters({TFileKind::Pdf, TFileKind::All}));
     dialog.setDefaultSuffix("pdf");
     const QString proposed = GetAttachmentPath();
     if (!proposed.isEmpty())

@@ -1,8 +1,13 @@
 #include "shell/file_opener.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 #include <utility>
+
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
 
 namespace {
 
@@ -17,6 +22,17 @@ bool OpenWithDefaultProgram(const QString& path) {
     if (Opener())
         return Opener()(path);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool OpenSavedFile(const QString& path) {
+    if (OpenWithDefaultProgram(path))
+        return true;
+    // Without a word the user would wait for a window that never comes and
+    // not know where the file went.
+    const QString shown = QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
+    WarnMsg(QString::fromStdU16String(
+        GLS_LngStrW("GENERAL", "NoProgramForFile", shown.toStdU16String())));
+    return false;
 }
 
 TFileOpener SetFileOpener(TFileOpener opener) {

@@ -12,6 +12,10 @@ using TFileOpener = std::function<bool(const QString& path)>;
 // Opens the file with the current opener; false when it could not be
 // started.
 bool OpenWithDefaultProgram(const QString& path);
+// Opens a file the user has just saved; when no program opens it, tells the
+// user in a message box where the file was written and that no program could
+// open it, and returns false. Never throws.
+bool OpenSavedFile(const QString& path);
 // Replaces the opener (an empty function puts back the desktop's); returns
 // the one replaced.
 TFileOpener SetFileOpener(TFileOpener opener);

@@ -379,7 +379,7 @@ void TObjectBaseWnd::DoPDF(bool saveFirst, bool reopen, bool imageMode, bool sig
         }
 
         if (!email) {
-            OpenWithDefaultProgram(QString::fromStdString(pdf.Path));
+            OpenSavedFile(QString::fromStdString(pdf.Path));
             return;
         }
 

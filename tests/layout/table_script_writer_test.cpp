@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -22,6 +23,7 @@
 #include "fake_printer.h"
 #include "layout/doc_renderer_script_base.h"
 #include "shell/services/table_script.h"
+#include "support/outside_reader.h"
 #include "support/test_paths.h"
 
 namespace {
@@ -395,9 +397,9 @@ TEST(TableScriptWriter, XhtmlCellStylesKeepEmptyParts) {
     ASSERT_TRUE(MakeTableScript(params));
     EXPECT_EQ(LinesStartingWith(params.Output, "<tr "),
               (std::vector<std::string>{
-                  "<tr style=\"vertical-align:top\"><td "
-                  "style=\"font-weight:bold;text-align:right;width:25%\">a</td><td "
-                  "style=\"font-weight:bold;text-align:center;width:75%\">b</td></tr>",
+                  "<tr style=\"vertical-align:top\"><th scope=\"col\" "
+                  "style=\"font-weight:bold;text-align:right;width:25%\">a</th><th scope=\"col\" "
+                  "style=\"font-weight:bold;text-align:center;width:75%\">b</th></tr>",
                   "<tr style=\"vertical-align:top\"><td style=\";text-align:right;\">c</td><td "
                   "style=\";text-align:center;\">d</td></tr>"}));
 }
@@ -422,6 +424,9 @@ TEST(TableScriptWriter, SheetNames) {
         {"forty characters", "0123456789012345678901234567890123456789",
          "012345678901234567890123456789"},
         {"forbidden characters", "Q1/2012: [sales]", "Q1_2012_ _sales_"},
+        // A blank where the cut falls is no part of the name.
+        {"blank at the cut", "Saved customers (total count: 12)", "Saved customers (total count_"},
+        {"blanks before the cut", std::string(27, 'x') + "   yz", std::string(27, 'x')},
         {"all forbidden", "/?*[]:\\", "_______"},
         // "ą" takes bytes 29 and 30: the cut falls inside it and drops it.
         {"cut inside a letter", std::string(29, 'x') + "ąb", std::string(29, 'x')},
@@ -472,6 +477,7 @@ TEST(TableScriptWriter, XhtmlPageIsWellFormedAndHoldsTheTexts) {
     const pugi::xml_node html = document.child("html");
     EXPECT_STREQ(html.attribute("xmlns").value(), "http://www.w3.org/1999/xhtml");
     EXPECT_STREQ(html.attribute("xml:lang").value(), "pl");
+    EXPECT_STREQ(html.attribute("lang").value(), "pl");
     EXPECT_EQ(std::string(html.child("head").child_value("title")), title);
     const pugi::xml_node span = html.child("body").child("span");
     EXPECT_EQ(std::string(span.attribute("style").value()),
@@ -481,7 +487,10 @@ TEST(TableScriptWriter, XhtmlPageIsWellFormedAndHoldsTheTexts) {
     size_t rows = 0;
     for (const pugi::xml_node tr : table.children("tr")) {
         size_t c = 0;
-        for (const pugi::xml_node td : tr.children("td"))
+        // The heading's cells are header cells, the others data cells.
+        const char* cellName = rows == 0 ? "th" : "td";
+        EXPECT_FALSE(tr.child(rows == 0 ? "td" : "th")) << "row " << rows;
+        for (const pugi::xml_node td : tr.children(cellName))
             EXPECT_EQ(std::string(td.child_value()), kAwkwardTexts.at(c++)) << "row " << rows;
         EXPECT_EQ(c, count);
         ++rows;
@@ -492,6 +501,61 @@ TEST(TableScriptWriter, XhtmlPageIsWellFormedAndHoldsTheTexts) {
                   .find("<!DOCTYPE html PUBLIC \"-//W3C//DTD XHTML 1.0 "
                         "Transitional//EN\" \"DTD/xhtml1-transitional.dtd\">"),
               std::string::npos);
+}
+
+// The report as a browser and a spreadsheet's XML import read it: the page
+// in the language it is written in, its heading in header cells; the
+// workbook's column widths on the columns they belong to, its sheet named
+// without a trailing blank.
+TEST(TableScriptWriter, OutsideReadersTakeTheXhtmlPageAndTheWorkbook) {
+    const std::vector<std::string> cells = {"Name",       "City",   "Total",
+                                            "Łódź & Syn", "Kraków", "12345.67"};
+    const std::filesystem::path folder =
+        std::filesystem::path(testing::TempDir()) / "table_script_outside_readers";
+    std::filesystem::create_directories(folder);
+    const auto write = [&](TTableScriptType kind, const std::string& language,
+                           const std::string& name) {
+        TTableScriptParams params = Table(kind, 3, cells);
+        params.Title = "Saved customers (total count: 12)";
+        params.Language = language;
+        params.HeaderRow = true;
+        params.ColTypes = {0, 0, 5};
+        EXPECT_TRUE(MakeTableScript(params));
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << Joined(params.Output);
+        return QString::fromStdString(path.string());
+    };
+    for (const char* language : {"en", "pl"}) {
+        const QJsonObject page =
+            ReadWithOutsideReader("html", write(tsHTML, language, "report.html"));
+        EXPECT_EQ(page["lang"].toString().toStdString(), language);
+        EXPECT_EQ(page["title"].toString().toStdString(), "Saved customers (total count: 12)");
+        const QJsonArray rows = page["tables"].toArray().at(0).toArray();
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_TRUE(rows[0].toObject()["header"].toBool());
+        EXPECT_FALSE(rows[1].toObject()["header"].toBool());
+        EXPECT_EQ(rows[0].toObject()["cells"].toArray(), (QJsonArray{"Name", "City", "Total"}));
+        EXPECT_EQ(
+            rows[1].toObject()["cells"].toArray(),
+            (QJsonArray{QString::fromUtf8("Łódź & Syn"), QString::fromUtf8("Kraków"), "12345.67"}));
+    }
+
+    const QJsonObject book = ReadWithOutsideReader("workbook", write(tsXLS, "en", "report.xml"));
+    const QJsonArray sheets = book["sheets"].toArray();
+    ASSERT_EQ(sheets.size(), 1);
+    const QJsonObject sheet = sheets[0].toObject();
+    EXPECT_EQ(sheet["name"].toString(), "Saved customers (total count_");
+    const QJsonArray columns = sheet["columns"].toArray();
+    ASSERT_EQ(columns.size(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(columns[c].toObject()["index"].toInt(), c + 1);
+    const QJsonArray rows = sheet["rows"].toArray();
+    ASSERT_EQ(rows.size(), 2);
+    const QJsonArray values = rows[1].toArray();
+    ASSERT_EQ(values.size(), 3);
+    EXPECT_EQ(values[0].toObject()["text"].toString(), QString::fromUtf8("Łódź & Syn"));
+    EXPECT_EQ(values[2].toObject()["type"].toString(), "Number");
+    EXPECT_EQ(values[2].toObject()["text"].toString(), "12345.67");
 }
 
 TEST(TableScriptWriter, WorkbookCellTypesByColumnType) {
@@ -538,14 +602,14 @@ TEST(TableScriptWriter, WorkbookCellTypesByColumnType) {
     ParseXml(params.Output, document);
     const pugi::xml_node table = document.child("Workbook").child("Worksheet").child("Table");
 
-    // One Column element per column, indexed from 2.
-    int index = 2;
+    // One Column element per column, indexed from 1.
+    int index = 1;
     for (const pugi::xml_node column : table.children("Column")) {
         EXPECT_EQ(column.attribute("ss:Index").as_int(), index++);
         EXPECT_STREQ(column.attribute("ss:AutoFitWidth").value(), "0");
         EXPECT_STREQ(column.attribute("ss:Width").value(), "110");
     }
-    EXPECT_EQ(index, static_cast<int>(count) + 2);
+    EXPECT_EQ(index, static_cast<int>(count) + 1);
 
     const pugi::xml_node heading = table.child("Row");
     EXPECT_STREQ(heading.attribute("ss:StyleID").value(), "hdr");

@@ -1,5 +1,7 @@
 #include "shell/services/table_script.h"
 
+#include "platform/translation/shells.h"
+
 void InitTableScriptDefaults(TTableScriptParams& params) {
     TTableScriptParams defaults;
     params.HeaderRow = defaults.HeaderRow;
@@ -21,4 +23,8 @@ void InitTableScriptDefaults(TTableScriptParams& params) {
     params.MarginTop = defaults.MarginTop;
     params.MarginRight = defaults.MarginRight;
     params.MarginBottom = defaults.MarginBottom;
+    // A report is written in the language active now: the interface's.
+    translation::TLangHeader header;
+    GLS_GetLangHeader(header);
+    params.Language = header.Symbol.empty() ? defaults.Language : header.Symbol;
 }

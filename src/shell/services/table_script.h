@@ -43,6 +43,9 @@ struct TTableScriptParams {
     bool HeaderRow = false;
     bool SummaryRow = false;
     std::string Title;  // UTF-8
+    // The language of the texts as a language code ("pl", "en"): the XHTML
+    // page declares it.
+    std::string Language = "pl";
     std::string FontFace = "Arial";
     int32_t FontSize = 10;   // points
     double LineWidth = 0.1;  // mm, the table lines of page markup
@@ -69,6 +72,7 @@ struct TTableScriptParams {
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width
 // 0.1 mm, 210 x 297 mm (the caller replaces the page of tsDocRender), no page
-// texts, margins of 20 mm. Cells, ColCount, the column arrays, Title, Output
-// and Kind stay as they are.
+// texts, margins of 20 mm, the language of the active language file's header
+// ("pl" without one). Cells, ColCount, the column arrays, Title, Output and
+// Kind stay as they are.
 void InitTableScriptDefaults(TTableScriptParams& params);

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "shell/file_filters.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
 #include "shell/settings_window/settings_frame_registry.h"
@@ -204,8 +205,7 @@ namespace {
 
 QString ChooseCertificateFile(QWidget* parent, const QString& start) {
     return QFileDialog::getOpenFileName(
-        parent, QString(), start,
-        QStringLiteral("Certyfikaty PKCS#12 (*.p12 *.pfx);;Wszystkie pliki (*)"));
+        parent, QString(), start, JoinedFileFilters({TFileKind::Certificate, TFileKind::All}));
 }
 
 }  // namespace

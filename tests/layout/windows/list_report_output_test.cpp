@@ -184,7 +184,8 @@ TEST_F(ListReportOutputTest, XhtmlPageShowsTheListsTexts) {
     std::vector<std::string> firstStyles;
     for (const pugi::xml_node tr : span.child("table").children("tr")) {
         rows.emplace_back();
-        for (const pugi::xml_node td : tr.children("td")) {
+        // The heading's cells are header cells, the others data cells.
+        for (const pugi::xml_node td : tr.children(rows.size() == 1 ? "th" : "td")) {
             rows.back().push_back(td.child_value());
             if (rows.size() == 1)
                 firstStyles.push_back(td.attribute("style").value());

@@ -298,8 +298,8 @@ TEST_F(RenderJobs, AskFileRunsTheSaveDialogAndTakesTheChosenName) {
     params.AskForFile = true;
     ASSERT_TRUE(SaveDocumentToPDF(PagesMarkup(1, "FV 1/2012"), "", params, true));
     EXPECT_EQ(proposed, QStringLiteral("FV 1_2012.pdf"));
-    EXPECT_EQ(filters, (QStringList{QStringLiteral("Pliki PDF (*.pdf)"),
-                                    QStringLiteral("Wszystkie pliki (*.*)")}));
+    EXPECT_EQ(filters,
+              (QStringList{QStringLiteral("PDF files (*.pdf)"), QStringLiteral("All files (*)")}));
     EXPECT_EQ(params.FileName, chosen.toUtf8().toStdString());
     EXPECT_EQ(PdfInfo(chosen, QStringLiteral("Pages")), QStringLiteral("1"));
 

@@ -223,8 +223,9 @@ TEST(FileReportWnd, ThePickerFillsTheNameAndEnablesSave) {
         WhenModalShows([&](QWidget* modal) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->nameFilters(),
-                      (QStringList{"Pliki HTML (*.html *.htm)", "Wszystkie pliki (*)"}));
+            // The interface language's names of the kinds, with their patterns.
+            EXPECT_EQ(picker->nameFilters(), FileFilters({TFileKind::Html, TFileKind::All}));
+            EXPECT_TRUE(picker->nameFilters().at(0).endsWith("(*.html *.htm)"));
             EXPECT_EQ(picker->defaultSuffix(), "html");
             EXPECT_TRUE(picker->testOption(QFileDialog::DontConfirmOverwrite));
             picker->selectFile(chosen);
@@ -254,8 +255,8 @@ TEST(FileReportWnd, SpreadsheetFilters) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(picker, nullptr);
             EXPECT_EQ(picker->nameFilters(),
-                      (QStringList{"Excel 2003 XML (*.xls)", "Pliki XML (*.xml)",
-                                   "Wszystkie pliki (*)"}));
+                      FileFilters({TFileKind::Xls, TFileKind::Xml, TFileKind::All}));
+            EXPECT_TRUE(picker->nameFilters().at(1).endsWith("(*.xml)"));
             EXPECT_EQ(picker->defaultSuffix(), "xls");
             picker->reject();
         });
@@ -381,11 +382,13 @@ TEST(PrintReportFormatWnd, SalesRegisterDialogUsesTheSalesRegisterValues) {
 
 TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
     TCsvReportWnd dialog;
-    EXPECT_EQ(dialog.GetSeparator(), ',');
+    // A new dialog proposes a file a spreadsheet reads as it comes: the
+    // field separator is not the decimal mark, and the columns are named.
+    EXPECT_EQ(dialog.GetSeparator(), ';');
     EXPECT_EQ(dialog.GetDecimalSeparator(), ',');
     EXPECT_EQ(dialog.GetDateFormat(), "dd-mm-yyyy");
     EXPECT_EQ(dialog.GetCharset(), 12);
-    EXPECT_FALSE(dialog.GetHeading());
+    EXPECT_TRUE(dialog.GetHeading());
 
     struct SeparatorCase {
         QRadioButton* radio;
@@ -428,7 +431,7 @@ TEST(CsvReportWnd, FormatChoicesThroughTheWidgets) {
     EXPECT_EQ(dialog.GetCharset(), 12);
 
     dialog.CBIncludeHeadingRow->click();
-    EXPECT_TRUE(dialog.GetHeading());
+    EXPECT_FALSE(dialog.GetHeading());
 }
 
 TEST(CsvReportWnd, OpensOnTheReportPageTypingEnablesSave) {

@@ -384,6 +384,27 @@ TEST_F(ObjectListReportsTest, CsvFileBytesInTheChosenCodePage) {
     EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
 }
 
+// A desktop without a program for the file type: the file is kept, and the
+// user is told where it went and that nothing could open it.
+TEST_F(ObjectListReportsTest, NoProgramForTheSavedFileIsToldWithItsPlace) {
+    SetFileOpener([this](const QString& path) {
+        opened.push_back(path.toStdString());
+        return false;
+    });
+    TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kReportName};
+    dialog->fileName = DataFolder + "/turnover.csv";
+    dialog->openAfterSaving = true;
+    AnswerBox(QMessageBox::Ok);
+    window->ACsv->trigger();
+    EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+    ASSERT_EQ(shownBoxes.size(), 1u);
+    EXPECT_NE(shownBoxes[0].find(dialog->fileName), std::string::npos) << shownBoxes[0];
+    EXPECT_NE(shownBoxes[0].find("no program"), std::string::npos) << shownBoxes[0];
+    EXPECT_TRUE(std::filesystem::exists(dialog->fileName));
+}
+
 TEST_F(ObjectListReportsTest, AFileThatCannotBeWrittenIsReportedAndNothingIsAnnounced) {
     TFakeReportDialog* dialog = Dialog(kCsvReportWndClass);
     dialog->answers = {QDialog::Accepted};

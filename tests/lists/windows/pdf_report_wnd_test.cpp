@@ -101,8 +101,7 @@ TEST(PdfReportWnd, ButtonsAndTheFileName) {
         WhenModalShows([&](QWidget* modal) {
             auto* picker = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(picker, nullptr);
-            EXPECT_EQ(picker->nameFilters(),
-                      (QStringList{"Pliki PDF (*.pdf)", "Wszystkie pliki (*)"}));
+            EXPECT_EQ(picker->nameFilters(), (QStringList{"PDF files (*.pdf)", "All files (*)"}));
             EXPECT_EQ(picker->defaultSuffix(), "pdf");
             EXPECT_TRUE(picker->testOption(QFileDialog::DontConfirmOverwrite));
             picker->selectFile(chosen);

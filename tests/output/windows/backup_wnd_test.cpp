@@ -162,9 +162,9 @@ TEST_F(BackupWndTest, ABackupOverAnExistingFileAsksAndNoOrEnterKeepsIt) {
     TScratchFolder::Put(path, "the old backup");
     Show();
     Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
-    const QString question =
-        "File " + QString::fromStdString(path) + " already exists. Are you sure you want to "
-                                                 "overwrite it?";
+    const QString question = "File " + QString::fromStdString(path) +
+                             " already exists. Are you sure you want to "
+                             "overwrite it?";
     {
         TBoxAnswerer boxes;
         boxes.Answers = {QMessageBox::No};
@@ -209,8 +209,8 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         const int queries = TCountingListWnd::Queries;
 
         wnd_->SelectArchive(QString::fromStdString(path));
-        EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(),
-                  "Archive's date/time: 07-03-2012 12:00");
+        EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text().toStdString(),
+                  "Archive's date/time: 7 Mar 2012 12:00:00");
         EXPECT_TRUE(Find<QLabel>("LArchiveDateTime")->isEnabled());
         ASSERT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
         TBoxAnswerer boxes;
@@ -323,7 +323,8 @@ TEST_F(BackupWndTest, ABackupOfThePreviousDataFormatRestores) {
     AddCustomer(u"Replaced", u"");
     Show();
     wnd_->SelectArchive(QString::fromStdString(path));
-    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(), "Archive's date/time: 07-03-2012 12:00");
+    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text().toStdString(),
+              "Archive's date/time: 7 Mar 2012 12:00:00");
     TBoxAnswerer boxes;
     Click("BRestore");
     ASSERT_EQ(boxes.Texts.size(), 2u);

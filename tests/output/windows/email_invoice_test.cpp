@@ -247,7 +247,7 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     editor->popEmail->trigger();
     ASSERT_EQ(boxes.texts.size(), 1u);
     EXPECT_TRUE(
-        boxes.texts[0].starts_with("An error occured while sending the message. Error message: "))
+        boxes.texts[0].starts_with("An error occurred while sending the message. Error message: "))
         << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("zle-haslo"), std::string::npos);
     EXPECT_EQ(addressShownAgain, "klient@lipa.example");

@@ -146,7 +146,7 @@ TEST_F(EmailSettingsWndTest, TemplatesEditedFromThePageAreReportedTouched) {
 TEST_F(EmailSettingsWndTest, ThePasswordPromptNeedsACharacterAndForgetsIt) {
     auto* prompt = GetWindowAs<TSMTPPasswordWnd>("TSMTPPasswordWnd");
     EXPECT_EQ(prompt->windowTitle(), "E-mail account password");
-    EXPECT_EQ(prompt->LPassword->text(), QString::fromUtf8("Wprowadź hasło:"));
+    EXPECT_EQ(prompt->LPassword->text(), "Enter password:");
     prompt->show();
     EXPECT_FALSE(prompt->BOK->isEnabled());
     QTest::keyClick(prompt->EPassword, Qt::Key_Return);

@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
@@ -48,6 +49,7 @@
 #include "shell/settings/report_page_settings.h"
 #include "shell/shell_application.h"
 #include "shell/window_registry.h"
+#include "support/outside_reader.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
 #include "windows/gui_test_support.h"
@@ -763,31 +765,91 @@ TEST_F(SalesRegisterTest, SelectedOnlyNumbersSumsAndSummarisesTheSelectedRows) {
     EXPECT_NE(tail.find(">94,00<"), std::string::npos);
 }
 
-TEST_F(SalesRegisterTest, SpreadsheetAndCsvGetThePlainList) {
+// What a bookkeeper gets from the files: in a spreadsheet or CSV file a
+// column of document totals sums to the register's totals (a document with
+// two rates carries them once), a sums row follows the rows, and the summary
+// by VAT rate stands in the rate and amount columns. Read back by outside
+// readers (xml.etree, python's csv module).
+TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSummary) {
     StoreMonth();
     ChooseMonth(3, 2011);
     auto window = Open();
     const TTableScriptParams table =
         Report(window->AXls, kXlsReportWndClass, AllColumns(), false, "march.xls");
     EXPECT_EQ(table.ColCount, 13);
-    EXPECT_FALSE(table.SummaryRow);
-    EXPECT_EQ(table.Cells.size(), 13u * 7u);
     EXPECT_EQ(table.Cells[0], "Seq no");
-    EXPECT_EQ(table.ColWidths.size(), 13u);
-    const std::string workbook = ReadFile(DataFolder + "/march.xls");
-    EXPECT_EQ(workbook.find("Summary"), std::string::npos);
-    EXPECT_EQ(workbook.find(">No<"), std::string::npos);
+    EXPECT_EQ(ReadFile(DataFolder + "/march.xls").find(">No<"), std::string::npos);
 
+    // Rows of cell texts; a number in cents, an empty cell as "".
+    using TRows = std::vector<std::vector<std::string>>;
+    const auto cents = [](QString text) {
+        return text.isEmpty() ? std::string()
+                              : std::to_string(qRound64(text.replace(',', '.').toDouble() * 100));
+    };
+    TRows book;
+    const QJsonObject read =
+        ReadWithOutsideReader("workbook", QString::fromStdString(DataFolder + "/march.xls"));
+    for (const QJsonValue row : read["sheets"].toArray().at(0).toObject()["rows"].toArray()) {
+        std::vector<std::string>& texts = book.emplace_back();
+        for (const QJsonValue cell : row.toArray()) {
+            const QJsonObject data = cell.toObject();
+            texts.push_back(data["type"].toString() == "Number"
+                                ? cents(data["text"].toString())
+                                : data["text"].toString().toStdString());
+        }
+        texts.resize(13);
+    }
+    TRows csvRows;
     TFakeReportDialog* csv = ReportDialog(kCsvReportWndClass);
     csv->answers = {QDialog::Accepted};
-    csv->chosen = {kNumber, kGross};
+    csv->chosen = AllColumns();
     csv->fileName = DataFolder + "/march.csv";
     WhenModalShows([](QWidget* modal) {
         if (auto* box = qobject_cast<QMessageBox*>(modal))
             box->button(QMessageBox::Ok)->click();
     });
     window->ACsv->trigger();
-    EXPECT_EQ(ReadFile(csv->fileName),
-              "Seq no;Gross\r\nFV 1/2011;123\r\nFV 1/2011;54\r\nFV 2/2011;21\r\nEX 1/2011;30\r\n"
-              "ZW 1/2011;40\r\nEUR 1/2011;49,2\r\n");
+    for (const QJsonValue row :
+         ReadWithOutsideReader("csv", QString::fromStdString(csv->fileName), {";"})["rows"]
+             .toArray()) {
+        std::vector<std::string>& texts = csvRows.emplace_back();
+        int c = 0;
+        for (const QJsonValue cell : row.toArray()) {
+            const bool amount = c >= 6 && c != 9;
+            texts.push_back(amount ? cents(cell.toString()) : cell.toString().toStdString());
+            ++c;
+        }
+    }
+
+    for (const auto& [what, rows] : {std::pair{"workbook", book}, std::pair{"csv", csvRows}}) {
+        SCOPED_TRACE(what);
+        ASSERT_EQ(rows.size(), 1u + 6u + 1u + 1u + 1u + 5u);
+        // The second row of the two-rate invoice leaves its totals empty.
+        EXPECT_EQ(rows[1][0], "FV 1/2011");
+        EXPECT_EQ(rows[1][8], "17700");
+        EXPECT_EQ(rows[2][0], "FV 1/2011");
+        EXPECT_EQ((std::vector<std::string>(rows[2].begin() + 6, rows[2].begin() + 9)),
+                  (std::vector<std::string>{"", "", ""}));
+        EXPECT_EQ(rows[2][12], "5400");
+        // Each column of amounts sums to what the sums row says.
+        for (const size_t c : {6u, 7u, 8u, 10u, 11u, 12u}) {
+            long long sum = 0;
+            for (size_t r = 1; r <= 6; ++r)
+                sum += rows[r][c].empty() ? 0 : std::stoll(rows[r][c]);
+            EXPECT_EQ(std::to_string(sum), rows[7][c]) << "column " << c;
+        }
+        EXPECT_EQ(rows[7], (std::vector<std::string>{"Total", "", "", "", "", "", "28000", "3720",
+                                                     "31720", "", "28000", "3720", "31720"}));
+        EXPECT_EQ(rows[8], std::vector<std::string>(13));
+        EXPECT_EQ(rows[9][0], "Summary by VAT rates:");
+        const TRows summary = {{"23%", "14000", "3220", "17220"},
+                               {"8%", "5000", "400", "5400"},
+                               {"5%", "2000", "100", "2100"},
+                               {"0%", "3000", "0", "3000"},
+                               {"exempt", "4000", "0", "4000"}};
+        for (size_t i = 0; i < summary.size(); ++i)
+            EXPECT_EQ((std::vector<std::string>(rows[10 + i].begin() + 9, rows[10 + i].end())),
+                      summary[i])
+                << i;
+    }
 }

@@ -121,8 +121,7 @@ TEST_F(SendEmailWndTest, SigningAndThePathFollowTheirSwitches) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         ASSERT_NE(dialog, nullptr);
         EXPECT_TRUE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
-        EXPECT_EQ(dialog->nameFilters(),
-                  QStringList({"Pliki PDF (*.pdf)", "Wszystkie pliki (*.*)"}));
+        EXPECT_EQ(dialog->nameFilters(), QStringList({"PDF files (*.pdf)", "All files (*)"}));
         EXPECT_EQ(dialog->defaultSuffix(), "pdf");
         dialog->selectFile(QString::fromStdString(files.Path("istnieje.pdf")));
         QMetaObject::invokeMethod(dialog, "accept");
