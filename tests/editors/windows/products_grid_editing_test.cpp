@@ -385,6 +385,55 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
     EXPECT_EQ(line.Title.GetValue(), u"wrong price");
 }
 
+// A click that starts an edit, and the first click into an edit begun from
+// the keyboard, leave the cell's text selected: what is typed then replaces
+// the price, it is never put in front of it or appended to it (which would
+// also switch the price to 4 decimals unseen).
+TEST_F(GridEditing, ClickingIntoAPriceCellSelectsItsTextSoTypingReplacesIt) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "0.00", "0.00", kBasisNet});
+    Show(invoice.GetRecords());
+    TProduct& product = ProductOfRow(Row(0));
+    const int column = frame->ColNetPrice;
+    TSmartListCell* cell = Row(0)->GetCell(column);
+    TSmartListBar* bar = Row(0)->Bar();
+    const QPoint center(cell->Left + cell->Column()->GetWidth() / 2, bar->height() / 2);
+    auto edit = [&] { return qobject_cast<QLineEdit*>(cell->Editor()); };
+
+    // Click, Enter, a click into the editor near its left edge, "10", Enter.
+    frame->List->setFocus();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_FALSE(cell->GetEditing());
+    QTest::keyClick(frame->List, Qt::Key_Return);
+    ASSERT_TRUE(cell->GetEditing());
+    ASSERT_NE(edit(), nullptr);
+    EXPECT_EQ(edit()->selectedText(), "0,00");
+    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
+    QTest::keyClicks(edit(), "10");
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_EQ(Cell(0, column), "10,00");
+    EXPECT_EQ(product.NetPrice.GetValue(), Amount("10.00"));
+
+    // A click on the selected cell starts the edit; "25" replaces the price.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_TRUE(cell->GetEditing());
+    QTest::keyClicks(edit(), "25");
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_EQ(Cell(0, column), "25,00");
+    EXPECT_EQ(product.NetPrice.GetValue(), Amount("25.00"));
+    EXPECT_EQ(product.PriceDecimals.GetValue(), 2);
+
+    // A second click inside the same edit places the cursor as usual.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_TRUE(cell->GetEditing());
+    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
+    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(edit()->width() - 2, edit()->height() / 2));
+    EXPECT_TRUE(edit()->selectedText().isEmpty());
+    QTest::keyClick(edit(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(0, column), "25,00");
+}
+
 TEST_F(GridEditing, TabInTheLastCellAppendsAnInitialisedLine) {
     Settings().TaxRate = 23.0;
     Settings().TaxRateRR = 7.0;
