@@ -146,8 +146,22 @@ void TProductsGridFrame::ConnectEditing() {
 }
 
 bool TProductsGridFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List && event->type() == QEvent::FocusIn)
-        Guarded([this] { GridEntered(); });
+    if (watched == List && event->type() == QEvent::FocusIn) {
+        Guarded([this] {
+            // A grid entered by the keyboard shows where it is: without a
+            // selected cell its first selectable cell is selected.
+            TSmartListItems* rows = List->Items.get();
+            if (rows->GetSelectedCell() == nullptr && rows->GetCount() > 0) {
+                TSmartListItem* first = rows->GetItems(0);
+                for (int i = 0; i < first->GetCellCount(); ++i)
+                    if (first->GetCell(i)->GetCanSelect()) {
+                        rows->Select(first, i);
+                        break;
+                    }
+            }
+            GridEntered();
+        });
+    }
     // The width the rows are shown in changed (the window was resized, shown
     // for the first time, or a vertical scroll bar came or went).
     if (watched == List->BarBoard()->viewport() && event->type() == QEvent::Resize &&
