@@ -428,10 +428,83 @@ TEST_F(GridEditing, ClickingIntoAPriceCellSelectsItsTextSoTypingReplacesIt) {
     QTest::mouseClick(bar, Qt::LeftButton, {}, center);
     ASSERT_TRUE(cell->GetEditing());
     QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
-    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(edit()->width() - 2, edit()->height() / 2));
+    QTest::mouseClick(edit(), Qt::LeftButton, {},
+                      QPoint(edit()->width() - 2, edit()->height() / 2));
     EXPECT_TRUE(edit()->selectedText().isEmpty());
     QTest::keyClick(edit(), Qt::Key_Escape);
     EXPECT_EQ(Cell(0, column), "25,00");
+}
+
+// A discount over 100 % is refused with a box; a quantity made 0 or a
+// price made negative on an ordinary invoice is asked about, and the
+// default answer goes back to the value from before.
+TEST_F(GridEditing, ADiscountOverAHundredIsRefusedAndAZeroQuantityOrNegativePriceAsked) {
+    const struct {
+        const char* what;
+        bool discount;  // typed in the discount column, else quantity or price
+        bool quantity;
+        const char* typed;
+        bool keep;  // the question answered Keep, else its default
+        const char* shown;
+    } cases[] = {
+        {"discount 150", true, false, "150", false, "0"},
+        {"discount 100", true, false, "100", false, "100"},
+        {"quantity 0, default", false, true, "0", false, "1"},
+        {"quantity 0, kept", false, true, "0", true, "0"},
+        {"price -10, default", false, false, "-10", false, "10,00"},
+        {"price -10, kept", false, false, "-10", true, "-10,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        invoice.GetInvoiceData()->DiscountType = 3u;  // a discount per line
+        AddLine(invoice, {23, "10.00", "12.30", kBasisNet});
+        Show(invoice.GetRecords());
+        ASSERT_GE(frame->ColDiscount, 0);
+        const int column = c.discount   ? frame->ColDiscount
+                           : c.quantity ? frame->ColQuantity
+                                        : frame->ColNetPrice;
+        std::string shown;
+        bool defaultIsCorrect = false;
+        const bool asked = std::string(c.what) != "discount 100";
+        if (asked)
+            WhenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box == nullptr) {
+                    modal->close();
+                    return;
+                }
+                shown = box->text().toStdString();
+                QAbstractButton* keep = nullptr;
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() ==
+                        QString::fromStdU16String(GLS_LngStrW("PRODUCTSGRIDFRAME", "BKeepValue")))
+                        keep = button;
+                defaultIsCorrect = box->defaultButton() != nullptr && box->defaultButton() != keep;
+                if (c.keep && keep != nullptr)
+                    keep->click();
+                else if (box->defaultButton() != nullptr)
+                    box->defaultButton()->click();
+                else
+                    box->accept();
+            });
+        Type(0, column, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(0, column), c.shown);
+        EXPECT_EQ(!shown.empty(), asked) << shown;
+        if (asked) {
+            EXPECT_NE(shown.find(c.typed), std::string::npos) << shown;
+        }
+        if (asked && !c.discount) {
+            EXPECT_TRUE(defaultIsCorrect);
+        }
+        const TProduct& product = ProductOfRow(Row(0));
+        if (c.discount) {
+            EXPECT_LE(product.Discount.GetValue(), 1.0);
+        }
+        EXPECT_GE(product.NetPrice.GetValue(), c.keep ? Amount("-10.00") : Amount("10.00"));
+    }
 }
 
 TEST_F(GridEditing, TabInTheLastCellAppendsAnInitialisedLine) {
