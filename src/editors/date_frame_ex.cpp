@@ -7,8 +7,10 @@
 
 #include "editors/editor_icons.h"
 #include "framework/core/clock.h"
+#include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
+#include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
 
 QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale) {
@@ -25,9 +27,6 @@ TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
     setObjectName("DateFrameEx");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
-    EDate->setReadOnly(true);
-    EDate->setFocusPolicy(Qt::NoFocus);
-    EDate->setBackgroundRole(QPalette::Button);
     SBDateOfSale = new QToolButton(this);
     SBDateOfSale->setObjectName("SBDateOfSale");
     SBDateOfSale->setIcon(EditorIcon(TEditorIcon::Calendar));
@@ -40,7 +39,7 @@ TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
     layout->addWidget(EDate, 1);
     layout->addWidget(SBDateOfSale);
     layout->addWidget(SBContinuous);
-    setFocusProxy(SBDateOfSale);
+    setFocusProxy(EDate);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 
     connect(SBDateOfSale, &QToolButton::clicked, this,
@@ -50,6 +49,8 @@ TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
         ShowDate();
         emit Changed();
     });
+    connect(EDate, &QLineEdit::editingFinished, this,
+            [this] { RunGuarded([this] { TakeTypedDate(); }); });
     SetDate(Now());
 }
 
@@ -80,4 +81,24 @@ void TDateFrameEx::PickDate() {
 
 void TDateFrameEx::ShowDate() {
     EDate->setText(DateToStrEx(Date, Continuous));
+}
+
+void TDateFrameEx::TakeTypedDate() {
+    const QString typed = EDate->text().trimmed();
+    if (FTaking || typed == DateToStrEx(Date, Continuous))
+        return;
+    FTaking = true;
+    struct TReset {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{FTaking};
+    const QDate date = ParseShortDate(typed);
+    if (!date.isValid()) {
+        ShowDate();
+        ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                     .arg(typed, FormatShortDate(QDate::currentDate())));
+        return;
+    }
+    SetDate(QDateToDateTime(date));
+    emit Changed();
 }

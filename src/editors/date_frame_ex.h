@@ -2,9 +2,11 @@
 
 // TDateFrameEx: the date of sale of a sale document with its continuous-sale
 // switch. A continuous sale (deliveries over a whole month) shows only the
-// month and year; the date itself is picked on the calendar window, the
-// text field is read-only. The editors read Date and Continuous directly
-// and change them through SetDate and SetContinuous. GUI thread only.
+// month and year. The date is picked on the calendar window or typed into
+// the text field in the short date format (a continuous sale takes the
+// typed day's month); a text that is no date is refused with an error box.
+// The editors read Date and Continuous directly and change them through
+// SetDate and SetContinuous. GUI thread only.
 
 #include <QLocale>
 #include <QString>
@@ -31,6 +33,10 @@ class TDateFrameEx : public QWidget {
     void SetContinuous(bool continuous);
     // Opens the calendar on Date; OK stores the picked day and shows it.
     void PickDate();
+    // The text field taken as the date (Enter, or the focus leaving it):
+    // nothing while it shows the date; a typed date is stored and Changed
+    // follows; anything else is refused and the date shown again.
+    void TakeTypedDate();
 
     // The date (with the time of day until one was picked) and the flag.
     TDateTime Date = 0.0;
@@ -46,6 +52,8 @@ class TDateFrameEx : public QWidget {
 
   private:
     void ShowDate();
+    // Set while a typed date is taken (the error box takes the focus).
+    bool FTaking = false;
 };
 
 // A date as the frame shows it: for a continuous sale the standalone month

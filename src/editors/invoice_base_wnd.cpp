@@ -40,6 +40,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
@@ -708,3 +709,9 @@ bool TInvoiceBaseWnd::StoreControls() {
 
 void TInvoiceBaseWnd::SlipEdited(TBasicInvoice&) {}
 void TInvoiceBaseWnd::SlipCreated(TBasicInvoice&) {}
+
+bool TInvoiceBaseWnd::focusNextPrevChild(bool next) {
+    if (MoveAlongTabChain(this, next))
+        return true;
+    return TObjectBaseWnd::focusNextPrevChild(next);
+}

@@ -210,6 +210,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // window as Escape elsewhere does.
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Tab and Shift+Tab follow the areas the editor chained in reading
+    // order (ChainTabOrder); Qt's own chain where it chained none.
+    bool focusNextPrevChild(bool next) override;
 
   public:
     // Whether the document (its controls copied in first) differs from what

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QCollator>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -33,6 +34,7 @@
 #include "model/item_line.h"
 #include "model/margin_invoice.h"
 #include "model/receipt.h"
+#include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
@@ -97,6 +99,16 @@ TProduct* ProductOf(TBasicDataObject* object) {
     return nullptr;
 }
 
+// The discount cell as a fraction; a discount over 100 % has no place on
+// any document and is refused (EGridValueRefused).
+double ReadDiscount(const std::string& text) {
+    const double fraction = PercentTextToFraction(text);
+    if (fraction > 1.0)
+        throw EGridValueRefused(
+            Text("ErrorDiscountOver100").arg(QString::fromStdString(text)).toStdString());
+    return fraction;
+}
+
 TProductQuantity* QuantityOf(TBasicDataObject* object) {
     if (auto* line = dynamic_cast<TRegInvoiceRecordBase*>(object))
         return line->GetQuantity();
@@ -146,8 +158,24 @@ void TProductsGridFrame::ConnectEditing() {
 }
 
 bool TProductsGridFrame::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == List && event->type() == QEvent::FocusIn)
-        Guarded([this] { GridEntered(); });
+    if (watched == List && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool byKeyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+        Guarded([this, byKeyboard] {
+            // A grid entered by the keyboard shows where it is: without a
+            // selected cell its first selectable cell is selected.
+            TSmartListItems* rows = List->Items.get();
+            if (byKeyboard && rows->GetSelectedCell() == nullptr && rows->GetCount() > 0) {
+                TSmartListItem* first = rows->GetItems(0);
+                for (int i = 0; i < first->GetCellCount(); ++i)
+                    if (first->GetCell(i)->GetCanSelect()) {
+                        rows->Select(first, i);
+                        break;
+                    }
+            }
+            GridEntered();
+        });
+    }
     // The width the rows are shown in changed (the window was resized, shown
     // for the first time, or a vertical scroll bar came or went).
     if (watched == List->BarBoard()->viewport() && event->type() == QEvent::Resize &&
@@ -195,7 +223,7 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
     ReadPricesAndRate(row, product, true, true);
     if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
-        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+        item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
 }
 
 void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
@@ -245,7 +273,7 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
         item->SetPrice(price);
     }
     if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
-        item->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+        item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
 }
 
 void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
@@ -267,7 +295,7 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (ColQuantity >= 0)
         state->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
     if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
-        state->SetDiscount(PercentTextToFraction(CellText(row, ColDiscount)));
+        state->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
     // A before row shows its gross price only under gross calculation (the
     // empty cell must not wipe the corrected invoice's price), and under
     // mixed calculation its gross price never decides the decimals.
@@ -328,6 +356,10 @@ void TProductsGridFrame::ValueChanged(TSmartListItem* row, int column) {
         } catch (const ETypedNumber&) {
             // Text typed so far that does not read (yet) changes nothing; the
             // end of editing reports it.
+            FPriceEditActive = false;
+            FEditedColumn = -1;
+            return;
+        } catch (const EGridValueRefused&) {
             FPriceEditActive = false;
             FEditedColumn = -1;
             return;
@@ -443,8 +475,14 @@ void TProductsGridFrame::CellEditingEnded(TSmartListCell* cell) {
     if (row == nullptr || row->Data == nullptr)
         return;
     if (ReadRowOrRefuse(row)) {
-        TFlagHold busy(Updating);
-        FillRow(row);
+        if (!ConfirmUnusualValue(row, cell->GetIndex())) {
+            // The value goes back to what it was; the cell stays selected
+            // for the correction.
+            RefuseEdit(row, std::string());
+        } else {
+            TFlagHold busy(Updating);
+            FillRow(row);
+        }
     }
     if (row == FEditRow) {
         FEditRow = nullptr;
@@ -471,6 +509,8 @@ bool TProductsGridFrame::ReadRowOrRefuse(TSmartListItem* row) {
         return true;
     } catch (const ETypedNumber& error) {
         refusal = error.what();
+    } catch (const EGridValueRefused& error) {
+        refusal = error.what();
     }
     RefuseEdit(row, refusal);
     return false;
@@ -488,7 +528,39 @@ void TProductsGridFrame::RefuseEdit(TSmartListItem* row, const std::string& refu
     }
     UpdateSummary();
     DoObjectChanged(object, -1);
-    ErrorMsg(QString::fromStdString(refusal));
+    if (!refusal.empty())
+        ErrorMsg(QString::fromStdString(refusal));
+}
+
+bool TProductsGridFrame::ConfirmUnusualValue(TSmartListItem* row, int column) {
+    // Only an ordinary invoice's line, and only a value the edit brought:
+    // corrections and the other kinds take negative values as they come.
+    if (FMode != gmVat || dynamic_cast<TRegularInvoice*>(FDocument) == nullptr || row != FEditRow ||
+        !FEditSnapshot)
+        return true;
+    auto* line = dynamic_cast<TRegInvoiceRecordBase*>(static_cast<TBasicDataObject*>(row->Data));
+    auto* before = dynamic_cast<TRegInvoiceRecordBase*>(FEditSnapshot.get());
+    if (line == nullptr || before == nullptr || line->GetProduct() == nullptr ||
+        line->GetQuantity() == nullptr || before->GetProduct() == nullptr ||
+        before->GetQuantity() == nullptr)
+        return true;
+    const char* prompt = nullptr;
+    if (column == ColQuantity && line->GetQuantity()->Quantity.GetValue() == 0.0 &&
+        before->GetQuantity()->Quantity.GetValue() != 0.0) {
+        prompt = "ZeroQuantityPrompt";
+    } else if (column >= 0 && (column == ColNetPrice || column == ColGrossPrice)) {
+        const TProduct& now = *line->GetProduct();
+        const TProduct& was = *before->GetProduct();
+        const bool negative = now.NetPrice.GetValue() < 0 || now.GrossPrice.GetValue() < 0;
+        const bool wasNegative = was.NetPrice.GetValue() < 0 || was.GrossPrice.GetValue() < 0;
+        if (negative && !wasNegative)
+            prompt = "NegativePricePrompt";
+    }
+    if (prompt == nullptr)
+        return true;
+    // Going back to correct the value is the default answer.
+    return AskChoice(Text(prompt).arg(QString::fromStdString(CellText(row, column))),
+                     kMbIconQuestion, Text("BKeepValue"), Text("BCorrectValue")) == kIdYes;
 }
 
 // --- Adding ---

@@ -24,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -43,6 +44,13 @@ class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
 class TProduct;
 class TRegularInvoiceRecordsListBase;
+
+// A typed value the grid refuses whatever the document (a discount over
+// 100 %); what() says why.
+class EGridValueRefused : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
 
 enum TGridMode : uint8_t { gmVat = 0, gmReceipt = 1, gmCorrection = 2, gmMargin = 3 };
 
@@ -141,11 +149,16 @@ class TProductsGridFrame : public TObjectsFrame {
     // ReadRow; a refused number instead puts the row's item back as it was
     // when the edit began (RefuseEdit) and gives false.
     bool ReadRowOrRefuse(TSmartListItem* row);
+    // At the end of an edit of an ordinary invoice's line (VAT rows of a
+    // regular invoice): a quantity the edit made 0, or a price it made
+    // negative, is asked about; "correct it" is the default. True when the
+    // value is kept (or nothing was asked).
+    bool ConfirmUnusualValue(TSmartListItem* row, int column);
     // The start of a cell edit: a copy of the row's item is kept.
     void CellEditingStarted(TSmartListCell* cell);
     // The item of the row back as it was when its edit began (as it is when
     // no copy was kept), the row shown from it, the summary updated, and the
-    // refusal shown in an error box.
+    // refusal (unless empty) shown in an error box.
     void RefuseEdit(TSmartListItem* row, const std::string& refusal);
     // A cell the user changed: the row is read back, a typed price becomes
     // the price base and the other price, the values and the summary are

@@ -31,6 +31,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
@@ -169,16 +170,13 @@ TRegularInvoiceWnd::TRegularInvoiceWnd(QWidget* parent) : TInvoiceBaseWnd(parent
     body->setColumnStretch(2, 1);
     body->setRowStretch(1, 1);
 
-    setTabOrder(CBInvoiceType, SerialNoFrame);
-    setTabOrder(SerialNoFrame, IssueDateFrame);
-    setTabOrder(IssueDateFrame, DateOfSaleFrame);
-    setTabOrder(DateOfSaleFrame, BAdvanced);
-    setTabOrder(BAdvanced, PurchaserFrame);
-    setTabOrder(PurchaserFrame, CBUndefinedRecipient);
-    setTabOrder(CBUndefinedRecipient, PaymentFrame);
-    setTabOrder(PaymentFrame, EAgreement);
-    setTabOrder(EAgreement, ProductsGridFrame);
-    setTabOrder(ProductsGridFrame, CBDelayedOwnership);
+    // Labels beside their controls name them to screen readers.
+    LDocumentType->setBuddy(CBInvoiceType);
+    LAgreement->setBuddy(EAgreement);
+
+    // Tab goes the way the window reads: the head, then the payment under
+    // it, the seller, the purchaser, the items and the button bar.
+    ChainTabOrder({GBInvoice, GBPayment, GBIssuer, GBRecipient, GBItems, ActionPanel});
 
     ItemGrid = ProductsGridFrame;
 
@@ -228,6 +226,17 @@ void TRegularInvoiceWnd::OnShellLoaded() {
     CBUndefinedRecipient->setText(Text("CBUndefinedRecipient"));
     LAgreement->setText(Text("LAgreement"));
     CBDelayedOwnership->setText(Text("CBDelayedOwnership"));
+    // The fields sit in frames apart from their labels: each gets its
+    // label's text as its name for screen readers.
+    for (auto [field, label] : std::initializer_list<std::pair<QWidget*, QLabel*>>{
+             {CBInvoiceType, LDocumentType},
+             {CBMargin, LDocumentType},
+             {SerialNoFrame->ESerialNo, LSerialNo},
+             {IssueDateFrame->EDate, LDateOfIssue},
+             {DateOfSaleFrame->EDate, LDateOfSale},
+             {DuplicateFrame->EDate, LDuplicate},
+             {EAgreement, LAgreement}})
+        field->setAccessibleName(AccessibleNameOfLabel(label->text()));
 }
 
 // --- Kinds ---

@@ -82,3 +82,34 @@ QString FormatMonthAndYear(const QDate& date) {
     return InterfaceLocale().standaloneMonthName(date.month(), QLocale::LongFormat) + ' ' +
            QString::number(date.year());
 }
+
+QDate ParseShortDate(const QString& text) {
+    const QString typed = text.trimmed();
+    if (typed.isEmpty())
+        return {};
+    // "d" and "M" read one digit or two, so the format with single letters
+    // takes "1.2.2027" and "01.02.2027" alike.
+    QString format = ShortDateFormat();
+    format.replace(QStringLiteral("dd"), QStringLiteral("d"));
+    format.replace(QStringLiteral("MM"), QStringLiteral("M"));
+    const bool shortYear = !format.contains(QStringLiteral("yyyy"));
+    QDate date = QDate::fromString(typed, format);
+    if (!date.isValid() && shortYear) {
+        // A format with a two-digit year still takes a year of four.
+        QString full = format;
+        full.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+        return QDate::fromString(typed, full);
+    }
+    if (date.isValid() && shortYear)
+        date = date.addYears(100);  // "yy" reads as 19yy
+    if (date.isValid())
+        return date;
+    // Day, month and year with dots, and the ISO order, cannot be mistaken
+    // for another order whatever the interface language.
+    for (const char* numeric : {"d.M.yyyy", "yyyy-M-d"}) {
+        date = QDate::fromString(typed, QString::fromLatin1(numeric));
+        if (date.isValid())
+            return date;
+    }
+    return {};
+}

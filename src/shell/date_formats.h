@@ -20,6 +20,12 @@ QString FormatShortDate(const QDate& date);
 QString FormatShortDateTime(const QDateTime& dateTime);
 QString FormatShortTime(const QTime& time);
 
+// A date typed in the short date format (the day and the month may also
+// have one digit, a two-digit year is one of 2000..2099), or as day, month
+// and year with dots ("15.12.2026"), or in the ISO order ("2026-12-15").
+// An invalid date for any other text ("31.02.2026", "15-12", "").
+QDate ParseShortDate(const QString& text);
+
 // The month's name as it stands on its own (nominative: "grudzień", not the
 // "grudnia" of a full date), a space and the year ("grudzień 2026");
 // an empty text for an invalid date.

@@ -3,17 +3,19 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <algorithm>
+#include <cmath>
 
 #include "framework/core/clock.h"
+#include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/gui_application.h"
+#include "shell/message_boxes.h"
 
 TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("TDateFrame");
     EDate = new QLineEdit(this);
     EDate->setObjectName("EDate");
-    EDate->setReadOnly(true);
     BChange = new QToolButton(this);
     BChange->setObjectName("BChange");
     BChange->setText("...");
@@ -36,6 +38,13 @@ TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
         }
     });
     connect(BClear, &QToolButton::clicked, this, [this] { BClearClick(); });
+    connect(EDate, &QLineEdit::editingFinished, this, [this] {
+        try {
+            TakeTypedDate();
+        } catch (...) {
+            ShowCurrentException();
+        }
+    });
     SetDate(Now());
 }
 
@@ -85,4 +94,35 @@ void TTDateFrame::BChangeClick() {
 
 void TTDateFrame::BClearClick() {
     SetDate(0.0);
+}
+
+void TTDateFrame::TakeTypedDate() {
+    if (FTaking)
+        return;
+    const QString shown = FDate == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(FDate));
+    const QString typed = EDate->text().trimmed();
+    if (typed == shown)
+        return;
+    FTaking = true;
+    struct TReset {
+        bool& flag;
+        ~TReset() { flag = false; }
+    } reset{FTaking};
+    if (typed.isEmpty() && FShowClear) {
+        SetDate(0.0);
+        return;
+    }
+    const QDate date = ParseShortDate(typed);
+    if (!date.isValid()) {
+        // The date stays as it was; the box says what was refused and how a
+        // date is written.
+        EDate->setText(shown);
+        ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                     .arg(typed, FormatShortDate(QDate::currentDate())));
+        return;
+    }
+    const TDateTime time = FDate - std::floor(FDate);
+    SetDate(QDateToDateTime(date) + (FDate > 0.0 ? time : 0.0));
+    if (OnChange)
+        OnChange(*this);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
-// TTDateFrame: the date field of editors and settings pages: a read-only
-// edit that shows the date in the program's short date format, a change
-// button that picks a date on the calendar window, and an optional clear
-// button. The date is a TDateTime; 0 means no date and shows an empty edit.
-// Picking a date calls the change notification; clearing does not.
+// TTDateFrame: the date field of editors and settings pages: an edit that
+// shows the date in the program's short date format and takes one typed in
+// it, a change button that picks a date on the calendar window, and an
+// optional clear button. The date is a TDateTime; 0 means no date and shows
+// an empty edit. Picking or typing a date calls the change notification;
+// clearing does not. A typed text that is no date is refused with an error
+// box and the edit shows the date it had.
 
 #include <QWidget>
 #include <functional>
@@ -41,6 +43,12 @@ class TTDateFrame : public QWidget {
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
+    // The edit's text taken as the date (Enter, or the focus leaving it):
+    // nothing when it still shows the date; a valid date is stored with the
+    // time of day it had and notified; an empty text clears the date when
+    // the clear button is offered; anything else is refused.
+    void TakeTypedDate();
+
   private:
     void BChangeClick();
     void BClearClick();
@@ -50,4 +58,7 @@ class TTDateFrame : public QWidget {
 
     TDateTime FDate = 0.0;
     bool FShowClear = false;
+    // Set while a typed date is taken: the error box takes the focus away
+    // from the edit, which must not take the text a second time.
+    bool FTaking = false;
 };

@@ -658,10 +658,23 @@ void TSmartListCell::StartEditing() {
     edit->show();
     edit->raise();
     edit->setFocus(Qt::OtherFocusReason);
+    // The edit begins with the whole text selected, as in a spreadsheet:
+    // what the user types then replaces the value instead of landing
+    // somewhere inside it ("25" after "-100,00" is not "-100,0025").
+    edit->selectAll();
+    FSelectingClick = true;
     FBar->update();
     if (view->OnStartEditing) {
         view->OnStartEditing(this);
     }
+}
+
+bool TSmartListCell::TakeSelectingClick() {
+    const bool selecting = FSelectingClick && FEditing;
+    FSelectingClick = false;
+    auto* edit = dynamic_cast<QLineEdit*>(FEditor);
+    return selecting && edit != nullptr && !edit->text().isEmpty() &&
+           edit->selectedText() == edit->text();
 }
 
 void TSmartListCell::EndEditing(bool giveFocusBack) {
@@ -1110,6 +1123,18 @@ bool TSmartListBar::eventFilter(QObject* watched, QEvent* event) {
         bool consumed = true;
         Guarded([&] { consumed = PreviewKey(widget, static_cast<QKeyEvent*>(event)); });
         return consumed;
+    }
+    if (event->type() == QEvent::MouseButtonPress ||
+        event->type() == QEvent::MouseButtonDblClick) {
+        // A click into the editor of a freshly started edit keeps its text
+        // selected, as a click into an address bar does.
+        for (const auto& cell : FCells) {
+            if (cell->Editor() != nullptr && cell->Editor() == widget) {
+                if (cell->TakeSelectingClick())
+                    return true;
+                break;
+            }
+        }
     }
     if (event->type() == QEvent::KeyRelease) {
         auto* key = static_cast<QKeyEvent*>(event);

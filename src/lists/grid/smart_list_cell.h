@@ -98,9 +98,14 @@ class TSmartListCell {
     bool IsSelected() const;
     void ScrollIntoView();
     // nmGrid: saves the text, shows and focuses the editor with the value's
-    // text, raises OnStartEditing. Nothing when already editing or without
-    // an editor.
+    // text wholly selected, raises OnStartEditing. Nothing when already
+    // editing or without an editor.
     void StartEditing();
+    // nmGrid: true for the first mouse press on the editor of an edit that
+    // began with the whole text selected, while that text is still wholly
+    // selected; the press then keeps the selection (typing replaces the
+    // value), later presses place the cursor as usual.
+    bool TakeSelectingClick();
     // nmGrid: hides the editor, gives the focus back to the view (unless
     // `keepFocus` is false: the focus has gone elsewhere), raises
     // OnEndEditing. The value is already stored.
@@ -176,6 +181,8 @@ class TSmartListCell {
     int FDigits;
     bool FEditing = false;
     bool FWritingEditor = false;
+    // The edit began with its text selected and no mouse press came since.
+    bool FSelectingClick = false;
     QString FBackupText;
     // The value when editing started: a refused typed number goes back to it.
     TSmartListValue FBackupValue;

@@ -145,7 +145,8 @@ TEST_F(PaymentFrames, DateOfSaleShowsMonthAndYearForAContinuousSaleAndKeepsTheDa
     EXPECT_EQ(frame.Date, kMarch15 + 0.5);
     EXPECT_FALSE(frame.Continuous);
     EXPECT_EQ(frame.EDate->text(), FormatShortDate(QDate(2012, 3, 15)));
-    EXPECT_TRUE(frame.EDate->isReadOnly());
+    // The date is typed as well as picked.
+    EXPECT_FALSE(frame.EDate->isReadOnly());
 
     QTest::mouseClick(frame.SBContinuous, Qt::LeftButton);
     EXPECT_TRUE(frame.Continuous);

@@ -385,6 +385,128 @@ TEST_F(GridEditing, ReceiptAndCorrectionRowsRecomputeWhatTheyShow) {
     EXPECT_EQ(line.Title.GetValue(), u"wrong price");
 }
 
+// A click that starts an edit, and the first click into an edit begun from
+// the keyboard, leave the cell's text selected: what is typed then replaces
+// the price, it is never put in front of it or appended to it (which would
+// also switch the price to 4 decimals unseen).
+TEST_F(GridEditing, ClickingIntoAPriceCellSelectsItsTextSoTypingReplacesIt) {
+    TRegularInvoice invoice;
+    SetCalcMode(invoice, kCalcNet);
+    AddLine(invoice, {23, "0.00", "0.00", kBasisNet});
+    Show(invoice.GetRecords());
+    TProduct& product = ProductOfRow(Row(0));
+    const int column = frame->ColNetPrice;
+    TSmartListCell* cell = Row(0)->GetCell(column);
+    TSmartListBar* bar = Row(0)->Bar();
+    const QPoint center(cell->Left + cell->Column()->GetWidth() / 2, bar->height() / 2);
+    auto edit = [&] { return qobject_cast<QLineEdit*>(cell->Editor()); };
+
+    // Click, Enter, a click into the editor near its left edge, "10", Enter.
+    frame->List->setFocus();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_FALSE(cell->GetEditing());
+    QTest::keyClick(frame->List, Qt::Key_Return);
+    ASSERT_TRUE(cell->GetEditing());
+    ASSERT_NE(edit(), nullptr);
+    EXPECT_EQ(edit()->selectedText(), "0,00");
+    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
+    QTest::keyClicks(edit(), "10");
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_EQ(Cell(0, column), "10,00");
+    EXPECT_EQ(product.NetPrice.GetValue(), Amount("10.00"));
+
+    // A click on the selected cell starts the edit; "25" replaces the price.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_TRUE(cell->GetEditing());
+    QTest::keyClicks(edit(), "25");
+    QTest::keyClick(edit(), Qt::Key_Return);
+    EXPECT_EQ(Cell(0, column), "25,00");
+    EXPECT_EQ(product.NetPrice.GetValue(), Amount("25.00"));
+    EXPECT_EQ(product.PriceDecimals.GetValue(), 2);
+
+    // A second click inside the same edit places the cursor as usual.
+    QTest::mouseClick(bar, Qt::LeftButton, {}, center);
+    ASSERT_TRUE(cell->GetEditing());
+    QTest::mouseClick(edit(), Qt::LeftButton, {}, QPoint(3, edit()->height() / 2));
+    QTest::mouseClick(edit(), Qt::LeftButton, {},
+                      QPoint(edit()->width() - 2, edit()->height() / 2));
+    EXPECT_TRUE(edit()->selectedText().isEmpty());
+    QTest::keyClick(edit(), Qt::Key_Escape);
+    EXPECT_EQ(Cell(0, column), "25,00");
+}
+
+// A discount over 100 % is refused with a box; a quantity made 0 or a
+// price made negative on an ordinary invoice is asked about, and the
+// default answer goes back to the value from before.
+TEST_F(GridEditing, ADiscountOverAHundredIsRefusedAndAZeroQuantityOrNegativePriceAsked) {
+    const struct {
+        const char* what;
+        bool discount;  // typed in the discount column, else quantity or price
+        bool quantity;
+        const char* typed;
+        bool keep;  // the question answered Keep, else its default
+        const char* shown;
+    } cases[] = {
+        {"discount 150", true, false, "150", false, "0"},
+        {"discount 100", true, false, "100", false, "100"},
+        {"quantity 0, default", false, true, "0", false, "1"},
+        {"quantity 0, kept", false, true, "0", true, "0"},
+        {"price -10, default", false, false, "-10", false, "10,00"},
+        {"price -10, kept", false, false, "-10", true, "-10,00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        invoice.GetInvoiceData()->DiscountType = 3u;  // a discount per line
+        AddLine(invoice, {23, "10.00", "12.30", kBasisNet});
+        Show(invoice.GetRecords());
+        ASSERT_GE(frame->ColDiscount, 0);
+        const int column = c.discount   ? frame->ColDiscount
+                           : c.quantity ? frame->ColQuantity
+                                        : frame->ColNetPrice;
+        std::string shown;
+        bool defaultIsCorrect = false;
+        const bool asked = std::string(c.what) != "discount 100";
+        if (asked)
+            WhenModalShows([&](QWidget* modal) {
+                auto* box = qobject_cast<QMessageBox*>(modal);
+                if (box == nullptr) {
+                    modal->close();
+                    return;
+                }
+                shown = box->text().toStdString();
+                QAbstractButton* keep = nullptr;
+                for (QAbstractButton* button : box->buttons())
+                    if (button->text() ==
+                        QString::fromStdU16String(GLS_LngStrW("PRODUCTSGRIDFRAME", "BKeepValue")))
+                        keep = button;
+                defaultIsCorrect = box->defaultButton() != nullptr && box->defaultButton() != keep;
+                if (c.keep && keep != nullptr)
+                    keep->click();
+                else if (box->defaultButton() != nullptr)
+                    box->defaultButton()->click();
+                else
+                    box->accept();
+            });
+        Type(0, column, c.typed);
+        QApplication::processEvents();
+        EXPECT_EQ(Cell(0, column), c.shown);
+        EXPECT_EQ(!shown.empty(), asked) << shown;
+        if (asked) {
+            EXPECT_NE(shown.find(c.typed), std::string::npos) << shown;
+        }
+        if (asked && !c.discount) {
+            EXPECT_TRUE(defaultIsCorrect);
+        }
+        const TProduct& product = ProductOfRow(Row(0));
+        if (c.discount) {
+            EXPECT_LE(product.Discount.GetValue(), 1.0);
+        }
+        EXPECT_GE(product.NetPrice.GetValue(), c.keep ? Amount("-10.00") : Amount("10.00"));
+    }
+}
+
 TEST_F(GridEditing, TabInTheLastCellAppendsAnInitialisedLine) {
     Settings().TaxRate = 23.0;
     Settings().TaxRateRR = 7.0;
