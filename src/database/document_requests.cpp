@@ -78,7 +78,7 @@ std::vector<TDBServer::TObjectCoordinates> OthersWithRequestedSeqNo(TDBServer& s
     const int32_t type = params.GetInteger(RequestKeys::kReferentialObjectType);
     return FindOtherDocumentsWithSeqNo(server.AppStorage(), id, type,
                                        params.GetString(RequestKeys::kReferentialSeqNo),
-                                       RequestedSeqNoKind(server.AppStorage(), params, type, id));
+                                       RequestedSeriesKinds(server.AppStorage(), params, type, id));
 }
 
 void IsSeqNoUsedElsewhere(TDBServer& server) {
@@ -223,20 +223,34 @@ void ParentOfPaymentDocument(TDBServer& server) {
 std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
     Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
     const std::string& number, uint32_t kind) {
+    return FindOtherDocumentsWithSeqNo(storage, documentId, documentType, number,
+                                       std::vector<uint32_t>{kind});
+}
+
+std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
+    Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
+    const std::string& number, const std::vector<uint32_t>& kinds) {
     std::vector<TDBServer::TObjectCoordinates> found;
-    if (kind == 0)
+    std::set<std::string> kindTexts;
+    std::string kindList;
+    for (const uint32_t kind : kinds) {
+        if (kind == 0)
+            continue;
+        kindTexts.insert(std::to_string(kind));
+        kindList += (kindList.empty() ? "" : ";") + std::to_string(kind);
+    }
+    if (kindTexts.empty())
         return found;
     TQueryRequest query;
     query.Kind = Dbstorage::QueryKind::kDocumentData;
-    // The list of one kind: documents of the others never take part.
-    query.Params.push_back(std::to_string(kind));
+    // The list of the series' kinds: documents of the others never take part.
+    query.Params.push_back(kindList);
     storage.RunQuery(query);
     const uint32_t ownDataId = OwnDataId(storage, documentType, documentId);
 
     const TQueryCells& values = query.ValueList;
-    const std::string kindText = std::to_string(kind);
     for (size_t row = 0; row + kDocumentDataValues <= values.size(); row += kDocumentDataValues) {
-        if (values[row + 3] != number || values[row + 2] != kindText)
+        if (values[row + 3] != number || kindTexts.count(std::string(values[row + 2])) == 0)
             continue;
         const auto dataId = static_cast<uint32_t>(SafeStrToInt(std::string(values[row + 1])));
         if (dataId == ownDataId)
@@ -260,6 +274,26 @@ uint32_t RequestedSeqNoKind(const Dbstorage::TDBStorage& storage, const TPostArr
     if (kind == 0)
         throw ECodedError(DbError::kInvalidRequest);
     return kind;
+}
+
+std::vector<uint32_t> RequestedSeriesKinds(const Dbstorage::TDBStorage& storage,
+                                           const TPostArray& params, int32_t documentType,
+                                           uint32_t documentId) {
+    std::vector<uint32_t> kinds = {RequestedSeqNoKind(storage, params, documentType, documentId)};
+    if (!params.Has(RequestKeys::kSeriesDocumentTypes))
+        return kinds;
+    std::vector<WideString> entries;
+    SplitText(u';', params.GetWideString(RequestKeys::kSeriesDocumentTypes), entries);
+    for (const WideString& entry : entries) {
+        if (entry.empty())
+            continue;
+        const auto kind = static_cast<uint32_t>(SafeStrToInt(entry));
+        if (DocumentKindToTypeId(kind) == 0)
+            throw ECodedError(DbError::kInvalidRequest);
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
+            kinds.push_back(kind);
+    }
+    return kinds;
 }
 
 TDBServer::TObjectCoordinates FindDocumentByData(const Dbstorage::TDBStorage& storage,

@@ -33,6 +33,21 @@ std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
     Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
     const std::string& number, uint32_t kind);
 
+// The same for the documents of any of `kinds`, the kinds numbered in one
+// series (their templates read alike); kinds 0 are left out, and none left
+// finds nothing.
+std::vector<TDBServer::TObjectCoordinates> FindOtherDocumentsWithSeqNo(
+    Dbstorage::TDBStorage& storage, uint32_t documentId, int32_t documentType,
+    const std::string& number, const std::vector<uint32_t>& kinds);
+
+// The kinds of the series a number request is about: RequestedSeqNoKind,
+// then each kind of the request's "seriesdocumenttypes" (";"-separated) not
+// yet named. Throws ECodedError kInvalidRequest as RequestedSeqNoKind does,
+// and for a series entry that names no kind.
+std::vector<uint32_t> RequestedSeriesKinds(const Dbstorage::TDBStorage& storage,
+                                           const TPostArray& params, int32_t documentType,
+                                           uint32_t documentId);
+
 // The kind whose series a number request (sub-actions 5, 6 and 15) is
 // about: the request's "referentialdocumentkind" when it names one, else
 // the kind of the stored document (type, id). Throws ECodedError

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_utils.h"
@@ -22,6 +23,33 @@ namespace {
 uint32_t DocumentKindParam(const TQueryRequest& request) {
     const auto kind = static_cast<uint32_t>(SafeStrToInt(request.Params[0]));
     return DocumentKindToTypeId(kind) != 0 ? kind : 0;
+}
+
+// The kinds numbered in one series with `kind`: itself and those of the
+// ";"-separated list in parameter `at` when the request has one. A list
+// entry that names no kind refuses the request: a number must not be
+// proposed from a series taken for another.
+std::vector<uint32_t> SeriesKinds(const TQueryRequest& request, size_t at, uint32_t kind) {
+    std::vector<uint32_t> kinds = {kind};
+    if (request.Params.size() <= at)
+        return kinds;
+    const std::string& list = request.Params[at];
+    size_t begin = 0;
+    while (begin <= list.size()) {
+        size_t end = list.find(';', begin);
+        if (end == std::string::npos)
+            end = list.size();
+        const std::string entry = list.substr(begin, end - begin);
+        begin = end + 1;
+        if (entry.empty())
+            continue;
+        const auto other = static_cast<uint32_t>(SafeStrToInt(entry));
+        if (DocumentKindToTypeId(other) == 0)
+            throw ECodedError(DbError::kInvalidRequest);
+        if (std::find(kinds.begin(), kinds.end(), other) == kinds.end())
+            kinds.push_back(other);
+    }
+    return kinds;
 }
 
 // Reads the kind and number of every stored document data part: from its
@@ -45,17 +73,22 @@ class TKindAndNumberReader {
             FLayout->Field(static_cast<size_t>(FNumber)).Form == TRecordLayout::TForm::Text1;
     }
 
-    // The number of the data part at the position when it is of the kind.
-    std::optional<std::string_view> NumberOfKind(int32_t position, uint32_t kind) {
+    // The number of the data part at the position when it is of one of the
+    // kinds.
+    std::optional<std::string_view> NumberOfKind(int32_t position,
+                                                 const std::vector<uint32_t>& kinds) {
+        const auto wanted = [&kinds](uint32_t kind) {
+            return std::find(kinds.begin(), kinds.end(), kind) != kinds.end();
+        };
         const std::string_view record = FInPlace ? FStore.RecordAt(position) : std::string_view();
         if (record.empty()) {
             const auto* data =
                 dynamic_cast<const TBasicDocumentData*>(FStore.PeekAt(position, FScratch));
-            if (data == nullptr || data->Kind.GetValue() != kind)
+            if (data == nullptr || !wanted(data->Kind.GetValue()))
                 return std::nullopt;
             return data->Number.UTF8Bytes();
         }
-        if (FLayout->Fixed<uint32_t>(record, static_cast<size_t>(FKind)) != kind)
+        if (!wanted(FLayout->Fixed<uint32_t>(record, static_cast<size_t>(FKind))))
             return std::nullopt;
         return FLayout->ValueBytes(record, static_cast<size_t>(FNumber));
     }
@@ -89,10 +122,11 @@ void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     const uint32_t kind = DocumentKindParam(request);
     if (kind == 0)
         return;
+    const std::vector<uint32_t> kinds = SeriesKinds(request, 1, kind);
     const TGlobalContainer& store = RequireDocumentDataStore(storage);
     TKindAndNumberReader reader(store);
     for (int32_t i = store.Count() - 1; i >= 0; --i) {
-        if (const std::optional<std::string_view> number = reader.NumberOfKind(i, kind)) {
+        if (const std::optional<std::string_view> number = reader.NumberOfKind(i, kinds)) {
             request.ValueList.emplace_back(*number);
             return;
         }
@@ -105,6 +139,7 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     const uint32_t kind = DocumentKindParam(request);
     if (kind == 0)
         return;
+    const std::vector<uint32_t> kinds = SeriesKinds(request, 5, kind);
     const TDateTime date = ISOTextToDate(request.Params[1]);
     const std::string prefix = storage.ExpandSeqNoTemplate(request.Params[2], date);
     const std::string suffix = storage.ExpandSeqNoTemplate(request.Params[3], date);
@@ -114,7 +149,7 @@ void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request) {
     TKindAndNumberReader reader(store);
     std::string number;
     for (int32_t i = 0; i < store.Count(); ++i) {
-        const std::optional<std::string_view> stored = reader.NumberOfKind(i, kind);
+        const std::optional<std::string_view> stored = reader.NumberOfKind(i, kinds);
         if (!stored)
             continue;
         number.assign(*stored);

@@ -9,20 +9,25 @@
 
 namespace Dbstorage {
 
-// Kind 24, parameter 0 the document kind: the number of the document of that
-// kind that stands last in the store of document data (the one saved most
-// recently), not the highest. Throws ECodedError 7 without parameters, 5
-// when the document data store is missing.
+// Kind 24, parameter 0 the document kind, optional parameter 1 the other
+// kinds (";"-separated) numbered in the same series: the number of the
+// document of those kinds that stands last in the store of document data (the one saved most
+// recently), not the highest. Throws ECodedError 7 without parameters or for
+// a series entry that names no kind, 5 when the document data store is
+// missing.
 void RunLastSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
 
 // Kind 25, parameters: document kind, document date "yyyy-mm-dd", prefix
-// template, suffix template, width. The prefix and suffix are expanded for
-// the date; among the stored numbers of the kind made of the prefix, digits
+// template, suffix template, width, and optionally the other kinds
+// (";"-separated) numbered in the same series. The prefix and suffix are
+// expanded for the date; among the stored numbers of those kinds made of the
+// prefix, digits
 // and the suffix, the highest digit part (compared unsigned; digits beyond
 // the signed 32-bit range read as 0) plus 1, left-padded with "0" to the
 // width (a width below 1 pads nothing), goes between them. With no matching
 // number the running number is 1. Throws ECodedError 7 for fewer than 5
-// parameters, 5 when the document data store is missing.
+// parameters or a series entry that names no kind, 5 when the document data
+// store is missing.
 void RunNextSeqNoQuery(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -11,8 +11,9 @@ namespace Network {
 
 namespace {
 
-// Runs the kind with the keys' raw texts as its parameters and answers its
-// first value, or NULL when it gave none.
+// Runs the kind with the keys' raw texts as its parameters, then the
+// series' other kinds when the request names them, and answers its first
+// value, or NULL when it gave none.
 void AnswerFirstValue(TDBServer& server, int32_t kind,
                       std::initializer_list<std::string_view> keys) {
     server.RequireKeys(keys);
@@ -20,6 +21,8 @@ void AnswerFirstValue(TDBServer& server, int32_t kind,
     request.Kind = kind;
     for (const std::string_view key : keys)
         request.Params.push_back(server.Params().GetString(key));
+    if (server.Params().Has(RequestKeys::kSeriesDocumentTypes))
+        request.Params.push_back(server.Params().GetString(RequestKeys::kSeriesDocumentTypes));
     server.AppStorage().RunQuery(request);
     if (request.ValueList.empty())
         server.WriteNull();

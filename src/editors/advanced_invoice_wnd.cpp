@@ -72,6 +72,13 @@ TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
     connect(FUi->InvoiceModeFrame, &TOptionComboFrame::Changed, this,
             [this] { CalculationModeChanged(); });
     connect(FUi->CBRecalc, &QCheckBox::clicked, this, [this] { UpdateControls(); });
+    // A rate typed by the user answers the warning of a missing one.
+    connect(FUi->EExchangeRate, &QLineEdit::textEdited, this, [this] {
+        if (FNoRate && !FUi->EExchangeRate->text().trimmed().isEmpty()) {
+            FNoRate = false;
+            UpdateControls();
+        }
+    });
     connect(FUi->SBDictionaryExchangeRate, &QToolButton::clicked, this,
             [this] { RunShowingErrors([this] { SBDictionaryExchangeRateClick(); }); });
     connect(FUi->SBSearchExchangeRate, &QToolButton::clicked, this,
@@ -115,8 +122,18 @@ void TAdvancedInvoiceWnd::FillRateFromCurrencyList() {
     if (currency == nullptr)
         return;
     FUi->EDenominator->setText(QString::number(currency->Denominator.GetValue()));
-    FUi->EExchangeRate->setText(FourDecimals(currency->CurrentRate.GetValue()));
     FRateDate = currency->RateDate.GetValue();
+    // A currency whose rate was never downloaded holds the placeholder 1:
+    // no rate is better than a wrong one the user may not notice.
+    FNoRate = FRateDate == kNullDate;
+    if (FNoRate) {
+        FUi->EExchangeRate->clear();
+        FUi->LNoRate->setText(QString::fromStdU16String(
+            GLS_LngStrW(kSection, "NoRateWarning", currency->IsoCode.GetValue())));
+    } else {
+        FUi->EExchangeRate->setText(FourDecimals(currency->CurrentRate.GetValue()));
+    }
+    UpdateControls();
 }
 
 void TAdvancedInvoiceWnd::UpdateControls() {
@@ -136,6 +153,7 @@ void TAdvancedInvoiceWnd::UpdateControls() {
     ui.SBRevertCurrencies->setEnabled(pair && !noteOrDaily);
 
     const bool rateShown = pair && recalc && !noteOrDaily;
+    ui.LNoRate->setVisible(rateShown && FNoRate);
     for (QWidget* widget : std::initializer_list<QWidget*>{
              ui.LExchangeRate, ui.EExchangeRate, ui.EDenominator, ui.LColon,
              ui.SBDictionaryExchangeRate, ui.SBSearchExchangeRate, ui.LCurrencyRecalcMode,
@@ -192,6 +210,7 @@ void TAdvancedInvoiceWnd::LoadFromDocument() {
     ui.EExchangeRate->setText(FourDecimals(data.ExchangeRate.GetValue()));
     ui.DocLanguageFrame->SetSelection(static_cast<int>(data.Language.GetValue()));
     FRateDate = data.ExchangeRateDate.GetValue();
+    FNoRate = false;
     ui.CurrencyRecalcModeFrame->SetValue(static_cast<int>(data.RecalcMode.GetValue()));
     ui.VatDateFrame->SetDate(invoice.VatDate.GetValue());
     ui.InvoiceModeFrame->SetValue(static_cast<int>(invoice.CalcMode.GetValue()));
@@ -274,6 +293,8 @@ void TAdvancedInvoiceWnd::SBSearchExchangeRateClick() {
         return;
     FRateDate = window->RateDate();
     FUi->EExchangeRate->setText(FourDecimals(window->Rate()));
+    FNoRate = false;
+    UpdateControls();
 }
 
 void TAdvancedInvoiceWnd::SBRevertCurrenciesClick() {

@@ -76,6 +76,9 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
     TBasicInvoice* FDocument = nullptr;
     // The date of the exchange rate shown.
     TDateTime FRateDate = 0.0;
+    // The picked foreign currency has no downloaded rate and the user has
+    // given none yet: the rate field is empty and LNoRate says why.
+    bool FNoRate = false;
 
     // The controls (Designer file advanced_invoice_wnd.ui).
     Ui::AdvancedInvoiceWnd& Controls() const { return *FUi; }
@@ -83,7 +86,9 @@ class TAdvancedInvoiceWnd : public QDialog, public TBaseForm {
   private:
     // The bound document's kind; 0 without one.
     uint32_t Kind() const;
-    // The rate fields and FRateDate from the foreign currency's entry.
+    // The rate fields and FRateDate from the foreign currency's entry; for
+    // a currency without a downloaded rate the rate field stays empty (OK
+    // then refuses) and LNoRate asks for one.
     void FillRateFromCurrencyList();
 
     std::unique_ptr<Ui::AdvancedInvoiceWnd> FUi;

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <memory>
@@ -243,6 +245,14 @@ void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
     const bool mail = EmailService() != nullptr;
     popSaveAsSignedPdf->setEnabled(mail);
     popEmail->setEnabled(mail);
+    if (OpenPaymentsWhenShown) {
+        OpenPaymentsWhenShown = false;
+        // After the showing: the payments window runs over the editor.
+        QTimer::singleShot(0, this, [this] {
+            if (isVisible() && BExtras->isVisible())
+                ShowPayments(1);
+        });
+    }
 }
 
 // --- Output ---
@@ -428,11 +438,17 @@ void TInvoiceBaseWnd::BPDFClick() {
 }
 
 void TInvoiceBaseWnd::BExtrasClick() {
-    RunShowingErrors([this] {
+    ShowPayments(-1);
+}
+
+void TInvoiceBaseWnd::ShowPayments(int page) {
+    RunShowingErrors([this, page] {
         TBasicInvoice* document = GetDocument();
         if (document == nullptr)
             return;
         auto* payments = KeptWindow<TInvoicePaymentsWnd>("TInvoicePaymentsWnd");
+        if (page >= 0)
+            payments->PageControl->setCurrentIndex(page);
         // The window holds the document only while it is shown.
         struct TRelease {
             TInvoicePaymentsWnd* window;

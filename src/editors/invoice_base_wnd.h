@@ -185,6 +185,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // The payments window changed something during this showing: no
     // automatic full payment then.
     bool PaymentsEdited = false;
+    // Set by a caller that wants the document's payments: the next showing
+    // opens the payments window at its payments page once the editor is on
+    // the screen, and clears the flag.
+    bool OpenPaymentsWhenShown = false;
 
     // --- Handlers ---
     void BSaveClick();
@@ -194,6 +198,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     void BPrintClick();
     void BPDFClick();
     void BExtrasClick();
+    // The payments window over the editor, at the page (0 the payment
+    // documents, 1 the payments; below 0 the page it showed last).
+    void ShowPayments(int page);
     void popSaveAsPdfClick();
     void popSaveAsSignedPdfClick();
     void popEmailClick();

@@ -397,13 +397,15 @@ void TInvoicePaymentsWnd::showEvent(QShowEvent* event) {
     SizeTabs();
 }
 
-void TInvoicePaymentsWnd::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    SizeTabs();
-}
-
 void TInvoicePaymentsWnd::SizeTabs() {
-    const int width = PageControl->contentsRect().width() * 3 / 10;
+    // Wide tabs of one width, from their texts: a width taken from the
+    // window's would feed back into the window's own size hint and make it
+    // grow at every showing, past the screen's edge.
+    const QFontMetrics metrics = PageControl->tabBar()->fontMetrics();
+    int width = 0;
+    for (int tab = 0; tab < PageControl->count(); ++tab)
+        width = std::max(width, metrics.horizontalAdvance(PageControl->tabText(tab)));
+    width += 4 * metrics.averageCharWidth() + 16;
     const int height = BOK->sizeHint().height();
     // On the tab bar alone: a style sheet on the page control would restyle
     // every button and check box of the pages as well.

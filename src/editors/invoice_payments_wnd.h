@@ -163,7 +163,6 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
     // Every way of closing stores the store-payments box into the document.
     void done(int result) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
   private:
     // A voucher or form made by CreateSlip gets its row.
@@ -174,6 +173,7 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
     // vouchers or forms, in the payment window.
     void CreatePaymentFromSlips(QTableWidget* list, bool withDateAndRemarks);
     void DeleteSelectedSlips(QTableWidget* list);
-    // The tab size: as high as BOK, 0.3 of the page control's width.
+    // The tab size: as high as BOK, as wide as the wider text needs; never
+    // from the window's own size.
     void SizeTabs();
 };

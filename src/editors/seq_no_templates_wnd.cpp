@@ -117,7 +117,8 @@ void TSeqNoTemplatesWnd::UpdateExample() {
     {
         TWaitCursor wait;
         number = RequestTemplateSerialNo(item->DocumentType, Now(), item->Prefix, item->Suffix,
-                                         item->Width);
+                                         item->Width,
+                                         FWorking.KindsSharingSeries(item->DocumentType));
     }
     FUi->EExample->setText(QString::fromStdString(number));
 }

@@ -2,6 +2,10 @@
 
 #include <QLineEdit>
 
+#include "model/bank_account.h"
+#include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
+
 TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     setObjectName("AccountWnd");
     setWindowTitle("Numer konta bankowego");
@@ -9,4 +13,20 @@ TAccountWnd::TAccountWnd(QWidget* parent) : TValueWnd(parent) {
     EAccount->setObjectName("EAccount");
     SetAllowEmpty(false);
     resize(403, 75);
+}
+
+void TAccountWnd::accept() {
+    const QString account = GetAccount();
+    if (account.isEmpty())
+        return;
+    if (!IsValidBankAccount(account.toStdString())) {
+        const std::u16string prompt =
+            GLS_LngStrW("ACCOUNTWND", "SuspectedAccountPrompt", account.toStdU16String());
+        if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes) {
+            EAccount->setFocus(Qt::OtherFocusReason);
+            EAccount->selectAll();
+            return;
+        }
+    }
+    TValueWnd::accept();
 }

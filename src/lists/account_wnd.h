@@ -1,9 +1,11 @@
 #pragma once
 
 // TAccountWnd: edits one bank account number (section ACCOUNTWND). The text
-// is taken as typed, trimmed, with no format or checksum test; OK (and Enter)
-// confirms only while the trimmed text is not empty. Created once and
-// reused. GUI thread only.
+// is trimmed; OK (and Enter) confirms only while it is not empty. A text
+// whose check digits do not make it a bank account number (NRB or IBAN,
+// IsValidBankAccount) is kept only after the user confirms it in a question
+// whose default is No; after No the window stays open with the text as
+// typed. Created once and reused. GUI thread only.
 
 #include <QString>
 
@@ -18,6 +20,10 @@ class TAccountWnd : public TValueWnd {
     // The text of EAccount, trimmed.
     QString GetAccount() const { return GetValue(); }
     void SetAccount(const QString& account) { SetValue(account); }
+
+    // Closes with Accepted for a valid number, or for another one the user
+    // confirmed.
+    void accept() override;
 
     // The value window's edit, named for this window's texts.
     QLineEdit* EAccount = nullptr;

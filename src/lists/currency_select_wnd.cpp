@@ -142,8 +142,22 @@ void TCurrencySelectWnd::SetCurrencyId(int64_t id) {
 }
 
 void TCurrencySelectWnd::FillItem(QTreeWidgetItem& item, const TCurrency& currency) {
-    item.setText(0, QString::fromStdString(currency.NamePl.GetUTF8Text()));
-    item.setText(1, QString::fromStdString(currency.IsoCode.GetUTF8Text()));
+    const std::string iso = currency.IsoCode.GetUTF8Text();
+    QString name = QString::fromStdString(currency.NamePl.GetUTF8Text());
+    // Kept for the documents issued in it, but no longer to be picked
+    // unawares for a new one.
+    const bool withdrawn = IsWithdrawnCurrency(iso);
+    if (withdrawn)
+        name += " " + QString::fromStdU16String(GLS_LngStrW("CURRENCYSELECTWND", "Withdrawn"));
+    item.setText(0, name);
+    item.setText(1, QString::fromStdString(iso));
+    for (int column = 0; column < 2; ++column) {
+        if (withdrawn)
+            item.setForeground(column, List->palette().brush(QPalette::Disabled, QPalette::Text));
+        item.setToolTip(column, withdrawn ? QString::fromStdU16String(GLS_LngStrW(
+                                                "CURRENCYSELECTWND", "WithdrawnHint"))
+                                          : QString());
+    }
 }
 
 void TCurrencySelectWnd::FillList() {

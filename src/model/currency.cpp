@@ -1,6 +1,8 @@
 #include "model/currency.h"
 
+#include <array>
 #include <memory>
+#include <string>
 
 #include "framework/objects/object_factory.h"
 
@@ -50,4 +52,19 @@ void ReleaseCurrencies() {
 void RegisterCurrencyClasses() {
     RegisterDataObjectClass(ObjectType::kCurrency,
                             [](bool) { return std::make_unique<TCurrency>(); });
+}
+
+bool IsWithdrawnCurrency(std::string_view isoCode) {
+    static constexpr std::array<std::string_view, 9> kWithdrawn = {
+        "BYR", "EEK", "HRK", "LTL", "LVL", "MRO", "STD", "VEF", "ZMK"};
+    if (isoCode.size() != 3)
+        return false;
+    std::string upper(isoCode);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    for (const std::string_view code : kWithdrawn)
+        if (code == upper)
+            return true;
+    return false;
 }

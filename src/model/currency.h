@@ -7,6 +7,7 @@
 // object id.
 
 #include <cstdint>
+#include <string_view>
 
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_list.h"
@@ -57,6 +58,12 @@ void ReloadCurrencies();
 // Forgets the list without loading it (at shutdown, and for tests that need
 // a fresh start); the next GetCurrencies loads it again.
 void ReleaseCurrencies();
+
+// True for the ISO code (letter case ignored) of a currency that is no
+// longer legal tender: those the euro replaced (EEK, LTL, LVL, HRK) and
+// those a new code replaced (BYR, MRO, STD, VEF, ZMK). The currency table
+// keeps them for the documents issued in them; a pick list marks them.
+bool IsWithdrawnCurrency(std::string_view isoCode);
 
 // Makes the object factory build TCurrency for type 18.
 void RegisterCurrencyClasses();

@@ -12,6 +12,7 @@
 #include <exception>
 #include <string>
 
+#include "editors/invoice_base_wnd.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/basic_data_object.h"
@@ -124,6 +125,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     ANullify = NewListAction(ActionList, "ANullify", "Anuluj...");
     ADeleteWithSlips = NewListAction(ActionList, "ADeleteWithSlips", "Usuń z dodatkami");
     AMakeFullyPaid = NewListAction(ActionList, "AMakeFullyPaid", "Oznacz jako zapłacone");
+    APaymentColumns = NewListAction(ActionList, "APaymentColumns", "Kolumny płatności...");
     const std::pair<const char*, const char*> batch[] = {{"APrintOrg", "Oryginał"},
                                                          {"APrintCopy", "Kopia"},
                                                          {"APrintCopyOrg", "Oryginał + kopia"},
@@ -161,7 +163,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     PopupMenu->setObjectName("PopupMenu");
     PopupMenu->addActions({AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate});
     PopupMenu->addSeparator();
-    PopupMenu->addAction(AMakeFullyPaid);
+    PopupMenu->addActions({AMakeFullyPaid, APaymentColumns});
     PopupMenu->addSeparator();
     PopupMenu->addActions({ASelectAll, ADelete, ADeleteWithSlips});
     PopupMenu->addSeparator();
@@ -207,6 +209,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
             [this] { Guarded([&] { DeleteDocuments(true); }); });
     connect(AMakeFullyPaid, &QAction::triggered, this,
             [this] { Guarded([&] { MakeFullyPaid(); }); });
+    connect(APaymentColumns, &QAction::triggered, this,
+            [this] { Guarded([&] { PaymentColumnOptions(); }); });
     connect(BNew, &QPushButton::clicked, this, [this] { PopupMenuAt(BNew, PopupNew); });
     connect(BMenu, &QPushButton::clicked, this, [this] { Guarded([&] { BMenuClick(); }); });
     connect(BClose, &QPushButton::clicked, this, &QWidget::close);
@@ -285,7 +289,8 @@ void TInvoicesListWnd::OnShellLoaded() {
                                                          {ACorrect, "ACorrect"},
                                                          {ANullify, "ANullify"},
                                                          {ADeleteWithSlips, "ADeleteWithSlips"},
-                                                         {AMakeFullyPaid, "AMakeFullyPaid"}};
+                                                         {AMakeFullyPaid, "AMakeFullyPaid"},
+                                                         {APaymentColumns, "APaymentColumns"}};
     for (const auto& [action, key] : captions)
         action->setText(Text(key));
     for (QAction* action : BatchActions)
@@ -544,10 +549,32 @@ void TInvoicesListWnd::BMenuClick() {
 }
 
 void TInvoicesListWnd::BPaymentsClick() {
+    if (SelectResultFrame->GetSelCount() != 1) {
+        NotifyMsg(Text("PaymentsSelectOne"));
+        return;
+    }
+    ChooseEditor();
+    auto* editor = dynamic_cast<TInvoiceBaseWnd*>(EditWnd);
+    const int kind = KindOfRow(SelectResultFrame->GetSelectedRecord(0));
+    if (editor == nullptr || !DocumentTypeHasPaymentDocuments(kind)) {
+        NotifyMsg(Text("PaymentsNone"));
+        return;
+    }
+    // The document's editor shows its payments at once; they are saved with
+    // the document, as when the editor's own button opens them.
+    editor->OpenPaymentsWhenShown = true;
+    struct TReset {
+        TInvoiceBaseWnd* editor;
+        ~TReset() { editor->OpenPaymentsWhenShown = false; }
+    } reset{editor};
+    OpenSelected();
+}
+
+void TInvoicesListWnd::PaymentColumnOptions() {
     auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd");
     if (options == nullptr)
         return;
-    // Its top right corner at the button's.
+    // Its top right corner at the payments button's.
     const QPoint topRight = BPayments->mapToGlobal(QPoint(BPayments->width(), 0));
     options->adjustSize();
     options->move(topRight.x() - options->frameGeometry().width(), topRight.y());

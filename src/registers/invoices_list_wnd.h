@@ -103,8 +103,13 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // "total / visible" caption of the combo kind.
     virtual void UpdateCaption();
     virtual void OnSelectionChanged();
-    // The payment-column options; OK re-reads the list.
+    // The payments of the one selected document: its editor opens with its
+    // payments window over it. With no or several rows selected, or for a
+    // kind without payments (correction notes, daily reports), a message
+    // says so and nothing opens.
     virtual void BPaymentsClick();
+    // The payment-column options (APaymentColumns); OK re-reads the list.
+    virtual void PaymentColumnOptions();
     // The second click of the program's run shows the context-menus hint
     // instead of the menu.
     virtual void BMenuClick();
@@ -164,6 +169,7 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     QAction* ANullify = nullptr;
     QAction* ADeleteWithSlips = nullptr;
     QAction* AMakeFullyPaid = nullptr;
+    QAction* APaymentColumns = nullptr;
     // The new-document actions with their kinds, in PopupNew's order.
     struct TNewAction {
         QAction* Action;

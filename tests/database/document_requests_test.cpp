@@ -130,6 +130,56 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
     EXPECT_TRUE(storage->Exists(15, invoice));
 }
 
+// Kinds whose templates read alike (the VAT and the VAT MP invoice both
+// "FV/...") number in one series: the request names the others, and their
+// documents then bear the number as well.
+TEST_F(DocumentRequestsTest, KindsOfOneSeriesBearEachOthersNumbers) {
+    const uint32_t vat = StoreInvoice(u"FV/1/2024", "2024-03-05");
+    const uint32_t mp = StoreInvoice(u"FV/2/2024", "2024-03-05",
+                                     [](TRegularInvoice& i) { i.GetData()->Kind = kDocVatMp; });
+    const auto check = [](int32_t exaction, uint32_t id, int32_t kind, const char16_t* number,
+                          const char16_t* series) {
+        std::vector<std::pair<std::string, std::u16string>> items = {
+            {"referentialdocumentid", UTF8ToUnicode_2(std::to_string(id))},
+            {"referentialobjecttype", u"15"},
+            {"referentialseqno", number},
+            {"referentialdocumentkind", UTF8ToUnicode_2(std::to_string(kind))}};
+        if (series != nullptr)
+            items.emplace_back("seriesdocumenttypes", series);
+        return Service(exaction, items);
+    };
+    struct Case {
+        uint32_t id;
+        int32_t kind;
+        const char16_t* number;
+        const char16_t* series;  // null: not in the request
+        const char* reply;
+    };
+    const Case cases[] = {
+        {0, kDocVat, u"FV/2/2024", nullptr, "NO"},   // each kind alone
+        {0, kDocVat, u"FV/2/2024", u"2", "YES"},     // the VAT MP invoice bears it
+        {0, kDocVatMp, u"FV/1/2024", u"1", "YES"},
+        {mp, kDocVatMp, u"FV/2/2024", u"1", "NO"},   // its own number
+        {vat, kDocVat, u"FV/1/2024", u"2;6", "NO"},
+        {0, kDocVat, u"FV/3/2024", u"2", "NO"},
+        {0, kDocVat, u"FV/2/2024", u"6", "NO"},      // a series without the VAT MP kind
+        {0, kDocVat, u"FV/2/2024", u"2;x", "FAIL 7"}, // an entry that names no kind
+        {0, kDocVat, u"FV/2/2024", u"0", "FAIL 7"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.id << " " << c.kind << " "
+                                        << UnicodeToUTF8_2(c.number));
+        EXPECT_EQ(check(kIsSeqNoUsedElsewhere, c.id, c.kind, c.number, c.series), c.reply);
+    }
+    EXPECT_EQ(check(kOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", u"2"),
+              "15;" + std::to_string(mp));
+    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", nullptr), "OK");
+    EXPECT_TRUE(storage->Exists(15, mp));
+    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", u"2"), "OK");
+    EXPECT_FALSE(storage->Exists(15, mp));
+    EXPECT_TRUE(storage->Exists(15, vat));
+}
+
 TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPayments) {
     const uint32_t first = StoreInvoice(
         u"FV 7/2024", "2024-03-05", [](TRegularInvoice& i) { AddPayment(i, "10", "2024-03-06"); });

@@ -99,6 +99,35 @@ TEST_F(NumberingTest, NextNumberTakesTheHighestMatchingNumberOfTheKind) {
     }
 }
 
+// The VAT and the VAT MP invoice print "FV/..." alike: numbered in one
+// series, each goes on from the other's numbers.
+TEST_F(NumberingTest, KindsOfOneSeriesNumberOnFromEachOther) {
+    StoreNumbers({{1, u"FV/3/2012"}, {2, u"FV/7/2012"}, {6, u"FV/40/2012"}, {2, u"FV/5/2012"}});
+    struct Case {
+        const char* Name;
+        Lines Request;
+        std::string Body;
+    };
+    Lines vatWithMp = NextNumberRequest("1", "FV/", "/#YYYY#", "0");
+    vatWithMp.push_back("seriesdocumenttypes=2");
+    Lines mpWithVat = NextNumberRequest("2", "FV/", "/#YYYY#", "0");
+    mpWithVat.push_back("seriesdocumenttypes=1;2;");
+    Lines badSeries = NextNumberRequest("1", "FV/", "/#YYYY#", "0");
+    badSeries.push_back("seriesdocumenttypes=2;14");
+    const Case cases[] = {
+        {"the kind alone", NextNumberRequest("1", "FV/", "/#YYYY#", "0"), "FV/4/2012"},
+        {"with the VAT MP invoices", vatWithMp, "FV/8/2012"},
+        {"the VAT MP with the VAT invoices", mpWithVat, "FV/8/2012"},
+        {"a series entry that names no kind", badSeries, "FAIL\r\n7\r\nInvalid request."},
+        {"last of the kind alone", {"action=51", "exaction=2", "documenttype=1"}, "FV/3/2012"},
+        {"last of the series",
+         {"action=51", "exaction=2", "documenttype=1", "seriesdocumenttypes=2"},
+         "FV/5/2012"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Body(c.Request), c.Body) << c.Name;
+}
+
 TEST_F(NumberingTest, NextNumberRefusesARequestMissingAKeyBeforeAnyQuery) {
     const Lines full = NextNumberRequest("1", "FV/", "", "4");
     const Dbstorage::TQueryKind kind = storage->SetQueryKind(

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "framework/objects/object_factory.h"
 #include "model_test_support.h"
 
@@ -44,6 +46,23 @@ TEST(Currency, DefaultsAndFactory) {
     EXPECT_EQ(currency->GetPropertyCount(), 10);
     EXPECT_EQ(currency->GetPropertyAt(0)->GetFieldId(), 322);
     EXPECT_EQ(currency->GetPropertyAt(9)->GetFieldId(), 331);
+}
+
+}  // namespace
+
+namespace {
+
+// The currencies no longer in use, among those of the currency table that
+// are: what the pick list marks.
+TEST(Currency, WithdrawnCurrenciesAreKnownByTheirIsoCode) {
+    const std::pair<const char*, bool> cases[] = {
+        {"EEK", true}, {"LTL", true},  {"LVL", true},  {"HRK", true},  {"hrk", true},
+        {"BYR", true}, {"VEF", true},  {"ZMK", true},  {"MRO", true},  {"STD", true},
+        {"EUR", false}, {"PLN", false}, {"BYN", false}, {"ZMW", false}, {"BGN", false},
+        {"", false},   {"HR", false},  {"HRKX", false},
+    };
+    for (const auto& [code, withdrawn] : cases)
+        EXPECT_EQ(IsWithdrawnCurrency(code), withdrawn) << code;
 }
 
 }  // namespace

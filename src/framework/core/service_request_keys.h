@@ -18,5 +18,9 @@ inline constexpr char kReferentialObjectType[] = "referentialobjecttype";
 // The document kind (1 to 13) the number is meant for: only documents of
 // that kind, the kind's own numbering series, count as bearing it.
 inline constexpr char kReferentialDocumentKind[] = "referentialdocumentkind";
+// The other kinds, ";"-separated, whose numbers run in one series with the
+// request's kind because their numbering templates read alike: their
+// documents count as bearing a number, and as numbered before, as well.
+inline constexpr char kSeriesDocumentTypes[] = "seriesdocumenttypes";
 
 }  // namespace RequestKeys

@@ -1,9 +1,12 @@
 #include "shell/info/hints.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "framework/core/my_application.h"
 #include "platform/translation/lookup.h"
@@ -12,6 +15,13 @@
 #include "shell/window_registry.h"
 
 namespace {
+
+// Whether the page shown is one of the start-up offer's; its box then
+// speaks of all of them.
+bool& AtStartup() {
+    static bool atStartup = false;
+    return atStartup;
+}
 
 // Shows the page of `languageKey` while `flag` is set; the flag follows the
 // user's choice.
@@ -25,8 +35,26 @@ bool ShowHint(bool& flag, const char* languageKey) {
     if (window == nullptr)
         return false;
     window->SetURL(QUrl::fromLocalFile(QString::fromStdString(path)));
+    const std::u16string box =
+        GLS_LngStrW("HTMLTIPWND", AtStartup() ? "CBDontShowAtStart" : "CBDontShow");
+    if (!box.empty())
+        window->DontShowBox()->setText(QString::fromStdU16String(box));
     flag = window->exec() == QDialog::Accepted;
     return true;
+}
+
+// The pages the main window offers at start-up, in their order.
+std::vector<std::pair<bool*, const char*>> StartupPages() {
+    TMySettings& settings = Settings();
+    return {{&settings.ShowWelcomeScreen, "WelcomeScreen"},
+            {&settings.DLHint, "DL"},
+            {&settings.GUIHint, "GUI"},
+            {&settings.LayoutHint, "Layout"},
+            {&settings.PDFHint, "Pdf"},
+            {&settings.PaymentsHint, "Payments"},
+            {&settings.AutosaveHint, "Autosave"},
+            {&settings.InternationalHint, "International"},
+            {&settings.BackupHint, "Backup"}};
 }
 
 }  // namespace
@@ -88,7 +116,20 @@ bool ShowDocTranslHint() {
 bool OfferStartupHints(bool advancedView) {
     if (advancedView)
         Settings().GUIHint = false;
-    return ShowWelcomeScreen() || ShowDLHint() || ShowGUIHint() || ShowLayoutHint() ||
-           ShowPdfHint() || ShowPaymentsHint() || ShowAutoSaveHint() || ShowInternationalHint() ||
-           ShowBackupHint();
+    struct TStartup {
+        TStartup() { AtStartup() = true; }
+        ~TStartup() { AtStartup() = false; }
+    } startup;
+    const std::vector<std::pair<bool*, const char*>> pages = StartupPages();
+    for (const auto& [flag, key] : pages) {
+        if (!ShowHint(*flag, key))
+            continue;
+        // The box asked whether to show hints at start-up at all: ticked, no
+        // start offers another page.
+        if (!*flag)
+            for (const auto& page : pages)
+                *page.first = false;
+        return true;
+    }
+    return false;
 }

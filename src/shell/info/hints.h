@@ -28,8 +28,10 @@ bool ShowDocTranslHint();
 
 // The main window's offer at its first activation: in the advanced view the
 // page about the views is switched off for good; then the first nine pages
-// are tried in order and the first shown ends the offer. True when one was
-// shown.
+// are tried in order and the first shown ends the offer. Its box asks
+// whether to show hints at start-up at all (HTMLTIPWND CBDontShowAtStart):
+// closed ticked, as it comes, it switches off all nine pages, so a new user
+// sees one hint, not one at every start. True when one was shown.
 bool OfferStartupHints(bool advancedView);
 
 // The path of a page by its HINTS language key ("WelcomeScreen"): the hints

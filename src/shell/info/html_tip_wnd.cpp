@@ -5,8 +5,13 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QGuiApplication>
+#include <QLayout>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QTextDocument>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/core/my_application.h"
 
@@ -37,7 +42,6 @@ bool IsOpenableLink(const QUrl& url) {
 
 THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("HTMLTipWnd");
-    setMinimumSize(680, 480);
 
     FBrowser = new QTextBrowser(this);
     FBrowser->setObjectName("Browser");
@@ -66,14 +70,42 @@ THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     layout->addLayout(bottom);
     setTabOrder(FBrowser, FDontShow);
     setTabOrder(FDontShow, FClose);
-    // 917 pixels at 120 dots per inch, scaled to the screen.
-    resize(qMax(680, 917 * logicalDpiX() / 120), 520);
+    FitToPage();
 }
 
 void THTMLTipWnd::SetURL(const QUrl& url) {
     FUrl = url;
     FDontShow->setChecked(true);
     FBrowser->setSource(url, QTextDocument::HtmlResource);
+    FitToPage();
+}
+
+QString THTMLTipWnd::PageTitle() const {
+    const QString title = FBrowser->documentTitle().trimmed();
+    return title.isEmpty() ? QString::fromStdString(MyApp()->GetShortName()) : title;
+}
+
+void THTMLTipWnd::FitToPage() {
+    // A hint is a few paragraphs: the window takes the page's height at a
+    // readable width instead of a fixed size that leaves most of it blank,
+    // and never more than most of the screen (the page scrolls then).
+    const int width = 560 * logicalDpiX() / 96;
+    QTextDocument* page = FBrowser->document();
+    page->setTextWidth(width);
+    const int frame = 2 * FBrowser->frameWidth() + 4;
+    int height = static_cast<int>(page->size().height()) + frame;
+    const QScreen* where = screen() != nullptr ? screen() : QGuiApplication::primaryScreen();
+    if (where != nullptr)
+        height = std::min(height, where->availableGeometry().height() * 3 / 4);
+    // The layout sizes the window around a browser of that size; the
+    // browser may shrink again when the user makes the window smaller.
+    FBrowser->setMinimumSize(width + frame, height);
+    if (QLayout* own = layout()) {
+        own->invalidate();
+        own->activate();
+        resize(own->minimumSize());
+    }
+    FBrowser->setMinimumSize(200, 120);
 }
 
 QUrl THTMLTipWnd::GetURL() const {
@@ -95,7 +127,9 @@ void THTMLTipWnd::LinkClicked(const QUrl& target) {
 }
 
 void THTMLTipWnd::showEvent(QShowEvent* event) {
-    setWindowTitle(QString::fromStdString(MyApp()->GetShortName()));
+    // The page's own heading says what the hint is about; the program's
+    // name and version would say nothing.
+    setWindowTitle(PageTitle());
     QDialog::showEvent(event);
     FClose->setFocus();
     raise();

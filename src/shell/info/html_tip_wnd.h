@@ -24,9 +24,13 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
   public:
     explicit THTMLTipWnd(QWidget* parent = nullptr);
 
-    // Shows the page at `url` (a file URL); the box is ticked again.
+    // Shows the page at `url` (a file URL), the window sized to the page;
+    // the box is ticked again.
     void SetURL(const QUrl& url);
     QUrl GetURL() const;
+    // The window's title while it shows: the page's own title, or the
+    // program's short name for a page without one.
+    QString PageTitle() const;
 
     QTextBrowser* Browser() const { return FBrowser; }
     QCheckBox* DontShowBox() const { return FDontShow; }
@@ -39,6 +43,9 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
 
   private:
     void LinkClicked(const QUrl& target);
+    // The page's height at a readable width, within three quarters of the
+    // screen.
+    void FitToPage();
 
     QTextBrowser* FBrowser;
     QCheckBox* FDontShow;

@@ -13,6 +13,7 @@
 #include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "shell/settings/my_settings.h"
 
 namespace {
 
@@ -51,14 +52,33 @@ int32_t RequestCount(int32_t exAction) {
     return SafeStrToInt(DatabaseClient()->PostText());
 }
 
+// Adds the kinds numbered in one series with `kind` under the templates,
+// the kind itself aside, when there are any.
+void AddSeriesKinds(Network::TRequest& request, int kind, const std::vector<int>& series) {
+    std::string list;
+    for (const int other : series) {
+        if (other == kind)
+            continue;
+        list += (list.empty() ? "" : ";") + std::to_string(other);
+    }
+    if (!list.empty())
+        request.Add(RequestKeys::kSeriesDocumentTypes, Wide(list));
+}
+
+std::vector<int> SettingsSeries(int kind) {
+    return Settings().SerialNoTemplates->KindsSharingSeries(kind);
+}
+
 }  // namespace
 
 void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document) {
     Network::TRequest& request = ServiceRequest(exAction);
+    const auto kind = static_cast<int>(document.GetData()->Kind.GetValue());
     request.Add(RequestKeys::kReferentialSeqNo, document.GetData()->Number.GetValue());
     request.Add(RequestKeys::kReferentialDocumentId, Number(document.Id));
     request.Add(RequestKeys::kReferentialObjectType, Number(document.TypeId));
-    request.Add(RequestKeys::kReferentialDocumentKind, Number(document.GetData()->Kind.GetValue()));
+    request.Add(RequestKeys::kReferentialDocumentKind, Number(kind));
+    AddSeriesKinds(request, kind, SettingsSeries(kind));
 }
 
 std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
@@ -82,6 +102,7 @@ std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
 std::string RequestAutoSerialNo(int kind) {
     Network::TRequest& request = ServiceRequest(Network::ExAction::kLastSeqNo);
     request.Add(RequestKeys::kDocumentType, Number(kind));
+    AddSeriesKinds(request, kind, SettingsSeries(kind));
     std::string reply = DatabaseClient()->PostText();
     if (reply == Network::ReplyWords::kNull)
         reply.clear();
@@ -89,13 +110,15 @@ std::string RequestAutoSerialNo(int kind) {
 }
 
 std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string& prefix,
-                                    const std::string& suffix, int width) {
+                                    const std::string& suffix, int width,
+                                    const std::vector<int>& series) {
     Network::TRequest& request = ServiceRequest(Network::ExAction::kNextSeqNoFromTemplate);
     request.Add(RequestKeys::kDocumentType, Number(kind));
     request.Add(RequestKeys::kDocumentDate, Wide(DateToISOText(date)));
     request.Add(RequestKeys::kSeqNoPrefix, Wide(prefix));
     request.Add(RequestKeys::kSeqNoSuffix, Wide(suffix));
     request.Add(RequestKeys::kSeqNoPadding, Number(width));
+    AddSeriesKinds(request, kind, series);
     return DatabaseClient()->PostText();
 }
 

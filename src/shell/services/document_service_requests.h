@@ -22,14 +22,18 @@
 
 class TBasicDocument;
 
-// The number of the last stored document of the kind, from which the user
-// goes on numbering; empty when the database has none ("NULL").
+// The number of the last stored document of the kind's series (the kinds
+// whose templates in the settings read alike), from which the user goes on
+// numbering; empty when the database has none ("NULL").
 std::string RequestAutoSerialNo(int kind);
 // The next number of the kind under the numbering template (prefix and
 // suffix UTF-8, the running number at least `width` digits) for the date,
-// as the database answers it. Callers pass kinds 1 to 13 only.
+// as the database answers it, counting the documents of the kinds of
+// `series` (the kinds numbered alike, see KindsSharingSeries) as well.
+// Callers pass kinds 1 to 13 only.
 std::string RequestTemplateSerialNo(int kind, TDateTime date, const std::string& prefix,
-                                    const std::string& suffix, int width);
+                                    const std::string& suffix, int width,
+                                    const std::vector<int>& series = {});
 
 // The first and last date of issue among the stored sale documents (kinds 1
 // to 10) / payment documents (11 to 13). The null date twice when there is
@@ -57,11 +61,12 @@ bool RequestParentDocument(uint32_t invoiceDataId, uint32_t& typeId, uint32_t& o
 // question about the document's number (action 51 with `exAction`: the
 // number, the document's id and type), so that the caller posts it the way
 // the answer needs.
-// The number's kind goes with it: only documents of the document's kind
-// count as bearing the number.
+// The number's kind goes with it, and the other kinds whose templates in
+// the settings read alike: only documents of that series count as bearing
+// the number.
 void PrepareDocumentNumberRequest(int32_t exAction, const TBasicDocument& document);
 
-// The stored documents of the document's kind, itself aside, that bear its
+// The stored documents of the document's series, itself aside, that bear its
 // number (sub-action 15): their type and id, in store order. Throws
 // EDatabaseError when the request fails.
 std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(

@@ -137,7 +137,8 @@ TSerialNoTemplate SerialNoTemplateOf(int kind) {
 
 std::string ProposeTemplateSerialNo(int kind, TDateTime date) {
     const TSerialNoTemplate numbering = SerialNoTemplateOf(kind);
-    return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width);
+    return RequestTemplateSerialNo(kind, date, numbering.Prefix, numbering.Suffix, numbering.Width,
+                                   Settings().SerialNoTemplates->KindsSharingSeries(kind));
 }
 
 void FillSellerFromSettings(TCustomer& party, bool keepTaxIds) {

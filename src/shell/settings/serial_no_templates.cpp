@@ -22,6 +22,22 @@ TSerialNoTemplate* TSerialNoTemplates::FindByType(int documentType) const {
     return nullptr;
 }
 
+std::vector<int> TSerialNoTemplates::KindsSharingSeries(int documentType) const {
+    const TSerialNoTemplate* own = FindByType(documentType);
+    if (own == nullptr)
+        return {documentType};
+    std::vector<int> kinds;
+    for (const TSerialNoTemplate* item : Items) {
+        if (item == nullptr || item->Prefix != own->Prefix || item->Suffix != own->Suffix)
+            continue;
+        // Only a kind's first template counts, as FindByType takes it.
+        if (FindByType(item->DocumentType) != item)
+            continue;
+        kinds.push_back(item->DocumentType);
+    }
+    return kinds;
+}
+
 int TSerialNoTemplates::Add(int documentType, const std::string& prefix, const std::string& suffix,
                             int width) {
     auto* item = new TSerialNoTemplate;

@@ -6,6 +6,7 @@
 // replaces ("#RRRR#", "#MM#", ...). The settings object owns one container.
 
 #include <string>
+#include <vector>
 
 #include "framework/core/common_container.h"
 
@@ -37,6 +38,13 @@ class TSerialNoTemplates : public CommonContainer<TSerialNoTemplate> {
     virtual TSerialNoTemplate* getLast() const;
     // The first template, in list order, of that kind; null when none.
     virtual TSerialNoTemplate* FindByType(int documentType) const;
+
+    // The kinds numbered in one series with `documentType`, in list order,
+    // that kind included: those whose templates have the same prefix and
+    // suffix, so that their numbers read alike (the VAT and the VAT MP
+    // invoice both print "FV/..." by default). Only the kind itself when it
+    // has no template.
+    std::vector<int> KindsSharingSeries(int documentType) const;
 
     // Appends a new template with these values; returns 0.
     int Add(int documentType, const std::string& prefix, const std::string& suffix, int width);

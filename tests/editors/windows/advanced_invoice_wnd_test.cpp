@@ -20,6 +20,7 @@
 #include "framework/core/display_numbers.h"
 #include "lists/currency_frame.h"
 #include "lists/exchange_rate_wnd.h"
+#include "model/currency.h"
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
 #include "support/comma_locale.h"
@@ -114,6 +115,48 @@ TEST_F(AdvancedInvoiceWnd, EuroFillsTheRateFieldsWhichShowOnlyWithRecalculation)
     EXPECT_EQ(ui().BaseCurrencyFrame->GetCurrencyId(), 1);
     EXPECT_EQ(ui().RecalcCurrencyFrame->GetCurrencyId(), 2);
     EXPECT_TRUE(Shown(ui().EExchangeRate));
+}
+
+// A currency whose rate was never downloaded holds the placeholder 1 in its
+// entry: recalculating at it would be wrong by the whole rate. The field
+// stays empty, a warning names the currency, and OK refuses until a rate is
+// typed.
+TEST_F(AdvancedInvoiceWnd, ACurrencyWithoutADownloadedRateLeavesTheRateEmptyWithAWarning) {
+    TCurrency pound;
+    pound.IsoCode = u"GBP";
+    pound.Sign = u"GBP";
+    pound.Denominator = 1;
+    pound.CurrentRate = 1.0;
+    pound.RateDate = kNullDate;
+    const uint32_t gbp = pound.CreateWithChildren(std::nullopt, std::nullopt);
+    ReloadCurrencies();
+    invoice->GetData()->RecalcCurrency = 1u;
+    invoice->GetData()->Recalculate = true;
+    dialog->LoadFromDocument();
+    dialog->show();
+    EXPECT_FALSE(Shown(ui().LNoRate));
+
+    ui().BaseCurrencyFrame->SetCurrencyId(static_cast<int>(gbp));
+    dialog->CurrencyChanged();
+    EXPECT_EQ(ui().EExchangeRate->text(), "");
+    EXPECT_TRUE(Shown(ui().LNoRate));
+    EXPECT_TRUE(ui().LNoRate->text().contains("GBP")) << ui().LNoRate->text().toStdString();
+    SaveScreenshot(dialog.get(), "advanced_invoice_wnd_no_rate");
+    std::vector<std::string> texts;
+    EXPECT_FALSE(RunOk(&texts));
+    EXPECT_EQ(texts, std::vector<std::string>{
+                         "The exchange rate and the denominator must be greater than zero."});
+
+    // A typed rate answers the warning.
+    dialog->show();
+    ui().EExchangeRate->setFocus();
+    QTest::keyClicks(ui().EExchangeRate, "5");
+    EXPECT_FALSE(Shown(ui().LNoRate));
+    // A currency with a rate shows it and no warning.
+    ui().BaseCurrencyFrame->SetCurrencyId(2);
+    dialog->CurrencyChanged();
+    EXPECT_EQ(ui().EExchangeRate->text().toStdString(), FormatNumber(4.3125, 4, true));
+    EXPECT_FALSE(Shown(ui().LNoRate));
 }
 
 TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QStyle>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -365,6 +366,50 @@ TEST_F(InvoicePaymentsWnd, AddEditAndDeletePaymentsChangeOnlyTheDocumentInMemory
     EXPECT_EQ(seam_->Count(8), 0);
     std::unique_ptr<TRegularInvoice> again = LoadInvoice(stored->Id);
     EXPECT_EQ(again->GetPayments()->GetPaidAmount(), 500000);
+}
+
+// The window's size hints must not follow its own width: the tabs took 0.3
+// of it, so every showing (which sizes the window from its hints) made it
+// wider and taller, past the OK button's falling off a 1000-pixel screen.
+// With the tab bar's scroll arrows or without (styles differ), and with
+// payments added.
+TEST_F(InvoicePaymentsWnd, TheSizeHintsDoNotFollowTheWindowsWidthSoItNeverGrows) {
+    for (int language : {translation::kLangPolish, translation::kLangEnglish}) {
+        SCOPED_TRACE(language);
+        translation::GUILanguages().FindByCode(language)->Load();
+        GLS_UpdateMe(window.get());
+        std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/3/2026");
+        AddPayment(*invoice, 100000, u"zaliczka przelewem na rachunek bankowy sprzedawcy");
+        std::unique_ptr<TRegularInvoice> stored = StoreAndLoad(*invoice);
+        Open(*stored);
+        window->PageControl->setCurrentIndex(1);
+        for (int i = 0; i < 2; ++i) {
+            SavePaymentWindow(QString::fromStdString(FormatCurrencyValue(100000, 2, true)));
+            QTest::mouseClick(window->BAddPayment, Qt::LeftButton);
+        }
+        ASSERT_EQ(window->PaymentsList->rowCount(), 3);
+        for (bool arrows : {true, false}) {
+            SCOPED_TRACE(arrows);
+            window->PageControl->tabBar()->setUsesScrollButtons(arrows);
+            window->resize(560, 482);
+            QApplication::processEvents();
+            const QSize least = window->minimumSizeHint();
+            const QSize hint = window->sizeHint();
+            window->resize(1100, 900);
+            QApplication::processEvents();
+            EXPECT_EQ(window->minimumSizeHint(), least);
+            EXPECT_EQ(window->sizeHint(), hint);
+            EXPECT_LE(hint.width(), 1280);
+            EXPECT_LE(hint.height(), 1000 - 100);
+        }
+        window->resize(window->sizeHint());
+        QApplication::processEvents();
+        SaveScreenshot(window.get(), language == translation::kLangPolish
+                                         ? "invoice_payments_wnd_added_pl"
+                                         : "invoice_payments_wnd_added_en");
+        window->hide();
+        window->Document = nullptr;
+    }
 }
 
 TEST_F(InvoicePaymentsWnd, WithTheOptionOffAPaymentFromVouchersSumsTheirBalancesAndSwitchesItOn) {
@@ -761,3 +806,4 @@ TEST_F(InvoicePaymentsWnd, APaymentAddedInTheWindowMeansNoAutomaticFullPaymentOn
 }
 
 }  // namespace
+

@@ -181,6 +181,41 @@ TEST_F(CurrencyWindows, EveryRangeListsTheZlotyAndOnlyItsOwnTable) {
     }
 }
 
+// The kroon, the litas, the lats and the kuna stay in the table for old
+// documents, but the list says they are withdrawn; the euro is not marked.
+TEST_F(CurrencyWindows, ThePickWindowMarksWithdrawnCurrencies) {
+    TCurrencySelectWnd window;
+    GLS_UpdateMe(&window);
+    window.SetCurrencyId(kEstonianKroon);
+    window.show();
+    window.CBRange->setCurrentIndex(0);
+    window.FillList();
+    const auto row = [&window](const char* code) -> QTreeWidgetItem* {
+        for (int i = 0; i < window.List->topLevelItemCount(); ++i)
+            if (window.List->topLevelItem(i)->text(1) == code)
+                return window.List->topLevelItem(i);
+        return nullptr;
+    };
+    const QColor normal = row("EUR")->foreground(0).color();
+    for (const char* code : {"EEK", "LTL", "LVL", "HRK", "BYR"}) {
+        QTreeWidgetItem* item = row(code);
+        ASSERT_NE(item, nullptr) << code;
+        EXPECT_TRUE(item->text(0).endsWith(" (withdrawn)")) << item->text(0).toStdString();
+        EXPECT_FALSE(item->toolTip(0).isEmpty()) << code;
+        EXPECT_NE(item->foreground(1).color(), normal) << code;
+    }
+    for (const char* code : {"EUR", "PLN", "BGN", "USD"}) {
+        QTreeWidgetItem* item = row(code);
+        ASSERT_NE(item, nullptr) << code;
+        EXPECT_FALSE(item->text(0).contains("withdrawn")) << code;
+        EXPECT_TRUE(item->toolTip(0).isEmpty()) << code;
+    }
+    // Still a currency to pick, for a document issued in it.
+    EXPECT_EQ(SelectedCode(*window.List), "EEK");
+    window.List->scrollToItem(row("EEK"));
+    SaveScreenshot(&window, "currency_select_wnd_withdrawn");
+}
+
 TEST_F(CurrencyWindows, TheIsoColumnSortsByCodeAndASecondClickChangesNothing) {
     TCurrencySelectWnd window;
     window.SetCurrencyId(kEuro);

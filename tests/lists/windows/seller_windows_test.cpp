@@ -9,9 +9,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <string>
 #include <vector>
@@ -246,24 +249,24 @@ TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
         QTest::keyClick(window->EAccount, Qt::Key_Return);
         window->BOK->click();
         EXPECT_TRUE(window->isVisible());
-        window->EAccount->setText(" 12 3456 ");
+        window->EAccount->setText(" 61 1090 1014 0000 0712 1981 2874 ");
         EXPECT_TRUE(window->BOK->isEnabled());
         QTest::keyClick(window->EAccount, Qt::Key_Return);
     });
     frame.SBAdd->click();
     EXPECT_TRUE(blankRefused);
-    EXPECT_EQ(frame.CBAccounts->currentText(), "12 3456");
+    EXPECT_EQ(frame.CBAccounts->currentText(), "61 1090 1014 0000 0712 1981 2874");
     EXPECT_EQ(frame.CBAccounts->count(), 5);
 
     WhenModalShows([](QWidget* modal) {
         auto* window = qobject_cast<TAccountWnd*>(modal);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(window->EAccount->text(), "12 3456");
-        window->EAccount->setText("12 3457");
+        EXPECT_EQ(window->EAccount->text(), "61 1090 1014 0000 0712 1981 2874");
+        window->EAccount->setText("PL61109010140000071219812874");
         window->BOK->click();
     });
     frame.SBEdit->click();
-    EXPECT_EQ(frame.CBAccounts->currentText(), "12 3457");
+    EXPECT_EQ(frame.CBAccounts->currentText(), "PL61109010140000071219812874");
     EXPECT_EQ(frame.CBAccounts->count(), 5);
 
     // Cancelled: nothing changes.
@@ -274,10 +277,72 @@ TEST_F(SellerWindows, TheAccountButtonsAddAndEditThroughTheAccountWindow) {
         window->BCancel->click();
     });
     frame.SBEdit->click();
-    EXPECT_EQ(frame.CBAccounts->currentText(), "12 3457");
+    EXPECT_EQ(frame.CBAccounts->currentText(), "PL61109010140000071219812874");
 
     frame.SBDelete->click();
-    EXPECT_EQ(frame.CBAccounts->findText("12 3457"), -1);
+    EXPECT_EQ(frame.CBAccounts->findText("PL61109010140000071219812874"), -1);
+}
+
+// An address typed as the account is no account: the window asks, No is its
+// default, and after No the text stays for correcting; a number with wrong
+// check digits is kept only after Yes.
+TEST_F(SellerWindows, AnAccountWhoseCheckDigitsDoNotMatchIsKeptOnlyAfterYes) {
+    TSellerFrame frame;
+    frame.LoadFromSettings();
+    frame.show();
+    const int accounts = frame.CBAccounts->count();
+    // Answers the next message box with the button, after noting its text
+    // and default button.
+    struct TSeen {
+        QString text;
+        bool noIsDefault = false;
+        bool accountWindowStayed = false;
+    };
+    const auto answerBox = [](QMessageBox::StandardButton answer, TSeen& seen) {
+        auto* timer = new QTimer(qApp);
+        timer->setInterval(10);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, &seen] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (box == nullptr)
+                return;
+            timer->stop();
+            timer->deleteLater();
+            seen.text = box->text();
+            seen.noIsDefault = box->defaultButton() == box->button(QMessageBox::No);
+            box->button(answer)->click();
+        });
+        timer->start();
+    };
+    TSeen address;
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = qobject_cast<TAccountWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->EAccount->setText(QString::fromUtf8("ul. Żytnia 15"));
+        answerBox(QMessageBox::No, address);
+        window->BOK->click();
+        address.accountWindowStayed = window->isVisible();
+        EXPECT_EQ(window->EAccount->text(), QString::fromUtf8("ul. Żytnia 15"));
+        window->BCancel->click();
+    });
+    frame.SBAdd->click();
+    EXPECT_TRUE(address.text.contains(QString::fromUtf8("ul. Żytnia 15"))) << address.text.toStdString();
+    EXPECT_TRUE(address.noIsDefault);
+    EXPECT_TRUE(address.accountWindowStayed);
+    EXPECT_EQ(frame.CBAccounts->count(), accounts);
+    EXPECT_EQ(frame.CBAccounts->findText(QString::fromUtf8("ul. Żytnia 15")), -1);
+
+    TSeen wrongDigits;
+    WhenModalShows([&](QWidget* modal) {
+        auto* window = qobject_cast<TAccountWnd*>(modal);
+        ASSERT_NE(window, nullptr);
+        window->EAccount->setText("61 1090 1014 0000 0712 1981 2875");
+        answerBox(QMessageBox::Yes, wrongDigits);
+        window->BOK->click();
+    });
+    frame.SBAdd->click();
+    EXPECT_FALSE(wrongDigits.text.isEmpty());
+    EXPECT_EQ(frame.CBAccounts->count(), accounts + 1);
+    EXPECT_EQ(frame.CBAccounts->currentText(), "61 1090 1014 0000 0712 1981 2875");
 }
 
 TEST_F(SellerWindows, TheWindowPresetsMakeDefaultForAnIncompleteIssuerAndFollowsTheRRPart) {

@@ -20,7 +20,10 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTableView>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTest>
+#include <QTimer>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -30,6 +33,11 @@
 #include <map>
 #include <set>
 #include "database/document_queries.h"
+#include "editors/editors_registration.h"
+#include "editors/invoice_base_wnd.h"
+#include "editors/invoice_payments_wnd.h"
+#include "editors/regular_invoice_wnd.h"
+#include "editors/serial_no_frame.h"
 #include "document_list_test_support.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
@@ -880,6 +888,101 @@ TEST_F(InvoicesListTest, ClosingStoresTheTaxationPeriodOfTheChosenPeriodType) {
     EXPECT_TRUE(busy->close());
 }
 
+// "Payments..." shows the payments of the selected document, as the guide
+// says: the document's editor opens with its payments window at the
+// payments page. The payment-column options moved to the list's menu.
+TEST_F(InvoicesListTest, ThePaymentsButtonShowsTheSelectedDocumentsPayments) {
+    RegisterEditorWindows();
+    StoreInvoice(u"FV/7", "2024-03-05", 1, [](TRegularInvoice& invoice) {
+        invoice.GetInvoiceData()->PaymentInfoKept = true;
+        TPayment* payment = invoice.GetPayments()->TypedAddNew();
+        payment->IsNew = true;
+        payment->Amount = 500000;
+        payment->Date = ISOTextToDate("2024-03-06");
+        payment->Remarks = u"zaliczka";
+    });
+    StoreInvoice(u"FV/8", "2024-03-05");
+    StoreNote(u"NK/1", "2024-03-07");
+    auto list = Open(0);
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+
+    // Nothing, two documents, a note: a message, and nothing opens.
+    const std::pair<std::vector<std::u16string>, const char*> refused[] = {
+        {{}, "Select the one document"},
+        {{u"FV/7", u"FV/8"}, "Select the one document"},
+        {{u"NK/1"}, "have no payments"}};
+    for (const auto& [numbers, message] : refused) {
+        SelectNumbers(frame, numbers);
+        shownBoxes.clear();
+        AnswerBoxes({QMessageBox::Ok});
+        list->BPayments->click();
+        ASSERT_EQ(shownBoxes.size(), 1u) << message;
+        EXPECT_NE(shownBoxes[0].find(message), std::string::npos) << shownBoxes[0];
+    }
+
+    SelectNumbers(frame, {u"FV/7"});
+    int page = -1;
+    QStringList rows;
+    QString editorNumber;
+    bool done = false;
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(10);
+    int ticks = 0;
+    QObject::connect(timer, &QTimer::timeout, timer, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* payments = qobject_cast<TInvoicePaymentsWnd*>(modal); payments && page < 0) {
+            page = payments->PageControl->currentIndex();
+            for (int row = 0; row < payments->PaymentsList->rowCount(); ++row)
+                rows << payments->PaymentsList->item(row, 2)->text();
+            SaveScreenshot(payments, "invoices_list_payments_of_document");
+            payments->BOK->click();
+        } else if (auto* editor = dynamic_cast<TRegularInvoiceWnd*>(modal); editor && page >= 0) {
+            editorNumber = editor->SerialNoFrame->GetText();
+            timer->stop();
+            done = true;
+            editor->reject();
+        } else if (++ticks > 1000) {
+            timer->stop();
+            if (modal != nullptr)
+                modal->close();
+        }
+    });
+    timer->start();
+    list->BPayments->click();
+    delete timer;
+    EXPECT_TRUE(done);
+    EXPECT_EQ(page, 1);
+    EXPECT_EQ(rows, QStringList{"zaliczka"});
+    EXPECT_EQ(editorNumber, "FV/7");
+    EXPECT_FALSE(dynamic_cast<TInvoiceBaseWnd*>(GetWindow("TRegularInvoiceWnd"))
+                     ->OpenPaymentsWhenShown);
+
+    // The editor opened the plain way shows no payments window of itself.
+    bool paymentsShown = false;
+    WhenModalShows([&paymentsShown](QWidget* modal) {
+        QTimer::singleShot(100, modal, [modal, &paymentsShown] {
+            paymentsShown =
+                qobject_cast<TInvoicePaymentsWnd*>(QApplication::activeModalWidget()) != nullptr;
+            if (auto* editor = dynamic_cast<TInvoiceBaseWnd*>(QApplication::activeModalWidget()))
+                editor->reject();
+        });
+    });
+    list->OpenSelected();
+    EXPECT_FALSE(paymentsShown);
+
+    // The column options: from the list's menu now.
+    auto* options = GetWindowAs<TInvoicesListPaymentsWnd>("TInvoicesListPaymentsWnd");
+    ASSERT_NE(options, nullptr);
+    WhenModalShows([options](QWidget* modal) {
+        EXPECT_EQ(modal, options);
+        options->CBShowPaymentCol->setChecked(true);
+        options->BOK->click();
+    });
+    list->APaymentColumns->trigger();
+    EXPECT_TRUE(Settings().ShowPaymentTerms);
+    EXPECT_EQ(list->APaymentColumns->text(), "Payment columns...");
+}
+
 TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActionsInOrder) {
     RegisterWindow("THTMLTipWnd", [] { return std::make_unique<THTMLTipWnd>(); });
     const bool hint = Settings().ContextMenusHint;
@@ -893,7 +996,7 @@ TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActions
     EXPECT_EQ(MenuEntries(list->PopupMenu),
               (std::vector<std::string>{
                   "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
-                  "AMakeFullyPaid", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
+                  "AMakeFullyPaid", "APaymentColumns", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
                   "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
     EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",

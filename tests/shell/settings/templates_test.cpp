@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "shell/settings/ini_file.h"
 #include "shell/settings/message_templates.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/serial_no_templates.h"
 
 namespace {
@@ -31,6 +34,29 @@ TEST(SerialNoTemplatesTest, FindByTypeGivesTheFirstOfAKindAndCopyReplacesTheList
     copy.Copy(TSerialNoTemplates());
     EXPECT_EQ(copy.Count(), 0);
     EXPECT_EQ(copy.getFirst(), nullptr);
+}
+
+// Kinds whose numbers read alike number in one series; the defaults give
+// the VAT and the VAT MP invoice both "FV/".
+TEST(SerialNoTemplatesTest, KindsWithTemplatesThatReadAlikeShareASeries) {
+    const TMySettings defaults;
+    EXPECT_EQ(defaults.SerialNoTemplates->KindsSharingSeries(1), (std::vector<int>{1, 2}));
+    EXPECT_EQ(defaults.SerialNoTemplates->KindsSharingSeries(2), (std::vector<int>{1, 2}));
+    EXPECT_EQ(defaults.SerialNoTemplates->KindsSharingSeries(3), (std::vector<int>{3}));
+
+    TSerialNoTemplates templates;
+    templates.Add(1, "FV/", "/#RRRR#", 0);
+    templates.Add(2, "FV/", "/#RRRR#", 4);  // the width alone makes no other series
+    templates.Add(6, "FV/", "/#RR#", 0);    // another suffix
+    templates.Add(7, "fv/", "/#RRRR#", 0);  // letter case counts
+    templates.Add(3, "", "", 0);
+    templates.Add(5, "", "", 0);
+    templates.Add(5, "FV/", "/#RRRR#", 0);  // not the kind's first template
+    const std::vector<std::pair<int, std::vector<int>>> cases = {
+        {1, {1, 2}}, {2, {1, 2}}, {6, {6}}, {7, {7}}, {3, {3, 5}}, {5, {3, 5}}, {9, {9}},
+    };
+    for (const auto& [kind, series] : cases)
+        EXPECT_EQ(templates.KindsSharingSeries(kind), series) << "kind " << kind;
 }
 
 TEST(MessageTemplatesTest, TheDefaultMarkMovesAndTravelsWithCopies) {

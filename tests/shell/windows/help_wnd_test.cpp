@@ -86,7 +86,8 @@ TEST_F(HelpWindow, TheGuideOpensInTheInterfaceLanguage) {
          {"Pierwsze kroki", "Narzędzia → Ustawienia...", "Faktura korygująca", "Płatności",
           "Rejestr sprzedaży VAT", "Wyślij e-mailem...", "Kopia zapasowa", "ZELMORA_HOME",
           "~/.local/share/zelmora", "Szablony numeracji...", "Wspomaganie numeracji",
-          "Każdy rodzaj dokumentu ma własną numerację"},
+          "Każdy rodzaj dokumentu ma własną numerację", "wspólną numerację",
+          "Faktura VAT MP – faktura małego podatnika rozliczającego VAT metodą kasową"},
          "help_window_pl"},
         {translation::kLangEnglish,
          "help_en.html",
@@ -94,7 +95,8 @@ TEST_F(HelpWindow, TheGuideOpensInTheInterfaceLanguage) {
          {"Getting started", "Tools → Settings...", "Correcting invoice", "Payments",
           "VAT sales report...", "Send by e-mail...", "Backup", "ZELMORA_HOME",
           "~/.local/share/zelmora", "Numbering templates...", "Numbering assistance",
-          "Each document kind has a numbering of its own"},
+          "Each document kind has a numbering of its own", "share one numbering",
+          "VAT MP invoice – the invoice of a small taxpayer who settles VAT by cash accounting"},
          "help_window_en"},
     };
     for (const TCase& c : cases) {
@@ -111,6 +113,10 @@ TEST_F(HelpWindow, TheGuideOpensInTheInterfaceLanguage) {
         const QString text = window->Browser()->toPlainText();
         for (const char* phrase : c.phrases)
             EXPECT_TRUE(text.contains(QString::fromUtf8(phrase))) << phrase;
+        // The VAT MP invoice is the cash-accounting one, as its printout
+        // says; the split payment is another matter.
+        EXPECT_FALSE(text.contains(QString::fromUtf8("podzielonej płatności")));
+        EXPECT_FALSE(text.contains("split payment"));
         SaveScreenshot(window, c.screenshot);
         window->CloseButton()->click();
         EXPECT_FALSE(window->isVisible());

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextBrowser>
 #include <fstream>
@@ -81,25 +82,44 @@ class InfoWindows : public ::testing::Test {
     std::vector<std::string> shownPages_;
 };
 
-TEST_F(InfoWindows, OnePagePerStartInTheirOrder) {
-    AnswerTip(true);
+// One page per start at most; its box, ticked as it comes, ends the offer
+// for good, so a new user is not met by a hint at every start.
+TEST_F(InfoWindows, OnePagePerStartUntilTheBoxEndsTheOffer) {
+    std::vector<QString> boxTexts;
+    const auto answer = [this, &boxTexts](bool ticked) {
+        WhenModalShows([this, ticked, &boxTexts](QWidget* modal) {
+            auto* tip = dynamic_cast<THTMLTipWnd*>(modal);
+            ASSERT_NE(tip, nullptr);
+            shownPages_.push_back(tip->GetURL().fileName().toStdString());
+            boxTexts.push_back(tip->DontShowBox()->text());
+            EXPECT_TRUE(tip->DontShowBox()->isChecked());
+            tip->DontShowBox()->setChecked(ticked);
+            tip->findChild<QPushButton*>("BClose")->click();
+        });
+    };
+    // Unticked: the same page comes again next time.
+    answer(false);
     EXPECT_TRUE(OfferStartupHints(false));
     EXPECT_EQ(shownPages_, std::vector<std::string>{"welcome_en.html"});
-    EXPECT_FALSE(Settings().ShowWelcomeScreen);
-    EXPECT_TRUE(Settings().DLHint);
+    EXPECT_TRUE(Settings().ShowWelcomeScreen);
+    EXPECT_EQ(boxTexts.back(), "Do not show tips when the program starts");
 
-    AnswerTip(true);
+    answer(true);
     EXPECT_TRUE(OfferStartupHints(false));
-    EXPECT_EQ(shownPages_.back(), "dl_en.html");
+    EXPECT_EQ(shownPages_.back(), "welcome_en.html");
+    for (bool flag : {settings_.ShowWelcomeScreen, settings_.DLHint, settings_.GUIHint,
+                      settings_.LayoutHint, settings_.PDFHint, settings_.PaymentsHint,
+                      settings_.AutosaveHint, settings_.InternationalHint, settings_.BackupHint})
+        EXPECT_FALSE(flag);
+    EXPECT_FALSE(OfferStartupHints(false));
+    EXPECT_EQ(shownPages_.size(), 2u);
 
-    // Unticked: the same page comes again next time.
-    AnswerTip(false);
-    EXPECT_TRUE(OfferStartupHints(false));
-    EXPECT_EQ(shownPages_.back(), "interface_en.html");
-    EXPECT_TRUE(Settings().GUIHint);
-    AnswerTip(true);
-    EXPECT_TRUE(OfferStartupHints(false));
-    EXPECT_EQ(shownPages_.back(), "interface_en.html");
+    // A hint of its own moment keeps its own box and only its own flag.
+    answer(true);
+    EXPECT_TRUE(ShowGridNavigationHint());
+    EXPECT_EQ(boxTexts.back(), "Do not show this tip again");
+    EXPECT_FALSE(Settings().GridNavigationHint);
+    EXPECT_TRUE(Settings().ContextMenusHint);
 }
 
 TEST_F(InfoWindows, TheAdvancedViewSkipsThePageAboutTheViewsForGood) {
@@ -211,19 +231,30 @@ TEST_F(InfoWindows, ClosingTheTipAnswersByItsBox) {
     }
 }
 
+// The window is titled by its page and as tall as the page: the whole text
+// shows without scrolling and no more than a little blank stays below it.
 TEST_F(InfoWindows, TipWindowLooksRight) {
     auto* tip = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
     ASSERT_NE(tip, nullptr);
-    EXPECT_GE(tip->minimumWidth(), 680);
-    EXPECT_GE(tip->minimumHeight(), 480);
-    tip->SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath("WelcomeScreen"))));
-    tip->show();
-    QApplication::processEvents();
-    EXPECT_EQ(tip->windowTitle().toStdString(), MyApp()->GetShortName());
-    EXPECT_EQ(tip->DontShowBox()->text(), "Do not show this tip again");
-    EXPECT_TRUE(tip->Browser()->toPlainText().contains("Welcome to Zelmora"));
-    SaveScreenshot(tip, "tip_window");
-    tip->hide();
+    const std::pair<const char*, const char*> pages[] = {
+        {"WelcomeScreen", "Welcome to Zelmora"}, {"DL", "The document list"}};
+    for (const auto& [key, title] : pages) {
+        SCOPED_TRACE(key);
+        tip->SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath(key))));
+        tip->show();
+        QApplication::processEvents();
+        EXPECT_EQ(tip->windowTitle().toStdString(), title);
+        EXPECT_EQ(tip->DontShowBox()->text(), "Do not show this tip again");
+        QTextBrowser* browser = tip->Browser();
+        EXPECT_FALSE(browser->verticalScrollBar()->isVisible());
+        const int used = static_cast<int>(browser->document()->size().height());
+        EXPECT_LT(browser->viewport()->height(), used + 60)
+            << browser->viewport()->height() << " for " << used;
+        EXPECT_GE(tip->width(), 500);
+        SaveScreenshot(tip, QString("tip_window_") + key);
+        tip->hide();
+    }
+    EXPECT_TRUE(tip->Browser()->toPlainText().contains("document list"));
 }
 
 TEST_F(InfoWindows, AboutWindowShowsTheProgramAndOpensTheLicence) {

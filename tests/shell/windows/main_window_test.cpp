@@ -515,8 +515,11 @@ TEST_F(MainWindow, TheFirstActivationOffersTheWelcomePageOnce) {
     ASSERT_TRUE(WaitUntil([&] { return !shownPage.isEmpty(); }));
     EXPECT_EQ(shownPage, "welcome_en.html");
     EXPECT_FALSE(Settings().ShowWelcomeScreen);
-    EXPECT_TRUE(Settings().DLHint);
-    // Showing it again offers nothing more in this run.
+    // The box, ticked as it comes, ends the start-up offer for good.
+    EXPECT_FALSE(Settings().DLHint);
+    // Showing it again offers nothing more in this run, even with pages
+    // left to offer.
+    Settings().DLHint = true;
     window_->hide();
     window_->show();
     QTest::qWait(400);
