@@ -281,7 +281,8 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     // Unfiltered, nearly every head gives a row: the values are sized once
     // rather than grown (and every cell moved) a dozen times over the years'
     // documents. A filtered list may keep few, so it grows as it goes.
-    if (allKinds && from == kNullDate && to == kNullDate) {
+    request.OnlyObjectsHonoured = request.OnlyObjects.has_value();
+    if (allKinds && from == kNullDate && to == kNullDate && !request.OnlyObjects) {
         size_t heads = 0;
         for (int32_t type : kAllDocumentStores) {
             if (const TGlobalContainer* store = storage.GetStore(type))
@@ -293,8 +294,14 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     TRunState state;
     state.Payments = payments;
     for (int32_t type : kAllDocumentStores) {
+        // The rows of some documents only: those of this store.
+        const std::vector<uint32_t> only = OnlyIdsOf(request, type);
+        if (request.OnlyObjects && only.empty())
+            continue;
         TDocumentWalk walk;
         walk.StoreType = type;
+        if (request.OnlyObjects)
+            walk.OnlyIds = &only;
         walk.NewDocument = [type] {
             std::unique_ptr<TBasicDataObject> document = CreateDataObject(type, false);
             if (document == nullptr)

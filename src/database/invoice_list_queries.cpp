@@ -198,15 +198,23 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
     const TPeriod period = PeriodParams(request.Params);
     const bool paymentColumns = FlagParam(request);
     AddRegisterColumns(storage, request, list, paymentColumns);
+    // The rows of some documents only: those of the list's store.
+    const std::vector<uint32_t> only = OnlyIdsOf(request, list.StoreType);
+    request.OnlyObjectsHonoured = request.OnlyObjects.has_value();
+    if (request.OnlyObjects && only.empty())
+        return;
     // Room for a row per stored document, made once: growing the values a
     // dozen times over the years' documents moved every cell each time.
     // Rows the period leaves out only cost address space never touched.
-    if (const TGlobalContainer* store = storage.GetStore(list.StoreType)) {
+    const TGlobalContainer* store = storage.GetStore(list.StoreType);
+    if (store != nullptr && !request.OnlyObjects) {
         request.ValueList.reserve(request.ValueList.size() +
                                   static_cast<size_t>(store->Count()) * request.IdList.size());
     }
     TDocumentWalk walk;
     walk.StoreType = list.StoreType;
+    if (request.OnlyObjects)
+        walk.OnlyIds = &only;
     walk.NewDocument = [&list]() -> std::unique_ptr<TBasicDataObject> {
         return list.NewDocument();
     };

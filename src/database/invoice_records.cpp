@@ -534,9 +534,14 @@ bool WalkInvoiceRecords(TDBStorage& storage, const TInvoiceClass& invoiceClass,
                                                : payments ? TInvoiceRecords::TPrefetched::Payments
                                                           : TInvoiceRecords::TPrefetched::Totals;
     for (int32_t i = 0; i < records.Heads().Count(); ++i) {
-        for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
-            records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
-                             stage, parts);
+        // A few documents asked for: nothing read ahead for heads passed over.
+        if (walk.OnlyIds == nullptr) {
+            for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
+                records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
+                                 stage, parts);
+        } else if (!WalkTakes(walk, records.Heads().IdAt(i))) {
+            continue;
+        }
         switch (records.Read(i, kinds, from, to, payments, row)) {
             case TInvoiceRecords::TResult::Row:
                 appendRow(row);

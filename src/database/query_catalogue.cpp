@@ -1,5 +1,7 @@
 #include "database/query_catalogue.h"
 
+#include <algorithm>
+
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
 #include "database/line_list_queries.h"
@@ -99,13 +101,33 @@ TPeriod PeriodParams(const std::vector<std::string>& params) {
     return {ISOTextToDate(params[0]), ISOTextToDate(params[1])};
 }
 
+std::vector<uint32_t> OnlyIdsOf(const TQueryRequest& request, int32_t type) {
+    std::vector<uint32_t> ids;
+    if (!request.OnlyObjects)
+        return ids;
+    for (const TObjectKey& key : *request.OnlyObjects) {
+        if (key.Type == type)
+            ids.push_back(key.Id);
+    }
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    return ids;
+}
+
+bool WalkTakes(const TDocumentWalk& walk, uint32_t id) {
+    return walk.OnlyIds == nullptr ||
+           std::binary_search(walk.OnlyIds->begin(), walk.OnlyIds->end(), id);
+}
+
 void WalkDocuments(TDBStorage& storage, const TDocumentWalk& walk) {
     const TGlobalContainer* store = storage.GetStore(walk.StoreType);
     if (store == nullptr)
         return;
     TDocumentWalker walker(storage, walk);
-    for (int32_t i = 0; i < store->Count(); ++i)
-        walker.Visit(i);
+    for (int32_t i = 0; i < store->Count(); ++i) {
+        if (WalkTakes(walk, store->IdAt(i)))
+            walker.Visit(i);
+    }
 }
 
 TDocumentWalker::TDocumentWalker(TDBStorage& storage, const TDocumentWalk& walk)

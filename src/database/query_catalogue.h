@@ -112,7 +112,15 @@ struct TDocumentWalk {
     // Used instead of AppendRows when set: takes the document over, so that
     // it can hand it on to an object that frees it together with itself.
     std::function<void(std::unique_ptr<TBasicDataObject> document)> AdoptRows;
+    // When set, the ids (ascending) of the only heads walked; the others are
+    // passed over as if refused.
+    const std::vector<uint32_t>* OnlyIds = nullptr;
 };
+
+// The ids, ascending and each once, of the request's OnlyObjects of the type.
+std::vector<uint32_t> OnlyIdsOf(const TQueryRequest& request, int32_t type);
+// Whether a walk takes the head of the id (OnlyIds unset, or holding it).
+bool WalkTakes(const TDocumentWalk& walk, uint32_t id);
 
 // Walks the store by position from 0 to its count - 1; each head that
 // passes is loaded whole (parts and lines), filtered and handed to

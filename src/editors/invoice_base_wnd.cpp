@@ -18,6 +18,7 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
 #include "editors/invoice_payments_wnd.h"
+#include "framework/objects/object_type_codes.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/replace_prompt.h"
@@ -547,6 +548,9 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     });
     if (!stored)
         return false;
+    if (replace || document->TypeId == ObjectType::kCrtNote ||
+        document->TypeId == ObjectType::kCrtInvoice)
+        ++FSavesChangingOthers;
 
     // The document is stored: what follows cannot undo that, so a failure
     // is shown and the save still counts.

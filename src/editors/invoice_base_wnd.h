@@ -60,6 +60,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // request shows its message and answers false; after a failed insert
     // the automatic objects are taken out of the document again.
     bool SaveObject(bool accepting) override;
+    // Saves that replaced other documents of the number, and every save of
+    // a correction (which may change what its corrected document shows).
+    std::optional<uint64_t> SavesChangingOthers() const override { return FSavesChangingOthers; }
     // Sets the texts of the button bar and its menu from INVOICEBASEWND.
     void OnShellLoaded() override;
     // The edited document's pages through the invoice script: the copy
@@ -236,6 +239,7 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     virtual bool CopyControlsQuietly();
 
   private:
+    uint64_t FSavesChangingOthers = 0;
     // The number check (action 51, sub-action 15): false when another
     // document of the kind bears the number and the user declined to
     // replace it; `replace` tells whether he accepted.

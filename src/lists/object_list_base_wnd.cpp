@@ -124,10 +124,25 @@ void TObjectListBaseWnd::OpenSelected() {
     const uint32_t id = IdOfRecord(SelectResultFrame->GetSelectedRecord(0));
     if (id == 0)
         return;
+    // The object's type, for re-reading its row alone afterwards.
+    uint32_t type = 0;
+    if (TypeField != 0) {
+        const TSelectField field =
+            SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(TypeField);
+        const int32_t value = field ? SafeStrToInt(WideString(field.Value())) : 0;
+        type = value > 0 ? static_cast<uint32_t>(value) : 0;
+    }
+    const std::optional<uint64_t> othersBefore = EditWnd->SavesChangingOthers();
     EditWnd->StoredId = id;
     EditWnd->SetMode(1);
-    if (RunEditor() == QDialog::Accepted)
-        SelectResultFrame->Refresh();
+    if (RunEditor() != QDialog::Accepted)
+        return;
+    // Only the edited object changed: its row alone is read again.
+    const std::optional<uint64_t> othersAfter = EditWnd->SavesChangingOthers();
+    if (type != 0 && othersBefore && othersAfter == othersBefore && EditWnd->StoredId == id &&
+        SelectResultFrame->RefreshRows({TObjectKey{static_cast<int32_t>(type), id}}, TypeField))
+        return;
+    SelectResultFrame->Refresh();
 }
 
 void TObjectListBaseWnd::AddNew() {

@@ -89,6 +89,11 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     std::unique_ptr<TSelectQuery> Query;
     TObjectBaseWnd* EditWnd = nullptr;  // not owned
     int32_t ObjectType = 0;             // the store of the listed objects
+    // The result column holding each row's object type code, when the list
+    // shows one row per stored object: after the edit of one object only
+    // its row is read again (TSelectResultFrame::RefreshRows). 0: the whole
+    // list is read again.
+    uint32_t TypeField = 0;
     QWidget* SearchPanel = nullptr;     // not owned
     QWidget* FiltersPanel = nullptr;    // not owned
     // The report dialogs kept by the window registry; null while a dialog is
@@ -106,8 +111,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
 
     // --- Operations ---
     // Opens the first selected row's object in EditWnd (mode 1, modal over
-    // this window); OK re-runs the query keeping the selection. Nothing
-    // without a selected row or for id 0.
+    // this window); OK re-runs the query keeping the selection, for that
+    // object's row alone when TypeField is set and the editor changed no
+    // other object (TObjectBaseWnd::SavesChangingOthers). Nothing without a
+    // selected row or for id 0.
     virtual void OpenSelected();
     // Asks DeletePrompt, deletes every selected object of ObjectType in one
     // request, writes the data file and re-runs the query. Nothing without a

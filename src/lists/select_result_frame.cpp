@@ -209,6 +209,9 @@ void TSelectResultFrame::FormatDisplayTexts() {
     WideString value;  // one buffer for every cell
     for (int r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
+        if (FFormatOnly != nullptr &&
+            !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
+            continue;
         for (const TShown& column : shown) {
             const TSelectField field = record->GetField(column.Column);
             if (!field)
@@ -349,6 +352,22 @@ void TSelectResultFrame::Refresh(bool reuseResult) {
         }
     }
     UpdateSums();
+}
+
+bool TSelectResultFrame::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField) {
+    if (Query == nullptr || IdField == 0 || typeField == 0)
+        return false;
+    std::vector<TSelectRecord*> added;
+    if (!Query->RefreshRows(objects, typeField, IdField, added))
+        return false;
+    std::sort(added.begin(), added.end());
+    struct TFormatOnly {
+        const std::vector<TSelectRecord*>*& Only;
+        ~TFormatOnly() { Only = nullptr; }
+    } only{FFormatOnly};
+    FFormatOnly = &added;
+    Refresh(true);
+    return true;
 }
 
 int TSelectResultFrame::FindIdRow(uint32_t id) const {

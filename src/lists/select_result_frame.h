@@ -34,6 +34,7 @@
 #include "framework/core/common_container.h"
 #include "framework/core/money.h"
 #include "framework/core/wide_string.h"
+#include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
 #include "lists/field_id_set.h"
 #include "lists/list_filter.h"
@@ -260,6 +261,14 @@ class TSelectResultFrame : public QWidget {
     // the first row with the id of the row selected before (nothing when it is
     // gone), then UpdateSums.
     void Refresh(bool reuseResult = false);
+    // As Refresh, after a change of the given stored objects alone: the
+    // query re-reads their rows only (TSelectQuery::RefreshRows, the object
+    // types in the column of `typeField`, the ids in IdField's), the new
+    // rows get their display texts, and the rows, their order, the filters
+    // and the sums are made again from the result as ShowResult makes them.
+    // False, nothing changed, when the query cannot do so (the caller then
+    // refreshes the whole list).
+    bool RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField);
     // Display texts of every shown cell of the result by column type.
     void FormatDisplayTexts();
     // A canonical number text in the list's number format (grouped; decimals
@@ -418,6 +427,9 @@ class TSelectResultFrame : public QWidget {
     void ResizeTimerTimer();
 
     TSelectResult* Result() const;
+    // While set, FormatDisplayTexts formats these rows only (ascending
+    // addresses), the others keeping the texts an earlier show gave them.
+    const std::vector<TSelectRecord*>* FFormatOnly = nullptr;
     int ResultColumnOfList(int column) const;
     int IdColumnIndex() const;
     int FindIdRow(uint32_t id) const;

@@ -218,6 +218,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
 
     // The result frame.
     SetSelectResultFrame(frame);
+    // One row per stored document, its type in a column of its own.
+    TypeField = kObjectTypeField;
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");

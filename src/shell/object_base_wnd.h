@@ -24,6 +24,7 @@
 #include <QDialog>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "framework/objects/basic_data_object.h"
@@ -52,6 +53,13 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     // Saves the current object (`accepting` is true from Accept, false from
     // printing); true on success. The base saves nothing: false.
     virtual bool SaveObject(bool accepting);
+    // How many saves of this editor changed stored objects besides the
+    // edited one and its own parts (another document replaced, another
+    // document's values taken over), counted over the editor's life: a list
+    // that shows a row per stored object re-reads the edited object's row
+    // alone after a run that left the count as it was. No value: not
+    // counted, every row is re-read. The base counts nothing.
+    virtual std::optional<uint64_t> SavesChangingOthers() const { return std::nullopt; }
     // Checks the fields before output; the base answers false.
     virtual bool ValidateObject(bool accepting);
     // False for a read-only object, else SaveObject(true).

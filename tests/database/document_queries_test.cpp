@@ -151,6 +151,75 @@ TEST_F(DocumentQueriesTest, AllDocumentsFilteredByKindsAndDates) {
     }
 }
 
+// A list asked for some documents only gives exactly the rows the full list
+// gives for them, in the same order, and says so; a kind that cannot leaves
+// the flag clear and lists everything.
+TEST_F(DocumentQueriesTest, ListsOfSomeDocumentsGiveTheirRowsOfTheFullList) {
+    StoreSample();
+    // A second VAT invoice, so that the store holds more than the one asked.
+    StoreInvoice(u"FV 2/2024", "2024-03-09", [](TRegularInvoice& i) { i.GetData()->Kind = 1; });
+    const auto run = [](int32_t kind, const Lines& params,
+                        const std::optional<std::vector<TObjectKey>>& only, bool& honoured) {
+        TQueryRequest request;
+        request.Kind = kind;
+        request.Params = params;
+        request.OnlyObjects = only;
+        DBServer()->ExecuteQuery(request);
+        honoured = request.OnlyObjectsHonoured;
+        std::vector<Lines> rows;
+        const size_t columns = request.IdList.size();
+        for (size_t i = 0; columns != 0 && i + columns <= request.ValueList.size(); i += columns)
+            rows.emplace_back(request.ValueList.begin() + static_cast<std::ptrdiff_t>(i),
+                              request.ValueList.begin() + static_cast<std::ptrdiff_t>(i + columns));
+        return rows;
+    };
+    struct Kind {
+        int32_t kind;
+        Lines params;
+        bool honours;
+    };
+    const Kind kinds[] = {
+        {kAllDocuments, {"", "", "", "1"}, true},
+        {kAllDocuments, {"", "", ""}, true},
+        {kAllDocuments, {"1;4;5", "2024-03-02", "2024-03-06", "1"}, true},
+        {Dbstorage::QueryKind::kVatInvoices, {"", "", "1"}, true},
+        {Dbstorage::QueryKind::kVatInvoices, {"2024-03-05", "2024-03-05", "0"}, true},
+        {Dbstorage::QueryKind::kReceipts, {"", "", "0"}, true},
+        {Dbstorage::QueryKind::kProFormaInvoices, {"", "", "1"}, true},
+        {Dbstorage::QueryKind::kRRInvoices, {"", "", "1"}, true},
+        // The payment documents are not listed from document walks.
+        {47, {}, false},
+    };
+    const std::vector<std::vector<TObjectKey>> subsets = {
+        {},
+        {{15, 1}},
+        {{15, 3}, {15, 1}},
+        {{45, 1}, {31, 1}, {15, 2}, {15, 2}},
+        {{19, 1}, {25, 1}, {32, 1}},
+        {{15, 9}, {99, 1}},  // an id and a type with nothing stored
+    };
+    for (const Kind& k : kinds) {
+        bool flag = true;
+        const std::vector<Lines> full = run(k.kind, k.params, std::nullopt, flag);
+        EXPECT_FALSE(flag);
+        ASSERT_FALSE(full.empty()) << k.kind;
+        for (const auto& subset : subsets) {
+            SCOPED_TRACE(testing::PrintToString(k.params) + " kind " + std::to_string(k.kind) +
+                         ", " + std::to_string(subset.size()) + " asked");
+            const std::vector<Lines> some = run(k.kind, k.params, subset, flag);
+            EXPECT_EQ(flag, k.honours);
+            std::vector<Lines> expected;
+            for (const Lines& row : full) {
+                const TObjectKey key{SafeStrToInt(row[0]),
+                                     static_cast<uint32_t>(SafeStrToInt(row[1]))};
+                if (!k.honours || std::find(subset.begin(), subset.end(), key) != subset.end())
+                    expected.push_back(row);
+            }
+            EXPECT_EQ(some, expected);
+        }
+    }
+}
+
 // The lists load one document after another into the same tree: a
 // document of another shape after a larger one (fewer lines, no payments, a
 // part that is not stored, no lines at all) must show only what is its own,

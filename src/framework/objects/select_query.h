@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "framework/core/wide_string.h"
+#include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
 
 class TSelectQuery {
@@ -44,6 +45,22 @@ class TSelectQuery {
     // OnAfterExecute is not called and Result keeps its previous table.
     // Throws std::logic_error when no request server is installed.
     virtual void Execute();
+    // Brings Result up to date for the stored objects given, when the rows
+    // of all others are known to be unchanged: asks the query for their rows
+    // alone (TQueryRequest::OnlyObjects) and puts each in the place of the
+    // object's present row (the row of equal type and id in the columns of
+    // `typeField` and `idField`), or, for an object without one, among the
+    // rows of its type where its id falls; an object the answer lacks loses
+    // its row. Result then holds what Execute would give, provided that the
+    // kind lists one row per object, the rows of a type together and in
+    // ascending ids. `added` gets the new rows. False, Result unchanged,
+    // when that cannot be done so: no result or no such columns, a kind that
+    // cannot list some objects only, an answer of other columns, an object
+    // whose row would be the first of its type, or rows of a type not
+    // together and ascending; hooks set (OnBeforeExecute, OnAfterExecute).
+    // Errors pass out as from Execute, Result unchanged.
+    bool RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField,
+                     uint32_t idField, std::vector<TSelectRecord*>& added);
 
     virtual void AddColumn(uint32_t number, const WideString& name);
     // -1 when no column entry has the number.

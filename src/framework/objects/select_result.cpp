@@ -486,6 +486,23 @@ TSelectRecord* TSelectResult::AddRecord() {
     return record;
 }
 
+TSelectRecord* TSelectResult::PutCopyOf(const TSelectRecord& row, int32_t position, bool replace) {
+    TSelectRecord* copy = AddRecord();
+    Items.pop_back();
+    // Should a cell fail, the row was never listed: its room and cells are
+    // merely left unused.
+    for (int32_t c = 0; c < row.Count(); ++c)
+        AppendCell(*copy, row.ValueAt(c));
+    const auto at = static_cast<size_t>(position);
+    if (replace)
+        Items.at(at) = copy;
+    else if (at < Items.size())
+        Items.insert(Items.begin() + static_cast<std::ptrdiff_t>(at), copy);
+    else
+        Items.push_back(copy);
+    return copy;
+}
+
 bool TSelectResult::MoveRecord(int32_t from, int32_t to) {
     if (from < 0 || to < 0)
         return false;

@@ -176,6 +176,12 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     virtual TSelectRecord* AddRecord();
     // The row at `from` ends just before the row that stood at `to`.
     virtual bool MoveRecord(int32_t from, int32_t to);
+    // A new row holding the value texts of `row` (a row of another result),
+    // put in place of the row at `position` (which is taken out, valid until
+    // the result is read again) when `replace` is set, else before it, or at
+    // the end for a position not below the row count; answers the new row.
+    // 0 <= position, and position < GetRecordCount() when replacing.
+    TSelectRecord* PutCopyOf(const TSelectRecord& row, int32_t position, bool replace);
 
     // Builds the table from the XML answer to a select request sent as text:
     // a root element holding a `columns` element of `column` elements

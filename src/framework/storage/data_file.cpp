@@ -179,11 +179,18 @@ class TComparingStream : public TStream {
             const size_t piece = std::min(count, FBuffer.size());
             if (FWritten.Read(FBuffer.data(), piece) != piece)
                 throw TImageDiffers{};
-            for (size_t i = 0; i < piece; ++i) {
-                const uint64_t at = FCompared + i;
-                const bool saveTime = at >= kDataFileIdSize && at < kArchiveHeaderSize;
-                if (!saveTime && FBuffer[i] != bytes[i])
+            if (FCompared >= kArchiveHeaderSize) {
+                // Past the header: a whole image of a large database is
+                // compared at exit, so the bytes go in one comparison.
+                if (std::memcmp(FBuffer.data(), bytes, piece) != 0)
                     throw TImageDiffers{};
+            } else {
+                for (size_t i = 0; i < piece; ++i) {
+                    const uint64_t at = FCompared + i;
+                    const bool saveTime = at >= kDataFileIdSize && at < kArchiveHeaderSize;
+                    if (!saveTime && FBuffer[i] != bytes[i])
+                        throw TImageDiffers{};
+                }
             }
             FCompared += piece;
             bytes += piece;

@@ -154,6 +154,11 @@ bool SaveDataReportError() {
 }
 
 bool SaveDataAtShutdown() {
+    // The file already holds the data as they are (the last save wrote
+    // them, or nothing changed since they were read): writing them again
+    // would replace a large file for nothing.
+    if (!IsDataFileProtected() && Dbstorage::DBStorage()->FileHoldsImage(DataFilePath()))
+        return true;
     const std::string error = WriteDataFile();
     if (error.empty())
         return true;

@@ -27,6 +27,8 @@ bool SaveData(bool silent);
 // The same, with an error box on a failure.
 bool SaveDataReportError();
 // The same at shutdown: a failure asks whether to close anyway; true on Yes.
+// A data file that already holds the database as it is (FileHoldsImage, the
+// save time aside) is left alone, its bytes and times untouched.
 bool SaveDataAtShutdown();
 
 // When DoAutobackup is set, writes the database to "Autobackup/autobackup

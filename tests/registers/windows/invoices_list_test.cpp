@@ -350,6 +350,210 @@ TEST_F(InvoicesListTest, EditorFollowsTheKindOrTheRowsObjectTypeAndOpensTheDocum
     EXPECT_EQ(vat->EditWnd, GetWindow("TRegularInvoiceWnd"));
 }
 
+// What the register shows, all rows selected: each row's texts in display
+// order, the sums row and the caption.
+struct TRegisterShown {
+    std::vector<std::string> rows;
+    std::vector<std::string> sums;
+    std::string caption;
+    bool operator==(const TRegisterShown&) const = default;
+};
+
+void PrintTo(const TRegisterShown& shown, std::ostream* out) {
+    *out << "caption " << shown.caption << "\n";
+    for (const std::string& row : shown.rows)
+        *out << "  " << row << "\n";
+    for (const std::string& sum : shown.sums)
+        *out << "  sum " << sum << "\n";
+}
+
+TRegisterShown ShownIn(TInvoicesListWnd& list) {
+    TSelectResultFrame& frame = *list.SelectResultFrame;
+    TRegisterShown shown;
+    frame.SelectAll();
+    for (int row = 0; row < frame.GetRowCount(); ++row)
+        shown.rows.push_back(frame.FillItem(row).join(u'|').toStdString());
+    for (const auto& cell : frame.SumCells)
+        shown.sums.push_back(std::to_string(cell->FieldId) + " " +
+                             cell->Panel->text().trimmed().toStdString());
+    shown.caption = list.windowTitle().toStdString();
+    return shown;
+}
+
+// Re-reading the rows of the documents that changed leaves the register as
+// a full refresh leaves a freshly opened one: the same rows in the same
+// order with the same texts, sums and caption, in the list of every kind
+// and in that of VAT invoices (which a document leaves when its kind
+// changes), sorted by number or not. A document that would be the first of
+// its type in the list is refused, the list left as it was.
+TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
+    Settings().ShowPaymentTerms = true;
+    StoreInvoice(u"PRO/1", "2024-03-06", 6);
+    StoreNote(u"NK/1", "2024-03-07");
+    std::vector<uint32_t> ids;
+    const auto change = [](uint32_t id, const std::function<void(TRegularInvoice&)>& edit) {
+        TRegularInvoice invoice;
+        invoice.Id = id;
+        invoice.Load(0);
+        edit(invoice);
+        invoice.MarkAllChanged();
+        invoice.SaveWithChildren(false, std::nullopt);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TObjectKey>()> apply;
+        bool refused;  // a row that would be the first of its type
+    };
+    const int32_t vat = ObjectType::kRegularInvoice;
+    const Case cases[] = {
+        {"changed",
+         [&] {
+             change(ids[1], [](TRegularInvoice& invoice) {
+                 invoice.GetData()->Number = invoice.GetData()->Number.GetValue() + u"a";
+                 invoice.GetData()->GetRecipient()->Name = u"Nowy odbiorca";
+                 AddChairLine(invoice);
+                 invoice.GetRecords()->GetItem(1)->IsNew = true;
+             });
+             return std::vector<TObjectKey>{{vat, ids[1]}};
+         },
+         false},
+        {"new",
+         [&] {
+             ids.push_back(StoreInvoice(u"FV/new", "2024-02-01"));
+             return std::vector<TObjectKey>{{vat, ids.back()}};
+         },
+         false},
+        {"deleted",
+         [&] {
+             TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(vat), {ids[2]});
+             return std::vector<TObjectKey>{{vat, ids[2]}};
+         },
+         false},
+        {"leaves the VAT list",
+         [&] {
+             change(ids[3], [](TRegularInvoice& invoice) { invoice.GetData()->Kind = 6u; });
+             return std::vector<TObjectKey>{{vat, ids[3]}};
+         },
+         false},
+        {"several, one unchanged",
+         [&] {
+             change(ids[0], [](TRegularInvoice& invoice) { invoice.GetData()->Duplicate = true; });
+             change(ids[3], [](TRegularInvoice& invoice) { invoice.GetData()->Kind = 1u; });
+             return std::vector<TObjectKey>{{vat, ids[0]}, {vat, ids[3]}, {vat, ids[1]}};
+         },
+         false},
+        {"the first of its type",
+         [&] {
+             TRRInvoice rr;
+             rr.GetData()->Number = u"RR/1";
+             rr.GetData()->IssueDate = ISOTextToDate("2024-03-08");
+             return std::vector<TObjectKey>{
+                 {ObjectType::kRRInvoice, rr.CreateWithChildren(std::nullopt, std::nullopt)}};
+         },
+         true},
+    };
+    int round = 0;
+    for (const int kind : {0, 1}) {
+        for (const bool sorted : {false, true}) {
+            // Documents of this round's own.
+            ids.clear();
+            for (int n = 1; n <= 4; ++n)
+                ids.push_back(StoreInvoice(
+                    textconv::Utf8ToUtf16("FV/" + std::to_string(round) + "/" + std::to_string(n)),
+                    "2024-03-05"));
+            ++round;
+            auto list = Open(kind);
+            if (sorted)
+                list->SelectResultFrame->SortByColumn(kDocumentNumberField);
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(kind) +
+                             (sorted ? ", sorted" : ""));
+                TSelectResult& result = *list->Query->Result;
+                const TSelectText probe = result.KeepText(u"probe");
+                // Refused: no row of the type shown yet, one to come.
+                bool typeShown = false;
+                for (int r = 0; r < result.GetRecordCount(); ++r)
+                    typeShown |= result.GetRecord(r)->FieldByColumn(kObjectTypeField).Value() ==
+                                 std::u16string_view(u"32");
+                const TRegisterShown before = ShownIn(*list);
+                const std::vector<TObjectKey> changed = c.apply();
+                const bool reread = list->SelectResultFrame->RefreshRows(changed, kObjectTypeField);
+                // Every change shows, but the kind's in the list of all kinds and
+                // an RR invoice refused or in the VAT list.
+                const bool refusedOrHidden = c.refused && (kind == 1 || !typeShown);
+                if ((kind == 1 || std::string(c.name) != "leaves the VAT list") &&
+                    !refusedOrHidden) {
+                    EXPECT_NE(ShownIn(*list), before);
+                }
+                // The kind 1 list never shows the RR invoice: nothing to refuse.
+                const bool refused = c.refused && kind == 0 && !typeShown;
+                EXPECT_EQ(reread, !refused);
+                if (refused) {
+                    EXPECT_EQ(ShownIn(*list), before);
+                    list->SelectResultFrame->Refresh();
+                } else {
+                    // The other rows stayed: the result was not read again.
+                    EXPECT_TRUE(result.Keeps(probe));
+                }
+                // The list as the whole refresh leaves it.
+                auto fresh = Open(kind);
+                if (sorted)
+                    fresh->SelectResultFrame->SortByColumn(kDocumentNumberField);
+                fresh->SelectResultFrame->Refresh();
+                EXPECT_EQ(ShownIn(*list), ShownIn(*fresh));
+            }
+            CloseWindows();
+        }
+    }
+}
+
+// After the editor saved the opened document alone, its row is re-read
+// alone; after a run that changed other documents too, the whole list.
+TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedNoOther) {
+    const uint32_t first = StoreInvoice(u"FV/1", "2024-03-05");
+    const uint32_t second = StoreInvoice(u"FV/2", "2024-03-05");
+    auto list = Open(0);
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.save = true;
+    struct Case {
+        const char* name;
+        std::optional<uint64_t> before;
+        bool others;  // the run changes the other document too
+        bool rowAlone;
+    };
+    for (const Case c : {Case{"its own document", 3, false, true},
+                         Case{"another document too", 3, true, false},
+                         Case{"an editor that does not count", std::nullopt, false, false}}) {
+        SCOPED_TRACE(c.name);
+        editor.savesChangingOthers = c.before;
+        editor.inspect = [&](TBasicDataObject& object) {
+            auto& invoice = static_cast<TRegularInvoice&>(object);
+            invoice.GetData()->Number = invoice.GetData()->Number.GetValue() + u"+";
+            invoice.MarkAllChanged();
+            invoice.SaveWithChildren(false, std::nullopt);
+            if (c.others) {
+                TRegularInvoice other;
+                other.Id = second;
+                other.Load(0);
+                other.GetData()->Number = other.GetData()->Number.GetValue() + u"*";
+                other.MarkAllChanged();
+                other.SaveWithChildren(false, std::nullopt);
+                editor.savesChangingOthers = *c.before + 1;
+            }
+        };
+        list->SelectResultFrame->SelectId(first);
+        const TSelectText probe = list->Query->Result->KeepText(u"probe");
+        list->OpenSelected();
+        EXPECT_EQ(editor.lastStoredId, first);
+        EXPECT_EQ(list->Query->Result->Keeps(probe), c.rowAlone);
+        auto fresh = Open(0);
+        EXPECT_EQ(ShownIn(*list), ShownIn(*fresh));
+    }
+    std::vector<std::string> numbers = Numbers(*list->SelectResultFrame);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"FV/1+++", "FV/2*"}));
+}
+
 TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     StoreInvoice(u"FV/1", "2024-03-05");
     Settings().SerialNoMode = 0;

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "framework/core/stream.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/core/zip_stream.h"
+#include "model/model_registration.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/message_box.h"
 #include "platform/translation/shells.h"
@@ -434,6 +436,110 @@ TEST_F(ApplicationServices, AFailedAutobackupAnsweredNoKeepsTheProgramOpen) {
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_NE(boxes_.shown[0].text.find("\"Autobackup\" directory"), std::string::npos);
     EXPECT_TRUE(Exists(DataFile()));
+}
+
+// Counts the data files put in place: every atomic write ends in a rename
+// onto its target.
+class TRenameCounter : public TFaultyFileSystem {
+  public:
+    explicit TRenameCounter(std::string target) : FTarget(std::move(target)) {}
+    void Rename(const std::string& from, const std::string& to) override {
+        if (to == FTarget)
+            ++renames;
+        TFaultyFileSystem::Rename(from, to);
+    }
+    int renames = 0;
+
+  private:
+    std::string FTarget;
+};
+
+// An exit writes the data file only when the database no longer is what the
+// file holds: after a save or a load with nothing changed since, the file's
+// bytes, inode and modification time stay; after a change it is written
+// once. The automatic backup is written either way (a first one).
+TEST_F(ApplicationServices, AnExitWritesTheDataFileOnlyWhenTheDataChanged) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    struct Case {
+        const char* name;
+        bool load;    // the file read back into the database before the exit
+        bool change;  // the currencies filled after the save or the load
+        int writes;
+    };
+    for (const Case c : {Case{"saved, nothing changed", false, false, 0},
+                         Case{"loaded, nothing changed", true, false, 0},
+                         Case{"saved, then changed", false, true, 1},
+                         Case{"loaded, then changed", true, true, 1}}) {
+        SCOPED_TRACE(c.name);
+        storage->ClearAll();
+        std::filesystem::remove_all(folder_.Path("Autobackup"));
+        ASSERT_TRUE(SaveData(false));
+        if (c.load)
+            storage->LoadFromFile(DataFile());
+        if (c.change)
+            storage->LoadDefaultCurrencies();
+        // An hour ago, so that a write would show in the time.
+        const auto before = std::filesystem::last_write_time(DataFile()) - std::chrono::hours(1);
+        std::filesystem::last_write_time(DataFile(), before);
+        struct stat old {};
+        ASSERT_EQ(::stat(DataFile().c_str(), &old), 0);
+        const std::string bytes = TScratchFolder::Content(DataFile());
+
+        TRenameCounter counter(DataFile());
+        {
+            TScopedFileSystem scope(counter);
+            const TFixedNow later(kMoment + 1.0 / 24);
+            EXPECT_TRUE(ShutdownApplication());
+        }
+        EXPECT_TRUE(boxes_.shown.empty());
+        EXPECT_EQ(counter.renames, c.writes);
+        struct stat now {};
+        ASSERT_EQ(::stat(DataFile().c_str(), &now), 0);
+        if (c.writes == 0) {
+            EXPECT_EQ(TScratchFolder::Content(DataFile()), bytes);
+            EXPECT_EQ(now.st_ino, old.st_ino);
+            EXPECT_EQ(std::filesystem::last_write_time(DataFile()), before);
+        } else {
+            EXPECT_NE(TScratchFolder::Content(DataFile()), bytes);
+            EXPECT_TRUE(storage->FileHoldsImage(DataFile()));
+            EXPECT_NE(std::filesystem::last_write_time(DataFile()), before);
+        }
+        // The automatic backup holds the data either way.
+        EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 1u);
+        EXPECT_TRUE(storage->FileHoldsImage(
+            folder_.Path("Autobackup/" + AutobackupFolderFiles(folder_).front())));
+    }
+    storage->ClearAll();
+}
+
+// A data file that differs from the database only in its save time holds the
+// data: it is not written again. One that differs in a byte of its blocks is.
+TEST_F(ApplicationServices, AnExitComparesTheWholeImageButNotTheSaveTime) {
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    ASSERT_TRUE(SaveData(false));
+    const std::string saved = TScratchFolder::Content(DataFile());
+    ASSERT_GT(saved.size(), 30u);
+    struct Case {
+        const char* name;
+        size_t at;  // the byte changed
+        int writes;
+    };
+    for (const Case c : {Case{"the save time", 20, 0}, Case{"the data-file id", 3, 1},
+                         Case{"the last byte", saved.size() - 1, 1}}) {
+        SCOPED_TRACE(c.name);
+        std::string bytes = saved;
+        bytes[c.at] = static_cast<char>(bytes[c.at] ^ 1);
+        TScratchFolder::Put(DataFile(), bytes);
+        TRenameCounter counter(DataFile());
+        {
+            TScopedFileSystem scope(counter);
+            EXPECT_TRUE(SaveDataAtShutdown());
+        }
+        EXPECT_EQ(counter.renames, c.writes);
+        EXPECT_EQ(TScratchFolder::Content(DataFile()) == bytes, c.writes == 0);
+    }
 }
 
 struct TSaverCase {

@@ -40,7 +40,11 @@ class TRecordingEditor : public TObjectBaseWnd {
         return QDialog::Accepted;
     }
 
+    std::optional<uint64_t> SavesChangingOthers() const override { return savesChangingOthers; }
+
     std::function<void(TBasicDataObject&)> inspect;
+    // What SavesChangingOthers answers; the test may change it in inspect.
+    std::optional<uint64_t> savesChangingOthers;
     bool save = false;
     bool failRun = false;
     int runs = 0;
