@@ -12,6 +12,7 @@ packages=(
   zlib1g-dev libminizip-dev
   libssl-dev openssl
   libpugixml-dev
+  libhyphen-dev hyphen-pl hyphen-de hyphen-en-us
   libcurl4-openssl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib

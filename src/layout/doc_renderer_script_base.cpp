@@ -7,6 +7,7 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "layout/printer_page.h"
+#include "platform/translation/language_registry.h"
 
 namespace {
 
@@ -68,6 +69,7 @@ void TDocRendererScriptBase::GenerateHeader() {
     line += " fontface=\"" + StrForRenderA(FontFace) + "\" fontsize=\"" + IntToAnsiText(FontSize) +
             "\" ";
     line += MakeFontStr(FontColor, FontStyle);
+    line += LanguageAttribute();
     line += "/><body>";
     Output(Script).push_back(std::move(line));
 }
@@ -102,6 +104,21 @@ std::string StrForRenderA(const std::string& text) {
 
 std::string StrForRenderW(const WideString& text) {
     return StrForRender(text);
+}
+
+std::string LanguageAttribute() {
+    const translation::TLanguageRecord* language = translation::DocLanguages().GetActive();
+    if (language == nullptr)
+        language = translation::GUILanguages().GetActive();
+    if (language == nullptr || language->Symbol.size() != 2)
+        return {};
+    std::string code;
+    for (const char ch : language->Symbol) {
+        if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z')))
+            return {};
+        code += static_cast<char>(ch | 0x20);
+    }
+    return " lang=\"" + code + "\"";
 }
 
 std::string VCLColorToHTMLColorStr(TColor color) {

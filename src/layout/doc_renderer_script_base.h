@@ -72,6 +72,12 @@ std::string StrForRenderW(const WideString& text);
 // "#rrggbb" in lower case.
 std::string VCLColorToHTMLColorStr(TColor color);
 
+// ` lang="xx"`: the two-letter code of the active document language, or,
+// when none is active, of the interface language, so that the page engine
+// breaks too wide words at that language's syllables; empty when the active
+// language has no two-letter symbol.
+std::string LanguageAttribute();
+
 // The current printer's whole sheet in mm, in its current orientation, each
 // side floored to a whole mm. Throws std::runtime_error when the printer
 // reports no resolution.

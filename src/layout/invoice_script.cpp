@@ -303,7 +303,7 @@ void TInvoiceScript::WriteCopies() {
 }
 
 void TInvoiceScript::WritePage(int copyType) {
-    AppendMarkup(MakePageNumbers());
+    AppendMarkup(MakePageNumbers(copyType));
     WriteUpperArea(copyType);
     if (Document->GetKind() == kDocCorrectionNote)
         WriteCrtNoteContent();
@@ -433,25 +433,9 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
     if (!TrimBlanksW(legalNote).empty())
         AppendLine(text, legalNote);
     if (Document->GetKind() != kDocDailyReport) {
-        const bool duplicate = data.Duplicate.GetValue();
-        const char* caption = nullptr;
-        switch (copyType) {
-            case kCopyOriginal:
-                caption = duplicate ? "OriginalDup" : "Original";
-                break;
-            case kCopyCopy:
-                caption = duplicate ? "CopyDup" : "Copy";
-                break;
-            case 0:
-            case kCopyOriginalOrCopy:
-                caption = duplicate ? "OriginalCopyDup" : "OriginalCopy";
-                break;
-            default:
-                // No caption, but the line it would take, so that every
-                // page's title is as tall.
-                break;
-        }
-        AppendLine(text, caption != nullptr ? DocText("COMMONS", caption) : WideString());
+        // A copy without a caption still takes its line, so that every
+        // page's title is as tall.
+        AppendLine(text, CopyCaption(copyType));
     }
     return "<text fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + OuterHeaderTextFont +
            ">" + StrForRender(text) + "</text>";
@@ -825,13 +809,38 @@ std::string TInvoiceScript::MakeRecipientSignature(uint8_t alignment, int /*copy
            "</tcell>";
 }
 
-std::string TInvoiceScript::MakePageNumbers() const {
+WideString TInvoiceScript::CopyCaption(int copyType) const {
+    const bool duplicate = Document->GetData()->Duplicate.GetValue();
+    const char* caption = nullptr;
+    switch (copyType) {
+        case kCopyOriginal:
+            caption = duplicate ? "OriginalDup" : "Original";
+            break;
+        case kCopyCopy:
+            caption = duplicate ? "CopyDup" : "Copy";
+            break;
+        case 0:
+        case kCopyOriginalOrCopy:
+            caption = duplicate ? "OriginalCopyDup" : "OriginalCopy";
+            break;
+        default:
+            break;
+    }
+    return caption != nullptr ? DocText("COMMONS", caption) : WideString();
+}
+
+std::string TInvoiceScript::MakePageNumbers(int copyType) const {
     // The two numbers stand where the language puts its two "%s".
     const WideString text =
         DocText("COMMONS", "PageOf", WideString(1, u'\x01'), WideString(1, u'\x02'));
     if (text.empty())
         return {};
     std::string line = StrForRender(Title) + " \xE2\x80\x93 ";
+    // Every page names its copy, not only the first with the title.
+    const WideString copy =
+        Document->GetKind() == kDocDailyReport ? WideString() : CopyCaption(copyType);
+    if (!TrimBlanksW(copy).empty())
+        line += StrForRender(copy) + " \xE2\x80\x93 ";
     WideString piece;
     for (const char16_t c : text) {
         if (c != u'\x01' && c != u'\x02') {

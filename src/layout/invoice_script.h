@@ -193,7 +193,12 @@ class TInvoiceScript : public TDocRendererScriptBase {
     virtual std::string MakeFooter(uint8_t alignment, int copyType);
     // The document number with "page n of m", in the top margin of every
     // page of a copy that runs over several pages.
-    std::string MakePageNumbers() const;
+    // The running line of a page of a copy that runs over several pages:
+    // the number, which copy the page belongs to, and "page n of m".
+    std::string MakePageNumbers(int copyType) const;
+    // The caption naming the copy ("original", "copy", their duplicates);
+    // empty for a copy printed without one.
+    WideString CopyCaption(int copyType) const;
     // The kind's item table (kinds other than 4): the VAT table for kinds 1,
     // 2, 3, 6 and 8, the receipt (7), margin (9) and correction (5) tables and
     // the daily report's sale block (10); nothing for another kind or a

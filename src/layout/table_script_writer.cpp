@@ -196,6 +196,33 @@ void WritePageText(const WideString& text, int32_t left, int32_t top, int32_t al
     out.push_back("<text position=\"absolute\" " + place + ">" + StrForRenderW(text) + "</text>");
 }
 
+// "page n of m" at the foot of every page, right-aligned within the side
+// margins, a millimetre below the content area.
+void WritePageNumbers(const TTableScriptParams& params, std::vector<std::string>& out) {
+    if (params.PageNumberText.empty())
+        return;
+    std::string line;
+    WideString piece;
+    int field = 0;
+    const WideString& text = params.PageNumberText;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (field < 2 && text[i] == u'%' && i + 1 < text.size() && text[i + 1] == u's') {
+            line += StrForRenderW(piece) + "<textfield filltype=\"" +
+                    (field == 0 ? "pagenum" : "pagecount") + "\"/>";
+            piece.clear();
+            ++field;
+            ++i;
+            continue;
+        }
+        piece += text[i];
+    }
+    line += StrForRenderW(piece);
+    const int32_t width = std::max(0, params.PageWidthMm - params.MarginLeft - params.MarginRight);
+    out.push_back("<div position=\"absolute\" onpages=\"all\" left=\"" + Mm(params.MarginLeft) +
+                  "\" top=\"" + Mm(-std::max(params.MarginBottom - 1, 4)) + "\" width=\"" +
+                  Mm(width) + "\"><p textalign=\"right\">" + line + "</p></div>");
+}
+
 void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                  const std::string& title, std::vector<std::string>& out) {
     out.push_back("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -207,18 +234,27 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
                   "\" height=\"" + Mm(params.PageHeightMm) + "\" padding-left=\"" +
                   Mm(params.MarginLeft) + "\" padding-top=\"" + Mm(params.MarginTop) +
                   "\" padding-right=\"" + Mm(params.MarginRight) + "\" padding-bottom=\"" +
-                  Mm(params.MarginBottom) + "\"/>");
+                  Mm(params.MarginBottom) + "\"" + LanguageAttribute() + "/>");
     out.push_back("<body>");
     WritePageText(params.SecondPageText, params.SecondPageTextLeft, params.SecondPageTextTop,
                   params.SecondPageTextAlign, out);
     WritePageText(params.FirstPageText, params.FirstPageTextLeft, params.FirstPageTextTop,
                   params.FirstPageTextAlign, out);
+    WritePageNumbers(params, out);
     if (!title.empty())
         out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
 
     const std::string line = FloatToCanonicalText(params.LineWidth, 2) + "mm";
-    out.push_back("<table cellpadding=\"2pt\" border-right=\"" + line + "\" border-top=\"" + line +
-                  "\" cellborder-bottom=\"" + line + "\" cellborder-left=\"" + line + "\">");
+    // A table set smaller than the page's texts, to two decimals of a point.
+    const std::string tableFont =
+        params.TableFontSize > 0.0
+            ? "fontsize=\"" + FloatToCanonicalText(params.TableFontSize, 2) + "pt\" "
+            : "";
+    out.push_back(
+        "<table " + tableFont +
+        "cellpadding=\"1.5pt\" cellpadding-top=\"1pt\" cellpadding-bottom=\"1pt\" border-right=\"" +
+        line + "\" border-top=\"" + line + "\" cellborder-bottom=\"" + line +
+        "\" cellborder-left=\"" + line + "\">");
     out.push_back("<columns>");
     const auto count = static_cast<std::size_t>(params.ColCount);
     for (std::size_t c = 0; c < count; ++c)
@@ -230,7 +266,8 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
     for (std::size_t row = 0; row < rowCount; ++row) {
         const char* open = IsBoldRow(params, row, rowCount) ? "<tcell fontbold=\"on\">" : "<tcell>";
         std::string& text = rowLine.Start();
-        text += "<trow>";
+        // The heading is repeated at the top of every page the list runs on.
+        text += params.HeaderRow && row == 0 ? "<trow header=\"on\">" : "<trow>";
         for (std::size_t c = 0; c < count; ++c) {
             text += open;
             text += params.Cells[row * count + c];

@@ -276,6 +276,11 @@ void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReport
     if (withFormat)
         FillReportFormat(params);
     BeforeMakeTable(params);
+    // On paper: widths from the texts, and every page numbered.
+    if (withFormat) {
+        FitTableToPaper(params);
+        params.PageNumberText = GLS_LngStrW(kSection, "ReportPageOf");
+    }
     Output().MakeTableScript(params);
     AfterMakeTable(params);
 }

@@ -195,7 +195,7 @@ TEST_F(CashVoucherScript, TheSettingsGiveThePageItsFontMarginsAndCaptionStyle) {
               "adjustpadding=\"on\" width=\"210mm\" height=\"297mm\" padding-left=\"25mm\" "
               "padding-top=\"20mm\" padding-right=\"12mm\" padding-bottom=\"18mm\" "
               "interln=\"150%\" fontface=\"DejaVu Serif\" fontsize=\"10\" fontcolor=\"#563412\" "
-              "fontbold=\"off\" fontitalic=\"off\" fontunderline=\"on\"/><body>");
+              "fontbold=\"off\" fontitalic=\"off\" fontunderline=\"on\" lang=\"pl\"/><body>");
     EXPECT_TRUE(HasLine(lines,
                         "<div position=\"absolute\" top=\"20mm\" left=\"25mm\" "
                         "width=\"173mm\" height=\"110mm\">"));

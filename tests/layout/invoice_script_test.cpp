@@ -141,7 +141,7 @@ TEST_F(InvoiceScript, TheHeaderCarriesTheSettingsAndTheNumber) {
               "padding-left=\"14mm\" padding-top=\"10mm\" padding-right=\"16mm\" "
               "padding-bottom=\"12mm\" interln=\"129%\" fontface=\"DejaVu Sans\" fontsize=\"10\" "
               "fontcolor=\"#ff0000\" fontbold=\"off\" fontitalic=\"on\" "
-              "fontunderline=\"off\"/><body>");
+              "fontunderline=\"off\" lang=\"pl\"/><body>");
     EXPECT_EQ(script.ParagraphSpacing, "margin-bottom=\"0.29ln\"");
     EXPECT_EQ(script.OuterTextFont,
               "fontcolor=\"#ff0000\" fontbold=\"off\" fontitalic=\"on\" fontunderline=\"off\"");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QString>
 #include <functional>
 #include <set>
@@ -19,6 +21,7 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "whole_words_check.h"
 
 namespace {
 
@@ -163,7 +166,10 @@ TEST_F(PageBreakGolden, ALongInvoiceRepeatsItsCaptionsAndNumbersItsPages) {
     for (int page = 1; page <= pages; ++page) {
         const std::string text = PageText(layout, page);
         const int n = (page - 1) % perCopy + 1;
-        EXPECT_TRUE(Has(text, "FV 18/2026 \xE2\x80\x93 strona " + std::to_string(n) + " z " +
+        // Every page names its copy in its running line.
+        EXPECT_TRUE(Has(text, std::string("FV 18/2026 \xE2\x80\x93 ") +
+                                  (page <= perCopy ? "oryginał" : "kopia") +
+                                  " \xE2\x80\x93 strona " + std::to_string(n) + " z " +
                                   std::to_string(perCopy)))
             << "page " << page << ": " << text.substr(0, 200);
         EXPECT_TRUE(Has(text, "Nazwa towaru / usługi")) << "page " << page;
@@ -178,6 +184,99 @@ TEST_F(PageBreakGolden, ALongInvoiceRepeatsItsCaptionsAndNumbersItsPages) {
     }
     EXPECT_TRUE(TPageParts(lines).PagesWithoutContent(layout).empty());
     ExpectGolden(lines, "vat_120_lines_with_copy.markup");
+}
+
+// The running line of a page: its text boxes' runs, laid out.
+const pagemarkup::TTextLine* RunningLine(const pagemarkup::TLayoutPage& page,
+                                         const std::string& start) {
+    std::vector<const pagemarkup::TBox*> boxes{&page.sheet};
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        for (const pagemarkup::TTextLine& line : boxes[i]->lines)
+            if (!line.runs.empty() && line.runs.front().text.toStdString().rfind(start, 0) == 0)
+                return &line;
+        for (const pagemarkup::TBox& child : boxes[i]->children)
+            boxes.push_back(&child);
+    }
+    return nullptr;
+}
+
+// 340 lines with a copy: ten pages a copy or more. "strona 1 z 10" is spaced as
+// "strona 10 z 10": the number takes its own width on each page, one blank
+// on either side, and the line still ends at the right margin.
+TEST_F(PageBreakGolden, PageNumbersAreEvenlySpacedOnEveryPageOfEachCopy) {
+    TRegularInvoice invoice;
+    Head(invoice, u"FV 19/2026");
+    RealisticParties(invoice);
+    AddNumberedLines(invoice, 340);
+    const TMarkupLines lines = MakeWithCopy(invoice);
+    const pagemarkup::TLayoutResult layout = Layout(lines);
+    ASSERT_EQ(layout.pages.size() % 2, 0u);
+    const int perCopy = static_cast<int>(layout.pages.size()) / 2;
+    ASSERT_GE(perCopy, 10);
+    std::optional<double> rightEdge;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        SCOPED_TRACE(page.number);
+        const pagemarkup::TTextLine* line = RunningLine(page, "FV 19/2026");
+        ASSERT_NE(line, nullptr);
+        QString text;
+        for (const pagemarkup::TTextRun& run : line->runs)
+            text += pagemarkup::RunText(run, layout, page.number);
+        const int n = (page.number - 1) % perCopy + 1;
+        EXPECT_EQ(text.toStdString(), std::string("FV 19/2026 \xE2\x80\x93 ") +
+                                          (page.number <= perCopy ? "oryginał" : "kopia") +
+                                          " \xE2\x80\x93 strona " + std::to_string(n) + " z " +
+                                          std::to_string(perCopy));
+        // Each run starts where the one before it ends: no room is kept for
+        // digits the number does not have.
+        for (std::size_t r = 1; r < line->runs.size(); ++r)
+            EXPECT_NEAR(line->runs[r].x, line->runs[r - 1].x + line->runs[r - 1].width, 0.5) << r;
+        const double right = line->x + line->width;
+        if (!rightEdge)
+            rightEdge = right;
+        EXPECT_NEAR(right, *rightEdge, 0.5);
+    }
+    EXPECT_EQ(layouttest::LayoutFaults(lines), std::vector<std::string>{});
+    ExpectGolden(lines, "vat_340_lines_with_copy.markup");
+}
+
+// A German invoice in euro of 40 lines whose goods are long compounds: no
+// word is cut without a hyphen, the unit "Pauschale" stays whole, and a
+// compound too wide for its column breaks at a syllable.
+TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
+    TRegularInvoice invoice;
+    SetNumberAndLanguage(invoice, u"RE 7/2026", translation::kLangGerman);
+    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
+    invoice.GetData()->Currency = 2;
+    RealisticParties(invoice);
+    const char16_t* kGoods[] = {
+        u"Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetz-Beratung",
+        u"Grundstücksverkehrsgenehmigungszuständigkeitsübertragungsverordnung",
+        u"Umsatzsteuervoranmeldungsrückerstattungsprüfung",
+        u"Kraftfahrzeughaftpflichtversicherungsbeitragsberechnung",
+    };
+    for (int i = 1; i <= 40; ++i)
+        AddLine(invoice, {19.0, std::to_string(100 + i) + ".50", "0", kBasisNet, 1.0, kGoods[i % 4],
+                          i % 2 == 0 ? u"Pauschale" : u"Stunde"});
+    TInvoiceScript script;
+    script.Document = &invoice;
+    script.ApplySettings(settings_);
+    script.PrintMode = 1;
+    TMarkupLines lines;
+    script.Make(lines);
+    ASSERT_NE(Joined(lines).find("lang=\"de\""), std::string::npos);
+    EXPECT_EQ(layouttest::LayoutFaults(lines), std::vector<std::string>{});
+    const pagemarkup::TLayoutResult layout = Layout(lines);
+    int hyphenated = 0;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        const std::string text = PageText(layout, page.number);
+        EXPECT_EQ(text.find("Pauschal "), std::string::npos) << page.number;
+        for (std::size_t at = text.find("- "); at != std::string::npos;
+             at = text.find("- ", at + 1))
+            ++hyphenated;
+    }
+    EXPECT_GT(hyphenated, 0);
+    ExpectGolden(lines, "vat_de_compounds.markup");
 }
 
 // Three lines and a seller with every detail, in the layout a new data
@@ -248,7 +347,7 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
                     language == translation::kLangPolish    ? "strona " + of + " z " + of
                     : language == translation::kLangEnglish ? "page " + of + " of " + of
                                                             : "Seite " + of + " von " + of;
-                EXPECT_EQ(Has(last, "FV 30/2026 \xE2\x80\x93 " + pageOf), layout.pages.size() > 1)
+                EXPECT_EQ(Has(last, " \xE2\x80\x93 " + pageOf), layout.pages.size() > 1)
                     << count << " lines, language " << language;
                 pageCounts.insert(layout.pages.size());
             }

@@ -214,7 +214,11 @@ TEST(TableScriptLayout, LongListRunsOverPagesWithNothingLost) {
     for (const TLayoutPage& page : result.pages) {
         const std::vector<TPlaced> rows = Boxes(page, TBoxKind::Row);
         ASSERT_FALSE(rows.empty()) << "page " << page.number;
+        // The heading heads every page.
+        EXPECT_EQ(Text(*rows.front().box, result, page.number), "Lp. Nazwa Kwota");
         for (const TPlaced& row : rows) {
+            if (page.number > 1 && &row == &rows.front())
+                continue;
             seen.push_back(Text(*row.box, result, page.number));
             EXPECT_GE(row.y, 2000 - 0.5);
             EXPECT_LE(row.y + row.box->height, 29700 - 2000 + 0.5) << "page " << page.number;

@@ -352,9 +352,10 @@ TEST(TableScriptWriter, LineWidthWithTwoDecimals) {
         ASSERT_TRUE(MakeTableScript(params));
         const std::string w = c.written;
         EXPECT_EQ(LinesStartingWith(params.Output, "<table "),
-                  std::vector<std::string>{"<table cellpadding=\"2pt\" border-right=\"" + w +
-                                           "\" border-top=\"" + w + "\" cellborder-bottom=\"" + w +
-                                           "\" cellborder-left=\"" + w + "\">"});
+                  std::vector<std::string>{"<table cellpadding=\"1.5pt\" cellpadding-top=\"1pt\" "
+                                           "cellpadding-bottom=\"1pt\" border-right=\"" +
+                                           w + "\" border-top=\"" + w + "\" cellborder-bottom=\"" +
+                                           w + "\" cellborder-left=\"" + w + "\">"});
     }
 }
 
@@ -374,7 +375,7 @@ TEST(TableScriptWriter, BoldRowsInMarkupAndXhtml) {
             params.HeaderRow = c.header;
             params.SummaryRow = c.summary;
             ASSERT_TRUE(MakeTableScript(params));
-            const auto rows = LinesStartingWith(params.Output, kind == tsHTML ? "<tr " : "<trow>");
+            const auto rows = LinesStartingWith(params.Output, kind == tsHTML ? "<tr " : "<trow");
             ASSERT_EQ(rows.size(), 3u);
             for (size_t r = 0; r < rows.size(); ++r) {
                 const std::string mark = kind == tsHTML ? "font-weight:bold" : "fontbold=\"on\"";

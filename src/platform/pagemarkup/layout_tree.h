@@ -52,6 +52,9 @@ struct TTextLine {
     double width = 0.0;  // of the text
     double height = 0.0;
     double ascent = 0.0;  // baseline below the line's top
+    // Where the text stands in the room the line leaves free: 0 at the
+    // left, 0.5 centred, 1 at the right; a page field's text moves it.
+    double align = 0.0;
     std::vector<TTextRun> runs;
 };
 

@@ -80,6 +80,7 @@ constexpr TAttrInfo kAttrs[] = {
     {"keepwithprevious", TAttr::KeepWithPrevious, TKind::Switch},
     {"keepwithnext", TAttr::KeepWithNext, TKind::Switch},
     {"onpages", TAttr::OnPages, TKind::Keyword},
+    {"lang", TAttr::Lang, TKind::FreeText},
 };
 
 // Keyword values by attribute; the code stored is the index in the list,

@@ -101,6 +101,7 @@ enum class TAttr : std::uint8_t {
     KeepWithPrevious,
     KeepWithNext,
     OnPages,
+    Lang,
 };
 
 enum class TAlign : std::uint8_t { Left, Center, Right };

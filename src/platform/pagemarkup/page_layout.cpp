@@ -1,5 +1,6 @@
 #include "platform/pagemarkup/page_layout.h"
 
+#include "platform/pagemarkup/hyphenation.h"
 #include "platform/pagemarkup/measuring_device.h"
 
 #include <QFontMetricsF>
@@ -27,6 +28,8 @@ struct TStyle {
     // What a table that had to be set smaller scales every font inside it
     // by, its own sizes included.
     double scale = 1.0;
+    // The language whose syllables a word too wide for its line breaks at.
+    QString language;
 };
 
 // Inline content of a paragraph before line breaking.
@@ -68,6 +71,89 @@ void JoinNumbers(QString& text) {
     }
 }
 
+constexpr QChar kSoftHyphen(0x00AD);
+
+// Whether a line may break at this character without a hyphen.
+bool IsBlank(QChar ch) {
+    return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QChar::LineSeparator;
+}
+
+// Whether a line that ends before `end` cuts a word: the characters on
+// either side (joiners skipped) are both part of one.
+bool CutsWord(const QString& text, qsizetype end) {
+    qsizetype before = end - 1, after = end;
+    while (before >= 0 && text[before] == kWordJoiner)
+        --before;
+    while (after < text.size() && text[after] == kWordJoiner)
+        ++after;
+    if (before < 0 || after >= text.size())
+        return false;
+    const QChar a = text[before], b = text[after];
+    return a != kSoftHyphen && a != QLatin1Char('-') && a != QLatin1Char('/') && !IsBlank(a) &&
+           !IsBlank(b);
+}
+
+// Marks with soft hyphens where the words of `text` that are wider than
+// `lineWidth` in `font` may break: between syllables by the language's
+// patterns; with no patterns for it, between any two letters, two from
+// either end. Words that fit are left whole.
+QString MarkSyllables(const QString& text, const QFont& font, const QString& language,
+                      double lineWidth) {
+    const QFontMetricsF fm(font, &MeasuringDevice());
+    std::optional<bool> patterns;  // looked up for the first word too wide
+    QString out;
+    out.reserve(text.size() + 8);
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (IsBlank(text[i])) {
+            out += text[i++];
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        QString word = text.mid(i, end - i);
+        QString shown = word;
+        shown.remove(kWordJoiner);
+        if (fm.horizontalAdvance(shown) <= lineWidth) {
+            out += word;
+        } else {
+            // Each run of letters on its own: a compound written with a
+            // hyphen already breaks there.
+            qsizetype k = 0;
+            while (k < word.size()) {
+                if (!word[k].isLetter()) {
+                    out += word[k++];
+                    continue;
+                }
+                qsizetype stop = k;
+                while (stop < word.size() && word[stop].isLetter())
+                    ++stop;
+                const QString letters = word.mid(k, stop - k);
+                std::vector<int> points;
+                if (!patterns)
+                    patterns = HasHyphenationPatterns(language);
+                if (*patterns) {
+                    points = HyphenationPoints(letters, language);
+                } else {
+                    for (int p = 2; p + 2 <= letters.size(); ++p)
+                        points.push_back(p);
+                }
+                int from = 0;
+                for (const int p : points) {
+                    out += letters.mid(from, p - from);
+                    out += kSoftHyphen;
+                    from = p;
+                }
+                out += letters.mid(from);
+                k = stop;
+            }
+        }
+        i = end;
+    }
+    return out;
+}
+
 double AlignFactor(TAlign a) {
     return a == TAlign::Center ? 0.5 : a == TAlign::Right ? 1.0 : 0.0;
 }
@@ -95,6 +181,8 @@ class TLayouter {
             s.interln = v->unit == TUnit::Percent || v->unit == TUnit::Bare ? v->value : 100.0;
         if (auto v = node.Whole(TAttr::TextAlign))
             s.textAlign = static_cast<TAlign>(*v);
+        if (const TAttrValue* a = node.Find(TAttr::Lang))
+            s.language = QString::fromUtf8(a->text.c_str());
         return s;
     }
 
@@ -479,6 +567,51 @@ class TLayouter {
         }
     }
 
+    // Widths for a table whose widest words do not all fit `total`. The
+    // columns that ask for most beyond their share give up their words
+    // first: every other column gets its least width (its words stay
+    // whole), and the giving-up columns share the rest in proportion to
+    // their shares, as long as that leaves each of them its share at least;
+    // else the next column gives up too. When all would have to, each
+    // column keeps the same part of what it asks for.
+    static std::vector<double> BreakingWidths(const std::vector<double>& target,
+                                              const std::vector<double>& least, double total) {
+        const std::size_t n = target.size();
+        std::vector<std::size_t> order(n);
+        for (std::size_t i = 0; i < n; ++i)
+            order[i] = i;
+        std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+            return least[a] - target[a] > least[b] - target[b];
+        });
+        std::vector<bool> breaking(n, false);
+        for (std::size_t k = 0; k + 1 < n; ++k) {
+            breaking[order[k]] = true;
+            if (least[order[k]] <= target[order[k]])
+                break;  // what is left asks for no more than its shares
+            double whole = 0.0, shares = 0.0;
+            for (std::size_t i = 0; i < n; ++i) {
+                if (breaking[i])
+                    shares += target[i];
+                else
+                    whole += least[i];
+            }
+            const double room = total - whole;
+            if (room >= shares && shares > 0.0) {
+                std::vector<double> widths(n);
+                for (std::size_t i = 0; i < n; ++i)
+                    widths[i] = breaking[i] ? target[i] * room / shares : least[i];
+                return widths;
+            }
+        }
+        double asked = 0.0;
+        for (std::size_t i = 0; i < n; ++i)
+            asked += std::max(least[i], target[i]);
+        std::vector<double> widths(n);
+        for (std::size_t i = 0; i < n; ++i)
+            widths[i] = asked > 0.0 ? std::max(least[i], target[i]) * total / asked : target[i];
+        return widths;
+    }
+
     void BuildTable(const TMarkupNode& table, const TStyle& parentStyle, double avail, TBlock& b) {
         const TStyle& s0 = parentStyle;
         b.marginTop = Resolve(table, TAttr::MarginTop, s0, avail, 0.0);
@@ -578,15 +711,10 @@ class TLayouter {
                     break;
             }
             if (step == kShrinkSteps) {
-                // The words do not fit even a size smaller: each column keeps
-                // the same part of what it asks for, and lines break inside
-                // the words that are still too wide.
-                double asked = 0.0;
-                for (int i = 0; i < columnCount; ++i)
-                    asked += std::max(least[i], target[i]);
-                for (int i = 0; i < columnCount; ++i)
-                    widths[i] =
-                        asked > 0.0 ? std::max(least[i], target[i]) * width / asked : target[i];
+                // The words do not fit even a size smaller: the columns whose
+                // words can fit keep them whole, and the columns that must
+                // break a word anyway share what is left.
+                widths = BreakingWidths(target, least, width);
                 laid = LayCells(table, rows, cols, cells, s, width, widths, false);
                 break;
             }
@@ -851,6 +979,10 @@ class TLayouter {
             piece.remove(QLatin1Char('\r'));
             piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
             JoinNumbers(piece);
+            // Lines are final: a word too wide for one gets its syllables.
+            if (!wholeWords_)
+                piece = MarkSyllables(piece, result_.fonts[FontIndex(r.style)].font,
+                                      r.style.language, lineWidth);
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());
@@ -905,6 +1037,7 @@ class TLayouter {
                 leading = std::max(leading, f.lineSpacing - f.ascent - f.descent);
                 QString piece = text.mid(from, to - from);
                 piece.remove(kWordJoiner);
+                piece.remove(kSoftHyphen);
                 while (!piece.isEmpty() && (piece.back() == QChar::LineSeparator))
                     piece.chop(1);
                 if (piece.isEmpty() && !runs[i].field)
@@ -924,9 +1057,15 @@ class TLayouter {
                 leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
             }
             line.width = ql.naturalTextWidth();
+            // A word broken at the end of the line (at a syllable, or, when
+            // nothing else fits, where the line ends) shows a hyphen there.
+            if (!wholeWords_ && end < text.size() &&
+                (text[end - 1] == kSoftHyphen || CutsWord(text, end)))
+                AddHyphen(line);
             if (wholeWords_ && followsContainer)
                 overrun_ = std::max(overrun_, line.width - lineWidth);
-            line.x = padLeft + (lineWidth - line.width) * AlignFactor(para.textAlign);
+            line.align = AlignFactor(para.textAlign);
+            line.x = padLeft + (lineWidth - line.width) * line.align;
             line.y = y;
             line.ascent = ascent;
             line.height = (ascent + descent + leading) * factor;
@@ -936,6 +1075,21 @@ class TLayouter {
         layout.endLayout();
         box.height = y;
         return box;
+    }
+
+    // Ends the line's last run of text with a hyphen.
+    void AddHyphen(TTextLine& line) {
+        for (auto it = line.runs.rbegin(); it != line.runs.rend(); ++it) {
+            if (it->field || it->text.isEmpty())
+                continue;
+            if (it->text.back() == QLatin1Char('-'))
+                return;
+            it->text += QLatin1Char('-');
+            const QFontMetricsF fm(result_.fonts[it->font].font, &MeasuringDevice());
+            it->width = fm.horizontalAdvance(it->text);
+            line.width = std::max(line.width, it->x + it->width);
+            return;
+        }
     }
 
   private:
@@ -1349,6 +1503,33 @@ QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber
     }
 }
 
+namespace {
+
+// Gives each page field the width of the number it shows on its page: the
+// runs after it on its line move by the difference, and the line keeps its
+// alignment, so "page 1 of 10" is spaced as evenly as "page 10 of 10".
+void FitPageFields(TBox& box, const TLayoutResult& result, int pageNumber) {
+    for (TTextLine& line : box.lines) {
+        double shift = 0.0;
+        for (TTextRun& run : line.runs) {
+            run.x += shift;
+            if (!run.field || *run.field == TFillType::Date || *run.field == TFillType::Time ||
+                *run.field == TFillType::DateTime)
+                continue;
+            const QFontMetricsF fm(result.fonts[run.font].font, &MeasuringDevice());
+            const double width = fm.horizontalAdvance(RunText(run, result, pageNumber));
+            shift += width - run.width;
+            run.width = width;
+        }
+        line.width += shift;
+        line.x -= shift * line.align;
+    }
+    for (TBox& child : box.children)
+        FitPageFields(child, result, pageNumber);
+}
+
+}  // namespace
+
 TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptions& options) {
     const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
     if (!HasPageFields(document.Body()))
@@ -1364,6 +1545,8 @@ TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptio
             break;
         fieldText = QString(digits, QLatin1Char('0'));
     }
+    for (TLayoutPage& page : result.pages)
+        FitPageFields(page.sheet, result, page.number);
     return result;
 }
 

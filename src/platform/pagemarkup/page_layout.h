@@ -20,8 +20,15 @@
 //   breaks at the comma or point between its digits): it takes the room
 //   from the columns that have some to spare. When the words do not fit the
 //   table's width, the table (and only it) is set up to three steps of 10 %
-//   smaller; only then does a word too wide for its cell break at the cell's
-//   edge.
+//   smaller; only then do the columns that ask most beyond their shares
+//   give up: every other column gets the width of its widest word, and
+//   those share what is left.
+// - A word too wide for its line (in a table, only once the table has given
+//   up as above) breaks between syllables with a hyphen, by the hyphenation
+//   patterns of the language `lang` names (inherited from `page` down, "pl",
+//   "de", "en"); without patterns for it, between any two letters, and a
+//   piece still too wide breaks where the line ends, with a hyphen too. A
+//   word that fits its line never breaks.
 //
 // Absolute positions (`position="absolute"`): an element so placed takes no
 // room in the flow and is positioned against its container:
@@ -58,7 +65,8 @@
 // line, or the whole block when it does not split) goes along to the next
 // page.
 // Page-number and page-count fields are sized in a second pass, once the
-// number of pages is known.
+// number of pages is known; on each page a field then takes the width of the
+// number it shows there, the text after it on its line closing up.
 
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/markup_tree.h"

@@ -47,7 +47,10 @@ struct TTableScriptParams {
     // page declares it.
     std::string Language = "pl";
     std::string FontFace = "Arial";
-    int32_t FontSize = 10;   // points
+    int32_t FontSize = 10;  // points
+    // The table's own size in points when it is set smaller than the page's
+    // texts; 0: FontSize.
+    double TableFontSize = 0.0;
     double LineWidth = 0.1;  // mm, the table lines of page markup
     int32_t PageWidthMm = 210;
     int32_t PageHeightMm = 297;
@@ -60,6 +63,10 @@ struct TTableScriptParams {
     int32_t SecondPageTextLeft = 0;
     int32_t SecondPageTextTop = 10;
     int32_t SecondPageTextAlign = 1;
+    // The line at the foot of every page of page markup, "page %s of %s":
+    // the page's number and the page count stand at the two "%s". Empty:
+    // no such line.
+    WideString PageNumberText;
     int32_t MarginLeft = 20;  // mm
     int32_t MarginTop = 20;
     int32_t MarginRight = 20;
@@ -69,6 +76,18 @@ struct TTableScriptParams {
     // Set before InitTableScriptParams, which reads it.
     TTableScriptType Kind = tsHTML;
 };
+
+// Readies a list for paper, before it is written: a line break inside a cell
+// below the heading becomes ", ", so that a row takes no more lines than its
+// widths ask for; the column shares follow the texts rather than the screen
+// (a column of short texts, numbers, dates or codes, asks for its longest
+// text whole; a column of longer texts for half its longest, up to 60
+// characters, so that such a text takes two lines; none for less than its
+// heading's longest word); and when those widths do not fit the sheet at
+// the list's font size, the table (TableFontSize) is set smaller, in the
+// page engine's own steps of a tenth, at most three. Cells that do not fill whole
+// rows change nothing.
+void FitTableToPaper(TTableScriptParams& params);
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width
 // 0.1 mm, 210 x 297 mm (the caller replaces the page of tsDocRender), no page

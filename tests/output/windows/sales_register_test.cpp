@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDate>
 #include <QDialog>
 #include <QJsonArray>
 #include <QLabel>
@@ -38,6 +39,10 @@
 #include "output/new_sales_register_wnd.h"
 #include "output/output_windows.h"
 #include "output/sales_register_wnd.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/layout_dump.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/language_registry.h"
 #include "platform/translation/message_box.h"
@@ -264,6 +269,33 @@ class SalesRegisterTest : public DocumentQueryTest {
                 input.Customer = number % static_cast<int>(std::size(kCustomers));
                 Store(input, date);
             }
+        }
+    }
+
+    // A busy quarter: `count` invoices spread over its 90 days, four in ten
+    // of them at two rates (a row per rate), to the five buyers.
+    void StoreBusyQuarter(int count) {
+        const std::vector<TLineInput> kinds[] = {
+            {{23, "20825.75", "25615.67"}},
+            {{8, "1944.44", "2099.99", kBasisGross}},
+            {{23, "1250.00", "1537.50"}, {8, "35.50", "38.34", kBasisNet, 12}},
+            {{5, "12.40", "13.02", kBasisNet, 40}},
+            {{0, "4200.00", "4200.00"}},
+            {{23, "99999.99", "122999.99"}, {5, "19.99", "20.99"}},
+            {{-1, "150.00", "150.00", kBasisNet, 3}},
+            {{8, "2099.99", "2267.99", kBasisNet, 5}, {23, "310.00", "381.30"}},
+            {{23, "7.32", "9.00"}},
+            {{23, "640.00", "787.20"}, {0, "80.00", "80.00"}},
+        };
+        const QDate start(2011, 1, 1);
+        for (int number = 1; number <= count; ++number) {
+            const QDate day = start.addDays((number - 1) * 90 / count);
+            TDocumentInput input;
+            input.Number = u"FV " + textconv::Utf8ToUtf16(std::to_string(number)) + u"/2011";
+            input.VatDate = day.toString(Qt::ISODate).toStdString();
+            input.Lines = kinds[number % std::size(kinds)];
+            input.Customer = number % static_cast<int>(std::size(kCustomers));
+            Store(input, input.VatDate);
         }
     }
 
@@ -709,10 +741,72 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
                             "099,99"),
                   std::string::npos);
         EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
-        EXPECT_GE(layouttest::PageCount(markup), 2);
+        // Set to its texts, the quarter's 45 rows fit one sheet.
+        EXPECT_EQ(layouttest::PageCount(markup), 1);
         layouttest::ExpectGolden(markup, golden);
     }
     switchTo(translation::kLangEnglish);
+}
+
+// Five hundred invoices of a quarter, printed: the captions head every
+// page, every page says which of how many it is, and the table is set so
+// that its rows take few lines: the quarter fits 18 sheets.
+TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
+    StoreBusyQuarter(500);
+    Dialog().RBQuarter->setChecked(true);
+    Dialog().CBQuarter->setCurrentIndex(0);
+    Dialog().UDYearQ->setValue(2011);
+    auto window = Open();
+    ASSERT_EQ(window->SelectResultFrame->GetRowCount(), 700);
+    const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    ASSERT_EQ(output->printed.size(), 1u);
+    const TMarkupLines& markup = output->printed.back();
+    EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
+
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    const int pages = static_cast<int>(layout.pages.size());
+    EXPECT_GE(pages, 8);
+    EXPECT_LE(pages, 18);
+    const std::string dump = pagemarkup::DumpLayout(layout);
+    int rows = 0, tallRows = 0;
+    for (const pagemarkup::TLayoutPage& page : layout.pages) {
+        SCOPED_TRACE(page.number);
+        // The first row of the table on each page is the captions'.
+        std::vector<const pagemarkup::TBox*> tables;
+        for (const pagemarkup::TBox& box : page.sheet.children)
+            if (box.kind == pagemarkup::TBoxKind::Table)
+                tables.push_back(&box);
+        ASSERT_FALSE(tables.empty());
+        const pagemarkup::TBox& heading = tables.front()->children.front();
+        if (heading.children.size() != 14) {
+            // The summary by rates alone, after the register's last row.
+            EXPECT_EQ(page.number, pages);
+            continue;
+        }
+        const pagemarkup::TBox& caption = heading.children[4];
+        ASSERT_FALSE(caption.children.empty());
+        EXPECT_EQ(caption.children[0].lines[0].runs[0].text.trimmed(), QStringLiteral("Customer"));
+        // "page n of m" at its foot.
+        const std::string line =
+            "\"page " + std::to_string(page.number) + " of " + std::to_string(pages) + "\"";
+        EXPECT_NE(dump.find(line), std::string::npos) << line;
+        // No row beyond three lines (most take two: the longest names and
+        // addresses three).
+        const double lineHeight =
+            layout.fonts[caption.children[0].lines[0].runs[0].font].lineSpacing;
+        for (const pagemarkup::TBox& table : page.sheet.children) {
+            if (table.kind != pagemarkup::TBoxKind::Table)
+                continue;
+            for (std::size_t r = 1; r < table.children.size(); ++r) {
+                ++rows;
+                if (table.children[r].height > 3.5 * lineHeight)
+                    ++tallRows;
+            }
+        }
+    }
+    EXPECT_EQ(tallRows, 0) << "of " << rows;
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {

@@ -1,0 +1,182 @@
+// Words too wide for their lines: broken between syllables with a hyphen in
+// the document's language, never when they fit; and page fields spaced by
+// the number each page shows.
+
+#include "layout_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontMetricsF>
+#include <QTemporaryDir>
+
+#include <algorithm>
+
+#include "platform/pagemarkup/hyphenation.h"
+#include "platform/pagemarkup/measuring_device.h"
+
+namespace {
+
+using namespace pagemarkup;
+using namespace pagemarkuptest;
+
+// The word with a "-" at each of its break points.
+QString Marked(const QString& word, const QString& language) {
+    QString out;
+    int from = 0;
+    for (const int p : HyphenationPoints(word, language)) {
+        out += word.mid(from, p - from) + QLatin1Char('-');
+        from = p;
+    }
+    return out + word.mid(from);
+}
+
+TEST(Hyphenation, SyllablesOfEachLanguageFromTheInstalledPatterns) {
+    const struct {
+        const char* word;
+        const char* language;
+        const char* marked;
+    } kCases[] = {
+        // Compounds, umlauts and an ISO 8859-1 pattern file.
+        {"Rechnungsprüfung", "de", "Rech-nungs-prü-fung"},
+        {"Überwachung", "de", "Über-wa-chung"},
+        // ISO 8859-2 letters.
+        {"Przedsiębiorstwo", "pl", "Przed-się-bior-stwo"},
+        {"zażółcenie", "pl", "za-żół-ce-nie"},
+        // A UTF-8 pattern file; the language's own least ends (2 and 3).
+        {"hyphenation", "en", "hy-phen-ation"},
+        // No break points: digits, too short, no language, no patterns.
+        {"Faktura123", "pl", "Faktura123"},
+        {"abc", "de", "abc"},
+        {"Rechnungsprüfung", "", "Rechnungsprüfung"},
+        {"Rechnungsprüfung", "xx", "Rechnungsprüfung"},
+    };
+    for (const auto& c : kCases)
+        EXPECT_EQ(Marked(QString::fromUtf8(c.word), QString::fromLatin1(c.language)),
+                  QString::fromUtf8(c.marked))
+            << c.word << " " << c.language;
+}
+
+// The lines of the paragraphs of every cell, in document order.
+std::vector<std::vector<QString>> CellLines(const TLayoutResult& r) {
+    std::vector<std::vector<QString>> out;
+    for (const TBox& p : Boxes(r.pages[0], TBoxKind::Paragraph)) {
+        std::vector<QString> lines;
+        for (const TTextLine& line : p.lines) {
+            QString text;
+            for (const TTextRun& run : line.runs)
+                text += run.text;
+            lines.push_back(text.trimmed());
+        }
+        out.push_back(lines);
+    }
+    return out;
+}
+
+constexpr char kCompound[] = "Rindfleischetikettierungsüberwachungsaufgabenübertragungsgesetz";
+
+std::string CompoundTable(const char* language) {
+    return std::string("<table lang=\"") + language +
+           "\" width=\"60mm\" cellpadding=\"1mm\"><columns><col width=\"55%\"/>"
+           "<col width=\"15%\"/><col width=\"30%\"/></columns><trow><tcell>" +
+           kCompound +
+           "-Beratung</tcell><tcell>Pauschale</tcell><tcell>1\u00A0250,00</tcell></trow></table>";
+}
+
+// The German table of a compound no size fits: the name breaks between
+// syllables, each piece ending in a hyphen; the unit and the amount, whose
+// words can fit, take their widths first and stay whole.
+TEST(WordBreaking, ACompoundBreaksAtSyllablesAndTheColumnsThatFitStayWhole) {
+    const TLayoutResult r = Lay(Frame(CompoundTable("de")));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], std::vector<QString>{QStringLiteral("Pauschale")});
+    EXPECT_EQ(lines[2], std::vector<QString>{QStringLiteral("1\u00A0250,00")});
+    ASSERT_GT(lines[0].size(), 2u);
+    // Every line but the last ends in a hyphen at a point the patterns give
+    // (or at the compound's own hyphen); the pieces make the word again.
+    const QString word = QString::fromUtf8(kCompound);
+    // Offsets in the name without its hyphens.
+    std::vector<int> points = HyphenationPoints(word, QStringLiteral("de"));
+    points.push_back(static_cast<int>(word.size()));
+    for (const int p : HyphenationPoints(QStringLiteral("Beratung"), QStringLiteral("de")))
+        points.push_back(static_cast<int>(word.size()) + p);
+    QString joined;
+    for (std::size_t i = 0; i < lines[0].size(); ++i) {
+        const QString& line = lines[0][i];
+        if (i + 1 == lines[0].size()) {
+            joined += line;
+            break;
+        }
+        ASSERT_TRUE(line.endsWith(QLatin1Char('-'))) << line.toStdString();
+        joined += line.chopped(1);
+        const auto at = static_cast<int>(QString(joined).remove(QLatin1Char('-')).size());
+        EXPECT_TRUE(std::find(points.begin(), points.end(), at) != points.end())
+            << line.toStdString();
+    }
+    joined.remove(QLatin1Char('-'));
+    EXPECT_EQ(joined, word + QStringLiteral("Beratung"));
+    // Nothing crosses its cell.
+    const auto cells = Boxes(r.pages[0], TBoxKind::Cell);
+    const auto ps = Boxes(r.pages[0], TBoxKind::Paragraph);
+    for (std::size_t c = 0; c < 3; ++c)
+        for (const TTextLine& line : ps[c].lines)
+            EXPECT_LE(ps[c].x + line.x + line.width, cells[c].x + cells[c].width) << c;
+}
+
+// Without a pattern file for the language the word still breaks with a
+// hyphen, wherever the line is full.
+TEST(WordBreaking, WithoutPatternsAWordBreaksWhereTheLineEndsWithAHyphen) {
+    QTemporaryDir empty;
+    ASSERT_TRUE(empty.isValid());
+    SetHyphenationFolder(empty.path());
+    const TLayoutResult r = Lay(Frame(CompoundTable("de")));
+    SetHyphenationFolder(QStringLiteral("/usr/share/hyphen"));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[1], std::vector<QString>{QStringLiteral("Pauschale")});
+    ASSERT_GT(lines[0].size(), 2u);
+    for (std::size_t i = 0; i + 1 < lines[0].size(); ++i)
+        EXPECT_TRUE(lines[0][i].endsWith(QLatin1Char('-'))) << lines[0][i].toStdString();
+}
+
+// A word that fits its line wraps whole, however narrow the paragraph; a
+// word too wide breaks, in a paragraph as in a table.
+TEST(WordBreaking, OnlyAWordWiderThanItsLineBreaks) {
+    const TLayoutResult r =
+        Lay(Frame("<p lang=\"pl\" width=\"30mm\">Przedsiębiorstwo Przedsiębiorstwo "
+                  "Przedsiębiorstwo</p><p lang=\"pl\" width=\"12mm\">Przedsiębiorstwo</p>"));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 2u);
+    for (const QString& line : lines[0])
+        EXPECT_EQ(line, QStringLiteral("Przedsiębiorstwo"));
+    ASSERT_GE(lines[1].size(), 2u);
+    EXPECT_TRUE(lines[1][0].endsWith(QLatin1Char('-'))) << lines[1][0].toStdString();
+}
+
+// "strona 1 z 10": on each page the number takes its own width, the text
+// after it closes up, and the right-aligned line still ends at the margin.
+TEST(WordBreaking, PageFieldsTakeTheWidthOfTheirOwnNumber) {
+    std::string body;
+    for (int i = 1; i <= 10; ++i)
+        body += std::string(i > 1 ? "<pagebreak/>" : "") +
+                "<p textalign=\"right\">strona <textfield filltype=\"pagenum\"/> z "
+                "<textfield filltype=\"pagecount\"/></p>";
+    const TLayoutResult r = Lay(Frame(body));
+    ASSERT_EQ(r.pages.size(), 10u);
+    for (const int page : {1, 9, 10}) {
+        SCOPED_TRACE(page);
+        const TBox p = Boxes(r.pages[static_cast<std::size_t>(page - 1)], TBoxKind::Paragraph)[0];
+        const TTextLine& line = p.lines[0];
+        ASSERT_EQ(line.runs.size(), 4u);
+        const TTextRun& number = line.runs[1];
+        const TTextRun& after = line.runs[2];
+        const QFontMetricsF fm(r.fonts[number.font].font, &MeasuringDevice());
+        EXPECT_NEAR(number.width, fm.horizontalAdvance(QString::number(page)), 0.01);
+        EXPECT_NEAR(after.x, number.x + number.width, 0.01);
+        EXPECT_NEAR(line.runs[0].x + line.runs[0].width, number.x, 0.01);
+        EXPECT_NEAR(line.x + line.runs[3].x + line.runs[3].width, 16000.0, 1.0);
+        EXPECT_NEAR(line.x + line.width, 16000.0, 1.0);
+    }
+}
+
+}  // namespace
