@@ -103,7 +103,11 @@ TEST_F(InterfaceConventionsList, TextsAndThePickListSortByTheInterfaceLanguage) 
         Frame->SortLocally = true;
         Frame->HeaderFiltersEnabled = true;
         ShowTable({1, 2}, {6, 2}, {u"City", u"No"},
-                  {{"Zyta", "1"}, {"Żaba", "2"}, {"Sztum", "3"}, {"Śrem", "4"}, {"Łódź", "5"},
+                  {{"Zyta", "1"},
+                   {"Żaba", "2"},
+                   {"Sztum", "3"},
+                   {"Śrem", "4"},
+                   {"Łódź", "5"},
                    {"Mielec", "6"}});
         Frame->show();
         QApplication::processEvents();
@@ -113,8 +117,7 @@ TEST_F(InterfaceConventionsList, TextsAndThePickListSortByTheInterfaceLanguage) 
                                  Frame->List->horizontalHeader()->height() / 2));
         ASSERT_EQ(Frame->SortField, 1u);
         EXPECT_EQ(ColumnTexts(0), c.ascending);
-        auto* filter =
-            qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(1)->Window);
+        auto* filter = qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(1)->Window);
         ASSERT_NE(filter, nullptr);
         EXPECT_EQ(PickerValues(*filter), c.ascending);
         Frame->hide();

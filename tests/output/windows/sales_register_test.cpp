@@ -8,6 +8,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -19,7 +20,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
-#include <QHeaderView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
