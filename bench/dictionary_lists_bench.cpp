@@ -22,6 +22,7 @@
 #include "model/product.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
+#include "shell/interface_locale.h"
 #include "synthetic_database.h"
 #include "synthetic_result.h"
 
@@ -106,6 +107,10 @@ int main(int argc, char** argv) {
     const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
+    // Names sort as a Polish interface sorts them, whatever the desktop.
+    TInterfaceConventions polish;
+    polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+    SetInterfaceConventions(polish);
     PrepareBenchmarkStorage();
     StoreDirectoryCustomers(entries);
     StoreDirectoryProducts(entries);

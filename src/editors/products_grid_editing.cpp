@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QCollator>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QPushButton>
@@ -39,6 +38,7 @@
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
+#include "shell/interface_locale.h"
 #include "shell/message_boxes.h"
 #include "shell/services/sale_documents.h"
 #include "shell/window_registry.h"
@@ -909,13 +909,16 @@ void TProductsGridFrame::BSortClick() {
             positions.push_back(i);
             names.push_back(SortName(*item));
         }
-        QCollator collator;
-        collator.setCaseSensitivity(Qt::CaseSensitive);
+        // In the order of every list: the interface collator's key of each
+        // name made once.
+        std::vector<QCollatorSortKey> keys;
+        keys.reserve(names.size());
+        for (const QString& name : names)
+            keys.push_back(InterfaceCollator().sortKey(name));
         std::vector<size_t> order(positions.size());
         std::iota(order.begin(), order.end(), size_t{0});
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return collator.compare(names[a], names[b]) < 0;
-        });
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
 
         // Slot t takes the values of slot order[t]: one walk per cycle of
         // the permutation, with one spare item.

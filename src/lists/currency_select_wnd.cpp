@@ -1,6 +1,5 @@
 #include "lists/currency_select_wnd.h"
 
-#include <QCollator>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -15,24 +14,20 @@
 #include "lists/grid/guarded.h"
 #include "model/currency.h"
 #include "platform/translation/lookup.h"
+#include "shell/interface_locale.h"
 
 namespace {
 
 constexpr int kIdRole = Qt::UserRole;
 
-// Rows compared by the text of the tree's sort column with the locale's
-// collation, case counting.
+// Rows compared by the text of the tree's sort column in the order of every
+// list (the interface collator, case counting).
 class TCurrencyItem : public QTreeWidgetItem {
   public:
     using QTreeWidgetItem::QTreeWidgetItem;
     bool operator<(const QTreeWidgetItem& other) const override {
-        static const QCollator collator = [] {
-            QCollator c;
-            c.setCaseSensitivity(Qt::CaseSensitive);
-            return c;
-        }();
         const int column = treeWidget() != nullptr ? treeWidget()->sortColumn() : 0;
-        return collator.compare(text(column), other.text(column)) < 0;
+        return InterfaceCollator().compare(text(column), other.text(column)) < 0;
     }
 };
 

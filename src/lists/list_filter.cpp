@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <numeric>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
@@ -10,6 +11,7 @@
 #include "framework/objects/select_result.h"
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
+#include "shell/interface_locale.h"
 
 namespace {
 
@@ -119,11 +121,33 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
         groups.insert(kept);
         distinct.emplace_back(kept, text);
     }
-    std::sort(distinct.begin(), distinct.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
     texts.reserve(distinct.size());
-    for (const auto& entry : distinct)
-        texts.push_back(entry.second);
+    if (raw) {
+        // Stored dates and numbers: in the order of their characters.
+        std::sort(distinct.begin(), distinct.end(),
+                  [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& entry : distinct)
+            texts.push_back(entry.second);
+        return texts;
+    }
+    // Texts in the order the list sorts them (the interface collator), the
+    // collator's key of each made once; code-unit order settles what it
+    // finds equal, so that the order never depends on the rows' order.
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(distinct.size());
+    for (const auto& entry : distinct) {
+        sortKeys.push_back(
+            InterfaceCollator().sortKey(QString(reinterpret_cast<const QChar*>(entry.first.data()),
+                                                static_cast<qsizetype>(entry.first.size()))));
+    }
+    std::vector<size_t> order(distinct.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int r = sortKeys[a].compare(sortKeys[b]);
+        return r != 0 ? r < 0 : distinct[a].first < distinct[b].first;
+    });
+    for (const size_t i : order)
+        texts.push_back(distinct[i].second);
     return texts;
 }
 

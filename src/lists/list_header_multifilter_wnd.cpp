@@ -1,7 +1,6 @@
 #include "lists/list_header_multifilter_wnd.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 
@@ -125,25 +124,23 @@ void TListHeaderMultifilterWnd::UpdateButton() {
 }
 
 QPixmap TListHeaderMultifilterWnd::Glyph(int index) {
-    // 9 x 9 (the filled one a row taller), transparent background.
+    // A funnel, 9 x 10 on a transparent background: outlined while nothing
+    // is filtered out, filled red while something is. A plain triangle
+    // would read as the header's sort arrow; the funnel's stem keeps it
+    // apart from one.
     QPixmap pixmap(9, 10);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
+    const QPolygon funnel(
+        {QPoint(0, 1), QPoint(8, 1), QPoint(5, 4), QPoint(5, 9), QPoint(3, 8), QPoint(3, 4)});
     if (index == 0) {
         painter.setPen(QColor(64, 64, 64));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(QPolygon({QPoint(0, 2), QPoint(8, 2), QPoint(4, 7)}));
     } else {
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPainterPath path;
-        path.moveTo(0, 1.5);
-        path.lineTo(9, 1.5);
-        path.lineTo(4.5, 9);
-        path.closeSubpath();
-        painter.setPen(QPen(QColor(240, 110, 110), 1));
+        painter.setPen(QColor(160, 0, 0));
         painter.setBrush(QColor(220, 0, 0));
-        painter.drawPath(path);
     }
+    painter.drawPolygon(funnel);
     return pixmap;
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <deque>
 #include <functional>
+#include <numeric>
 #include <string_view>
 #include <unordered_set>
 
@@ -18,6 +19,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/gui_application.h"
+#include "shell/interface_locale.h"
 #include "shell/window_translation.h"
 
 namespace {
@@ -409,7 +411,7 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(
     const std::vector<std::u16string_view>& values) {
     // Lines repeat across many rows (a product on many documents): only the
     // first line of each lower-cased key is kept before sorting, so that the
-    // locale-aware sort sees the distinct choices only. Keys are made in one
+    // collating sort sees the distinct choices only. Keys are made in one
     // reused buffer; a new one is kept in a deque, where it never moves, so
     // that the set can hold views of it.
     std::vector<std::pair<QString, QString>> keyed;  // lower-cased, line
@@ -440,12 +442,21 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(
                     (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
         }
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) {
-        return QString::localeAwareCompare(a.first, b.first) < 0;
+    // In the order of the lists themselves (the interface collator), each
+    // key made once.
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(keyed.size());
+    for (const auto& entry : keyed)
+        sortKeys.push_back(InterfaceCollator().sortKey(entry.first));
+    std::vector<size_t> order(keyed.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&sortKeys](size_t a, size_t b) {
+        return sortKeys[a].compare(sortKeys[b]) < 0;
     });
     std::vector<WideString> result;
     const QString* last = nullptr;
-    for (const auto& [key, line] : keyed) {
+    for (const size_t i : order) {
+        const auto& [key, line] = keyed[i];
         if (last != nullptr && *last == key)
             continue;
         last = &key;

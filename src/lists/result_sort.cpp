@@ -1,7 +1,6 @@
 #include "lists/result_sort.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <string>
 
@@ -9,6 +8,7 @@
 #include "framework/core/cell_compare.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
+#include "shell/interface_locale.h"
 
 namespace {
 
@@ -58,14 +58,16 @@ int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The key whose byte order is strcoll's order of the texts.
-std::string CollationKey(const WideString& text) {
-    const std::string utf8 = UnicodeToUTF8_2(text);
-    const size_t length = std::strxfrm(nullptr, utf8.c_str(), 0);
-    std::string key(length + 1, '\0');
-    std::strxfrm(key.data(), utf8.c_str(), key.size());
-    key.resize(length);
-    return key;
+// The interface collator's key of a text: made once per row, so that a
+// comparison while sorting is a comparison of keys.
+QCollatorSortKey CollationKey(const WideString& text) {
+    return InterfaceCollator().sortKey(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+}
+
+int CompareKeys(const QCollatorSortKey& a, const QCollatorSortKey& b) {
+    const int r = a.compare(b);
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 double NumberOf(const WideString& text) {
@@ -89,8 +91,7 @@ std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, in
         case 6:
         case 10:
         case 12:
-            return SortByKeys<std::string>(rows, column, ascending, CollationKey,
-                                           Order<std::string>);
+            return SortByKeys<QCollatorSortKey>(rows, column, ascending, CollationKey, CompareKeys);
         case 7:
             return SortByKeys<double>(
                 rows, column, ascending,

@@ -14,7 +14,8 @@ class TSelectRecord;
 
 // Compares the value texts of the cells at column position `column` by the
 // column type, as CompareCellTexts does (numbers and dates by value, texts by
-// the collation of LC_COLLATE, a null date first); descending reverses it.
+// the interface collator, InterfaceCollator(), a null date first); descending
+// reverses it.
 // Each cell is read once per call. A row without a cell at the position reads
 // as an empty text.
 std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, int column,

@@ -320,6 +320,8 @@ void TSelectResultFrame::ShowResult() {
         throw;
     }
     Populating = false;
+    MeasureValueWidths();
+    FitNarrowColumns();
     SortRows();
     ShowSortIndicator();
     WriteRowNumbers();
@@ -591,9 +593,75 @@ void TSelectResultFrame::StoreWidthRatios() {
 std::vector<int> TSelectResultFrame::CaptionWidths() const {
     const QHeaderView* header = List->horizontalHeader();
     std::vector<int> widths;
-    for (int c = 0; c < header->count(); ++c)
-        widths.push_back(std::max(0, header->sectionSizeHint(c)));
+    for (int c = 0; c < header->count(); ++c) {
+        int width = std::max(0, header->sectionSizeHint(c));
+        if (static_cast<size_t>(c) < FValueWidths.size())
+            width = std::max(width, FValueWidths[static_cast<size_t>(c)]);
+        widths.push_back(width);
+    }
     return widths;
+}
+
+void TSelectResultFrame::MeasureValueWidths() {
+    FValueWidths.assign(FShownColumns.size(), 0);
+    const TSelectResult* result = Result();
+    if (result == nullptr)
+        return;
+    const QFontMetrics metrics(List->font());
+    // The room around the text: the style's margins and the grid line, and
+    // the blanks a window's own cell painting pads the text with.
+    const int margin =
+        2 * (List->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, List) + 1) +
+        2 * metrics.horizontalAdvance(QChar(' ')) + 1;
+    // Digits are of one width in the list fonts, so the widest amount is
+    // among the texts of the most characters: only those are measured, each
+    // distinct one once (a few at most in a large list).
+    constexpr size_t kMaxMeasured = 64;
+    std::vector<std::u16string_view> longest;
+    for (size_t k = 0; k < FShownColumns.size(); ++k) {
+        const int column = FShownColumns[k];
+        const uint32_t type = result->GetColumnType(column);
+        if (type != 4 && type != 5)
+            continue;
+        size_t length = 0;
+        longest.clear();
+        for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
+            const TSelectField field = result->GetRecord(r)->GetField(column);
+            if (!field)
+                continue;
+            const std::u16string_view text = field.ShownText();
+            if (text.size() < length)
+                continue;
+            if (text.size() > length) {
+                length = text.size();
+                longest.clear();
+            }
+            if (longest.size() < kMaxMeasured &&
+                std::find(longest.begin(), longest.end(), text) == longest.end())
+                longest.push_back(text);
+        }
+        int widest = 0;
+        for (const std::u16string_view text : longest) {
+            widest = std::max(widest, metrics.horizontalAdvance(
+                                          QString(reinterpret_cast<const QChar*>(text.data()),
+                                                  static_cast<qsizetype>(text.size()))));
+        }
+        if (!longest.empty())
+            FValueWidths[k] = widest + margin;
+    }
+}
+
+void TSelectResultFrame::FitNarrowColumns() {
+    const std::vector<int> minimums = CaptionWidths();
+    const std::vector<int> widths = ColumnWidths();
+    bool narrow = false;
+    for (size_t c = 0; c < widths.size() && c < minimums.size(); ++c)
+        narrow = narrow || widths[c] < minimums[c];
+    if (!narrow)
+        return;
+    const std::vector<double> shares(widths.begin(), widths.end());
+    const int total = std::accumulate(widths.begin(), widths.end(), 0);
+    SetColumnWidths(geometry::SpreadColumnWidths(shares, minimums, total));
 }
 
 void TSelectResultFrame::ApplyWidthRatios() {

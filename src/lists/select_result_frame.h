@@ -388,7 +388,9 @@ class TSelectResultFrame : public QWidget {
     // or a ratio is 0), each at least as wide as its caption needs; the
     // other columns give way; the widths are rounded to whole pixels.
     void ApplyWidthRatios();
-    // The width each column's header needs to show its caption whole.
+    // The width each column needs: its header's to show the caption whole,
+    // and an amount column's (number or money) at least the width of its
+    // widest value as measured when the list was filled.
     std::vector<int> CaptionWidths() const;
     void SetWidthRatios(const std::vector<double>& ratios);
     void GetWidthRatios(std::vector<double>& out);
@@ -461,6 +463,15 @@ class TSelectResultFrame : public QWidget {
     QMenu* FPopupMenu = nullptr;
     // Leading spaces of each list column's caption (room for its header filter).
     std::vector<QString> FCaptionPadding;
+    // Per list column: the width its widest value needs (amount columns),
+    // else 0; measured by MeasureValueWidths.
+    std::vector<int> FValueWidths;
+    // Measures the amount columns' values into FValueWidths: the texts of
+    // the most characters are measured, not every cell.
+    void MeasureValueWidths();
+    // Widens every column narrower than CaptionWidths asks; the others give
+    // way in proportion to their widths.
+    void FitNarrowColumns();
     // Binds every filter to the current result: column index, values, caption.
     void BindFilters();
 };

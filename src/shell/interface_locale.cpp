@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include "framework/core/ascii_text.h"
+#include "framework/core/cell_compare.h"
 #include "framework/core/text_utils.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/shells.h"
@@ -19,6 +20,27 @@ TInterfaceConventions& Current() {
 // The C locale for an empty or unknown name (QLocale gives C for those).
 QLocale NamedLocale(const std::string& name) {
     return name.empty() ? QLocale::c() : QLocale(QString::fromStdString(name));
+}
+
+QCollator CollatorOf(const QLocale& locale) {
+    QCollator collator(locale);
+    collator.setCaseSensitivity(Qt::CaseSensitive);
+    // Built now rather than on the first comparison, which a const
+    // reference to it would otherwise do.
+    (void)collator.compare(QStringLiteral("a"), QStringLiteral("b"));
+    return collator;
+}
+
+QCollator& CurrentCollator() {
+    static QCollator collator = CollatorOf(Current().Locale);
+    return collator;
+}
+
+int CompareByInterfaceCollator(const WideString& a, const WideString& b) {
+    const int r = CurrentCollator().compare(
+        QStringView(reinterpret_cast<const QChar*>(a.data()), static_cast<qsizetype>(a.size())),
+        QStringView(reinterpret_cast<const QChar*>(b.data()), static_cast<qsizetype>(b.size())));
+    return r < 0 ? -1 : (r > 0 ? 1 : 0);
 }
 
 class TInterfaceNumberConventions : public TNumberConventions {
@@ -56,9 +78,15 @@ const QLocale& InterfaceLocale() {
     return Current().Locale;
 }
 
+const QCollator& InterfaceCollator() {
+    return CurrentCollator();
+}
+
 void SetInterfaceConventions(const TInterfaceConventions& conventions) {
     Current() = conventions;
     QLocale::setDefault(conventions.Locale);
+    CurrentCollator() = CollatorOf(conventions.Locale);
+    SetCellTextCompare(&CompareByInterfaceCollator);
     // A window takes the default locale when it is made; open ones (kept
     // windows, the main window) take the new one here, and their children
     // follow them.

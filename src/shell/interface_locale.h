@@ -8,6 +8,7 @@
 // language. Nothing here reads the desktop's locale (LANG, LC_ALL): one
 // interface language gives one screen on every desktop. GUI thread only.
 
+#include <QCollator>
 #include <QLocale>
 #include <string>
 
@@ -30,9 +31,16 @@ TInterfaceConventions ActiveLanguageConventions();
 const TInterfaceConventions& InterfaceConventions();
 const QLocale& InterfaceLocale();
 
+// The order of texts in every list and pick list: the collation of
+// InterfaceLocale(), case counting (code-point order for the C locale). It is
+// rebuilt whenever conventions are put in force, and the framework's cell
+// comparison (cell_compare.h) takes it from then on.
+const QCollator& InterfaceCollator();
+
 // Puts `conventions` in force: they become the default QLocale (which new
 // widgets, the calendar pop-ups among them, take) and every open window
-// takes the new locale too; the numbers of InterfaceNumberConventions follow.
+// takes the new locale too; the numbers of InterfaceNumberConventions and
+// the order of InterfaceCollator follow.
 void SetInterfaceConventions(const TInterfaceConventions& conventions);
 
 // The number conventions of the screen, for SetNumberConventions: the texts

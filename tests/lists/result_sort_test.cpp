@@ -14,6 +14,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "platform/textconv/unicode.h"
+#include "shell/interface_locale.h"
 
 namespace {
 
@@ -42,13 +43,23 @@ struct TTable {
     }
 };
 
+// The interface language's collation in force (Polish unless a test puts
+// another one in force) under a desktop locale of no language, C.UTF-8.
 class ResultSortTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        ASSERT_NE(std::setlocale(LC_COLLATE, "pl_PL.UTF-8"), nullptr)
-            << "the pl_PL.UTF-8 locale is missing (scripts/setup.sh generates it)";
+        ASSERT_NE(std::setlocale(LC_COLLATE, "C.UTF-8"), nullptr);
+        UseInterfaceLocale("pl_PL");
     }
-    void TearDown() override { std::setlocale(LC_COLLATE, "C"); }
+    void TearDown() override {
+        SetInterfaceConventions(TInterfaceConventions());
+        std::setlocale(LC_COLLATE, "C");
+    }
+    static void UseInterfaceLocale(const char* name) {
+        TInterfaceConventions conventions;
+        conventions.Locale = QLocale(QString::fromLatin1(name));
+        SetInterfaceConventions(conventions);
+    }
 };
 
 struct TCase {
@@ -98,6 +109,34 @@ TEST_F(ResultSortTest, EachColumnTypeSortsByValueInBothDirections) {
                                  WideString(table.Rows[order[i]]->GetField(0).Value()), c.type),
                 0)
                 << "type " << c.type << " at " << i;
+        }
+    }
+}
+
+TEST_F(ResultSortTest, TextsSortByTheInterfaceLanguageNotByTheDesktopLocale) {
+    // Polish has Ł, Ś and Ż as letters of their own after L, S and Z;
+    // English sorts an accented letter with its plain one. Code points (the
+    // C.UTF-8 desktop's order) would put all three after Z.
+    const std::vector<std::string> values = {"Zyta", "Żaba", "Sztum", "Śrem", "Łódź", "Mielec"};
+    const struct {
+        const char* locale;
+        std::vector<std::string> ascending;
+    } cases[] = {
+        {"pl_PL", {"Łódź", "Mielec", "Sztum", "Śrem", "Zyta", "Żaba"}},
+        {"en_GB", {"Łódź", "Mielec", "Śrem", "Sztum", "Żaba", "Zyta"}},
+    };
+    for (const auto& c : cases) {
+        UseInterfaceLocale(c.locale);
+        for (const int type : {6, 10, 12}) {
+            TTable table(type, values);
+            EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, 0, type, true)), c.ascending)
+                << c.locale << " type " << type;
+            for (size_t i = 1; i < c.ascending.size(); ++i) {
+                EXPECT_EQ(CompareCellTexts(UTF8ToUnicode_2(c.ascending[i - 1]),
+                                           UTF8ToUnicode_2(c.ascending[i]), type),
+                          -1)
+                    << c.locale << " " << c.ascending[i - 1] << " < " << c.ascending[i];
+            }
         }
     }
 }

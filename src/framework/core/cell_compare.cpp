@@ -1,7 +1,5 @@
 #include "framework/core/cell_compare.h"
 
-#include <cstring>
-
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 
@@ -12,7 +10,22 @@ int Order(T a, T b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+int CompareCodePoints(const WideString& a, const WideString& b) {
+    // UTF-16 units order surrogate pairs below U+E000..U+FFFF; UTF-8 bytes
+    // order them by code point.
+    return Order(UnicodeToUTF8_2(a), UnicodeToUTF8_2(b));
+}
+
+TCellTextCompare& TextCompare() {
+    static TCellTextCompare compare = &CompareCodePoints;
+    return compare;
+}
+
 }  // namespace
+
+void SetCellTextCompare(TCellTextCompare compare) {
+    TextCompare() = compare != nullptr ? compare : &CompareCodePoints;
+}
 
 int CompareISODateTexts(const std::string& a, const std::string& b) {
     if (a.empty() || b.empty())
@@ -40,9 +53,7 @@ int CompareCellTexts(const WideString& a, const WideString& b, int columnType) {
         case 6:
         case 10:
         case 12: {
-            // glibc collates UTF-8 under the locale's rules; the application
-            // sets LC_COLLATE from the user's environment at start-up.
-            const int r = std::strcoll(UnicodeToUTF8_2(a).c_str(), UnicodeToUTF8_2(b).c_str());
+            const int r = TextCompare()(a, b);
             return Order(r, 0);
         }
         case 7:

@@ -14,8 +14,16 @@ int CompareISODateTexts(const std::string& a, const std::string& b);
 
 // Column types: 1 boolean, 2 integer, 3 object id, 4 number, 5 money,
 // 6 short text, 7 date-time, 8 date, 9 time, 10 long text, 12 coded text.
-// Numbers, dates and times compare by value; texts (6, 10, 12) by the
-// collation of the process's LC_COLLATE locale (the user's locale once the
-// application has set it), case-sensitive; any other type: 0. The result is
-// negative, 0 or positive (always -1, 0 or 1).
+// Numbers, dates and times compare by value; texts (6, 10, 12) by the text
+// comparison in force (SetCellTextCompare); any other type: 0. The result is
+// always -1, 0 or 1.
 int CompareCellTexts(const WideString& a, const WideString& b, int columnType);
+
+// The order of texts, answering -1, 0 or 1.
+using TCellTextCompare = int (*)(const WideString& a, const WideString& b);
+
+// Puts `compare` in force for the texts of CompareCellTexts; null restores
+// the order of code points. The shell puts the interface language's
+// collation in force: never the process's locale, which the desktop sets and
+// which may name another language than the interface's. Not thread-safe.
+void SetCellTextCompare(TCellTextCompare compare);

@@ -43,6 +43,7 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "shell/interface_locale.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "support/comma_locale.h"
@@ -755,11 +756,15 @@ TEST_F(GridEditing, CorrectionPairsMoveTogether) {
     EXPECT_EQ(frame->List->Items->GetSelected(), Row(1));
 }
 
-// The user's locale for the scope: Polish.
+// The interface's locale for the scope, which sorting follows: Polish.
 struct TPolishLocale {
-    TPolishLocale() { QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland)); }
-    ~TPolishLocale() { QLocale::setDefault(previous); }
-    QLocale previous;
+    TPolishLocale() : previous(InterfaceConventions()) {
+        TInterfaceConventions polish = previous;
+        polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+        SetInterfaceConventions(polish);
+    }
+    ~TPolishLocale() { SetInterfaceConventions(previous); }
+    TInterfaceConventions previous;
 };
 
 TEST_F(GridEditing, SortingOrdersByTheLocaleKeepsTiesAndDeletedItems) {

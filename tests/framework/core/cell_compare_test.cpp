@@ -54,6 +54,8 @@ TEST(CompareCellTexts, ByColumnType) {
     }
 }
 
+// The process's locale is the desktop's (LANG), which may name another
+// language than the interface's: texts never sort by it.
 class CollationLocale : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,28 +63,42 @@ class CollationLocale : public ::testing::Test {
         ASSERT_NE(std::setlocale(LC_COLLATE, "pl_PL.UTF-8"), nullptr)
             << "the pl_PL.UTF-8 locale is missing (scripts/setup.sh generates it)";
     }
-    void TearDown() override { std::setlocale(LC_COLLATE, saved_.c_str()); }
+    void TearDown() override {
+        SetCellTextCompare(nullptr);
+        std::setlocale(LC_COLLATE, saved_.c_str());
+    }
     std::string saved_;
 };
 
-TEST_F(CollationLocale, TextsFollowTheLocale) {
-    // Polish order: l < ł < m, s < ś < t, and z < ź < ż; byte order would put
-    // every accented letter after z.
-    const struct {
-        const char16_t* a;
-        const char16_t* b;
-    } ascending[] = {
-        {u"l", u"ł"}, {u"ł", u"m"}, {u"Łódź", u"Mielec"}, {u"s", u"ś"},
-        {u"ś", u"t"}, {u"z", u"ź"}, {u"ź", u"ż"},         {u"Zakopane", u"Żywiec"},
-    };
+TEST_F(CollationLocale, TextsSortByCodePointsNotByTheProcessLocale) {
+    // Under the Polish process locale, Polish order would put Ł before M and
+    // Ż after Z; code points put every accented letter after z.
     for (const int type : {6, 10, 12}) {
-        for (const auto& c : ascending) {
-            EXPECT_EQ(CompareCellTexts(c.a, c.b, type), -1);
-            EXPECT_EQ(CompareCellTexts(c.b, c.a, type), 1);
-        }
-        EXPECT_EQ(CompareCellTexts(u"Kraków", u"Kraków", type), 0);
-        EXPECT_NE(CompareCellTexts(u"a", u"A", type), 0) << "case-sensitive";
+        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type), -1);
+        EXPECT_EQ(CompareCellTexts(u"Mielec", u"Łódź", type), -1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Łódź", type), 0);
+        EXPECT_EQ(CompareCellTexts(u"A", u"a", type), -1);
+        // A character beyond the basic plane (a surrogate pair) comes after
+        // U+FFFD, as its code point does.
+        EXPECT_EQ(CompareCellTexts(u"\uFFFD", u"\U0001F600", type), -1);
     }
+}
+
+// Reverses code-point order, so that a test can tell it is asked.
+int Reversed(const WideString& a, const WideString& b) {
+    return a < b ? 1 : (b < a ? -1 : 0);
+}
+
+TEST_F(CollationLocale, TheComparisonPutInForceOrdersTextsAndNothingElse) {
+    SetCellTextCompare(&Reversed);
+    for (const int type : {6, 10, 12}) {
+        EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", type), 1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Zakopane", type), -1);
+        EXPECT_EQ(CompareCellTexts(u"Łódź", u"Łódź", type), 0);
+    }
+    EXPECT_EQ(CompareCellTexts(u"9", u"10", 2), -1);  // numbers by value still
+    SetCellTextCompare(nullptr);
+    EXPECT_EQ(CompareCellTexts(u"Zakopane", u"Łódź", 6), -1);
 }
 
 }  // namespace

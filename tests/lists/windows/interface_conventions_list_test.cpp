@@ -1,15 +1,23 @@
 // A result list with the Polish or the English interface shows dates,
-// moments and amounts by that language's conventions, whatever the desktop's
-// locale: this binary also runs under a C and a Polish desktop (see the
-// folder's CMakeLists).
+// moments and amounts by that language's conventions, and sorts its texts
+// and its header filter's pick list by that language's collation, whatever
+// the desktop's locale: this binary also runs under a C and a Polish desktop
+// (see the folder's CMakeLists).
 
 #include <gtest/gtest.h>
 
 #include <QLocale>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "lists/list_header_multifilter_wnd.h"
+#include "lists/list_multifilter_picker_wnd.h"
 #include "platform/translation/language_registry.h"
 #include "result_fixture.h"
 #include "support/interface_language.h"
@@ -57,6 +65,63 @@ TEST_F(InterfaceConventionsList, DatesAndAmountsFollowTheInterfaceLanguage) {
         Frame->show();
         SaveScreenshot(Frame.get(), QString("interface_conventions_list_") + c.name);
         Frame->hide();
+    }
+}
+
+// The values the header filter's picker lists, in its order.
+std::vector<std::string> PickerValues(TListHeaderMultifilterWnd& filter) {
+    std::vector<std::string> values;
+    QTimer::singleShot(0, [&values] {
+        TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+        for (int i = 0; i < picker->List->topLevelItemCount(); ++i)
+            values.push_back(picker->List->topLevelItem(i)->text(0).toStdString());
+        QTest::mouseClick(picker->BCancel, Qt::LeftButton);
+    });
+    QTest::mouseClick(filter.SpeedButton, Qt::LeftButton);
+    return values;
+}
+
+TEST_F(InterfaceConventionsList, TextsAndThePickListSortByTheInterfaceLanguage) {
+    // Polish has Ł, Ś and Ż as letters of their own after L, S and Z;
+    // English sorts an accented letter with its plain one; the desktop's
+    // C.UTF-8 (code points) would put all three after Z.
+    const struct {
+        int language;
+        std::vector<std::string> ascending;
+    } cases[] = {
+        {translation::kLangPolish, {"Łódź", "Mielec", "Sztum", "Śrem", "Zyta", "Żaba"}},
+        {translation::kLangEnglish, {"Łódź", "Mielec", "Śrem", "Sztum", "Żaba", "Zyta"}},
+    };
+    const std::string desktop = std::setlocale(LC_COLLATE, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("language " + std::to_string(c.language) + " under the desktop locale " +
+                     QLocale::system().name().toStdString());
+        const TScopedInterfaceLanguage language(c.language);
+        ASSERT_TRUE(language.Loaded());
+        // A C desktop, as under LANG=C.UTF-8, whatever this run's.
+        ASSERT_NE(std::setlocale(LC_COLLATE, "C.UTF-8"), nullptr);
+        Frame->SortLocally = true;
+        Frame->HeaderFiltersEnabled = true;
+        ShowTable({1, 2}, {6, 2}, {u"City", u"No"},
+                  {{"Zyta", "1"},
+                   {"Żaba", "2"},
+                   {"Sztum", "3"},
+                   {"Śrem", "4"},
+                   {"Łódź", "5"},
+                   {"Mielec", "6"}});
+        Frame->show();
+        QApplication::processEvents();
+        QTest::mouseClick(Frame->List->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(Frame->List->horizontalHeader()->sectionViewportPosition(0) +
+                                     Frame->List->horizontalHeader()->sectionSize(0) / 2,
+                                 Frame->List->horizontalHeader()->height() / 2));
+        ASSERT_EQ(Frame->SortField, 1u);
+        EXPECT_EQ(ColumnTexts(0), c.ascending);
+        auto* filter = qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(1)->Window);
+        ASSERT_NE(filter, nullptr);
+        EXPECT_EQ(PickerValues(*filter), c.ascending);
+        Frame->hide();
+        std::setlocale(LC_COLLATE, desktop.c_str());
     }
 }
 

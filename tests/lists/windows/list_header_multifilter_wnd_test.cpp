@@ -182,4 +182,57 @@ TEST_F(HeaderMultifilterTest, PickerStaysOnTheVirtualDesktop) {
     picker->DesktopGeometry = previousDesktop;
 }
 
+// The spans (first to last opaque pixel) of the glyph's rows that hold any,
+// top to bottom.
+std::vector<int> OpaqueRowSpans(const QPixmap& glyph) {
+    const QImage image = glyph.toImage().convertToFormat(QImage::Format_ARGB32);
+    std::vector<int> spans;
+    for (int y = 0; y < image.height(); ++y) {
+        int first = -1, last = -1;
+        for (int x = 0; x < image.width(); ++x) {
+            if (qAlpha(image.pixel(x, y)) > 128) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        if (first >= 0)
+            spans.push_back(last - first + 1);
+    }
+    return spans;
+}
+
+TEST_F(HeaderMultifilterTest, TheSortArrowIsTheOnlyArrowInTheHeader) {
+    // A filter button is a funnel: under its wide top a stem of one width,
+    // where a sort arrow narrows to a point.
+    for (const int index : {0, 1}) {
+        const std::vector<int> spans = OpaqueRowSpans(TListHeaderMultifilterWnd::Glyph(index));
+        ASSERT_GE(spans.size(), 4u) << index;
+        EXPECT_GE(spans.front(), 7) << index;
+        const std::vector<int> stem(spans.end() - 3, spans.end() - 1);
+        EXPECT_EQ(stem[0], stem[1]) << "glyph " << index << " narrows like an arrow";
+        EXPECT_GE(stem[0], 2) << index;
+        EXPECT_LE(stem[0], 3) << index;
+    }
+    // Without a sort no arrow; a click puts it on its column, another
+    // click moves it.
+    Frame->SortLocally = true;
+    ShowCities();
+    QHeaderView* header = Frame->List->horizontalHeader();
+    EXPECT_FALSE(header->isSortIndicatorShown());
+    const auto clickColumn = [&](int column) {
+        QTest::mouseClick(
+            header->viewport(), Qt::LeftButton, {},
+            QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2,
+                   header->height() / 2));
+    };
+    clickColumn(ListColumn(kHeaderName));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), ListColumn(kHeaderName));
+    clickColumn(ListColumn(kHeaderCity));
+    EXPECT_TRUE(header->isSortIndicatorShown());
+    EXPECT_EQ(header->sortIndicatorSection(), ListColumn(kHeaderCity));
+    EXPECT_EQ(City()->GlyphIndex(), 0);
+    SaveScreenshot(Frame.get(), "header_filters_and_the_sort_arrow");
+}
+
 }  // namespace

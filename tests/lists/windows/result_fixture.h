@@ -30,6 +30,7 @@
 #include "model/product.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
+#include "shell/interface_locale.h"
 
 struct TCustomerInput {
     std::u16string Name;
@@ -51,8 +52,12 @@ class ResultFrameTest : public AppServerTest {
     void SetUp() override {
         AppServerTest::SetUp();
         FPrevious = SetNumberConventions(&FPolish);
-        // Texts sort as a Polish user's program sorts them.
-        ASSERT_NE(std::setlocale(LC_COLLATE, "pl_PL.UTF-8"), nullptr);
+        // Texts sort as a Polish interface sorts them, by its locale's
+        // collation; the desktop's (the process's) locale plays no part.
+        FPreviousConventions = InterfaceConventions();
+        TInterfaceConventions polish = FPreviousConventions;
+        polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+        SetInterfaceConventions(polish);
         Query.Result = std::make_unique<TSelectResult>();
         // Every test chooses its own sort.
         Query.SetOrderMode(TSelectQuery::kOrderNone);
@@ -63,7 +68,7 @@ class ResultFrameTest : public AppServerTest {
     void TearDown() override {
         Frame.reset();
         SetNumberConventions(FPrevious);
-        std::setlocale(LC_COLLATE, "C");
+        SetInterfaceConventions(FPreviousConventions);
     }
 
     static uint32_t StoreCustomer(const TCustomerInput& input) {
@@ -148,4 +153,5 @@ class ResultFrameTest : public AppServerTest {
   private:
     TPolishSeparators FPolish;
     const TNumberConventions* FPrevious = nullptr;
+    TInterfaceConventions FPreviousConventions;
 };

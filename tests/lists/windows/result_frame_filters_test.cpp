@@ -260,8 +260,9 @@ TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoa
               "<filter column=\"2\" rows=\"5\" positive=\"0\" >\r\n"
               "</filter>\r\n"
               "<filter column=\"3\" rows=\"5\" positive=\"0\" >\r\n"
-              "<value>x&lt;y &amp; z</value>\r\n"  // ł sorts after x
+              // In the list's order (a collation, not code points): Ł before X.
               "<value>Łódź</value>\r\n"
+              "<value>x&lt;y &amp; z</value>\r\n"
               "</filter>\r\n"
               "</filters>\r\n");
 
@@ -281,15 +282,15 @@ TEST_F(ResultFrameFiltersTest, SavedStateHasItsExactTextAndKeepsTheMajorityOnLoa
     EXPECT_EQ(Names(), (std::vector<std::string>{"c", "d", "e", "f"}));
     TListHeaderMultifilterWnd* city = HeaderWindow(kFilteredCity);
     ASSERT_EQ(city->GetExcludedCount(), 2);
-    EXPECT_EQ(city->GetExcludedValue(0), u"x<y & z");
-    EXPECT_EQ(city->GetExcludedValue(1), u"ŁÓDŹ");
+    EXPECT_EQ(city->GetExcludedValue(0), u"ŁÓDŹ");
+    EXPECT_EQ(city->GetExcludedValue(1), u"x<y & z");
     EXPECT_EQ(Frame->SaveFilterState(),
               "<filters>\r\n"
               "<filter column=\"2\" rows=\"6\" positive=\"0\" >\r\n"
               "</filter>\r\n"
               "<filter column=\"3\" rows=\"6\" positive=\"0\" >\r\n"
-              "<value>x&lt;y &amp; z</value>\r\n"
               "<value>ŁÓDŹ</value>\r\n"
+              "<value>x&lt;y &amp; z</value>\r\n"
               "</filter>\r\n"
               "</filters>\r\n");
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDialog>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -547,6 +550,49 @@ TEST_F(SalesRegisterTest, MonthListsItsDocumentsByRateWithSums) {
     window->Refresh();
     EXPECT_EQ(window->SelectResultFrame->GetRowCount(), 7);
     EXPECT_EQ(window->windowTitle().toStdString(), "VAT sales report 1st quarter 2011");
+}
+
+TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {
+    // Five- and six-digit amounts ("25 615,67", "122 999,99") at the
+    // window's first size: the amount columns are no narrower than their
+    // widest text with the cell's margins, which the list would otherwise
+    // cut short with an ellipsis.
+    StoreQuarter();
+    Dialog().RBQuarter->setChecked(true);
+    Dialog().CBQuarter->setCurrentIndex(0);
+    Dialog().UDYearQ->setValue(2011);
+    auto window = Open();
+    QApplication::processEvents();
+    const TSelectResultFrame& frame = *window->SelectResultFrame;
+    const QTableView& list = *frame.List;
+    const QFontMetrics metrics(list.font());
+    const int margins =
+        2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+    int checked = 0;
+    for (const uint32_t field : {874u, 875u, 876u, 871u, 872u, 873u}) {
+        int column = -1;
+        for (size_t c = 0; c < frame.ColumnFieldIds.size(); ++c) {
+            if (frame.ColumnFieldIds[c] == field)
+                column = static_cast<int>(c);
+        }
+        ASSERT_GE(column, 0) << field;
+        std::string widestText;
+        int widest = 0;
+        for (const std::string& text : Column(*window, field)) {
+            const int width = metrics.horizontalAdvance(QString::fromStdString(text));
+            if (width > widest) {
+                widest = width;
+                widestText = text;
+            }
+        }
+        EXPECT_GE(list.horizontalHeader()->sectionSize(column), widest + margins)
+            << "field " << field << " cuts \"" << widestText << "\"";
+        ++checked;
+    }
+    EXPECT_EQ(checked, 6);
+    const std::vector<std::string> gross = Column(*window, kTotalGross);
+    EXPECT_NE(std::find(gross.begin(), gross.end(), "25 615,67"), gross.end());
+    SaveScreenshot(window.get(), "sales_register_wide_amounts");
 }
 
 TEST_F(SalesRegisterTest, EmptyPeriodGivesAnEmptyListWithZeroSums) {
