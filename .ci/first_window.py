@@ -17,7 +17,7 @@ import time
 # The smoke test's helpers; no compiled copy of them beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-from smoke_test import (leave_through_the_menu, press, screenshot,  # noqa: E402
+from smoke_test import (dismiss_welcome_page, leave_through_the_menu, press, screenshot,  # noqa: E402
                         wait_for_window, xdotool)
 
 PROGRAM = os.path.realpath("build/release/app/zelmora")
@@ -67,18 +67,7 @@ def main():
         # welcome page, and leave through Documents > Exit.
         press(chooser, "Return")
         main_window = wait_for_window(MAIN_WINDOW, process)[0]
-        deadline = time.time() + 60
-        while len(xdotool("search", "--onlyvisible", "--name", MAIN_WINDOW, check=False)) < 2:
-            if time.time() > deadline:
-                raise RuntimeError("the welcome page did not appear")
-            time.sleep(0.2)
-        tip = [w for w in xdotool("search", "--onlyvisible", "--name", MAIN_WINDOW)
-               if w != main_window][0]
-        press(tip, "Return")
-        while len(xdotool("search", "--onlyvisible", "--name", MAIN_WINDOW, check=False)) > 1:
-            if time.time() > deadline:
-                raise RuntimeError("the welcome page did not close")
-            time.sleep(0.2)
+        dismiss_welcome_page(main_window, process)
         leave_through_the_menu(main_window, process)
         if not os.path.exists(os.path.join(home, "zm.dat")):
             raise RuntimeError("the program left no data file in %s" % home)

@@ -24,7 +24,7 @@ import time
 # The helpers of the program's smoke test; no compiled copy beside the sources.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
-from smoke_test import (TIMEOUT, leave_through_the_menu, press, screenshot,  # noqa: E402
+from smoke_test import (TIMEOUT, leave_through_the_menu, program_windows, press, screenshot,  # noqa: E402
                         wait_for_window, xdotool)
 
 TITLE = "^Zelmora [0-9.]+$"
@@ -91,10 +91,10 @@ def replace_text(window, x, y, text, count=1):
 
 
 def close_hints(main_window, process):
-    """Closes the hint pages that came up within a second (windows named like
-    the main window); whether there were any."""
+    """Closes the hint pages that came up within a second (the program's
+    windows beside the main one); whether there were any."""
     time.sleep(1)
-    hints = [w for w in visible(TITLE) if w != main_window]
+    hints = [w for w in program_windows() if w != main_window]
     for hint in hints:
         # Its OK button, at the bottom right corner.
         geometry = dict(line.split("=") for line in

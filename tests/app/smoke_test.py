@@ -107,6 +107,32 @@ def screenshot(path, window=None):
         out.write(chunk(b"IEND", b""))
 
 
+def program_windows():
+    """The program's visible windows, whatever their titles (a hint page is
+    titled by its page)."""
+    return xdotool("search", "--onlyvisible", "--classname", "^zelmora$", check=False)
+
+
+def dismiss_welcome_page(main_window, process):
+    """Waits for the welcome page the first start offers beside the main
+    window, presses Enter on it and waits until it has closed."""
+    deadline = time.time() + TIMEOUT
+    while True:
+        others = [w for w in program_windows() if w != main_window]
+        if others:
+            break
+        if process.poll() is not None:
+            raise RuntimeError("the program ended early with code %d" % process.returncode)
+        if time.time() > deadline:
+            raise RuntimeError("the welcome page did not appear")
+        time.sleep(0.2)
+    press(others[0], "Return")
+    while [w for w in program_windows() if w != main_window]:
+        if time.time() > deadline:
+            raise RuntimeError("the welcome page did not close")
+        time.sleep(0.2)
+
+
 def main():
     executable, picture = sys.argv[1], sys.argv[2]
     home = tempfile.mkdtemp(prefix="zelmora-smoke-")
@@ -118,21 +144,7 @@ def main():
         press(chooser, "Return")
         # The main window, then the welcome page offered once.
         main_window = wait_for_window("^Zelmora [0-9.]+$", process)[0]
-        deadline = time.time() + TIMEOUT
-        while len(xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$",
-                          check=False)) < 2:
-            if time.time() > deadline:
-                raise RuntimeError("the welcome page did not appear")
-            time.sleep(0.2)
-        tip = [w for w in xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$")
-               if w != main_window][0]
-        press(tip, "Return")
-        deadline = time.time() + TIMEOUT
-        while len(xdotool("search", "--onlyvisible", "--name", "^Zelmora [0-9.]+$",
-                          check=False)) > 1:
-            if time.time() > deadline:
-                raise RuntimeError("the welcome page did not close")
-            time.sleep(0.2)
+        dismiss_welcome_page(main_window, process)
         time.sleep(0.5)
         screenshot(picture)
         # F1: the user's guide in the chosen (Polish) language, from the

@@ -33,6 +33,7 @@
 #include "model/payment_terms.h"
 #include "model/regular_invoice.h"
 #include "platform/textconv/unicode.h"
+#include "shell/file_opener.h"
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 #include "support/scratch_application.h"
@@ -206,6 +207,9 @@ class EditorTest : public AppServerTest {
         storage->SetDataFileId(MyApp()->GetBackupId());
         storage->SetStorageVersionId(MyApp()->GetDataFormatId());
         previousSettings_ = SetSettings(&settings_);
+        // The tests' desktop has no program for saved files: a file an editor
+        // opens after saving it counts as opened, unless a test records it.
+        previousOpener_ = SetFileOpener([](const QString&) { return true; });
         ReleaseCurrencies();
         ResetWindowRegistry();
         seam_ = std::make_unique<TRequestSeam>();
@@ -225,6 +229,7 @@ class EditorTest : public AppServerTest {
         ResetWindowRegistry();
         ReleaseCurrencies();
         seam_.reset();
+        SetFileOpener(previousOpener_);
         SetSettings(previousSettings_);
         SetMyApp(previousApp_);
     }
@@ -308,6 +313,7 @@ class EditorTest : public AppServerTest {
     TMyApplication* previousApp_ = nullptr;
     TMySettings settings_;
     TMySettings* previousSettings_ = nullptr;
+    TFileOpener previousOpener_;
     std::unique_ptr<TRequestSeam> seam_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};

@@ -1111,8 +1111,14 @@ bool TSmartListView::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
     switch (key) {
         case Qt::Key_Return:
         case Qt::Key_Enter:
-        case Qt::Key_F2:
             cell->StartEditing();
+            return true;
+        case Qt::Key_F2:
+            // F2 edits the text as it stands, the cursor after it, as in a
+            // spreadsheet; the other ways in select it to be typed over.
+            cell->StartEditing();
+            if (auto* edit = qobject_cast<QLineEdit*>(cell->Editor()); edit && cell->GetEditing())
+                edit->end(false);
             return true;
         case Qt::Key_Right:
             SelectAndScroll(FindNextEditableRightwards(cell));

@@ -610,6 +610,7 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
                                                "GBCorrected/CrtFrame/SBSearch",
                                                "GBCorrected/CrtFrame/IssueDateFrame/EDate",
                                                "GBCorrected/CrtFrame/IssueDateFrame/BChange",
+                                               "GBCorrected/CrtFrame/DateOfSaleFrame/EDate",
                                                "GBCorrected/CrtFrame/DateOfSaleFrame/SBDateOfSale",
                                                "GBCorrected/CrtFrame/DateOfSaleFrame/SBContinuous",
                                                "GBPurchaser/PurchaserFrame/EName",

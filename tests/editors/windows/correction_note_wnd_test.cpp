@@ -422,6 +422,7 @@ TEST_F(CrtNoteWnd, TabGoesThroughTheGroupsInReadingOrder) {
         "GBCorrectedInvoice/CrtFrame/SBSearch",
         "GBCorrectedInvoice/CrtFrame/IssueDateFrame/EDate",
         "GBCorrectedInvoice/CrtFrame/IssueDateFrame/BChange",
+        "GBCorrectedInvoice/CrtFrame/DateOfSaleFrame/EDate",
         "GBCorrectedInvoice/CrtFrame/DateOfSaleFrame/SBDateOfSale",
         "GBCorrectedInvoice/CrtFrame/DateOfSaleFrame/SBContinuous",
         "GBCorrectedInvoice/ECISellerName",

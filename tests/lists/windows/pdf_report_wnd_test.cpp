@@ -21,6 +21,7 @@
 #include "lists/pdf_report_wnd.h"
 #include "lists/print_report_format_wnd.h"
 #include "lists/report_dialog_registration.h"
+#include "platform/translation/language_registry.h"
 #include "report_dialog_support.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
@@ -59,6 +60,15 @@ void StorePageValues(const TPageValues& values) {
 }  // namespace
 
 TEST(PdfReportWnd, ButtonsAndTheFileName) {
+    // The file dialog's filters are named in the interface language.
+    static const bool loaded = [] {
+        translation::ResetLanguages();
+        translation::LoadEmbeddedGUILanguages();
+        return true;
+    }();
+    (void)loaded;
+    ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
+    translation::ActivateGUILang(translation::kLangEnglish);
     TPdfReportWnd dialog;
     auto result = Columns(3);
     dialog.SetResult(result.get());
