@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QLocale>
+#include <QScopedValueRollback>
 #include <QToolButton>
 
 #include "editors/editor_icons.h"
@@ -10,6 +11,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
+#include "shell/date_frame.h"
 #include "shell/message_boxes.h"
 #include "shell/settings_window/page_support.h"
 
@@ -87,16 +89,11 @@ void TDateFrameEx::TakeTypedDate() {
     const QString typed = EDate->text().trimmed();
     if (FTaking || typed == DateToStrEx(Date, Continuous))
         return;
-    FTaking = true;
-    struct TReset {
-        bool& flag;
-        ~TReset() { flag = false; }
-    } reset{FTaking};
+    const QScopedValueRollback<bool> taking(FTaking, true);
     const QDate date = ParseShortDate(typed);
     if (!date.isValid()) {
         ShowDate();
-        ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                     .arg(typed, FormatShortDate(QDate::currentDate())));
+        RefuseTypedDate(typed);
         return;
     }
     SetDate(QDateToDateTime(date));

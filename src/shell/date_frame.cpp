@@ -1,6 +1,7 @@
 #include "shell/date_frame.h"
 
 #include <QLineEdit>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <algorithm>
 #include <cmath>
@@ -96,6 +97,11 @@ void TTDateFrame::BClearClick() {
     SetDate(0.0);
 }
 
+void RefuseTypedDate(const QString& typed) {
+    ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
+                 .arg(typed, FormatShortDate(QDate::currentDate())));
+}
+
 void TTDateFrame::TakeTypedDate() {
     if (FTaking)
         return;
@@ -103,11 +109,7 @@ void TTDateFrame::TakeTypedDate() {
     const QString typed = EDate->text().trimmed();
     if (typed == shown)
         return;
-    FTaking = true;
-    struct TReset {
-        bool& flag;
-        ~TReset() { flag = false; }
-    } reset{FTaking};
+    const QScopedValueRollback<bool> taking(FTaking, true);
     if (typed.isEmpty() && FShowClear) {
         SetDate(0.0);
         return;
@@ -117,8 +119,7 @@ void TTDateFrame::TakeTypedDate() {
         // The date stays as it was; the box says what was refused and how a
         // date is written.
         EDate->setText(shown);
-        ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
-                     .arg(typed, FormatShortDate(QDate::currentDate())));
+        RefuseTypedDate(typed);
         return;
     }
     const TDateTime time = FDate - std::floor(FDate);

@@ -16,6 +16,10 @@
 class QLineEdit;
 class QToolButton;
 
+// Tells the user, in a box, that `typed` was taken for no date and how a
+// date is written; for the date fields that take typing.
+void RefuseTypedDate(const QString& typed);
+
 class TTDateFrame : public QWidget {
     Q_OBJECT
 

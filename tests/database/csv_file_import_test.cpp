@@ -116,6 +116,14 @@ class CsvFileImportTest : public AppServerTest {
             }
         }
     }
+    // The names of the stored customers, in the store's order.
+    std::vector<std::u16string> StoredNames() const {
+        std::vector<std::u16string> names;
+        for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects())
+            names.push_back(static_cast<TCustomer*>(object)->Name.GetText());
+        return names;
+    }
+
     int32_t ImportFile(const std::string& bytes) {
         TCsvFileImport import(*item_, Put(bytes), [] {});
         import.Start();
@@ -262,10 +270,7 @@ TEST_F(CsvFileImportTest, LineBreaksInsideQuotedTextsStayAsInTheFile) {
                      lineBreak;
         storage->ClearAll();
         EXPECT_EQ(ImportFile(bytes), static_cast<int32_t>(names.size()));
-        std::vector<std::u16string> stored;
-        for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects())
-            stored.push_back(static_cast<TCustomer*>(object)->Name.GetText());
-        EXPECT_EQ(stored, names);
+        EXPECT_EQ(StoredNames(), names);
     }
 }
 
@@ -290,10 +295,7 @@ TEST_F(CsvFileImportTest, TextsWithLoneCrComeBackFromExportAsTheyWere) {
         bytes += line + "\r\n";
     storage->ClearAll();
     EXPECT_EQ(ImportFile(bytes), static_cast<int32_t>(names.size()));
-    std::vector<std::u16string> stored;
-    for (TBasicDataObject* object : storage->GetStore(kCustomers)->Objects())
-        stored.push_back(static_cast<TCustomer*>(object)->Name.GetText());
-    EXPECT_EQ(stored, names);
+    EXPECT_EQ(StoredNames(), names);
 }
 
 // Rows for the same customer are merged, the later replacing the earlier:
