@@ -1,5 +1,6 @@
 #include "editors/editor_changes.h"
 
+#include <QDialog>
 #include <QString>
 #include <algorithm>
 #include <vector>
@@ -58,4 +59,17 @@ int AskToSaveEditorChanges() {
     };
     return AskSaveChanges(text("SaveChangesPrompt"), text("BSave"), text("BDiscard"),
                           text("BCancel"));
+}
+
+std::optional<int> CloseResultAfterAsking(int result, bool unsavedChanges) {
+    if (result == QDialog::Accepted || !unsavedChanges)
+        return result;
+    switch (AskToSaveEditorChanges()) {
+        case kIdYes:
+            return QDialog::Accepted;
+        case kIdNo:
+            return result;
+        default:
+            return std::nullopt;
+    }
 }

@@ -8,6 +8,7 @@
 // store them. GUI thread only.
 
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 class TBasicDataObject;
@@ -23,3 +24,7 @@ std::string DocumentValuesText(const TBasicDataObject& object,
 // with the texts of section EDITORCLOSE: kIdYes to save, kIdNo to discard
 // the changes, kIdCancel (the default, also Escape) to go on editing.
 int AskToSaveEditorChanges();
+// How an editor's close with `result` goes on: a close that is no save of
+// an editor with unsaved changes asks AskToSaveEditorChanges first, and Save
+// turns it into QDialog::Accepted. Nothing when the user goes on editing.
+std::optional<int> CloseResultAfterAsking(int result, bool unsavedChanges);

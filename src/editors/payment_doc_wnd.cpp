@@ -150,17 +150,12 @@ void TBasePaymentDocWnd::done(int result) {
     bool close = false;
     bool saved = false;
     RunShowingErrors([&] {
-        if (result != QDialog::Accepted && HasUnsavedChanges()) {
-            switch (AskToSaveEditorChanges()) {
-                case kIdYes:
-                    result = QDialog::Accepted;
-                    break;
-                case kIdNo:
-                    break;
-                default:
-                    return;
-            }
-        }
+        // The changes are compared only for a close that is no save.
+        const std::optional<int> decided = CloseResultAfterAsking(
+            result, result != QDialog::Accepted && HasUnsavedChanges());
+        if (!decided)
+            return;
+        result = *decided;
         if (result == QDialog::Accepted) {
             Strict = false;
             close = Accept();
