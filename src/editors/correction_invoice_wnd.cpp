@@ -22,6 +22,7 @@
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/services/sale_documents.h"
 
@@ -63,7 +64,6 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) 
     head->addWidget(BAdvanced, 3, 1);
     head->setRowStretch(4, 1);
 
-    // Made in the order Tab goes through them.
     MakeIssuerFrame();
     GBSeller = MakeGroup(Body, "GBSeller", IssuerFrame);
     MakeCrtFrame();
@@ -95,6 +95,12 @@ TCrtInvoiceWnd::TCrtInvoiceWnd(QWidget* parent) : TCrtDocumentWnd(parent, true) 
     for (int column = 0; column < 3; ++column)
         body->setColumnStretch(column, 1);
     body->setRowStretch(2, 1);
+
+    // Tab goes the way the window reads: the first column (head, then the
+    // corrected invoice), the seller, the purchaser, the way of settling,
+    // the items and the button bar.
+    ChainTabOrder(
+        {GBInvoice, GBCorrected, GBSeller, GBPurchaser, GBSettlement, GBItems, ActionPanel});
 
     ItemGrid = ProductsGridFrame;
     PurchaserFrame->OnCustomerPicked = [this](TCustomerFrame&) {

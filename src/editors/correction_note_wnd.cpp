@@ -18,6 +18,7 @@
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "shell/date_frame.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/window_registry.h"
 
@@ -163,6 +164,8 @@ TCrtNoteWnd::TCrtNoteWnd(QWidget* parent) : TCrtDocumentWnd(parent) {
     for (int column = 0; column < 3; ++column)
         body->setColumnStretch(column, 1);
     body->setRowStretch(2, 1);
+
+    ChainTabOrder({GBNote, GBRecipient, GBIssuer, GBCorrectedInvoice, GBCorrection, ActionPanel});
 
     RecipientFrame->OnCustomerPicked = [this](TCustomerFrame&) {
         RunShowingErrors([this] { RecipientChanged(); });

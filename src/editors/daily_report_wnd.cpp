@@ -18,6 +18,7 @@
 #include "model/sale_document.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -96,6 +97,7 @@ TDailyReportWnd::TDailyReportWnd(QWidget* parent)
     setTabOrder(RBSummary, BIssuer);
     setTabOrder(BIssuer, BAdvanced);
     setTabOrder(BAdvanced, ProductsGridFrame);
+    ChainTabOrder({GBHead, GBItems, ActionPanel});
 
     connect(BIssuer, &QPushButton::clicked, this,
             [this] { RunShowingErrors([this] { BIssuerClick(); }); });

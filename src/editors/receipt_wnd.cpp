@@ -21,6 +21,7 @@
 #include "model/receipt.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -64,15 +65,11 @@ TReceiptWnd::TReceiptWnd(QWidget* parent)
         body->setColumnStretch(column, 1);
     body->setRowStretch(1, 1);
 
-    setTabOrder(IssueDateFrame, SerialNoFrame);
-    setTabOrder(SerialNoFrame, DuplicateFrame);
-    setTabOrder(DuplicateFrame, BAdvanced);
-    setTabOrder(BAdvanced, PaymentFrame);
-    setTabOrder(PaymentFrame, EAgreement);
-    setTabOrder(EAgreement, IssuerFrame);
-    setTabOrder(IssuerFrame, PurchaserFrame);
-    setTabOrder(PurchaserFrame, ProductsGridFrame);
-    setTabOrder(ProductsGridFrame, CBDelayedOwnership);
+    // Tab goes the way the window reads: the head row by row and the
+    // payment under it, the seller, the purchaser, the items with the box
+    // under them and the button bar.
+    ChainTabOrder({IssueDateFrame, SerialNoFrame, DuplicateFrame, BAdvanced, GBPayment, GBIssuer,
+                   GBRecipient, ProductsGridFrame, CBDelayedOwnership, ActionPanel});
     OnShellLoaded();
 }
 

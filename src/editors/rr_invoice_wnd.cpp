@@ -21,6 +21,7 @@
 #include "model/rr_invoice.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -79,15 +80,11 @@ TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent)
         body->setColumnStretch(column, 1);
     body->setRowStretch(1, 1);
 
-    setTabOrder(IssueDateFrame, DateOfTransactionFrame);
-    setTabOrder(DateOfTransactionFrame, SerialNoFrame);
-    setTabOrder(SerialNoFrame, BAdvanced);
-    setTabOrder(BAdvanced, PaymentFrame);
-    setTabOrder(PaymentFrame, EAgreement);
-    setTabOrder(EAgreement, IssuerFrame);
-    setTabOrder(IssuerFrame, PurchaserFrame);
-    setTabOrder(PurchaserFrame, ProductsGridFrame);
-    setTabOrder(ProductsGridFrame, CBDelayedOwnership);
+    // Tab goes the way the window reads: the head row by row and the
+    // payment under it, the two parties, the items with the box under them
+    // and the button bar.
+    ChainTabOrder({IssueDateFrame, DateOfTransactionFrame, SerialNoFrame, BAdvanced, GBPayment,
+                   GBIssuer, GBRecipient, ProductsGridFrame, CBDelayedOwnership, ActionPanel});
     OnShellLoaded();
 }
 

@@ -35,6 +35,7 @@
 #include "shell/services/email_service.h"
 #include "shell/services/sale_documents.h"
 #include "support/comma_locale.h"
+#include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -594,6 +595,8 @@ TEST_F(CrtInvoiceWnd, AFailedPickIsShownTheWindowStaysAndAStoredCorrectionOpensB
     EXPECT_EQ(editor->windowTitle().toStdString().find("FK/1/2026") != std::string::npos, true);
 }
 
+// The first column (the head, then the corrected invoice under it) comes
+// before the seller beside it.
 TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(1);
     Open(*correction);
@@ -604,8 +607,6 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
                                                "GBInvoice/IssueDateFrame/BChange",
                                                "GBInvoice/SerialNoFrame/ESerialNo",
                                                "GBInvoice/BAdvanced",
-                                               "GBSeller/IssuerFrame/BDefault",
-                                               "GBSeller/IssuerFrame/BEdit",
                                                "GBCorrected/CrtFrame/ESerialNo",
                                                "GBCorrected/CrtFrame/SBSearch",
                                                "GBCorrected/CrtFrame/IssueDateFrame/EDate",
@@ -613,6 +614,8 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
                                                "GBCorrected/CrtFrame/DateOfSaleFrame/EDate",
                                                "GBCorrected/CrtFrame/DateOfSaleFrame/SBDateOfSale",
                                                "GBCorrected/CrtFrame/DateOfSaleFrame/SBContinuous",
+                                               "GBSeller/IssuerFrame/BDefault",
+                                               "GBSeller/IssuerFrame/BEdit",
                                                "GBPurchaser/PurchaserFrame/EName",
                                                "GBPurchaser/PurchaserFrame/MAddress",
                                                "GBPurchaser/PurchaserFrame/ENIP",
@@ -813,6 +816,25 @@ TEST_F(CrtInvoiceWnd, APickedDiscountedProductShowsAlikeOnBothRows) {
     EXPECT_EQ(line.GetAfter()->GetProduct()->NetPrice.GetValue(), 2499900);
     EXPECT_EQ(correction->GetNetValue(), 0);
     EXPECT_EQ(correction->GetGrossValue(), 0);
+}
+
+// Tab alone goes through the whole window the way it reads, area by area,
+// reaches every control once and keeps the focus where it can be seen.
+TEST_F(CrtInvoiceWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
+    Settings().GridNavigationHint = false;
+    std::unique_ptr<TCrtInvoice> document = NewCorrection(1);
+    Open(*document);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const TTabWalk walk = WalkByTab(editor->IssueDateFrame->EDate);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(AreasOf(walk, editor.get()),
+              (std::vector<std::string>{"GBInvoice", "GBCorrected", "GBSeller", "GBPurchaser",
+                                        "GBSettlement", "GBItems", "ActionPanel"}))
+        << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace

@@ -29,6 +29,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_service_requests.h"
 #include "shell/services/sale_documents.h"
+#include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -452,6 +453,25 @@ TEST_F(CrtNoteWnd, TabGoesThroughTheGroupsInReadingOrder) {
         QTest::keyClick(focused, Qt::Key_Tab);
     }
     EXPECT_EQ(visited, expected);
+}
+
+// Tab alone goes through the whole window the way it reads, area by area,
+// reaches every control once and keeps the focus where it can be seen.
+TEST_F(CrtNoteWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
+    Settings().GridNavigationHint = false;
+    std::unique_ptr<TCrtNote> document = NewNote(u"NK/9/2026");
+    Open(*document);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const TTabWalk walk = WalkByTab(editor->SerialNoFrame->ESerialNo);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(AreasOf(walk, editor.get()),
+              (std::vector<std::string>{"GBNote", "GBRecipient", "GBIssuer", "GBCorrectedInvoice",
+                                        "GBCorrection", "ActionPanel"}))
+        << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace

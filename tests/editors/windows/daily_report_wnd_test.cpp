@@ -26,6 +26,7 @@
 #include "sale_document_builders.h"
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
+#include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -259,6 +260,24 @@ TEST_F(DailyReportWnd, ANewReportFromTheServiceIsWrittenSavedAndReadBack) {
     ASSERT_EQ(stored->GetRecords()->GetActiveCount(), 1);
     // 12 x 24.50 gross at 8 %: 294.00 gross.
     EXPECT_EQ(stored->GetGrossValue(), 2940000);
+}
+
+// Tab alone goes through the whole window the way it reads, area by area,
+// reaches every control once and keeps the focus where it can be seen.
+TEST_F(DailyReportWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
+    Settings().GridNavigationHint = false;
+    std::unique_ptr<TDailyReport> document = NewReport(u"ZS/11/2026");
+    Open(*document);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const TTabWalk walk = WalkByTab(editor->SerialNoFrame->ESerialNo);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(AreasOf(walk, editor.get()),
+              (std::vector<std::string>{"GBParameters", "GBItems", "ActionPanel"}))
+        << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace

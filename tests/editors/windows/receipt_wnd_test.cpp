@@ -32,6 +32,7 @@
 #include "shell/date_frame.h"
 #include "shell/services/sale_documents.h"
 #include "shell/window_translation.h"
+#include "tab_walk.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -312,6 +313,32 @@ TEST_F(ReceiptWnd, ANewReceiptFromTheServiceIsWrittenSavedAndReadBack) {
     ASSERT_EQ(stored->GetRecords()->GetActiveCount(), 1);
     // 2.5 x 12.3456 = 30.864 -> 30.86.
     EXPECT_EQ(stored->GetGrossValue(), 308600);
+}
+
+// Tab alone goes through the whole window the way it reads, area by area,
+// reaches every control once and keeps the focus where it can be seen.
+TEST_F(ReceiptWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
+    Settings().GridNavigationHint = false;
+    std::unique_ptr<TReceipt> document = NewReceipt(u"PA/9/2026");
+    Open(*document);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const TTabWalk walk = WalkByTab(editor->IssueDateFrame->EDate);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    // The head row by row, as it reads.
+    const std::vector<std::string> names = NamesOf(walk);
+    ASSERT_GE(names.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 5),
+              (std::vector<std::string>{"IssueDateFrame/EDate", "IssueDateFrame/BChange",
+                                        "SerialNoFrame/ESerialNo", "GBInvoice/BAdvanced",
+                                        "PaymentFrame/CBPaymentMode"}));
+    EXPECT_EQ(AreasOf(walk, editor.get()),
+              (std::vector<std::string>{"GBInvoice", "GBPayment", "GBIssuer", "GBRecipient",
+                                        "GBItems", "ActionPanel"}))
+        << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace

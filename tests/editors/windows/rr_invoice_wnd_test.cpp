@@ -34,6 +34,7 @@
 #include "shell/date_frame.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
+#include "tab_walk.h"
 #include "ui_funds_wnd.h"
 #include "ui_rr_advanced_wnd.h"
 #include "windows/gui_test_support.h"
@@ -442,6 +443,33 @@ TEST_F(RRInvoiceOutput, APreviewAsksToo) {
     EXPECT_EQ(boxes.texts.size(), 1u);
     EXPECT_EQ(output->previews, 1);
     EXPECT_EQ(invoice->Id, 0u);
+}
+
+// Tab alone goes through the whole window the way it reads, area by area,
+// reaches every control once and keeps the focus where it can be seen.
+TEST_F(RRInvoiceWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
+    Settings().GridNavigationHint = false;
+    std::unique_ptr<TRRInvoice> document = NewRRInvoice(u"RR/9/2026");
+    Open(*document);
+    editor->show();
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const TTabWalk walk = WalkByTab(editor->IssueDateFrame->EDate);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    // The head row by row, as it reads.
+    const std::vector<std::string> names = NamesOf(walk);
+    ASSERT_GE(names.size(), 7u);
+    EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 7),
+              (std::vector<std::string>{"IssueDateFrame/EDate", "IssueDateFrame/BChange",
+                                        "DateOfTransactionFrame/EDate",
+                                        "DateOfTransactionFrame/BChange", "SerialNoFrame/ESerialNo",
+                                        "GBInvoice/BAdvanced", "PaymentFrame/CBPaymentMode"}));
+    EXPECT_EQ(AreasOf(walk, editor.get()),
+              (std::vector<std::string>{"GBInvoice", "GBPayment", "GBIssuer", "GBRecipient",
+                                        "GBItems", "ActionPanel"}))
+        << testing::PrintToString(NamesOf(walk));
+    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace
