@@ -34,6 +34,7 @@
 #include "shell/services/application_services.h"
 #include "shell/services/document_output.h"
 #include "shell/services/sale_documents.h"
+#include "support/comma_locale.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -325,7 +326,8 @@ TEST_F(RegularInvoiceWnd, ALineTypedIntoTheGridIsAChangeEscapeThereAsks) {
     list->setFocus();
     list->Items->Select(item, editor->ProductsGridFrame->ColName);
     QTest::keyClick(list, Qt::Key_F2);
-    auto* cell = qobject_cast<QLineEdit*>(item->GetCell(editor->ProductsGridFrame->ColName)->Editor());
+    auto* cell =
+        qobject_cast<QLineEdit*>(item->GetCell(editor->ProductsGridFrame->ColName)->Editor());
     ASSERT_NE(cell, nullptr);
     cell->selectAll();
     cell->insert(QStringLiteral("Gwoździe"));
@@ -735,6 +737,80 @@ TEST_F(RegularInvoiceWnd, AFilledThreeLineInvoiceShowsEachLineInTheGrid) {
                   row);
     EXPECT_EQ(editor->EAgreement->text(), "U-7/2026");
     SaveScreenshot(editor.get(), "regular_invoice_three_lines");
+}
+
+// Where a discount typed on one invoice's line can reach another invoice:
+// only through the product list. Saving an invoice whose lines carry their
+// own discounts keeps each discount as its product's in the list; a new
+// invoice, in the same editor window, gives an empty line no discount, and
+// a line picked from the list the product's own.
+TEST_F(RegularInvoiceWnd, ALineDiscountReachesAnotherInvoiceOnlyThroughItsProductInTheList) {
+    TCommaLocale comma;
+    Settings().GridNavigationHint = false;
+    settings_.ProductsAutoSave = true;
+    TProduct stored;
+    stored.Name = u"Wiertarka";
+    stored.Unit = u"szt.";
+    stored.TaxRate = 23;
+    stored.NetPrice = 1000000;
+    stored.GrossPrice = 1230000;
+    stored.CalcBy = kBasisNet;
+    stored.PriceDecimals = 2;
+    const uint32_t productId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const auto listed = [&] {
+        TProduct product;
+        product.Id = productId;
+        product.Load(0);
+        return product.Discount.GetValue();
+    };
+    const auto discountCell = [&](int row) {
+        const TProductsGridFrame& grid = *editor->ProductsGridFrame;
+        return ValueToText(grid.List->Items->GetItems(row)->GetValues(grid.ColDiscount))
+            .toStdString();
+    };
+
+    std::unique_ptr<TRegularInvoice> first = NewInvoice(u"FV/70/2026");
+    first->GetInvoiceData()->DiscountType = kDiscountProduct;
+    Open(*first);
+    editor->show();
+    TProductsGridFrame& grid = *editor->ProductsGridFrame;
+    grid.AddPickedProducts({productId});
+    ASSERT_EQ(grid.List->Items->GetCount(), 3);
+    TSmartListItem* item = grid.List->Items->GetItems(2);
+    grid.List->setFocus();
+    grid.List->Items->Select(item, grid.ColDiscount);
+    QTest::keyClick(grid.List, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(item->GetCell(grid.ColDiscount)->Editor());
+    ASSERT_NE(cell, nullptr);
+    cell->selectAll();
+    QTest::keyClicks(cell, "12,5");
+    QTest::keyClick(cell, Qt::Key_Return);
+    EXPECT_EQ(discountCell(2), "12,5");
+    EXPECT_EQ(listed(), 0.0);
+    {
+        TBoxAnswers boxes({QMessageBox::Save});
+        editor->close();
+    }
+    ASSERT_NE(editor->StoredId, 0u);
+    // The save kept the line's discount as the product's in the list.
+    EXPECT_DOUBLE_EQ(listed(), 0.125);
+
+    std::unique_ptr<TRegularInvoice> second = NewInvoice(u"FV/71/2026");
+    second->GetData()->Kind = 2u;
+    second->GetInvoiceData()->DiscountType = kDiscountProduct;
+    Open(*second);
+    editor->show();
+    ASSERT_EQ(grid.List->Items->GetCount(), 2);
+    EXPECT_EQ(discountCell(0), "0");
+    QTest::mouseClick(grid.BAddEmpty, Qt::LeftButton);
+    ASSERT_EQ(grid.List->Items->GetCount(), 3);
+    EXPECT_EQ(discountCell(2), "0");
+    EXPECT_EQ(second->GetRecords()->GetRecord(2)->GetDiscount(), 0.0);
+    grid.AddPickedProducts({productId});
+    ASSERT_EQ(grid.List->Items->GetCount(), 4);
+    EXPECT_EQ(discountCell(3), "12,5");
+    TBoxAnswers boxes({QMessageBox::Discard});
+    editor->close();
 }
 
 }  // namespace
