@@ -1,8 +1,11 @@
 #include "shell/info/hints.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QUrl>
 #include <algorithm>
 #include <utility>
@@ -24,8 +27,10 @@ bool& AtStartup() {
 }
 
 // Shows the page of `languageKey` while `flag` is set; the flag follows the
-// user's choice.
-bool ShowHint(bool& flag, const char* languageKey) {
+// user's choice. A hint that may come up while the user is typing lets the
+// typing through: the first key closes it and goes to the control that had
+// the focus, so that no key is lost (nor a space pressed on its button).
+bool ShowHint(bool& flag, const char* languageKey, bool letTypingThrough = false) {
     if (!flag)
         return false;
     const std::string path = HintPagePath(languageKey);
@@ -39,7 +44,14 @@ bool ShowHint(bool& flag, const char* languageKey) {
         GLS_LngStrW("HTMLTIPWND", AtStartup() ? "CBDontShowAtStart" : "CBDontShow");
     if (!box.empty())
         window->DontShowBox()->setText(QString::fromStdU16String(box));
+    const QPointer<QWidget> typingInto = QApplication::focusWidget();
+    window->SetTypingPassesThrough(letTypingThrough);
     flag = window->exec() == QDialog::Accepted;
+    window->SetTypingPassesThrough(false);
+    if (std::unique_ptr<QKeyEvent> key = window->TakeTypedKey(); key && typingInto) {
+        typingInto->setFocus(Qt::OtherFocusReason);
+        QApplication::sendEvent(typingInto, key.get());
+    }
     return true;
 }
 
@@ -96,7 +108,7 @@ bool ShowBackupHint() {
     return ShowHint(Settings().BackupHint, "Backup");
 }
 bool ShowGridNavigationHint() {
-    return ShowHint(Settings().GridNavigationHint, "Navigation");
+    return ShowHint(Settings().GridNavigationHint, "Navigation", true);
 }
 bool ShowSerialNoTemplatesHint() {
     return ShowHint(Settings().SerialNoTemplatesHint, "Numbering");

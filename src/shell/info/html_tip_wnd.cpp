@@ -3,10 +3,11 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QHBoxLayout>
-#include <QPushButton>
 #include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLayout>
+#include <QPushButton>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTextDocument>
@@ -70,12 +71,18 @@ THTMLTipWnd::THTMLTipWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     layout->addLayout(bottom);
     setTabOrder(FBrowser, FDontShow);
     setTabOrder(FDontShow, FClose);
+    for (QWidget* part : {static_cast<QWidget*>(this), static_cast<QWidget*>(FBrowser),
+                          static_cast<QWidget*>(FBrowser->viewport()),
+                          static_cast<QWidget*>(FDontShow), static_cast<QWidget*>(FClose)})
+        part->installEventFilter(this);
     FitToPage();
 }
 
 void THTMLTipWnd::SetURL(const QUrl& url) {
     FUrl = url;
     FDontShow->setChecked(true);
+    FTypingPassesThrough = false;
+    FTypedKey.reset();
     FBrowser->setSource(url, QTextDocument::HtmlResource);
     FitToPage();
 }
@@ -139,6 +146,27 @@ void THTMLTipWnd::showEvent(QShowEvent* event) {
 void THTMLTipWnd::closeEvent(QCloseEvent* event) {
     event->accept();
     done(Accepted);
+}
+
+std::unique_ptr<QKeyEvent> THTMLTipWnd::TakeTypedKey() {
+    return std::move(FTypedKey);
+}
+
+bool THTMLTipWnd::eventFilter(QObject* watched, QEvent* event) {
+    if (FTypingPassesThrough && event->type() == QEvent::KeyPress && isVisible()) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const QString text = key->text();
+        const bool command =
+            (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) != 0;
+        if (!command && !text.isEmpty() && text.at(0).isPrint()) {
+            FTypedKey =
+                std::make_unique<QKeyEvent>(QEvent::KeyPress, key->key(), key->modifiers(), text);
+            // Unread: the hint comes again another time.
+            QDialog::done(Accepted);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void THTMLTipWnd::done(int) {

@@ -13,8 +13,10 @@
 #include <QDialog>
 #include <QUrl>
 #include <functional>
+#include <memory>
 
 class QCheckBox;
+class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
@@ -37,6 +39,17 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
 
     void done(int result) override;
 
+    // For a hint that comes up by itself while the user may be typing (the
+    // focus entering the item grid): a printable key typed into the window,
+    // the space too, closes it as unread (Accepted, whatever the box says)
+    // instead of landing on its button or box, and is kept for the control
+    // the user was typing into. Off again at every SetURL.
+    void SetTypingPassesThrough(bool passes) { FTypingPassesThrough = passes; }
+    // The key that closed the window that way, once; null when none did.
+    std::unique_ptr<QKeyEvent> TakeTypedKey();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -51,6 +64,8 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     QCheckBox* FDontShow;
     QPushButton* FClose;
     QUrl FUrl;
+    bool FTypingPassesThrough = false;
+    std::unique_ptr<QKeyEvent> FTypedKey;
 };
 
 // How a link is handed to the desktop; the default opens it with

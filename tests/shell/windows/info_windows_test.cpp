@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -231,13 +232,61 @@ TEST_F(InfoWindows, ClosingTheTipAnswersByItsBox) {
     }
 }
 
+// The grid's navigation hint comes up by itself when the focus first enters
+// the item grid, while the user may already be typing: a typed key, the
+// space too, closes it unread and reaches the control that had the focus,
+// instead of being lost or pressing the hint's button. Enter and Escape
+// answer the hint as usual (its box, ticked, ends it).
+TEST_F(InfoWindows, TypingThroughTheGridHintReachesTheControlAndLosesNoKey) {
+    struct TCase {
+        Qt::Key key;
+        char text;
+        std::string typed;  // what reaches the control
+        bool hintStays;     // the hint comes again another time
+    };
+    const TCase cases[] = {{Qt::Key_U, 'u', "u", true},
+                           {Qt::Key_Space, ' ', " ", true},
+                           {Qt::Key_Return, 0, "", false},
+                           {Qt::Key_Escape, 0, "", false}};
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.typed + "/" + std::to_string(c.key));
+        Settings().GridNavigationHint = true;
+        QWidget window;
+        auto* edit = new QLineEdit(&window);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        edit->setFocus();
+        bool shown = false;
+        WhenModalShows([&](QWidget* modal) {
+            shown = dynamic_cast<THTMLTipWnd*>(modal) != nullptr;
+            QWidget* focused = modal->focusWidget();
+            ASSERT_NE(focused, nullptr);
+            if (c.text != 0)
+                QTest::keyClick(focused, c.key, Qt::NoModifier);
+            else
+                QTest::keyClick(focused, c.key);
+        });
+        EXPECT_TRUE(ShowGridNavigationHint());
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(edit->text().toStdString(), c.typed);
+        EXPECT_EQ(Settings().GridNavigationHint, c.hintStays);
+    }
+    // Other hints, shown at a moment of their own, keep their keys.
+    Settings().AutonumberingHint = true;
+    Settings().SerialNoMode = 0;
+    WhenModalShows([](QWidget* modal) { QTest::keyClick(modal->focusWidget(), Qt::Key_Space); });
+    EXPECT_TRUE(ShowAutonumberingHint());
+    EXPECT_FALSE(Settings().AutonumberingHint);
+}
+
 // The window is titled by its page and as tall as the page: the whole text
 // shows without scrolling and no more than a little blank stays below it.
 TEST_F(InfoWindows, TipWindowLooksRight) {
     auto* tip = GetWindowAs<THTMLTipWnd>("THTMLTipWnd");
     ASSERT_NE(tip, nullptr);
-    const std::pair<const char*, const char*> pages[] = {
-        {"WelcomeScreen", "Welcome to Zelmora"}, {"DL", "The document list"}};
+    const std::pair<const char*, const char*> pages[] = {{"WelcomeScreen", "Welcome to Zelmora"},
+                                                         {"DL", "The document list"}};
     for (const auto& [key, title] : pages) {
         SCOPED_TRACE(key);
         tip->SetURL(QUrl::fromLocalFile(QString::fromStdString(HintPagePath(key))));
