@@ -6,6 +6,7 @@
 #include <QAbstractSpinBox>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -446,4 +447,18 @@ void TObjectBaseWnd::PdfSaved() {}
 
 int TObjectBaseWnd::ShowModalOver(QWidget* owner) {
     return ExecOver(*this, owner);
+}
+
+void TObjectBaseWnd::keyPressEvent(QKeyEvent* event) {
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        auto* button = qobject_cast<QAbstractButton*>(focusWidget());
+        if (button != nullptr && button->isVisible() && button->isEnabled() &&
+            !button->isCheckable() && isAncestorOf(button)) {
+            event->accept();
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -110,6 +110,13 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     // Runs the window modally as a child of `owner`'s window; the result.
     int ShowModalOver(QWidget* owner);
 
+  protected:
+    // Enter on a focused button presses it, as Space does: a keyboard user
+    // who went to "Save" by Tab saves with Enter. (The editors' buttons are
+    // no default buttons, so that Enter in a field never presses one.)
+    void keyPressEvent(QKeyEvent* event) override;
+
+  public:
     int Mode = 0;
     // The object being edited (the new one in mode 1, the given one else).
     TBasicDataObject* CurrentObject = nullptr;

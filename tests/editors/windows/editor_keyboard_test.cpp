@@ -217,4 +217,29 @@ TEST_F(EditorKeyboard, TheFieldsCarryTheirLabelsNames) {
     EXPECT_EQ(AccessibleNameOfLabel("Zapis && odczyt"), "Zapis & odczyt");
 }
 
+// Enter on a button the keyboard user went to presses it, as Space does;
+// Enter in a field presses none.
+TEST_F(EditorKeyboard, EnterPressesTheFocusedButtonAndNoneFromAField) {
+    int advanced = 0;
+    WhenModalShows([&](QWidget* modal) {
+        ++advanced;
+        modal->close();
+    });
+    editor->BAdvanced->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->BAdvanced, Qt::Key_Return);
+    EXPECT_EQ(advanced, 1);
+    EXPECT_TRUE(editor->isVisible());
+
+    editor->EAgreement->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(editor->EAgreement, Qt::Key_Return);
+    EXPECT_TRUE(editor->isVisible());
+
+    // Discard asks about the new, never saved invoice, then closes it.
+    editor->BCancel->setFocus(Qt::TabFocusReason);
+    TBoxAnswers boxes({QMessageBox::Discard});
+    QTest::keyClick(editor->BCancel, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(boxes.texts.size(), 1u);
+    EXPECT_FALSE(editor->isVisible());
+}
+
 }  // namespace
