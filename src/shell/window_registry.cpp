@@ -57,6 +57,14 @@ bool IsWindowRegistered(const std::string& className) {
     return found != Entries().end() && static_cast<bool>(found->second.factory);
 }
 
+std::vector<std::string> RegisteredWindowClasses() {
+    std::vector<std::string> names;
+    for (const auto& [name, entry] : Entries())
+        if (entry.factory)
+            names.push_back(name);
+    return names;
+}
+
 QWidget* GetWindow(const std::string& className) {
     TEntry& entry = EntryOf(className);
     if (entry.kept.isNull()) {

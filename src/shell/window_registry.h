@@ -19,6 +19,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // Makes one window; never answers null.
 using TWindowFactory = std::function<std::unique_ptr<QWidget>()>;
@@ -33,6 +34,8 @@ class EWindowNotRegistered : public std::runtime_error {
 // already made stays as it is).
 void RegisterWindow(const std::string& className, TWindowFactory factory);
 bool IsWindowRegistered(const std::string& className);
+// The class names of every registered window, in name order.
+std::vector<std::string> RegisteredWindowClasses();
 
 // The window of that class that the registry keeps for the whole process:
 // made (hidden) on first use, the same object afterwards. The registry owns

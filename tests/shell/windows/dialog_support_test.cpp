@@ -39,7 +39,7 @@ TEST(DialogSupport, TheSharedDialogsAreRegisteredAndTranslated) {
     EXPECT_EQ(GetWindow("TCalendarWnd")->windowTitle(), "Select date");
     EXPECT_NE(GetWindowAs<TCalendarWnd>("TCalendarWnd"), nullptr);
     EXPECT_EQ(GetWindow("TValueWnd")->objectName(), "ValueWnd");
-    EXPECT_EQ(GetWindow("TSaveFileWnd")->windowTitle(), "Zapisz plik...");
+    EXPECT_EQ(GetWindow("TSaveFileWnd")->windowTitle(), "Save file...");
     EXPECT_EQ(GetWindow("TSendEmailProgressWnd")->windowTitle(), "Sending e-mail");
     EXPECT_EQ(GetWindow("TSaveDocsProgressWnd")->windowTitle(), "Saving documents");
     EXPECT_EQ(GetWindow("TPrintDocsProgressWnd")->windowTitle(), "Printing documents");
