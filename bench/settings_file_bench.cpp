@@ -10,35 +10,40 @@
 // name. Now the text read is one block the lines point into (16 bytes a
 // line), the keys are filed in an open-addressing table of line numbers and
 // hashes (8 bytes a slot) that compares names in place, and the large blocks
-// have their pages made in one call. Goal: the load well under 1 s of CPU,
-// its peak within about three times the file.
+// have their pages made in a few calls instead of a fault each. Goal: the
+// load well under 1 s of CPU, its peak within about three times the file.
 //
-// 14 December 2026, 18:44 to 18:46 UTC, release builds of this file against
-// the reader before and after, alternating, load average 3.5 to 6 (other
+// 14 December 2026, 18:50 to 18:52 UTC, release builds of this file against
+// the reader before and after, alternating, load average 5 to 9 (other
 // builds running). Fresh processes (`--benchmark_filter=
 // BM_SettingsLoadOfManyKeys --benchmark_min_time=0` under `/usr/bin/time`):
 //
 //     1,000,000 keys, 23.6 MB               before                 after
-//     the load, ms (first in the process)   1858, 1958, 1626       273, 267, 251
-//     peak added by the load (peak_MB), MB  162.1, 162.1, 162.2    55.0 (all runs)
-//     process CPU, user + sys, s            5.1, 5.2, 4.4          0.76, 0.76, 0.71
-//     process peak resident, MB             196                    87
+//     the load, ms (first in the process)   1876, 1840, 1861       297, 284, 282
+//     peak added by the load (peak_MB), MB  162.1 (all runs)       54.4 (all runs)
+//     process CPU, user + sys, s            5.19, 5.27, 4.84       0.79, 0.80, 0.80
+//     process peak resident, MB             196                    86
 //
-// The process holds the file's bytes (23.6 MB) and loads it twice (once for
-// peak_MB). Two full runs each (ms per iteration, as the library reports):
+// The process makes the file's bytes (23.6 MB) and loads them twice (once
+// for peak_MB). Two full runs each (ms per iteration, as the library
+// reports):
 //
 //                                           before           after
-//     BM_SettingsOfBlankLines               130, 117         125, 123
-//     BM_SettingsOfRepeatedSections         11.8, 11.6       12.7, 11.1
-//     BM_SettingsOfManyKeys/1000            0.228, 0.224     0.173, 0.125
-//     BM_SettingsOfManyKeys/100000          76.0, 79.4       11.2, 9.99
-//     BM_SettingsOfManyKeys/1000000         2155, 2217       351, 329
-//     ..InTheirSection/1000                 0.226, 0.222     0.187, 0.220
-//     ..InTheirSection/1000000              1562, 1663       399, 545
-//     BM_SettingsLoadOfManyKeys/1000000     1444, 1491       152, 138
+//     BM_SettingsOfBlankLines               133, 122         147, 149
+//     BM_SettingsOfRepeatedSections         13.3, 12.5       16.3, 15.0
+//     BM_SettingsOfManyKeys/1000            0.353, 0.390     0.189, 0.177
+//     BM_SettingsOfManyKeys/100000          75.3, 75.6       13.3, 13.1
+//     BM_SettingsOfManyKeys/1000000         2460, 2544       443, 376
+//     ..InTheirSection/1000                 0.375, 0.335     0.215, 0.120
+//     ..InTheirSection/1000000              2283, 1902       484, 323
+//     BM_SettingsLoadOfManyKeys/1000000     1801, 1703       192, 103
 //
-// A load later in a process is faster than the first: it takes pages the
-// loads before it freed.
+// The blank lines and the repeated sections, which the change leaves as
+// they were, moved with the machine's load: five more runs each,
+// alternating, gave 110 to 127 ms and 11.4 to 12.7 ms before, 117 to 147 ms
+// and 10.9 to 15.9 ms after (a process of one run of the blank lines: 16,759
+// page faults before, 12,617 after). A load later in a process is faster
+// than the first: it takes pages the loads before it freed.
 
 #include <benchmark/benchmark.h>
 

@@ -490,10 +490,12 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             : "\n";
 
     // The text read is at most the file's bytes unless lines are converted;
-    // the pages of what is not used are never touched, and the room is given
-    // back at the end.
+    // the room it does not take is given back at the end. Its pages are made
+    // a piece at a time ahead of the text, so that a file of lines mostly
+    // held once (blank lines, a repeated section) never makes the rest.
     FText.reserve(bytes.size());
-    PrefaultForWriting(FText.data(), bytes.size());
+    constexpr size_t kTextPiece = size_t{1} << 20;
+    size_t textMade = 0;
     // A section that grows large (the keys of a whole file in one, say) is
     // given room for every line left at once instead of being copied as it
     // doubles; the room it does not take is given back when it ends.
@@ -533,6 +535,12 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
         // earlier version left, or one typed in another editor, does not
         // change how the others read.
         const size_t offset = FText.size();
+        if (offset + raw.size() > textMade && textMade < FText.capacity()) {
+            const size_t piece =
+                std::min(FText.capacity() - textMade, std::max(kTextPiece, raw.size()));
+            PrefaultForWriting(FText.data() + textMade, piece);
+            textMade += piece;
+        }
         if (IsUtf8WithEscapes(raw)) {
             FText += raw;
         } else if (signed_) {
