@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
@@ -96,4 +97,19 @@ TMemoryBlock& TMemoryBlock::operator=(TMemoryBlock&& other) noexcept {
 
 TMemoryBlock::~TMemoryBlock() {
     Free(FData, FBytes);
+}
+
+void PrefaultForWriting(const void* data, size_t bytes) {
+#ifdef MADV_POPULATE_WRITE
+    constexpr size_t kPage = 4096;
+    if (bytes < TMemoryBlock::kSystemBytes)
+        return;
+    const auto start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) / kPage * kPage;
+    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / kPage * kPage;
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }

@@ -32,3 +32,9 @@ class TMemoryBlock {
     char* FData = nullptr;
     size_t FBytes = 0;
 };
+
+// Makes the pages of memory about to be written whole at once, in one call
+// instead of a fault for every page (on a virtual machine each fault is a
+// trip to the host); a hint only, passed over for ranges under 256 KB and
+// where the system does not know it.
+void PrefaultForWriting(const void* data, size_t bytes);

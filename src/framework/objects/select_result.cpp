@@ -1,6 +1,5 @@
 #include "framework/objects/select_result.h"
 
-#include <sys/mman.h>
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -36,24 +35,6 @@ bool SameAsciiText(std::u16string_view wide, std::string_view ascii) {
             return false;
     }
     return true;
-}
-
-// Makes the pages of memory about to be written whole at once, in one call
-// instead of a fault for every page; a hint only, passed over for small
-// ranges and where the system does not know it.
-void PrefaultForWriting(void* data, size_t bytes) {
-#ifdef MADV_POPULATE_WRITE
-    constexpr size_t kPage = 4096;
-    if (bytes < (size_t{256} << 10))
-        return;
-    const auto start = (reinterpret_cast<uintptr_t>(data) + kPage - 1) / kPage * kPage;
-    const auto end = (reinterpret_cast<uintptr_t>(data) + bytes) / kPage * kPage;
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_POPULATE_WRITE);
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 
 template <class V>

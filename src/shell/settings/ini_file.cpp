@@ -1,6 +1,7 @@
 #include "shell/settings/ini_file.h"
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,8 +12,12 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/file_system.h"
+#include "framework/core/memory_block.h"
 #include "platform/textconv/codepages.h"
 #include "platform/textconv/unicode.h"
+
+// A line read keeps its length in 30 bits.
+static_assert(kMaxIniLineLength < (size_t{1} << 30));
 
 namespace {
 
@@ -192,6 +197,46 @@ bool ParseFloat(std::string_view text, double& result) {
     return true;
 }
 
+// The name of a key line: what stands before its first "=", trimmed.
+std::string_view KeyOf(std::string_view line) {
+    return Trim(line.substr(0, line.find('=')));
+}
+
+// A hash of the name with A-Z taken as a-z (FNV-1a, its bits then mixed, so
+// that the low bits an index places by depend on every byte).
+uint32_t NameHash(std::string_view name) {
+    uint64_t hash = 0xCBF29CE484222325;
+    for (const char c : name) {
+        hash ^= static_cast<unsigned char>(AsciiLowerChar(c));
+        hash *= 0x100000001B3;
+    }
+    hash ^= hash >> 32;
+    hash *= 0xD6E8FEB86659FD93;
+    hash ^= hash >> 32;
+    return static_cast<uint32_t>(hash);
+}
+
+// Equal with A-Z taken as a-z (as equal AsciiLowerCase of both).
+bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (AsciiLowerChar(a[i]) != AsciiLowerChar(b[i]))
+            return false;
+    }
+    return true;
+}
+
+// One more of a run of equal lines; false when the count is full, so that
+// the line starts a run of its own (which is written the same).
+template <class TLine>
+bool CountRepeat(TLine& line) {
+    if (line.repeat == UINT32_MAX)
+        return false;
+    ++line.repeat;
+    return true;
+}
+
 }  // namespace
 
 std::string EscapeIniValue(std::string_view text) {
@@ -240,6 +285,97 @@ std::string UnescapeIniValue(std::string_view text) {
     return out;
 }
 
+template <class TNameOf>
+uint32_t TIniFile::TNameIndex::Find(std::string_view name, const TNameOf& nameOf) const {
+    if (FSlots.empty())
+        return kNone;
+    const uint32_t hash = NameHash(name);
+    const size_t mask = FSlots.size() - 1;
+    for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        const TSlot& slot = FSlots[at];
+        if (slot.item == kNone)
+            return kNone;
+        if (slot.hash == hash && SameName(nameOf(slot.item), name))
+            return slot.item;
+    }
+}
+
+template <class TNameOf>
+void TIniFile::TNameIndex::Add(uint32_t item, std::string_view name, const TNameOf& nameOf) {
+    Add(item, name, NameHash(name), nameOf);
+}
+
+template <class TNameOf>
+void TIniFile::TNameIndex::Add(uint32_t item, std::string_view name, uint32_t hash,
+                               const TNameOf& nameOf) {
+    Reserve(FCount + 1);
+    const size_t mask = FSlots.size() - 1;
+    size_t at = hash & mask;
+    for (; FSlots[at].item != kNone; at = (at + 1) & mask) {
+        if (FSlots[at].hash == hash && SameName(nameOf(FSlots[at].item), name))
+            return;
+    }
+    FSlots[at] = TSlot{item, hash};
+    ++FCount;
+}
+
+void TIniFile::TNameIndex::Prefetch(uint32_t hash) const {
+    if (!FSlots.empty())
+        __builtin_prefetch(&FSlots[hash & (FSlots.size() - 1)]);
+}
+
+void TIniFile::TNameIndex::Reserve(size_t count) {
+    // At most three slots in four taken, so that a probe ends soon. (No
+    // variable is named after them: Qt defines the word.)
+    size_t size = FSlots.empty() ? 16 : FSlots.size();
+    while (count * 4 > size * 3)
+        size *= 2;
+    if (size != FSlots.size())
+        Rehash(size);
+}
+
+void TIniFile::TNameIndex::Rehash(size_t size) {
+    std::vector<TSlot> old;
+    old.reserve(size);
+    PrefaultForWriting(old.data(), size * sizeof(TSlot));
+    old.resize(size);
+    old.swap(FSlots);
+    const size_t mask = size - 1;
+    for (const TSlot& slot : old) {
+        if (slot.item == kNone)
+            continue;
+        size_t at = slot.hash & mask;
+        while (FSlots[at].item != kNone)
+            at = (at + 1) & mask;
+        FSlots[at] = slot;
+    }
+}
+
+void TIniFile::TNameIndex::Clear() {
+    FSlots = {};
+    FCount = 0;
+}
+
+std::string_view TIniFile::KeyName(const TLine& line) const {
+    return line.owned ? std::string_view(FOwned[line.start].key) : KeyOf(Text(line));
+}
+
+TIniFile::TLine TIniFile::OwnedLine(std::string text, std::string key) {
+    TLine line;
+    line.start = FOwned.size();
+    line.owned = 1;
+    FOwned.push_back(TOwnedText{std::move(text), std::move(key)});
+    return line;
+}
+
+void TIniFile::Clear() {
+    FSections.clear();
+    FSectionIndex.Clear();
+    FText = std::string();
+    FOwned.clear();
+    FLegacy = false;
+}
+
 bool TIniFile::LoadFromFile(const std::string& path) {
     std::string bytes;
     try {
@@ -247,66 +383,98 @@ bool TIniFile::LoadFromFile(const std::string& path) {
     } catch (const EFileError& error) {
         if (error.Error() != ENOENT)
             throw;
-        FSections.clear();
-        FSectionIndex.clear();
-        FLegacy = false;
+        Clear();
         return false;
     }
     LoadFromBytes(bytes);
     return true;
 }
 
-void TIniFile::AddLine(TLine line) {
+bool TIniFile::AddLine(TLine line) {
     TSection& section = FSections.back();
-    if (Trim(line.text).empty()) {
-        if (!section.blanks.empty() && section.blanks.back().text == line.text)
-            ++section.blanks.back().repeat;
-        else
-            section.blanks.push_back(std::move(line));
-        return;
+    const std::string_view text = Text(line);
+    if (Trim(text).empty()) {
+        if (!section.blanks.empty() && Text(section.blanks.back()) == text &&
+            CountRepeat(section.blanks.back()))
+            return false;
+        section.blanks.push_back(line);
+        return true;
     }
-    for (TLine& blank : section.blanks)
-        section.lines.push_back(std::move(blank));
+    section.lines.insert(section.lines.end(), section.blanks.begin(), section.blanks.end());
     section.blanks.clear();
-    if (line.isKey) {
-        const std::string_view text = line.text;
-        const std::string key = AsciiLowerCase(std::string(Trim(text.substr(0, text.find('=')))));
-        section.keys.try_emplace(key, section.lines.size());
-    } else {
+    if (!line.isKey) {
         // A run of equal lines (never a section's header) is held once.
         const size_t firstBody = FSections.size() > 1 ? 1 : 0;
         if (section.lines.size() > firstBody && !section.lines.back().isKey &&
-            section.lines.back().text == line.text) {
-            ++section.lines.back().repeat;
-            return;
-        }
+            Text(section.lines.back()) == text && CountRepeat(section.lines.back()))
+            return false;
     }
-    section.lines.push_back(std::move(line));
+    // Keys are filed once the whole file is read (IndexKeys).
+    section.lines.push_back(line);
+    return true;
 }
 
-void TIniFile::AddTailLine(TLine line) {
+bool TIniFile::AddTailLine(TLine line) {
     std::vector<TLine>& tail = FSections.back().tail;
-    line.isKey = false;
-    if (!tail.empty() && tail.back().text == line.text) {
-        ++tail.back().repeat;
-        return;
-    }
-    tail.push_back(std::move(line));
+    line.isKey = 0;
+    if (!tail.empty() && Text(tail.back()) == Text(line) && CountRepeat(tail.back()))
+        return false;
+    tail.push_back(line);
+    return true;
 }
 
 void TIniFile::AddSection(std::string name, TLine header) {
-    FSectionIndex.try_emplace(AsciiLowerCase(name), FSections.size());
+    FSectionIndex.Add(static_cast<uint32_t>(FSections.size()), name,
+                      [this](uint32_t item) { return std::string_view(FSections[item].name); });
     TSection section;
     section.name = std::move(name);
-    section.lines.push_back(std::move(header));
+    section.lines.push_back(header);
     FSections.push_back(std::move(section));
 }
 
+void TIniFile::IndexKeys() {
+    // The item numbers are 32-bit: a section of 2^32 lines would hold 64 GB
+    // of them before its text.
+    struct TKey {
+        uint32_t line;
+        uint32_t hash;
+        std::string_view name;
+    };
+    // A large index is mostly out of the caches: the slots of a batch of keys
+    // are fetched together before the keys are filed, in their order.
+    constexpr size_t kBatch = 16;
+    std::array<TKey, kBatch> batch;
+    for (TSection& section : FSections) {
+        size_t count = 0;
+        for (const TLine& line : section.lines)
+            count += line.isKey;
+        if (count == 0)
+            continue;
+        section.keys.Reserve(count);
+        const auto nameOf = [&](uint32_t item) { return KeyName(section.lines[item]); };
+        size_t batched = 0;
+        const auto file = [&] {
+            for (size_t k = 0; k < batched; ++k)
+                section.keys.Add(batch[k].line, batch[k].name, batch[k].hash, nameOf);
+            batched = 0;
+        };
+        for (size_t i = 0; i < section.lines.size(); ++i) {
+            if (!section.lines[i].isKey)
+                continue;
+            const std::string_view name = KeyName(section.lines[i]);
+            const uint32_t hash = NameHash(name);
+            section.keys.Prefetch(hash);
+            batch[batched++] = TKey{static_cast<uint32_t>(i), hash, name};
+            if (batched == kBatch)
+                file();
+        }
+        file();
+    }
+}
+
 void TIniFile::LoadFromBytes(std::string_view bytes) {
-    FSections.clear();
-    FSectionIndex.clear();
+    Clear();
     FSections.push_back(TSection{});
-    FLegacy = false;
     bool signed_ = false;
     if (bytes.starts_with("\xEF\xBB\xBF")) {
         // A repeated signature means nothing either; it is written none.
@@ -321,6 +489,23 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             ? "\r\n"
             : "\n";
 
+    // The text read is at most the file's bytes unless lines are converted;
+    // the room it does not take is given back at the end. Its pages are made
+    // a piece at a time ahead of the text, so that a file of lines mostly
+    // held once (blank lines, a repeated section) never makes the rest.
+    FText.reserve(bytes.size());
+    constexpr size_t kTextPiece = size_t{1} << 20;
+    size_t textMade = 0;
+    // A section that grows large (the keys of a whole file in one, say) is
+    // given room for every line left at once instead of being copied as it
+    // doubles; the room it does not take is given back when it ends.
+    constexpr size_t kLargeSection = 4096;
+    size_t linesLeft = static_cast<size_t>(std::count(bytes.begin(), bytes.end(), '\n')) + 1;
+    const auto endSection = [&] {
+        std::vector<TLine>& lines = FSections.back().lines;
+        if (lines.capacity() > kLargeSection && lines.capacity() - lines.size() > lines.size() / 4)
+            lines.shrink_to_fit();
+    };
     // Inside a section whose name came before.
     bool repeated = false;
     size_t start = 0;
@@ -331,6 +516,7 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             end = bytes.size();
         std::string_view raw = bytes.substr(start, end - start);
         start = next;
+        --linesLeft;
         if (raw.size() > kMaxIniLineLength)
             continue;
         // The commonest runs, of blank lines or of a repeated section,
@@ -341,63 +527,98 @@ void TIniFile::LoadFromBytes(std::string_view bytes) {
             std::string_view text = raw;
             while (text.ends_with('\r'))
                 text.remove_suffix(1);
-            if (text == previous.text) {
-                ++previous.repeat;
+            if (text == Text(previous) && CountRepeat(previous))
                 continue;
-            }
         }
 
-        TLine line;
         // Each line is UTF-8 or, failing that, CP1250 of its own: a line an
         // earlier version left, or one typed in another editor, does not
         // change how the others read.
+        const size_t offset = FText.size();
+        if (offset + raw.size() > textMade && textMade < FText.capacity()) {
+            const size_t piece =
+                std::min(FText.capacity() - textMade, std::max(kTextPiece, raw.size()));
+            PrefaultForWriting(FText.data() + textMade, piece);
+            textMade += piece;
+        }
         if (IsUtf8WithEscapes(raw)) {
-            line.text = std::string(raw);
+            FText += raw;
         } else if (signed_) {
-            line.text = WellFormedLine(raw);
+            FText += WellFormedLine(raw);
         } else {
-            line.text = LegacyLineToUtf8(raw);
+            FText += LegacyLineToUtf8(raw);
             FLegacy = true;
         }
         // Every carriage return at the end goes (with the line break's own):
         // a line ending in one would read back otherwise after a save.
-        while (!line.text.empty() && line.text.back() == '\r')
-            line.text.pop_back();
+        while (FText.size() > offset && FText.back() == '\r')
+            FText.pop_back();
         // A converted line is longer than its bytes were: one that grew
         // beyond the limit would be left out when the file is read again.
-        if (line.text.size() > kMaxIniLineLength)
+        if (FText.size() - offset > kMaxIniLineLength) {
+            FText.resize(offset);
             continue;
-        const std::string_view trimmed = Trim(line.text);
+        }
+        TLine line;
+        line.start = offset;
+        line.length = static_cast<uint32_t>(FText.size() - offset);
+        const std::string_view text = Text(line);
+        const std::string_view trimmed = Trim(text);
+        bool held = true;
         if (trimmed.starts_with('[') && trimmed.find(']') != std::string_view::npos) {
             std::string name(Trim(trimmed.substr(1, trimmed.find(']') - 1)));
-            repeated = FSectionIndex.contains(AsciiLowerCase(name));
-            if (repeated)
-                AddTailLine(std::move(line));
-            else
-                AddSection(std::move(name), std::move(line));
-            continue;
+            repeated = FindSection(name) != nullptr;
+            if (repeated) {
+                held = AddTailLine(line);
+            } else {
+                endSection();
+                AddSection(std::move(name), line);
+            }
+        } else if (repeated) {
+            held = AddTailLine(line);
+        } else {
+            const size_t equals = text.find('=');
+            if (!trimmed.starts_with(';') && equals != std::string_view::npos)
+                line.isKey = !Trim(text.substr(0, equals)).empty();
+            // This line, the blank ones held before it and one for each line
+            // left is the most the section can take.
+            TSection& section = FSections.back();
+            const size_t most = section.lines.size() + section.blanks.size() + 1;
+            if (section.lines.size() >= kLargeSection && most > section.lines.capacity()) {
+                section.lines.reserve(most + linesLeft);
+                PrefaultForWriting(section.lines.data(), (most + linesLeft) * sizeof(TLine));
+            }
+            held = AddLine(line);
         }
-        if (repeated) {
-            AddTailLine(std::move(line));
-            continue;
-        }
-        const size_t equals = line.text.find('=');
-        if (!trimmed.starts_with(';') && equals != std::string::npos)
-            line.isKey = !Trim(std::string_view(line.text).substr(0, equals)).empty();
-        AddLine(std::move(line));
+        if (!held)
+            FText.resize(offset);
     }
+    endSection();
+    if (FText.capacity() - FText.size() > FText.size() / 4)
+        FText.shrink_to_fit();
+    IndexKeys();
 }
 
 std::string TIniFile::SaveToBytes() const {
+    // The exact size first: the text is made in one block.
+    size_t size = 0;
+    for (const TSection& section : FSections) {
+        for (const std::vector<TLine>* lines : {&section.lines, &section.blanks, &section.tail}) {
+            for (const TLine& line : *lines)
+                size += (Text(line).size() + FLineBreak.size()) * line.repeat;
+        }
+    }
     std::string out;
+    out.reserve(size);
     const auto put = [&](const TLine& line) {
+        const std::string_view text = Text(line);
         if (line.repeat == 1) {
-            out += line.text;
+            out += text;
             out += FLineBreak;
             return;
         }
         // A long run goes out in pieces of many lines at once.
-        const std::string one = line.text + FLineBreak;
+        const std::string one = std::string(text) + FLineBreak;
         const size_t perPiece = std::clamp<size_t>((size_t{64} << 10) / one.size(), 1, line.repeat);
         std::string piece;
         piece.reserve(one.size() * perPiece);
@@ -424,17 +645,22 @@ void TIniFile::SaveToFile(const std::string& path) const {
 }
 
 const TIniFile::TSection* TIniFile::FindSection(std::string_view section) const {
-    const auto found = FSectionIndex.find(AsciiLowerCase(std::string(section)));
-    return found != FSectionIndex.end() ? &FSections[found->second] : nullptr;
+    const uint32_t found = FSectionIndex.Find(
+        section, [this](uint32_t item) { return std::string_view(FSections[item].name); });
+    return found != TNameIndex::kNone ? &FSections[found] : nullptr;
 }
 
 TIniFile::TSection* TIniFile::FindSection(std::string_view section) {
     return const_cast<TSection*>(std::as_const(*this).FindSection(section));
 }
 
+uint32_t TIniFile::FindKeyLine(const TSection& section, std::string_view key) const {
+    return section.keys.Find(key, [&](uint32_t item) { return KeyName(section.lines[item]); });
+}
+
 const TIniFile::TLine* TIniFile::FindKey(const TSection& section, std::string_view key) const {
-    const auto found = section.keys.find(AsciiLowerCase(std::string(key)));
-    return found != section.keys.end() ? &section.lines[found->second] : nullptr;
+    const uint32_t found = FindKeyLine(section, key);
+    return found != TNameIndex::kNone ? &section.lines[found] : nullptr;
 }
 
 bool TIniFile::SectionExists(std::string_view section) const {
@@ -454,21 +680,21 @@ void TIniFile::EnsureSection(std::string_view section) {
     // A blank line between the last section and the new one.
     TSection& last = FSections.back();
     if (!last.tail.empty()) {
-        if (!Trim(last.tail.back().text).empty())
+        if (!Trim(Text(last.tail.back())).empty())
             last.tail.push_back(TLine{});
     } else if (last.blanks.empty() && !last.lines.empty()) {
         last.blanks.push_back(TLine{});
     }
     std::string name(section);
-    TLine header{"[" + name + "]", 1, false};
-    AddSection(std::move(name), std::move(header));
+    const TLine header = OwnedLine("[" + name + "]", {});
+    AddSection(std::move(name), header);
 }
 
 std::string TIniFile::ReadRaw(std::string_view section, std::string_view key,
                               std::string_view fallback) const {
     const TSection* found = FindSection(section);
     const TLine* line = found != nullptr ? FindKey(*found, key) : nullptr;
-    return std::string(line != nullptr ? StoredValue(line->text) : fallback);
+    return std::string(line != nullptr ? StoredValue(Text(*line)) : fallback);
 }
 
 std::string TIniFile::ReadString(std::string_view section, std::string_view key,
@@ -520,20 +746,31 @@ double TIniFile::ReadFloat(std::string_view section, std::string_view key, doubl
 void TIniFile::WriteRaw(std::string_view section, std::string_view key, std::string value) {
     EnsureSection(section);
     TSection& target = *FindSection(section);
-    const auto found = target.keys.find(AsciiLowerCase(std::string(key)));
-    if (found != target.keys.end()) {
-        TLine& line = target.lines[found->second];
+    if (const uint32_t found = FindKeyLine(target, key); found != TNameIndex::kNone) {
+        TLine& line = target.lines[found];
         // A line that already reads as this value stays as it is, so that an
         // unchanged file is written back byte for byte.
-        if (StoredValue(line.text) != value) {
-            const std::string_view text = line.text;
-            line.text = std::string(Trim(text.substr(0, text.find('=')))) + "=" + value;
+        if (StoredValue(Text(line)) == value)
+            return;
+        std::string text = std::string(KeyOf(Text(line))) + "=" + value;
+        if (line.owned) {
+            FOwned[line.start].text = std::move(text);
+        } else {
+            // Found by the name it was read with, which the new text keeps.
+            std::string name(KeyName(line));
+            const TLine changed = OwnedLine(std::move(text), std::move(name));
+            line.start = changed.start;
+            line.length = 0;
+            line.owned = 1;
         }
         return;
     }
     // After the section's last line that is not blank (the header at least).
-    target.keys.emplace(AsciiLowerCase(std::string(key)), target.lines.size());
-    target.lines.push_back(TLine{std::string(key) + "=" + value, 1, true});
+    const auto nameOf = [&](uint32_t item) { return KeyName(target.lines[item]); };
+    target.keys.Add(static_cast<uint32_t>(target.lines.size()), key, nameOf);
+    TLine line = OwnedLine(std::string(key) + "=" + value, std::string(key));
+    line.isKey = 1;
+    target.lines.push_back(line);
 }
 
 void TIniFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {

@@ -18,16 +18,18 @@
 // A line longer than kMaxIniLineLength bytes (in the file or once converted to
 // UTF-8) is no setting the program wrote:
 // it is left out (not read, not written back), and the rest of the file is
-// read as usual. Sections and keys are found through indexes, runs of equal
-// lines that are no keys are held once, and a section whose name came before
-// (which no look-up ever finds) is held as plain lines, so that a file of
-// millions of lines or sections loads, is read and is written back in time
-// and memory in proportion to its size.
+// read as usual. The text read is held in one block that the lines point
+// into (only lines written own their text), sections and keys are found
+// through indexes over those names in place, runs of equal lines that are no
+// keys are held once, and a section whose name came before (which no look-up
+// ever finds) is held as plain lines, so that a file of millions of lines,
+// keys or sections loads, is read and is written back in time and memory in
+// proportion to its size.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 // The longest line the settings file is read with (1 MiB): far above any
@@ -102,11 +104,64 @@ class TIniFile {
     void WriteFloat(std::string_view section, std::string_view key, double value);
 
   private:
+    // A line of the file. The lines read lie one after another in FText, the
+    // file's text as read (a converted line in its UTF-8 form); a line the
+    // program wrote, changed or added owns its text among FOwned. A file of
+    // a million keys so costs its text and 16 bytes a line, not a string each.
     struct TLine {
-        std::string text;   // the whole line as it will be written
-        size_t repeat = 1;  // how many times it stands in a row (never a key's)
-        bool isKey = false;
+        uint64_t start = 0;        // where the text lies in FText, or its index in FOwned
+        uint32_t length : 30 = 0;  // the text's length in FText
+        uint32_t isKey : 1 = 0;
+        uint32_t owned : 1 = 0;
+        // How many times it stands in a row (never a key's); a longer run is
+        // held as several.
+        uint32_t repeat = 1;
     };
+    // The text of a line the program wrote or changed.
+    struct TOwnedText {
+        std::string text;
+        // For a key's line, the name it is found by: the name the key had when
+        // read, or as it was given when the program added it (which a save
+        // and a reading may trim, or cut at an "=" it held).
+        std::string key;
+    };
+
+    // Names to items (sections by their names, a section's key lines by
+    // theirs), matched with A-Z as a-z: an open-addressing table of item
+    // numbers and the names' hashes, with linear probing. The names are not
+    // copied: a look-up reads an item's name through `nameOf(item)` where
+    // the hashes agree. An index keeps the first item of each name.
+    class TNameIndex {
+      public:
+        static constexpr uint32_t kNone = UINT32_MAX;
+
+        // The item of that name, or kNone.
+        template <class TNameOf>
+        uint32_t Find(std::string_view name, const TNameOf& nameOf) const;
+        // Files the item under its name unless an item of that name is there.
+        template <class TNameOf>
+        void Add(uint32_t item, std::string_view name, const TNameOf& nameOf);
+        // The same with the name's hash (NameHash) given.
+        template <class TNameOf>
+        void Add(uint32_t item, std::string_view name, uint32_t hash, const TNameOf& nameOf);
+        // Brings the slot a name of that hash is looked for first into the
+        // caches.
+        void Prefetch(uint32_t hash) const;
+        // Room for `count` names in all without growing.
+        void Reserve(size_t count);
+        void Clear();
+
+      private:
+        struct TSlot {
+            uint32_t item = kNone;
+            uint32_t hash = 0;
+        };
+        void Rehash(size_t size);
+
+        std::vector<TSlot> FSlots;  // none, or a power of two of them
+        size_t FCount = 0;
+    };
+
     struct TSection {
         std::string name;           // empty for the lines before the first section
         std::vector<TLine> lines;   // the header first, when there is one, up to
@@ -116,25 +171,43 @@ class TIniFile {
         // names came before: never read nor written to, they are only kept,
         // header lines included, runs of equal lines once.
         std::vector<TLine> tail;
-        // The first line of each key, by its name in lower case.
-        std::unordered_map<std::string, size_t> keys;
+        // The first line of each key (its place in `lines`), by its name.
+        TNameIndex keys;
     };
+
+    std::string_view Text(const TLine& line) const {
+        return line.owned ? std::string_view(FOwned[line.start].text)
+                          : std::string_view(FText.data() + line.start, line.length);
+    }
+    // The name a key line is found by.
+    std::string_view KeyName(const TLine& line) const;
+    // A line owning its text.
+    TLine OwnedLine(std::string text, std::string key);
+    void Clear();
+    // Files each section's keys, once the file is read.
+    void IndexKeys();
 
     const TSection* FindSection(std::string_view section) const;
     TSection* FindSection(std::string_view section);
+    // The place of the key's line in the section's lines, or TNameIndex::kNone.
+    uint32_t FindKeyLine(const TSection& section, std::string_view key) const;
     const TLine* FindKey(const TSection& section, std::string_view key) const;
     void WriteRaw(std::string_view section, std::string_view key, std::string value);
     // Appends a line to the last section, after the blank lines it holds.
-    void AddLine(TLine line);
+    // False when the line was counted in the run of equal lines before it
+    // (its text in FText is then not needed).
+    bool AddLine(TLine line);
     // Appends a section whose header line is `header`.
     void AddSection(std::string name, TLine header);
     // Appends a line of a section whose name came before to the tail of the
-    // last section.
-    void AddTailLine(TLine line);
+    // last section; false as for AddLine.
+    bool AddTailLine(TLine line);
 
-    // The first section of each name, by its name in lower case.
-    std::unordered_map<std::string, size_t> FSectionIndex;
+    // The first section of each name (its place in FSections).
+    TNameIndex FSectionIndex;
     std::vector<TSection> FSections;
+    std::string FText;
+    std::vector<TOwnedText> FOwned;
     std::string FLineBreak = "\n";
     bool FLegacy = false;
 };

@@ -384,3 +384,163 @@ TEST(IniFileTest, ALineThatGrowsBeyondTheLimitWhenConvertedIsLeftOut) {
     const std::string saved = file.SaveToBytes();
     EXPECT_EQ(saved, "[S]\nA=\xC5\x82\n");
 }
+
+// Values written into a file read before: into a key read from the file
+// (spelled there in another case), into a key added, twice into the same
+// key, and into the first of two equal keys; each reads back after a save
+// and a new reading.
+TEST(IniFileTest, WrittenValuesReadBackAfterASaveAndANewReading) {
+    TIniFile file;
+    file.LoadFromBytes(
+        "[Seller]\r\nname=Old\r\nCity=Kielce\r\nNAME=Second\r\n\r\n[Other]\r\nA=1\r\n");
+    file.WriteString("SELLER", "Name", "Zakład");
+    file.WriteString("seller", "Street", "Długa 5");
+    file.WriteString("Seller", "street", "Krótka 7");
+    file.WriteString("Seller", "Name", "Zakład Usług");
+    EXPECT_EQ(file.ReadString("Seller", "NAME", ""), "Zakład Usług");
+    const std::string saved = file.SaveToBytes();
+    EXPECT_EQ(saved,
+              "[Seller]\r\nname=Zakład Usług\r\nCity=Kielce\r\nNAME=Second\r\nStreet=Krótka 7\r\n"
+              "\r\n[Other]\r\nA=1\r\n");
+    TIniFile reread;
+    reread.LoadFromBytes(saved);
+    EXPECT_EQ(reread.ReadString("seller", "name", ""), "Zakład Usług");
+    EXPECT_EQ(reread.ReadString("SELLER", "STREET", ""), "Krótka 7");
+    EXPECT_EQ(reread.ReadString("Seller", "City", ""), "Kielce");
+    EXPECT_EQ(reread.ReadInteger("other", "a", 0), 1);
+}
+
+// The key of a CP1250 line is found in any case of its ASCII letters once
+// converted, and a letter beyond ASCII matches only as it stands (as the
+// names always matched); a value written into it leaves a UTF-8 line.
+TEST(IniFileTest, AKeyOfACp1250LineIsFoundInAnyCaseOfItsAsciiLetters) {
+    TIniFile file;
+    file.LoadFromBytes("[S]\nMiasto=\xA3\xF3\x64\x9F\nUlica\xB3=D\xB3uga\nulica\xA3=Kr\xF3tka\n");
+    ASSERT_TRUE(file.IsLegacyEncoding());
+    EXPECT_EQ(file.ReadString("s", "MIASTO", ""), "Łódź");
+    EXPECT_EQ(file.ReadString("S", "ULICAł", ""), "Długa");
+    EXPECT_EQ(file.ReadString("S", "ULICAŁ", ""), "Krótka");
+    EXPECT_FALSE(file.ValueExists("S", "Ulica"));
+    file.WriteString("S", "miasto", "Kraków");
+    EXPECT_EQ(file.ReadString("S", "Miasto", ""), "Kraków");
+    EXPECT_EQ(file.SaveToBytes(),
+              "[S]\nMiasto=Kraków\nUlica\xC5\x82=D\xC5\x82uga\nulica\xC5\x81=Kr\xC3\xB3tka\n");
+}
+
+// Many keys added to a section of a file read before, in another case than
+// the keys there: each is found, the first of two equal keys still counts,
+// and they stand in the order written, before the blank lines.
+TEST(IniFileTest, ManyKeysAddedToASectionAreFoundAndKeepTheFirstOfEqualKeys) {
+    TIniFile file;
+    file.LoadFromBytes("[S]\nKey1=read\nkey1=second\n\n[T]\n");
+    std::string added;
+    for (int i = 0; i < 300; ++i) {
+        file.WriteInteger("s", "KEY" + std::to_string(i), i);
+        if (i != 1)
+            added += "KEY" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+    }
+    for (int i = 0; i < 300; ++i)
+        EXPECT_EQ(file.ReadInteger("S", "key" + std::to_string(i), -1), i) << i;
+    EXPECT_EQ(file.SaveToBytes(), "[S]\nKey1=1\nkey1=second\n" + added + "\n[T]\n");
+}
+
+// A section of many lines (its lines are given room for the rest of the
+// file at once), with runs of equal comments, an equal key in another case
+// at its end, blank lines, and a section after it.
+TEST(IniFileTest, ALargeSectionIsReadAndWrittenBackAsTheSmallOnes) {
+    std::string big = "[BIG]\n";
+    for (int i = 0; i < 5000; ++i) {
+        big += "Key" + std::to_string(i) + "=v" + std::to_string(i) + "\n";
+        if (i % 1000 == 0)
+            big += ";\n;\n";
+    }
+    big += "KEY10=dup\n";
+    const std::string after = "\n\n[Next]\nA=1\n";
+    TIniFile file;
+    file.LoadFromBytes(big + after);
+    EXPECT_EQ(file.SaveToBytes(), big + after);
+    EXPECT_EQ(file.ReadString("big", "key10", ""), "v10");
+    EXPECT_EQ(file.ReadString("Big", "Key4999", ""), "v4999");
+    EXPECT_EQ(file.ReadInteger("next", "a", 0), 1);
+    file.WriteString("BIG", "key10", "new");
+    file.WriteString("BIG", "Added", "x");
+    std::string expected = big;
+    expected.replace(expected.find("Key10=v10"), 9, "Key10=new");
+    EXPECT_EQ(file.SaveToBytes(), expected + "Added=x\n" + after);
+}
+
+// Files that come back byte for byte when nothing was written: line breaks
+// of both kinds, comments, runs, sections of a repeated name, keys without
+// a name, blanks around the names and values.
+TEST(IniFileTest, AnUntouchedFileIsWrittenBackByteForByte) {
+    using namespace std::string_literals;
+    const std::string files[] = {
+        ""s,
+        "\n"s,
+        "no section=1\n[S]"s,
+        "; only a comment"s,
+        "[S]\r\nA=1\r\n\r\n\r\n[T]\r\n  B = 2 \r\n=no name\r\n \t\r\n"s,
+        "[S]\nA=1\n[s]\nA=2\n[s]\n[s]\n[U]\nA=3\n[S]\n"s,
+        "[ Name ]\nK=\"v\"\n;x\n;x\n;x\n\t[Name]\t\nK=2\n"s,
+        "\t\t\n\t\t\n[A]\n[B]\n[C]\n[a]\nx\nx\n"s,
+    };
+    for (const std::string& bytes : files) {
+        TIniFile file;
+        file.LoadFromBytes(bytes);
+        const std::string expected = bytes.empty() || bytes.ends_with('\n') ? bytes : bytes + "\n";
+        EXPECT_EQ(file.SaveToBytes(), expected) << bytes;
+    }
+}
+
+// A key is found by the name it was written with until the file is read
+// again, which reads the name as it stands in the line: trimmed, and cut
+// at its first "=".
+TEST(IniFileTest, AKeyIsFoundByTheNameItWasWrittenWith) {
+    TIniFile file;
+    file.WriteString("S", " Padded ", "1");
+    file.WriteString("S", "a=b", "2");
+    EXPECT_EQ(file.ReadString("S", " padded ", ""), "1");
+    EXPECT_FALSE(file.ValueExists("S", "Padded"));
+    EXPECT_EQ(file.ReadRaw("S", "A=B", ""), "b=2");
+    file.WriteString("S", " PADDED ", "3");
+    EXPECT_EQ(file.ReadString("S", " Padded ", ""), "3");
+    const std::string saved = file.SaveToBytes();
+    EXPECT_EQ(saved, "[S]\nPadded=3\na=b=2\n");
+    TIniFile reread;
+    reread.LoadFromBytes(saved);
+    EXPECT_EQ(reread.ReadString("S", "padded", ""), "3");
+    EXPECT_EQ(reread.ReadRaw("S", "a", ""), "b=2");
+}
+
+TEST(IniFileTest, ManySectionsAreFoundInAnyCase) {
+    std::string bytes;
+    for (int i = 0; i < 20000; ++i)
+        bytes += "[Section" + std::to_string(i) + "]\nK=" + std::to_string(i) + "\n";
+    TIniFile file;
+    file.LoadFromBytes(bytes + "[SECTION5]\nK=again\n");
+    for (int i = 0; i < 20000; i += 997)
+        EXPECT_EQ(file.ReadInteger("section" + std::to_string(i), "k", -1), i) << i;
+    EXPECT_EQ(file.ReadInteger("Section5", "K", -1), 5);
+    file.WriteInteger("NEW", "K", 7);
+    file.WriteInteger("section19999", "L", 8);
+    EXPECT_EQ(file.SaveToBytes(), bytes + "L=8\n[SECTION5]\nK=again\n\n[NEW]\nK=7\n");
+}
+
+// Reading replaces everything held, what was written included.
+TEST(IniFileTest, ReadingAgainReplacesWhatWasHeldAndWritten) {
+    TScratchFolder folder;
+    TIniFile file;
+    file.LoadFromBytes("[S]\nA=1\n");
+    file.WriteString("S", "A", "changed");
+    file.WriteString("T", "B", "added");
+    file.LoadFromBytes("[S]\r\nC=3\r\n");
+    EXPECT_FALSE(file.ValueExists("S", "A"));
+    EXPECT_FALSE(file.SectionExists("T"));
+    EXPECT_EQ(file.ReadInteger("S", "C", 0), 3);
+    file.WriteString("S", "D", "4");
+    EXPECT_EQ(file.SaveToBytes(), "[S]\r\nC=3\r\nD=4\r\n");
+    EXPECT_FALSE(file.LoadFromFile(folder.Path("none.ini")));
+    EXPECT_FALSE(file.SectionExists("S"));
+    file.WriteString("S", "E", "5");
+    EXPECT_EQ(file.SaveToBytes(), "[S]\r\nE=5\r\n");
+}
