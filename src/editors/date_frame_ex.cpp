@@ -93,7 +93,7 @@ void TDateFrameEx::TakeTypedDate() {
     const QDate date = ParseShortDate(typed);
     if (!date.isValid()) {
         ShowDate();
-        RefuseTypedDate(typed);
+        RefuseTypedDate(typed, EDate);
         return;
     }
     SetDate(QDateToDateTime(date));

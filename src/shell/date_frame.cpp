@@ -97,9 +97,15 @@ void TTDateFrame::BClearClick() {
     SetDate(0.0);
 }
 
-void RefuseTypedDate(const QString& typed) {
+void RefuseTypedDate(const QString& typed, QLineEdit* edit) {
     ErrorMsg(QString::fromStdU16String(GLS_LngStrW("DATEFRAME", "ErrorNotADate"))
                  .arg(typed, FormatShortDate(QDate::currentDate())));
+    // Back in the field to type the date again: the keys that follow the
+    // box must not go to the control Tab was moving to.
+    if (edit != nullptr && edit->isVisible() && edit->isEnabled()) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->selectAll();
+    }
 }
 
 void TTDateFrame::TakeTypedDate() {
@@ -119,7 +125,7 @@ void TTDateFrame::TakeTypedDate() {
         // The date stays as it was; the box says what was refused and how a
         // date is written.
         EDate->setText(shown);
-        RefuseTypedDate(typed);
+        RefuseTypedDate(typed, EDate);
         return;
     }
     const TDateTime time = FDate - std::floor(FDate);

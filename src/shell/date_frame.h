@@ -17,8 +17,9 @@ class QLineEdit;
 class QToolButton;
 
 // Tells the user, in a box, that `typed` was taken for no date and how a
-// date is written; for the date fields that take typing.
-void RefuseTypedDate(const QString& typed);
+// date is written, then puts the focus back into `edit` with its text
+// selected; for the date fields that take typing.
+void RefuseTypedDate(const QString& typed, QLineEdit* edit);
 
 class TTDateFrame : public QWidget {
     Q_OBJECT

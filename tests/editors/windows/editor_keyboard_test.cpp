@@ -177,8 +177,30 @@ TEST_F(EditorKeyboard, ATypedDateIsTakenAndOneThatIsNoDateIsRefusedWithABox) {
         EXPECT_EQ(editor->DateOfSaleFrame->EDate->text(), FormatShortDate(c.date));
     }
     // The typed issue date reaches the document as a picked one does.
-    ASSERT_TRUE(editor->SaveObject(false) || true);
+    ASSERT_TRUE(editor->SaveObject(false));
     EXPECT_EQ(DateTimeToQDate(invoice->GetData()->IssueDate.GetValue()), QDate(2027, 2, 1));
+}
+
+// A date refused as Tab leaves its field brings the focus back to it with
+// the text selected: the keys typed after the box retype the date instead
+// of landing on the next control.
+TEST_F(EditorKeyboard, ADateRefusedOnTabTakesTheFocusBack) {
+    for (QLineEdit* edit : {editor->IssueDateFrame->EDate, editor->DateOfSaleFrame->EDate}) {
+        SCOPED_TRACE(edit->parentWidget()->objectName().toStdString());
+        QApplication::setActiveWindow(editor.get());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+        edit->setFocus(Qt::TabFocusReason);
+        edit->selectAll();
+        QTest::keyClicks(edit, "31.02.2026");
+        TBoxAnswers boxes;
+        QTest::keyClick(edit, Qt::Key_Tab);
+        WaitUntil([&] { return QApplication::activeModalWidget() == nullptr; });
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        // The window's focus, which it has again once it is active.
+        EXPECT_EQ(editor->focusWidget(), edit);
+        EXPECT_FALSE(edit->text().isEmpty());
+        EXPECT_EQ(edit->selectedText(), edit->text());
+    }
 }
 
 TEST_F(EditorKeyboard, TheFieldsCarryTheirLabelsNames) {
