@@ -25,17 +25,10 @@
 #include <string>
 #include <vector>
 
-#include "editors/editors_registration.h"
+#include "app/window_registrations.h"
 #include "framework/core/my_application.h"
-#include "layout/layout_registration.h"
-#include "lists/customer_product_registration.h"
-#include "lists/report_dialog_registration.h"
-#include "lists/seller_currency_registration.h"
-#include "output/output_windows.h"
 #include "platform/translation/language_registry.h"
-#include "registers/register_windows.h"
 #include "shell/settings/my_settings.h"
-#include "shell/shell_windows.h"
 #include "shell/window_registry.h"
 #include "support/scratch_application.h"
 #include "synthetic_database.h"
@@ -58,22 +51,15 @@ double Milliseconds(std::chrono::steady_clock::duration duration) {
 }
 
 int OpenOne(const std::string& className) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                         ("zelmora-first-open-" + std::to_string(getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("zelmora-first-open-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     TScratchApplication application(folder.string());
     SetMyApp(&application);
     TMySettings settings;
     SetSettings(&settings);
     PrepareBenchmarkStorage();
-    RegisterShellWindows();
-    RegisterSellerCurrencyWindows();
-    RegisterCustomerProductWindows();
-    RegisterReportDialogs();
-    RegisterLayoutWindows();
-    RegisterEditorWindows();
-    RegisterRegisterWindows();
-    RegisterOutputWindows();
+    RegisterAllWindows();
     translation::LoadEmbeddedGUILanguages();
     if (translation::TLanguageRecord* polish = translation::GUILanguages().FindByCode(kPolish))
         polish->Load();
@@ -135,9 +121,10 @@ int main(int argc, char** argv) {
         }
         std::sort(totals.begin(), totals.end());
         const double median = totals[totals.size() / 2];
-        std::printf("%-22s first opening: median %7.1f ms   min %7.1f   max %7.1f"
-                    "   (last run: made in %.1f, shown in %.1f)\n",
-                    className, median, totals.front(), totals.back(), make, show);
+        std::printf(
+            "%-22s first opening: median %7.1f ms   min %7.1f   max %7.1f"
+            "   (last run: made in %.1f, shown in %.1f)\n",
+            className, median, totals.front(), totals.back(), make, show);
         std::fflush(stdout);
         if (median > slowest) {
             slowest = median;

@@ -6,6 +6,8 @@
 // controls on the way, so that a test can check that every control is
 // reached, in reading order, once, and with the focus where it can be seen.
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QGroupBox>
 #include <QTest>
@@ -106,4 +108,22 @@ inline std::vector<std::string> UnseenStops(const TTabWalk& walk, QWidget* windo
             unseen.push_back(stop->objectName().toStdString());
     }
     return unseen;
+}
+
+// Shows `window`, walks it by Tab from `start` and checks what every editor
+// owes a keyboard user: the walk comes back to its start, enters the areas
+// in the order of `areas`, misses no control and never puts the focus out
+// of sight. The walk's stops ("frame/control"), for checks of a test's own.
+inline std::vector<std::string> ExpectReadingOrder(QWidget* window, QWidget* start,
+                                                   const std::vector<std::string>& areas) {
+    window->show();
+    QApplication::setActiveWindow(window);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window));
+    const TTabWalk walk = WalkByTab(start);
+    const std::vector<std::string> names = NamesOf(walk);
+    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(names);
+    EXPECT_EQ(AreasOf(walk, window), areas) << testing::PrintToString(names);
+    EXPECT_EQ(MissedStops(walk, window), std::vector<std::string>());
+    EXPECT_EQ(UnseenStops(walk, window), std::vector<std::string>());
+    return names;
 }

@@ -824,17 +824,9 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     Settings().GridNavigationHint = false;
     std::unique_ptr<TCrtInvoice> document = NewCorrection(1);
     Open(*document);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    const TTabWalk walk = WalkByTab(editor->IssueDateFrame->EDate);
-    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(AreasOf(walk, editor.get()),
-              (std::vector<std::string>{"GBInvoice", "GBCorrected", "GBSeller", "GBPurchaser",
-                                        "GBSettlement", "GBItems", "ActionPanel"}))
-        << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
-    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
+    ExpectReadingOrder(editor.get(), editor->IssueDateFrame->EDate,
+                       {"GBInvoice", "GBCorrected", "GBSeller", "GBPurchaser", "GBSettlement",
+                        "GBItems", "ActionPanel"});
 }
 
 }  // namespace

@@ -461,17 +461,9 @@ TEST_F(CrtNoteWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     Settings().GridNavigationHint = false;
     std::unique_ptr<TCrtNote> document = NewNote(u"NK/9/2026");
     Open(*document);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    const TTabWalk walk = WalkByTab(editor->SerialNoFrame->ESerialNo);
-    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(AreasOf(walk, editor.get()),
-              (std::vector<std::string>{"GBNote", "GBRecipient", "GBIssuer", "GBCorrectedInvoice",
-                                        "GBCorrection", "ActionPanel"}))
-        << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
-    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
+    ExpectReadingOrder(
+        editor.get(), editor->SerialNoFrame->ESerialNo,
+        {"GBNote", "GBRecipient", "GBIssuer", "GBCorrectedInvoice", "GBCorrection", "ActionPanel"});
 }
 
 }  // namespace

@@ -268,16 +268,8 @@ TEST_F(DailyReportWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     Settings().GridNavigationHint = false;
     std::unique_ptr<TDailyReport> document = NewReport(u"ZS/11/2026");
     Open(*document);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    const TTabWalk walk = WalkByTab(editor->SerialNoFrame->ESerialNo);
-    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(AreasOf(walk, editor.get()),
-              (std::vector<std::string>{"GBParameters", "GBItems", "ActionPanel"}))
-        << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
-    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
+    ExpectReadingOrder(editor.get(), editor->SerialNoFrame->ESerialNo,
+                       {"GBParameters", "GBItems", "ActionPanel"});
 }
 
 }  // namespace

@@ -451,25 +451,16 @@ TEST_F(RRInvoiceWnd, TabGoesThroughEveryControlOnceInReadingOrder) {
     Settings().GridNavigationHint = false;
     std::unique_ptr<TRRInvoice> document = NewRRInvoice(u"RR/9/2026");
     Open(*document);
-    editor->show();
-    QApplication::setActiveWindow(editor.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
-    const TTabWalk walk = WalkByTab(editor->IssueDateFrame->EDate);
-    EXPECT_TRUE(walk.BackAtStart) << testing::PrintToString(NamesOf(walk));
+    const std::vector<std::string> names = ExpectReadingOrder(
+        editor.get(), editor->IssueDateFrame->EDate,
+        {"GBInvoice", "GBPayment", "GBIssuer", "GBRecipient", "GBItems", "ActionPanel"});
     // The head row by row, as it reads.
-    const std::vector<std::string> names = NamesOf(walk);
     ASSERT_GE(names.size(), 7u);
     EXPECT_EQ(std::vector<std::string>(names.begin(), names.begin() + 7),
               (std::vector<std::string>{"IssueDateFrame/EDate", "IssueDateFrame/BChange",
                                         "DateOfTransactionFrame/EDate",
                                         "DateOfTransactionFrame/BChange", "SerialNoFrame/ESerialNo",
                                         "GBInvoice/BAdvanced", "PaymentFrame/CBPaymentMode"}));
-    EXPECT_EQ(AreasOf(walk, editor.get()),
-              (std::vector<std::string>{"GBInvoice", "GBPayment", "GBIssuer", "GBRecipient",
-                                        "GBItems", "ActionPanel"}))
-        << testing::PrintToString(NamesOf(walk));
-    EXPECT_EQ(MissedStops(walk, editor.get()), std::vector<std::string>());
-    EXPECT_EQ(UnseenStops(walk, editor.get()), std::vector<std::string>());
 }
 
 }  // namespace

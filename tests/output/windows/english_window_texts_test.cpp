@@ -25,16 +25,9 @@
 #include <string>
 #include <vector>
 
+#include "app/window_registrations.h"
 #include "editor_fixture.h"
-#include "editors/editors_registration.h"
-#include "layout/layout_registration.h"
-#include "lists/customer_product_registration.h"
-#include "lists/report_dialog_registration.h"
-#include "lists/seller_currency_registration.h"
-#include "output/output_windows.h"
 #include "platform/translation/language_registry.h"
-#include "registers/register_windows.h"
-#include "shell/shell_windows.h"
 #include "shell/window_registry.h"
 #include "support/interface_language.h"
 #include "support/test_paths.h"
@@ -137,14 +130,7 @@ class EnglishWindowTexts : public EditorTest {
         settings_.Name = "Example Trading";
         settings_.Address = "1 Main Street\r\n00-001 Warsaw";
         static const bool registered = [] {
-            RegisterShellWindows();
-            RegisterSellerCurrencyWindows();
-            RegisterCustomerProductWindows();
-            RegisterReportDialogs();
-            RegisterLayoutWindows();
-            RegisterEditorWindows();
-            RegisterRegisterWindows();
-            RegisterOutputWindows();
+            RegisterAllWindows();
             return true;
         }();
         (void)registered;

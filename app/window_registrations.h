@@ -1,0 +1,25 @@
+#pragma once
+
+// Every layer's windows registered with the window registry, as the program
+// does at start-up; the benchmarks and tests that need every window call it
+// too.
+
+#include "editors/editors_registration.h"
+#include "layout/layout_registration.h"
+#include "lists/customer_product_registration.h"
+#include "lists/report_dialog_registration.h"
+#include "lists/seller_currency_registration.h"
+#include "output/output_windows.h"
+#include "registers/register_windows.h"
+#include "shell/shell_windows.h"
+
+inline void RegisterAllWindows() {
+    RegisterShellWindows();
+    RegisterSellerCurrencyWindows();
+    RegisterCustomerProductWindows();
+    RegisterReportDialogs();
+    RegisterLayoutWindows();
+    RegisterEditorWindows();
+    RegisterRegisterWindows();
+    RegisterOutputWindows();
+}
