@@ -5,12 +5,21 @@
 // filter). Each figure is the median of several runs, in milliseconds.
 //
 //   bench_dictionary_lists [entries] [runs]      (default 50000 7)
+//
+// With --open, the customers list alone opened over a large directory as
+// the program opens it (the query, then the rows shown), with the resident
+// size before and after and the peak while it opened; then a sort by name
+// and one key typed into the address filter:
+//
+//   bench_dictionary_lists --open [customers] [runs]   (default 100000 3)
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <string>
 
@@ -100,10 +109,112 @@ void Print(const char* title, const TListFigures& f, const char* filterText) {
                 Median(f.filter.Wall), Median(f.filter.Cpu));
 }
 
+// A "Vm...:" line of /proc/self/status in kB; 0 when it cannot be read.
+long StatusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(key + ":", 0) == 0)
+            return std::atol(line.c_str() + key.size() + 1);
+    }
+    return 0;
+}
+
+// Sets the process's peak resident size back to its present size, so that
+// VmHWM then tells the peak of what follows.
+void ResetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+}
+
+struct TOpenFigures {
+    TFigure query, show, open, sortUp, filter;
+    int rows = 0, filtered = 0;
+    // kB, of the first opening: the resident size before, the peak while
+    // opening and the size with the rows shown
+    long before = 0, peak = 0, shown = 0;
+    size_t cellBytes = 0;
+};
+
+// The customers list opened once in a fresh window, as the program opens
+// it: the query, then the rows shown.
+void OpenCustomers(TOpenFigures& figures) {
+    TCustomersListWnd window;
+    window.show();
+    QApplication::processEvents();
+    const bool first = figures.query.Wall.empty();
+    if (first)
+        figures.before = StatusKb("VmRSS");
+    ResetPeak();
+    Ms(figures.query, [&] { window.RunQuery(); });
+    Ms(figures.show, [&] {
+        window.ShowQueryResult();
+        QApplication::processEvents();
+    });
+    const size_t k = figures.query.Wall.size() - 1;
+    figures.open.Wall.push_back(figures.query.Wall[k] + figures.show.Wall[k]);
+    figures.open.Cpu.push_back(figures.query.Cpu[k] + figures.show.Cpu[k]);
+    if (first) {
+        figures.peak = StatusKb("VmHWM");
+        figures.shown = StatusKb("VmRSS");
+    }
+    TSelectResultFrame& frame = *window.SelectResultFrame;
+    figures.rows = frame.GetRowCount();
+    if (frame.Query != nullptr && frame.Query->Result != nullptr)
+        figures.cellBytes = frame.Query->Result->CellBytes();
+    Ms(figures.sortUp, [&] {
+        frame.SortByColumn(kCustomerName);
+        QApplication::processEvents();
+    });
+    TListFilterWnd* address = window.AddressFilter->GetFilterWnd();
+    address->SetActive(true);
+    Ms(figures.filter, [&] { TypeKey(address->CBDictionary->lineEdit(), u'7'); });
+    figures.filtered = frame.GetRowCount();
+}
+
+int OpenLarge(int customers, int runs) {
+    const long empty = StatusKb("VmRSS");
+    StoreDirectoryCustomers(customers);
+    const long database = StatusKb("VmRSS");
+    TOpenFigures figures;
+    for (int run = 0; run < runs; ++run)
+        OpenCustomers(figures);
+    std::printf("customers list opened, %d customers, median of %d runs (ms)\n", customers, runs);
+    std::printf("                                                 wall      cpu\n");
+    const auto line = [](const char* what, const TFigure& figure) {
+        std::printf("  %-40s %8.2f %8.2f\n", what, Median(figure.Wall), Median(figure.Cpu));
+    };
+    line("the query", figures.query);
+    std::printf("  show the rows (%d)\n", figures.rows);
+    line("", figures.show);
+    line("opened: the query and the rows shown", figures.open);
+    line("sort by name, ascending", figures.sortUp);
+    std::printf("  address filter, key \"7\" (%d left)\n", figures.filtered);
+    line("", figures.filter);
+    std::printf("  resident MB: empty storage %ld, with the customers %ld\n", empty / 1024,
+                database / 1024);
+    std::printf("  first opening: before %ld, peak while opening %ld (+%ld), shown %ld (+%ld)\n",
+                figures.before / 1024, figures.peak / 1024, (figures.peak - figures.before) / 1024,
+                figures.shown / 1024, (figures.shown - figures.before) / 1024);
+    std::printf("  the result's cells: %.1f MB\n",
+                static_cast<double>(figures.cellBytes) / 1048576.0);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 1 && std::string(argv[1]) == "--open") {
+        const int customers = argc > 2 ? std::atoi(argv[2]) : 100000;
+        const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+        QApplication app(argc, argv);
+        TInterfaceConventions polish;
+        polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+        SetInterfaceConventions(polish);
+        PrepareBenchmarkStorage();
+        return OpenLarge(customers, runs);
+    }
     const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);

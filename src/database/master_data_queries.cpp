@@ -6,8 +6,12 @@
 #include <string_view>
 
 #include "database/query_catalogue.h"
+#include "database/record_part.h"
 #include "framework/core/canonical_text.h"
+#include "framework/core/money.h"
 #include "framework/network/query_request.h"
+#include "framework/objects/typed_properties.h"
+#include "framework/storage/global_container.h"
 #include "model/amount_text.h"
 #include "model/currency.h"
 #include "model/customer.h"
@@ -129,8 +133,117 @@ void AppendRow(TQueryRequest& request, const TBasicDataObject& object,
         request.ValueList.push_back(column.Cell(object, column));
 }
 
+// How a column's cell is read from an object's record in place: what
+// GetUTF8Text of the column's property, or ObjectIdText, gives of the
+// object the record fills.
+enum class TRecordCell : uint8_t { kId, kText, kDouble, kDate, kMoney, kByte, kUnsigned, kInteger };
+
+template <class Property>
+bool Is(const TObjectProperty* property) {
+    return dynamic_cast<const Property*>(property) != nullptr;
+}
+
+// The columns of an object store's list read from its records without
+// building the objects. Ready only when every column's cell can be read
+// so: the object id, or a text, number or date property stored in its
+// usual form.
+struct TRecordColumns {
+    TRecordPart Part;
+    std::vector<TRecordCell> Cells;  // by column
+    std::vector<size_t> Values;      // by column: the value of Part read
+
+    template <class Object>
+    bool Prepare(const TDBStorage& storage, int32_t objectStore,
+                 std::span<const TListColumn> columns) {
+        using TForm = TRecordLayout::TForm;
+        const TGlobalContainer* store = storage.GetStore(objectStore);
+        const TRecordLayout* layout = store != nullptr ? store->Layout() : nullptr;
+        if (layout == nullptr || layout->Class() != typeid(Object))
+            return false;
+        const Object model;
+        std::vector<TRecordPart::TFieldForm> fields;
+        for (const TListColumn& column : columns) {
+            Values.push_back(fields.size());
+            if (column.Cell == ObjectIdText) {
+                Cells.push_back(TRecordCell::kId);
+                continue;
+            }
+            if (column.Cell != StoredText)
+                return false;
+            const int32_t field = static_cast<int32_t>(column.Field);
+            const TObjectProperty* property = model.GetProperty(field);
+            const int32_t position = layout->PositionOf(static_cast<TFieldId>(field));
+            if (property == nullptr || position < 0)
+                return false;
+            const TForm form = layout->Field(static_cast<size_t>(position)).Form;
+            TRecordCell cell;
+            if (Is<TStringProperty>(property) && (form == TForm::Text1 || form == TForm::Text2))
+                cell = TRecordCell::kText;
+            else if (Is<TDoubleProperty>(property) && form == TForm::Fixed8)
+                cell = TRecordCell::kDouble;
+            else if (Is<TDateProperty>(property) && form == TForm::Date)
+                cell = TRecordCell::kDate;
+            else if (Is<TCurrencyProperty>(property) && form == TForm::Fixed8)
+                cell = TRecordCell::kMoney;
+            else if (Is<TByteProperty>(property) && form == TForm::Fixed1)
+                cell = TRecordCell::kByte;
+            else if (Is<TUnsignedIntegerProperty>(property) && form == TForm::Fixed4)
+                cell = TRecordCell::kUnsigned;
+            else if (Is<TIntegerProperty>(property) && form == TForm::Fixed4)
+                cell = TRecordCell::kInteger;
+            else
+                return false;
+            Cells.push_back(cell);
+            fields.push_back({field, form});
+        }
+        return Part.Prepare(storage, objectStore, typeid(Object), fields);
+    }
+
+    // Appends the row of the record: the cells AppendRow gives of the
+    // object the record fills.
+    void AppendRow(TQueryRequest& request, std::string_view record) {
+        Part.Open(record);
+        for (size_t c = 0; c < Cells.size(); ++c) {
+            const size_t k = Values[c];
+            switch (Cells[c]) {
+                case TRecordCell::kId:
+                    request.ValueList.push_back(std::to_string(TRecordLayout::IdOf(record)));
+                    break;
+                case TRecordCell::kText:
+                    request.ValueList.push_back(Part.Bytes(record, k));
+                    break;
+                case TRecordCell::kDouble:
+                    request.ValueList.push_back(
+                        FloatToCanonicalText(Part.Fixed<double>(record, k)));
+                    break;
+                case TRecordCell::kDate: {
+                    TDateTime date = Part.Fixed<TDateTime>(record, k);
+                    TDateProperty::TruncateToDate(date);
+                    request.ValueList.push_back(DateToISOText(date));
+                    break;
+                }
+                case TRecordCell::kMoney:
+                    request.ValueList.push_back(MoneyToCanonicalText(Part.Fixed<Money>(record, k)));
+                    break;
+                case TRecordCell::kByte:
+                    request.ValueList.push_back(IntToAnsiText(Part.Fixed<uint8_t>(record, k)));
+                    break;
+                case TRecordCell::kUnsigned:
+                    request.ValueList.push_back(
+                        IntToAnsiText(static_cast<int32_t>(Part.Fixed<uint32_t>(record, k))));
+                    break;
+                case TRecordCell::kInteger:
+                    request.ValueList.push_back(IntToAnsiText(Part.Fixed<int32_t>(record, k)));
+                    break;
+            }
+        }
+    }
+};
+
 // The columns, then one row per directory entry (an Entry) whose `link`
-// names an Object of the object store.
+// names an Object of the object store. Entries and objects kept as
+// records are read in place, as the document lists read theirs; those kept
+// whole, and every row when a column cannot be read so, through objects.
 template <class Entry, class Object>
 void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
                           std::span<const TListColumn> columns, int32_t objectStore,
@@ -140,15 +253,35 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
     const TGlobalContainer* directory = storage.GetStore(directoryStore);
     if (objects == nullptr || directory == nullptr)
         return;
-    // Entries and objects are read into objects of this list's own.
+    TRecordPart entries;
+    const bool entriesInPlace = entries.Prepare(
+        storage, directoryStore, typeid(Entry),
+        {{static_cast<int32_t>((Entry().*link).GetFieldId()), TRecordLayout::TForm::Fixed4}});
+    TRecordColumns rows;
+    const bool rowsInPlace = rows.Prepare<Object>(storage, objectStore, columns);
+    request.ValueList.reserve(static_cast<size_t>(directory->Count()) * columns.size());
+    // Entries and objects kept whole are read into objects of this list's own.
     std::unique_ptr<TBasicDataObject> entryScratch;
     std::unique_ptr<TBasicDataObject> objectScratch;
     for (int32_t i = 0; i < directory->Count(); ++i) {
-        const auto* entry = dynamic_cast<const Entry*>(directory->PeekAt(i, entryScratch));
-        if (entry == nullptr)
+        uint32_t id = 0;
+        const std::string_view entryRecord =
+            entriesInPlace ? directory->RecordAt(i) : std::string_view();
+        if (!entryRecord.empty()) {
+            entries.Open(entryRecord);
+            id = entries.Fixed<uint32_t>(entryRecord, 0);
+        } else {
+            const auto* entry = dynamic_cast<const Entry*>(directory->PeekAt(i, entryScratch));
+            if (entry == nullptr)
+                continue;
+            id = (entry->*link).GetValue();
+        }
+        const std::string_view record = rowsInPlace ? objects->RecordOfId(id) : std::string_view();
+        if (!record.empty()) {
+            rows.AppendRow(request, record);
             continue;
-        const auto* object =
-            dynamic_cast<const Object*>(objects->Peek((entry->*link).GetValue(), objectScratch));
+        }
+        const auto* object = dynamic_cast<const Object*>(objects->Peek(id, objectScratch));
         if (object != nullptr)
             AppendRow(request, *object, columns);
     }

@@ -178,7 +178,9 @@ TPreparedListFilter::TPreparedListFilter(const TListFilter& filter) : FFilter(fi
             std::swap(FFrom, FTo);
         return;
     }
-    if (window->ExclusionTest && window->WholeValue && window->GetExcludedCount() < n) {
+    // A count is never below 0: with nothing accepted the excluded values
+    // are not asked for (a window may have to read them first).
+    if (n > 0 && window->ExclusionTest && window->WholeValue && window->GetExcludedCount() < n) {
         FTest = TTest::kExcluded;
         const int count = window->GetExcludedCount();
         for (int i = 0; i < count; ++i) {

@@ -514,13 +514,23 @@ TListMultifilterWnd::TListMultifilterWnd(QWidget* parent) : TListFilterBaseFrame
 
 TListMultifilterWnd::~TListMultifilterWnd() = default;
 
+TMultifilterDict& TListMultifilterWnd::Dictionary() {
+    EnsureValues();
+    return FDictionary;
+}
+
+const TMultifilterDict& TListMultifilterWnd::Dictionary() const {
+    EnsureValues();
+    return FDictionary;
+}
+
 WideString TListMultifilterWnd::GetValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary.GetTickedItem(index);
+    const TMultifilterDictItem* item = FDictionary.GetTickedItem(index);
     return item != nullptr ? item->Value : WideString();
 }
 
 WideString TListMultifilterWnd::GetExcludedValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary.GetUntickedItem(index);
+    const TMultifilterDictItem* item = Dictionary().GetUntickedItem(index);
     return item != nullptr ? item->Value : WideString();
 }
 
@@ -532,39 +542,68 @@ void TListMultifilterWnd::SetLocked(bool locked) {
 }
 
 void TListMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
+    // With no value ticked, rebuilding leaves every new value unticked, so
+    // the values can wait until they are wanted. The frame loads the window
+    // again whenever its result changes; no pointer into it is kept.
+    const bool noneTicked =
+        FValuesDeferred ||
+        std::none_of(FDictionary.Items.begin(), FDictionary.Items.end(),
+                     [](const TMultifilterDictItem* item) { return item->Ticked; });
+    if (noneTicked && Frame != nullptr && result != nullptr && result == ShownResult(Frame)) {
+        FDictionary.Clear();
+        FValuesDeferred = true;
+        FDeferredField = fieldId;
+        UpdateBox();
+        return;
+    }
     std::vector<WideString> values;
     GetDistinctValues(result, fieldId, values);
     SetValues(values);
 }
 
+void TListMultifilterWnd::EnsureValues() const {
+    if (!FValuesDeferred)
+        return;
+    FValuesDeferred = false;
+    std::vector<WideString> values;
+    GetDistinctValues(ShownResult(Frame), FDeferredField, values);
+    FDictionary.Rebuild(values, false);
+    FDictionary.Apply();
+}
+
 void TListMultifilterWnd::SetValue(const WideString& value) {
-    Dictionary.TickValue(value);
-    Dictionary.Apply();
+    Dictionary().TickValue(value);
+    FDictionary.Apply();
     UpdateBox();
     Changed();
 }
 
 void TListMultifilterWnd::ClearSelection() {
-    Dictionary.UntickAll();
-    Dictionary.Apply();
+    // A deferred dictionary stands for every value unticked already.
+    if (!FValuesDeferred)
+        FDictionary.UntickAll();
+    FDictionary.Apply();
     UpdateBox();
 }
 
 void TListMultifilterWnd::SetValues(const std::vector<WideString>& values) {
-    Dictionary.Rebuild(values, false);
-    Dictionary.Apply();
+    // A deferred dictionary is empty and stands for every value unticked:
+    // rebuilding leaves every new value unticked either way.
+    FValuesDeferred = false;
+    FDictionary.Rebuild(values, false);
+    FDictionary.Apply();
     UpdateBox();
 }
 
 QString TListMultifilterWnd::BoxText() const {
-    const TMultifilterDictItem* first = Dictionary.FirstTicked();
+    const TMultifilterDictItem* first = FDictionary.FirstTicked();
     return first != nullptr ? ToQString(first->Text) + QStringLiteral(" ...") : QString();
 }
 
 void TListMultifilterWnd::SBSelectClick() {
     try {
         TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
-        picker->Fill(Dictionary);
+        picker->Fill(Dictionary());
         const QPoint anchor = SBSelect->mapToGlobal(QPoint(0, SBSelect->height()));
         picker->AnchorX = anchor.x();
         picker->AnchorY = anchor.y();
@@ -572,7 +611,7 @@ void TListMultifilterWnd::SBSelectClick() {
         picker->AnchorHeight = SBSelect->height();
         if (ExecOver(*picker, this) != QDialog::Accepted)
             return;
-        Dictionary.Apply();
+        FDictionary.Apply();
         UpdateBox();
         Changed();
     } catch (...) {

@@ -126,15 +126,22 @@ class TListMultifilterWnd : public TListFilterBaseFrame {
     // Puts the toggle button down or up; no notification.
     void SetActive(bool active) override { SBCheck->setChecked(active); }
     // The ticked values (accepted) and the unticked ones (excluded) as of
-    // the dictionary's last Apply.
-    int GetValueCount() const override { return Dictionary.GetTickedCount(); }
+    // the dictionary's last Apply. Values are deferred only while none is
+    // ticked, so the ticked count needs no reading.
+    int GetValueCount() const override { return FDictionary.GetTickedCount(); }
     WideString GetValue(int index) const override;
-    int GetExcludedCount() const override { return Dictionary.GetUntickedCount(); }
+    int GetExcludedCount() const override { return Dictionary().GetUntickedCount(); }
     WideString GetExcludedValue(int index) const override;
     void SetLocked(bool locked) override;
     QString GetCaption() const override { return LDescription->text(); }
     void SetCaption(const QString& caption) override { LDescription->setText(caption); }
+    // SetValues with the column's distinct values. While no value is ticked
+    // and the result is the frame's own, the values are read from the
+    // frame's result only when first wanted (the dictionary, the excluded
+    // values, the picker, a value ticked): a column of names that all differ
+    // costs far more than showing the rows.
     void LoadValues(const TSelectResult* result, uint32_t fieldId) override;
+    void ReadDeferredValues() override { EnsureValues(); }
     // Ticks the value (adding it when missing), applies, shows it; OnChange.
     void SetValue(const WideString& value) override;
     // Unticks every value and applies; no notification.
@@ -151,11 +158,22 @@ class TListMultifilterWnd : public TListFilterBaseFrame {
     QLineEdit* EValues = nullptr;
     QToolButton* SBSelect = nullptr;
     QToolButton* SBCheck = nullptr;
-    TMultifilterDict Dictionary;
+
+    // The column's values and their ticks, read first when deferred.
+    TMultifilterDict& Dictionary();
+    const TMultifilterDict& Dictionary() const;
 
   private:
     void SBSelectClick();
     void UpdateBox() { EValues->setText(BoxText()); }
+    void EnsureValues() const;
+
+    // While FValuesDeferred, the dictionary is empty and stands for every
+    // distinct value of the column FDeferredField of the frame's result,
+    // unticked.
+    mutable TMultifilterDict FDictionary;
+    mutable bool FValuesDeferred = false;
+    uint32_t FDeferredField = 0;
 };
 
 // Host frames: each creates its window, owned by the frame, filling it.

@@ -13,6 +13,8 @@
 #include "app_server_fixture.h"
 #include "database/query_catalogue.h"
 #include "framework/core/canonical_text.h"
+#include "framework/objects/object_type_codes.h"
+#include "framework/storage/global_container.h"
 #include "model/invoice_builder.h"
 #include "model/product.h"
 #include "query_table.h"
@@ -198,6 +200,40 @@ TEST_F(MasterDataQueriesTest, ProductKindsFollowTheDirectoryWithTheirOwnCellForm
                                  {"3", "Ukryty", "szt.", "1.08", "2"},
                              }};
     EXPECT_EQ(RunQueryTable(Kind::kPriceList), prices);
+}
+
+// The lists read entries and objects kept as records in place; those kept
+// whole (an object once fetched for editing stays so) through the objects.
+// Either way, and mixed, every cell is the same.
+TEST_F(MasterDataQueriesTest, ObjectsKeptWholeGiveTheCellsOfTheirRecords) {
+    StoreFixture();
+    const std::vector<int32_t> kinds = {Kind::kCustomers, Kind::kCustomerPick, Kind::kCustomersCsv,
+                                        Kind::kProducts,  Kind::kProductsCsv,  Kind::kPriceList};
+    const Dbstorage::TGlobalContainer* customers = storage->GetStore(ObjectType::kCustomer);
+    const Dbstorage::TGlobalContainer* products = storage->GetStore(ObjectType::kProduct);
+    ASSERT_NE(customers, nullptr);
+    ASSERT_NE(products, nullptr);
+    ASSERT_FALSE(customers->RecordOfId(1).empty());
+    ASSERT_FALSE(products->RecordOfId(4).empty());
+    std::vector<TQueryTable> fromRecords;
+    for (const int32_t kind : kinds)
+        fromRecords.push_back(RunQueryTable(kind));
+
+    // One customer, one product and one directory entry kept whole.
+    ASSERT_NE(customers->Get(3), nullptr);
+    ASSERT_NE(products->Get(1), nullptr);
+    storage->GetStore(ObjectType::kCustomersDirItem)->GetItem(0);
+    ASSERT_TRUE(customers->RecordOfId(3).empty());
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(RunQueryTable(kinds[k]), fromRecords[k]) << "kind " << kinds[k] << ", mixed";
+
+    // Every one kept whole.
+    for (const int32_t type : {ObjectType::kCustomer, ObjectType::kCustomersDirItem,
+                               ObjectType::kProduct, ObjectType::kProductsDirItem})
+        storage->GetStore(type)->Objects();
+    ASSERT_TRUE(customers->RecordOfId(1).empty());
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(RunQueryTable(kinds[k]), fromRecords[k]) << "kind " << kinds[k] << ", whole";
 }
 
 TEST_F(MasterDataQueriesTest, CurrencyKindsDifferInTheirLastColumns) {

@@ -37,6 +37,20 @@ bool SameAsciiText(std::u16string_view wide, std::string_view ascii) {
     return true;
 }
 
+// Whether the text holds a CR not followed by LF or an LF not preceded by
+// CR: what LoneLFToCRLF and LoneCRToCRLF would change.
+bool HasLoneLineBreak(std::string_view text) {
+    for (size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
+         at = text.find_first_of("\r\n", at + 1)) {
+        if (text[at] == '\n')
+            return true;  // an LF after a CR is passed over below
+        if (at + 1 == text.size() || text[at + 1] != '\n')
+            return true;
+        ++at;  // the pair's LF
+    }
+    return false;
+}
+
 template <class V>
 bool InRange(int32_t position, const V& vector) {
     return position >= 0 && static_cast<size_t>(position) < vector.size();
@@ -592,8 +606,14 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
         const size_t first = row * columns;
         for (size_t i = 0; i < columns; ++i) {
             std::string_view cell = values[first + i];
-            if (textColumns[i] && !KeepLineBreaks &&
-                cell.find_first_of("\r\n") != std::string_view::npos) {
+            if (cell.empty()) {
+                // The empty text is position 0, as AppendUtf8Text gives it.
+                above[i] = 0;
+                FCells.push_back(TCell{0, 0});
+                ++record->FCount;
+                continue;
+            }
+            if (textColumns[i] && !KeepLineBreaks && HasLoneLineBreak(cell)) {
                 text.assign(cell);
                 LoneLFToCRLF(text);
                 LoneCRToCRLF(text);

@@ -124,6 +124,32 @@ TEST(SelectResultTest, LineBreaksBecomeCrLfOnlyInTextColumns) {
     }
 }
 
+// Texts whose breaks are all CR LF pairs are read as they are; any lone CR
+// or LF is made a pair, wherever it stands.
+TEST(SelectResultTest, OnlyLoneLineBreaksChangeInATextColumn) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""},
+        {"ul. Długa 5\r\n00-001 Łódź", "ul. Długa 5\r\n00-001 Łódź"},
+        {"\r\n\r\n", "\r\n\r\n"},
+        {"a\r", "a\r\n"},
+        {"\r", "\r\n"},
+        {"\na", "\r\na"},
+        {"a\r\r\nb", "a\r\n\r\nb"},
+        {"a\r\n\nb", "a\r\n\r\nb"},
+        {"a\n\r\nb", "a\r\n\r\nb"},
+        {"a\r\nb\r", "a\r\nb\r\n"},
+    };
+    for (const auto& [raw, expected] : cases) {
+        SCOPED_TRACE(raw);
+        TSelectResult result;
+        // Two rows: the second reads the first's text anew.
+        result.ReadQueryLists(
+            Lists({"1", "383"}, {"Id", "Tekst"}, {"3", "10"}, {"1", raw, "2", raw}));
+        for (int row = 0; row < 2; ++row)
+            EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(row)->GetField(1).Value()), expected);
+    }
+}
+
 TEST(SelectResultTest, CaptionsMatchIgnoringCaseButValuesMatchExactly) {
     TSelectResult result;
     result.ReadQueryLists(Customers());

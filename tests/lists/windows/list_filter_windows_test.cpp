@@ -361,7 +361,7 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     host.show();
     QApplication::processEvents();
     // A new dictionary ticks nothing: the box is empty.
-    EXPECT_EQ(window->Dictionary.Count(), 4u);
+    EXPECT_EQ(window->Dictionary().Count(), 4u);
     EXPECT_EQ(window->GetValueCount(), 0);
     EXPECT_EQ(window->EValues->text(), "");
     CountChanges(window);
@@ -392,8 +392,8 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     // A reload keeps the choice, silently.
     window->SetValues(WideTexts({"", "Gdańsk", "Opole"}));
     EXPECT_EQ(Changes, 2);
-    EXPECT_TRUE(window->Dictionary.FindItem(u"Gdańsk")->Ticked);
-    EXPECT_FALSE(window->Dictionary.FindItem(u"")->Ticked);
+    EXPECT_TRUE(window->Dictionary().FindItem(u"Gdańsk")->Ticked);
+    EXPECT_FALSE(window->Dictionary().FindItem(u"")->Ticked);
     EXPECT_EQ(window->GetValue(0), u"Gdańsk");
     EXPECT_EQ(window->GetExcludedValue(0), u"");
 
@@ -405,7 +405,7 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     EXPECT_EQ(Changes, 3);
     EXPECT_EQ(window->EValues->text(), "(pusty) ...");
     window->SetValue(u"Zabrze");  // missing: added ticked
-    EXPECT_NE(window->Dictionary.FindItem(u"Zabrze"), nullptr);
+    EXPECT_NE(window->Dictionary().FindItem(u"Zabrze"), nullptr);
     EXPECT_EQ(window->GetValue(window->GetValueCount() - 1), u"Zabrze");
 
     window->SetLocked(true);

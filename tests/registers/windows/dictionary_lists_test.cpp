@@ -150,6 +150,87 @@ TEST_F(DictionaryListsTest, CustomersShowFourColumnsAndFilterByEachPanelFilter) 
     SaveScreenshot(list.get(), "customers_list_wnd");
 }
 
+// The name, VAT ID and PESEL filters read their values from the rows only
+// when first wanted while none is ticked; what they then hold, and how they
+// filter, is what reading at once gives: the values in the Polish order,
+// letter case folded, a choice kept across a refresh.
+TEST_F(DictionaryListsTest, PanelFiltersReadLaterGiveWhatReadingAtOnceGives) {
+    // Sorting follows the interface language's collation: English here,
+    // where Ć, Ł and Ż sort with C, L and Z, their marks weighed after the
+    // letters ("Żaneta" before "Zenon").
+    StoreParty(u"Zenon", u"PL1", u"", u"ul. Polna 1");
+    StoreParty(u"Łukasz", u"PL2", u"", u"ul. Leśna 2");
+    StoreParty(u"ala", u"", u"44051401359", u"ul. Polna 3");
+    StoreParty(u"Lech", u"PL2", u"", u"ul. Żytnia 4");
+    StoreParty(u"Żaneta", u"", u"", u"ul. Polna 5");
+    StoreParty(u"Ćma", u"PL3", u"", u"ul. Polna 6");
+    StoreParty(u"Ala", u"PL4", u"", u"ul. Polna 7");
+    StoreParty(u"Cezary", u"", u"", u"ul. Polna 8");
+    auto list = Open<TCustomersListWnd>();
+    TSelectResultFrame& frame = *list->SelectResultFrame;
+    TListMultifilterWnd* names = list->NameFilter->GetFilterWnd();
+    EXPECT_EQ(names->GetValueCount(), 0);
+    EXPECT_EQ(names->EValues->text(), "");
+
+    const auto values = [](const TMultifilterDict& dictionary) {
+        std::vector<std::string> texts;
+        for (const TMultifilterDictItem* item : dictionary.Items)
+            texts.push_back(Utf8Of(item->Value) + (item->Ticked ? "+" : ""));
+        return texts;
+    };
+    for (TListMultifilterWnd* filter :
+         {names, list->NipFilter->GetFilterWnd(), list->PeselFilter->GetFilterWnd()}) {
+        TListMultifilterWnd atOnce;  // no frame: reads when loaded
+        atOnce.LoadValues(frame.Query->Result.get(), filter->Filter->FieldId);
+        EXPECT_EQ(values(filter->Dictionary()), values(atOnce.Dictionary()));
+        EXPECT_EQ(filter->GetExcludedCount(), atOnce.GetExcludedCount());
+    }
+    EXPECT_EQ(values(names->Dictionary()), (std::vector<std::string>{"ala", "Cezary", "Ćma", "Lech",
+                                                                     "Łukasz", "Żaneta", "Zenon"}));
+    EXPECT_EQ(values(list->NipFilter->GetFilterWnd()->Dictionary()),
+              (std::vector<std::string>{"", "PL1", "PL2", "PL3", "PL4"}));
+
+    // Sorted by name, the rows take the same order.
+    frame.SortByColumn(kNameField);
+    std::vector<std::string> sorted = Names(frame);
+    ASSERT_EQ(sorted.size(), 8u);
+    EXPECT_EQ(std::vector<std::string>(sorted.begin() + 2, sorted.end()),
+              (std::vector<std::string>{"Cezary", "Ćma", "Lech", "Łukasz", "Żaneta", "Zenon"}));
+
+    // A ticked value filters, and stays ticked when the list is run again.
+    names->SetActive(true);
+    names->SetValue(u"łukasz");
+    EXPECT_EQ(Names(frame), (std::vector<std::string>{"Łukasz"}));
+    StoreParty(u"Łucja", u"", u"", u"ul. Polna 9");
+    frame.Refresh();
+    EXPECT_EQ(Names(frame), (std::vector<std::string>{"Łukasz"}));
+    EXPECT_EQ(names->EValues->text(), "Łukasz ...");
+    EXPECT_EQ(values(names->Dictionary()),
+              (std::vector<std::string>{"ala", "Cezary", "Ćma", "Lech", "Łucja", "Łukasz+",
+                                        "Żaneta", "Zenon"}));
+
+    // Most values ticked: the rows with the unticked ones go.
+    for (TMultifilterDictItem* item : names->Dictionary().Items)
+        item->Ticked = item->Value != u"Zenon" && item->Value != u"ala";
+    names->Dictionary().Apply();
+    names->Changed();
+    EXPECT_EQ(names->GetExcludedCount(), 2);
+    EXPECT_EQ(frame.GetRowCount(), 6);  // of 9: "Ala" goes with "ala"
+
+    // Nothing ticked again: after the next run the values wait, and the
+    // address filter works beside the name filter's window.
+    names->ClearSelection();
+    names->SetActive(false);
+    frame.Refresh();
+    EXPECT_EQ(names->GetValueCount(), 0);
+    TListFilterWnd* address = list->AddressFilter->GetFilterWnd();
+    address->SetActive(true);
+    address->CBDictionary->setEditText("żytnia");
+    frame.Refilter();
+    EXPECT_EQ(Names(frame), (std::vector<std::string>{"Lech"}));
+    EXPECT_EQ(names->Dictionary().Count(), 8);
+}
+
 TEST_F(DictionaryListsTest, ADocumentForOneSelectedCustomerGoesToTheEditor) {
     StoreParty(u"Alfa", u"PL8567346215", u"", u"Kraków");
     const uint32_t beta = StoreParty(u"Beta", u"", u"", u"Gdańsk");
