@@ -182,9 +182,10 @@ class TChecker {
 
     // A word broken at a line's end with a hyphen that the text does not
     // hold, though the whole word would have fitted the box's width on a
-    // line of its own: it should have moved to the next line whole. A word
-    // wider than the line breaks anyway, and a break at a hyphen the text
-    // holds ("Handlowo-|Usługowe") is a break between words.
+    // line of its own (the printouts' paragraphs have no side padding): it
+    // should have moved to the next line whole. A word wider than the line
+    // breaks anyway, and a break at a hyphen the text holds
+    // ("Handlowo-|Usługowe") is a break between words.
     void CheckHyphenation(const TBox& box, const pagemarkup::TTextLine& line,
                           const pagemarkup::TTextLine& following, const QString& previous,
                           const QString& next) {
@@ -199,8 +200,8 @@ class TChecker {
         while (end < next.size() && !EndsWord(next[end]))
             ++end;
         const QString head = before.mid(start), tail = next.left(end);
-        // The hyphen the text holds: the two lines stand in the markup with
-        // it, and never without it.
+        // A hyphen the text holds stands in the markup between the two
+        // ends; one the engine added does not.
         const QString written = head + QLatin1Char('-') + tail, joined = head + tail;
         bool hyphenWritten = false, hyphenAdded = false;
         for (const QString& text : texts_) {
