@@ -245,16 +245,18 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
         out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
 
     const std::string line = FloatToCanonicalText(params.LineWidth, 2) + "mm";
-    // A table set smaller than the page's texts, to two decimals of a point.
+    // A table set smaller than the page's texts, to two decimals of a point;
+    // the room beside a cell's text shrinks with it, so that the columns of
+    // longer texts keep what the smaller size gave them.
+    const bool smaller = params.TableFontSize > 0.0 && params.FontSize > 0;
     const std::string tableFont =
-        params.TableFontSize > 0.0
-            ? "fontsize=\"" + FloatToCanonicalText(params.TableFontSize, 2) + "pt\" "
-            : "";
-    out.push_back(
-        "<table " + tableFont +
-        "cellpadding=\"1.5pt\" cellpadding-top=\"1pt\" cellpadding-bottom=\"1pt\" border-right=\"" +
-        line + "\" border-top=\"" + line + "\" cellborder-bottom=\"" + line +
-        "\" cellborder-left=\"" + line + "\">");
+        smaller ? "fontsize=\"" + FloatToCanonicalText(params.TableFontSize, 2) + "pt\" " : "";
+    const std::string padding =
+        smaller ? FloatToCanonicalText(1.5 * params.TableFontSize / params.FontSize, 2) : "1.5";
+    out.push_back("<table " + tableFont + "cellpadding=\"" + padding +
+                  "pt\" cellpadding-top=\"1pt\" cellpadding-bottom=\"1pt\" border-right=\"" + line +
+                  "\" border-top=\"" + line + "\" cellborder-bottom=\"" + line +
+                  "\" cellborder-left=\"" + line + "\">");
     out.push_back("<columns>");
     const auto count = static_cast<std::size_t>(params.ColCount);
     for (std::size_t c = 0; c < count; ++c)

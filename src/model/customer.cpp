@@ -1,5 +1,6 @@
 #include "model/customer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "framework/core/ascii_text.h"
@@ -127,9 +128,14 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
         AppendBlockLine(block, Text(kFarmerSection, "RecipientID", IdNumber.GetText()));
         // No date prints nothing, its caption included.
         WideString issued = Text(kFarmerSection, "RecipientIDIssuedBy", IdIssuer.GetText());
-        if (IdDate.GetValue() != kNullDate)
-            issued += u" " + Text(kFarmerSection, "RecipientIDDate",
-                                  DateToDocText(IdDate.GetValue(), false));
+        if (IdDate.GetValue() != kNullDate) {
+            // The date never stands on a line of its own, apart from the
+            // word that introduces it: a long issuer wraps before both.
+            WideString date =
+                Text(kFarmerSection, "RecipientIDDate", DateToDocText(IdDate.GetValue(), false));
+            std::replace(date.begin(), date.end(), u' ', u'\u00A0');
+            issued += u" " + date;
+        }
         AppendBlockLine(block, issued);
     }
     if (!BankAccount.IsBlank() && kind != kDocCorrectionNote)

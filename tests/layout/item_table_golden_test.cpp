@@ -142,7 +142,8 @@ TEST_F(ItemTableGolden, RRInvoiceMadeOutByThePurchaserWithTheFundDeducted) {
 // An RR invoice in English and in German with every line its section
 // words: the farmer's identity lines, a fund deducted per unit, the payment
 // lines, the agreement and remarks. No caption comes from the general
-// invoice section or from Polish.
+// invoice section or from Polish. The identity card's date stays with the
+// word that introduces it (a no-break space between them).
 TEST_F(ItemTableGolden, RRInvoiceInEnglishAndGermanIsWordedInItsLanguage) {
     struct TRRCase {
         int Language;
@@ -153,16 +154,21 @@ TEST_F(ItemTableGolden, RRInvoiceInEnglishAndGermanIsWordedInItsLanguage) {
     const std::vector<std::string> polish = {"Wartość", "DOSTAWCA",   "NABYWCA",     "podpis",
                                              "Fundusz", "Oświadczam", "Data nabycia"};
     for (const TRRCase& c :
-         {TRRCase{
-              translation::kLangEnglish,
-              "rr_en.markup",
-              {"VAT RR INVOICE no RR 5/2026", "SUPPLIER", "PURCHASER", "Value&#13;&#10;excl. VAT",
-               "identity card no: ABC123456", "Dairy Promotion Fund", "I declare that I am"},
-              {"Total&#13;&#10;price", "Net&#13;&#10;amount", "seller (signature)"}},
+         {TRRCase{translation::kLangEnglish,
+                  "rr_en.markup",
+                  {"VAT RR INVOICE no RR 5/2026", "SUPPLIER", "PURCHASER",
+                   "Value&#13;&#10;excl. VAT", "identity card no: ABC123456",
+                   "Wójt Gminy Myślenice on:\xC2\xA0"
+                   "04/05/2021",
+                   "Dairy Promotion Fund", "I declare that I am"},
+                  {"Total&#13;&#10;price", "Net&#13;&#10;amount", "seller (signature)"}},
           TRRCase{translation::kLangGerman,
                   "rr_de.markup",
                   {"RR-RECHNUNG Nr. RR 5/2026", "LIEFERANT", "ERWERBER", "Wert&#13;&#10;ohne USt.",
-                   "Personalausweis Nr.: ABC123456", "Milchwirtschaft", "Ich erkläre"},
+                   "Personalausweis Nr.: ABC123456",
+                   "ausgestellt von Wójt Gminy Myślenice am\xC2\xA0"
+                   "04.05.2021",
+                   "Milchwirtschaft", "Ich erkläre"},
                   {"Netto-&#13;&#10;betrag", "Verkäufer (Unterschrift)", "Lieferdatum"}}}) {
         SCOPED_TRACE(c.Golden);
         TRRInvoice invoice;
@@ -192,7 +198,9 @@ TEST_F(ItemTableGolden, RRInvoiceInEnglishAndGermanIsWordedInItsLanguage) {
         AddLineTo<TRRInvoiceRecord>(*invoice.GetRecords(),
                                     {7, "1.85", "1.98", kBasisNet, 1250.0, u"Mleko surowe", u"l"});
         const TMarkupLines lines = Make(invoice);
-        // The signatures go over to a second page.
+        // One line of goods with every optional text: one page, the
+        // signatures included.
+        EXPECT_EQ(layouttest::PageCount(lines), 1);
         ExpectGolden(lines, c.Golden);
         const std::string markup = Joined(lines);
         for (const std::string& text : c.Expected)

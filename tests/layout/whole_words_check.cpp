@@ -1,10 +1,12 @@
 #include "whole_words_check.h"
 
+#include <QFontMetricsF>
 #include <QString>
 
 #include "golden_support.h"
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/measuring_device.h"
 #include "platform/pagemarkup/page_layout.h"
 
 namespace layouttest {
@@ -17,6 +19,12 @@ using pagemarkup::TElement;
 using pagemarkup::TLayoutResult;
 using pagemarkup::TMarkupNode;
 
+// The text as a line shows it: without the soft hyphens that only mark
+// where a word may break.
+QString Shown(QString text) {
+    return text.remove(QChar(0x00AD));
+}
+
 // Every text of the markup: each text node's, and each element's text
 // children joined, so that a word running over two `text` elements is
 // found whole too.
@@ -24,11 +32,11 @@ void CollectTexts(const TMarkupNode& node, std::vector<QString>& texts) {
     QString joined;
     for (const auto& child : node.children) {
         if (child->element == TElement::Text) {
-            texts.push_back(child->text);
-            joined += child->text;
+            texts.push_back(Shown(child->text));
+            joined += Shown(child->text);
         } else if (child->element == TElement::TextRun) {
             for (const auto& inner : child->children)
-                joined += inner->text;
+                joined += Shown(inner->text);
         }
         CollectTexts(*child, texts);
     }
@@ -90,6 +98,35 @@ bool BreakIsAllowed(const QString& previous, const QString& next,
     return true;
 }
 
+// Where a word ends for a line break: a blank, a slash, a hyphen written in
+// the text. Words joined by a no-break space are one word.
+bool EndsWord(QChar ch) {
+    return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QLatin1Char('/') ||
+           ch == QLatin1Char('-');
+}
+
+// The width of `text` in the font of `run`, in the layout's units.
+double TextWidth(const QString& text, const pagemarkup::TTextRun& run,
+                 const TLayoutResult& layout) {
+    const QFontMetricsF metrics(layout.fonts[static_cast<std::size_t>(run.font)].font,
+                                &pagemarkup::MeasuringDevice());
+    return metrics.horizontalAdvance(text);
+}
+
+// The last run with text on a line, and the first.
+const pagemarkup::TTextRun* LastRun(const pagemarkup::TTextLine& line) {
+    for (auto it = line.runs.rbegin(); it != line.runs.rend(); ++it)
+        if (!it->text.isEmpty())
+            return &*it;
+    return nullptr;
+}
+const pagemarkup::TTextRun* FirstRun(const pagemarkup::TTextLine& line) {
+    for (const pagemarkup::TTextRun& run : line.runs)
+        if (!run.text.isEmpty())
+            return &run;
+    return nullptr;
+}
+
 class TChecker {
   public:
     TChecker(const TLayoutResult& layout, std::vector<QString> texts, double clearance)
@@ -114,6 +151,8 @@ class TChecker {
             const QString next = LineText(box.lines[i + 1], layout_, page_);
             if (!BreakIsAllowed(previous, next, texts_))
                 Fault("split \"" + previous + "|" + next + "\"");
+            else
+                CheckHyphenation(box, box.lines[i], box.lines[i + 1], previous, next);
         }
         if (cell != nullptr) {
             for (const pagemarkup::TTextLine& line : box.lines) {
@@ -141,6 +180,45 @@ class TChecker {
             Walk(child, x, y, cell);
     }
 
+    // A word broken at a line's end with a hyphen that the text does not
+    // hold, though the whole word would have fitted the box's width on a
+    // line of its own (the printouts' paragraphs have no side padding): it
+    // should have moved to the next line whole. A word wider than the line
+    // breaks anyway, and a break at a hyphen the text holds
+    // ("Handlowo-|Usługowe") is a break between words.
+    void CheckHyphenation(const TBox& box, const pagemarkup::TTextLine& line,
+                          const pagemarkup::TTextLine& following, const QString& previous,
+                          const QString& next) {
+        if (previous.size() < 2 || previous.back() != QLatin1Char('-') || next.isEmpty() ||
+            EndsWord(next.front()) || EndsWord(previous[previous.size() - 2]))
+            return;
+        const QString before = previous.chopped(1);
+        qsizetype start = before.size();
+        while (start > 0 && !EndsWord(before[start - 1]))
+            --start;
+        qsizetype end = 0;
+        while (end < next.size() && !EndsWord(next[end]))
+            ++end;
+        const QString head = before.mid(start), tail = next.left(end);
+        // A hyphen the text holds stands in the markup between the two
+        // ends; one the engine added does not.
+        const QString written = head + QLatin1Char('-') + tail, joined = head + tail;
+        bool hyphenWritten = false, hyphenAdded = false;
+        for (const QString& text : texts_) {
+            hyphenWritten = hyphenWritten || text.contains(written);
+            hyphenAdded = hyphenAdded || text.contains(joined);
+        }
+        if (hyphenWritten || !hyphenAdded)
+            return;
+        const pagemarkup::TTextRun* last = LastRun(line);
+        const pagemarkup::TTextRun* first = FirstRun(following);
+        if (last == nullptr || first == nullptr)
+            return;
+        const double width = TextWidth(head, *last, layout_) + TextWidth(tail, *first, layout_);
+        if (width <= box.width)
+            Fault("\"" + head + "-|" + tail + "\" would fit its line whole");
+    }
+
     static bool IsRuled(const TBox& table) {
         for (const TBox& row : table.children)
             for (const TBox& c : row.children)
@@ -163,8 +241,15 @@ class TChecker {
 
 std::vector<std::string> LayoutFaults(const TMarkupLines& lines, double clearanceMm) {
     EnsureGuiApp();
+    return LayoutFaults(
+        lines, pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(Joined(lines))),
+        clearanceMm);
+}
+
+std::vector<std::string> LayoutFaults(const TMarkupLines& lines, const TLayoutResult& layout,
+                                      double clearanceMm) {
+    EnsureGuiApp();
     const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(Joined(lines));
-    const TLayoutResult layout = pagemarkup::LayoutDocument(document);
     std::vector<QString> texts;
     CollectTexts(document.Root(), texts);
     TChecker checker(layout, std::move(texts), clearanceMm * pagemarkup::kUnitsPerMm);

@@ -8,6 +8,10 @@
 //   or a slash, nor at a line break of the text, while the end of that line
 //   and the start of the next stand together in the markup ("Meng" | "e",
 //   "25 615,67" | "PLN" when the blank is a no-break space).
+// - A needless hyphenation: a word broken at a line's end with a hyphen
+//   that the text does not hold, though the whole word would fit the
+//   width of its paragraph or cell on a line of its own ("Mleczar-" |
+//   "nia" in a column 40 mm wide). A word wider than that may break.
 // - Text on a border: in a ruled table (one whose cells have lines), a line
 //   of text that comes nearer than `clearanceMm` to its cell's left or right
 //   edge, or crosses it.
@@ -16,12 +20,20 @@
 #include <vector>
 
 #include "layout/doc_renderer_script_base.h"
+#include "platform/pagemarkup/layout_tree.h"
 
 namespace layouttest {
 
-// One description per fault, "page 2: split "Meng|e"" or
+// One description per fault, "page 2: split "Meng|e"",
+// "page 1: "Mleczar-|nia" would fit its line whole" or
 // "page 1: "25 615,67 PLN" reaches its cell's right border"; empty when
 // there is none.
 std::vector<std::string> LayoutFaults(const TMarkupLines& lines, double clearanceMm = 0.2);
+
+// The same on `layout`, the pages laid out from `lines` (and perhaps
+// changed since, as a test of the check does).
+std::vector<std::string> LayoutFaults(const TMarkupLines& lines,
+                                      const pagemarkup::TLayoutResult& layout,
+                                      double clearanceMm = 0.2);
 
 }  // namespace layouttest

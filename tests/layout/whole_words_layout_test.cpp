@@ -21,6 +21,9 @@
 #include "model/receipt.h"
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
+#include "platform/pagemarkup/gui_app.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_layout.h"
 #include "support/test_paths.h"
 #include "whole_words_check.h"
 
@@ -179,6 +182,61 @@ TEST(WholeWordsLists, AListReportKeepsCaptionsAndAmountsWhole) {
                                  std::string("125") + thousands + "615.67"});
         ASSERT_TRUE(MakeTableScript(params));
         EXPECT_EQ(LayoutFaults(params.Output), std::vector<std::string>{});
+    }
+}
+
+// The check itself: a word broken with a hyphen at a line's end though it
+// would have fitted its line whole is a fault; a word too wide for its
+// line, a compound broken at its own hyphen or after a slash, words joined
+// by no-break spaces too wide for a line, and a soft hyphen in a word that
+// fits (the page engine leaves it whole) are not.
+TEST(WholeWordsCheck, AHyphenatedWordThatWouldHaveFittedIsAFault) {
+    const auto page = [](const std::string& body) {
+        return std::string(
+                   "<document><page width=\"210mm\" height=\"297mm\" fontface=\"Arial\" "
+                   "fontsize=\"10pt\" lang=\"de\"/><body>") +
+               body + "</body></document>";
+    };
+    for (const char* body : {
+             "<p width=\"20mm\">Landwirtschaftliches</p>",
+             "<p width=\"25mm\">Ab Landwirtschaftliches</p>",
+             "<p width=\"22mm\">Handlowo-Usługowe</p>",
+             "<p width=\"30mm\">Erzeugnisse/Produktionsmittel</p>",
+             "<p width=\"40mm\">Spółdzielnia\xC2\xA0Mleczarska\xC2\xA0Mlekovita</p>",
+             "<p width=\"36mm\">Spółdzielnia Mleczar\xC2\xADska Mlekovita</p>",
+             "<table width=\"36mm\"><columns><col width=\"100%\"/></columns><trow><tcell>"
+             "Spółdzielnia Mleczar\xC2\xADska Mlekovita</tcell></trow></table>",
+         }) {
+        SCOPED_TRACE(body);
+        EXPECT_EQ(LayoutFaults({page(body)}), std::vector<std::string>{});
+    }
+
+    // "Spółdzielnia" | "Mleczarska Mlekovita" made "Spółdzielnia Mleczar-" |
+    // "ska Mlekovita": "Mleczarska" fits 36 mm whole.
+    for (const char* body :
+         {"<p width=\"36mm\">Spółdzielnia Mleczarska Mlekovita</p>",
+          "<table width=\"36mm\"><columns><col width=\"100%\"/></columns><trow><tcell>"
+          "Spółdzielnia Mleczarska Mlekovita</tcell></trow></table>"}) {
+        SCOPED_TRACE(body);
+        const TMarkupLines lines = {page(body)};
+        EnsureGuiApp();
+        pagemarkup::TLayoutResult layout =
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(page(body)));
+        ASSERT_EQ(LayoutFaults(lines, layout), std::vector<std::string>{});
+        pagemarkup::TBox* paragraph = &layout.pages.at(0).sheet;
+        while (paragraph->lines.empty() && !paragraph->children.empty())
+            paragraph = &paragraph->children.front();
+        ASSERT_EQ(paragraph->lines.size(), 2u);
+        ASSERT_EQ(paragraph->lines[0].runs.size(), 1u);
+        ASSERT_EQ(paragraph->lines[1].runs.size(), 1u);
+        EXPECT_EQ(paragraph->lines[0].runs[0].text.trimmed(), QStringLiteral("Spółdzielnia"));
+        paragraph->lines[0].runs[0].text = QStringLiteral("Spółdzielnia Mleczar-");
+        paragraph->lines[1].runs[0].text = QStringLiteral("ska Mlekovita");
+        EXPECT_EQ(LayoutFaults(lines, layout),
+                  std::vector<std::string>{"page 1: \"Mleczar-|ska\" would fit its line whole"});
+        // Narrowed to 15 mm, the word no longer fits its line: it may break.
+        paragraph->width = 1500.0;
+        EXPECT_EQ(LayoutFaults(lines, layout), std::vector<std::string>{});
     }
 }
 

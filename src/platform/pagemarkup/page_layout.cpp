@@ -96,7 +96,8 @@ bool CutsWord(const QString& text, qsizetype end) {
 // Marks with soft hyphens where the words of `text` that are wider than
 // `lineWidth` in `font` may break: between syllables by the language's
 // patterns; with no patterns for it, between any two letters, two from
-// either end. Words that fit are left whole.
+// either end. Words that fit are left whole, without the soft hyphens the
+// text itself may hold.
 QString MarkSyllables(const QString& text, const QFont& font, const QString& language,
                       double lineWidth) {
     const QFontMetricsF fm(font, &MeasuringDevice());
@@ -115,20 +116,46 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
         QString word = text.mid(i, end - i);
         QString shown = word;
         shown.remove(kWordJoiner);
+        shown.remove(kSoftHyphen);
         if (fm.horizontalAdvance(shown) <= lineWidth) {
-            out += word;
+            out += word.remove(kSoftHyphen);
         } else {
             // Each run of letters on its own: a compound written with a
-            // hyphen already breaks there.
+            // hyphen already breaks there. A part up to a hyphen or a slash
+            // that fits a line keeps its letters whole: the line breaks
+            // after the hyphen or slash before it rather than inside it.
+            std::vector<bool> fits(static_cast<std::size_t>(word.size()), false);
+            for (qsizetype from = 0; from < word.size();) {
+                qsizetype to = from;
+                while (to < word.size() && word[to] != QLatin1Char('-') &&
+                       word[to] != QLatin1Char('/'))
+                    ++to;
+                if (to < word.size())
+                    ++to;  // the hyphen or slash ends its part
+                QString part = word.mid(from, to - from);
+                part.remove(kWordJoiner);
+                part.remove(kSoftHyphen);
+                if (fm.horizontalAdvance(part) <= lineWidth)
+                    for (qsizetype at = from; at < to; ++at)
+                        fits[static_cast<std::size_t>(at)] = true;
+                from = to;
+            }
             qsizetype k = 0;
             while (k < word.size()) {
                 if (!word[k].isLetter()) {
-                    out += word[k++];
+                    if (word[k] != kSoftHyphen || !fits[static_cast<std::size_t>(k)])
+                        out += word[k];
+                    ++k;
                     continue;
                 }
                 qsizetype stop = k;
                 while (stop < word.size() && word[stop].isLetter())
                     ++stop;
+                if (fits[static_cast<std::size_t>(k)]) {
+                    out += word.mid(k, stop - k);
+                    k = stop;
+                    continue;
+                }
                 const QString letters = word.mid(k, stop - k);
                 std::vector<int> points;
                 if (!patterns)
@@ -980,9 +1007,13 @@ class TLayouter {
             piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
             JoinNumbers(piece);
             // Lines are final: a word too wide for one gets its syllables.
+            // While the columns are tried, a word is whole even where its
+            // text allows a break with a soft hyphen.
             if (!wholeWords_)
                 piece = MarkSyllables(piece, result_.fonts[FontIndex(r.style)].font,
                                       r.style.language, lineWidth);
+            else
+                piece.remove(kSoftHyphen);
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());

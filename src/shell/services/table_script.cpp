@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <string_view>
+#include <vector>
+
+#include <QChar>
 
 #include "platform/translation/shells.h"
 
@@ -45,25 +48,77 @@ std::size_t Characters(std::string_view text) {
     return count;
 }
 
-// The characters of the longest run without a blank.
-std::size_t LongestWord(std::string_view text) {
-    std::size_t longest = 0, word = 0;
+// The code points of UTF-8 text; a broken sequence counts as one
+// replacement character per byte.
+std::vector<char32_t> CodePoints(std::string_view text) {
+    std::vector<char32_t> points;
+    points.reserve(text.size());
     std::size_t i = 0;
     while (i < text.size()) {
-        const char ch = text[i];
-        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
-            word = 0;
-            ++i;
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        char32_t point = length == 1 ? lead : lead & (0x3Fu >> (length - 1));
+        std::size_t k = 1;
+        for (; k < length && i + k < text.size(); ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0u) != 0x80u)
+                break;
+            point = (point << 6) | (next & 0x3Fu);
+        }
+        const bool whole = length == 1 || (k == length && lead >= 0xC0);
+        points.push_back(whole ? point : char32_t{0xFFFD});
+        i += whole ? length : 1;
+    }
+    return points;
+}
+
+// About how wide a character stands in a proportional face, in em: a
+// capital, a digit or a wide letter takes more than half an em, most small
+// letters about half, a narrow letter, a blank or a stop less. Names are
+// often written in capitals, which take a third more room than the same
+// name in small letters.
+double CharacterEm(char32_t ch) {
+    if (ch == U'i' || ch == U'j' || ch == U'l' || ch == U'I' || ch == U'f' || ch == U't' ||
+        ch == U'r')
+        return 0.3;
+    if (ch == U'm' || ch == U'w')
+        return 0.78;
+    if (ch == U'M' || ch == U'W')
+        return 0.89;
+    if (ch >= U'0' && ch <= U'9')
+        return 0.556;
+    if (ch == U' ' || ch == 0xA0 || ch == U'.' || ch == U',' || ch == U':' || ch == U';' ||
+        ch == U'\'' || ch == U'/' || ch == U'-' || ch == U'(' || ch == U')')
+        return 0.3;
+    if (QChar::isUpper(ch))
+        return 0.7;
+    return 0.52;
+}
+
+double TextEm(const std::vector<char32_t>& points, std::size_t from, std::size_t to) {
+    double em = 0.0;
+    for (std::size_t i = from; i < to; ++i)
+        em += CharacterEm(points[i]);
+    return em;
+}
+
+bool IsBlankPoint(char32_t ch) {
+    return ch == U' ' || ch == U'\t' || ch == U'\r' || ch == U'\n';
+}
+
+// The em width of the widest run without a blank.
+double WidestWord(std::string_view text) {
+    const std::vector<char32_t> points = CodePoints(text);
+    double widest = 0.0, word = 0.0;
+    for (const char32_t ch : points) {
+        if (IsBlankPoint(ch)) {
+            word = 0.0;
             continue;
         }
-        // A whole character at a time.
-        std::size_t next = i + 1;
-        while (next < text.size() && (static_cast<unsigned char>(text[next]) & 0xC0u) == 0x80u)
-            ++next;
-        longest = std::max(longest, ++word);
-        i = next;
+        word += CharacterEm(ch);
+        widest = std::max(widest, word);
     }
-    return longest;
+    return widest;
 }
 
 // The text's lines joined by ", ": "ul. Długa 5\r\n31-147 Kraków" becomes
@@ -90,28 +145,21 @@ std::string OnOneLine(const std::string& text) {
     return joined;
 }
 
-// The least line length, in characters, at which the text wraps (between
-// words, or after a hyphen) into at most two lines; its length when it has
-// no such break.
-std::size_t TwoLineLength(std::string_view text) {
-    // Where a line may end: after a blank or a hyphen, as character counts.
-    std::vector<std::size_t> ends;
-    std::vector<bool> blank;
-    std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0u) == 0x80u)
-            continue;
-        ++chars;
-        if (text[i] == ' ' || text[i] == '-') {
-            ends.push_back(chars);
-            blank.push_back(text[i] == ' ');
+// The least line width, in em, at which the text wraps (between words, or
+// after a hyphen) into at most two lines; its whole width when it has no
+// such break.
+double TwoLineWidth(std::string_view text) {
+    const std::vector<char32_t> points = CodePoints(text);
+    const double whole = TextEm(points, 0, points.size());
+    double best = whole, before = 0.0;  // the width before points[i]
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double through = before + CharacterEm(points[i]);
+        if (points[i] == U' ' || points[i] == U'-') {
+            // The first line up to the break (without its blank), the second the rest.
+            const double first = points[i] == U' ' ? before : through;
+            best = std::min(best, std::max(first, whole - through));
         }
-    }
-    std::size_t best = chars;
-    for (std::size_t k = 0; k < ends.size(); ++k) {
-        // The first line up to the break (without its blank), the second the rest.
-        const std::size_t first = ends[k] - (blank[k] ? 1 : 0);
-        best = std::min(best, std::max(first, chars - ends[k]));
+        before = through;
     }
     return best;
 }
@@ -129,45 +177,50 @@ void FitTableToPaper(TTableScriptParams& params) {
     const std::size_t first = params.HeaderRow ? count : 0;
     for (std::size_t i = first; i < params.Cells.size(); ++i)
         params.Cells[i] = OnOneLine(params.Cells[i]);
-    std::vector<std::size_t> longest(count, 0), heading(count, 0);
+    std::vector<std::size_t> longest(count, 0);
+    std::vector<double> widest(count, 0.0), heading(count, 0.0);
     std::vector<bool> numeric(count, false);
     for (std::size_t c = 0; c < count; ++c) {
         const uint32_t type = c < params.ColTypes.size() ? params.ColTypes[c] : 0;
         numeric[c] = type >= 2 && type <= 5;
     }
-    // A text of up to 60 characters takes two lines at most.
-    std::vector<std::size_t> twoLines(count, 0);
+    // A text of up to 60 characters takes two lines at most: the width, in
+    // em, of the longer of its two lines.
+    std::vector<double> twoLines(count, 0.0);
     for (std::size_t i = 0; i < params.Cells.size(); ++i) {
         const std::size_t c = i % count;
         const std::string& cell = params.Cells[i];
         if (i < first) {
-            heading[c] = LongestWord(cell);
+            // Captions are bold: a little wider.
+            heading[c] = WidestWord(cell) * 1.08;
             continue;
         }
         const std::size_t length = Characters(cell);
         longest[c] = std::max(longest[c], length);
+        const std::vector<char32_t> points = CodePoints(cell);
+        widest[c] = std::max(widest[c], TextEm(points, 0, points.size()));
         if (length <= kTwoLineText)
-            twoLines[c] = std::max(twoLines[c], TwoLineLength(cell));
+            twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
     }
-    // A character is about half an em wide, digits a little more; a cell's
-    // padding takes 4 pt across. In mm at `size` points:
+    // A cell's padding takes 3 pt across at the list's size, less in
+    // proportion at a smaller one. In mm at `size` points:
     constexpr double kMmPerPoint = 25.4 / 72.0;
-    constexpr double kEmPerCharacter = 0.53;
     constexpr double kPaddingPoints = 3.0;
-    // Characters asked for by each column.
+    // Em asked for by each column; a line of longer text is seldom filled
+    // to its end, hence a fifth more.
     std::vector<double> asked(count, 1.0);
     std::vector<bool> shortTexts(count, false);
-    double characters = 0.0;
+    double ems = 0.0;
     for (std::size_t c = 0; c < count; ++c) {
         shortTexts[c] = numeric[c] || longest[c] <= kPaperShortText;
-        const std::size_t text = shortTexts[c] ? longest[c] : twoLines[c] + twoLines[c] / 5;
-        asked[c] = static_cast<double>(std::max(text, heading[c]));
-        characters += asked[c];
+        const double text = shortTexts[c] ? widest[c] : twoLines[c] * 1.2;
+        asked[c] = std::max(text, heading[c]);
+        ems += asked[c];
     }
     const double room = params.PageWidthMm - params.MarginLeft - params.MarginRight;
     const auto need = [&](double size) {
         return size * kMmPerPoint *
-               (characters * kEmPerCharacter + kPaddingPoints * static_cast<double>(count) / size);
+               (ems + kPaddingPoints * static_cast<double>(count) / params.FontSize);
     };
     // The steps the page engine itself takes to fit a table's words.
     double size = params.FontSize;

@@ -81,12 +81,14 @@ struct TTableScriptParams {
 // below the heading becomes ", ", so that a row takes no more lines than its
 // widths ask for; the column shares follow the texts rather than the screen
 // (a column of short texts, numbers, dates or codes, asks for its longest
-// text whole; a column of longer texts for half its longest, up to 60
-// characters, so that such a text takes two lines; none for less than its
-// heading's longest word); and when those widths do not fit the sheet at
-// the list's font size, the table (TableFontSize) is set smaller, in the
-// page engine's own steps of a tenth, at most three. Cells that do not fill whole
-// rows change nothing.
+// text whole; a column of longer texts for the longer line of its longest
+// text of up to 60 characters wrapped into two, so that such a text takes
+// two lines; none for less than its heading's longest word), the widths
+// estimated from the letters (capitals take a third more than small
+// letters); and when those widths do not fit the sheet at the list's font
+// size, the table (TableFontSize) is set smaller, in the page engine's own
+// steps of a tenth, at most three, its cells' side padding with it. Cells
+// that do not fill whole rows change nothing.
 void FitTableToPaper(TTableScriptParams& params);
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width

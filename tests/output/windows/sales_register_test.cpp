@@ -27,7 +27,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include "database/document_query_fixture.h"
@@ -132,7 +134,8 @@ struct TDocumentInput {
     bool Duplicate = false;
     std::string Currency = "PLN";
     bool Recalculated = false;
-    int Customer = -1;  // one of kCustomers, or the fixture's own
+    int Customer = -1;                             // one of kCustomers, or the fixture's own
+    const struct TCustomerInput* Buyer = nullptr;  // else this one, when set
 };
 
 // The buyers of a quarter: long names, addresses on two lines.
@@ -204,8 +207,9 @@ class SalesRegisterTest : public DocumentQueryTest {
     void Store(const TDocumentInput& input, const std::string& issued = "2011-03-01") {
         TRegularInvoice invoice;
         Describe(invoice, input.Number, issued);
-        if (input.Customer >= 0) {
-            const TCustomerInput& customer = kCustomers[input.Customer];
+        if (input.Customer >= 0 || input.Buyer != nullptr) {
+            const TCustomerInput& customer =
+                input.Buyer != nullptr ? *input.Buyer : kCustomers[input.Customer];
             TCustomer& recipient = *invoice.GetData()->GetRecipient();
             recipient.Name = customer.Name;
             recipient.Address = customer.Address;
@@ -792,6 +796,108 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
         layouttest::ExpectGolden(markup, golden);
     }
     switchTo(translation::kLangEnglish);
+}
+
+// Buyers with names of 56 to 60 characters, as companies register them,
+// among the quarter's: on portrait A4 at the default size each name takes
+// one or two lines of its column, and so does its address; the columns of
+// short texts (numbers, dates, amounts) give up the room for them.
+TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
+    static const TCustomerInput kLongNames[] = {
+        {u"Gospodarstwo Rolne Jan Wiśniewski i Anna Wiśniewska s.c.",
+         u"Zawada 12\r\n32-400 Myślenice", u"681-000-00-00"},
+        {u"Przedsiębiorstwo Usługowo-Handlowe MARKOPOL Marek Nowakowski",
+         u"al. Kasztanowa 3\r\n43-300 Bielsko-Biała", u"547-000-00-00"},
+        {u"Przedsiębiorstwo Produkcyjno-Handlowe AGROMAX Jan Kowalski",
+         u"ul. Jana Pawła II 148/12\r\n31-982 Kraków", u"678-000-00-00"},
+        // As registers give them, in capitals: a third wider.
+        {u"PRZEDSIĘBIORSTWO PRODUKCYJNO-HANDLOWE AGROMAX SP. Z O.O.",
+         u"ul. Przemysłowa 12\r\n30-701 Kraków", u"679-000-00-00"},
+        {u"ZAKŁAD USŁUG TRANSPORTOWYCH I SPEDYCYJNYCH TRANSBUD SP. J.",
+         u"ul. Ludowa 122\r\n18-200 Wysokie Mazowieckie", u"722-000-00-00"},
+    };
+    EXPECT_EQ(std::u16string(kLongNames[0].Name).size(), 56u);
+    EXPECT_EQ(std::u16string(kLongNames[1].Name).size(), 60u);
+    EXPECT_EQ(std::u16string(kLongNames[3].Name).size(), 56u);
+    EXPECT_EQ(std::u16string(kLongNames[4].Name).size(), 58u);
+    StoreQuarter();
+    int number = 100;
+    for (const TCustomerInput& buyer : kLongNames) {
+        TDocumentInput input;
+        input.Number = u"FV " + textconv::Utf8ToUtf16(std::to_string(++number)) + u"/2011";
+        input.VatDate = "2011-03-30";
+        input.Lines = {{23, "20825.75", "25615.67"}, {8, "2099.99", "2267.99", kBasisNet, 5}};
+        input.Buyer = &buyer;
+        Store(input, input.VatDate);
+    }
+    Dialog().RBQuarter->setChecked(true);
+    Dialog().CBQuarter->setCurrentIndex(0);
+    Dialog().UDYearQ->setValue(2011);
+    auto window = Open();
+    const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+    EXPECT_EQ(table.PageWidthMm, 210);
+    ASSERT_EQ(output->printed.size(), 1u);
+    const TMarkupLines& markup = output->printed.back();
+    EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
+
+    EnsureGuiApp();
+    const pagemarkup::TLayoutResult layout =
+        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    // The lines of each register row's customer and address cells, by the
+    // customer's name as the lines give it (a hyphen at a line's end joins).
+    std::map<QString, std::pair<int, int>> lines;
+    const auto cellLines = [](const pagemarkup::TBox& cell, QString& text) {
+        int count = 0;
+        std::function<void(const pagemarkup::TBox&)> walk = [&](const pagemarkup::TBox& box) {
+            for (const pagemarkup::TTextLine& line : box.lines) {
+                QString shown;
+                for (const pagemarkup::TTextRun& run : line.runs)
+                    shown += run.text;
+                shown = shown.trimmed();
+                if (shown.isEmpty())
+                    continue;
+                ++count;
+                text += text.isEmpty() || text.endsWith(QLatin1Char('-'))
+                            ? shown
+                            : QLatin1Char(' ') + shown;
+            }
+            for (const pagemarkup::TBox& child : box.children)
+                walk(child);
+        };
+        walk(cell);
+        return count;
+    };
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        for (const pagemarkup::TBox& box : page.sheet.children)
+            if (box.kind == pagemarkup::TBoxKind::Table)
+                for (const pagemarkup::TBox& row : box.children) {
+                    if (row.children.size() != 14)
+                        continue;
+                    QString name, address;
+                    const int nameLines = cellLines(row.children[4], name);
+                    const int addressLines = cellLines(row.children[5], address);
+                    lines[name.replace(QChar(0x00A0), QLatin1Char(' '))] = {nameLines,
+                                                                            addressLines};
+                }
+    std::string found;
+    for (const auto& [name, count] : lines)
+        found += "\n" + name.toStdString();
+    for (const TCustomerInput& buyer : kLongNames) {
+        const QString name = QString::fromStdU16String(buyer.Name);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(lines.count(name), 1u) << found;
+        EXPECT_GE(lines[name].first, 1);
+        EXPECT_LE(lines[name].first, 2);
+        EXPECT_LE(lines[name].second, 2);
+    }
+    // The quarter's own buyers as well.
+    for (const TCustomerInput& buyer : kCustomers) {
+        const QString name = QString::fromStdU16String(buyer.Name);
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_EQ(lines.count(name), 1u) << found;
+        EXPECT_LE(lines[name].first, 2);
+        EXPECT_LE(lines[name].second, 2);
+    }
 }
 
 // Five hundred invoices of a quarter, printed: the captions head every

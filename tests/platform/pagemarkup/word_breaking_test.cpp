@@ -153,6 +153,45 @@ TEST(WordBreaking, OnlyAWordWiderThanItsLineBreaks) {
     EXPECT_TRUE(lines[1][0].endsWith(QLatin1Char('-'))) << lines[1][0].toStdString();
 }
 
+// A word wider than its line whose part after a slash or a hyphen fits a
+// line: the line breaks after the slash or hyphen, and no part that fits
+// breaks between syllables; a part too wide still does.
+TEST(WordBreaking, APartAfterASlashOrHyphenThatFitsItsLineStaysWhole) {
+    const TLayoutResult r =
+        Lay(Frame("<p lang=\"de\" width=\"30mm\">Erzeugnisse/Produktionsmittel</p>"
+                  "<p lang=\"pl\" width=\"30mm\">Przedsiębiorstwo Handlowo-Produkcyjne</p>"
+                  "<p lang=\"de\" width=\"30mm\">Milch/Rechnungsprüfungsverfahren</p>"));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0], (std::vector<QString>{QStringLiteral("Erzeugnisse/"),
+                                              QStringLiteral("Produktionsmittel")}));
+    EXPECT_EQ(lines[1],
+              (std::vector<QString>{QStringLiteral("Przedsiębiorstwo"), QStringLiteral("Handlowo-"),
+                                    QStringLiteral("Produkcyjne")}));
+    ASSERT_GE(lines[2].size(), 2u);
+    EXPECT_TRUE(lines[2][0].startsWith(QStringLiteral("Milch/Rech"))) << lines[2][0].toStdString();
+    EXPECT_TRUE(lines[2][0].endsWith(QLatin1Char('-'))) << lines[2][0].toStdString();
+}
+
+// A soft hyphen in the text breaks a word only where the word is too wide
+// for its line, and shows a hyphen there; a word that fits moves to the
+// next line whole, in a paragraph as in a table's cell.
+TEST(WordBreaking, ASoftHyphenBreaksOnlyAWordTooWideForItsLine) {
+    const TLayoutResult r =
+        Lay(Frame("<p lang=\"pl\" width=\"36mm\">Spółdzielnia Mleczar\u00ADska Mlekovita</p>"
+                  "<table lang=\"pl\" width=\"36mm\"><columns><col width=\"100%\"/></columns><trow>"
+                  "<tcell>Spółdzielnia Mleczar\u00ADska Mlekovita</tcell></trow></table>"
+                  "<p lang=\"xx\" width=\"15mm\">Rechnungs\u00ADprüfung</p>"));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<QString> whole = {QStringLiteral("Spółdzielnia"),
+                                        QStringLiteral("Mleczarska Mlekovita")};
+    EXPECT_EQ(lines[0], whole);
+    EXPECT_EQ(lines[1], whole);
+    ASSERT_GE(lines[2].size(), 2u);
+    EXPECT_TRUE(lines[2][0].endsWith(QLatin1Char('-'))) << lines[2][0].toStdString();
+}
+
 // "strona 1 z 10": on each page the number takes its own width, the text
 // after it closes up, and the right-aligned line still ends at the margin.
 TEST(WordBreaking, PageFieldsTakeTheWidthOfTheirOwnNumber) {
