@@ -210,7 +210,10 @@ TEST_F(PartyBlocks, FarmerSellingOnAnRrInvoiceFillsTheRecipientBlock) {
     EXPECT_EQ(TCustomer().IdDate.GetValue(), kNullDate);
     invoice.GetIssuer()->IdIssuer = u"Prezydent Miasta";
     invoice.GetIssuer()->IdDate = 36526.0;
-    EXPECT_NE(Contact(farmer, kLangEnglish).find("issued by: Prezydent Miasta on: 01/01/2000"),
+    // The date keeps to the word before it (a no-break space).
+    EXPECT_NE(Contact(farmer, kLangEnglish)
+                  .find("issued by: Prezydent Miasta on:\xC2\xA0"
+                        "01/01/2000"),
               std::string::npos);
     invoice.GetIssuer()->IdDate = kNullDate;
     invoice.GetIssuer()->IdIssuer = u"";
