@@ -33,6 +33,7 @@
 #include "framework/core/stream.h"
 #include "framework/storage/global_container.h"
 #include "model/customer.h"
+#include "process_memory.h"
 
 #if __has_include("database/csv_file_import.h")
 #include "database/csv_file_import.h"
@@ -40,23 +41,6 @@
 #endif
 
 namespace {
-
-// A field of /proc/self/status in kB.
-long StatusKb(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string prefix = std::string(field) + ":";
-    while (std::getline(status, line)) {
-        if (line.rfind(prefix, 0) == 0)
-            return std::strtol(line.c_str() + prefix.size(), nullptr, 10);
-    }
-    return -1;
-}
-
-// Makes VmHWM start again from the current RSS.
-void ResetPeak() {
-    std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 // The lines of a file as the exchange window cut them.
 std::vector<std::string> WindowLines(const std::string& bytes) {

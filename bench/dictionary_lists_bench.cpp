@@ -29,6 +29,7 @@
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/product.h"
+#include "process_memory.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
 #include "shell/interface_locale.h"
@@ -107,24 +108,6 @@ void Print(const char* title, const TListFigures& f, const char* filterText) {
                 Median(f.sortDown.Wall), Median(f.sortDown.Cpu));
     std::printf("    %s (%6d left) %8.2f %8.2f   < 100\n", filterText, f.filtered,
                 Median(f.filter.Wall), Median(f.filter.Cpu));
-}
-
-// A "Vm...:" line of /proc/self/status in kB; 0 when it cannot be read.
-long StatusKb(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::atol(line.c_str() + key.size() + 1);
-    }
-    return 0;
-}
-
-// Sets the process's peak resident size back to its present size, so that
-// VmHWM then tells the peak of what follows.
-void ResetPeak() {
-    std::ofstream clear("/proc/self/clear_refs");
-    clear << "5";
 }
 
 struct TOpenFigures {

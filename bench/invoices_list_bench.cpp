@@ -26,6 +26,7 @@
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "process_memory.h"
 #include "register_window.h"
 #include "registers/document_list_fields.h"
 #include "registers/invoices_list_wnd.h"
@@ -42,17 +43,6 @@ struct TFigures {
     long firstPeak = 0;    // kB, the peak resident size after the first showing
     size_t cellBytes = 0;  // what the result's cells take after showing
 };
-
-// A "Vm...:" line of /proc/self/status in kB; 0 when it cannot be read.
-long StatusKb(const std::string& key) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind(key + ":", 0) == 0)
-            return std::atol(line.c_str() + key.size() + 1);
-    }
-    return 0;
-}
 
 void Run(TFigures& figures) {
     Settings().Type = 0;  // all kinds
