@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -274,6 +275,43 @@ void TSelectResultFrame::BuildSumsRow() {
         cell->ColumnType = static_cast<int>(type);
         SumCells.push_back(std::move(cell));
     }
+}
+
+int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) {
+    // No selection sums to more than every value's size added up, so the
+    // text of that total is the widest the cell can be asked to show.
+    long double total = 0;
+    bool negative = false;
+    for (size_t i = 0; i < cell.MoneyValues.size(); ++i) {
+        const long double value = cell.ColumnType == 5
+                                      ? MoneyToFloat(cell.MoneyValues[i])
+                                      : static_cast<long double>(cell.NumberValues[i]);
+        negative = negative || value < 0;
+        total += std::fabs(value);
+    }
+    std::string text;
+    switch (cell.ColumnType) {
+        case 4:
+        case 5:
+            text = FormatNumber(static_cast<double>(total), 2, true);
+            break;
+        case 2:
+        case 3:
+            text = std::to_string(static_cast<long long>(std::trunc(total)));
+            break;
+        default:
+            return 0;
+    }
+    if (negative)
+        text.insert(text.begin(), '-');
+    // Measured as the label itself would show it (with the blank it pads
+    // the text with on its aligned side, its frame and indent).
+    QLabel& label = *cell.Panel;
+    const QString shown = label.text();
+    label.setText(QString::fromStdString(text + " "));
+    const int width = label.sizeHint().width();
+    label.setText(shown);
+    return width;
 }
 
 void TSelectResultFrame::LayoutSumsRow() {

@@ -320,13 +320,13 @@ void TSelectResultFrame::ShowResult() {
         throw;
     }
     Populating = false;
+    BuildSumsRow();
     MeasureValueWidths();
     FitNarrowColumns();
     SortRows();
     ShowSortIndicator();
     WriteRowNumbers();
     PlaceHeaderFilters();
-    BuildSumsRow();
     UpdateSums();
     if (SearchFrame != nullptr)
         SearchFrame->ResetSearch();
@@ -615,13 +615,14 @@ void TSelectResultFrame::MeasureValueWidths() {
         2 * metrics.horizontalAdvance(QChar(' ')) + 1;
     // Digits are of one width in the list fonts, so the widest amount is
     // among the texts of the most characters: only those are measured, each
-    // distinct one once (a few at most in a large list).
+    // distinct one once (a few at most in a large list). Document numbers
+    // are mostly digits too, so the same holds for them nearly enough.
     constexpr size_t kMaxMeasured = 64;
     std::vector<std::u16string_view> longest;
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
         const uint32_t type = result->GetColumnType(column);
-        if (type != 4 && type != 5)
+        if (type != 4 && type != 5 && !WholeValueColumns.Contains(result->GetColumn(column)))
             continue;
         size_t length = 0;
         longest.clear();
@@ -648,6 +649,16 @@ void TSelectResultFrame::MeasureValueWidths() {
         }
         if (!longest.empty())
             FValueWidths[k] = widest + margin;
+    }
+    if (!ShowSums || SumCells.empty() || Rows.empty())
+        return;
+    ReadSumValues();
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        const int column = result->IndexOfColumn(cell->FieldId);
+        for (size_t k = 0; k < FShownColumns.size(); ++k) {
+            if (FShownColumns[k] == column)
+                FValueWidths[k] = std::max(FValueWidths[k], WidestSumTextWidth(*cell));
+        }
     }
 }
 

@@ -155,6 +155,9 @@ class TSelectResultFrame : public QWidget {
     TFieldIdSet SummedColumns = {0};                         // 0: every column of a summed type
     bool HeaderFiltersEnabled = false;                       // shown columns carry header filters
     TFieldIdSet HeaderFilterExcluded;  // columns that never get a header filter
+    // Text columns kept as wide as their widest value, as amount columns
+    // are (a document number an accountant must read whole).
+    TFieldIdSet WholeValueColumns;
 
     // --- State ---
     std::vector<TSelectRecord*> Rows;      // shown records, display order; not owned
@@ -360,6 +363,9 @@ class TSelectResultFrame : public QWidget {
     Money SumMoneyColumn(uint32_t fieldId, bool selectedOnly) const;
     // One sum cell per shown column of a summed type and column.
     void BuildSumsRow();
+    // The width the cell's sum text needs at most, whatever rows are
+    // selected (its values read).
+    static int WidestSumTextWidth(const TSumCell& cell);
     // Puts each sum cell under its column (also after resizing, moving and
     // horizontal scrolling); SumPanel shows only while the list has rows.
     void LayoutSumsRow();
@@ -467,7 +473,9 @@ class TSelectResultFrame : public QWidget {
     // else 0; measured by MeasureValueWidths.
     std::vector<int> FValueWidths;
     // Measures the amount columns' values into FValueWidths: the texts of
-    // the most characters are measured, not every cell.
+    // the most characters are measured, not every cell; a column with a sum
+    // cell is as wide as the widest sum a selection can give (the sums row
+    // built first).
     void MeasureValueWidths();
     // Widens every column narrower than CaptionWidths asks; the others give
     // way in proportion to their widths.

@@ -172,6 +172,8 @@ TSalesRegisterWnd::TSalesRegisterWnd(QWidget* parent) : TObjectListBaseWnd(paren
     // filter.
     frame->SummedColumns = {kNetField, kTaxField, kGrossField};
     frame->HeaderFilterExcluded = {871, 872, 873, 874, 875, 876};
+    // The document number is read whole.
+    frame->WholeValueColumns = {864};
     // 6. Number, issue and sale dates, customer, address, VAT ID, the three
     // document totals, rate, net, VAT, gross.
     frame->SetWidthRatios(

@@ -573,7 +573,8 @@ TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {
     const int margins =
         2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
     int checked = 0;
-    for (const uint32_t field : {874u, 875u, 876u, 871u, 872u, 873u}) {
+    // The document number (864) is read whole as well.
+    for (const uint32_t field : {864u, 874u, 875u, 876u, 871u, 872u, 873u}) {
         int column = -1;
         for (size_t c = 0; c < frame.ColumnFieldIds.size(); ++c) {
             if (frame.ColumnFieldIds[c] == field)
@@ -593,9 +594,23 @@ TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {
             << "field " << field << " cuts \"" << widestText << "\"";
         ++checked;
     }
-    EXPECT_EQ(checked, 6);
+    EXPECT_EQ(checked, 7);
     const std::vector<std::string> gross = Column(*window, kTotalGross);
     EXPECT_NE(std::find(gross.begin(), gross.end(), "25 615,67"), gross.end());
+    // The sums of every row are wider than any one amount: their cells
+    // under the columns show them whole too.
+    window->SelectResultFrame->SelectAll();
+    QApplication::processEvents();
+    ASSERT_EQ(frame.SumCells.size(), 3u);
+    for (const auto& cell : frame.SumCells) {
+        const QLabel& label = *cell->Panel;
+        EXPECT_TRUE(label.isVisible()) << cell->FieldId;
+        EXPECT_GE(label.width(), label.sizeHint().width())
+            << "field " << cell->FieldId << " cuts its sum \"" << label.text().toStdString()
+            << "\"";
+    }
+    EXPECT_EQ(SumTexts(*window),
+              (std::vector<std::string>{"871 423 232,72", "872 87 773,08", "873 511 005,80"}));
     SaveScreenshot(window.get(), "sales_register_wide_amounts");
 }
 
