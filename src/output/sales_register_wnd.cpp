@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QPalette>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -198,7 +199,13 @@ TSalesRegisterWnd::TSalesRegisterWnd(QWidget* parent) : TObjectListBaseWnd(paren
     });
     connect(BClose, &QPushButton::clicked, this, &QWidget::close);
     UpdateActionStates();
-    resize(1100, 600);
+    // Thirteen columns with amounts and document numbers shown whole leave
+    // the customer and address little room at 1100 pixels: a wider screen
+    // gives the register up to 1400.
+    int width = 1100;
+    if (const QScreen* shown = screen(); shown != nullptr)
+        width = std::clamp(shown->availableGeometry().width() * 9 / 10, 1100, 1400);
+    resize(width, 600);
 }
 
 TNewSalesRegisterWnd& TSalesRegisterWnd::Parameters() const {
