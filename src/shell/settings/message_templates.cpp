@@ -94,7 +94,49 @@ TMessageTemplate* TMessageTemplates::Add(const std::string& description, const s
     return item;
 }
 
-void AddBuiltInMessageTemplates(TMessageTemplates& templates) {
+void AddBuiltInMessageTemplates(TMessageTemplates& templates, int guiLanguage) {
+    // A new user's templates speak the interface's language; once saved
+    // they are the user's own and stay as written.
+    if (guiLanguage == 1) {
+        templates.Add("Basic", "VAT invoice",
+                      JoinLines({"Dear Sir or Madam,", "",
+                                 "Please find attached the invoice issued to you, saved as a PDF "
+                                 "file.",
+                                 "", "Kind regards"}));
+        templates.Add(
+            "Formatting showcase", "",
+            JoinLines({
+                "[LEFT]The message text can be formatted freely.[/LEFT]",
+                "",
+                "[LEFT]Its font can be made [B]bold[/B], [I]italic[/I], [U]underlined[/U], "
+                "[SIZE=\"20\"]larger or smaller[/SIZE], set in [FONT=\"Courier New\"]another "
+                "face[/FONT] or in [COLOR=\"#FF0000\"]colour[/COLOR].[/LEFT]",
+                "",
+                "[LEFT]A paragraph can be aligned to the left...[/LEFT]",
+                "[CENTER]...centred...[/CENTER]",
+                "[RIGHT]...or aligned to the right.[/RIGHT]",
+                "",
+                "[LEFT]Lists can be used:[/LEFT]",
+                "",
+                "[OLIST]",
+                "[LI]numbered,[/LI]",
+                "[LI]...[/LI]",
+                "[/OLIST]",
+                "",
+                "[ULIST]",
+                "[LI]bulleted,[/LI]",
+                "[LI]...[/LI]",
+                "[/ULIST]",
+                "",
+                "[LEFT]A picture can be added to the message...",
+                "[IMAGE]https://www.example.com/logo.png[/IMAGE][/LEFT]",
+                "",
+                "[LEFT]...as well as an e-mail link "
+                "[EMAIL=office@example.com]office@example.com[/EMAIL] or a link to a web page "
+                "[URL=https://www.example.com]www.example.com[/URL].[/LEFT]",
+            }));
+        return;
+    }
     templates.Add("Podstawowy", "Faktura VAT",
                   JoinLines({"Szanowni Państwo,", "",
                              "W załączniku znajduje się wystawiona dla Państwa faktura, zapisana "

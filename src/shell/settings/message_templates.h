@@ -51,8 +51,10 @@ class TMessageTemplates : public CommonContainer<TMessageTemplate> {
 };
 
 // Appends the two built-in templates, unmarked: "Podstawowy" and
-// "Prezentacja możliwości" (a body that shows every tag of the markup).
-void AddBuiltInMessageTemplates(TMessageTemplates& templates);
+// "Prezentacja możliwości" (a body that shows every tag of the markup), or
+// with the English interface (`guiLanguage` 1) "Basic" and "Formatting
+// showcase" in English.
+void AddBuiltInMessageTemplates(TMessageTemplates& templates, int guiLanguage = 0);
 
 // Reads the list from section EMAIL when the file has that section (emptying
 // the list first), else leaves it as it is. Templates are read for n = 1, 2,

@@ -9,6 +9,7 @@
 #include "framework/core/file_system.h"
 #include "platform/pagemarkup/text_cipher.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
 
 namespace {
@@ -163,7 +164,14 @@ void TMySettings::CorrectFilePath(std::string& path) {
 
 void TMySettings::LoadFromFile(const std::string& path) {
     TIniFile file;
-    if (!file.LoadFromFile(path)) {
+    const bool loaded = file.LoadFromFile(path);
+    // Templates never saved are the built-in ones, in the interface's
+    // language as loaded by now.
+    if (!file.SectionExists(kEmail)) {
+        MessageTemplates->Clear();
+        AddBuiltInMessageTemplates(*MessageTemplates, translation::LoadedGUILanguage());
+    }
+    if (!loaded) {
         // A first run reads like a file without section EMAIL: the first
         // built-in template becomes the default. Its documents get the
         // compact block layout and numbers proposed from the templates.

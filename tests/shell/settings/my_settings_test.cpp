@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/translation/language_registry.h"
 #include "shell/settings/ini_file.h"
 #include "support/scratch_folder.h"
 #include "support/test_paths.h"
@@ -117,6 +118,30 @@ TEST(MySettingsTest, WithoutAFileTheDefaultsStayAndAFileWithoutTheKeysGivesTheOl
     EXPECT_DOUBLE_EQ(settings.IDDate, 36526.0);
     ASSERT_EQ(settings.MessageTemplates->Count(), 2);
     EXPECT_EQ(settings.MessageTemplates->GetDefault(), settings.MessageTemplates->getPointer(0));
+}
+
+TEST(MySettingsTest, TemplatesNeverSavedFollowTheInterfaceLanguageAndSavedOnesStay) {
+    translation::LoadEmbeddedGUILanguages();
+    ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load());
+    TMySettings english;
+    LoadText(english, "[GENERAL]\nView=0\n");
+    ASSERT_EQ(english.MessageTemplates->Count(), 2);
+    EXPECT_EQ(english.MessageTemplates->getPointer(0)->Description, "Basic");
+    EXPECT_EQ(english.MessageTemplates->getPointer(0)->Title, "VAT invoice");
+    EXPECT_EQ(english.MessageTemplates->GetDefault(), english.MessageTemplates->getPointer(0));
+
+    // A saved list is the user's: the English interface leaves it as written.
+    TMySettings saved;
+    LoadText(saved,
+             "[EMAIL]\nTemplateDescription1=Moja\nTemplateTitle1=Faktura\nTemplateContent1=Tre"
+             "\xC5\x9B\xC4\x87\nDefaultTemplate=0\n");
+    ASSERT_EQ(saved.MessageTemplates->Count(), 1);
+    EXPECT_EQ(saved.MessageTemplates->getPointer(0)->Description, "Moja");
+
+    ASSERT_TRUE(translation::GUILanguages().FindByCode(translation::kLangPolish)->Load());
+    TMySettings polish;
+    LoadText(polish, "[GENERAL]\nView=0\n");
+    EXPECT_EQ(polish.MessageTemplates->getPointer(0)->Description, "Podstawowy");
 }
 
 struct TLoadCase {

@@ -82,27 +82,53 @@ TEST(MessageTemplatesTest, TheDefaultMarkMovesAndTravelsWithCopies) {
 }
 
 TEST(MessageTemplatesTest, TheBuiltInTemplatesHaveRealLineBreaksAndExampleAddresses) {
-    TMessageTemplates templates;
-    AddBuiltInMessageTemplates(templates);
-    ASSERT_EQ(templates.Count(), 2);
-    const TMessageTemplate* basic = templates.getPointer(0);
-    EXPECT_EQ(basic->Description, "Podstawowy");
-    EXPECT_EQ(basic->Title, "Faktura VAT");
-    EXPECT_EQ(basic->Content,
-              "Szanowni Państwo,\r\n\r\nW załączniku znajduje się wystawiona dla Państwa "
-              "faktura, zapisana w formacie PDF.\r\n\r\nPozdrawiam");
-    const TMessageTemplate* showcase = templates.getPointer(1);
-    EXPECT_EQ(showcase->Description, "Prezentacja możliwości");
-    EXPECT_EQ(showcase->Title, "");
-    for (const char* tag :
-         {"[B]", "[I]", "[U]", "[SIZE=\"20\"]", "[FONT=\"Courier New\"]", "[COLOR=\"#FF0000\"]",
-          "[CENTER]", "[RIGHT]", "[OLIST]", "[ULIST]", "[IMAGE]https://www.example.com/",
-          "[EMAIL=", "[URL=https://www.example.com]"})
-        EXPECT_NE(showcase->Content.find(tag), std::string::npos) << tag;
-    for (size_t at = showcase->Content.find('\n'); at != std::string::npos;
-         at = showcase->Content.find('\n', at + 1))
-        EXPECT_TRUE(at > 0 && showcase->Content[at - 1] == '\r') << at;
-    EXPECT_FALSE(basic->IsDefault || showcase->IsDefault);
+    // Polish (0, also the default) and English (1) interfaces.
+    struct Case {
+        int language;
+        const char* basicName;
+        const char* basicTitle;
+        const char* basicContent;
+        const char* showcaseName;
+    };
+    const Case cases[] = {
+        {0, "Podstawowy", "Faktura VAT",
+         "Szanowni Państwo,\r\n\r\nW załączniku znajduje się wystawiona dla Państwa "
+         "faktura, zapisana w formacie PDF.\r\n\r\nPozdrawiam",
+         "Prezentacja możliwości"},
+        {1, "Basic", "VAT invoice",
+         "Dear Sir or Madam,\r\n\r\nPlease find attached the invoice issued to you, saved as "
+         "a PDF file.\r\n\r\nKind regards",
+         "Formatting showcase"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.language);
+        TMessageTemplates templates;
+        AddBuiltInMessageTemplates(templates, c.language);
+        ASSERT_EQ(templates.Count(), 2);
+        const TMessageTemplate* basic = templates.getPointer(0);
+        EXPECT_EQ(basic->Description, c.basicName);
+        EXPECT_EQ(basic->Title, c.basicTitle);
+        EXPECT_EQ(basic->Content, c.basicContent);
+        const TMessageTemplate* showcase = templates.getPointer(1);
+        EXPECT_EQ(showcase->Description, c.showcaseName);
+        EXPECT_EQ(showcase->Title, "");
+        for (const char* tag :
+             {"[B]", "[I]", "[U]", "[SIZE=\"20\"]", "[FONT=\"Courier New\"]", "[COLOR=\"#FF0000\"]",
+              "[CENTER]", "[RIGHT]", "[OLIST]", "[ULIST]", "[IMAGE]https://www.example.com/",
+              "[EMAIL=", "[URL=https://www.example.com]"})
+            EXPECT_NE(showcase->Content.find(tag), std::string::npos) << tag;
+        for (size_t at = showcase->Content.find('\n'); at != std::string::npos;
+             at = showcase->Content.find('\n', at + 1))
+            EXPECT_TRUE(at > 0 && showcase->Content[at - 1] == '\r') << at;
+        EXPECT_FALSE(basic->IsDefault || showcase->IsDefault);
+        if (c.language == 1) {
+            // Nothing Polish is left in the English ones: no Polish letter.
+            for (const TMessageTemplate* item : {basic, showcase}) {
+                for (const char* letter : {"ą", "ć", "ę", "ł", "ń", "ó", "ś", "ź", "ż", "Ł", "Ż"})
+                    EXPECT_EQ(item->Content.find(letter), std::string::npos) << letter;
+            }
+        }
+    }
 }
 
 TEST(MessageTemplatesTest, TheStoredListEndsAtTheFirstEmptyOrIncompleteTemplate) {
