@@ -22,8 +22,6 @@
 namespace {
 
 constexpr const char* kSection = "COMPOSEEMAILFRAME";
-// Marks the default template in the list, in every language.
-const QString kDefaultMark = QString::fromUtf8(" (domyślny)");
 
 // The opening of a value tag: [TAG="value"].
 QString ValueTag(const QString& tag, const QString& value) {
@@ -32,6 +30,13 @@ QString ValueTag(const QString& tag, const QString& value) {
 
 QString Text(const char* key) {
     return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+}
+
+// Marks the default template in the list, in the interface's language (a
+// translation file without the text marks it as the Polish one does).
+QString DefaultMark() {
+    const QString word = Text("DefaultMark");
+    return " (" + (word.isEmpty() ? QString::fromUtf8("domyślny") : word) + ")";
 }
 
 // Line breaks of any kind as the memo keeps them: "\n".
@@ -285,7 +290,7 @@ void TComposeEmailFrame::RefreshTemplateCaptions() {
         if (item == nullptr)
             continue;
         FUi->CBTemplates->setItemText(
-            i, FromUtf8(item->Description) + (item->IsDefault ? kDefaultMark : QString()));
+            i, FromUtf8(item->Description) + (item->IsDefault ? DefaultMark() : QString()));
     }
     Updating = updating;
 }

@@ -210,17 +210,18 @@ TEST_F(ComposeEmailFrameTest, OutsideTemplateModeOnlyTheEditingControlsShow) {
     EXPECT_TRUE(boxes_.Texts.empty());
 }
 
-TEST_F(ComposeEmailFrameTest, TheListMarksTheDefaultInPolishInEveryLanguage) {
+TEST_F(ComposeEmailFrameTest, TheListMarksTheDefaultInTheInterfaceLanguage) {
+    // The fixture loads the English interface.
     UseThreeTemplates();
     ASSERT_EQ(combo_->count(), 3);
     EXPECT_EQ(combo_->itemText(0), "Pierwszy");
-    EXPECT_EQ(combo_->itemText(1), QString::fromUtf8("Drugi (domyślny)"));
+    EXPECT_EQ(combo_->itemText(1), QString("Drugi (default)"));
     EXPECT_EQ(combo_->currentIndex(), -1);
     EXPECT_EQ(frame_->CurrentTemplate, nullptr);
 
     Choose(0);
     Child<QPushButton>(frame_.get(), "BDefault")->click();
-    EXPECT_EQ(combo_->itemText(0), QString::fromUtf8("Pierwszy (domyślny)"));
+    EXPECT_EQ(combo_->itemText(0), QString("Pierwszy (default)"));
     EXPECT_EQ(combo_->itemText(1), "Drugi");
     EXPECT_EQ(templates_.GetDefault(), templates_.getPointer(0));
     EXPECT_EQ(combo_->currentIndex(), 0);
@@ -329,7 +330,7 @@ TEST_F(ComposeEmailFrameTest, DeletingSelectsTheNeighbourOrEmptiesTheEditor) {
     EXPECT_EQ(combo_->currentIndex(), 1);
     EXPECT_EQ(frame_->CurrentTemplate, templates_.getPointer(1));
     EXPECT_EQ(frame_->GetTitle(), "Temat 2");
-    EXPECT_EQ(combo_->itemText(1), QString::fromUtf8("Drugi (domyślny)"));
+    EXPECT_EQ(combo_->itemText(1), QString("Drugi (default)"));
 
     Choose(0);
     Click("SBDelete");

@@ -21,7 +21,7 @@ namespace {
 const char kConfigurePrompt[] =
     "In order to send documents by e-mail, access to an e-mail account must be configured "
     "first. It can be done either by pressing Settings button in this window, or in the general "
-    "Settings windows (E-mail tab).";
+    "Settings window (E-mail tab).";
 
 class SendEmailWndTest : public EmailWindowTest {
   protected:
