@@ -594,8 +594,12 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
     const TQueryCells& values = request.ValueList;
     const size_t rows = values.size() / columns;
     constexpr size_t kReleaseRows = 256;
-    Items.reserve(rows);
-    FCells.reserve(values.size());
+    // Room for a few rows more: the rows of documents saved later are put in
+    // (TSelectQuery::RefreshRows), and the first of them would otherwise
+    // move every cell of the table to a new block twice its size.
+    constexpr size_t kSpareRows = 64;
+    Items.reserve(rows + kSpareRows);
+    FCells.reserve(values.size() + kSpareRows * columns);
     PrefaultForWriting(Items.data(), rows * sizeof(TSelectRecord*));
     PrefaultForWriting(FCells.data(), values.size() * sizeof(TCell));
     std::vector<bool> textColumns(columns);
