@@ -388,9 +388,15 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
             document.release();
         AppendRow(request, columns, {payment, invoice});
     };
+    // The rows of some documents only: the walks pass over every other head.
+    request.OnlyObjectsHonoured = request.OnlyObjects.has_value();
     for (const int32_t store : {ObjectType::kPaymentReceipt, ObjectType::kRemittanceForm}) {
         if (store == ObjectType::kPaymentReceipt ? !kind.WalksVouchers : !kind.WalksForms)
             continue;
+        const std::vector<uint32_t> only = OnlyIdsOf(request, store);
+        if (request.OnlyObjects && only.empty())
+            continue;
+        walk.OnlyIds = request.OnlyObjects ? &only : nullptr;
         walk.StoreType = store;
         walk.NewDocument = [store] { return NewWholeObject(store); };
         // The lists without the accounts read the documents that belong to
@@ -402,7 +408,10 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
         }
         const auto belongs = [&invoices](uint32_t link) { return invoices.Find(link) != nullptr; };
         TDocumentWalker walker(storage, walk);
+        const TGlobalContainer* heads = storage.GetStore(store);
         for (int32_t i = 0; i < records.Count(); ++i) {
+            if (walk.OnlyIds != nullptr && !WalkTakes(walk, heads->IdAt(i)))
+                continue;
             if (records.Read(i, period.From, period.To, kind.DocumentKind, belongs,
                              request.ValueList) == TPaymentRecords::TResult::Objects)
                 walker.Visit(i);

@@ -18,7 +18,6 @@
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
 #include "editors/invoice_payments_wnd.h"
-#include "framework/objects/object_type_codes.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/replace_prompt.h"
@@ -29,6 +28,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "framework/objects/object_factory.h"
+#include "framework/objects/object_type_codes.h"
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
@@ -61,9 +61,29 @@ QString Text(const char* key) {
 }
 
 // The list windows of the advanced view that show what a document save may
-// have changed.
-constexpr const char* kRefreshedLists[] = {"TCustomersListWnd", "TProductsListWnd",
-                                           "TSlipsListWnd"};
+// have changed, read again whole (the payment-document list re-reads the
+// document's own payment documents: PaymentDocumentKeys).
+constexpr const char* kRefreshedLists[] = {"TCustomersListWnd", "TProductsListWnd"};
+
+// The stored payment documents of the invoice, those flagged deleted too:
+// their rows show the invoice's number. None when the document keeps no
+// lists of them (then every row is read again).
+std::optional<std::vector<TObjectKey>> PaymentDocumentKeys(const TBasicInvoice& document) {
+    const TPaymentReceiptsList* receipts = document.GetPaymentReceipts();
+    const TRemittanceFormsList* forms = document.GetRemittanceForms();
+    if (receipts == nullptr || forms == nullptr)
+        return std::nullopt;
+    std::vector<TObjectKey> keys;
+    const auto add = [&keys](const TBasicDataObject* item) {
+        if (item != nullptr && item->Id != 0)
+            keys.push_back({static_cast<int32_t>(item->TypeId), item->Id});
+    };
+    for (int32_t i = 0; i < receipts->GetCount(); ++i)
+        add(receipts->TypedItem(i));
+    for (int32_t i = 0; i < forms->GetCount(); ++i)
+        add(forms->TypedItem(i));
+    return keys;
+}
 
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
@@ -171,8 +191,8 @@ void TInvoiceBaseWnd::done(int result) {
     bool close = false;
     RunShowingErrors([&] {
         // The changes are compared only for a close that is no save.
-        const std::optional<int> decided = CloseResultAfterAsking(
-            result, result != QDialog::Accepted && HasUnsavedChanges());
+        const std::optional<int> decided =
+            CloseResultAfterAsking(result, result != QDialog::Accepted && HasUnsavedChanges());
         if (!decided)
             return;
         result = *decided;
@@ -543,8 +563,9 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     });
     if (!stored)
         return false;
-    if (replace || document->TypeId == ObjectType::kCrtNote ||
-        document->TypeId == ObjectType::kCrtInvoice)
+    const bool changingOthers = replace || document->TypeId == ObjectType::kCrtNote ||
+                                document->TypeId == ObjectType::kCrtInvoice;
+    if (changingOthers)
         ++FSavesChangingOthers;
 
     // The document is stored: what follows cannot undo that, so a failure
@@ -565,6 +586,13 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     SaveData(false);
     for (const char* list : kRefreshedLists)
         RunShowingErrors([list] { RefreshOpenDocumentList(list); });
+    RunShowingErrors([&] {
+        const std::optional<std::vector<TObjectKey>> slips = PaymentDocumentKeys(*document);
+        if (changingOthers || !slips)
+            RefreshOpenDocumentList("TSlipsListWnd");
+        else
+            RefreshOpenDocumentRows("TSlipsListWnd", *slips);
+    });
     RememberSavedState();
     return true;
 }

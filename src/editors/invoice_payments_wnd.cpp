@@ -886,9 +886,14 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
     if (MsgBox(Text("SlipDeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
         return;
     bool deleted = false;
+    // The stored documents deleted: their rows leave the open list.
+    std::vector<TObjectKey> keys;
     try {
         for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
-            DeleteSlip(dynamic_cast<TPaymentDocument*>(RowObject(list, *row)));
+            auto* document = dynamic_cast<TPaymentDocument*>(RowObject(list, *row));
+            if (document != nullptr && document->Id != 0)
+                keys.push_back({static_cast<int32_t>(document->TypeId), document->Id});
+            DeleteSlip(document);
             list->removeRow(*row);
             deleted = true;
         }
@@ -902,7 +907,7 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
     }
     // A deletion is real at once, whatever becomes of the document.
     SaveData(false);
-    RunShowingErrors([] { RefreshOpenDocumentList("TSlipsListWnd"); });
+    RunShowingErrors([&] { RefreshOpenDocumentRows("TSlipsListWnd", keys); });
     UpdateButtons();
 }
 

@@ -151,8 +151,8 @@ void TBasePaymentDocWnd::done(int result) {
     bool saved = false;
     RunShowingErrors([&] {
         // The changes are compared only for a close that is no save.
-        const std::optional<int> decided = CloseResultAfterAsking(
-            result, result != QDialog::Accepted && HasUnsavedChanges());
+        const std::optional<int> decided =
+            CloseResultAfterAsking(result, result != QDialog::Accepted && HasUnsavedChanges());
         if (!decided)
             return;
         result = *decided;
@@ -322,6 +322,8 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
     });
     if (!stored)
         return false;
+    if (replace)
+        ++FSavesChangingOthers;
 
     // Stored: what follows cannot undo that; a failure is shown and the save
     // still counts.
@@ -333,7 +335,15 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         });
     }
     SaveData(false);
-    RunShowingErrors([] { RefreshOpenDocumentList("TSlipsListWnd"); });
+    // The open list re-reads this document's row alone, unless other
+    // documents went with the number.
+    const TObjectKey key{static_cast<int32_t>(document->TypeId), document->Id};
+    RunShowingErrors([&] {
+        if (replace || key.Id == 0)
+            RefreshOpenDocumentList("TSlipsListWnd");
+        else
+            RefreshOpenDocumentRows("TSlipsListWnd", {key});
+    });
     RememberSavedState();
     return true;
 }

@@ -57,6 +57,8 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // number when the user chose so, and the data file. True when stored;
     // a failing request shows its message and answers false.
     bool SaveObject(bool accepting) override;
+    // Saves that replaced other documents of the number.
+    std::optional<uint64_t> SavesChangingOthers() const override { return FSavesChangingOthers; }
     // The shared controls into the document; true. The subclasses add
     // their fields and, with `check`, their prompts.
     bool ValidateObject(bool check) override;
@@ -168,6 +170,7 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     void RememberSavedState();
 
   private:
+    uint64_t FSavesChangingOthers = 0;
     // The document's values as shown or last stored; empty while unknown.
     std::optional<std::string> FSavedState;
     // RememberSavedState ran since the window was made.

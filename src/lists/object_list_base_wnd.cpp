@@ -193,6 +193,17 @@ void TObjectListBaseWnd::DeleteSelected() {
     // Every other change of stored data reaches the data file at once; a
     // failed write is reported by SaveData and the delete stands.
     SaveData(false);
+    std::vector<TObjectKey> keys;
+    for (const uint32_t id : ids)
+        keys.push_back({ObjectType, id});
+    RefreshFrameRows(keys);
+}
+
+void TObjectListBaseWnd::RefreshFrameRows(const std::vector<TObjectKey>& objects) {
+    if (SelectResultFrame == nullptr)
+        return;
+    if (TypeField != 0 && SelectResultFrame->RefreshRows(objects, TypeField))
+        return;
     SelectResultFrame->Refresh();
 }
 
@@ -224,6 +235,13 @@ void TObjectListBaseWnd::Refresh() {
 
 void TObjectListBaseWnd::RefreshList() {
     Refresh();
+}
+
+void TObjectListBaseWnd::RefreshListRows(const std::vector<TObjectKey>& objects) {
+    if (TypeField != 0 && SelectResultFrame != nullptr &&
+        SelectResultFrame->RefreshRows(objects, TypeField))
+        return;
+    RefreshList();
 }
 
 void TObjectListBaseWnd::RunQuery() {

@@ -94,8 +94,8 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     // its row is read again (TSelectResultFrame::RefreshRows). 0: the whole
     // list is read again.
     uint32_t TypeField = 0;
-    QWidget* SearchPanel = nullptr;     // not owned
-    QWidget* FiltersPanel = nullptr;    // not owned
+    QWidget* SearchPanel = nullptr;   // not owned
+    QWidget* FiltersPanel = nullptr;  // not owned
     // The report dialogs kept by the window registry; null while a dialog is
     // not registered.
     QPointer<QWidget> PrintReportWnd;
@@ -117,8 +117,8 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     // selected row or for id 0.
     virtual void OpenSelected();
     // Asks DeletePrompt, deletes every selected object of ObjectType in one
-    // request, writes the data file and re-runs the query. Nothing without a
-    // selected row or on No.
+    // request, writes the data file and re-runs the query (RefreshFrameRows).
+    // Nothing without a selected row or on No.
     virtual void DeleteSelected();
     // Re-runs the query and shows it, keeping the selection.
     virtual void Refresh();
@@ -204,6 +204,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     void RunQuery() override;
     void ShowQueryResult() override;
     void RefreshList() override;
+    // With TypeField set, the objects' rows alone (TSelectResultFrame::
+    // RefreshRows, keeping the selection); otherwise, or when the rows
+    // cannot be placed so, RefreshList.
+    void RefreshListRows(const std::vector<TObjectKey>& objects) override;
     // Header filters and panels for the window manager's view mode; always
     // stops the frame's resize timer.
     void ApplyViewMode() override;
@@ -233,6 +237,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     void MakeActive() override;
 
   protected:
+    // After a change of these stored objects alone: their rows re-read
+    // (TSelectResultFrame::RefreshRows with TypeField), else the frame's
+    // whole Refresh. Keeps the selection.
+    void RefreshFrameRows(const std::vector<TObjectKey>& objects);
     // The frame's double click or Enter.
     virtual void RowActivated();
     void showEvent(QShowEvent* event) override;

@@ -91,8 +91,9 @@ void TCustomersListWnd::NewSaleDocumentForSelected(int kind) {
     TCustomer customer;
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
-    if (NewSaleDocument(kind, false, &customer, nullptr, this) != 0)
-        AfterDocumentStored("TInvoicesListWnd");
+    IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
+        return NewSaleDocument(madeKind, false, &customer, nullptr, this);
+    });
 }
 
 void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
@@ -101,6 +102,7 @@ void TCustomersListWnd::NewPaymentDocumentForSelected(int kind) {
     TCustomer customer;
     customer.Id = SelectResultFrame->GetSelectedId(0);
     customer.Load(0);
-    if (NewPaymentDocument(kind, &customer, this) != 0)
-        AfterDocumentStored("TSlipsListWnd");
+    IssueAndShowDocument("TSlipsListWnd", kind, [&](int& madeKind) {
+        return NewPaymentDocument(madeKind, &customer, this);
+    });
 }

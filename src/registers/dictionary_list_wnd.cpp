@@ -184,9 +184,14 @@ void TDictionaryListWnd::BMenuClick() {
     PopupMenuAt(BMenu, PopupMenu);
 }
 
-void TDictionaryListWnd::AfterDocumentStored(const char* documentListClass) {
-    if (GetXDI()->GetMode() == 1)
-        RefreshOpenDocumentList(documentListClass);
-    else
+void TDictionaryListWnd::IssueAndShowDocument(
+    const char* documentListClass, int kind,
+    const std::function<uint32_t(int& madeKind)>& makeDocument) {
+    if (GetXDI()->GetMode() == 1) {
+        RefreshAfterNewDocument(documentListClass, kind, makeDocument);
+        return;
+    }
+    int madeKind = kind;
+    if (makeDocument(madeKind) != 0)
         RefreshList();
 }

@@ -12,6 +12,7 @@
 // calls FinishForm. GUI thread only.
 
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "lists/object_list_base_wnd.h"
@@ -72,9 +73,14 @@ class TDictionaryListWnd : public TObjectListBaseWnd {
     virtual bool IssueEnabled(int selected) const = 0;
     // The click counter of this window class's BMenu, process-wide.
     virtual int& MenuClicks() const = 0;
-    // After a stored document: the document list of that class refreshes in
-    // the advanced view when open; in the simple view this list refreshes.
-    void AfterDocumentStored(const char* documentListClass);
+    // Runs `makeDocument` (a new document of `kind` through its editor: the
+    // stored id, 0 for none; it sets the kind the document ended with). After
+    // a stored document, in the advanced view the open document list of that
+    // class reads the document's row, or itself whole when the editor's save
+    // changed other documents too (RefreshAfterNewDocument); in the simple
+    // view this list refreshes.
+    void IssueAndShowDocument(const char* documentListClass, int kind,
+                              const std::function<uint32_t(int& madeKind)>& makeDocument);
 
   private:
     QString FSection;

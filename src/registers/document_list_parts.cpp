@@ -24,6 +24,7 @@
 #include "lists/object_list_base_wnd.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/gui_application.h"
 #include "shell/message_boxes.h"
@@ -335,8 +336,11 @@ int EditorKindOfObjectType(uint32_t type) {
 }
 
 void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t kindField,
-                          int shownKind, int kind, uint32_t id) {
-    frame.Refresh();
+                          int shownKind, int kind, uint32_t id, uint32_t typeField) {
+    const uint32_t type = DocumentKindToTypeId(static_cast<uint32_t>(kind));
+    if (typeField == 0 || type == 0 ||
+        !frame.RefreshRows({TObjectKey{static_cast<int32_t>(type), id}}, typeField))
+        frame.Refresh();
     frame.ClearSelection();
     if (shownKind != 0) {
         if (kind == shownKind)

@@ -175,6 +175,9 @@ int EditorKindOfObjectType(uint32_t type);
 
 // Runs the frame's query again and selects the document `id` of `kind`: by
 // id when the list shows one kind (`shownKind`; nothing when it is another),
-// else every record whose id and kind columns match.
+// else every record whose id and kind columns match. With `typeField` (the
+// column of the rows' object types) set, the document was the only stored
+// object changed: its row alone is read again where it can be
+// (TSelectResultFrame::RefreshRows).
 void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t kindField,
-                          int shownKind, int kind, uint32_t id);
+                          int shownKind, int kind, uint32_t id, uint32_t typeField = 0);

@@ -415,17 +415,19 @@ void TInvoicesListWnd::OpenSelected() {
         TObjectListBaseWnd::OpenSelected();
 }
 
-void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id) {
+void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
     ReselectDocumentRows(*SelectResultFrame, kSaleDocumentIdField, kDocumentKindField, GetKind(),
-                         kind, id);
+                         kind, id, alone ? kObjectTypeField : 0);
     OnSelectionChanged();
 }
 
 void TInvoicesListWnd::NewDocumentOfKind(int kind) {
+    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
     int madeKind = kind;
     const uint32_t id = NewSaleDocument(madeKind, false, nullptr, nullptr, this);
     if (id != 0)
-        ReselectDocument(madeKind, id);
+        ReselectDocument(madeKind, id,
+                         othersBefore && EditorSavesChangingOthers(kind) == othersBefore);
 }
 
 void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
@@ -469,18 +471,23 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     TWaitCursor wait;
     // The rows go with the refresh: take what the deletes need first.
     std::vector<std::pair<uint32_t, uint32_t>> documents;
+    std::vector<TObjectKey> keys;
     for (int n = 0; n < count; ++n) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
         const uint32_t type = ObjectType != 0 ? static_cast<uint32_t>(ObjectType)
                                               : UnsignedOfField(record, kObjectTypeField);
         documents.emplace_back(type, UnsignedOfField(record, kSaleDocumentIdField));
+        keys.push_back({static_cast<int32_t>(type), documents.back().second});
     }
     const std::exception_ptr failure =
         DeleteDocumentsInTurn(documents, [withSlips](uint32_t type, uint32_t id) {
             if (!withSlips)
                 NotifyDocumentDeleted(type, id);
         });
-    SelectResultFrame->Refresh();
+    // No other document's row changes with them (one that failed to go
+    // keeps its row). Their payment documents went too or lost their
+    // invoice: which those are, the list of them finds out whole.
+    RefreshFrameRows(keys);
     RefreshOpenDocumentList("TSlipsListWnd");
     SaveData(false);
     if (failure)

@@ -82,7 +82,9 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // Runs the query again and selects the document: by id when the combo
     // shows its kind (nothing when it shows another kind), by id and kind
     // with all kinds.
-    virtual void ReselectDocument(int kind, uint32_t id);
+    // `alone`: the document was the only stored object changed, so its row
+    // alone is read again where it can be (ReselectDocumentRows).
+    virtual void ReselectDocument(int kind, uint32_t id, bool alone = false);
     // Copies the one selected document (duplicate keeps the number), with
     // its payment documents when asked (automatic numbering required).
     virtual void CloneSelected(bool duplicate, bool withSlips);

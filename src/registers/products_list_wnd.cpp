@@ -91,6 +91,7 @@ void TProductsListWnd::NewSaleDocumentForSelected(int kind) {
         products.push_back(product.get());
         loaded.push_back(std::move(product));
     }
-    if (NewSaleDocument(kind, false, nullptr, &products, this) != 0)
-        AfterDocumentStored("TInvoicesListWnd");
+    IssueAndShowDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
+        return NewSaleDocument(madeKind, false, nullptr, &products, this);
+    });
 }

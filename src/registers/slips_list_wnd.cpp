@@ -166,6 +166,8 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
 
     // The result frame.
     SetSelectResultFrame(frame);
+    // One row per stored document, its type in a column of its own.
+    TypeField = kObjectTypeField;
     BindActions();
     UseReportDialogs("TPrintDocumentsReportWnd", "TDocumentsHtmlReportWnd",
                      "TDocumentsPdfReportWnd");
@@ -306,17 +308,19 @@ void TSlipsListWnd::OpenSelected() {
         TObjectListBaseWndEx::OpenSelected();
 }
 
-void TSlipsListWnd::ReselectDocument(int kind, uint32_t id) {
+void TSlipsListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
     ReselectDocumentRows(*SelectResultFrame, kPaymentDocumentIdField, kDocumentKindField, GetKind(),
-                         kind, id);
+                         kind, id, alone ? kObjectTypeField : 0);
     OnSelectionChanged();
 }
 
 void TSlipsListWnd::NewDocumentOfKind(int kind) {
+    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
     int madeKind = kind;
     const uint32_t id = NewPaymentDocument(madeKind, nullptr, this);
     if (id != 0)
-        ReselectDocument(madeKind, id);
+        ReselectDocument(madeKind, id,
+                         othersBefore && EditorSavesChangingOthers(kind) == othersBefore);
 }
 
 void TSlipsListWnd::CloneSelected() {
@@ -361,13 +365,15 @@ void TSlipsListWnd::DeleteSelected() {
     TWaitCursor wait;
     // The rows go with the refresh: take what the deletes need first.
     std::vector<std::pair<uint32_t, uint32_t>> documents;
+    std::vector<TObjectKey> keys;
     for (int n = 0; n < count; ++n) {
         const TSelectRecord* record = SelectResultFrame->GetSelectedRecord(n);
         documents.emplace_back(UnsignedOfField(record, kObjectTypeField),
                                UnsignedOfField(record, kPaymentDocumentIdField));
+        keys.push_back({static_cast<int32_t>(documents.back().first), documents.back().second});
     }
     const std::exception_ptr failure = DeleteDocumentsInTurn(documents);
-    SelectResultFrame->Refresh();
+    RefreshFrameRows(keys);
     SaveData(false);
     if (failure)
         std::rethrow_exception(failure);

@@ -79,7 +79,9 @@ class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
     // Runs the query again and selects the document: by id when the combo
     // shows its kind (nothing when it shows another kind), by id and kind
     // with all kinds.
-    virtual void ReselectDocument(int kind, uint32_t id);
+    // `alone`: the document was the only stored object changed, so its row
+    // alone is read again where it can be (ReselectDocumentRows).
+    virtual void ReselectDocument(int kind, uint32_t id, bool alone = false);
     // A new payment document of the kind through its editor; selected
     // afterwards under the kind the editor left it with.
     virtual void NewDocumentOfKind(int kind);

@@ -396,8 +396,9 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
     if (!IsDocumentEditorRegistered(kind))
         return;
     try {
-        if (NewSaleDocument(kind, duplicate, nullptr, nullptr, this) != 0)
-            RefreshOpenDocumentList("TInvoicesListWnd");
+        RefreshAfterNewDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
+            return NewSaleDocument(madeKind, duplicate, nullptr, nullptr, this);
+        });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
                                     translation::kMbError);
@@ -408,8 +409,9 @@ void TFV192VRK12::DoNewPaymentDocument(int kind) {
     if (!IsDocumentEditorRegistered(kind))
         return;
     try {
-        if (NewPaymentDocument(kind, nullptr, this) != 0)
-            RefreshOpenDocumentList("TSlipsListWnd");
+        RefreshAfterNewDocument("TSlipsListWnd", kind, [&](int& madeKind) {
+            return NewPaymentDocument(madeKind, nullptr, this);
+        });
     } catch (const std::exception& e) {
         translation::ShowMessageBox(QString::fromUtf8(e.what()).toStdU16String(),
                                     translation::kMbError);

@@ -9,6 +9,9 @@
 // (GetXDI()->SetCaption) and when it closes (GetXDI()->Unregister).
 
 #include <QString>
+#include <vector>
+
+#include "framework/network/query_request.h"
 
 class TManagedListWnd {
   public:
@@ -29,6 +32,13 @@ class TManagedListWnd {
     // Re-reads the list after a change made elsewhere (a saved document),
     // keeping the selection where it can.
     virtual void RefreshList() = 0;
+    // Re-reads the rows of the given stored objects after a change of them
+    // alone (changed, new or deleted; every other object as it was); a list
+    // that cannot, or that shows no row per object, re-reads itself whole.
+    virtual void RefreshListRows(const std::vector<TObjectKey>& objects) {
+        (void)objects;
+        RefreshList();
+    }
 
   private:
     bool FManaged = false;

@@ -8,6 +8,7 @@
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
 #include "database/line_list_queries.h"
+#include "database/payment_queries.h"
 #include "document_fixture.h"
 
 namespace {
@@ -156,8 +157,12 @@ TEST_F(DocumentQueriesTest, AllDocumentsFilteredByKindsAndDates) {
 // the flag clear and lists everything.
 TEST_F(DocumentQueriesTest, ListsOfSomeDocumentsGiveTheirRowsOfTheFullList) {
     StoreSample();
-    // A second VAT invoice, so that the store holds more than the one asked.
+    // A second VAT invoice and a second remittance form, so that the stores
+    // hold more than the one asked.
     StoreInvoice(u"FV 2/2024", "2024-03-09", [](TRegularInvoice& i) { i.GetData()->Kind = 1; });
+    TRemittanceForm form;
+    Head(form, u"", "2024-03-10");
+    Create(form);
     const auto run = [](int32_t kind, const Lines& params,
                         const std::optional<std::vector<TObjectKey>>& only, bool& honoured) {
         TQueryRequest request;
@@ -187,8 +192,15 @@ TEST_F(DocumentQueriesTest, ListsOfSomeDocumentsGiveTheirRowsOfTheFullList) {
         {Dbstorage::QueryKind::kReceipts, {"", "", "0"}, true},
         {Dbstorage::QueryKind::kProFormaInvoices, {"", "", "1"}, true},
         {Dbstorage::QueryKind::kRRInvoices, {"", "", "1"}, true},
-        // The payment documents are not listed from document walks.
-        {47, {}, false},
+        // The payment documents, read from their records or (the remittance
+        // forms' CSV list) from the documents.
+        {Dbstorage::QueryKind::kPaymentDocuments, {}, true},
+        {Dbstorage::QueryKind::kPaymentDocuments, {"2024-03-01", "2024-03-07", "1"}, true},
+        {Dbstorage::QueryKind::kIncomingVouchers, {}, true},
+        {Dbstorage::QueryKind::kRemittanceForms, {}, true},
+        {Dbstorage::QueryKind::kRemittanceFormsCsv, {}, true},
+        // The lines are no list of documents.
+        {Dbstorage::QueryKind::kVatInvoiceLines, {}, false},
     };
     const std::vector<std::vector<TObjectKey>> subsets = {
         {},
@@ -197,6 +209,9 @@ TEST_F(DocumentQueriesTest, ListsOfSomeDocumentsGiveTheirRowsOfTheFullList) {
         {{45, 1}, {31, 1}, {15, 2}, {15, 2}},
         {{19, 1}, {25, 1}, {32, 1}},
         {{15, 9}, {99, 1}},  // an id and a type with nothing stored
+        {{39, 1}},
+        {{38, 2}, {15, 1}, {39, 1}},
+        {{38, 1}, {38, 3}},
     };
     for (const Kind& k : kinds) {
         bool flag = true;

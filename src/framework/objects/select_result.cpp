@@ -40,13 +40,20 @@ bool SameAsciiText(std::u16string_view wide, std::string_view ascii) {
 // Whether the text holds a CR not followed by LF or an LF not preceded by
 // CR: what LoneLFToCRLF and LoneCRToCRLF would change.
 bool HasLoneLineBreak(std::string_view text) {
-    for (size_t at = text.find_first_of("\r\n"); at != std::string_view::npos;
-         at = text.find_first_of("\r\n", at + 1)) {
+    // One pass over the bytes: find_first_of with a set of two looks each
+    // byte up in the set by a call of its own, which cost the reading of a
+    // register a twentieth of its time.
+    const size_t size = text.size();
+    for (size_t at = 0; at < size; ++at) {
+        if (static_cast<unsigned char>(text[at]) > '\r')
+            continue;
         if (text[at] == '\n')
             return true;  // an LF after a CR is passed over below
-        if (at + 1 == text.size() || text[at + 1] != '\n')
-            return true;
-        ++at;  // the pair's LF
+        if (text[at] == '\r') {
+            if (at + 1 == size || text[at + 1] != '\n')
+                return true;
+            ++at;  // the pair's LF
+        }
     }
     return false;
 }
@@ -587,8 +594,12 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
     const TQueryCells& values = request.ValueList;
     const size_t rows = values.size() / columns;
     constexpr size_t kReleaseRows = 256;
-    Items.reserve(rows);
-    FCells.reserve(values.size());
+    // Room for a few rows more: the rows of documents saved later are put in
+    // (TSelectQuery::RefreshRows), and the first of them would otherwise
+    // move every cell of the table to a new block twice its size.
+    constexpr size_t kSpareRows = 64;
+    Items.reserve(rows + kSpareRows);
+    FCells.reserve(values.size() + kSpareRows * columns);
     PrefaultForWriting(Items.data(), rows * sizeof(TSelectRecord*));
     PrefaultForWriting(FCells.data(), values.size() * sizeof(TCell));
     std::vector<bool> textColumns(columns);

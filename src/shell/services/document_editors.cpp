@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "model/sale_document.h"
 #include "shell/managed_list_wnd.h"
 #include "shell/object_base_wnd.h"
 #include "shell/window_manager.h"
@@ -80,4 +81,33 @@ void RefreshOpenDocumentList(const std::string& className) {
         return;
     if (TManagedListWnd* list = GetXDI()->FindManagedWindow(className))
         list->RefreshList();
+}
+
+void RefreshOpenDocumentRows(const std::string& className, const std::vector<TObjectKey>& objects) {
+    if (GetXDI()->GetMode() != 1 || objects.empty())
+        return;
+    if (TManagedListWnd* list = GetXDI()->FindManagedWindow(className))
+        list->RefreshListRows(objects);
+}
+
+std::optional<uint64_t> EditorSavesChangingOthers(int kind) {
+    if (!IsDocumentEditorRegistered(kind))
+        return std::nullopt;
+    const auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(DocumentEditorClass(kind)));
+    return editor != nullptr ? editor->SavesChangingOthers() : std::nullopt;
+}
+
+void RefreshAfterNewDocument(const std::string& className, int kind,
+                             const std::function<uint32_t(int& madeKind)>& makeDocument) {
+    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
+    int madeKind = kind;
+    const uint32_t id = makeDocument(madeKind);
+    if (id == 0)
+        return;
+    const std::optional<uint64_t> othersAfter = EditorSavesChangingOthers(kind);
+    const uint32_t type = DocumentKindToTypeId(static_cast<uint32_t>(madeKind));
+    if (type != 0 && othersBefore && othersAfter == othersBefore)
+        RefreshOpenDocumentRows(className, {{static_cast<int32_t>(type), id}});
+    else
+        RefreshOpenDocumentList(className);
 }

@@ -10,7 +10,12 @@
 // 13 "TRemittanceWnd". GUI thread only.
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include "framework/network/query_request.h"
 
 class QWidget;
 class TBasicDataObject;
@@ -40,3 +45,24 @@ TEditorRun ShowDocumentEditor(int kind, TBasicDataObject* document, uint32_t sto
 // "TSlipsListWnd") show the stored documents anew; nothing otherwise (the
 // simple view runs a list's query whenever it opens).
 void RefreshOpenDocumentList(const std::string& className);
+// The same after a change of the given stored objects alone (changed, new
+// or deleted): the open list re-reads their rows only where it can
+// (TManagedListWnd::RefreshListRows), else itself whole. No objects: nothing
+// to re-read.
+void RefreshOpenDocumentRows(const std::string& className, const std::vector<TObjectKey>& objects);
+
+// The count of saves changing other stored objects that the kind's editor
+// keeps (TObjectBaseWnd::SavesChangingOthers); none when the kind has no
+// editor or its editor does not count. Compared before and after a run, it
+// tells whether the run changed the edited document alone.
+std::optional<uint64_t> EditorSavesChangingOthers(int kind);
+
+// Runs `makeDocument` (a new document of `kind` through its editor; it
+// answers the stored id, 0 for none, and sets the kind the document ended
+// with), then brings the open list of `className` up to date: the new
+// document's row alone when the editor's save changed no other document
+// (EditorSavesChangingOthers the same before and after), the whole list
+// otherwise. Nothing when nothing was stored. What `makeDocument` throws
+// passes out, the list untouched.
+void RefreshAfterNewDocument(const std::string& className, int kind,
+                             const std::function<uint32_t(int& madeKind)>& makeDocument);

@@ -179,8 +179,8 @@ TEST_F(InvoiceBaseWnd, TheReplaceQuestionNamesTheDocumentAndEnterKeepsIt) {
 TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
     corrected->CreateWithChildren(std::nullopt, std::nullopt);
-    auto correction = std::unique_ptr<TCrtInvoice>(static_cast<TCrtInvoice*>(
-        CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    auto correction = std::unique_ptr<TCrtInvoice>(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
     correction->GetData()->Number = u"2";
     correction->GetData()->IssueDate = kToday;
@@ -469,7 +469,8 @@ TEST_F(InvoiceBaseWnd, TheButtonBarInItsOrderWithTheMenu) {
     SaveScreenshot(editor.get(), "invoice_base_wnd");
 }
 
-// A list window of the advanced view that counts its refreshes.
+// A list window of the advanced view that counts its whole refreshes and
+// notes the objects of each re-reading of rows.
 class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
   public:
     TCountingListWnd() : TBaseForm(this) {}
@@ -478,7 +479,11 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
     void RunQuery() override {}
     void ShowQueryResult() override {}
     void RefreshList() override { ++refreshed; }
+    void RefreshListRows(const std::vector<TObjectKey>& objects) override {
+        rowsRead.push_back(objects);
+    }
     int refreshed = 0;
+    std::vector<std::vector<TObjectKey>> rowsRead;
 };
 
 TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
@@ -502,10 +507,39 @@ TEST_F(InvoiceBaseWnd, TheListsAreRefreshedOnlyInTheMultiWindowView) {
         return counts;
     };
 
+    // The customers and products are read whole; of the payment documents
+    // only the invoice's own, which show its number.
     std::unique_ptr<TRegularInvoice> first = NewInvoice(u"FV/30/2026");
+    first->AddKP()->GetData()->Number = u"KP/30/2026";
+    first->AddRemittanceForm();
     Open(*first);
     ASSERT_TRUE(editor->SaveObject(true));
-    EXPECT_EQ(refreshes(), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(refreshes(), (std::vector<int>{1, 1, 0}));
+    auto* slips = dynamic_cast<TCountingListWnd*>(xdi.FindManagedWindow("TSlipsListWnd"));
+    ASSERT_NE(slips, nullptr);
+    const uint32_t voucher = first->GetPaymentReceipts()->TypedItem(0)->Id;
+    const uint32_t form = first->GetRemittanceForms()->TypedItem(0)->Id;
+    ASSERT_NE(voucher, 0u);
+    ASSERT_NE(form, 0u);
+    EXPECT_EQ(slips->rowsRead,
+              (std::vector<std::vector<TObjectKey>>{
+                  {{ObjectType::kPaymentReceipt, voucher}, {ObjectType::kRemittanceForm, form}}}));
+    // An invoice saved without payment documents of its own gets the
+    // automatic ones: theirs are the rows read.
+    std::unique_ptr<TRegularInvoice> plain = NewInvoice(u"FV/32/2026");
+    Open(*plain);
+    ASSERT_TRUE(editor->SaveObject(true));
+    EXPECT_EQ(refreshes(), (std::vector<int>{2, 2, 0}));
+    std::vector<TObjectKey> automatic;
+    for (int32_t i = 0; i < plain->GetPaymentReceipts()->GetCount(); ++i)
+        automatic.push_back(
+            {ObjectType::kPaymentReceipt, plain->GetPaymentReceipts()->TypedItem(i)->Id});
+    for (int32_t i = 0; i < plain->GetRemittanceForms()->GetCount(); ++i)
+        automatic.push_back(
+            {ObjectType::kRemittanceForm, plain->GetRemittanceForms()->TypedItem(i)->Id});
+    ASSERT_FALSE(automatic.empty());
+    ASSERT_EQ(slips->rowsRead.size(), 2u);
+    EXPECT_EQ(slips->rowsRead[1], automatic);
 
     xdi.SetMode(0);
     std::unique_ptr<TRegularInvoice> second = NewInvoice(u"FV/31/2026");

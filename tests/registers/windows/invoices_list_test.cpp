@@ -19,8 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -33,12 +33,12 @@
 #include <map>
 #include <set>
 #include "database/document_queries.h"
+#include "document_list_test_support.h"
 #include "editors/editors_registration.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/regular_invoice_wnd.h"
 #include "editors/serial_no_frame.h"
-#include "document_list_test_support.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/clock.h"
 #include "framework/core/display_numbers.h"
@@ -521,9 +521,9 @@ TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedN
         bool others;  // the run changes the other document too
         bool rowAlone;
     };
-    for (const Case c : {Case{"its own document", 3, false, true},
-                         Case{"another document too", 3, true, false},
-                         Case{"an editor that does not count", std::nullopt, false, false}}) {
+    for (const Case c :
+         {Case{"its own document", 3, false, true}, Case{"another document too", 3, true, false},
+          Case{"an editor that does not count", std::nullopt, false, false}}) {
         SCOPED_TRACE(c.name);
         editor.savesChangingOthers = c.before;
         editor.inspect = [&](TBasicDataObject& object) {
@@ -552,6 +552,61 @@ TEST_F(InvoicesListTest, OpeningADocumentRereadsItsRowAloneWhenTheEditorChangedN
     std::vector<std::string> numbers = Numbers(*list->SelectResultFrame);
     std::sort(numbers.begin(), numbers.end());
     EXPECT_EQ(numbers, (std::vector<std::string>{"FV/1+++", "FV/2*"}));
+}
+
+// Deleted documents lose their rows alone; a document made in the register
+// gets its row alone when its editor's save changed no other document (the
+// whole list is read otherwise). Each time the list is as a fresh one.
+TEST_F(InvoicesListTest, DeletesAndNewDocumentsRereadTheirRowsAlone) {
+    StoreInvoice(u"FV/1", "2024-03-05");
+    StoreInvoice(u"FV/2", "2024-03-05");
+    StoreInvoice(u"FV/3", "2024-03-06");
+    StoreNote(u"NK/1", "2024-03-07");
+    auto list = Open(0);
+    const auto sameAsFresh = [&] {
+        auto fresh = Open(0);
+        EXPECT_EQ(ShownIn(*list), ShownIn(*fresh));
+    };
+    SelectNumbers(*list->SelectResultFrame, {u"FV/2", u"NK/1"});
+    TSelectText probe = list->Query->Result->KeepText(u"probe");
+    AnswerBoxes({QMessageBox::Yes});
+    list->DeleteSelected();
+    EXPECT_TRUE(list->Query->Result->Keeps(probe));
+    std::vector<std::string> numbers = Numbers(*list->SelectResultFrame);
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, (std::vector<std::string>{"FV/1", "FV/3"}));
+    sameAsFresh();
+
+    TRecordingEditor& editor = Editor("TRegularInvoiceWnd");
+    editor.save = true;
+    struct Case {
+        const char* number;
+        std::optional<uint64_t> before;
+        bool others;  // the save changes another document too
+        bool rowAlone;
+    };
+    for (const Case c : {Case{"FV/4", 7, false, true}, Case{"FV/5", 7, true, false},
+                         Case{"FV/6", std::nullopt, false, false}}) {
+        SCOPED_TRACE(c.number);
+        editor.savesChangingOthers = c.before;
+        editor.inspect = [&](TBasicDataObject& object) {
+            auto& invoice = dynamic_cast<TRegularInvoice&>(object);
+            invoice.GetData()->Number = textconv::Utf8ToUtf16(c.number);
+            invoice.GetData()->IssueDate = ISOTextToDate("2024-03-08");
+            if (c.others)
+                editor.savesChangingOthers = *c.before + 1;
+        };
+        probe = list->Query->Result->KeepText(u"probe");
+        list->NewDocumentOfKind(1);
+        EXPECT_EQ(list->Query->Result->Keeps(probe), c.rowAlone);
+        ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
+        EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
+                           ->FieldByColumn(kDocumentNumberField)
+                           .Value()),
+                  c.number);
+        sameAsFresh();
+    }
+    editor.inspect = nullptr;
 }
 
 TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
@@ -1158,8 +1213,8 @@ TEST_F(InvoicesListTest, ThePaymentsButtonShowsTheSelectedDocumentsPayments) {
     EXPECT_EQ(page, 1);
     EXPECT_EQ(rows, QStringList{"zaliczka"});
     EXPECT_EQ(editorNumber, "FV/7");
-    EXPECT_FALSE(dynamic_cast<TInvoiceBaseWnd*>(GetWindow("TRegularInvoiceWnd"))
-                     ->OpenPaymentsWhenShown);
+    EXPECT_FALSE(
+        dynamic_cast<TInvoiceBaseWnd*>(GetWindow("TRegularInvoiceWnd"))->OpenPaymentsWhenShown);
 
     // The editor opened the plain way shows no payments window of itself.
     bool paymentsShown = false;
@@ -1197,11 +1252,12 @@ TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActions
         return;
     Settings().ContextMenusHint = hint;
 
-    EXPECT_EQ(MenuEntries(list->PopupMenu),
-              (std::vector<std::string>{
-                  "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
-                  "AMakeFullyPaid", "APaymentColumns", "-", "ASelectAll", "ADelete", "ADeleteWithSlips", "-", "APrint",
-                  "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
+    EXPECT_EQ(
+        MenuEntries(list->PopupMenu),
+        (std::vector<std::string>{
+            "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
+            "AMakeFullyPaid", "APaymentColumns", "-", "ASelectAll", "ADelete", "ADeleteWithSlips",
+            "-", "APrint", "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
     EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
                                         "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",

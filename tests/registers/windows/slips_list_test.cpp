@@ -29,6 +29,7 @@
 #include "lists/report_dialog_registration.h"
 #include "model/payment_document.h"
 #include "model/regular_invoice.h"
+#include "platform/textconv/unicode.h"
 #include "polish_separators.h"
 #include "recording_output.h"
 #include "registers/documents_report_wnds.h"
@@ -302,6 +303,124 @@ TEST_F(SlipsListTest, AllKindsDeleteAsksOnceSendsOneRequestPerRowAndWritesTheDat
     EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"PP/2"}));
     EXPECT_EQ(RequestSlipCount(), 1);
     EXPECT_TRUE(std::filesystem::exists(DataFile()));
+    // The deleted rows went alone, the rest was not read again.
+    const TSelectText probe = list->Query->Result->KeepText(u"probe");
+    SelectNumbers(*list->SelectResultFrame, {u"PP/2"});
+    AnswerBoxes({QMessageBox::Yes});
+    list->ADelete->trigger();
+    EXPECT_TRUE(Numbers(*list->SelectResultFrame).empty());
+    EXPECT_TRUE(list->Query->Result->Keeps(probe));
+}
+
+// The list as shown: every row's texts, the sums and the caption.
+std::vector<std::string> ShownIn(TSlipsListWnd& list) {
+    TSelectResultFrame& frame = *list.SelectResultFrame;
+    std::vector<std::string> shown{list.windowTitle().toStdString()};
+    frame.SelectAll();
+    for (int row = 0; row < frame.GetRowCount(); ++row)
+        shown.push_back(frame.FillItem(row).join(u'|').toStdString());
+    for (const auto& cell : frame.SumCells)
+        shown.push_back("sum " + std::to_string(cell->FieldId) + " " +
+                        cell->Panel->text().trimmed().toStdString());
+    return shown;
+}
+
+// Re-reading the rows of the payment documents that changed leaves the list
+// as a full refresh leaves a freshly opened one, in the list of every kind
+// and in that of incoming vouchers (which a voucher leaves when it becomes
+// an outgoing one): the same rows, order, texts, sums and caption, and the
+// other rows kept, not read again. A voucher's row shows its invoice's
+// number: after the invoice was renumbered, the voucher's row is re-read.
+TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
+    const int32_t voucherType = ObjectType::kPaymentReceipt;
+    const int32_t formType = ObjectType::kRemittanceForm;
+    std::vector<uint32_t> vouchers;
+    std::vector<uint32_t> forms;
+    uint32_t invoice = 0;
+    const auto change = [](auto document, uint32_t id, const auto& edit) {
+        document.Id = id;
+        document.Load(0);
+        edit(document);
+        document.MarkAllChanged();
+        document.SaveWithChildren(false, std::nullopt);
+    };
+    struct Case {
+        const char* name;
+        std::function<std::vector<TObjectKey>()> apply;
+    };
+    const Case cases[] = {
+        {"changed",
+         [&] {
+             change(TPaymentReceipt(), vouchers[1], [](TPaymentReceipt& v) {
+                 v.GetData()->Number = v.GetData()->Number.GetValue() + u"a";
+                 v.GetPaymentData()->Amount = RoundToMoney(3.5);
+             });
+             return std::vector<TObjectKey>{{voucherType, vouchers[1]}};
+         }},
+        {"new",
+         [&] {
+             vouchers.push_back(StoreVoucher(u"KP/new", "2024-02-01"));
+             return std::vector<TObjectKey>{{voucherType, vouchers.back()}};
+         }},
+        {"deleted",
+         [&] {
+             TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(formType), {forms[0]});
+             return std::vector<TObjectKey>{{formType, forms[0]}};
+         }},
+        {"becomes outgoing",
+         [&] {
+             change(TPaymentReceipt(), vouchers[0],
+                    [](TPaymentReceipt& v) { v.GetData()->Kind = kDocKW; });
+             return std::vector<TObjectKey>{{voucherType, vouchers[0]}};
+         }},
+        {"its invoice renumbered",
+         [&] {
+             uint32_t attached = 0;
+             change(TRegularInvoice(), invoice, [&](TRegularInvoice& i) {
+                 i.GetData()->Number = u"FV/renumbered";
+                 attached = i.GetPaymentReceipts()->TypedItem(0)->Id;
+             });
+             return std::vector<TObjectKey>{{voucherType, attached}};
+         }},
+        {"several, one unchanged",
+         [&] {
+             change(TPaymentReceipt(), vouchers[0],
+                    [](TPaymentReceipt& v) { v.GetData()->Kind = kDocKP; });
+             forms.push_back(StoreForm(u"PP/new", "2024-03-09"));
+             return std::vector<TObjectKey>{
+                 {voucherType, vouchers[0]}, {formType, forms.back()}, {voucherType, vouchers[2]}};
+         }},
+    };
+    int round = 0;
+    for (const int kind : {0, 11}) {
+        vouchers.clear();
+        forms.clear();
+        const std::string r = std::to_string(round++);
+        for (int n = 1; n <= 3; ++n)
+            vouchers.push_back(StoreVoucher(
+                textconv::Utf8ToUtf16("KP/" + r + "/" + std::to_string(n)), "2024-03-05"));
+        for (int n = 1; n <= 2; ++n)
+            forms.push_back(StoreForm(textconv::Utf8ToUtf16("PP/" + r + "/" + std::to_string(n)),
+                                      "2024-03-06"));
+        invoice = StoreInvoiceWithVoucher(textconv::Utf8ToUtf16("FV/" + r), "2024-03-07");
+        auto list = Open(kind);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", kind " + std::to_string(kind));
+            TSelectResult& result = *list->Query->Result;
+            const TSelectText probe = result.KeepText(u"probe");
+            const std::vector<std::string> before = ShownIn(*list);
+            const std::vector<TObjectKey> changed = c.apply();
+            list->RefreshListRows(changed);
+            // The other rows stayed: the result was not read again.
+            EXPECT_TRUE(result.Keeps(probe));
+            if (kind == 0 || std::string(c.name) == "changed") {
+                EXPECT_NE(ShownIn(*list), before);
+            }
+            auto fresh = Open(kind);
+            EXPECT_EQ(ShownIn(*list), ShownIn(*fresh));
+        }
+        CloseWindows();
+    }
 }
 
 TEST_F(SlipsListTest, OneKindDeletesThroughTheBaseInOneRequest) {

@@ -329,7 +329,8 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     EXPECT_EQ(sellers, std::vector<std::string>(3, "Hurtownia Zenit 725-18-01-126 80010112345"));
 }
 
-// A document register that counts how often it is refreshed.
+// A document register that counts how often it is refreshed whole and
+// notes the objects of each re-reading of rows.
 class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWnd {
   public:
     TCountingListWnd() : TBaseForm(this) {}
@@ -338,7 +339,11 @@ class TCountingListWnd : public QDialog, public TBaseForm, public TManagedListWn
     void RunQuery() override {}
     void ShowQueryResult() override {}
     void RefreshList() override { ++refreshed; }
+    void RefreshListRows(const std::vector<TObjectKey>& objects) override {
+        rowsRead.push_back(objects);
+    }
     int refreshed = 0;
+    std::vector<std::vector<TObjectKey>> rowsRead;
 
   protected:
     void closeEvent(QCloseEvent* event) override {
@@ -369,17 +374,36 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
 
     window.Action("ANewReceipt")->trigger();  // cancelled: nothing stored
     EXPECT_EQ(list->refreshed, 0);
+    EXPECT_TRUE(list->rowsRead.empty());
+    // An editor that does not count what its saves change: the whole list.
     editor.save = true;
     window.Action("ADuplicateReceipt")->trigger();
     EXPECT_EQ(list->refreshed, 1);
+    EXPECT_TRUE(list->rowsRead.empty());
     EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 1u);
+    // A save that changed the new document alone: its row; one that
+    // changed others too: the whole list.
+    editor.savesChangingOthers = 4;
+    window.Action("ANewReceipt")->trigger();
+    EXPECT_EQ(list->refreshed, 1);
+    ASSERT_EQ(list->rowsRead.size(), 1u);
+    ASSERT_NE(editor.StoredId, 0u);
+    EXPECT_EQ(list->rowsRead[0],
+              (std::vector<TObjectKey>{{ObjectType::kReceipt, editor.StoredId}}));
+    editor.inspect = [&](TBasicDataObject&) { editor.savesChangingOthers = 5; };
+    window.Action("ANewReceipt")->trigger();
+    EXPECT_EQ(list->refreshed, 2);
+    EXPECT_EQ(list->rowsRead.size(), 1u);
+    editor.inspect = nullptr;
+    editor.savesChangingOthers.reset();
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 3u);
     // The simple view runs a list's query whenever it opens: no refresh.
     xdi_.SetMode(0);
     auto* open = dynamic_cast<TCountingListWnd*>(xdi_.FindManagedWindow("TInvoicesListWnd"));
     const int before = open != nullptr ? open->refreshed : 0;
     window.Action("ANewReceipt")->trigger();
     EXPECT_EQ(open != nullptr ? open->refreshed : 0, before);
-    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 2u);
+    EXPECT_EQ(Dbstorage::DBStorage()->GetStore(ObjectType::kReceipt)->Count(), 4u);
     SaveScreenshot(&window, "main_window_new_documents");
 }
 
