@@ -46,7 +46,7 @@ TGlobalContainer::~TGlobalContainer() = default;
 
 // --- The id index ---
 
-uint32_t TGlobalContainer::TIdPositions::Get(uint32_t id) const {
+uint32_t TGlobalContainer::TIdPositions::GetLaidOut(uint32_t id) const {
     if (id < FTable.size())
         return FTable[id];
     if (FSparse.empty())
@@ -55,7 +55,35 @@ uint32_t TGlobalContainer::TIdPositions::Get(uint32_t id) const {
     return found != FSparse.end() ? found->second : kNone;
 }
 
+void TGlobalContainer::TIdPositions::LayOut() {
+    if (FLaidOut)
+        return;
+    // The size first: a table that cannot be had leaves the index as it was.
+    FTable.reserve(FSize);
+    FTable.resize(FSize, kNone);
+    for (uint32_t id = 1; id <= FInOrder; ++id)
+        FTable[id] = id - 1;
+    FLaidOut = true;
+    FInOrder = 0;
+    FSize = 0;
+}
+
 void TGlobalContainer::TIdPositions::Set(uint32_t id, uint32_t position) {
+    if (!FLaidOut) {
+        if (id - 1u < FInOrder && position == id - 1u) {
+            ++FFiled;
+            return;
+        }
+        if (id == FInOrder + 1 && position == FInOrder) {
+            // Within dense reach: the ids in order are at least as many as
+            // the id. The size grows as the table's would.
+            FSize = GrownIndexSize(FSize, id);
+            ++FInOrder;
+            ++FFiled;
+            return;
+        }
+        LayOut();
+    }
     ++FFiled;
     if (id >= FTable.size()) {
         if (!WithinDenseReach(id, FFiled, kDenseAlways)) {
@@ -68,6 +96,11 @@ void TGlobalContainer::TIdPositions::Set(uint32_t id, uint32_t position) {
 }
 
 void TGlobalContainer::TIdPositions::Remove(uint32_t id) {
+    if (!FLaidOut) {
+        if (id - 1u >= FInOrder)
+            return;
+        LayOut();
+    }
     if (id < FTable.size())
         FTable[id] = kNone;
     else
@@ -79,9 +112,19 @@ void TGlobalContainer::TIdPositions::Clear() {
     FTable.shrink_to_fit();
     FSparse.clear();
     FFiled = 0;
+    FLaidOut = false;
+    FInOrder = 0;
+    FSize = 0;
 }
 
 void TGlobalContainer::TIdPositions::Resize(uint32_t size) {
+    if (!FLaidOut) {
+        if (size > FInOrder) {
+            FSize = size;
+            return;
+        }
+        LayOut();
+    }
     std::erase_if(FSparse, [size](const auto& entry) { return entry.first >= size; });
     Grow(size);
 }
@@ -256,14 +299,16 @@ std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
 }
 
 void TGlobalContainer::PrefetchRecordOfId(uint32_t id, int stage) const {
-    const uint32_t* entry = FIdPositions.Entry(id);
-    if (entry == nullptr)
-        return;
     if (stage <= 0) {
-        __builtin_prefetch(entry);
+        // Ids in order have no entry to ask for.
+        if (const uint32_t* entry = FIdPositions.Entry(id))
+            __builtin_prefetch(entry);
         return;
     }
-    const uint32_t position = *entry;
+    const uint32_t* entry = FIdPositions.Entry(id);
+    const uint32_t position = entry != nullptr         ? *entry
+                              : FIdPositions.InOrder() ? FIdPositions.Get(id)
+                                                       : TIdPositions::kNone;
     if (position >= FSlots.size())
         return;
     const TSlot& slot = FSlots[position];

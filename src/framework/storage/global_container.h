@@ -163,6 +163,10 @@ class TGlobalContainer {
     uint32_t HighestId() const { return FHighestId; }
     // Slots of the id index (for the block reader's sizing).
     size_t IdIndexSize() const { return FIdPositions.Size(); }
+    // Whether the id index is kept without a table: the store holds ids
+    // 1..n in list order, as a file saved by this program or inserts alone
+    // give (for the tests).
+    bool IdIndexInOrder() const { return FIdPositions.InOrder(); }
 
     // --- Objects ---
 
@@ -357,26 +361,48 @@ class TGlobalContainer {
 
     // Id -> list position; an id beyond what the store's objects justify is
     // kept in a map beside the table, as in TSimpleIndex.
+    //
+    // A store read from a file or filled by inserts alone holds ids 1, 2,
+    // 3, ... at positions 0, 1, 2, ...: while that holds, no table is kept
+    // (a load would otherwise fill and write 4 bytes of fresh memory per
+    // record, and every lookup would read them). The first id filed out of
+    // that order, or taken out, lays the table out as it would be.
     class TIdPositions {
       public:
         static constexpr uint32_t kNone = UINT32_MAX;
-        uint32_t Get(uint32_t id) const;
+        uint32_t Get(uint32_t id) const {
+            if (!FLaidOut)
+                return id - 1u < FInOrder ? id - 1u : kNone;
+            return GetLaidOut(id);
+        }
         void Set(uint32_t id, uint32_t position);
         void Remove(uint32_t id);
         void Clear();
         void Resize(uint32_t size);
-        size_t Size() const { return FTable.size(); }
-        // The table's entry of the id; null for an id beyond the table.
+        // Slots of the table, as if it were laid out.
+        size_t Size() const { return FLaidOut ? FTable.size() : FSize; }
+        // The table's entry of the id; null for an id beyond the table, or
+        // when no table is laid out.
         const uint32_t* Entry(uint32_t id) const {
-            return id < FTable.size() ? &FTable[id] : nullptr;
+            return FLaidOut && id < FTable.size() ? &FTable[id] : nullptr;
         }
+        // Whether the ids filed so far are 1..n at positions 0..n-1 with no
+        // table laid out (for the tests).
+        bool InOrder() const { return !FLaidOut; }
 
       private:
         static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;
+        uint32_t GetLaidOut(uint32_t id) const;
+        void LayOut();
         void Grow(size_t size);
         std::vector<uint32_t, THugePageAllocator<uint32_t>> FTable;
         std::unordered_map<uint32_t, uint32_t> FSparse;
         uint64_t FFiled = 0;
+        // Without a table: ids 1..FInOrder lie at positions 0..FInOrder-1,
+        // and FSize is the size the table would have.
+        bool FLaidOut = false;
+        uint32_t FInOrder = 0;
+        size_t FSize = 0;
     };
 
     // The values the object would be filed under now.
