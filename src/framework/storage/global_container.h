@@ -348,16 +348,46 @@ class TGlobalContainer {
     // whole; neither is a hole left by a deletion. A record is filed under
     // the values it holds, so only an object kept whole, whose values its
     // holders may change behind the store's back, keeps a list of where it
-    // is filed (beside it in FWholeFiled): a slot is 16 bytes, and a load
-    // writes one per record.
-    struct TSlot {
-        TRecordRef Record;
-        uint32_t Whole = kNotWhole;  // the position in FWhole
+    // is filed (beside it in FWholeFiled): a slot is 12 bytes, and a load
+    // writes one per record. A slot of an object kept whole has no record
+    // (a length of 0) and its place in FWhole where the record's block
+    // would be.
+    class TSlot {
+      public:
+        TRecordRef Record() const {
+            return FLength != 0 ? TRecordRef{FBlock, FOffset, FLength} : TRecordRef{};
+        }
+        // The position in FWhole; kNotWhole for a record or a hole.
+        uint32_t Whole() const {
+            return FLength == 0 && FOffset == kWholeMark ? FBlock : kNotWhole;
+        }
+        // A record, or no record (an empty ref), which leaves an object kept
+        // whole as it is and makes any other slot a hole.
+        void SetRecord(TRecordRef ref) {
+            if (ref.Empty()) {
+                if (Whole() == kNotWhole)
+                    *this = TSlot{};
+                return;
+            }
+            FBlock = ref.Block;
+            FOffset = ref.Offset;
+            FLength = ref.Length;
+        }
+        void SetWhole(uint32_t place) {
+            FBlock = place;
+            FOffset = kWholeMark;
+            FLength = 0;
+        }
+        bool IsHole() const { return FLength == 0 && FOffset != kWholeMark; }
 
-        bool IsHole() const { return Record.Empty() && Whole == kNotWhole; }
+      private:
+        static constexpr uint32_t kWholeMark = UINT32_MAX;
+        uint32_t FBlock = 0;
+        uint32_t FOffset = 0;
+        uint32_t FLength = 0;
     };
     static constexpr uint32_t kNotWhole = UINT32_MAX;
-    static_assert(sizeof(TSlot) == 16, "a slot per stored object: keep it small");
+    static_assert(sizeof(TSlot) == 12, "a slot per stored object: keep it small");
 
     // Id -> list position; an id beyond what the store's objects justify is
     // kept in a map beside the table, as in TSimpleIndex.
