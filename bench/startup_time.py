@@ -6,7 +6,8 @@ language (so nothing asks). A first run, not counted, makes what a first
 start writes into a data folder (the document language files, each synced);
 every counted run starts on a copy of that folder, as a user's later starts
 do. Prints each run's seconds and the process's peak resident size when its
-main window showed, then ends the program.
+main window showed and the CPU time the process used until then, then ends
+the program.
 
 usage: startup_time.py <executable> <data file> [runs]
 """
@@ -44,6 +45,13 @@ def peak_mb(pid):
     return -1
 
 
+def cpu_seconds(pid):
+    """User and system time of every thread of the process so far."""
+    with open("/proc/%d/stat" % pid) as stat:
+        fields = stat.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
 def run_once(executable, template, in_place=False):
     home = template if in_place else tempfile.mkdtemp(prefix="zelmora-start-")
     try:
@@ -61,7 +69,7 @@ def run_once(executable, template, in_place=False):
                     raise RuntimeError("no main window within 60 s")
                 time.sleep(0.01)
             took = time.monotonic() - start
-            return took, peak_mb(process.pid)
+            return took, peak_mb(process.pid), cpu_seconds(process.pid)
         finally:
             process.terminate()
             process.wait(timeout=30)
@@ -82,8 +90,8 @@ def main():
         first = run_once(executable, template, in_place=True)[0]
         print("first start (not counted) %.3f s" % first, flush=True)
         for _ in range(runs):
-            took, peak = run_once(executable, template)
-            print("%.3f s, peak %d MB" % (took, peak), flush=True)
+            took, peak, cpu = run_once(executable, template)
+            print("%.3f s, %.2f s CPU, peak %d MB" % (took, cpu, peak), flush=True)
     finally:
         shutil.rmtree(template, ignore_errors=True)
 

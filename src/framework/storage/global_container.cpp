@@ -46,7 +46,7 @@ TGlobalContainer::~TGlobalContainer() = default;
 
 // --- The id index ---
 
-uint32_t TGlobalContainer::TIdPositions::Get(uint32_t id) const {
+uint32_t TGlobalContainer::TIdPositions::GetLaidOut(uint32_t id) const {
     if (id < FTable.size())
         return FTable[id];
     if (FSparse.empty())
@@ -55,7 +55,35 @@ uint32_t TGlobalContainer::TIdPositions::Get(uint32_t id) const {
     return found != FSparse.end() ? found->second : kNone;
 }
 
+void TGlobalContainer::TIdPositions::LayOut() {
+    if (FLaidOut)
+        return;
+    // The size first: a table that cannot be had leaves the index as it was.
+    FTable.reserve(FSize);
+    FTable.resize(FSize, kNone);
+    for (uint32_t id = 1; id <= FInOrder; ++id)
+        FTable[id] = id - 1;
+    FLaidOut = true;
+    FInOrder = 0;
+    FSize = 0;
+}
+
 void TGlobalContainer::TIdPositions::Set(uint32_t id, uint32_t position) {
+    if (!FLaidOut) {
+        if (id - 1u < FInOrder && position == id - 1u) {
+            ++FFiled;
+            return;
+        }
+        if (id == FInOrder + 1 && position == FInOrder) {
+            // Within dense reach: the ids in order are at least as many as
+            // the id. The size grows as the table's would.
+            FSize = GrownIndexSize(FSize, id);
+            ++FInOrder;
+            ++FFiled;
+            return;
+        }
+        LayOut();
+    }
     ++FFiled;
     if (id >= FTable.size()) {
         if (!WithinDenseReach(id, FFiled, kDenseAlways)) {
@@ -68,6 +96,11 @@ void TGlobalContainer::TIdPositions::Set(uint32_t id, uint32_t position) {
 }
 
 void TGlobalContainer::TIdPositions::Remove(uint32_t id) {
+    if (!FLaidOut) {
+        if (id - 1u >= FInOrder)
+            return;
+        LayOut();
+    }
     if (id < FTable.size())
         FTable[id] = kNone;
     else
@@ -79,9 +112,19 @@ void TGlobalContainer::TIdPositions::Clear() {
     FTable.shrink_to_fit();
     FSparse.clear();
     FFiled = 0;
+    FLaidOut = false;
+    FInOrder = 0;
+    FSize = 0;
 }
 
 void TGlobalContainer::TIdPositions::Resize(uint32_t size) {
+    if (!FLaidOut) {
+        if (size > FInOrder) {
+            FSize = size;
+            return;
+        }
+        LayOut();
+    }
     std::erase_if(FSparse, [size](const auto& entry) { return entry.first >= size; });
     Grow(size);
 }
@@ -128,9 +171,9 @@ const TRecordLayout* TGlobalContainer::Layout() const {
 
 uint32_t TGlobalContainer::IdAtPosition(size_t position) const {
     const TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole)
-        return FWhole[slot.Whole]->Id;
-    return TRecordLayout::IdOf(FRecords.View(slot.Record));
+    if (slot.Whole() != kNotWhole)
+        return FWhole[slot.Whole()]->Id;
+    return TRecordLayout::IdOf(FRecords.View(slot.Record()));
 }
 
 size_t TGlobalContainer::PositionOfId(uint32_t id) const {
@@ -148,9 +191,9 @@ std::unique_ptr<TBasicDataObject> TGlobalContainer::BuildFromRecord(TRecordRef r
 
 TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
     TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole)
-        return FWhole[slot.Whole].get();
-    std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
+    if (slot.Whole() != kNotWhole)
+        return FWhole[slot.Whole()].get();
+    std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record());
     object->ShareClassLayout();
     // The object stays filed where its record was; from now on its list
     // remembers where, as its values may change.
@@ -159,9 +202,9 @@ TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
     const uint32_t place = KeepWhole(std::move(object));
     for (const auto& [index, value] : filed)
         FWholeFiled[place].Append(index, value);
-    FRecords.Release(slot.Record);
-    slot.Record = {};
-    slot.Whole = place;
+    FRecords.Release(slot.Record());
+    slot.SetRecord({});
+    slot.SetWhole(place);
     return FWhole[place].get();
 }
 
@@ -205,14 +248,14 @@ std::vector<TBasicDataObject*> TGlobalContainer::Objects() const {
 
 const TBasicDataObject* TGlobalContainer::PeekSlot(
     const TSlot& slot, std::unique_ptr<TBasicDataObject>& scratch) const {
-    if (slot.Whole != kNotWhole)
-        return FWhole[slot.Whole].get();
+    if (slot.Whole() != kNotWhole)
+        return FWhole[slot.Whole()].get();
     if (scratch == nullptr || typeid(*scratch) != Layout()->Class()) {
         scratch = CreateDataObject(FType, true);
         if (scratch == nullptr)
             throw ECodedError(DbError::kUnknownObjectType);
     }
-    Layout()->Fill(FRecords.View(slot.Record), *scratch);
+    Layout()->Fill(FRecords.View(slot.Record()), *scratch);
     return scratch.get();
 }
 
@@ -233,17 +276,17 @@ bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) con
     if (position == std::string::npos)
         return false;
     const TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole || typeid(object) != Layout()->Class() ||
+    if (slot.Whole() != kNotWhole || typeid(object) != Layout()->Class() ||
         object.GetPropertyCount() != static_cast<int32_t>(Layout()->FieldCount()))
         return false;
-    Layout()->Fill(FRecords.View(slot.Record), object);
+    Layout()->Fill(FRecords.View(slot.Record()), object);
     return true;
 }
 
 std::string_view TGlobalContainer::RecordAt(int32_t position) const {
     Compact();
     const TSlot& slot = FSlots[static_cast<size_t>(position)];
-    return slot.Whole == kNotWhole ? FRecords.View(slot.Record) : std::string_view();
+    return slot.Whole() == kNotWhole ? FRecords.View(slot.Record()) : std::string_view();
 }
 
 std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
@@ -251,19 +294,21 @@ std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
     if (position == std::string::npos)
         return {};
     const TSlot& slot = FSlots[position];
-    return slot.Whole == kNotWhole && !slot.IsHole() ? FRecords.View(slot.Record)
-                                                     : std::string_view();
+    return slot.Whole() == kNotWhole && !slot.IsHole() ? FRecords.View(slot.Record())
+                                                       : std::string_view();
 }
 
 void TGlobalContainer::PrefetchRecordOfId(uint32_t id, int stage) const {
-    const uint32_t* entry = FIdPositions.Entry(id);
-    if (entry == nullptr)
-        return;
     if (stage <= 0) {
-        __builtin_prefetch(entry);
+        // Ids in order have no entry to ask for.
+        if (const uint32_t* entry = FIdPositions.Entry(id))
+            __builtin_prefetch(entry);
         return;
     }
-    const uint32_t position = *entry;
+    const uint32_t* entry = FIdPositions.Entry(id);
+    const uint32_t position = entry != nullptr         ? *entry
+                              : FIdPositions.InOrder() ? FIdPositions.Get(id)
+                                                       : TIdPositions::kNone;
     if (position >= FSlots.size())
         return;
     const TSlot& slot = FSlots[position];
@@ -271,8 +316,8 @@ void TGlobalContainer::PrefetchRecordOfId(uint32_t id, int stage) const {
         __builtin_prefetch(&slot);
         return;
     }
-    if (slot.Whole == kNotWhole && !slot.IsHole())
-        __builtin_prefetch(FRecords.View(slot.Record).data());
+    if (slot.Whole() == kNotWhole && !slot.IsHole())
+        __builtin_prefetch(FRecords.View(slot.Record()).data());
 }
 
 uint32_t TGlobalContainer::IdAt(int32_t position) const {
@@ -283,7 +328,7 @@ uint32_t TGlobalContainer::IdAt(int32_t position) const {
 const TBasicDataObject* TGlobalContainer::WholeAt(int32_t position) const {
     Compact();
     const TSlot& slot = FSlots[static_cast<size_t>(position)];
-    return slot.Whole != kNotWhole ? FWhole[slot.Whole].get() : nullptr;
+    return slot.Whole() != kNotWhole ? FWhole[slot.Whole()].get() : nullptr;
 }
 
 std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot, size_t field,
@@ -291,10 +336,10 @@ std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot,
     const TRecordLayout* layout = Layout();
     if (layout == nullptr || field >= layout->FieldCount())
         return std::nullopt;
-    if (slot.Whole == kNotWhole)
-        return layout->ValueBytes(FRecords.View(slot.Record), field);
+    if (slot.Whole() == kNotWhole)
+        return layout->ValueBytes(FRecords.View(slot.Record()), field);
     const TObjectProperty* property =
-        FWhole[slot.Whole]->GetProperty(static_cast<int32_t>(layout->Field(field).FieldId));
+        FWhole[slot.Whole()]->GetProperty(static_cast<int32_t>(layout->Field(field).FieldId));
     if (property == nullptr)
         return std::nullopt;
     TMemoryStream stream;
@@ -334,7 +379,7 @@ void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     object->ShareClassLayout();
     const uint32_t id = object->Id;
     TSlot slot;
-    slot.Whole = KeepWhole(std::move(object));
+    slot.SetWhole(KeepWhole(std::move(object)));
     AppendSlot(std::move(slot), id);
 }
 
@@ -349,7 +394,7 @@ size_t TGlobalContainer::PositionOf(const TBasicDataObject* object) const {
         return std::string::npos;
     const auto holds = [&](size_t position) {
         const TSlot& slot = FSlots[position];
-        return slot.Whole != kNotWhole && FWhole[slot.Whole].get() == object;
+        return slot.Whole() != kNotWhole && FWhole[slot.Whole()].get() == object;
     };
     const size_t position = PositionOfId(object->Id);
     if (position != std::string::npos && position < FSlots.size() && holds(position))
@@ -384,7 +429,7 @@ uint32_t TGlobalContainer::InsertRecord(std::unique_ptr<TBasicDataObject> object
         throw ECodedError(DbError::kQueryFailed);
     object->Id = NextId();
     TSlot slot;
-    slot.Record = RecordOf(*object);
+    slot.SetRecord(RecordOf(*object));
     FHighestId = object->Id;
     AppendSlot(std::move(slot), object->Id);
     return FHighestId;
@@ -395,22 +440,22 @@ bool TGlobalContainer::UpdateStored(uint32_t id, const TBasicDataObject& source,
     if (position == std::string::npos)
         return false;
     TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole) {
-        TBasicDataObject& stored = *FWhole[slot.Whole];
+    if (slot.Whole() != kNotWhole) {
+        TBasicDataObject& stored = *FWhole[slot.Whole()];
         if (stored.Transient)
             return true;
         stored.CopyValues(source, onlyChanged, true);
         RefileAt(position);
         return true;
     }
-    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record);
+    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record());
     stored->CopyValues(source, onlyChanged, true);
     std::string record;
     TRecordLayout::Encode(*stored, record);
     // The record is filed under what it held: those lists are left before
     // it takes the new values, and those of the new values joined after.
     const std::vector<std::pair<int32_t, uint32_t>> before = FiledPairsAt(position);
-    slot.Record = FRecords.Replace(slot.Record, record);
+    slot.SetRecord(FRecords.Replace(slot.Record(), record));
     if (before != FiledPairsAt(position)) {
         UnfilePairs(before, IdAtPosition(position));
         FileAt(position);
@@ -426,12 +471,12 @@ void TGlobalContainer::VacateAt(size_t position) {
     if (PositionOfId(id) == position)
         FIdPositions.Remove(id);
     UnfileAt(position);
-    if (slot.Whole != kNotWhole) {
-        FWhole[slot.Whole].reset();
-        FWholeFiled[slot.Whole].Clear();
-        FFreeWhole.push_back(slot.Whole);
+    if (slot.Whole() != kNotWhole) {
+        FWhole[slot.Whole()].reset();
+        FWholeFiled[slot.Whole()].Clear();
+        FFreeWhole.push_back(slot.Whole());
     }
-    FRecords.Release(slot.Record);
+    FRecords.Release(slot.Record());
     slot = TSlot{};
     ++FHoles;
 }
@@ -498,10 +543,10 @@ void TGlobalContainer::Compact() const {
         std::vector<TRecordRef> records;
         records.reserve(FSlots.size());
         for (const TSlot& slot : FSlots)
-            records.push_back(slot.Record);
+            records.push_back(slot.Record());
         FRecords.Compact(records);
         for (size_t position = 0; position < FSlots.size(); ++position)
-            FSlots[position].Record = records[position];
+            FSlots[position].SetRecord(records[position]);
     }
 }
 
@@ -595,12 +640,12 @@ std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
 template <class F>
 void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
     const TSlot& slot = FSlots[position];
-    if (slot.Whole != kNotWhole) {
-        ForEachIndexedValue(FIndexes, *FWhole[slot.Whole], file);
+    if (slot.Whole() != kNotWhole) {
+        ForEachIndexedValue(FIndexes, *FWhole[slot.Whole()], file);
         return;
     }
     const TRecordLayout& layout = *Layout();
-    const std::string_view record = FRecords.View(slot.Record);
+    const std::string_view record = FRecords.View(slot.Record());
     for (size_t i = 0; i < FIndexes.size(); ++i) {
         const uint32_t field = FIndexes[i]->FieldId();
         for (size_t p = 0; p < layout.FieldCount(); ++p) {
@@ -612,7 +657,7 @@ void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
                 file(static_cast<int32_t>(i), layout.Fixed<uint32_t>(record, p));
                 continue;
             }
-            const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record);
+            const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record());
             file(static_cast<int32_t>(i),
                  PropertyIdValue(*object->GetPropertyAt(static_cast<int32_t>(p))));
         }
@@ -632,7 +677,7 @@ void TGlobalContainer::FileAt(size_t position) {
     if (FIndexes.empty())
         return;
     const uint32_t id = IdAtPosition(position);
-    const uint32_t whole = FSlots[position].Whole;
+    const uint32_t whole = FSlots[position].Whole();
     ForEachIndexedValueAt(position, [&](int32_t index, uint32_t value) {
         if (whole != kNotWhole)
             FWholeFiled[whole].Append(index, value);
@@ -641,7 +686,7 @@ void TGlobalContainer::FileAt(size_t position) {
 }
 
 std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::FiledPairsAt(size_t position) const {
-    const uint32_t whole = FSlots[position].Whole;
+    const uint32_t whole = FSlots[position].Whole();
     return whole != kNotWhole ? FWholeFiled[whole].Pairs() : IndexedValuesAt(position);
 }
 
@@ -655,7 +700,7 @@ void TGlobalContainer::UnfileAt(size_t position) {
     if (FIndexes.empty())
         return;
     UnfilePairs(FiledPairsAt(position), IdAtPosition(position));
-    const uint32_t whole = FSlots[position].Whole;
+    const uint32_t whole = FSlots[position].Whole();
     if (whole != kNotWhole)
         FWholeFiled[whole].Clear();
 }
@@ -714,17 +759,17 @@ void TGlobalContainer::WriteObjects(TStream& stream) const {
     TRecordPlans plans;
     for (size_t i = 0; i < count; ++i) {
         const TSlot& slot = FSlots[i];
-        if (slot.Whole == kNotWhole) {
-            const std::string_view record = FRecords.View(slot.Record);
+        if (slot.Whole() == kNotWhole) {
+            const std::string_view record = FRecords.View(slot.Record());
             writer.PutBytes(record.data(), record.size());
             continue;
         }
         for (int step = 0; step < 3; ++step) {
             const size_t ahead = i + kAhead * static_cast<size_t>(3 - step);
-            if (ahead < count && FSlots[ahead].Whole != kNotWhole)
-                FWhole[FSlots[ahead].Whole]->PrefetchRecord(step);
+            if (ahead < count && FSlots[ahead].Whole() != kNotWhole)
+                FWhole[FSlots[ahead].Whole()]->PrefetchRecord(step);
         }
-        FWhole[slot.Whole]->WriteRecord(writer, plans);
+        FWhole[slot.Whole()]->WriteRecord(writer, plans);
     }
     writer.Flush();
 }
@@ -840,7 +885,7 @@ void TGlobalContainer::ReadAnnouncedRecords(TStream& stream,
         if (id == 0 || id > information.HighestId)
             refuse(id);
         TSlot slot;
-        slot.Record = FRecords.Add(record);
+        slot.SetRecord(FRecords.Add(record));
         AppendSlot(std::move(slot), id);
     }
 }
@@ -882,7 +927,7 @@ bool TGlobalContainer::ReadRecordsInPlace(TImageStream& stream, const TRecordLay
                                     ": a record ends with the file");
         const uint32_t id = TakeRecord(layout, records + at, length, information, refuse);
         TSlot slot;
-        slot.Record = {block, static_cast<uint32_t>(at), static_cast<uint32_t>(length)};
+        slot.SetRecord({block, static_cast<uint32_t>(at), static_cast<uint32_t>(length)});
         AppendSlot(std::move(slot), id);
         at += length;
     }
@@ -928,7 +973,7 @@ void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& 
         char* record = window.data() + at;
         const uint32_t id = TakeRecord(layout, record, length, information, refuse);
         TSlot slot;
-        slot.Record = FRecords.Add(std::string_view(record, length));
+        slot.SetRecord(FRecords.Add(std::string_view(record, length)));
         AppendSlot(std::move(slot), id);
         at += length;
     }

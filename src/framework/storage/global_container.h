@@ -163,6 +163,10 @@ class TGlobalContainer {
     uint32_t HighestId() const { return FHighestId; }
     // Slots of the id index (for the block reader's sizing).
     size_t IdIndexSize() const { return FIdPositions.Size(); }
+    // Whether the id index is kept without a table: the store holds ids
+    // 1..n in list order, as a file saved by this program or inserts alone
+    // give (for the tests).
+    bool IdIndexInOrder() const { return FIdPositions.InOrder(); }
 
     // --- Objects ---
 
@@ -344,39 +348,91 @@ class TGlobalContainer {
     // whole; neither is a hole left by a deletion. A record is filed under
     // the values it holds, so only an object kept whole, whose values its
     // holders may change behind the store's back, keeps a list of where it
-    // is filed (beside it in FWholeFiled): a slot is 16 bytes, and a load
-    // writes one per record.
-    struct TSlot {
-        TRecordRef Record;
-        uint32_t Whole = kNotWhole;  // the position in FWhole
+    // is filed (beside it in FWholeFiled): a slot is 12 bytes, and a load
+    // writes one per record. A slot of an object kept whole has no record
+    // (a length of 0) and its place in FWhole where the record's block
+    // would be.
+    class TSlot {
+      public:
+        TRecordRef Record() const {
+            return FLength != 0 ? TRecordRef{FBlock, FOffset, FLength} : TRecordRef{};
+        }
+        // The position in FWhole; kNotWhole for a record or a hole.
+        uint32_t Whole() const {
+            return FLength == 0 && FOffset == kWholeMark ? FBlock : kNotWhole;
+        }
+        // A record, or no record (an empty ref), which leaves an object kept
+        // whole as it is and makes any other slot a hole.
+        void SetRecord(TRecordRef ref) {
+            if (ref.Empty()) {
+                if (Whole() == kNotWhole)
+                    *this = TSlot{};
+                return;
+            }
+            FBlock = ref.Block;
+            FOffset = ref.Offset;
+            FLength = ref.Length;
+        }
+        void SetWhole(uint32_t place) {
+            FBlock = place;
+            FOffset = kWholeMark;
+            FLength = 0;
+        }
+        bool IsHole() const { return FLength == 0 && FOffset != kWholeMark; }
 
-        bool IsHole() const { return Record.Empty() && Whole == kNotWhole; }
+      private:
+        static constexpr uint32_t kWholeMark = UINT32_MAX;
+        uint32_t FBlock = 0;
+        uint32_t FOffset = 0;
+        uint32_t FLength = 0;
     };
     static constexpr uint32_t kNotWhole = UINT32_MAX;
-    static_assert(sizeof(TSlot) == 16, "a slot per stored object: keep it small");
+    static_assert(sizeof(TSlot) == 12, "a slot per stored object: keep it small");
 
     // Id -> list position; an id beyond what the store's objects justify is
     // kept in a map beside the table, as in TSimpleIndex.
+    //
+    // A store read from a file or filled by inserts alone holds ids 1, 2,
+    // 3, ... at positions 0, 1, 2, ...: while that holds, no table is kept
+    // (a load would otherwise fill and write 4 bytes of fresh memory per
+    // record, and every lookup would read them). The first id filed out of
+    // that order, or taken out, lays the table out as it would be.
     class TIdPositions {
       public:
         static constexpr uint32_t kNone = UINT32_MAX;
-        uint32_t Get(uint32_t id) const;
+        uint32_t Get(uint32_t id) const {
+            if (!FLaidOut)
+                return id - 1u < FInOrder ? id - 1u : kNone;
+            return GetLaidOut(id);
+        }
         void Set(uint32_t id, uint32_t position);
         void Remove(uint32_t id);
         void Clear();
         void Resize(uint32_t size);
-        size_t Size() const { return FTable.size(); }
-        // The table's entry of the id; null for an id beyond the table.
+        // Slots of the table, as if it were laid out.
+        size_t Size() const { return FLaidOut ? FTable.size() : FSize; }
+        // The table's entry of the id; null for an id beyond the table, or
+        // when no table is laid out.
         const uint32_t* Entry(uint32_t id) const {
-            return id < FTable.size() ? &FTable[id] : nullptr;
+            return FLaidOut && id < FTable.size() ? &FTable[id] : nullptr;
         }
+        // Whether the ids filed so far are 1..n at positions 0..n-1 with no
+        // table laid out (for the tests).
+        bool InOrder() const { return !FLaidOut; }
 
       private:
         static constexpr uint64_t kDenseAlways = uint64_t{1} << 16;
+        uint32_t GetLaidOut(uint32_t id) const;
+        void LayOut();
         void Grow(size_t size);
         std::vector<uint32_t, THugePageAllocator<uint32_t>> FTable;
         std::unordered_map<uint32_t, uint32_t> FSparse;
         uint64_t FFiled = 0;
+        // Without a table: ids 1..FInOrder lie at positions 0..FInOrder-1,
+        // and FSize is the size the table would have.
+        bool FLaidOut = false;
+        uint32_t FInOrder = 0;
+        size_t FSize = 0;
     };
 
     // The values the object would be filed under now.

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "framework/storage/record_heap.h"
+
 namespace Dbstorage {
 
 inline constexpr size_t kIndexGrowthStep = 1000;
@@ -142,6 +144,11 @@ class TSimpleIndex final {
 // are those that adding the pairs one by one gives.
 template <class T>
 class TMultiIndex final {
+    // The (value, object) pairs a bulk filing notes, on huge pages as the
+    // tables below.
+    using TPairs =
+        std::vector<std::pair<uint32_t, T*>, THugePageAllocator<std::pair<uint32_t, T*>>>;
+
   public:
     explicit TMultiIndex(uint32_t fieldId) : fieldId_(fieldId) {}
     TMultiIndex(const TMultiIndex&) = delete;
@@ -209,7 +216,7 @@ class TMultiIndex final {
         if (!bulk_)
             return;
         bulk_ = false;
-        std::vector<std::pair<uint32_t, T*>> pending;
+        TPairs pending;
         pending.swap(pending_);
         FileAtOnce(pending);
     }
@@ -381,7 +388,7 @@ class TMultiIndex final {
     // adding them one by one gives it (values then beyond it are kept apart,
     // in their filing order), and every value's list within it becomes a run
     // of one block, the pairs placed by a counting sort on the value.
-    void FileAtOnce(const std::vector<std::pair<uint32_t, T*>>& pairs) {
+    void FileAtOnce(const TPairs& pairs) {
         if (pairs.empty())
             return;
         if (pairs.size() >= kMaxBlock) {
@@ -433,13 +440,16 @@ class TMultiIndex final {
     }
 
     uint32_t fieldId_;
-    std::vector<TSlot> table_;
+    // The tables a load fills at once lie on huge pages (record_heap.h): a
+    // store of lines files a pair per record, and a fault per 4 KB of them
+    // cost more than filing them.
+    std::vector<TSlot, THugePageAllocator<TSlot>> table_;
     // The runs of the lists filed at once.
-    std::vector<T*> block_;
+    std::vector<T*, THugePageAllocator<T*>> block_;
     std::unordered_map<uint32_t, List> sparse_;
     uint64_t filed_ = 0;  // objects filed since the last Clear
     bool bulk_ = false;
-    std::vector<std::pair<uint32_t, T*>> pending_;
+    TPairs pending_;
 };
 
 }  // namespace Dbstorage

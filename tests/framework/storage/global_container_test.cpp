@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -226,6 +227,100 @@ TEST_F(StoreTest, BlockWithGapsInItsIdsLoadsAndSizesTheIdIndex) {
     EXPECT_EQ(entries.IdIndexSize(), 6u);
     EXPECT_EQ(stream.Position(), stream.Size() - 4);
     EXPECT_EQ(entries.Insert(Entry(60))->Id, 6u);
+}
+
+// The id index keeps no table while a store holds ids 1..n in list order
+// (a file this program saved, inserts alone); it must answer what the table
+// answers for any order a block brings, and go on doing so once a change
+// lays the table out.
+TEST_F(StoreTest, TheIdIndexAnswersTheSameWithAndWithoutItsTable) {
+    struct TCase {
+        const char* Name;
+        std::vector<uint32_t> Ids;  // in the block's order
+        uint32_t Highest;
+        bool InOrder;  // no table after the read
+    };
+    const TCase cases[] = {
+        {"in order", {1, 2, 3, 4}, 4, true},
+        {"in order, highest beyond", {1, 2, 3}, 9, true},
+        {"one record", {1}, 1, true},
+        {"first id missing", {2, 3, 4}, 4, false},
+        {"a gap", {1, 2, 4, 5}, 5, false},
+        {"swapped", {2, 1, 3}, 3, false},
+        {"an id twice", {1, 2, 2, 3}, 3, false},
+        {"the last out of order", {1, 2, 3, 1}, 3, false},
+    };
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        std::vector<std::pair<uint32_t, uint32_t>> records;
+        for (uint32_t id : test.Ids)
+            records.emplace_back(id, 100 + static_cast<uint32_t>(records.size()));
+        TMemoryStream stream(EntryBlock("FV191VRK11", static_cast<uint32_t>(test.Ids.size()),
+                                        test.Highest, records));
+        entries.ReadBlock(stream, "FV191VRK11_BCK");
+        EXPECT_EQ(entries.IdIndexInOrder(), test.InOrder);
+        EXPECT_EQ(entries.IdIndexSize(),
+                  std::min<size_t>(test.Highest + 1, 16 * test.Ids.size() + 1000));
+        // The id's last record in the block is the one found.
+        // An id taken out finds nothing, also where an earlier record of a
+        // damaged block held it too.
+        const auto expect = [&](const char* when, uint32_t gone = 0) {
+            SCOPED_TRACE(when);
+            std::vector<uint32_t> want(test.Highest + 3, 0);
+            for (int32_t i = 0; i < entries.Count(); ++i) {
+                const auto* entry = static_cast<const TPartyEntry*>(entries.GetItem(i));
+                if (entry->Id != gone)
+                    want[entry->Id] = entry->Party.GetValue();
+            }
+            for (uint32_t id = 0; id < want.size(); ++id) {
+                const auto* found = static_cast<const TPartyEntry*>(entries.Get(id));
+                EXPECT_EQ(found != nullptr ? found->Party.GetValue() : 0u, want[id]) << id;
+                EXPECT_EQ(entries.Contains(id), want[id] != 0) << id;
+            }
+        };
+        expect("read");
+        const uint32_t next = entries.Insert(Entry(500))->Id;
+        EXPECT_EQ(next, test.Highest + 1);
+        EXPECT_EQ(entries.IdIndexInOrder(), test.InOrder && test.Ids.size() == test.Highest);
+        expect("inserted");
+        entries.DeleteId(test.Ids.front());
+        EXPECT_FALSE(entries.IdIndexInOrder());
+        EXPECT_EQ(entries.Get(test.Ids.front()), nullptr);
+        expect("deleted", test.Ids.front());
+        EXPECT_EQ(static_cast<TPartyEntry*>(entries.Get(next))->Party.GetValue(), 500u);
+        entries.Clear();
+        EXPECT_TRUE(entries.IdIndexInOrder());
+    }
+}
+
+// A store beyond the table's dense reach (65,536 ids) read in order, then
+// changed in its middle: every id still finds its object, and the index
+// takes the size the table would have.
+TEST_F(StoreTest, ALargeStoreInOrderFindsEveryIdBeforeAndAfterAChange) {
+    constexpr uint32_t kCount = 70'000;
+    std::vector<std::pair<uint32_t, uint32_t>> records;
+    for (uint32_t id = 1; id <= kCount; ++id)
+        records.emplace_back(id, id * 3);
+    TMemoryStream stream(EntryBlock("FV191VRK11", kCount, kCount, records));
+    entries.ReadBlock(stream, "FV191VRK11_BCK");
+    ASSERT_TRUE(entries.IdIndexInOrder());
+    EXPECT_EQ(entries.IdIndexSize(), kCount + 1u);
+    for (uint32_t id : {1u, 2u, 65'535u, 65'536u, 65'537u, kCount})
+        EXPECT_EQ(static_cast<TPartyEntry*>(entries.Get(id))->Party.GetValue(), id * 3) << id;
+    EXPECT_EQ(entries.Get(kCount + 1), nullptr);
+    // Inserts in order keep it so, and grow the size in the table's steps.
+    for (uint32_t party : {1u, 2u})
+        entries.Insert(Entry(party));
+    EXPECT_TRUE(entries.IdIndexInOrder());
+    EXPECT_EQ(entries.IdIndexSize(), kCount + 1u + 1000u);
+    entries.DeleteId(40'000);
+    EXPECT_FALSE(entries.IdIndexInOrder());
+    EXPECT_EQ(entries.IdIndexSize(), kCount + 1u + 1000u);
+    EXPECT_EQ(entries.Get(40'000), nullptr);
+    for (uint32_t id : {39'999u, 40'001u, kCount})
+        EXPECT_EQ(static_cast<TPartyEntry*>(entries.Get(id))->Party.GetValue(), id * 3) << id;
+    EXPECT_EQ(static_cast<TPartyEntry*>(entries.GetItem(kCount))->Party.GetValue(), 2u);
+    EXPECT_EQ(entries.Count(), static_cast<int32_t>(kCount + 1));
 }
 
 TEST_F(StoreTest, ReadingABlockFilesItsObjectsInTheSecondaryIndexes) {

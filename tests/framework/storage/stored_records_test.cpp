@@ -462,4 +462,43 @@ TEST_F(LongRecordsTest, AnImageKeepsCurrentRecordsInPlaceAndGivesBackTheBlocksIt
         << "the compacted store's part is given back";
 }
 
+// An object kept whole among records holds no record: a compaction of the
+// heap (which rewrites every record's place) leaves it whole, where it was,
+// and a deleted one's place is a hole, not an object.
+TEST_F(StoredRecordsTest, ACompactionLeavesObjectsKeptWholeAndHolesAsTheyWere) {
+    auto* whole = static_cast<TLine*>(lines.Get(3));
+    ASSERT_NE(whole, nullptr);
+    whole->Product = u"kept";
+    TLine change;
+    change.ChangedColumns.Include(0);
+    std::string product;
+    for (int round = 0; round < 6000; ++round) {
+        product.assign(static_cast<size_t>(200 + round % 50), static_cast<char>('a' + round % 26));
+        change.Id = round % 2 == 0 ? 1 : 5;
+        change.Owner = 7;
+        change.Product.SetUTF8Text(product);
+        storage->Update(change);
+    }
+    lines.DeleteId(2);
+    const std::string block = BlockOf(lines);  // closes up the list and compacts
+    EXPECT_EQ(lines.Count(), 5);
+    EXPECT_EQ(lines.Get(3), whole);
+    EXPECT_EQ(lines.WholeAt(1), whole);
+    EXPECT_EQ(lines.RecordAt(1), std::string_view());
+    EXPECT_EQ(lines.Get(2), nullptr);
+    EXPECT_EQ(BlockOf(lines), block);
+    const std::vector<std::pair<uint32_t, std::string>> expected = {
+        {1, std::string(200 + 5998 % 50, static_cast<char>('a' + 5998 % 26))},
+        {3, "kept"},
+        {4, "p4"},
+        {5, std::string(200 + 5999 % 50, static_cast<char>('a' + 5999 % 26))},
+        {6, "p6"}};
+    for (const auto& [id, text] : expected) {
+        TLine loaded;
+        loaded.Id = id;
+        storage->Load(loaded);
+        EXPECT_EQ(loaded.Product.GetUTF8Text(), text) << id;
+    }
+}
+
 }  // namespace
