@@ -197,13 +197,13 @@ TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
 TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue) {
     TSelectResult result;
     const TSelectField field = result.AddRecord()->AddField(u"1234.5");
-    EXPECT_TRUE(field.DisplayText().empty());
-    EXPECT_EQ(field.ShownText(), u"1234.5");
+    EXPECT_TRUE(field.DisplayString().empty());
+    EXPECT_EQ(field.ShownString(), u"1234.5");
     field.SetDisplayText(u"1 234,50");
-    EXPECT_EQ(field.ShownText(), u"1 234,50");
+    EXPECT_EQ(field.ShownString(), u"1 234,50");
     EXPECT_DOUBLE_EQ(field.GetAsFloat(), 1234.5);
     field.SetDisplayText({});
-    EXPECT_EQ(field.ShownText(), u"1234.5");
+    EXPECT_EQ(field.ShownString(), u"1234.5");
 }
 
 TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
@@ -232,7 +232,7 @@ TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
         const TSelectRecord* record = result.GetRecord(r);
         ASSERT_EQ(record->Count(), 2);
         ASSERT_EQ(record->ValueAt(0), AsciiToWide(std::to_string(r)));
-        ASSERT_EQ(record->GetField(0).ShownText(),
+        ASSERT_EQ(record->GetField(0).ShownString(),
                   AsciiToWide(r % 3 == 0 ? "#" + std::to_string(r) : std::to_string(r)));
         ASSERT_EQ(record->ValueAt(1), r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
     }
@@ -252,7 +252,7 @@ TEST(SelectFieldTest, AnEarlierRowGrowsWithoutDisturbingTheRowsAfterIt) {
     EXPECT_EQ(second->Count(), 2);
     EXPECT_EQ(first->ValueAt(0), u"a1");
     EXPECT_EQ(first->ValueAt(1), u"a2");
-    EXPECT_EQ(first->GetField(1).DisplayText(), u"shown a2");
+    EXPECT_EQ(first->GetField(1).DisplayString(), u"shown a2");
     EXPECT_EQ(first->ValueAt(2), u"a3");
     EXPECT_EQ(second->ValueAt(0), u"b1");
     EXPECT_EQ(second->ValueAt(1), u"b2");
@@ -269,30 +269,30 @@ TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
 
     copy.SetValue(name.Value());
     name.SetDisplayText(name.Value());  // equal to the value
-    copy.SetDisplayText(copy.DisplayText());
+    copy.SetDisplayText(copy.DisplayString());
     EXPECT_EQ(copy.Value(), u"Biurko");
-    EXPECT_EQ(name.DisplayText(), u"Biurko");
-    EXPECT_TRUE(copy.DisplayText().empty());
+    EXPECT_EQ(name.DisplayString(), u"Biurko");
+    EXPECT_TRUE(copy.DisplayString().empty());
 
     const TSelectText yes = result.KeepText(u"tak");
     EXPECT_TRUE(result.Keeps(yes));
     copy.ShowKeptText(yes);
     shared.ShowKeptText(yes);
-    EXPECT_EQ(shared.ShownText(), u"tak");
+    EXPECT_EQ(shared.ShownString(), u"tak");
     EXPECT_EQ(shared.Value(), u"y");
     copy.SetDisplayText(u"nie");  // the other cell keeps what it was given
-    EXPECT_EQ(shared.DisplayText(), u"tak");
+    EXPECT_EQ(shared.DisplayString(), u"tak");
 
     name.SetValue({});
     EXPECT_TRUE(name.Value().empty());
-    EXPECT_EQ(name.ShownText(), u"Biurko");
+    EXPECT_EQ(name.ShownString(), u"Biurko");
 
     const TSelectField none = record->GetField(3);
     EXPECT_FALSE(none);
     none.SetValue(u"z");
     none.SetDisplayText(u"z");
     EXPECT_TRUE(none.Value().empty());
-    EXPECT_TRUE(none.ShownText().empty());
+    EXPECT_TRUE(none.ShownString().empty());
     EXPECT_EQ(none.GetColumn(), 0u);
     EXPECT_EQ(record->Count(), 3);
     EXPECT_TRUE(record->ValueAt(-1).empty());
@@ -306,13 +306,13 @@ TEST(SelectResultTest, ReadingAgainReplacesEveryCell) {
                                 {"7", "Zażółć gęślą", "8", "plain", "9", ""}));
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{{"7", "Zażółć gęślą"}, {"8", "plain"}, {"9", ""}}));
-    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
     // A text kept before the result was read again gives nothing.
     const TSelectText early = result.KeepText(u"early");
     result.ReadQueryLists(Customers());
     EXPECT_FALSE(result.Keeps(early));
     result.GetRecord(0)->GetField(1).ShowKeptText(early);
-    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
     result.Clear();
     EXPECT_EQ(result.GetRecordCount(), 0);
     EXPECT_EQ(result.GetColumnCount(), 0);
@@ -364,8 +364,8 @@ TEST(SelectResultTest, CellsEqualToTheOneAboveShareTheirTextButAreWrittenApart) 
     EXPECT_EQ(first.Value(), u"12");
     EXPECT_EQ(second.Value(), u"13");
     EXPECT_EQ(result.GetRecord(2)->GetField(0).Value(), u"12");
-    EXPECT_TRUE(second.DisplayText().empty());
-    EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayText().empty());
+    EXPECT_TRUE(second.DisplayString().empty());
+    EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayString().empty());
 }
 
 // A text's length is kept in front of it: one unit below 32768 units, two
@@ -389,7 +389,7 @@ TEST(SelectResultTest, TextsOfEveryLengthReadBackWhole) {
                   std::u16string_view::npos);
         const std::u16string shown(lengths[i], u'z');
         record->GetField(1).SetDisplayText(shown);
-        EXPECT_EQ(record->GetField(1).ShownText(), lengths[i] == 0 ? text : shown);
+        EXPECT_EQ(record->GetField(1).ShownString(), lengths[i] == 0 ? text : shown);
     }
 }
 
