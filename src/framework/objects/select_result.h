@@ -278,8 +278,9 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     void ReadLists(const TQueryRequest& request, TQueryCells* release);
     void AddCellOf(TSelectRecord& record, const TCell& cell);
 
-    // Every row's cells, row after row; a row that grew after another row
-    // was given cells has had its cells moved to the end.
+    // The cells of the rows added one by one (and of read rows that grew),
+    // row after row; a row that grew after another row was given cells has
+    // had its cells moved to the end.
     std::vector<TCell> FCells;
     std::vector<TColumnCells> FColumnCells;
     uint32_t FColumnRows = 0;  // the rows the column cells have room for
