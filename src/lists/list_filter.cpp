@@ -105,6 +105,8 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     std::unordered_set<std::u16string_view> groups;
     std::vector<std::pair<std::u16string_view, std::u16string_view>> distinct;  // key, text
     WideString key;
+    WideString made;  // a display text made when read
+    FMadeTexts.clear();
     const int32_t count = result->GetRecordCount();
     groups.reserve(static_cast<size_t>(count));
     distinct.reserve(static_cast<size_t>(count));
@@ -112,13 +114,17 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
         const TSelectField cell = result->GetRecord(i)->GetField(column);
         if (!cell)
             continue;
-        const std::u16string_view text =
-            raw || cell.DisplayText().empty() ? TrimmedView(cell.Value()) : cell.DisplayText();
+        std::u16string_view text = raw ? std::u16string_view() : cell.DisplayText(made);
+        if (text.empty())
+            text = TrimmedView(cell.Value());
         textconv::LowerCaseUtf16(text, key);
         if (groups.count(key) != 0)
             continue;
         const std::u16string_view kept = keys.Keep(key);
         groups.insert(kept);
+        // A made text is kept by the window until the next reading.
+        if (!made.empty() && text.data() == made.data())
+            text = FMadeTexts.emplace_back(text);
         distinct.emplace_back(kept, text);
     }
     texts.reserve(distinct.size());
@@ -211,11 +217,14 @@ const WideString& TPreparedListFilter::RecordText(const TSelectRecord* record) c
     const TSelectField cell = record->GetField(FFilter.Column);
     if (!cell)
         return FText;
-    const bool display =
-        FFilter.ValueType == FilterValueType::kText && !cell.DisplayText().empty() &&
-        !IsDateOrTimeColumn(
-            record->Result != nullptr ? record->Result->GetColumnType(FFilter.Column) : 0);
-    textconv::LowerCaseUtf16(display ? cell.DisplayText() : cell.Value(), FText);
+    const std::u16string_view displayText = FFilter.ValueType == FilterValueType::kText
+                                                ? cell.DisplayText(FMade)
+                                                : std::u16string_view();
+    const bool display = !displayText.empty() &&
+                         !IsDateOrTimeColumn(record->Result != nullptr
+                                                 ? record->Result->GetColumnType(FFilter.Column)
+                                                 : 0);
+    textconv::LowerCaseUtf16(display ? displayText : cell.Value(), FText);
     return FText;
 }
 

@@ -11,6 +11,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <string_view>
 #include <unordered_set>
@@ -78,7 +79,8 @@ class TListFilterBaseFrame : public QWidget {
     virtual void GetDistinctValues(const TSelectResult* result, uint32_t fieldId,
                                    std::vector<WideString>& values) const;
     // The texts GetDistinctValues gives, in its order, as views of the
-    // result's cells: valid only while the result is unchanged.
+    // result's cells (or of display texts made when read, kept until the
+    // next call): valid only while the result is unchanged.
     std::vector<std::u16string_view> DistinctTexts(const TSelectResult* result,
                                                    uint32_t fieldId) const;
     // Disables (true) or enables the window's controls and keeps Locked.
@@ -98,6 +100,10 @@ class TListFilterBaseFrame : public QWidget {
 
     // Calls OnChange when one is assigned.
     void Changed();
+
+  private:
+    // The display texts made when read that DistinctTexts last answered.
+    mutable std::deque<WideString> FMadeTexts;
 };
 
 // The values of a filter window prepared for testing many records: lower-cased
@@ -144,4 +150,5 @@ class TPreparedListFilter {
     std::vector<WideString> FValues;           // lower-cased when compared as text
     std::unordered_set<WideString> FValueSet;  // whole text values
     mutable WideString FText;
+    mutable WideString FMade;  // a display text made when read
 };

@@ -67,7 +67,8 @@ bool TListSearch::Matches(const TSelectRecord* record, int column, const WideStr
     const TSelectField field = record->GetField(column);
     if (!field)
         return false;
-    return textconv::LowerCaseUtf16(field.ShownText()).find(phrase) != WideString::npos;
+    WideString shown;
+    return textconv::LowerCaseUtf16(field.ShownText(shown)).find(phrase) != WideString::npos;
 }
 
 // --- TListSearchFrame ---

@@ -65,7 +65,7 @@ std::string SpreadsheetCell(const TSelectField& cell, uint32_t type) {
         default:
             if (type >= kTypeBoolean && type <= kTypeMoney)
                 return value;
-            return textconv::Utf16ToUtf8(cell.ShownText());
+            return textconv::Utf16ToUtf8(cell.ShownString());
     }
 }
 
@@ -140,7 +140,7 @@ void TObjectListBaseWnd::GetRowValues(std::vector<std::string>& cells, const TSe
         if (!SelectResultFrame->IsColumnShown(id) || !columns.Contains(id))
             continue;
         cells.push_back(kind == tsXLS ? SpreadsheetCell(cell, cell.GetColumnType())
-                                      : textconv::Utf16ToUtf8(cell.ShownText()));
+                                      : textconv::Utf16ToUtf8(cell.ShownString()));
     }
 }
 

@@ -188,6 +188,7 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
         append();
     }
     WideString value;  // one buffer for every cell
+    WideString shown;  // the buffer of a display text made when read
     // A cell's text in the column's form; `shown` is the text a text
     // column writes.
     auto cellText = [&](int c, const WideString& shown) {
@@ -226,7 +227,7 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
             }
             const TSelectField field = record->GetField(c);
             value.assign(field.Value());
-            values.push_back(cellText(c, WideString(field.ShownText())));
+            values.push_back(cellText(c, WideString(field.ShownText(shown))));
         }
         append();
     };

@@ -224,8 +224,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
             }
             switch (column.Type) {
                 case 10:
-                    value.assign(field.Value());
-                    field.SetDisplayText(ReplaceLineBreaksW(value, u" "));
+                    field.ShowValueOnOneLine();
                     break;
                 case 4:
                 case 5:
@@ -619,6 +618,9 @@ void TSelectResultFrame::MeasureValueWidths() {
     // are mostly digits too, so the same holds for them nearly enough.
     constexpr size_t kMaxMeasured = 64;
     std::vector<std::u16string_view> longest;
+    // Number cells have no display text made when read, so their texts lie
+    // in the result and the views kept stay valid.
+    WideString shown;
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
         const uint32_t type = result->GetColumnType(column);
@@ -630,7 +632,7 @@ void TSelectResultFrame::MeasureValueWidths() {
             const TSelectField field = result->GetRecord(r)->GetField(column);
             if (!field)
                 continue;
-            const std::u16string_view text = field.ShownText();
+            const std::u16string_view text = field.ShownText(shown);
             if (text.size() < length)
                 continue;
             if (text.size() > length) {

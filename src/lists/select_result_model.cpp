@@ -39,7 +39,8 @@ QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
-            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText());
+            WideString shown;
+            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText(shown));
         }
         case Qt::TextAlignmentRole:
             return column < FFrame.FColumnAlignments.size()

@@ -71,7 +71,8 @@ bool InRange(int32_t position, const V& vector) {
 // of a text stays valid while more are written. Each text is kept with its
 // length in front of it (one unit below 0x8000 units, else two), so that a
 // cell names a text by its position alone. Position 0 is the empty text and
-// holds nothing. A position names a unit in a run of slots of 4096 units:
+// position 1 the marker of a display text made from the value (kOneLine):
+// neither holds anything. A position names a unit in a run of slots of 4096 units:
 // the blocks double from one slot to 1 MB (a small result stays small, a
 // large one takes few blocks), a text longer than that gets a block its
 // size, and each slot knows where its units start. Room left at the end of
@@ -94,10 +95,10 @@ class TSelectResult::TCellTexts {
         const size_t prefix = PrefixUnits(length);
         const size_t units = prefix + length;
         if (FBlockEnd - FNext < units) {
-            // The first block keeps its first unit free: position 0 is the
-            // empty text.
+            // The first block keeps its first two units free: positions 0
+            // and 1 name no text.
             const uint64_t start = static_cast<uint64_t>(FSlots.size()) * kSlot;
-            const uint64_t first = start == 0 ? 1 : 0;
+            const uint64_t first = start == 0 ? 2 : 0;
             const uint64_t grown =
                 FBlocks.empty() ? 1 : std::min<uint64_t>(kLargestSlots, FLastSlots * 2);
             const uint64_t slots = std::max<uint64_t>(grown, (units + first + kSlot - 1) / kSlot);
@@ -179,20 +180,32 @@ std::u16string_view TSelectField::Value() const {
     return result.ValueOf(result.CellOf(*FRecord, FPosition));
 }
 
-std::u16string_view TSelectField::DisplayText() const {
+std::u16string_view TSelectField::DisplayText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result;
-    return result.DisplayOf(result.CellOf(*FRecord, FPosition));
+    return result.DisplayOf(result.CellOf(*FRecord, FPosition), buffer);
 }
 
-std::u16string_view TSelectField::ShownText() const {
+std::u16string_view TSelectField::ShownText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result;
-    const TSelectResult::TCell& cell = result.CellOf(*FRecord, FPosition);
-    const std::u16string_view display = result.DisplayOf(cell);
+    const TSelectResult::TCell cell = result.CellOf(*FRecord, FPosition);
+    const std::u16string_view display = result.DisplayOf(cell, buffer);
     return !display.empty() ? display : result.ValueOf(cell);
+}
+
+WideString TSelectField::DisplayString() const {
+    WideString buffer;
+    const std::u16string_view text = DisplayText(buffer);
+    return text.data() == buffer.data() ? buffer : WideString(text);
+}
+
+WideString TSelectField::ShownString() const {
+    WideString buffer;
+    const std::u16string_view text = ShownText(buffer);
+    return text.data() == buffer.data() ? buffer : WideString(text);
 }
 
 void TSelectField::SetValue(std::u16string_view value) const {
@@ -200,7 +213,16 @@ void TSelectField::SetValue(std::u16string_view value) const {
         return;
     TSelectResult& result = *FRecord->Result;
     const uint32_t begin = result.FTexts->Append(value);
-    result.CellOf(*FRecord, FPosition).Value = begin;
+    const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
+    if (current.Display == TSelectResult::kOneLine) {
+        // The display text was the old value's: keep it as a text of its own.
+        WideString buffer;
+        const std::u16string_view display = result.DisplayOf(current, buffer);
+        result.SetCellDisplay(
+            *FRecord, FPosition,
+            display.data() == buffer.data() ? result.FTexts->Append(display) : current.Value);
+    }
+    result.SetCellValue(*FRecord, FPosition, begin);
 }
 
 void TSelectField::SetDisplayText(std::u16string_view text) const {
@@ -209,16 +231,28 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
     TSelectResult& result = *FRecord->Result;
     // A text equal to the value (a long text without line breaks, a number
     // shown as stored) shares the value's text instead of a copy.
-    const TSelectResult::TCell& current = result.CellOf(*FRecord, FPosition);
+    const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     const uint32_t begin =
         text == result.ValueOf(current) ? current.Value : result.FTexts->Append(text);
-    result.CellOf(*FRecord, FPosition).Display = begin;
+    result.SetCellDisplay(*FRecord, FPosition, begin);
+}
+
+void TSelectField::ShowValueOnOneLine() const {
+    if (FRecord == nullptr)
+        return;
+    TSelectResult& result = *FRecord->Result;
+    const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
+    // An empty value shows nothing, as an empty display text; a value without
+    // CR LF is its own display text.
+    const std::u16string_view value = result.ValueOf(current);
+    const bool made = value.find(u"\r\n") != std::u16string_view::npos;
+    result.SetCellDisplay(*FRecord, FPosition, made ? TSelectResult::kOneLine : current.Value);
 }
 
 void TSelectField::ShowKeptText(const TSelectText& text) const {
     if (FRecord == nullptr || text.Reading != FRecord->Result->FReading)
         return;
-    FRecord->Result->CellOf(*FRecord, FPosition).Display = text.Begin;
+    FRecord->Result->SetCellDisplay(*FRecord, FPosition, text.Begin);
 }
 
 int32_t TSelectField::GetAsInteger() const {
@@ -264,24 +298,32 @@ WideString TSelectField::GetAlias() const {
 // --- TSelectRecord ---
 
 TSelectField TSelectRecord::GetField(int32_t position) const {
-    if (position < 0 || static_cast<uint32_t>(position) >= FCount)
+    if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return {};
     return TSelectField(const_cast<TSelectRecord*>(this), position);
 }
 
 std::u16string_view TSelectRecord::ValueAt(int32_t position) const {
-    if (position < 0 || static_cast<uint32_t>(position) >= FCount)
+    if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return {};
     return Result->ValueOf(Result->CellOf(*this, position));
 }
 
 void TSelectRecord::PrefetchCell(int32_t position) const {
-    if (position >= 0 && static_cast<uint32_t>(position) < FCount)
-        __builtin_prefetch(&Result->CellOf(*this, position));
+    if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
+        return;
+    if (!InColumns()) {
+        __builtin_prefetch(&Result->FCells[FFirst + static_cast<uint32_t>(position)]);
+        return;
+    }
+    const std::vector<uint32_t>& values =
+        Result->FColumnCells[static_cast<size_t>(position)].Values;
+    if (!values.empty())
+        __builtin_prefetch(&values[FFirst]);
 }
 
 void TSelectRecord::PrefetchValue(int32_t position) const {
-    if (position >= 0 && static_cast<uint32_t>(position) < FCount) {
+    if (position >= 0 && static_cast<uint32_t>(position) < CellCount()) {
         if (const void* text = Result->TextAddress(Result->CellOf(*this, position).Value))
             __builtin_prefetch(text);
     }
@@ -310,7 +352,7 @@ TSelectField TSelectRecord::FieldByColumn(uint32_t fieldId) const {
 
 TSelectField TSelectRecord::AddField(std::u16string_view value) {
     Result->AppendCell(*this, value);
-    return TSelectField(this, static_cast<int32_t>(FCount - 1));
+    return TSelectField(this, static_cast<int32_t>(CellCount() - 1));
 }
 
 // --- TSelectResult ---
@@ -340,6 +382,8 @@ void TSelectResult::Clear() {
     ColumnAliases.clear();
     ColumnTypes.clear();
     std::vector<TCell>().swap(FCells);
+    std::vector<TColumnCells>().swap(FColumnCells);
+    FColumnRows = 0;
     FTexts = std::make_unique<TCellTexts>();
     FRecordBlocks.clear();
     FRecordsInBlock = kRecordsPerBlock;
@@ -350,8 +394,41 @@ TSelectText TSelectResult::KeepText(std::u16string_view text) {
     return TSelectText{FTexts->Append(text), static_cast<uint32_t>(text.size()), FReading};
 }
 
-TSelectResult::TCell& TSelectResult::CellOf(const TSelectRecord& record, int32_t position) const {
-    return FCells[record.FFirst + static_cast<uint32_t>(position)];
+TSelectResult::TCell TSelectResult::CellOf(const TSelectRecord& record, int32_t position) const {
+    if (!record.InColumns())
+        return FCells[record.FFirst + static_cast<uint32_t>(position)];
+    const TColumnCells& column = FColumnCells[static_cast<size_t>(position)];
+    return TCell{column.Values.empty() ? 0 : column.Values[record.FFirst],
+                 column.Displays.empty() ? 0 : column.Displays[record.FFirst]};
+}
+
+uint32_t& TSelectResult::ValueSlot(const TSelectRecord& record, int32_t position) {
+    if (!record.InColumns())
+        return FCells[record.FFirst + static_cast<uint32_t>(position)].Value;
+    std::vector<uint32_t>& values = FColumnCells[static_cast<size_t>(position)].Values;
+    if (values.empty())
+        values.resize(FColumnRows);
+    return values[record.FFirst];
+}
+
+uint32_t& TSelectResult::DisplaySlot(const TSelectRecord& record, int32_t position) {
+    if (!record.InColumns())
+        return FCells[record.FFirst + static_cast<uint32_t>(position)].Display;
+    std::vector<uint32_t>& displays = FColumnCells[static_cast<size_t>(position)].Displays;
+    if (displays.empty())
+        displays.resize(FColumnRows);
+    return displays[record.FFirst];
+}
+
+void TSelectResult::SetCellValue(const TSelectRecord& record, int32_t position, uint32_t begin) {
+    // An empty text in a column without positions is already there.
+    if (begin != 0 || CellOf(record, position).Value != 0)
+        ValueSlot(record, position) = begin;
+}
+
+void TSelectResult::SetCellDisplay(const TSelectRecord& record, int32_t position, uint32_t begin) {
+    if (begin != 0 || CellOf(record, position).Display != 0)
+        DisplaySlot(record, position) = begin;
 }
 
 std::u16string_view TSelectResult::ValueOf(const TCell& cell) const {
@@ -362,8 +439,23 @@ const void* TSelectResult::TextAddress(uint32_t begin) const {
     return FTexts->Address(begin);
 }
 
-std::u16string_view TSelectResult::DisplayOf(const TCell& cell) const {
-    return FTexts->View(cell.Display);
+std::u16string_view TSelectResult::DisplayOf(const TCell& cell, WideString& buffer) const {
+    if (cell.Display != kOneLine)
+        return FTexts->View(cell.Display);
+    const std::u16string_view value = FTexts->View(cell.Value);
+    if (value.find(u"\r\n") == std::u16string_view::npos)
+        return value;
+    buffer.clear();
+    buffer.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') {
+            buffer += u' ';
+            ++i;
+        } else {
+            buffer += value[i];
+        }
+    }
+    return buffer;
 }
 
 void TSelectResult::AppendCell(TSelectRecord& record, std::u16string_view value) {
@@ -389,6 +481,17 @@ uint32_t TSelectResult::AppendUtf8Text(std::string_view value) {
 void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
     if (FCells.size() >= UINT32_MAX)
         throw std::length_error("too many cells");
+    if (record.InColumns()) {
+        // A row read from the lists grows: its cells move to the row cells'
+        // end (what it leaves in the columns is not read again).
+        const uint32_t count = record.CellCount();
+        const uint32_t first = static_cast<uint32_t>(FCells.size());
+        FCells.reserve(FCells.size() + count + 1);
+        for (uint32_t i = 0; i < count; ++i)
+            FCells.push_back(CellOf(record, static_cast<int32_t>(i)));
+        record.FFirst = first;
+        record.FCount = count;
+    }
     if (record.FCount == 0) {
         record.FFirst = static_cast<uint32_t>(FCells.size());
     } else if (static_cast<size_t>(record.FFirst) + record.FCount != FCells.size()) {
@@ -405,7 +508,10 @@ void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
 }
 
 size_t TSelectResult::CellBytes() const {
-    return FCells.capacity() * sizeof(TCell) + FTexts->Bytes();
+    size_t columns = FColumnCells.capacity() * sizeof(TColumnCells);
+    for (const TColumnCells& column : FColumnCells)
+        columns += (column.Values.capacity() + column.Displays.capacity()) * sizeof(uint32_t);
+    return FCells.capacity() * sizeof(TCell) + columns + FTexts->Bytes();
 }
 
 int32_t TSelectResult::GetRecordCount() const {
@@ -585,23 +691,28 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
         ColumnAliases.push_back(UTF8ToUnicode_2(request.CaptionList[i]));
         ColumnTypes.push_back(static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
     }
-    // The cells and rows are sized once, and a cell's text is widened
+    // The rows and column cells are sized once, and a cell's text is widened
     // straight from the answer into the result's blocks; only a text cell
     // holding a line break is copied first to have its breaks made CR LF.
-    // Every new row's cells follow the row before's, so they are appended
-    // in place. When the answer is taken, its memory is given back a few
-    // rows at a time as it is read, so the two are never whole at once.
+    // The rows are kept in the column cells, where a column gets its
+    // positions with its first text: a column empty in every row takes no
+    // memory. When the answer is taken, its memory is given back a few rows
+    // at a time as it is read, so the two are never whole at once.
     const TQueryCells& values = request.ValueList;
     const size_t rows = values.size() / columns;
+    if (rows >= TSelectRecord::kInColumns)
+        throw std::length_error("too many rows");
     constexpr size_t kReleaseRows = 256;
     // Room for a few rows more: the rows of documents saved later are put in
     // (TSelectQuery::RefreshRows), and the first of them would otherwise
-    // move every cell of the table to a new block twice its size.
+    // move every row pointer to a new block twice its size. Their cells go
+    // row by row.
     constexpr size_t kSpareRows = 64;
     Items.reserve(rows + kSpareRows);
-    FCells.reserve(values.size() + kSpareRows * columns);
+    FCells.reserve(kSpareRows * columns);
     PrefaultForWriting(Items.data(), rows * sizeof(TSelectRecord*));
-    PrefaultForWriting(FCells.data(), values.size() * sizeof(TCell));
+    FColumnCells.resize(columns);
+    FColumnRows = static_cast<uint32_t>(rows);
     std::vector<bool> textColumns(columns);
     for (size_t i = 0; i < columns; ++i)
         textColumns[i] = ColumnTypes[i] == SelectColumnType::kLongText ||
@@ -613,15 +724,15 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
     std::string text;
     for (size_t row = 0; row < rows; ++row) {
         TSelectRecord* record = AddRecord();
-        record->FFirst = static_cast<uint32_t>(FCells.size());
+        record->FFirst = static_cast<uint32_t>(row);
+        record->FCount = static_cast<uint32_t>(columns) | TSelectRecord::kInColumns;
         const size_t first = row * columns;
         for (size_t i = 0; i < columns; ++i) {
             std::string_view cell = values[first + i];
             if (cell.empty()) {
-                // The empty text is position 0, as AppendUtf8Text gives it.
+                // The empty text is position 0, as AppendUtf8Text gives it,
+                // and a column's positions start as 0.
                 above[i] = 0;
-                FCells.push_back(TCell{0, 0});
-                ++record->FCount;
                 continue;
             }
             if (textColumns[i] && !KeepLineBreaks && HasLoneLineBreak(cell)) {
@@ -633,8 +744,10 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
             const uint32_t begin =
                 SameAsciiText(FTexts->View(above[i]), cell) ? above[i] : AppendUtf8Text(cell);
             above[i] = begin;
-            FCells.push_back(TCell{begin, 0});
-            ++record->FCount;
+            std::vector<uint32_t>& column = FColumnCells[i].Values;
+            if (column.empty())
+                column.resize(rows);
+            column[row] = begin;
         }
         if (release != nullptr && (row + 1) % kReleaseRows == 0)
             release->ReleaseBefore(first + columns);

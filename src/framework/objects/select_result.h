@@ -54,7 +54,9 @@ inline constexpr uint32_t kLongText = 10;
 // the cell (a formatted number or date, a translated yes or no); it is empty
 // unless someone set it. Sorting, filtering and sums read Value. The views
 // answered stay valid, with their text, until the result is cleared or read
-// again, even when cells are written after.
+// again, even when cells are written after. A display text can also be made
+// from the value when it is read (ShowValueOnOneLine): the readers of display
+// texts therefore lend a buffer, and the view they get may lie in it.
 class TSelectField {
   public:
     TSelectField() = default;
@@ -68,13 +70,25 @@ class TSelectField {
     friend bool operator==(const TSelectField& a, std::nullptr_t) { return a.FRecord == nullptr; }
 
     std::u16string_view Value() const;
-    std::u16string_view DisplayText() const;
+    // The view lies in the result or in `buffer` (then valid while the buffer
+    // is not changed); the buffer is written only for a display text made
+    // from the value.
+    std::u16string_view DisplayText(WideString& buffer) const;
     // DisplayText when it is not empty, otherwise Value: the text a list, a
-    // CSV text column and the search show.
-    std::u16string_view ShownText() const;
+    // CSV text column and the search show. The view lies as DisplayText's.
+    std::u16string_view ShownText(WideString& buffer) const;
+    // The same two as texts of their own.
+    WideString DisplayString() const;
+    WideString ShownString() const;
     // Replace the texts; the text may be a view of any cell of the result.
+    // A display text made from the value stays what it was when the value is
+    // replaced.
     void SetValue(std::u16string_view value) const;
     void SetDisplayText(std::u16string_view text) const;
+    // Shows the value with every CR LF as one space, the text a one-line list
+    // shows for a long text, made when it is read instead of kept: the same
+    // display text as SetDisplayText(ReplaceLineBreaksW(value, u" ")).
+    void ShowValueOnOneLine() const;
     // Gives this cell, as its display text, a text its result kept, without
     // writing it again.
     void ShowKeptText(const TSelectText& text) const;
@@ -107,7 +121,7 @@ class TSelectRecord final {
   public:
     explicit TSelectRecord(TSelectResult* result) : Result(result) {}
 
-    int32_t Count() const { return static_cast<int32_t>(FCount); }
+    int32_t Count() const { return static_cast<int32_t>(FCount & ~kInColumns); }
     // A null handle when the position is not below the row's count.
     TSelectField GetField(int32_t position) const;
     // The cell's value text; empty when the position is not below the count.
@@ -134,6 +148,11 @@ class TSelectRecord final {
   private:
     friend class TSelectResult;
     friend class TSelectField;
+    // Set in FCount for a row kept in its result's column cells (a row read
+    // from the query's lists, not grown since): FFirst is then its row there.
+    static constexpr uint32_t kInColumns = 0x80000000u;
+    uint32_t CellCount() const { return FCount & ~kInColumns; }
+    bool InColumns() const { return (FCount & kInColumns) != 0; }
     uint32_t FFirst = 0;  // the row's first cell in its result's cells
     uint32_t FCount = 0;
 };
@@ -227,26 +246,44 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     friend class TSelectField;
     class TCellTexts;
     // Where a cell's texts lie in the result's texts; 0 is the empty text
-    // (a display text not set).
+    // (a display text not set), kOneLine as a display text the value shown
+    // on one line.
     struct TCell {
         uint32_t Value = 0;
         uint32_t Display = 0;
     };
+    static constexpr uint32_t kOneLine = 1;
+    // The cells of the rows read from the query's lists, column by column: a
+    // column's positions are made when one of its cells first gets a text,
+    // so a column empty in every row takes nothing.
+    struct TColumnCells {
+        std::vector<uint32_t> Values;
+        std::vector<uint32_t> Displays;
+    };
 
-    TCell& CellOf(const TSelectRecord& record, int32_t position) const;
+    TCell CellOf(const TSelectRecord& record, int32_t position) const;
+    // Where the cell's value or display text position is kept, made for a
+    // column of column cells that had none.
+    uint32_t& ValueSlot(const TSelectRecord& record, int32_t position);
+    uint32_t& DisplaySlot(const TSelectRecord& record, int32_t position);
+    void SetCellValue(const TSelectRecord& record, int32_t position, uint32_t begin);
+    void SetCellDisplay(const TSelectRecord& record, int32_t position, uint32_t begin);
     std::u16string_view ValueOf(const TCell& cell) const;
     // Where the text at the position starts, its length not read.
     const void* TextAddress(uint32_t begin) const;
-    std::u16string_view DisplayOf(const TCell& cell) const;
+    std::u16string_view DisplayOf(const TCell& cell, WideString& buffer) const;
     void AppendCell(TSelectRecord& record, std::u16string_view value);
     // Writes the UTF-8 text as UTF-16 into the texts; answers its position.
     uint32_t AppendUtf8Text(std::string_view value);
     void ReadLists(const TQueryRequest& request, TQueryCells* release);
     void AddCellOf(TSelectRecord& record, const TCell& cell);
 
-    // Every row's cells, row after row; a row that grew after another row
-    // was given cells has had its cells moved to the end.
-    mutable std::vector<TCell> FCells;
+    // The cells of the rows added one by one (and of read rows that grew),
+    // row after row; a row that grew after another row was given cells has
+    // had its cells moved to the end.
+    std::vector<TCell> FCells;
+    std::vector<TColumnCells> FColumnCells;
+    uint32_t FColumnRows = 0;  // the rows the column cells have room for
     std::unique_ptr<TCellTexts> FTexts;
     // The rows, kRecordsPerBlock to a block.
     static constexpr size_t kRecordsPerBlock = 4096;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
 #include "framework/network/database_error.h"
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
@@ -197,13 +198,13 @@ TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
 TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue) {
     TSelectResult result;
     const TSelectField field = result.AddRecord()->AddField(u"1234.5");
-    EXPECT_TRUE(field.DisplayText().empty());
-    EXPECT_EQ(field.ShownText(), u"1234.5");
+    EXPECT_TRUE(field.DisplayString().empty());
+    EXPECT_EQ(field.ShownString(), u"1234.5");
     field.SetDisplayText(u"1 234,50");
-    EXPECT_EQ(field.ShownText(), u"1 234,50");
+    EXPECT_EQ(field.ShownString(), u"1 234,50");
     EXPECT_DOUBLE_EQ(field.GetAsFloat(), 1234.5);
     field.SetDisplayText({});
-    EXPECT_EQ(field.ShownText(), u"1234.5");
+    EXPECT_EQ(field.ShownString(), u"1234.5");
 }
 
 TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
@@ -232,7 +233,7 @@ TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
         const TSelectRecord* record = result.GetRecord(r);
         ASSERT_EQ(record->Count(), 2);
         ASSERT_EQ(record->ValueAt(0), AsciiToWide(std::to_string(r)));
-        ASSERT_EQ(record->GetField(0).ShownText(),
+        ASSERT_EQ(record->GetField(0).ShownString(),
                   AsciiToWide(r % 3 == 0 ? "#" + std::to_string(r) : std::to_string(r)));
         ASSERT_EQ(record->ValueAt(1), r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
     }
@@ -252,7 +253,7 @@ TEST(SelectFieldTest, AnEarlierRowGrowsWithoutDisturbingTheRowsAfterIt) {
     EXPECT_EQ(second->Count(), 2);
     EXPECT_EQ(first->ValueAt(0), u"a1");
     EXPECT_EQ(first->ValueAt(1), u"a2");
-    EXPECT_EQ(first->GetField(1).DisplayText(), u"shown a2");
+    EXPECT_EQ(first->GetField(1).DisplayString(), u"shown a2");
     EXPECT_EQ(first->ValueAt(2), u"a3");
     EXPECT_EQ(second->ValueAt(0), u"b1");
     EXPECT_EQ(second->ValueAt(1), u"b2");
@@ -269,30 +270,30 @@ TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
 
     copy.SetValue(name.Value());
     name.SetDisplayText(name.Value());  // equal to the value
-    copy.SetDisplayText(copy.DisplayText());
+    copy.SetDisplayText(copy.DisplayString());
     EXPECT_EQ(copy.Value(), u"Biurko");
-    EXPECT_EQ(name.DisplayText(), u"Biurko");
-    EXPECT_TRUE(copy.DisplayText().empty());
+    EXPECT_EQ(name.DisplayString(), u"Biurko");
+    EXPECT_TRUE(copy.DisplayString().empty());
 
     const TSelectText yes = result.KeepText(u"tak");
     EXPECT_TRUE(result.Keeps(yes));
     copy.ShowKeptText(yes);
     shared.ShowKeptText(yes);
-    EXPECT_EQ(shared.ShownText(), u"tak");
+    EXPECT_EQ(shared.ShownString(), u"tak");
     EXPECT_EQ(shared.Value(), u"y");
     copy.SetDisplayText(u"nie");  // the other cell keeps what it was given
-    EXPECT_EQ(shared.DisplayText(), u"tak");
+    EXPECT_EQ(shared.DisplayString(), u"tak");
 
     name.SetValue({});
     EXPECT_TRUE(name.Value().empty());
-    EXPECT_EQ(name.ShownText(), u"Biurko");
+    EXPECT_EQ(name.ShownString(), u"Biurko");
 
     const TSelectField none = record->GetField(3);
     EXPECT_FALSE(none);
     none.SetValue(u"z");
     none.SetDisplayText(u"z");
     EXPECT_TRUE(none.Value().empty());
-    EXPECT_TRUE(none.ShownText().empty());
+    EXPECT_TRUE(none.ShownString().empty());
     EXPECT_EQ(none.GetColumn(), 0u);
     EXPECT_EQ(record->Count(), 3);
     EXPECT_TRUE(record->ValueAt(-1).empty());
@@ -306,13 +307,13 @@ TEST(SelectResultTest, ReadingAgainReplacesEveryCell) {
                                 {"7", "Zażółć gęślą", "8", "plain", "9", ""}));
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{{"7", "Zażółć gęślą"}, {"8", "plain"}, {"9", ""}}));
-    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
     // A text kept before the result was read again gives nothing.
     const TSelectText early = result.KeepText(u"early");
     result.ReadQueryLists(Customers());
     EXPECT_FALSE(result.Keeps(early));
     result.GetRecord(0)->GetField(1).ShowKeptText(early);
-    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayText().empty());
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
     result.Clear();
     EXPECT_EQ(result.GetRecordCount(), 0);
     EXPECT_EQ(result.GetColumnCount(), 0);
@@ -364,8 +365,8 @@ TEST(SelectResultTest, CellsEqualToTheOneAboveShareTheirTextButAreWrittenApart) 
     EXPECT_EQ(first.Value(), u"12");
     EXPECT_EQ(second.Value(), u"13");
     EXPECT_EQ(result.GetRecord(2)->GetField(0).Value(), u"12");
-    EXPECT_TRUE(second.DisplayText().empty());
-    EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayText().empty());
+    EXPECT_TRUE(second.DisplayString().empty());
+    EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayString().empty());
 }
 
 // A text's length is kept in front of it: one unit below 32768 units, two
@@ -389,7 +390,7 @@ TEST(SelectResultTest, TextsOfEveryLengthReadBackWhole) {
                   std::u16string_view::npos);
         const std::u16string shown(lengths[i], u'z');
         record->GetField(1).SetDisplayText(shown);
-        EXPECT_EQ(record->GetField(1).ShownText(), lengths[i] == 0 ? text : shown);
+        EXPECT_EQ(record->GetField(1).ShownString(), lengths[i] == 0 ? text : shown);
     }
 }
 
@@ -417,6 +418,147 @@ TEST(SelectResultTest, RowsTakenOutStayValidAndTheOthersKeepTheirCells) {
     EXPECT_FALSE(result.OwnsItems());
     EXPECT_TRUE(result.Delete(uint32_t{0}));
     EXPECT_EQ(result.GetRecordCount(), 9997);
+}
+
+// Rows read from the lists keep their cells column by column, and a column
+// takes room only once one of its cells has a text: wherever that text lies,
+// every cell reads as it was given, and a column empty in every row costs
+// nothing.
+TEST(SelectResultTest, AColumnTakesRoomOnlyWithItsFirstText) {
+    constexpr int kRows = 1000;
+    struct Case {
+        const char* name;
+        int textRow;  // the only row whose middle column has a text; -1 none
+    };
+    const Case cases[] = {{"none", -1}, {"first row", 0}, {"middle row", 517}, {"last row", 999}};
+    size_t emptyBytes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Strings values;
+        std::vector<Strings> expected;
+        for (int r = 0; r < kRows; ++r) {
+            const std::string middle = r == c.textRow ? "Żółw " + std::to_string(r) : "";
+            expected.push_back({std::to_string(r), middle, ""});
+            values.insert(values.end(), expected.back().begin(), expected.back().end());
+        }
+        TSelectResult result;
+        result.ReadQueryLists(Lists({"1", "2", "3"}, {"a", "b", "c"}, {"3", "6", "10"}, values));
+        EXPECT_EQ(Cells(result), expected);
+        for (const int32_t position : {0, 1, 2}) {
+            result.GetRecord(0)->PrefetchCell(position);
+            result.GetRecord(0)->PrefetchValue(position);
+        }
+        if (c.textRow < 0) {
+            emptyBytes = result.CellBytes();
+            // Writing nothing into an empty column takes no room either.
+            result.GetRecord(3)->GetField(2).SetValue(u"");
+            result.GetRecord(3)->GetField(2).SetDisplayText(u"");
+            EXPECT_EQ(result.CellBytes(), emptyBytes);
+        } else {
+            // One column of positions more than with the column empty.
+            EXPECT_GE(result.CellBytes(), emptyBytes + kRows * sizeof(uint32_t));
+        }
+        // A text written into the column empty in every row lands in its
+        // cell alone.
+        const TSelectField written = result.GetRecord(kRows - 1)->GetField(2);
+        written.SetValue(u"Gdańsk");
+        result.GetRecord(5)->GetField(2).SetDisplayText(u"pokazany");
+        EXPECT_EQ(written.Value(), u"Gdańsk");
+        EXPECT_EQ(result.GetRecord(5)->GetField(2).ShownString(), u"pokazany");
+        EXPECT_TRUE(result.GetRecord(5)->GetField(2).Value().empty());
+        expected[kRows - 1][2] = "Gdańsk";
+        EXPECT_EQ(Cells(result), expected);
+        for (int r = 0; r < kRows; ++r) {
+            if (r != 5) {
+                ASSERT_TRUE(result.GetRecord(r)->GetField(2).DisplayString().empty()) << r;
+            }
+        }
+    }
+}
+
+// A row read from the lists that is given one more cell keeps its cells and
+// their display texts; the rows beside it keep theirs.
+TEST(SelectResultTest, ARowReadFromTheListsGrowsWithItsCells) {
+    TSelectResult result;
+    result.ReadQueryLists(Customers());
+    TSelectRecord* second = result.GetRecord(1);
+    second->GetField(1).SetDisplayText(u"BETA");
+    second->GetField(2).ShowValueOnOneLine();
+    const TSelectField added = second->AddField(u"nowa");
+    EXPECT_EQ(second->Count(), 4);
+    EXPECT_EQ(added.Value(), u"nowa");
+    second->GetField(0).SetValue(u"20");
+    EXPECT_EQ(Cells(result),
+              (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"20", "Beta", "Kraków", "nowa"}}));
+    EXPECT_EQ(second->GetField(1).DisplayString(), u"BETA");
+    EXPECT_EQ(second->GetField(2).DisplayString(), u"Kraków");
+    EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
+    EXPECT_EQ(result.GetRecord(0)->Count(), 3);
+
+    // A copy of a read row, put before the first, holds its values.
+    TSelectRecord* copy = result.PutCopyOf(*result.GetRecord(0), 0, false);
+    EXPECT_EQ(copy->GetIndex(), 0);
+    EXPECT_EQ(Cells(result),
+              (std::vector<Strings>{
+                  {"1", "Alfa", "Łódź"}, {"1", "Alfa", "Łódź"}, {"20", "Beta", "Kraków", "nowa"}}));
+}
+
+// A long text shown on one line is made from the value when read: the same
+// text as the line breaks replaced when shown, for a row read from the lists
+// (kept by column) and a row added cell by cell. A value without CR LF is
+// its own display text, answered from the result; replacing the value keeps
+// the display text it had.
+TEST(SelectFieldTest, AValueShownOnOneLineIsMadeWhenRead) {
+    struct Case {
+        const char* name;
+        std::u16string value;
+        std::u16string shown;  // the display text
+    };
+    const std::u16string longLine(40000, u'ż');
+    const Case cases[] = {
+        {"empty", u"", u""},
+        {"plain ASCII", u"Polna 1", u"Polna 1"},
+        {"Polish letters", u"Łódź", u"Łódź"},
+        {"an address", u"ul. Długa 2\r\n90-001 Łódź", u"ul. Długa 2 90-001 Łódź"},
+        {"a break alone", u"\r\n", u" "},
+        {"two breaks", u"a\r\n\r\nb", u"a  b"},
+        {"a break at the end", u"Zażółć gęślą jaźń\r\n", u"Zażółć gęślą jaźń "},
+        {"a lone CR stays", u"a\rb", u"a\rb"},
+        {"a lone LF stays", u"a\nb\r", u"a\nb\r"},
+        {"LF CR is no pair", u"a\n\rb", u"a\n\rb"},
+        {"a long text", longLine + u"\r\n" + longLine, longLine + u" " + longLine},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(ReplaceLineBreaksW(c.value, u" "), c.shown);
+        TSelectResult result;
+        result.KeepLineBreaks = true;
+        result.ReadQueryLists(
+            Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, {"1", textconv::Utf16ToUtf8(c.value)}));
+        TSelectRecord* added = result.AddRecord();
+        added->AddField(u"2");
+        added->AddField(c.value);
+        for (const TSelectRecord* record : {result.GetRecord(0), result.GetRecord(1)}) {
+            const TSelectField cell = record->GetField(1);
+            ASSERT_EQ(cell.Value(), c.value);
+            cell.ShowValueOnOneLine();
+            EXPECT_EQ(cell.DisplayString(), c.shown);
+            EXPECT_EQ(cell.ShownString(), c.shown);
+            WideString buffer = u"stale";
+            const std::u16string_view display = cell.DisplayText(buffer);
+            EXPECT_EQ(display, c.shown);
+            const bool made = c.value.find(u"\r\n") != std::u16string::npos;
+            EXPECT_EQ(display.data() == buffer.data(), made);
+            EXPECT_EQ(cell.ShownText(buffer), c.shown);
+            // The display text stays the old value's.
+            cell.SetValue(u"inna\r\nwartość");
+            EXPECT_EQ(cell.DisplayString(), c.shown);
+            EXPECT_EQ(cell.Value(), u"inna\r\nwartość");
+            cell.ShowValueOnOneLine();
+            EXPECT_EQ(cell.DisplayString(), u"inna wartość");
+        }
+        EXPECT_TRUE(result.GetRecord(0)->GetField(0).DisplayString().empty());
+    }
 }
 
 TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {

@@ -246,4 +246,36 @@ TEST(ListFilterDistinctValues, OnePerCaseGroupInLowerCasedOrder) {
     EXPECT_TRUE(values.empty());
 }
 
+// A long text's one-line display text is made when read: the filter window
+// lists those texts and compares with them, each row's own, not the last
+// one made.
+TEST(ListFilterDistinctValues, LongTextsShownOnOneLine) {
+    TSelectResult result;
+    result.ColumnIds = {kTextField};
+    result.ColumnAliases = {u"Address"};
+    result.ColumnTypes = {10};
+    const std::vector<WideString> addresses = {
+        u"ul. Żółta 3\r\n90-001 Łódź", u"Polna 1\r\n00-950 Warszawa", u"Rynek 5",
+        u"UL. ŻÓŁTA 3\r\n90-001 ŁÓDŹ", u"Polna 1\r\n00-950 Warszawa\r\n"};
+    for (const WideString& address : addresses)
+        result.AddRecord()->AddField(address).ShowValueOnOneLine();
+    TFixedValuesFrame window;
+    std::vector<WideString> values;
+    window.GetDistinctValues(&result, kTextField, values);
+    EXPECT_EQ(values,
+              (std::vector<WideString>{u"Polna 1 00-950 Warszawa", u"Polna 1 00-950 Warszawa ",
+                                       u"Rynek 5", u"ul. Żółta 3 90-001 Łódź"}));
+
+    window.SubstringMatch = true;
+    window.Accepted = {u"żółta 3 90"};
+    TListFilter filter;
+    filter.Window = &window;
+    filter.Column = 0;
+    const TPreparedListFilter prepared(filter);
+    std::vector<bool> passes;
+    for (int r = 0; r < result.GetRecordCount(); ++r)
+        passes.push_back(prepared.Matches(result.GetRecord(r)));
+    EXPECT_EQ(passes, (std::vector<bool>{true, false, false, true, false}));
+}
+
 }  // namespace

@@ -143,7 +143,7 @@ class ObjectListReportsTest : public ListWindowTest {
     }
     std::string Shown(int row, uint32_t column) const {
         return textconv::Utf16ToUtf8(
-            window->Frame->GetRecord(row)->FieldByColumn(column).ShownText());
+            window->Frame->GetRecord(row)->FieldByColumn(column).ShownString());
     }
 
     std::shared_ptr<TRecordingOutput> output;

@@ -322,7 +322,7 @@ class SalesRegisterTest : public DocumentQueryTest {
         const TSelectResultFrame& frame = *window.SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             texts.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(field).ShownText()));
+                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(field).ShownString()));
         return texts;
     }
     static std::vector<std::string> SumTexts(const TSalesRegisterWnd& window) {

@@ -125,7 +125,7 @@ class CurrenciesListTest : public ListWindowTest {
         if (row < 0)
             return {};
         return textconv::Utf16ToUtf8(
-            list->SelectResultFrame->GetRecord(row)->FieldByColumn(field).ShownText());
+            list->SelectResultFrame->GetRecord(row)->FieldByColumn(field).ShownString());
     }
     void Select(const std::string& iso) {
         list->SelectResultFrame->SelectIndex(RowOf(iso));
