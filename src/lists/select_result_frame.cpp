@@ -617,9 +617,9 @@ void TSelectResultFrame::MeasureValueWidths() {
     // distinct one once (a few at most in a large list). Document numbers
     // are mostly digits too, so the same holds for them nearly enough.
     constexpr size_t kMaxMeasured = 64;
-    std::vector<std::u16string_view> longest;
-    // Number cells have no display text made when read, so their texts lie
-    // in the result and the views kept stay valid.
+    // Copies: a display text made when read lies in `shown` only until the
+    // next cell is read.
+    std::vector<std::u16string> longest;
     WideString shown;
     for (size_t k = 0; k < FShownColumns.size(); ++k) {
         const int column = FShownColumns[k];
@@ -641,10 +641,10 @@ void TSelectResultFrame::MeasureValueWidths() {
             }
             if (longest.size() < kMaxMeasured &&
                 std::find(longest.begin(), longest.end(), text) == longest.end())
-                longest.push_back(text);
+                longest.emplace_back(text);
         }
         int widest = 0;
-        for (const std::u16string_view text : longest) {
+        for (const std::u16string& text : longest) {
             widest = std::max(widest, metrics.horizontalAdvance(
                                           QString(reinterpret_cast<const QChar*>(text.data()),
                                                   static_cast<qsizetype>(text.size()))));
