@@ -184,7 +184,7 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
     if (invoice == nullptr)
         return;
     if (HasWorkedLines() &&
-        MsgBox(Text("ReplaceLinesPrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+        MsgBox(Text("ReplaceLinesPrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     // A trial fill into a scratch correction first: whatever the invoice's
     // lines throw then leaves the edited correction as it was.

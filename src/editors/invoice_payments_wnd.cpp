@@ -710,7 +710,7 @@ void TInvoicePaymentsWnd::BDeletePaymentClick() {
     const std::vector<int> rows = SelectedRows(PaymentsList);
     if (payments == nullptr || rows.empty())
         return;
-    if (MsgBox(Text("PaymentDeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(Text("PaymentDeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     // From the last row up, so that the rows still to go keep their numbers.
     for (auto row = rows.rbegin(); row != rows.rend(); ++row) {
@@ -730,8 +730,8 @@ void TInvoicePaymentsWnd::CBStorePaymentInformationClick() {
     // Payments are never dropped without a question, also those made in
     // this showing before the option was stored.
     if (!store && payments != nullptr && payments->GetActiveCount() != 0) {
-        if (MsgBox(Text("DeletePaymentInformationPrompt"), kMbYesNo | kMbIconExclamation) !=
-            kIdYes) {
+        if (MsgBox(Text("DeletePaymentInformationPrompt"),
+                   kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes) {
             SetStoreBoxQuietly(true);
             return;
         }
@@ -883,7 +883,7 @@ void TInvoicePaymentsWnd::DeleteSelectedSlips(QTableWidget* list) {
     const std::vector<int> rows = SelectedRows(list);
     if (rows.empty())
         return;
-    if (MsgBox(Text("SlipDeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(Text("SlipDeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     bool deleted = false;
     // The stored documents deleted: their rows leave the open list.

@@ -47,7 +47,8 @@ bool StoreInDictionary(TBasicDataObject& object, uint32_t& storedId,
             return true;
         } catch (const Network::EDatabaseError& error) {
             if (check.Mode == kRefuseDuplicates && IsDuplicateRefusal(error)) {
-                if (translation::ShowMessageBox(replacePrompt, translation::kMbYesNoWarning) !=
+                if (translation::ShowMessageBox(replacePrompt, translation::kMbYesNoWarning |
+                                                                   translation::kMbDefaultSecond) !=
                     translation::kIdYes)
                     return false;
                 check.Mode = kReplaceDuplicates;

@@ -180,7 +180,7 @@ void TObjectListBaseWnd::AfterAdd() {
 void TObjectListBaseWnd::DeleteSelected() {
     if (SelectResultFrame == nullptr || SelectResultFrame->GetSelCount() == 0)
         return;
-    if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     TWaitCursor wait;
     std::vector<uint32_t> ids = SelectedIds();

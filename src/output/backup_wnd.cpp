@@ -178,7 +178,7 @@ void TBackupWnd::SelectArchive(const QString& fileName) {
 void TBackupWnd::BRestoreClick() {
     if (FArchiveTime == 0)
         return;
-    if (MsgBox(Text("RestoreWarning"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(Text("RestoreWarning"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     const QString name = FUi->ESourceFile->text().trimmed();
     if (name.isEmpty())

@@ -369,7 +369,7 @@ void TComposeEmailFrame::SBAddClick() {
 void TComposeEmailFrame::SBDeleteClick() {
     if (Templates == nullptr || CurrentTemplate == nullptr)
         return;
-    if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     Updating = true;
     int index = FUi->CBTemplates->currentIndex();

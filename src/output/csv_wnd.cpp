@@ -487,7 +487,7 @@ bool TCsvWnd::CheckObligatoryColumns(TCsvExchangeItem& item) {
 void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     if (!CheckObligatoryColumns(item))
         return;
-    if (MsgBox(Text("ImportPrompt"), kMbYesNo | kMbIconExclamation) != kIdYes)
+    if (MsgBox(Text("ImportPrompt"), kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
         return;
     // The reading thread only posts a note; this window's thread applies.
     const auto ready = [this] {

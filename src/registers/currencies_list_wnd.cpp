@@ -149,7 +149,8 @@ void TCurrenciesListWnd::UpdateRates() {
 }
 
 void TCurrenciesListWnd::RestoreDefaults() {
-    if (MsgBox(GLS_LngStrW(kSection, "RestorePrompt"), kMbYesNo | kMbIconQuestion) != kIdYes)
+    if (MsgBox(GLS_LngStrW(kSection, "RestorePrompt"),
+               kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return;
     {
         TWaitCursor wait;

@@ -296,7 +296,7 @@ void AppendMoneySums(std::vector<std::string>& cells, const TSelectResult& resul
 
 bool ConfirmDocumentsDelete() {
     return MsgBox(QString::fromStdString(GLS_LngStr("BASEOBJECTLISTWND", "DeletePrompt")),
-                  kMbYesNo | kMbIconQuestion) == kIdYes;
+                  kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdYes;
 }
 
 std::exception_ptr DeleteDocumentsInTurn(

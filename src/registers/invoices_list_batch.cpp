@@ -196,7 +196,7 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
             }
         } else if (overwritePrompt && MsgBox(QString::fromStdString(GLS_LngStr(
                                                  "GENERAL", "FileOverwritePrompt", fileName)),
-                                             kMbYesNo) != kIdYes) {
+                                             kMbYesNo | kMbDefButton2) != kIdYes) {
             return;
         }
         // The PDF output replaces an existing file only once the new one is

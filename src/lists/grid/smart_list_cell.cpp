@@ -968,7 +968,7 @@ void TSmartListBar::OnDeleteClick() {
         return;
     }
     if (FItem->View()->ConfirmDelete &&
-        MsgBox(kDeleteQuestion, kMbYesNo | kMbIconQuestion) != kIdYes) {
+        MsgBox(kDeleteQuestion, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes) {
         return;
     }
     if (FItem != nullptr) {
@@ -1124,8 +1124,7 @@ bool TSmartListBar::eventFilter(QObject* watched, QEvent* event) {
         Guarded([&] { consumed = PreviewKey(widget, static_cast<QKeyEvent*>(event)); });
         return consumed;
     }
-    if (event->type() == QEvent::MouseButtonPress ||
-        event->type() == QEvent::MouseButtonDblClick) {
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         // A click into the editor of a freshly started edit keeps its text
         // selected, as a click into an address bar does.
         for (const auto& cell : FCells) {

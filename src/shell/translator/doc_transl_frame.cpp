@@ -246,7 +246,8 @@ void TDocTranslFrm::SaveClicked() {
 void TDocTranslFrm::Undo() {
     if (!IsEditable())
         return;
-    if (MsgBox(GLS_LngStrW("TRANSLATIONFRAME", "UndoPrompt"), kMbYesNo | kMbIconQuestion) == kIdNo)
+    if (MsgBox(GLS_LngStrW("TRANSLATIONFRAME", "UndoPrompt"),
+               kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     Discard();
 }
@@ -260,8 +261,8 @@ void TDocTranslFrm::Discard() {
 void TDocTranslFrm::CopyFrom(translation::TLanguageRecord* source) {
     if (!IsEditable() || source == nullptr || source == FRecord)
         return;
-    if (MsgBox(GLS_LngStrW("TRANSLATIONFRAME", "CopyFromPrompt"), kMbYesNo | kMbIconQuestion) ==
-        kIdNo)
+    if (MsgBox(GLS_LngStrW("TRANSLATIONFRAME", "CopyFromPrompt"),
+               kMbYesNo | kMbIconQuestion | kMbDefButton2) == kIdNo)
         return;
     {
         TGUIShellAfterwards gui;

@@ -110,6 +110,22 @@ TEST_F(ObjectListBaseWndTest, AnsweringNoDeletesNothing) {
     EXPECT_FALSE(std::filesystem::exists(DataFile()));
 }
 
+TEST_F(ObjectListBaseWndTest, EnterOnTheDeleteQuestionKeepsTheRows) {
+    // No is the default: a key pressed by habit deletes nothing.
+    SelectRows({1});
+    bool defaultIsNo = false;
+    WhenModalShows([&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        defaultIsNo = box->defaultButton() == box->button(QMessageBox::No);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    window->ADelete->trigger();
+    EXPECT_TRUE(defaultIsNo);
+    EXPECT_TRUE(recorder->WithAction(8).empty());
+    EXPECT_EQ(storage->Count(ObjectType::kCustomer), 4);
+}
+
 TEST_F(ObjectListBaseWndTest, DeletingThreeRowsSendsOneRequestAndWritesTheDataFile) {
     Frame().SetMultiSelect(true);
     SelectRows({0, 1, 3});
