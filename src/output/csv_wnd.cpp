@@ -25,6 +25,7 @@
 #include "shell/file_filters.h"
 #include "shell/file_opener.h"
 #include "shell/message_boxes.h"
+#include "shell/services/application_services.h"
 #include "shell/window_manager.h"
 #include "ui_csv_wnd.h"
 
@@ -564,6 +565,10 @@ void TCsvWnd::ContinueCommit() {
         if (FImport->MergedRows() > 0)
             message += "\n\n" + MergedRowsText(*FImport);
         EndImport();
+        // The imported rows go to the data file at once, as every other
+        // change does; a failed write is reported by SaveData and the rows
+        // stay in memory for the next save.
+        SaveData(false);
         NotifyMsg(message);
         GetXDI()->Refresh();
     } catch (const std::exception& error) {

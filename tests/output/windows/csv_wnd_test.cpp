@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QToolButton>
+#include <filesystem>
 
 #include "database/csv_exchange.h"
 #include "database/csv_exchange_catalogue.h"
+#include "framework/core/my_application.h"
 #include "framework/core/number_conventions.h"
 #include "output/csv_wnd.h"
 #include "platform/translation/language_registry.h"
@@ -309,7 +311,8 @@ TEST_F(CsvWndTest, AFailedWriteKeepsTheOldFileAndIsShown) {
         boxes.Answers = {QMessageBox::No};
         Execute();
         ASSERT_EQ(boxes.Texts.size(), 1u);
-        EXPECT_TRUE(boxes.Texts[0].endsWith("already exists. Are you sure you want to overwrite it?"));
+        EXPECT_TRUE(
+            boxes.Texts[0].endsWith("already exists. Are you sure you want to overwrite it?"));
         EXPECT_EQ(TScratchFolder::Content(path), "old content\r\n");
     }
     TBoxAnswerer boxes;  // Yes, then the failure
@@ -417,6 +420,11 @@ TEST_F(CsvWndTest, AGoodImportShowsItsCountAndRefreshesTheOpenCustomersList) {
     EXPECT_EQ(boxes.Texts[1], "Operation finished successfully. 2 new record(s) imported.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Nowa Firma", "Druga; Sp"}));
     EXPECT_EQ(TCountingListWnd::Queries, queriesBefore + 1);
+    // The import is in the data file, not only in memory.
+    const std::string dataFile = MyApp()->GetDataDirectory() + MyApp()->GetDataFileName();
+    ASSERT_TRUE(std::filesystem::exists(dataFile));
+    const std::string bytes = TScratchFolder::Content(dataFile);
+    EXPECT_NE(bytes.find("Druga; Sp"), std::string::npos);
 }
 
 // Files that would empty the table or change its text unseen are refused
