@@ -5,6 +5,8 @@
 // picture, a signed attachment sent by e-mail, and the preview window
 // closed without printing.
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -475,12 +477,18 @@ TEST_F(RegularInvoiceRealOutput, ARefusedSigningLeavesTheSignedFileItWouldReplac
         EXPECT_EQ(pdftest::FilesIn(dir_.path().toStdString()), files);
     }
 
-    // Signed again with a good certificate: the new signed file replaces it.
+    // Signed again with a good certificate: the new signed file replaces it
+    // (a new file put in its place; its bytes may equal the first's when
+    // both were signed within the same second).
     email->certificate = pdftest::TestCertificates().Modern;
     email->certificatePassword = pdftest::kPassword;
+    struct stat before {};
+    ASSERT_EQ(stat(chosen.toStdString().c_str(), &before), 0);
     saveSigned(texts);
     EXPECT_EQ(texts.size(), 1u);
-    EXPECT_NE(pdftest::ReadBytes(chosen.toStdString()), first);
+    struct stat after {};
+    ASSERT_EQ(stat(chosen.toStdString().c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino);
     EXPECT_NE(pdftest::CheckSignatures(chosen.toStdString())
                   .find("Signature Validation: Signature is Valid."),
               std::string::npos);
