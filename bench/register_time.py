@@ -15,6 +15,7 @@ each alike.
 usage: register_time.py [--runs N] [--shot PREFIX] <data file> <executable>...
 """
 import argparse
+import contextlib
 import os
 import shutil
 import subprocess
@@ -80,8 +81,12 @@ def settle(pid, quiet=0.5, limit=60.0):
             raise RuntimeError("the program kept busy for %d s" % limit)
 
 
-def run_once(executable, template, shot):
-    home = tempfile.mkdtemp(prefix="zelmora-register-")
+@contextlib.contextmanager
+def program_with_register(executable, template, prefix):
+    """The program started on a copy of the template folder, its main window
+    shown and the register opened on every kind, the period left as it
+    opens; the program is ended and the copy removed afterwards."""
+    home = tempfile.mkdtemp(prefix=prefix)
     try:
         for name in os.listdir(template):
             if os.path.isfile(os.path.join(template, name)) and not name.endswith(".lock"):
@@ -103,19 +108,24 @@ def run_once(executable, template, shot):
             time.sleep(0.5)
             click(KIND_ALL)
             settle(process.pid)
-            before_cpu = cpu_seconds(process.pid)
-            clicked = time.monotonic()
-            click(PERIOD_ALL)
-            ended, after_cpu = settle(process.pid)
-            peak = status_kb(process.pid, "VmHWM") // 1024
-            if shot:
-                subprocess.run(["import", "-window", "root", shot], check=True)
-            return ended - clicked, after_cpu - before_cpu, peak
+            yield process
         finally:
             process.terminate()
             process.wait(timeout=30)
     finally:
         shutil.rmtree(home, ignore_errors=True)
+
+
+def run_once(executable, template, shot):
+    with program_with_register(executable, template, "zelmora-register-") as process:
+        before_cpu = cpu_seconds(process.pid)
+        clicked = time.monotonic()
+        click(PERIOD_ALL)
+        ended, after_cpu = settle(process.pid)
+        peak = status_kb(process.pid, "VmHWM") // 1024
+        if shot:
+            subprocess.run(["import", "-window", "root", shot], check=True)
+        return ended - clicked, after_cpu - before_cpu, peak
 
 
 def main():

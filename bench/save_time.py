@@ -31,8 +31,7 @@ import subprocess
 import tempfile
 import time
 
-from register_time import (HINTS, KIND_ALL, KIND_BOX, PERIOD_ALL, REGISTER_BUTTON, click,
-                           cpu_seconds, main_window_shown, settle)
+from register_time import HINTS, PERIOD_ALL, click, cpu_seconds, program_with_register, settle
 
 # Screen places (1400x1000, the register as register_time.py leaves it, the
 # editor centred over it): the register's first row, the editor's agreement
@@ -109,42 +108,16 @@ def click_double(place):
 
 
 def run_once(executable, template, what, shot):
-    home = tempfile.mkdtemp(prefix="zelmora-save-")
-    try:
-        for name in os.listdir(template):
-            if os.path.isfile(os.path.join(template, name)) and not name.endswith(".lock"):
-                shutil.copy(os.path.join(template, name), os.path.join(home, name))
-        env = dict(os.environ, ZELMORA_HOME=home, QT_QPA_PLATFORM="xcb")
-        process = subprocess.Popen([executable], env=env)
-        try:
-            start = time.monotonic()
-            while not main_window_shown():
-                if process.poll() is not None:
-                    raise RuntimeError("the program ended with code %d" % process.returncode)
-                if time.monotonic() - start > 60:
-                    raise RuntimeError("no main window within 60 s")
-                time.sleep(0.05)
-            settle(process.pid)
-            click(REGISTER_BUTTON)
-            settle(process.pid)
-            click(KIND_BOX)
-            time.sleep(0.5)
-            click(KIND_ALL)
-            settle(process.pid)
-            click(PERIOD_ALL)
-            settle(process.pid)
-            wall, cpu = (edit_save if what == "edit" else new_save)(process.pid)
-            names = window_names()
-            editor_open = any(name.startswith("Faktura") for name in names)
-            register = next((name for name in names if name.startswith("Zapisane")), "?")
-            if shot:
-                subprocess.run(["import", "-window", "root", shot], check=True)
-            return wall, cpu, not editor_open, register
-        finally:
-            process.terminate()
-            process.wait(timeout=30)
-    finally:
-        shutil.rmtree(home, ignore_errors=True)
+    with program_with_register(executable, template, "zelmora-save-") as process:
+        click(PERIOD_ALL)
+        settle(process.pid)
+        wall, cpu = (edit_save if what == "edit" else new_save)(process.pid)
+        names = window_names()
+        editor_open = any(name.startswith("Faktura") for name in names)
+        register = next((name for name in names if name.startswith("Zapisane")), "?")
+        if shot:
+            subprocess.run(["import", "-window", "root", shot], check=True)
+        return wall, cpu, not editor_open, register
 
 
 def main():
