@@ -30,7 +30,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "app"))
 from smoke_test import leave_through_the_menu  # noqa: E402
-from register_time import HINTS, TITLE, cpu_seconds, main_window_shown, settle  # noqa: E402,F401
+from register_time import (TITLE, cpu_seconds, data_folder_template,  # noqa: E402,F401
+                           main_window_shown, settle)
 
 
 def files_of(home):
@@ -95,24 +96,17 @@ def main():
     parser.add_argument("data_file")
     parser.add_argument("executables", nargs="+")
     args = parser.parse_args()
-    template = tempfile.mkdtemp(prefix="zelmora-template-")
-    try:
-        shutil.copy(args.data_file, os.path.join(template, "zm.dat"))
+    with data_folder_template(args.data_file) as template:
         if args.backup_first:
             os.mkdir(os.path.join(template, "Autobackup"), 0o700)
             shutil.copy(args.data_file,
                         os.path.join(template, "Autobackup", "autobackup 2020-01-01 10.00.bck"))
-        with open(os.path.join(template, "zm.ini"), "w") as ini:
-            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
-            ini.write("".join("%s=0\n" % key for key in HINTS))
         for run in range(args.runs):
             for executable in args.executables:
                 replaced, written, wall, cpu = run_once(executable, template)
                 print("%s: data file %s, %.1f MB written, exit %.3f s wall, %.3f s CPU"
                       % (executable, "replaced" if replaced else "kept", written / 1e6, wall,
                          cpu), flush=True)
-    finally:
-        shutil.rmtree(template, ignore_errors=True)
 
 
 if __name__ == "__main__":

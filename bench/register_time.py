@@ -82,6 +82,21 @@ def settle(pid, quiet=0.5, limit=60.0):
 
 
 @contextlib.contextmanager
+def data_folder_template(data_file):
+    """A data folder holding a copy of the data file and settings that ask
+    nothing (Polish interface, advanced view, hints off); removed afterwards."""
+    template = tempfile.mkdtemp(prefix="zelmora-template-")
+    try:
+        shutil.copy(data_file, os.path.join(template, "zm.dat"))
+        with open(os.path.join(template, "zm.ini"), "w") as ini:
+            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
+            ini.write("".join("%s=0\n" % key for key in HINTS))
+        yield template
+    finally:
+        shutil.rmtree(template, ignore_errors=True)
+
+
+@contextlib.contextmanager
 def program_with_register(executable, template, prefix):
     """The program started on a copy of the template folder, its main window
     shown and the register opened on every kind, the period left as it
@@ -135,20 +150,13 @@ def main():
     parser.add_argument("data_file")
     parser.add_argument("executables", nargs="+")
     args = parser.parse_args()
-    template = tempfile.mkdtemp(prefix="zelmora-template-")
-    try:
-        shutil.copy(args.data_file, os.path.join(template, "zm.dat"))
-        with open(os.path.join(template, "zm.ini"), "w") as ini:
-            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
-            ini.write("".join("%s=0\n" % key for key in HINTS))
+    with data_folder_template(args.data_file) as template:
         for run in range(args.runs):
             for number, executable in enumerate(args.executables):
                 shot = "%s-%d-%d.png" % (args.shot, number, run) if args.shot else ""
                 wall, cpu, peak = run_once(executable, template, shot)
                 print("%s: %.3f s wall, %.3f s CPU, peak %d MB" % (executable, wall, cpu, peak),
                       flush=True)
-    finally:
-        shutil.rmtree(template, ignore_errors=True)
 
 
 if __name__ == "__main__":

@@ -25,13 +25,11 @@ each alike.
 usage: save_time.py [--runs N] [--shot PREFIX] <data file> <executable>...
 """
 import argparse
-import os
-import shutil
 import subprocess
-import tempfile
 import time
 
-from register_time import HINTS, PERIOD_ALL, click, cpu_seconds, program_with_register, settle
+from register_time import (PERIOD_ALL, click, cpu_seconds, data_folder_template,
+                           program_with_register, settle)
 
 # Screen places (1400x1000, the register as register_time.py leaves it, the
 # editor centred over it): the register's first row, the editor's agreement
@@ -128,12 +126,7 @@ def main():
     parser.add_argument("data_file")
     parser.add_argument("executables", nargs="+")
     args = parser.parse_args()
-    template = tempfile.mkdtemp(prefix="zelmora-template-")
-    try:
-        shutil.copy(args.data_file, os.path.join(template, "zm.dat"))
-        with open(os.path.join(template, "zm.ini"), "w") as ini:
-            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
-            ini.write("".join("%s=0\n" % key for key in HINTS))
+    with data_folder_template(args.data_file) as template:
         for run in range(args.runs):
             for number, executable in enumerate(args.executables):
                 shot = "%s-%d-%d.png" % (args.shot, number, run) if args.shot else ""
@@ -141,8 +134,6 @@ def main():
                 print("%s %s: %.3f s wall, %.3f s CPU, editor %s, %s" %
                       (args.what, executable, wall, cpu, "closed" if closed else "OPEN", register),
                       flush=True)
-    finally:
-        shutil.rmtree(template, ignore_errors=True)
 
 
 if __name__ == "__main__":
