@@ -184,6 +184,15 @@ int OpenLarge(int customers, int runs) {
     return 0;
 }
 
+// Names sort as a Polish interface sorts them, whatever the desktop; the
+// storage the lists read is made ready.
+void PrepareListsPolish() {
+    TInterfaceConventions polish;
+    polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
+    SetInterfaceConventions(polish);
+    PrepareBenchmarkStorage();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -192,20 +201,13 @@ int main(int argc, char** argv) {
         const int customers = argc > 2 ? std::atoi(argv[2]) : 100000;
         const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
         QApplication app(argc, argv);
-        TInterfaceConventions polish;
-        polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
-        SetInterfaceConventions(polish);
-        PrepareBenchmarkStorage();
+        PrepareListsPolish();
         return OpenLarge(customers, runs);
     }
     const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;
     QApplication app(argc, argv);
-    // Names sort as a Polish interface sorts them, whatever the desktop.
-    TInterfaceConventions polish;
-    polish.Locale = QLocale(QLocale::Polish, QLocale::Poland);
-    SetInterfaceConventions(polish);
-    PrepareBenchmarkStorage();
+    PrepareListsPolish();
     StoreDirectoryCustomers(entries);
     StoreDirectoryProducts(entries);
 
