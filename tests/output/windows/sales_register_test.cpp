@@ -357,6 +357,18 @@ class SalesRegisterTest : public DocumentQueryTest {
         }
         return output->tables.back();
     }
+    // The period dialog set to the first quarter of 2011.
+    void ChooseFirstQuarterOf2011() {
+        Dialog().RBQuarter->setChecked(true);
+        Dialog().CBQuarter->setCurrentIndex(0);
+        Dialog().UDYearQ->setValue(2011);
+    }
+    // The printed markup laid out in pages, as the preview lays it out.
+    static pagemarkup::TLayoutResult LaidOut(const TMarkupLines& markup) {
+        EnsureGuiApp();
+        return pagemarkup::LayoutDocument(
+            pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    }
     static std::string ReadFile(const std::string& path) {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), {});
@@ -562,9 +574,7 @@ TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {
     // widest text with the cell's margins, which the list would otherwise
     // cut short with an ellipsis.
     StoreQuarter();
-    Dialog().RBQuarter->setChecked(true);
-    Dialog().CBQuarter->setCurrentIndex(0);
-    Dialog().UDYearQ->setValue(2011);
+    ChooseFirstQuarterOf2011();
     auto window = Open();
     QApplication::processEvents();
     const TSelectResultFrame& frame = *window->SelectResultFrame;
@@ -784,9 +794,7 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
           std::pair{translation::kLangPolish, "sales_register_quarter_pl.markup"}}) {
         SCOPED_TRACE(golden);
         switchTo(language);
-        Dialog().RBQuarter->setChecked(true);
-        Dialog().CBQuarter->setCurrentIndex(0);
-        Dialog().UDYearQ->setValue(2011);
+        ChooseFirstQuarterOf2011();
         auto window = Open();
         ASSERT_GE(window->SelectResultFrame->GetRowCount(), 36);
         const size_t before = output->printed.size();
@@ -845,9 +853,7 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
         input.Buyer = &buyer;
         Store(input, input.VatDate);
     }
-    Dialog().RBQuarter->setChecked(true);
-    Dialog().CBQuarter->setCurrentIndex(0);
-    Dialog().UDYearQ->setValue(2011);
+    ChooseFirstQuarterOf2011();
     auto window = Open();
     const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
     EXPECT_EQ(table.PageWidthMm, 210);
@@ -855,9 +861,7 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
     const TMarkupLines& markup = output->printed.back();
     EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
 
-    EnsureGuiApp();
-    const pagemarkup::TLayoutResult layout =
-        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    const pagemarkup::TLayoutResult layout = LaidOut(markup);
     // The lines of each register row's customer and address cells, by the
     // customer's name as the lines give it (a hyphen at a line's end joins).
     std::map<QString, std::pair<int, int>> lines;
@@ -920,9 +924,7 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
 // that its rows take few lines: the quarter fits 18 sheets.
 TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
     StoreBusyQuarter(500);
-    Dialog().RBQuarter->setChecked(true);
-    Dialog().CBQuarter->setCurrentIndex(0);
-    Dialog().UDYearQ->setValue(2011);
+    ChooseFirstQuarterOf2011();
     auto window = Open();
     ASSERT_EQ(window->SelectResultFrame->GetRowCount(), 700);
     const TTableScriptParams table = Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
@@ -930,9 +932,7 @@ TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
     const TMarkupLines& markup = output->printed.back();
     EXPECT_EQ(layouttest::LayoutFaults(markup), std::vector<std::string>{});
 
-    EnsureGuiApp();
-    const pagemarkup::TLayoutResult layout =
-        pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(layouttest::Joined(markup)));
+    const pagemarkup::TLayoutResult layout = LaidOut(markup);
     const int pages = static_cast<int>(layout.pages.size());
     EXPECT_GE(pages, 8);
     EXPECT_LE(pages, 18);
