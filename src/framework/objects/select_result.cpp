@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -23,6 +24,11 @@ namespace {
 
 [[noreturn]] void ThrowMalformed() {
     throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Whether the UTF-8 text is plain ASCII and reads as the UTF-16 text.
@@ -57,6 +63,51 @@ bool HasLoneLineBreak(std::string_view text) {
     }
     return false;
 }
+
+// Where a column's recent texts were kept, by their hash, so that a text
+// repeated further down than the row below (a customer's name in a register,
+// a town in the addresses) is kept once. A column whose first rows repeat
+// little stops looking and gives its table back: hashing every number and
+// every long text would cost time for nothing.
+class TRepeatedTexts {
+  public:
+    // Small results are not worth the table.
+    static constexpr size_t kFewestRows = 2048;
+
+    bool Looking() const { return !FPlaces.empty(); }
+    void Start() { FPlaces.assign(kPlaces, 0); }
+
+    // Where the text was kept, when it is the one the table remembers under
+    // its hash; 0 otherwise. `same` compares a kept text with it.
+    template <class Same>
+    uint32_t Find(std::string_view text, Same same) {
+        if (FLooks == kTrialLooks && FFound * 16 < FLooks) {
+            std::vector<uint32_t>().swap(FPlaces);
+            return 0;
+        }
+        FHash = std::hash<std::string_view>{}(text);
+        const uint32_t place = FPlaces[FHash & (kPlaces - 1)];
+        ++FLooks;
+        if (place != 0 && same(place)) {
+            ++FFound;
+            return place;
+        }
+        return 0;
+    }
+    // The text Find was last asked for was kept at `place`.
+    void Remember(uint32_t place) {
+        if (!FPlaces.empty())
+            FPlaces[FHash & (kPlaces - 1)] = place;
+    }
+
+  private:
+    static constexpr size_t kPlaces = size_t{1} << 16;
+    static constexpr size_t kTrialLooks = 4096;
+    std::vector<uint32_t> FPlaces;
+    size_t FHash = 0;
+    size_t FLooks = 0;
+    size_t FFound = 0;
+};
 
 template <class V>
 bool InRange(int32_t position, const V& vector) {
@@ -466,8 +517,7 @@ uint32_t TSelectResult::AppendUtf8Text(std::string_view value) {
     if (value.empty())
         return 0;
     // Plain ASCII (nearly every cell) is widened straight into the blocks.
-    if (std::all_of(value.begin(), value.end(),
-                    [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (IsAscii(value)) {
         uint32_t begin = 0;
         char16_t* room = FTexts->Room(value.size(), begin);
         for (size_t i = 0; i < value.size(); ++i)
@@ -721,6 +771,13 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
     // neighbours mostly share their type, kind, day and currency) shares
     // its text.
     std::vector<uint32_t> above(columns, 0);
+    // Texts repeated further apart are found by their hash.
+    std::vector<TRepeatedTexts> repeated(columns);
+    if (rows >= TRepeatedTexts::kFewestRows) {
+        for (TRepeatedTexts& column : repeated)
+            column.Start();
+    }
+    std::u16string wide;  // a text that is not plain ASCII, widened to compare
     std::string text;
     for (size_t row = 0; row < rows; ++row) {
         TSelectRecord* record = AddRecord();
@@ -741,8 +798,24 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
                 LoneCRToCRLF(text);
                 cell = text;
             }
-            const uint32_t begin =
-                SameAsciiText(FTexts->View(above[i]), cell) ? above[i] : AppendUtf8Text(cell);
+            uint32_t begin = 0;
+            if (SameAsciiText(FTexts->View(above[i]), cell)) {
+                begin = above[i];
+            } else if (repeated[i].Looking()) {
+                const bool ascii = IsAscii(cell);
+                if (!ascii)
+                    wide = textconv::Utf8ToUtf16(cell);
+                begin = repeated[i].Find(cell, [&](uint32_t place) {
+                    return ascii ? SameAsciiText(FTexts->View(place), cell)
+                                 : FTexts->View(place) == wide;
+                });
+                if (begin == 0) {
+                    begin = ascii ? AppendUtf8Text(cell) : FTexts->Append(wide);
+                    repeated[i].Remember(begin);
+                }
+            } else {
+                begin = AppendUtf8Text(cell);
+            }
             above[i] = begin;
             std::vector<uint32_t>& column = FColumnCells[i].Values;
             if (column.empty())

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -367,6 +368,65 @@ TEST(SelectResultTest, CellsEqualToTheOneAboveShareTheirTextButAreWrittenApart) 
     EXPECT_EQ(result.GetRecord(2)->GetField(0).Value(), u"12");
     EXPECT_TRUE(second.DisplayString().empty());
     EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayString().empty());
+}
+
+// A large result keeps a text repeated further down a column (a customer's
+// name, a town) once; every cell still reads its own text, and a cell given
+// a new value leaves the others sharing its old text as they were.
+TEST(SelectResultTest, TextsRepeatedFarApartAreKeptOnceInALargeResult) {
+    const Strings towns = {"Łódź", "Kraków", "Opole", "Zielona Góra", "Radom", "Gdańsk", "Lublin"};
+    constexpr int kRows = 20000;
+    const auto read = [&](bool repeat) {
+        Strings values;
+        for (int r = 0; r < kRows; ++r) {
+            values.push_back(std::to_string(r + 1));
+            const std::string& town = towns[static_cast<size_t>(r) % towns.size()];
+            if (repeat) {
+                values.push_back(town);
+                continue;
+            }
+            // A distinct text as many units long as the town it stands for:
+            // the row number in letters.
+            std::string letters(textconv::Utf8ToUtf16(town).size(), 'a');
+            for (int n = r, at = 0; n > 0; n /= 26, ++at)
+                letters[static_cast<size_t>(at)] = static_cast<char>('a' + n % 26);
+            values.push_back(letters);
+        }
+        auto result = std::make_unique<TSelectResult>();
+        result->ReadQueryLists(Lists({"1", "2"}, {"Id", "Miejscowość"}, {"3", "6"}, values));
+        return result;
+    };
+    const std::unique_ptr<TSelectResult> repeated = read(true);
+    const std::unique_ptr<TSelectResult> distinct = read(false);
+    const std::vector<Strings> cells = Cells(*repeated);
+    ASSERT_EQ(cells.size(), static_cast<size_t>(kRows));
+    for (int r = 0; r < kRows; ++r)
+        ASSERT_EQ(cells[static_cast<size_t>(r)][1], towns[static_cast<size_t>(r) % towns.size()]);
+    // 20,000 texts of 4 to 12 units (and a unit of length each), written
+    // apart, against seven.
+    EXPECT_LT(repeated->CellBytes() + 150'000, distinct->CellBytes());
+
+    repeated->GetRecord(7)->GetField(1).SetValue(u"Sopot");
+    const std::vector<Strings> after = Cells(*repeated);
+    EXPECT_EQ(after[7][1], "Sopot");
+    EXPECT_EQ(after[0][1], "Łódź");
+    EXPECT_EQ(after[14][1], "Łódź");
+    EXPECT_EQ(after[7000][1], "Łódź");
+}
+
+// A column whose first rows hold distinct texts stops looking for repeats;
+// its later repeats read back all the same.
+TEST(SelectResultTest, AColumnOfDistinctFirstRowsReadsItsLaterRepeatsWhole) {
+    Strings values;
+    for (int r = 0; r < 12000; ++r)
+        values.push_back(r < 6000 ? "Nr " + std::to_string(r)
+                                  : std::string(r % 2 ? "Łask" : "Ełk"));
+    TSelectResult result;
+    result.ReadQueryLists(Lists({"1"}, {"a"}, {"6"}, values));
+    const std::vector<Strings> cells = Cells(result);
+    ASSERT_EQ(cells.size(), values.size());
+    for (size_t r = 0; r < values.size(); ++r)
+        ASSERT_EQ(cells[r][0], values[r]);
 }
 
 // A text's length is kept in front of it: one unit below 32768 units, two
