@@ -173,7 +173,7 @@ uint32_t TGlobalContainer::IdAtPosition(size_t position) const {
     const TSlot& slot = FSlots[position];
     if (slot.Whole() != kNotWhole)
         return FWhole[slot.Whole()]->Id;
-    return TRecordLayout::IdOf(FRecords.View(slot.Record()));
+    return TRecordLayout::IdOf(FRecords.View(RecordIn(slot)));
 }
 
 size_t TGlobalContainer::PositionOfId(uint32_t id) const {
@@ -193,7 +193,7 @@ TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
     TSlot& slot = FSlots[position];
     if (slot.Whole() != kNotWhole)
         return FWhole[slot.Whole()].get();
-    std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record());
+    std::unique_ptr<TBasicDataObject> object = BuildFromRecord(RecordIn(slot));
     object->ShareClassLayout();
     // The object stays filed where its record was; from now on its list
     // remembers where, as its values may change.
@@ -202,8 +202,8 @@ TBasicDataObject* TGlobalContainer::ObjectAt(size_t position) const {
     const uint32_t place = KeepWhole(std::move(object));
     for (const auto& [index, value] : filed)
         FWholeFiled[place].Append(index, value);
-    FRecords.Release(slot.Record());
-    slot.SetRecord({});
+    FRecords.Release(RecordIn(slot));
+    SetRecordIn(slot, {});
     slot.SetWhole(place);
     return FWhole[place].get();
 }
@@ -255,7 +255,7 @@ const TBasicDataObject* TGlobalContainer::PeekSlot(
         if (scratch == nullptr)
             throw ECodedError(DbError::kUnknownObjectType);
     }
-    Layout()->Fill(FRecords.View(slot.Record()), *scratch);
+    Layout()->Fill(FRecords.View(RecordIn(slot)), *scratch);
     return scratch.get();
 }
 
@@ -279,14 +279,14 @@ bool TGlobalContainer::FillFromRecord(uint32_t id, TBasicDataObject& object) con
     if (slot.Whole() != kNotWhole || typeid(object) != Layout()->Class() ||
         object.GetPropertyCount() != static_cast<int32_t>(Layout()->FieldCount()))
         return false;
-    Layout()->Fill(FRecords.View(slot.Record()), object);
+    Layout()->Fill(FRecords.View(RecordIn(slot)), object);
     return true;
 }
 
 std::string_view TGlobalContainer::RecordAt(int32_t position) const {
     Compact();
     const TSlot& slot = FSlots[static_cast<size_t>(position)];
-    return slot.Whole() == kNotWhole ? FRecords.View(slot.Record()) : std::string_view();
+    return slot.Whole() == kNotWhole ? FRecords.View(RecordIn(slot)) : std::string_view();
 }
 
 std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
@@ -294,7 +294,7 @@ std::string_view TGlobalContainer::RecordOfId(uint32_t id) const {
     if (position == std::string::npos)
         return {};
     const TSlot& slot = FSlots[position];
-    return slot.Whole() == kNotWhole && !slot.IsHole() ? FRecords.View(slot.Record())
+    return slot.Whole() == kNotWhole && !slot.IsHole() ? FRecords.View(RecordIn(slot))
                                                        : std::string_view();
 }
 
@@ -317,7 +317,7 @@ void TGlobalContainer::PrefetchRecordOfId(uint32_t id, int stage) const {
         return;
     }
     if (slot.Whole() == kNotWhole && !slot.IsHole())
-        __builtin_prefetch(FRecords.View(slot.Record()).data());
+        __builtin_prefetch(FRecords.View(RecordIn(slot)).data());
 }
 
 uint32_t TGlobalContainer::IdAt(int32_t position) const {
@@ -337,7 +337,7 @@ std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot,
     if (layout == nullptr || field >= layout->FieldCount())
         return std::nullopt;
     if (slot.Whole() == kNotWhole)
-        return layout->ValueBytes(FRecords.View(slot.Record()), field);
+        return layout->ValueBytes(FRecords.View(RecordIn(slot)), field);
     const TObjectProperty* property =
         FWhole[slot.Whole()]->GetProperty(static_cast<int32_t>(layout->Field(field).FieldId));
     if (property == nullptr)
@@ -383,9 +383,49 @@ void TGlobalContainer::Append(std::unique_ptr<TBasicDataObject> object) {
     AppendSlot(std::move(slot), id);
 }
 
+namespace {
+
+// The entry of the long lengths at the place, or where it would go.
+auto LongLengthAt(std::vector<std::pair<uint64_t, uint32_t>>& lengths, uint64_t place) {
+    return std::lower_bound(lengths.begin(), lengths.end(), place,
+                            [](const auto& entry, uint64_t key) { return entry.first < key; });
+}
+
+}  // namespace
+
+TRecordRef TGlobalContainer::LongRecordIn(const TSlot& slot) const {
+    const uint64_t place = slot.Place();
+    const auto found = LongLengthAt(FLongLengths, place);
+    if (found == FLongLengths.end() || found->first != place)
+        throw std::logic_error("a long record of a store without its length");
+    TRecordRef ref = slot.Record();
+    ref.Length = found->second;
+    return ref;
+}
+
+void TGlobalContainer::RoomForLength(size_t length) const {
+    if (length >= TSlot::kLongLength && FLongLengths.size() == FLongLengths.capacity())
+        FLongLengths.reserve(std::max<size_t>(8, FLongLengths.capacity() * 2));
+}
+
+void TGlobalContainer::SetRecordIn(TSlot& slot, TRecordRef ref) const {
+    if (slot.IsLong()) {
+        const auto found = LongLengthAt(FLongLengths, slot.Place());
+        if (found != FLongLengths.end() && found->first == slot.Place())
+            FLongLengths.erase(found);
+    }
+    slot.SetRecord(ref);
+    if (ref.Length >= TSlot::kLongLength) {
+        // Within the room RoomForLength took: no allocation.
+        const uint64_t place = TSlot::PlaceOf(ref);
+        FLongLengths.insert(LongLengthAt(FLongLengths, place), {place, ref.Length});
+    }
+}
+
 TRecordRef TGlobalContainer::RecordOf(const TBasicDataObject& object) {
     std::string record;
     TRecordLayout::Encode(object, record);
+    RoomForLength(record.size());
     return FRecords.Add(record);
 }
 
@@ -429,7 +469,7 @@ uint32_t TGlobalContainer::InsertRecord(std::unique_ptr<TBasicDataObject> object
         throw ECodedError(DbError::kQueryFailed);
     object->Id = NextId();
     TSlot slot;
-    slot.SetRecord(RecordOf(*object));
+    SetRecordIn(slot, RecordOf(*object));
     FHighestId = object->Id;
     AppendSlot(std::move(slot), object->Id);
     return FHighestId;
@@ -448,14 +488,15 @@ bool TGlobalContainer::UpdateStored(uint32_t id, const TBasicDataObject& source,
         RefileAt(position);
         return true;
     }
-    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(slot.Record());
+    const std::unique_ptr<TBasicDataObject> stored = BuildFromRecord(RecordIn(slot));
     stored->CopyValues(source, onlyChanged, true);
     std::string record;
     TRecordLayout::Encode(*stored, record);
     // The record is filed under what it held: those lists are left before
     // it takes the new values, and those of the new values joined after.
     const std::vector<std::pair<int32_t, uint32_t>> before = FiledPairsAt(position);
-    slot.SetRecord(FRecords.Replace(slot.Record(), record));
+    RoomForLength(record.size());
+    SetRecordIn(slot, FRecords.Replace(RecordIn(slot), record));
     if (before != FiledPairsAt(position)) {
         UnfilePairs(before, IdAtPosition(position));
         FileAt(position);
@@ -476,7 +517,8 @@ void TGlobalContainer::VacateAt(size_t position) {
         FWholeFiled[slot.Whole()].Clear();
         FFreeWhole.push_back(slot.Whole());
     }
-    FRecords.Release(slot.Record());
+    FRecords.Release(RecordIn(slot));
+    SetRecordIn(slot, {});
     slot = TSlot{};
     ++FHoles;
 }
@@ -515,6 +557,8 @@ void TGlobalContainer::Clear() {
     FHighestId = 0;
     FIdPositions.Clear();
     FRecords.Clear();
+    FLongLengths.clear();
+    FLongLengths.shrink_to_fit();
     FWhole.clear();
     FWhole.shrink_to_fit();
     FWholeFiled.clear();
@@ -542,11 +586,24 @@ void TGlobalContainer::Compact() const {
     if (FRecords.WantsCompaction()) {
         std::vector<TRecordRef> records;
         records.reserve(FSlots.size());
-        for (const TSlot& slot : FSlots)
-            records.push_back(slot.Record());
+        size_t longCount = 0;
+        for (const TSlot& slot : FSlots) {
+            records.push_back(RecordIn(slot));
+            longCount += slot.IsLong() ? 1 : 0;
+        }
+        // Room first: once the heap has moved the records, every slot must
+        // take its new place, with nothing left that can fail.
+        std::vector<std::pair<uint64_t, uint32_t>> longLengths;
+        longLengths.reserve(longCount);
         FRecords.Compact(records);
-        for (size_t position = 0; position < FSlots.size(); ++position)
-            FSlots[position].SetRecord(records[position]);
+        for (size_t position = 0; position < FSlots.size(); ++position) {
+            const TRecordRef& record = records[position];
+            FSlots[position].SetRecord(record);
+            if (record.Length >= TSlot::kLongLength)
+                longLengths.emplace_back(TSlot::PlaceOf(record), record.Length);
+        }
+        std::sort(longLengths.begin(), longLengths.end());
+        FLongLengths = std::move(longLengths);
     }
 }
 
@@ -645,7 +702,7 @@ void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
         return;
     }
     const TRecordLayout& layout = *Layout();
-    const std::string_view record = FRecords.View(slot.Record());
+    const std::string_view record = FRecords.View(RecordIn(slot));
     for (size_t i = 0; i < FIndexes.size(); ++i) {
         const uint32_t field = FIndexes[i]->FieldId();
         for (size_t p = 0; p < layout.FieldCount(); ++p) {
@@ -657,7 +714,7 @@ void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
                 file(static_cast<int32_t>(i), layout.Fixed<uint32_t>(record, p));
                 continue;
             }
-            const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(slot.Record());
+            const std::unique_ptr<TBasicDataObject> object = BuildFromRecord(RecordIn(slot));
             file(static_cast<int32_t>(i),
                  PropertyIdValue(*object->GetPropertyAt(static_cast<int32_t>(p))));
         }
@@ -760,7 +817,7 @@ void TGlobalContainer::WriteObjects(TStream& stream) const {
     for (size_t i = 0; i < count; ++i) {
         const TSlot& slot = FSlots[i];
         if (slot.Whole() == kNotWhole) {
-            const std::string_view record = FRecords.View(slot.Record());
+            const std::string_view record = FRecords.View(RecordIn(slot));
             writer.PutBytes(record.data(), record.size());
             continue;
         }
@@ -884,8 +941,9 @@ void TGlobalContainer::ReadAnnouncedRecords(TStream& stream,
         const uint32_t id = TRecordLayout::IdOf(record);
         if (id == 0 || id > information.HighestId)
             refuse(id);
+        RoomForLength(record.size());
         TSlot slot;
-        slot.SetRecord(FRecords.Add(record));
+        SetRecordIn(slot, FRecords.Add(record));
         AppendSlot(std::move(slot), id);
     }
 }
@@ -926,8 +984,9 @@ bool TGlobalContainer::ReadRecordsInPlace(TImageStream& stream, const TRecordLay
             throw ECorruptedStorage("store " + std::to_string(FType) +
                                     ": a record ends with the file");
         const uint32_t id = TakeRecord(layout, records + at, length, information, refuse);
+        RoomForLength(length);
         TSlot slot;
-        slot.SetRecord({block, static_cast<uint32_t>(at), static_cast<uint32_t>(length)});
+        SetRecordIn(slot, {block, static_cast<uint32_t>(at), static_cast<uint32_t>(length)});
         AppendSlot(std::move(slot), id);
         at += length;
     }
@@ -972,8 +1031,9 @@ void TGlobalContainer::ReadCurrentRecords(TStream& stream, const TRecordLayout& 
         }
         char* record = window.data() + at;
         const uint32_t id = TakeRecord(layout, record, length, information, refuse);
+        RoomForLength(length);
         TSlot slot;
-        slot.SetRecord(FRecords.Add(std::string_view(record, length)));
+        SetRecordIn(slot, FRecords.Add(std::string_view(record, length)));
         AppendSlot(std::move(slot), id);
         at += length;
     }

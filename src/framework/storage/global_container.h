@@ -24,6 +24,7 @@
 // cleared). Objects stored through Insert are kept whole, as are those of a
 // class without a layout.
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -348,46 +349,72 @@ class TGlobalContainer {
     // whole; neither is a hole left by a deletion. A record is filed under
     // the values it holds, so only an object kept whole, whose values its
     // holders may change behind the store's back, keeps a list of where it
-    // is filed (beside it in FWholeFiled): a slot is 12 bytes, and a load
-    // writes one per record. A slot of an object kept whole has no record
-    // (a length of 0) and its place in FWhole where the record's block
-    // would be.
+    // is filed (beside it in FWholeFiled): a slot is 8 bytes, and a load
+    // writes one per record. A record's block takes 16 bits (the heap holds
+    // no more blocks than that names) and its length 16 bits: a record of
+    // kLongLength bytes or more reads kLongLength there, its length kept
+    // beside the slots (FLongLengths) under its place. A slot of an object
+    // kept whole has no record (a length of 0), kWholeMark where the block
+    // would be and its place in FWhole where the offset would be.
     class TSlot {
       public:
+        static constexpr uint32_t kLongLength = UINT16_MAX;
+        // The record, a long one's length read as kLongLength.
         TRecordRef Record() const {
             return FLength != 0 ? TRecordRef{FBlock, FOffset, FLength} : TRecordRef{};
         }
+        // Whether the record's length is kept beside the slot.
+        bool IsLong() const { return FLength == kLongLength; }
+        // The block and offset of the record, as one key.
+        uint64_t Place() const { return (uint64_t{FBlock} << 32) | FOffset; }
+        static uint64_t PlaceOf(TRecordRef ref) { return (uint64_t{ref.Block} << 32) | ref.Offset; }
         // The position in FWhole; kNotWhole for a record or a hole.
         uint32_t Whole() const {
-            return FLength == 0 && FOffset == kWholeMark ? FBlock : kNotWhole;
+            return FLength == 0 && FBlock == kWholeMark ? FOffset : kNotWhole;
         }
         // A record, or no record (an empty ref), which leaves an object kept
-        // whole as it is and makes any other slot a hole.
+        // whole as it is and makes any other slot a hole. A long record's
+        // length is for the store to keep (SetRecordIn).
         void SetRecord(TRecordRef ref) {
             if (ref.Empty()) {
                 if (Whole() == kNotWhole)
                     *this = TSlot{};
                 return;
             }
-            FBlock = ref.Block;
+            FBlock = static_cast<uint16_t>(ref.Block);
             FOffset = ref.Offset;
-            FLength = ref.Length;
+            FLength = static_cast<uint16_t>(std::min(ref.Length, kLongLength));
         }
         void SetWhole(uint32_t place) {
-            FBlock = place;
-            FOffset = kWholeMark;
+            FBlock = kWholeMark;
+            FOffset = place;
             FLength = 0;
         }
-        bool IsHole() const { return FLength == 0 && FOffset != kWholeMark; }
+        bool IsHole() const { return FLength == 0 && FBlock != kWholeMark; }
 
       private:
-        static constexpr uint32_t kWholeMark = UINT32_MAX;
-        uint32_t FBlock = 0;
+        static constexpr uint16_t kWholeMark = UINT16_MAX;
+        static_assert(TRecordHeap::kMaxBlocks <= kWholeMark,
+                      "every block number of a heap fits below the mark of objects kept whole");
         uint32_t FOffset = 0;
-        uint32_t FLength = 0;
+        uint16_t FBlock = 0;
+        uint16_t FLength = 0;
     };
     static constexpr uint32_t kNotWhole = UINT32_MAX;
-    static_assert(sizeof(TSlot) == 12, "a slot per stored object: keep it small");
+    static_assert(sizeof(TSlot) == 8, "a slot per stored object: keep it small");
+
+    // The record of a slot, a long one's length included; an empty ref for
+    // an object kept whole or a hole.
+    TRecordRef RecordIn(const TSlot& slot) const {
+        return slot.IsLong() ? LongRecordIn(slot) : slot.Record();
+    }
+    TRecordRef LongRecordIn(const TSlot& slot) const;
+    // Room for one more long length, taken before a record of `length`
+    // bytes goes into the heap, so that SetRecordIn then cannot fail.
+    void RoomForLength(size_t length) const;
+    // slot.SetRecord, with the long lengths kept in step: the slot's own
+    // goes, the ref's is kept. Room for a long ref's was taken beforehand.
+    void SetRecordIn(TSlot& slot, TRecordRef ref) const;
 
     // Id -> list position; an id beyond what the store's objects justify is
     // kept in a map beside the table, as in TSimpleIndex.
@@ -508,6 +535,10 @@ class TGlobalContainer {
     // List order with holes where objects were deleted.
     mutable std::vector<TSlot, THugePageAllocator<TSlot>> FSlots;
     mutable size_t FHoles = 0;
+    // The length of every record of kLongLength bytes or more, by place
+    // (TSlot::Place), the places ascending. Such records are rare (several
+    // long texts of one object), so a sorted list serves.
+    mutable std::vector<std::pair<uint64_t, uint32_t>> FLongLengths;
     // Id -> list position of the object filed under the id. Ids are dense,
     // so this finds an object's slot in constant time; a record whose id a
     // later record of the file took over is found by a scan (only damaged

@@ -65,11 +65,14 @@ uint32_t TRecordHeap::AdoptBlock(std::shared_ptr<const TLoadedImage> image, char
         data < image->Data() || length > image->Size() ||
         static_cast<size_t>(data - image->Data()) > image->Size() - length)
         throw std::invalid_argument("an adopted block of " + std::to_string(length) + " bytes");
-    if (FBlocks.size() >= std::numeric_limits<uint32_t>::max())
-        throw std::length_error("a record heap of 2^32 blocks");
+    if (FBlocks.size() >= kMaxBlocks)
+        throw std::length_error("a record heap of more than " + std::to_string(kMaxBlocks) +
+                                " blocks");
     // Room first: a block that could not be filed would give back the
-    // image's pages that it spans.
-    FBlocks.reserve(FBlocks.size() + 1);
+    // image's pages that it spans. The room grows as push_back's would, so
+    // that many adoptions do not copy the list each time.
+    if (FBlocks.size() == FBlocks.capacity())
+        FBlocks.reserve(std::max<size_t>(1, FBlocks.capacity() * 2));
     FBlocks.push_back(TBlock(data, TBlockRelease{std::move(image), length}));
     FTailSize = length;
     FTailUsed = length;
@@ -109,8 +112,9 @@ TRecordRef TRecordHeap::Reserve(size_t length) {
         FTailUsed += length;
         return ref;
     }
-    if (FBlocks.size() >= std::numeric_limits<uint32_t>::max())
-        throw std::length_error("a record heap of 2^32 blocks");
+    if (FBlocks.size() >= kMaxBlocks)
+        throw std::length_error("a record heap of more than " + std::to_string(kMaxBlocks) +
+                                " blocks");
     // A long record takes a block of its own size; the room left in the
     // current block stays unused, as the end of a block always may.
     const size_t size =

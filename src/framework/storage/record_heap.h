@@ -87,6 +87,10 @@ class TRecordHeap {
     // that the many small stores of a database take little room.
     static constexpr size_t kBlockBytes = size_t{2} << 20;
     static constexpr size_t kFirstBlockBytes = size_t{64} << 10;
+    // Blocks a heap holds at most: a store names a record's block in 16
+    // bits, one value of which marks an object kept whole. Blocks are added
+    // 2 MB at a time, so this is 128 GB of records.
+    static constexpr size_t kMaxBlocks = 0xFFFF;
 
     TRecordHeap() = default;
     TRecordHeap(TRecordHeap&&) noexcept = default;
@@ -96,13 +100,15 @@ class TRecordHeap {
 
     // Keeps a copy of the bytes and answers where they lie. Throws
     // std::invalid_argument for an empty record or one of 4 GiB or more, and
-    // std::length_error when the heap would hold 2^32 blocks.
+    // std::length_error when the heap would hold more than kMaxBlocks
+    // blocks.
     TRecordRef Add(std::string_view record);
     // Makes `length` bytes of the image at `data` (records one after another,
     // filled in by the caller) the heap's next block, held in place, and
     // answers its number; they count as held by records until TrimAdopted.
     // Later records go to blocks of their own. Throws std::invalid_argument
-    // for an empty block, one of 4 GiB or more, or bytes outside the image.
+    // for an empty block, one of 4 GiB or more, or bytes outside the image,
+    // and std::length_error as Add does.
     uint32_t AdoptBlock(std::shared_ptr<const TLoadedImage> image, char* data, size_t length);
     // The last block, adopted, holds records in its first `length` bytes
     // only; the rest is not the heap's.

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -102,6 +105,36 @@ TEST(RecordHeap, RefusesRecordsWithoutBytes) {
     heap.Clear();
     EXPECT_EQ(heap.LiveBytes(), 0u);
     EXPECT_EQ(heap.View(heap.Add("wxyz")), "wxyz");
+}
+
+// A store names a record's block in 16 bits: the heap refuses a block more
+// than that, adopted or its own, and keeps what it holds. One byte of an
+// image adopted again and again makes the blocks cheaply.
+TEST(RecordHeap, RefusesMoreBlocksThanAStoreCanName) {
+    auto image = std::make_shared<Dbstorage::TLoadedImage>(16);
+    std::memcpy(image->Data(), "0123456789abcdef", 16);
+    TRecordHeap heap;
+    const TRecordRef first = heap.Add("first record");
+    uint32_t last = 0;
+    for (size_t n = 1; n < TRecordHeap::kMaxBlocks; ++n)
+        last = heap.AdoptBlock(image, image->Data() + n % 16, 1);
+    EXPECT_EQ(last, TRecordHeap::kMaxBlocks - 1);
+    EXPECT_LT(last, uint32_t{UINT16_MAX});
+    EXPECT_THROW(heap.AdoptBlock(image, image->Data(), 1), std::length_error);
+    EXPECT_THROW(heap.Add("no room in the last block"), std::length_error);
+    EXPECT_THROW(heap.Replace(first, "a longer first record"), std::length_error);
+    EXPECT_EQ(heap.View(first), "first record");
+    EXPECT_EQ(heap.View({last, 0, 1}), std::string(1, "0123456789abcdef"[last % 16]));
+    EXPECT_EQ(heap.LiveBytes(), 12u + (TRecordHeap::kMaxBlocks - 1));
+
+    // A compaction gathers the records into few blocks: room again.
+    std::vector<TRecordRef> refs{first};
+    for (uint32_t block = 1; block <= last; ++block)
+        refs.push_back({block, 0, 1});
+    heap.Compact(refs);
+    EXPECT_EQ(heap.View(refs[0]), "first record");
+    EXPECT_EQ(heap.View(refs.back()), std::string(1, "0123456789abcdef"[last % 16]));
+    EXPECT_EQ(heap.View(heap.Add("fits again")), "fits again");
 }
 
 // Arrays in huge-page memory: small and large requests hold what is written

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -244,6 +245,51 @@ TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheLists
     EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2}));
 }
 
+// The places of objects kept whole go on past what 16 bits count, records
+// lying between them: each id finds its own object, before and after a
+// deletion closes up the list, and the block reads back as written.
+TEST_F(StoredRecordsTest, ObjectsKeptWholeBeyondSixteenBitsOfPlacesAreEachFoundAsTheirOwn) {
+    TGlobalContainer notes(ObjectType::kProductQuantity, storage.get(), "");
+    constexpr uint32_t kCount = 70001;
+    std::vector<TBasicDataObject*> kept(kCount + 1, nullptr);
+    for (uint32_t n = 1; n <= kCount; ++n) {
+        auto note = std::make_unique<TNote>();
+        note->Text.SetUTF8Text(std::to_string(n));
+        note->Owner = n;
+        if (n % 1000 == 0) {
+            ASSERT_EQ(notes.InsertRecord(std::move(note)), n);
+        } else {
+            kept[n] = notes.Insert(std::move(note));
+        }
+    }
+    const auto checkFound = [&](const char* stage) {
+        SCOPED_TRACE(stage);
+        for (const uint32_t id : {1u, 999u, 65535u, 65537u, 66001u, 68123u, 69999u, kCount}) {
+            auto* note = dynamic_cast<TNote*>(notes.Get(id));
+            ASSERT_NE(note, nullptr) << id;
+            EXPECT_EQ(note, kept[id]) << id;
+            EXPECT_EQ(note->Id, id);
+            EXPECT_EQ(note->Text.GetUTF8Text(), std::to_string(id));
+        }
+        EXPECT_EQ(notes.WholeAt(notes.Count() - 1), kept[kCount]);
+        for (const uint32_t id : {1000u, 66000u, 70000u})
+            EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(notes.RecordOfId(id)), id);
+    };
+    checkFound("inserted");
+    notes.DeleteId(2);
+    notes.DeleteId(65536);
+    EXPECT_EQ(notes.Count(), static_cast<int32_t>(kCount - 2));
+    checkFound("deleted");
+    EXPECT_EQ(notes.Get(65536), nullptr);
+
+    const std::string saved = BlockOf(notes);
+    TMemoryStream stream(saved);
+    TGlobalContainer loaded(ObjectType::kProductQuantity, storage.get(), "");
+    loaded.ReadBlock(stream, "FV191VRK11_BCK");
+    EXPECT_EQ(loaded.Count(), notes.Count());
+    EXPECT_TRUE(BlockOf(loaded) == saved);
+}
+
 TEST_F(StoredRecordsTest, ManyGrowingUpdatesCompactTheHeapWithoutLosingARecord) {
     TLine change;
     change.ChangedColumns.Include(0);
@@ -460,6 +506,231 @@ TEST_F(LongRecordsTest, AnImageKeepsCurrentRecordsInPlaceAndGivesBackTheBlocksIt
     const auto* within = reinterpret_cast<const char*>(middle / page * page);
     EXPECT_EQ(std::string(within, 16), std::string(16, '\0'))
         << "the compacted store's part is given back";
+}
+
+// A record of exactly `length` bytes (30 to 327,705): its texts, of `fill`,
+// take all but the 30 bytes of the id, the date, the texts' lengths and
+// the amount, which holds the length.
+std::unique_ptr<TLongRecord> RecordOfLength(size_t length, char fill) {
+    auto record = std::make_unique<TLongRecord>();
+    size_t rest = length - 30;
+    for (TTextProperty* text :
+         {&record->First, &record->Second, &record->Third, &record->Fourth, &record->Fifth}) {
+        const size_t part = std::min<size_t>(rest, TTextProperty::kMaxBytes);
+        text->SetUTF8Text(std::string(part, fill));
+        rest -= part;
+    }
+    record->Amount = static_cast<int64_t>(length);
+    return record;
+}
+
+std::string Encoded(const TBasicDataObject& object) {
+    std::string record;
+    Dbstorage::TRecordLayout::Encode(object, record);
+    return record;
+}
+
+// A record's length around the 16 bits its slot gives it: from 65,535 bytes
+// on the store keeps the length beside the slot. Each record is inserted at
+// one length and updated to the next: grown past the edge, shrunk below it,
+// rewritten in place at one long length, moved between long lengths, made
+// long from short and short from long.
+struct TLengthCase {
+    size_t Inserted;
+    size_t Updated;
+};
+constexpr TLengthCase kLengthCases[] = {
+    {65533, 65536}, {65534, 65535},  {65535, 65534}, {65536, 65536},   {65537, 100},
+    {100, 70000},   {200000, 65533}, {65535, 65535}, {327705, 327705},
+};
+
+class LongLengthsTest : public LongRecordsTest {
+  protected:
+    // The record of length `length` and fill `fill` under the id, at the end
+    // of the expected list or in place of the id's.
+    void Expect(uint32_t id, size_t length, char fill) {
+        std::unique_ptr<TLongRecord> object = RecordOfLength(length, fill);
+        object->Id = id;
+        std::string record = Encoded(*object);
+        ASSERT_EQ(record.size(), length);
+        for (auto& [known, bytes] : expected) {
+            if (known == id) {
+                bytes = std::move(record);
+                return;
+            }
+        }
+        expected.emplace_back(id, std::move(record));
+    }
+
+    // The store holds the expected records in list order, each found by its
+    // id and by its position, and writes them as its block.
+    void CheckHolds(const TGlobalContainer& store) const {
+        ASSERT_EQ(store.Count(), static_cast<int32_t>(expected.size()));
+        std::string block = "FV192VRK11" + U32Bytes(static_cast<uint32_t>(expected.size())) +
+                            U32Bytes(store.HighestId());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            const auto& [id, record] = expected[i];
+            EXPECT_EQ(store.IdAt(static_cast<int32_t>(i)), id);
+            const std::string_view byId = store.RecordOfId(id);
+            const std::string_view byPosition = store.RecordAt(static_cast<int32_t>(i));
+            ASSERT_EQ(byId.size(), record.size()) << "id " << id;
+            EXPECT_TRUE(byId == record) << "id " << id;
+            EXPECT_TRUE(byPosition == record) << "id " << id;
+            block += record;
+        }
+        const std::string written = BlockOf(store);
+        EXPECT_EQ(written.size(), block.size());
+        EXPECT_TRUE(written == block);
+    }
+
+    // Updates the stored record of the id to the length and fill.
+    void Update(TGlobalContainer& store, uint32_t id, size_t length, char fill) {
+        std::unique_ptr<TLongRecord> change = RecordOfLength(length, fill);
+        change->Id = id;
+        ASSERT_TRUE(store.UpdateStored(id, *change, false));
+        Expect(id, length, fill);
+    }
+
+    std::vector<std::pair<uint32_t, std::string>> expected;
+};
+
+TEST_F(LongLengthsTest, RecordsAroundTheLengthASlotHoldsKeepTheirBytesThroughChangesAndLoads) {
+    TGlobalContainer store(ObjectType::kProduct, storage.get(), "");
+    // A short record between long ones, each of its own length.
+    std::vector<uint32_t> longIds;
+    std::vector<uint32_t> shortIds;
+    for (size_t k = 0; k < std::size(kLengthCases); ++k) {
+        const char fill = static_cast<char>('a' + k);
+        shortIds.push_back(store.InsertRecord(RecordOfLength(31 + k, fill)));
+        Expect(shortIds.back(), 31 + k, fill);
+        longIds.push_back(store.InsertRecord(RecordOfLength(kLengthCases[k].Inserted, fill)));
+        Expect(longIds.back(), kLengthCases[k].Inserted, fill);
+    }
+    {
+        SCOPED_TRACE("inserted");
+        CheckHolds(store);
+    }
+
+    for (size_t k = 0; k < std::size(kLengthCases); ++k) {
+        const TLengthCase& lengths = kLengthCases[k];
+        const char* before = store.RecordOfId(longIds[k]).data();
+        Update(store, longIds[k], lengths.Updated, static_cast<char>('A' + k));
+        if (lengths.Updated == lengths.Inserted) {
+            EXPECT_EQ(store.RecordOfId(longIds[k]).data(), before) << "rewritten in place";
+        }
+    }
+    {
+        SCOPED_TRACE("updated");
+        CheckHolds(store);
+    }
+
+    // Deleted: long records of both kinds of length and a short one.
+    for (const uint32_t id : {longIds[1], longIds[3], longIds[6], shortIds[2]}) {
+        store.DeleteId(id);
+        std::erase_if(expected, [id](const auto& entry) { return entry.first == id; });
+    }
+    {
+        SCOPED_TRACE("deleted");
+        CheckHolds(store);
+    }
+
+    // Growing and shrinking the longest record frees far more than the live
+    // bytes: the next closing up compacts the heap, every record moving to
+    // a fresh block.
+    const char* untouched = store.RecordOfId(longIds[0]).data();
+    for (int round = 0; round < 20; ++round)
+        Update(store, longIds[8], round % 2 == 0 ? 327704 : 327705, round % 2 == 0 ? 'x' : 'y');
+    {
+        SCOPED_TRACE("compacted");
+        CheckHolds(store);
+    }
+    EXPECT_NE(store.RecordOfId(longIds[0]).data(), untouched) << "the heap was compacted";
+
+    // Saved and read back, piece by piece and kept in place in an image.
+    const std::string saved = BlockOf(store);
+    for (const bool image : {false, true}) {
+        SCOPED_TRACE(image ? "read back from an image" : "read back from a stream");
+        const std::unique_ptr<TStream> stream = StreamOver(saved + "tail", image);
+        TGlobalContainer loaded(ObjectType::kProduct, storage.get(), "");
+        loaded.ReadBlock(*stream, "FV191VRK11_BCK");
+        const std::vector<std::pair<uint32_t, std::string>> savedRecords = expected;
+        CheckHolds(loaded);
+        EXPECT_TRUE(BlockOf(loaded) == saved);
+
+        // The loaded records change as the inserted ones did; one turned
+        // into an object kept whole gives its values and writes its record.
+        Update(loaded, longIds[0], 65534, 'p');
+        Update(loaded, shortIds[0], 65535, 'q');
+        Update(loaded, longIds[5], 131072, 'r');
+        {
+            SCOPED_TRACE("changed after the load");
+            CheckHolds(loaded);
+        }
+        const std::string changed = BlockOf(loaded);
+        auto* whole = dynamic_cast<TLongRecord*>(loaded.Get(longIds[8]));
+        ASSERT_NE(whole, nullptr);
+        EXPECT_EQ(whole->Amount.GetValue(), 327705);
+        EXPECT_EQ(whole->Fifth.GetUTF8Text().size(), 327705u - 30 - 4 * 65535);
+        EXPECT_TRUE(loaded.RecordOfId(longIds[8]).empty()) << "kept whole";
+        EXPECT_TRUE(BlockOf(loaded) == changed) << "an object kept whole writes its record";
+        expected = savedRecords;
+    }
+}
+
+// A class whose later value files of FV1910VR11 on carry, with long texts:
+// an older block's records grow by the value as they are read.
+class TLaterLongTexts : public TBasicDataObject {
+  public:
+    TLaterLongTexts() : TBasicDataObject(ObjectType::kCustomer) {}
+    TTextProperty First{this, u"", 3941};
+    TTextProperty Second{this, u"", 3942};
+    TCurrencyProperty Added{this, 55, 3943, "FV1910VR11"};
+};
+
+TEST_F(LongRecordsTest, OlderLongRecordsBroughtToTheCurrentFormKeepTheirLengthsAndReadBack) {
+    classes.Register(ObjectType::kCustomer,
+                     [](bool) { return std::make_unique<TLaterLongTexts>(); });
+    // Lengths of the current form: the id, two texts and the later amount.
+    const std::vector<size_t> lengths = {65533, 65534, 65535, 65536, 131086};
+    std::string block = "FV191VRK11" + U32Bytes(static_cast<uint32_t>(lengths.size())) +
+                        U32Bytes(static_cast<uint32_t>(lengths.size()));
+    std::vector<std::string> expected;
+    for (uint32_t n = 1; n <= lengths.size(); ++n) {
+        const size_t texts = lengths[n - 1] - 16;
+        const std::string first(std::min<size_t>(texts, 65535), static_cast<char>('a' + n));
+        const std::string second(texts - first.size(), static_cast<char>('A' + n));
+        std::string older = U32Bytes(n);
+        for (const std::string* text : {&first, &second}) {
+            const auto prefix = static_cast<uint16_t>(text->size());
+            older += std::string(reinterpret_cast<const char*>(&prefix), 2) + *text;
+        }
+        block += older;
+        TLaterLongTexts object;
+        object.Id = n;
+        object.First.SetUTF8Text(first);
+        object.Second.SetUTF8Text(second);
+        expected.push_back(Encoded(object));
+        ASSERT_EQ(expected.back().size(), lengths[n - 1]);
+    }
+    for (const bool image : {false, true}) {
+        SCOPED_TRACE(image ? "from an image" : "from a stream");
+        const std::unique_ptr<TStream> stream = StreamOver(block, image);
+        TGlobalContainer store(ObjectType::kCustomer, storage.get(), "");
+        store.ReadBlock(*stream, "FV191VRK11_BCK");
+        ASSERT_EQ(store.Count(), static_cast<int32_t>(lengths.size()));
+        std::string current = "FV192VRK11" + block.substr(10, 8);
+        for (uint32_t n = 1; n <= lengths.size(); ++n) {
+            ASSERT_EQ(store.RecordOfId(n).size(), lengths[n - 1]);
+            EXPECT_TRUE(store.RecordOfId(n) == expected[n - 1]) << n;
+            current += expected[n - 1];
+        }
+        const std::string saved = BlockOf(store);
+        EXPECT_TRUE(saved == current);
+        TMemoryStream again(saved);
+        TGlobalContainer reloaded(ObjectType::kCustomer, storage.get(), "");
+        reloaded.ReadBlock(again, "FV191VRK11_BCK");
+        EXPECT_TRUE(BlockOf(reloaded) == saved);
+    }
 }
 
 // An object kept whole among records holds no record: a compaction of the
