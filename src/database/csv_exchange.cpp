@@ -68,7 +68,7 @@ WideString SeparatorText(char separator) {
 WideString ExportedCell(const TCsvExchangeItem& item, const TCsvExchangeUtility& settings,
                         const TSelectField& field) {
     using namespace Dbstorage::ColumnType;
-    WideString value(field.Value());
+    WideString value = field.ValueString();
     switch (static_cast<int32_t>(field.GetColumnType())) {
         case kDouble:
         case kMoney:

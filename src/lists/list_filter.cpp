@@ -1,6 +1,7 @@
 #include "lists/list_filter.h"
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <numeric>
 #include <string_view>
@@ -33,32 +34,27 @@ double DateOf(const WideString& text) {
     return ISOTextToDate(WideToAscii(text));
 }
 
-// Copies of texts kept together in large blocks that never move, so that
-// views of them stay valid while more are added.
-class TTextArena {
-  public:
-    std::u16string_view Keep(std::u16string_view text) {
-        if (text.empty())
-            return {};
-        if (text.size() > FSize - FUsed) {
-            FSize = std::max(kBlock, text.size());
-            FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(FSize));
-            FUsed = 0;
-        }
-        char16_t* at = FBlocks.back().get() + FUsed;
-        std::copy(text.begin(), text.end(), at);
-        FUsed += text.size();
-        return {at, text.size()};
-    }
-
-  private:
-    static constexpr size_t kBlock = 1 << 18;
-    std::vector<std::unique_ptr<char16_t[]>> FBlocks;
-    size_t FSize = 0;
-    size_t FUsed = 0;
-};
+// Whether the view lies in the buffer.
+bool LiesIn(std::u16string_view text, const WideString& buffer) {
+    return !text.empty() && std::less_equal<>()(buffer.data(), text.data()) &&
+           std::less_equal<>()(text.data() + text.size(), buffer.data() + buffer.size());
+}
 
 }  // namespace
+
+std::u16string_view TListFilterBaseFrame::TTextArena::Keep(std::u16string_view text) {
+    if (text.empty())
+        return {};
+    if (text.size() > FSize - FUsed) {
+        FSize = std::max(kBlock, text.size());
+        FBlocks.push_back(std::make_unique_for_overwrite<char16_t[]>(FSize));
+        FUsed = 0;
+    }
+    char16_t* at = FBlocks.back().get() + FUsed;
+    std::copy(text.begin(), text.end(), at);
+    FUsed += text.size();
+    return {at, text.size()};
+}
 
 TListFilterBaseFrame::TListFilterBaseFrame(QWidget* parent) : QWidget(parent) {
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint);
@@ -105,8 +101,9 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     std::unordered_set<std::u16string_view> groups;
     std::vector<std::pair<std::u16string_view, std::u16string_view>> distinct;  // key, text
     WideString key;
-    WideString made;  // a display text made when read
-    FMadeTexts.clear();
+    WideString made;   // a display text made when read
+    WideString value;  // a value kept in a byte per character
+    FMadeTexts = TTextArena();
     const int32_t count = result->GetRecordCount();
     groups.reserve(static_cast<size_t>(count));
     distinct.reserve(static_cast<size_t>(count));
@@ -116,15 +113,16 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
             continue;
         std::u16string_view text = raw ? std::u16string_view() : cell.DisplayText(made);
         if (text.empty())
-            text = TrimmedView(cell.Value());
+            text = TrimmedView(cell.Value(value));
         textconv::LowerCaseUtf16(text, key);
         if (groups.count(key) != 0)
             continue;
         const std::u16string_view kept = keys.Keep(key);
         groups.insert(kept);
-        // A made text is kept by the window until the next reading.
-        if (!made.empty() && text.data() == made.data())
-            text = FMadeTexts.emplace_back(text);
+        // A text made or widened when read is kept by the window until the
+        // next reading.
+        if (LiesIn(text, made) || LiesIn(text, value))
+            text = FMadeTexts.Keep(text);
         distinct.emplace_back(kept, text);
     }
     texts.reserve(distinct.size());
@@ -224,7 +222,9 @@ const WideString& TPreparedListFilter::RecordText(const TSelectRecord* record) c
                          !IsDateOrTimeColumn(record->Result != nullptr
                                                  ? record->Result->GetColumnType(FFilter.Column)
                                                  : 0);
-    textconv::LowerCaseUtf16(display ? displayText : cell.Value(), FText);
+    // The display text is passed over when the value is read: the value may
+    // take its buffer.
+    textconv::LowerCaseUtf16(display ? displayText : cell.Value(FMade), FText);
     return FText;
 }
 

@@ -11,8 +11,8 @@
 
 #include <QWidget>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -102,8 +102,21 @@ class TListFilterBaseFrame : public QWidget {
     void Changed();
 
   private:
-    // The display texts made when read that DistinctTexts last answered.
-    mutable std::deque<WideString> FMadeTexts;
+    // Copies of texts kept together in large blocks that never move, so that
+    // views of them stay valid while more are added.
+    class TTextArena {
+      public:
+        std::u16string_view Keep(std::u16string_view text);
+
+      private:
+        static constexpr size_t kBlock = 1 << 18;
+        std::vector<std::unique_ptr<char16_t[]>> FBlocks;
+        size_t FSize = 0;
+        size_t FUsed = 0;
+    };
+    // The texts DistinctTexts last answered that the result does not hold
+    // as they are: display texts made, and texts widened, when read.
+    mutable TTextArena FMadeTexts;
 };
 
 // The values of a filter window prepared for testing many records: lower-cased

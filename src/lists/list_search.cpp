@@ -67,8 +67,8 @@ bool TListSearch::Matches(const TSelectRecord* record, int column, const WideStr
     const TSelectField field = record->GetField(column);
     if (!field)
         return false;
-    WideString shown;
-    return textconv::LowerCaseUtf16(field.ShownText(shown)).find(phrase) != WideString::npos;
+    textconv::LowerCaseUtf16(field.ShownText(FShown), FLower);
+    return FLower.find(phrase) != WideString::npos;
 }
 
 // --- TListSearchFrame ---

@@ -48,6 +48,11 @@ class TListSearch {
 
     TSelectResultFrame* Frame = nullptr;  // not owned
     TListSearchFrame* Bar = nullptr;      // not owned
+
+  private:
+    // One buffer each for every row searched.
+    mutable WideString FShown;
+    mutable WideString FLower;
 };
 
 class TListSearchFrame : public QWidget {

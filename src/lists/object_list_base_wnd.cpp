@@ -100,7 +100,7 @@ uint32_t TObjectListBaseWnd::IdOfRecord(const TSelectRecord* record) const {
     const TSelectField field = record->FieldByColumn(SelectResultFrame->IdField);
     if (!field)
         return 0;
-    const int32_t id = SafeStrToInt(WideString(field.Value()));
+    const int32_t id = SafeStrToInt(field.ValueString());
     return id > 0 ? static_cast<uint32_t>(id) : 0;
 }
 
@@ -129,7 +129,7 @@ void TObjectListBaseWnd::OpenSelected() {
     if (TypeField != 0) {
         const TSelectField field =
             SelectResultFrame->GetSelectedRecord(0)->FieldByColumn(TypeField);
-        const int32_t value = field ? SafeStrToInt(WideString(field.Value())) : 0;
+        const int32_t value = field ? SafeStrToInt(field.ValueString()) : 0;
         type = value > 0 ? static_cast<uint32_t>(value) : 0;
     }
     const std::optional<uint64_t> othersBefore = EditWnd->SavesChangingOthers();

@@ -50,7 +50,7 @@ std::string SpreadsheetDateTime(TDateTime value) {
 // The typed spreadsheet form of a cell; an empty or null date or time is an
 // empty text, never the base date 1899-12-30.
 std::string SpreadsheetCell(const TSelectField& cell, uint32_t type) {
-    const std::string value = textconv::Utf16ToUtf8(cell.Value());
+    const std::string value = textconv::Utf16ToUtf8(cell.ValueString());
     switch (type) {
         case kTypeDateTime: {
             const TDateTime dateTime = ISOTextToDateTime(value);

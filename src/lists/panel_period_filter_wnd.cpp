@@ -121,7 +121,7 @@ void TPanelPeriodFilterWnd::LoadValues(const TSelectResult* result, uint32_t fie
             return;
         for (int32_t row = 0; row < result->GetRecordCount(); ++row) {
             const TSelectField field = result->GetRecord(row)->GetField(column);
-            addYear(YearOf(ISOTextToDate(field ? WideToAscii(WideString(field.Value())) : "")));
+            addYear(YearOf(ISOTextToDate(field ? WideToAscii(field.ValueString()) : "")));
         }
     } else if (!OfferedYears.empty()) {
         for (const int year : OfferedYears)

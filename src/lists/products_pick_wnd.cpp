@@ -60,10 +60,10 @@ void FormatProductPriceCells(TSelectQuery& query) {
         const int decimals = decimalsCell ? decimalsCell.GetAsInteger() : 0;
         for (int column : {net, gross}) {
             if (const TSelectField cell = column >= 0 ? record->GetField(column) : TSelectField())
-                cell.SetDisplayText(PriceText(WideString(cell.Value()), decimals));
+                cell.SetDisplayText(PriceText(cell.ValueString(), decimals));
         }
         if (const TSelectField cell = rate >= 0 ? record->GetField(rate) : TSelectField()) {
-            auto [text, added] = rateTexts.try_emplace(WideString(cell.Value()));
+            auto [text, added] = rateTexts.try_emplace(cell.ValueString());
             if (added)
                 text->second = textconv::Utf8ToUtf16(TaxRateToText(cell.GetAsFloat(), true, false));
             cell.SetDisplayText(text->second);

@@ -48,7 +48,7 @@ uint32_t TSelectResultFrame::GetSelectedId(int n) const {
         return 0;
     const TSelectRecord* record = GetSelectedRecord(n);
     const TSelectField field = record != nullptr ? record->FieldByColumn(IdField) : TSelectField();
-    return field ? static_cast<uint32_t>(SafeStrToInt(WideString(field.Value()))) : 0;
+    return field ? static_cast<uint32_t>(SafeStrToInt(field.ValueString())) : 0;
 }
 
 void TSelectResultFrame::SelectRows(const std::vector<int>& rows) {
@@ -189,6 +189,7 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
     }
     WideString value;  // one buffer for every cell
     WideString shown;  // the buffer of a display text made when read
+    WideString read;   // the buffer of a value kept in a byte per character
     // A cell's text in the column's form; `shown` is the text a text
     // column writes.
     auto cellText = [&](int c, const WideString& shown) {
@@ -226,7 +227,7 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
                 continue;
             }
             const TSelectField field = record->GetField(c);
-            value.assign(field.Value());
+            value.assign(field.Value(read));
             values.push_back(cellText(c, WideString(field.ShownText(shown))));
         }
         append();

@@ -33,10 +33,12 @@ namespace {
 
 // A cell's value for a sum: an amount exactly in money, any other number as
 // a double (the other one stays 0).
-void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value) {
-    if (money && ParseCanonicalMoney(field.Value(), amount))
+// The buffer is lent to the cell's reader.
+void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double& value,
+                    WideString& buffer) {
+    if (money && ParseCanonicalMoney(field.Value(buffer), amount))
         return;
-    const double number = CanonicalTextToFloat(textconv::Utf16ToUtf8(field.Value()));
+    const double number = CanonicalTextToFloat(textconv::Utf16ToUtf8(field.Value(buffer)));
     if (money)
         amount = RoundToMoney(number);
     else
@@ -97,7 +99,7 @@ void TSelectResultFrame::CompareRows(QObject*, const TSelectRecord* r1, const TS
         const TSelectField b = r2->GetField(SortColumn);
         const TSelectResult* table = Result();
         result = CompareCellTexts(
-            WideString(a.Value()), WideString(b.Value()),
+            a.ValueString(), b.ValueString(),
             table != nullptr ? static_cast<int>(table->GetColumnType(SortColumn)) : 0);
     }
     if (!SortAscending)
@@ -171,6 +173,7 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
     if (result == nullptr || resultColumn < 0)
         return sum;
     const bool money = result->GetColumnType(resultColumn) == 5;
+    WideString buffer;
     auto add = [&](const TSelectRecord* record) {
         const TSelectField field = record->GetField(resultColumn);
         if (!field)
@@ -183,7 +186,7 @@ TSelectResultFrame::TColumnSum TSelectResultFrame::SumOf(int resultColumn,
         }
         Money amount = 0;
         double value = 0;
-        ReadCellAmount(field, money, amount, value);
+        ReadCellAmount(field, money, amount, value, buffer);
         sum.MoneySum = MoneySum(sum.MoneySum, amount);
         sum.Sum += value;
     };
@@ -232,6 +235,7 @@ void TSelectResultFrame::ReadSumValues() {
     for (const auto& entry : read)
         columns.push_back(entry.second);
     bool complete = true;
+    WideString buffer;
     for (size_t i = 0; i < Rows.size() && !read.empty(); ++i) {
         PrefetchRowCells(Rows, i, columns);
         const TSelectRecord* record = Rows[i];
@@ -239,7 +243,7 @@ void TSelectResultFrame::ReadSumValues() {
             const TSelectField field = record->GetField(column);
             if (field)
                 ReadCellAmount(field, cell->ColumnType == 5, cell->MoneyValues[i],
-                               cell->NumberValues[i]);
+                               cell->NumberValues[i], buffer);
             else
                 complete = false;
         }

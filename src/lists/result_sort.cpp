@@ -44,7 +44,11 @@ std::vector<uint32_t> SortByKeys(const std::vector<TSelectRecord*>& rows, int co
     keys.reserve(rows.size());
     WideString text;  // one buffer for every cell
     for (const TSelectRecord* record : rows) {
-        text.assign(record->ValueAt(column));
+        // A value kept in a byte per character is widened into the buffer,
+        // one kept in UTF-16 copied there.
+        const std::u16string_view value = record->ValueAt(column, text);
+        if (value.data() != text.data() || value.size() != text.size())
+            text.assign(value);
         keys.push_back(read(text));
     }
     return MergeSorted(rows.size(), [&](uint32_t a, uint32_t b) {

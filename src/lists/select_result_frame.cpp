@@ -207,6 +207,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
         field.ShowKeptText(at->second);
     };
     WideString value;  // one buffer for every cell
+    WideString read;   // the buffer of a value kept in a byte per character
     for (int r = 0; r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
         if (FFormatOnly != nullptr &&
@@ -229,14 +230,14 @@ void TSelectResultFrame::FormatDisplayTexts() {
                 case 4:
                 case 5:
                     if (withDecimals) {
-                        value.assign(field.Value());
+                        value.assign(field.Value(read));
                         field.SetDisplayText(::FormatNumberText(value, column.Decimals));
                     }
                     break;
                 case 7:
                 case 8:
                 case 9: {
-                    value.assign(field.Value());
+                    value.assign(field.Value(read));
                     const WideString* text = column.Type == 8   ? dates.Date(value)
                                              : column.Type == 7 ? dates.DateTime(value)
                                                                 : dates.Time(value);
@@ -338,7 +339,7 @@ void TSelectResultFrame::Refresh(bool reuseResult) {
     if (IdField != 0 && GetSelCount() > 0) {
         const TSelectRecord* record = GetSelectedRecord(0);
         const TSelectField field = record->FieldByColumn(IdField);
-        id = field ? static_cast<uint32_t>(SafeStrToInt(WideString(field.Value()))) : 0;
+        id = field ? static_cast<uint32_t>(SafeStrToInt(field.ValueString())) : 0;
     }
     if (!reuseResult && Query != nullptr)
         Query->Run();

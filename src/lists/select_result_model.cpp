@@ -39,8 +39,7 @@ QVariant TSelectResultModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole: {
             const TSelectRecord* record = FFrame.Rows[static_cast<size_t>(index.row())];
-            WideString shown;
-            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText(shown));
+            return ToQString(record->GetField(FFrame.FShownColumns[column]).ShownText(FShown));
         }
         case Qt::TextAlignmentRole:
             return column < FFrame.FColumnAlignments.size()

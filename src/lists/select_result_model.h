@@ -7,6 +7,8 @@
 
 #include <QAbstractTableModel>
 
+#include "framework/core/wide_string.h"
+
 class TSelectResultFrame;
 
 class TSelectResultModel : public QAbstractTableModel {
@@ -30,4 +32,5 @@ class TSelectResultModel : public QAbstractTableModel {
 
   private:
     TSelectResultFrame& FFrame;
+    mutable WideString FShown;  // one buffer for every cell shown
 };

@@ -100,8 +100,8 @@ std::unique_ptr<TSmartListDictionary> BuildCurrencyDictionary() {
         const TSelectRecord* record = result.GetRecord(row);
         const TSelectField id = record->FieldByColumn(kCurrencyIdColumn);
         const TSelectField code = record->FieldByColumn(326);
-        dictionary->Add(id ? SafeStrToInt(WideString(id.Value())) : 0,
-                        code ? textconv::Utf16ToUtf8(code.Value()) : std::string());
+        dictionary->Add(id ? SafeStrToInt(id.ValueString()) : 0,
+                        code ? textconv::Utf16ToUtf8(code.ValueString()) : std::string());
     }
     return dictionary;
 }

@@ -55,9 +55,10 @@ Money CellAmount(const TSelectRecord& record, uint32_t field) {
     if (!cell)
         return 0;
     Money amount = 0;
-    if (ParseCanonicalMoney(cell.Value(), amount))
+    WideString buffer;
+    if (ParseCanonicalMoney(cell.Value(buffer), amount))
         return amount;
-    return RoundToMoney(CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value())));
+    return RoundToMoney(cell.GetAsFloat());
 }
 
 // The fields of a document's totals, repeated on each of its rows.
@@ -74,10 +75,11 @@ bool IsTextField(uint32_t field) {
 // customer and totals.
 std::u16string DocumentKey(const TSelectRecord& record) {
     std::u16string key;
+    WideString buffer;
     for (const uint32_t field : {864u, 865u, 866u, 867u, 868u, 869u, 874u, 875u, 876u}) {
         const TSelectField cell = record.FieldByColumn(field);
         if (cell)
-            key += cell.Value();
+            key += cell.Value(buffer);
         key += u'\x1f';
     }
     return key;
@@ -95,7 +97,7 @@ std::set<const TSelectRecord*> LaterRowsOfDocuments(const std::vector<const TSel
 
 double CellRate(const TSelectRecord& record) {
     const TSelectField cell = record.FieldByColumn(kRateField);
-    return cell ? CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value())) : 0.0;
+    return cell ? cell.GetAsFloat() : 0.0;
 }
 
 }  // namespace
@@ -228,7 +230,7 @@ void TSalesRegisterWnd::FormatRateColumn(TSelectQuery& query) {
         const TSelectField cell = result->GetRecord(r)->GetField(column);
         if (!cell)
             continue;
-        const double rate = CanonicalTextToFloat(textconv::Utf16ToUtf8(cell.Value()));
+        const double rate = cell.GetAsFloat();
         cell.SetDisplayText(textconv::Utf8ToUtf16(TaxRateToText(rate, false, true)));
     }
 }

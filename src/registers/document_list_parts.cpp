@@ -247,16 +247,21 @@ bool RowsShareValue(const TSelectResultFrame& frame, uint32_t fieldId, bool sele
         return true;
     bool firstSeen = false;
     std::u16string_view first;
+    WideString firstBuffer;  // kept while the other rows are read
+    WideString buffer;
     auto differs = [&](const TSelectRecord* record) {
         const TSelectField value = record->GetField(column);
-        if (!value || (skipEmpty && value.Value().empty()))
+        if (!value)
+            return false;
+        const std::u16string_view text = value.Value(buffer);
+        if (skipEmpty && text.empty())
             return false;
         if (!firstSeen) {
             firstSeen = true;
-            first = value.Value();
+            first = value.Value(firstBuffer);
             return false;
         }
-        return value.Value() != first;
+        return text != first;
     };
     if (selectedOnly) {
         for (const int row : frame.GetSelectedIndexes()) {

@@ -33,7 +33,8 @@ constexpr uint32_t kPaymentStateField = 166;
 constexpr uint32_t kCurrencyField = 326;
 
 bool IsNullDate(const TSelectField& field) {
-    return field.Value().empty() || std::floor(field.GetAsDate()) == 0;
+    WideString buffer;
+    return field.Value(buffer).empty() || std::floor(field.GetAsDate()) == 0;
 }
 
 // A record's first slot in a table of 2^(64 - shift) slots (Fibonacci
@@ -47,7 +48,8 @@ size_t SlotOf(const TSelectRecord* record, int shift) {
 Money MoneyOf(const TSelectRecord& record, uint32_t fieldId) {
     Money amount = 0;
     const TSelectField field = record.FieldByColumn(fieldId);
-    if (!field || !ParseCanonicalMoney(field.Value(), amount))
+    WideString buffer;
+    if (!field || !ParseCanonicalMoney(field.Value(buffer), amount))
         return 0;
     return amount;
 }
@@ -94,10 +96,10 @@ void TInvoicesListWnd::FormatCell(TSelectResult& result, int recordIndex, int co
     if (fieldId == kDocumentNumberField) {
         const TSelectField duplicate = record->FieldByColumn(kDuplicateField);
         if (duplicate && duplicate.GetAsBoolean())
-            field.SetDisplayText(WideString(field.Value()) + u" (" +
+            field.SetDisplayText(field.ValueString() + u" (" +
                                  GLS_LngStrW("INVOICEBASEWND", "Duplicate") + u")");
         else
-            field.SetDisplayText(field.Value());
+            field.ShowValue();
         format = false;
     } else if (fieldId == kPaymentDateField && IsNullDate(field)) {
         field.SetDisplayText(GLS_LngStrW("PAYMENTS", "NotApplicable"));
@@ -129,12 +131,13 @@ void TInvoicesListWnd::RebuildSumExclusions() {
     std::vector<size_t> ends(rows.size(), 0);
     std::u16string lowered;
     std::u16string lower;
+    WideString text;
     const std::vector<int> columns = {column};
     for (size_t i = 0; i < rows.size(); ++i) {
         PrefetchRowCells(rows, i, columns);
         const TSelectField number = rows[i]->GetField(column);
         if (number) {
-            textconv::LowerCaseUtf16(number.Value(), lower);
+            textconv::LowerCaseUtf16(number.Value(text), lower);
             lowered += lower;
             FRowNumbers[i] = 0;  // has a number
         }

@@ -196,7 +196,7 @@ class DocumentFixture : public AppServerTest {
             Lines& row = rows.emplace_back();
             for (int32_t c = 0; c < query.Result->GetColumnCount(); ++c)
                 row.push_back(
-                    textconv::Utf16ToUtf8(query.Result->GetRecord(r)->GetField(c).Value()));
+                    textconv::Utf16ToUtf8(query.Result->GetRecord(r)->GetField(c).ValueString()));
         }
         return rows;
     }

@@ -49,9 +49,9 @@ TEST_F(PhraseDictionaryServerTest, TheQueryGivesTheColumnsAlsoForAnEmptyStoreAnd
     query.Run();
     ASSERT_EQ(query.Result->GetRecordCount(), 1);
     const TSelectRecord& row = *query.Result->GetRecord(0);
-    EXPECT_EQ(row.FieldByColumn(381).Value(), u"1");
-    EXPECT_EQ(row.FieldByColumn(382).Value(), u"7");
-    EXPECT_EQ(row.FieldByColumn(383).Value(), u"Łódź");
+    EXPECT_EQ(row.FieldByColumn(381).ValueString(), u"1");
+    EXPECT_EQ(row.FieldByColumn(382).ValueString(), u"7");
+    EXPECT_EQ(row.FieldByColumn(383).ValueString(), u"Łódź");
 }
 
 }  // namespace

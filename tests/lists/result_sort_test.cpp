@@ -38,7 +38,7 @@ struct TTable {
     std::vector<std::string> Values(const std::vector<uint32_t>& order) const {
         std::vector<std::string> out;
         for (const uint32_t i : order)
-            out.push_back(textconv::Utf16ToUtf8(Rows[i]->GetField(0).Value()));
+            out.push_back(textconv::Utf16ToUtf8(Rows[i]->GetField(0).ValueString()));
         return out;
     }
 };
@@ -104,10 +104,10 @@ TEST_F(ResultSortTest, EachColumnTypeSortsByValueInBothDirections) {
         // The frame's order is CompareCellTexts' order.
         const std::vector<uint32_t> order = SortedRowOrder(table.Rows, 0, c.type, true);
         for (size_t i = 1; i < order.size(); ++i) {
-            EXPECT_LE(
-                CompareCellTexts(WideString(table.Rows[order[i - 1]]->GetField(0).Value()),
-                                 WideString(table.Rows[order[i]]->GetField(0).Value()), c.type),
-                0)
+            EXPECT_LE(CompareCellTexts(
+                          WideString(table.Rows[order[i - 1]]->GetField(0).ValueString()),
+                          WideString(table.Rows[order[i]]->GetField(0).ValueString()), c.type),
+                      0)
                 << "type " << c.type << " at " << i;
         }
     }
@@ -177,7 +177,8 @@ TEST_F(ResultSortTest, AContradictoryComparisonGivesAPermutationWithoutAFault) {
 TEST_F(ResultSortTest, TheCallersComparisonIsUsedAndDescendingNegatesIt) {
     TTable table(6, {"ccc", "a", "bb"});
     const TRecordCompare byLength = [](const TSelectRecord* a, const TSelectRecord* b) {
-        const size_t la = a->GetField(0).Value().size(), lb = b->GetField(0).Value().size();
+        const size_t la = a->GetField(0).ValueString().size(),
+                     lb = b->GetField(0).ValueString().size();
         return la < lb ? -1 : (lb < la ? 1 : 0);
     };
     EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, byLength, true)),

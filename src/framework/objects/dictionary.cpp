@@ -157,7 +157,7 @@ std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {
             continue;
         TDictionaryItem* item = dictionary->AddNew();
         item->Id = record.GetField(idColumn).GetAsUnsigned();
-        item->Text = record.GetField(phraseColumn).Value();
+        item->Text = record.GetField(phraseColumn).ValueString();
         item->TextFieldId = MemoDictField::kPhrase;
         item->Number = rowKind;
         item->NumberFieldId = MemoDictField::kKind;

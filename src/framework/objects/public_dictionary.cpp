@@ -68,7 +68,7 @@ void TPublicDictionary::Load() {
             const TSelectRecord& record = *result.GetRecord(row);
             TDictionaryItem* item = dictionary->AddNew();
             item->Id = record.GetField(idColumn).GetAsUnsigned();
-            item->Text = record.GetField(textColumn).Value();
+            item->Text = record.GetField(textColumn).ValueString();
             item->TextFieldId = static_cast<int32_t>(FTextField);
         }
         FDictionary = std::move(dictionary);
@@ -103,7 +103,8 @@ void TPublicDictionary::ApplyLanguage(const std::string& code) {
     if (result.GetRecordCount() != FDictionary->GetCount())
         return;
     for (int32_t i = 0; i < FDictionary->GetCount(); ++i)
-        FDictionary->ItemAt(i)->Text = result.GetRecord(i)->GetField(language->Column).Value();
+        FDictionary->ItemAt(i)->Text =
+            result.GetRecord(i)->GetField(language->Column).ValueString();
 }
 
 bool TPublicDictionary::HasAllLanguages() const {

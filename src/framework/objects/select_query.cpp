@@ -33,8 +33,9 @@ void TSelectQuery::Execute() {
 namespace {
 
 // A row's object read from its type and id cells; type 0 when either is no
-// number.
-TObjectKey KeyOfRow(const TSelectRecord& row, int32_t typeColumn, int32_t idColumn) {
+// number. The buffer is lent to the cells' readers.
+TObjectKey KeyOfRow(const TSelectRecord& row, int32_t typeColumn, int32_t idColumn,
+                    WideString& buffer) {
     const auto number = [](std::u16string_view text, uint32_t& value) {
         if (text.empty() || text.size() > 10)
             return false;
@@ -51,8 +52,8 @@ TObjectKey KeyOfRow(const TSelectRecord& row, int32_t typeColumn, int32_t idColu
     };
     uint32_t type = 0;
     uint32_t id = 0;
-    if (!number(row.ValueAt(typeColumn), type) || !number(row.ValueAt(idColumn), id) ||
-        type > INT32_MAX)
+    if (!number(row.ValueAt(typeColumn, buffer), type) ||
+        !number(row.ValueAt(idColumn, buffer), id) || type > INT32_MAX)
         return {};
     return {static_cast<int32_t>(type), id};
 }
@@ -98,8 +99,9 @@ bool TSelectQuery::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t 
     const int32_t count = Result->GetRecordCount();
     std::vector<TObjectKey> keys(static_cast<size_t>(count));
     std::unordered_map<int32_t, TTypeRun> runs;
+    WideString buffer;
     for (int32_t r = 0; r < count; ++r) {
-        const TObjectKey key = KeyOfRow(*Result->GetRecord(r), typeColumn, idColumn);
+        const TObjectKey key = KeyOfRow(*Result->GetRecord(r), typeColumn, idColumn, buffer);
         if (key.Type == 0)
             return false;
         keys[static_cast<size_t>(r)] = key;
@@ -123,7 +125,7 @@ bool TSelectQuery::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t 
     }
     for (int32_t r = 0; r < answer.GetRecordCount(); ++r) {
         const TSelectRecord* row = answer.GetRecord(r);
-        const TObjectKey key = KeyOfRow(*row, typeColumn, idColumn);
+        const TObjectKey key = KeyOfRow(*row, typeColumn, idColumn, buffer);
         const auto change = std::find_if(changes.begin(), changes.end(),
                                          [&](const TChange& c) { return c.Key == key; });
         if (change == changes.end() || change->Row != nullptr)
@@ -149,8 +151,8 @@ bool TSelectQuery::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t 
             continue;  // no row of the type, and none to come (checked above)
         const auto begin = keys.begin() + run->second.First;
         const auto end = keys.begin() + run->second.End;
-        const auto at = std::lower_bound(begin, end, change.Key.Id,
-                                         [](const TObjectKey& k, uint32_t id) { return k.Id < id; });
+        const auto at = std::lower_bound(
+            begin, end, change.Key.Id, [](const TObjectKey& k, uint32_t id) { return k.Id < id; });
         const auto position = static_cast<int32_t>(at - keys.begin());
         const bool present = at != end && at->Id == change.Key.Id;
         int32_t shift = 0;

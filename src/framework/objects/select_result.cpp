@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <functional>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "platform/textconv/case_mapping.h"
+#include "platform/textconv/latin2.h"
 #include "platform/textconv/unicode.h"
 
 namespace {
@@ -29,18 +32,6 @@ namespace {
 bool IsAscii(std::string_view text) {
     return std::all_of(text.begin(), text.end(),
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Whether the UTF-8 text is plain ASCII and reads as the UTF-16 text.
-bool SameAsciiText(std::u16string_view wide, std::string_view ascii) {
-    if (wide.size() != ascii.size())
-        return false;
-    for (size_t i = 0; i < ascii.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(ascii[i]);
-        if (byte >= 0x80 || wide[i] != byte)
-            return false;
-    }
-    return true;
 }
 
 // Whether the text holds a CR not followed by LF or an LF not preceded by
@@ -119,116 +110,234 @@ bool InRange(int32_t position, const V& vector) {
 // --- TSelectResult::TCellTexts ---
 
 // Texts written one after another into blocks that never move, so that a view
-// of a text stays valid while more are written. Each text is kept with its
-// length in front of it (one unit below 0x8000 units, else two), so that a
-// cell names a text by its position alone. Position 0 is the empty text and
-// position 1 the marker of a display text made from the value (kOneLine):
-// neither holds anything. A position names a unit in a run of slots of 4096 units:
-// the blocks double from one slot to 1 MB (a small result stays small, a
-// large one takes few blocks), a text longer than that gets a block its
-// size, and each slot knows where its units start. Room left at the end of
-// a block when a text does not fit is given up.
+// of a text stays valid while more are written. Nearly every cell is ASCII or
+// Polish, so a text whose every character Latin-2 holds is kept in a byte per
+// character, any other in UTF-16 units. Each text is kept with its length in
+// front of it, so that a cell names a text by its position alone: one byte
+// for fewer than 64 characters, else four (big-endian, the first byte's low
+// six bits the highest). The first byte's top bit tells a UTF-16 text, whose
+// units start at the next even position; its next bit tells the four-byte
+// length. Position 0 is the empty text and position 1 the marker of a display
+// text made from the value (kOneLine): neither holds anything. A position
+// names a byte in a run of slots of 4096 bytes: the blocks double from one
+// slot to 1 MB (a small result stays small, a large one takes few blocks), a
+// text longer than that gets a block its size, and each slot knows where its
+// bytes start. Room left at the end of a block when a text does not fit is
+// given up.
 class TSelectResult::TCellTexts {
   public:
-    // Texts this long or longer cannot be kept.
-    static constexpr size_t kTooLong = size_t{1} << 31;
+    // Texts this long (in characters or UTF-16 units) or longer cannot be
+    // kept.
+    static constexpr size_t kTooLong = size_t{1} << 30;
 
-    // Units the length takes in front of a text of `length` units.
-    static size_t PrefixUnits(size_t length) { return length < 0x8000 ? 1 : 2; }
+    // A kept text: Length bytes (Latin-2) or UTF-16 units at Data.
+    struct TKept {
+        const void* Data = nullptr;
+        size_t Length = 0;
+        bool Wide = false;
 
-    // Room for a text of `length` units with its length in front, in one
-    // piece; answers where the text's own units go and writes its position
-    // to `begin`. Commit tells that it was written. Throws std::length_error
-    // when the text is too long or the positions would pass 32 bits.
-    char16_t* Room(size_t length, uint32_t& begin) {
+        std::string_view Bytes() const {
+            return {static_cast<const char*>(Data), Wide ? 0 : Length};
+        }
+        std::u16string_view Units() const {
+            return {static_cast<const char16_t*>(Data), Wide ? Length : 0};
+        }
+    };
+
+    // Room for a text of `length` characters (bytes, or UTF-16 units when
+    // `wide`) with its length in front, in one piece; answers where the
+    // text's own characters go and writes its position to `begin`. Commit
+    // tells that it was written. Throws std::length_error when the text is
+    // too long or the positions would pass 32 bits.
+    void* Room(size_t length, bool wide, uint32_t& begin) {
         if (length >= kTooLong)
             throw std::length_error("a cell's text is too long");
-        const size_t prefix = PrefixUnits(length);
-        const size_t units = prefix + length;
-        if (FBlockEnd - FNext < units) {
-            // The first block keeps its first two units free: positions 0
+        const size_t prefix = length < kLongLength ? 1 : 4;
+        // A UTF-16 text may need a byte to start at an even position.
+        const size_t most = prefix + (wide ? 1 + 2 * length : length);
+        if (FBlockEnd - FNext < most) {
+            // The first block keeps its first two bytes free: positions 0
             // and 1 name no text.
             const uint64_t start = static_cast<uint64_t>(FSlots.size()) * kSlot;
             const uint64_t first = start == 0 ? 2 : 0;
             const uint64_t grown =
                 FBlocks.empty() ? 1 : std::min<uint64_t>(kLargestSlots, FLastSlots * 2);
-            const uint64_t slots = std::max<uint64_t>(grown, (units + first + kSlot - 1) / kSlot);
+            const uint64_t slots = std::max<uint64_t>(grown, (most + first + kSlot - 1) / kSlot);
             if (start + slots * kSlot > (uint64_t{1} << 32))
                 throw std::length_error("the cells' texts are too long");
             if (FSlots.capacity() - FSlots.size() < slots)
                 FSlots.reserve(std::max<size_t>(FSlots.capacity() * 2, FSlots.size() + slots));
             if (FBlocks.capacity() == FBlocks.size())
                 FBlocks.reserve(std::max<size_t>(8, FBlocks.capacity() * 2));
-            TMemoryBlock block(slots * kSlot * sizeof(char16_t));
-            auto* units16 = reinterpret_cast<char16_t*>(block.Data());
+            TMemoryBlock block(slots * kSlot);
+            auto* bytes = reinterpret_cast<unsigned char*>(block.Data());
+            // A position's parity is its address's: UTF-16 units stay aligned.
+            if ((reinterpret_cast<uintptr_t>(bytes) & 1) != 0)
+                throw std::bad_alloc();
             FBlocks.push_back(std::move(block));
             for (uint64_t i = 0; i < slots; ++i)
-                FSlots.push_back(units16 + i * kSlot);
+                FSlots.push_back(bytes + i * kSlot);
             FLastSlots = slots;
             FNext = start + first;
             FBlockEnd = start + slots * kSlot;
         }
         begin = static_cast<uint32_t>(FNext);
-        char16_t* at = FSlots[FNext >> kShift] + (FNext & kMask);
+        unsigned char* at = FSlots[FNext >> kShift] + (FNext & kMask);
+        const unsigned char form = wide ? kWideForm : 0;
         if (prefix == 1) {
-            at[0] = static_cast<char16_t>(length);
+            at[0] = static_cast<unsigned char>(form | length);
         } else {
-            at[0] = static_cast<char16_t>(0x8000 | (length >> 16));
-            at[1] = static_cast<char16_t>(length & 0xFFFF);
+            at[0] = static_cast<unsigned char>(form | kLongForm | (length >> 24));
+            at[1] = static_cast<unsigned char>(length >> 16);
+            at[2] = static_cast<unsigned char>(length >> 8);
+            at[3] = static_cast<unsigned char>(length);
         }
-        FPending = units;
-        return at + prefix;
+        size_t offset = prefix;
+        if (wide)
+            offset += (FNext + prefix) & 1;
+        FPending = offset + (wide ? 2 * length : length);
+        return at + offset;
     }
     void Commit() { FNext += FPending; }
 
-    // The text's position; 0 for an empty text, which is not written.
+    // The text's position; 0 for an empty text, which is not written. Kept
+    // in a byte per character when Latin-2 holds every unit.
     uint32_t Append(std::u16string_view text) {
         if (text.empty())
             return 0;
         uint32_t begin = 0;
-        char16_t* room = Room(text.size(), begin);
-        std::copy(text.begin(), text.end(), room);
+        if (Narrowable(text)) {
+            auto* room = static_cast<unsigned char*>(Room(text.size(), false, begin));
+            for (size_t i = 0; i < text.size(); ++i)
+                textconv::UnicodeToLatin2(text[i], room[i]);
+        } else {
+            auto* room = static_cast<char16_t*>(Room(text.size(), true, begin));
+            std::copy(text.begin(), text.end(), room);
+        }
         Commit();
         return begin;
     }
 
+    // The same for Latin-2 bytes.
+    uint32_t AppendBytes(std::string_view bytes) {
+        if (bytes.empty())
+            return 0;
+        uint32_t begin = 0;
+        void* room = Room(bytes.size(), false, begin);
+        std::memcpy(room, bytes.data(), bytes.size());
+        Commit();
+        return begin;
+    }
+
+    static bool Narrowable(std::u16string_view text) {
+        uint8_t byte = 0;
+        for (const char16_t unit : text) {
+            if (!textconv::UnicodeToLatin2(unit, byte))
+                return false;
+        }
+        return true;
+    }
+
     // Where the text at the position starts; null for the empty text.
-    const char16_t* Address(uint32_t begin) const {
+    const void* Address(uint32_t begin) const {
         return begin == 0 ? nullptr : FSlots[begin >> kShift] + (begin & kMask);
     }
 
-    std::u16string_view View(uint32_t begin) const {
+    TKept Text(uint32_t begin) const {
         if (begin == 0)
             return {};
-        const char16_t* at = FSlots[begin >> kShift] + (begin & kMask);
-        if ((at[0] & 0x8000) == 0)
-            return std::u16string_view(at + 1, at[0]);
-        return std::u16string_view(at + 2, (static_cast<size_t>(at[0] & 0x7FFF) << 16) | at[1]);
+        const unsigned char* at = FSlots[begin >> kShift] + (begin & kMask);
+        size_t length = at[0] & kShortMask;
+        size_t offset = 1;
+        if ((at[0] & kLongForm) != 0) {
+            length = (length << 24) | (static_cast<size_t>(at[1]) << 16) |
+                     (static_cast<size_t>(at[2]) << 8) | at[3];
+            offset = 4;
+        }
+        if ((at[0] & kWideForm) == 0)
+            return TKept{at + offset, length, false};
+        offset += (begin + offset) & 1;
+        return TKept{at + offset, length, true};
     }
 
-    size_t Bytes() const { return FSlots.size() * kSlot * sizeof(char16_t); }
+    // The text as UTF-16: in the blocks, or widened into the buffer.
+    std::u16string_view View(uint32_t begin, WideString& buffer) const {
+        const TKept text = Text(begin);
+        if (text.Wide || text.Length == 0)
+            return text.Units();
+        Widen(text.Bytes(), buffer);
+        return buffer;
+    }
+
+    static void Widen(std::string_view bytes, WideString& buffer) {
+        buffer.resize(bytes.size());
+        for (size_t i = 0; i < bytes.size(); ++i)
+            buffer[i] = textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i]));
+    }
+
+    // Whether the text at the position reads as `text`, without widening.
+    bool Equals(uint32_t begin, std::u16string_view text) const {
+        const TKept kept = Text(begin);
+        if (kept.Length != text.size())
+            return false;
+        if (kept.Wide)
+            return kept.Units() == text;
+        const std::string_view bytes = kept.Bytes();
+        for (size_t i = 0; i < bytes.size(); ++i) {
+            if (textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i])) != text[i])
+                return false;
+        }
+        return true;
+    }
+
+    // Whether the text at the position is the ASCII text.
+    bool EqualsAscii(uint32_t begin, std::string_view ascii) const {
+        const TKept kept = Text(begin);
+        if (kept.Wide || kept.Length != ascii.size() || kept.Bytes() != ascii)
+            return false;
+        return std::all_of(ascii.begin(), ascii.end(),
+                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+
+    bool HasCrLf(uint32_t begin) const {
+        const TKept kept = Text(begin);
+        return kept.Wide ? kept.Units().find(u"\r\n") != std::u16string_view::npos
+                         : kept.Bytes().find("\r\n") != std::string_view::npos;
+    }
+
+    size_t Bytes() const { return FSlots.size() * kSlot; }
 
   private:
+    static constexpr unsigned char kWideForm = 0x80;
+    static constexpr unsigned char kLongForm = 0x40;
+    static constexpr unsigned char kShortMask = 0x3F;
+    static constexpr size_t kLongLength = 64;  // the shortest text with a four-byte length
     static constexpr unsigned kShift = 12;
     static constexpr uint64_t kSlot = uint64_t{1} << kShift;
     static constexpr uint64_t kMask = kSlot - 1;
-    static constexpr uint64_t kLargestSlots = 128;  // 1 MB
+    static constexpr uint64_t kLargestSlots = 256;  // 1 MB
 
     std::vector<TMemoryBlock> FBlocks;
-    uint64_t FLastSlots = 0;        // the slots of the last block
-    std::vector<char16_t*> FSlots;  // where each slot's units start
-    uint64_t FNext = 0;             // the position of the next free unit
-    uint64_t FBlockEnd = 0;         // one past the current block's last unit
-    size_t FPending = 0;            // the units of the text Room gave room for
+    uint64_t FLastSlots = 0;             // the slots of the last block
+    std::vector<unsigned char*> FSlots;  // where each slot's bytes start
+    uint64_t FNext = 0;                  // the position of the next free byte
+    uint64_t FBlockEnd = 0;              // one past the current block's last byte
+    size_t FPending = 0;                 // the bytes of the text Room gave room for
 };
 
 // --- TSelectField ---
 
-std::u16string_view TSelectField::Value() const {
+std::u16string_view TSelectField::Value(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result;
-    return result.ValueOf(result.CellOf(*FRecord, FPosition));
+    return result.ValueOf(result.CellOf(*FRecord, FPosition), buffer);
+}
+
+WideString TSelectField::ValueString() const {
+    WideString buffer;
+    const std::u16string_view text = Value(buffer);
+    return text.data() == buffer.data() ? buffer : WideString(text);
 }
 
 std::u16string_view TSelectField::DisplayText(WideString& buffer) const {
@@ -244,7 +353,7 @@ std::u16string_view TSelectField::ShownText(WideString& buffer) const {
     const TSelectResult& result = *FRecord->Result;
     const TSelectResult::TCell cell = result.CellOf(*FRecord, FPosition);
     const std::u16string_view display = result.DisplayOf(cell, buffer);
-    return !display.empty() ? display : result.ValueOf(cell);
+    return !display.empty() ? display : result.ValueOf(cell, buffer);
 }
 
 WideString TSelectField::DisplayString() const {
@@ -266,12 +375,14 @@ void TSelectField::SetValue(std::u16string_view value) const {
     const uint32_t begin = result.FTexts->Append(value);
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     if (current.Display == TSelectResult::kOneLine) {
-        // The display text was the old value's: keep it as a text of its own.
-        WideString buffer;
-        const std::u16string_view display = result.DisplayOf(current, buffer);
-        result.SetCellDisplay(
-            *FRecord, FPosition,
-            display.data() == buffer.data() ? result.FTexts->Append(display) : current.Value);
+        // The display text was the old value's: keep it as a text of its own
+        // (the old value itself when it had no line break to make a space).
+        uint32_t display = current.Value;
+        if (result.FTexts->HasCrLf(current.Value)) {
+            WideString buffer;
+            display = result.FTexts->Append(result.DisplayOf(current, buffer));
+        }
+        result.SetCellDisplay(*FRecord, FPosition, display);
     }
     result.SetCellValue(*FRecord, FPosition, begin);
 }
@@ -284,8 +395,15 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
     // shown as stored) shares the value's text instead of a copy.
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     const uint32_t begin =
-        text == result.ValueOf(current) ? current.Value : result.FTexts->Append(text);
+        result.FTexts->Equals(current.Value, text) ? current.Value : result.FTexts->Append(text);
     result.SetCellDisplay(*FRecord, FPosition, begin);
+}
+
+void TSelectField::ShowValue() const {
+    if (FRecord == nullptr)
+        return;
+    TSelectResult& result = *FRecord->Result;
+    result.SetCellDisplay(*FRecord, FPosition, result.CellOf(*FRecord, FPosition).Value);
 }
 
 void TSelectField::ShowValueOnOneLine() const {
@@ -295,8 +413,7 @@ void TSelectField::ShowValueOnOneLine() const {
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     // An empty value shows nothing, as an empty display text; a value without
     // CR LF is its own display text.
-    const std::u16string_view value = result.ValueOf(current);
-    const bool made = value.find(u"\r\n") != std::u16string_view::npos;
+    const bool made = result.FTexts->HasCrLf(current.Value);
     result.SetCellDisplay(*FRecord, FPosition, made ? TSelectResult::kOneLine : current.Value);
 }
 
@@ -306,8 +423,13 @@ void TSelectField::ShowKeptText(const TSelectText& text) const {
     FRecord->Result->SetCellDisplay(*FRecord, FPosition, text.Begin);
 }
 
+std::string TSelectField::ValueUtf8() const {
+    WideString buffer;
+    return textconv::Utf16ToUtf8(Value(buffer));
+}
+
 int32_t TSelectField::GetAsInteger() const {
-    return SafeStrToInt(WideString(Value()));
+    return SafeStrToInt(ValueString());
 }
 
 uint32_t TSelectField::GetAsUnsigned() const {
@@ -315,7 +437,7 @@ uint32_t TSelectField::GetAsUnsigned() const {
 }
 
 double TSelectField::GetAsFloat() const {
-    return CanonicalTextToFloat(textconv::Utf16ToUtf8(Value()));
+    return CanonicalTextToFloat(ValueUtf8());
 }
 
 bool TSelectField::GetAsBoolean() const {
@@ -323,15 +445,15 @@ bool TSelectField::GetAsBoolean() const {
 }
 
 TDateTime TSelectField::GetAsDate() const {
-    return ISOTextToDate(textconv::Utf16ToUtf8(Value()));
+    return ISOTextToDate(ValueUtf8());
 }
 
 TDateTime TSelectField::GetAsTime() const {
-    return TextToTime(textconv::Utf16ToUtf8(Value()));
+    return TextToTime(ValueUtf8());
 }
 
 TDateTime TSelectField::GetAsDateTime() const {
-    return ISOTextToDateTime(textconv::Utf16ToUtf8(Value()));
+    return ISOTextToDateTime(ValueUtf8());
 }
 
 uint32_t TSelectField::GetColumn() const {
@@ -354,10 +476,10 @@ TSelectField TSelectRecord::GetField(int32_t position) const {
     return TSelectField(const_cast<TSelectRecord*>(this), position);
 }
 
-std::u16string_view TSelectRecord::ValueAt(int32_t position) const {
+std::u16string_view TSelectRecord::ValueAt(int32_t position, WideString& buffer) const {
     if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return {};
-    return Result->ValueOf(Result->CellOf(*this, position));
+    return Result->ValueOf(Result->CellOf(*this, position), buffer);
 }
 
 void TSelectRecord::PrefetchCell(int32_t position) const {
@@ -482,30 +604,48 @@ void TSelectResult::SetCellDisplay(const TSelectRecord& record, int32_t position
         DisplaySlot(record, position) = begin;
 }
 
-std::u16string_view TSelectResult::ValueOf(const TCell& cell) const {
-    return FTexts->View(cell.Value);
+std::u16string_view TSelectResult::ValueOf(const TCell& cell, WideString& buffer) const {
+    return FTexts->View(cell.Value, buffer);
 }
 
 const void* TSelectResult::TextAddress(uint32_t begin) const {
     return FTexts->Address(begin);
 }
 
-std::u16string_view TSelectResult::DisplayOf(const TCell& cell, WideString& buffer) const {
-    if (cell.Display != kOneLine)
-        return FTexts->View(cell.Display);
-    const std::u16string_view value = FTexts->View(cell.Value);
-    if (value.find(u"\r\n") == std::u16string_view::npos)
-        return value;
+namespace {
+
+// The text with every CR LF as one space, into the buffer; `read` gives the
+// UTF-16 unit of an element.
+template <class Text, class Read>
+void WriteOnOneLine(Text value, Read read, WideString& buffer) {
     buffer.clear();
     buffer.reserve(value.size());
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') {
+        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
             buffer += u' ';
             ++i;
         } else {
-            buffer += value[i];
+            buffer += read(value[i]);
         }
     }
+}
+
+}  // namespace
+
+std::u16string_view TSelectResult::DisplayOf(const TCell& cell, WideString& buffer) const {
+    if (cell.Display != kOneLine)
+        return FTexts->View(cell.Display, buffer);
+    if (!FTexts->HasCrLf(cell.Value))
+        return FTexts->View(cell.Value, buffer);
+    const TCellTexts::TKept value = FTexts->Text(cell.Value);
+    if (value.Wide)
+        WriteOnOneLine(
+            value.Units(), [](char16_t unit) { return unit; }, buffer);
+    else
+        WriteOnOneLine(
+            value.Bytes(),
+            [](char byte) { return textconv::Latin2ToUnicode(static_cast<uint8_t>(byte)); },
+            buffer);
     return buffer;
 }
 
@@ -513,15 +653,50 @@ void TSelectResult::AppendCell(TSelectRecord& record, std::u16string_view value)
     AddCellOf(record, TCell{FTexts->Append(value), 0});
 }
 
+namespace {
+
+// The Latin-2 characters of a UTF-8 text made only of ASCII and two-byte
+// sequences of characters Latin-2 holds (every Polish letter is one), in
+// `write` order; false, with some written, for any other text.
+template <class Write>
+bool Utf8ToLatin2(std::string_view text, Write write) {
+    const size_t size = text.size();
+    for (size_t at = 0; at < size; ++at) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            write(lead);
+            continue;
+        }
+        if ((lead & 0xE0) != 0xC0 || lead < 0xC2 || at + 1 == size)
+            return false;
+        const auto next = static_cast<unsigned char>(text[at + 1]);
+        if ((next & 0xC0) != 0x80)
+            return false;
+        uint8_t byte = 0;
+        if (!textconv::UnicodeToLatin2(static_cast<char16_t>(((lead & 0x1F) << 6) | (next & 0x3F)),
+                                       byte))
+            return false;
+        write(byte);
+        ++at;
+    }
+    return true;
+}
+
+}  // namespace
+
 uint32_t TSelectResult::AppendUtf8Text(std::string_view value) {
     if (value.empty())
         return 0;
-    // Plain ASCII (nearly every cell) is widened straight into the blocks.
-    if (IsAscii(value)) {
+    // Plain ASCII (nearly every cell) is copied straight into the blocks.
+    if (IsAscii(value))
+        return FTexts->AppendBytes(value);
+    // A Polish text is narrowed straight into the blocks: counted first, as
+    // its length goes in front.
+    size_t length = 0;
+    if (Utf8ToLatin2(value, [&](uint8_t) { ++length; })) {
         uint32_t begin = 0;
-        char16_t* room = FTexts->Room(value.size(), begin);
-        for (size_t i = 0; i < value.size(); ++i)
-            room[i] = static_cast<char16_t>(static_cast<unsigned char>(value[i]));
+        auto* room = static_cast<unsigned char*>(FTexts->Room(length, false, begin));
+        Utf8ToLatin2(value, [&](uint8_t byte) { *room++ = byte; });
         FTexts->Commit();
         return begin;
     }
@@ -622,7 +797,7 @@ TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& val
         return nullptr;
     for (TSelectRecord* record : Items) {
         const TSelectField field = record->GetField(column);
-        if (field && field.Value() == value)
+        if (field && FTexts->Equals(CellOf(*record, column).Value, value))
             return record;
     }
     return nullptr;
@@ -649,8 +824,9 @@ TSelectRecord* TSelectResult::PutCopyOf(const TSelectRecord& row, int32_t positi
     Items.pop_back();
     // Should a cell fail, the row was never listed: its room and cells are
     // merely left unused.
+    WideString buffer;
     for (int32_t c = 0; c < row.Count(); ++c)
-        AppendCell(*copy, row.ValueAt(c));
+        AppendCell(*copy, row.ValueAt(c, buffer));
     const auto at = static_cast<size_t>(position);
     if (replace)
         Items.at(at) = copy;
@@ -799,18 +975,17 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
                 cell = text;
             }
             uint32_t begin = 0;
-            if (SameAsciiText(FTexts->View(above[i]), cell)) {
+            if (FTexts->EqualsAscii(above[i], cell)) {
                 begin = above[i];
             } else if (repeated[i].Looking()) {
                 const bool ascii = IsAscii(cell);
                 if (!ascii)
                     wide = textconv::Utf8ToUtf16(cell);
                 begin = repeated[i].Find(cell, [&](uint32_t place) {
-                    return ascii ? SameAsciiText(FTexts->View(place), cell)
-                                 : FTexts->View(place) == wide;
+                    return ascii ? FTexts->EqualsAscii(place, cell) : FTexts->Equals(place, wide);
                 });
                 if (begin == 0) {
-                    begin = ascii ? AppendUtf8Text(cell) : FTexts->Append(wide);
+                    begin = ascii ? FTexts->AppendBytes(cell) : FTexts->Append(wide);
                     repeated[i].Remember(begin);
                 }
             } else {

@@ -4,7 +4,9 @@
 // type code, and rows of text cells. The result owns its rows and keeps every
 // cell's texts in its own large blocks: a cell is a handle (row and position),
 // not an object of its own. Row pointers die with the next read or the
-// result; a cell's views stay valid until the result is cleared or read again.
+// result; a cell's views into the result stay valid until the result is
+// cleared or read again. A text that Latin-2 holds is kept in a byte per
+// character, so its readers widen it into a buffer they are lent.
 //
 // Column type codes: 0 none given, 1 boolean, 2 signed integer, 3 id or other
 // unsigned integer, 4 floating-point number, 5 money, 6 short text, 7 date and
@@ -14,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -52,11 +55,14 @@ inline constexpr uint32_t kLongText = 10;
 // not a date as the null date. Money cells have no reader of their own:
 // callers convert Value themselves. DisplayText is the text a list shows for
 // the cell (a formatted number or date, a translated yes or no); it is empty
-// unless someone set it. Sorting, filtering and sums read Value. The views
-// answered stay valid, with their text, until the result is cleared or read
-// again, even when cells are written after. A display text can also be made
-// from the value when it is read (ShowValueOnOneLine): the readers of display
-// texts therefore lend a buffer, and the view they get may lie in it.
+// unless someone set it. Sorting, filtering and sums read Value. Every reader
+// of a text lends a buffer: the text is widened into it when the result keeps
+// it in a byte per character, and a display text can be made from the value
+// when it is read (ShowValueOnOneLine). The view answered lies in the result
+// or in the buffer; in the result it stays valid, with its text, until the
+// result is cleared or read again, even when cells are written after; in the
+// buffer while the buffer is not changed. A view kept while another cell is
+// read needs a buffer of its own.
 class TSelectField {
   public:
     TSelectField() = default;
@@ -69,15 +75,13 @@ class TSelectField {
     }
     friend bool operator==(const TSelectField& a, std::nullptr_t) { return a.FRecord == nullptr; }
 
-    std::u16string_view Value() const;
-    // The view lies in the result or in `buffer` (then valid while the buffer
-    // is not changed); the buffer is written only for a display text made
-    // from the value.
+    std::u16string_view Value(WideString& buffer) const;
     std::u16string_view DisplayText(WideString& buffer) const;
     // DisplayText when it is not empty, otherwise Value: the text a list, a
     // CSV text column and the search show. The view lies as DisplayText's.
     std::u16string_view ShownText(WideString& buffer) const;
-    // The same two as texts of their own.
+    // The same three as texts of their own.
+    WideString ValueString() const;
     WideString DisplayString() const;
     WideString ShownString() const;
     // Replace the texts; the text may be a view of any cell of the result.
@@ -85,6 +89,8 @@ class TSelectField {
     // replaced.
     void SetValue(std::u16string_view value) const;
     void SetDisplayText(std::u16string_view text) const;
+    // Shows the value as it stands: SetDisplayText(value) without reading it.
+    void ShowValue() const;
     // Shows the value with every CR LF as one space, the text a one-line list
     // shows for a long text, made when it is read instead of kept: the same
     // display text as SetDisplayText(ReplaceLineBreaksW(value, u" ")).
@@ -112,6 +118,8 @@ class TSelectField {
     int32_t Position() const { return FPosition; }
 
   private:
+    std::string ValueUtf8() const;
+
     TSelectRecord* FRecord = nullptr;
     int32_t FPosition = 0;
 };
@@ -125,7 +133,8 @@ class TSelectRecord final {
     // A null handle when the position is not below the row's count.
     TSelectField GetField(int32_t position) const;
     // The cell's value text; empty when the position is not below the count.
-    std::u16string_view ValueAt(int32_t position) const;
+    // The view lies as TSelectField::Value's.
+    std::u16string_view ValueAt(int32_t position, WideString& buffer) const;
     // A hint that the cell at the position is read soon; nothing changes, and
     // a position out of range is passed over.
     void PrefetchCell(int32_t position) const;
@@ -268,12 +277,12 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     uint32_t& DisplaySlot(const TSelectRecord& record, int32_t position);
     void SetCellValue(const TSelectRecord& record, int32_t position, uint32_t begin);
     void SetCellDisplay(const TSelectRecord& record, int32_t position, uint32_t begin);
-    std::u16string_view ValueOf(const TCell& cell) const;
+    std::u16string_view ValueOf(const TCell& cell, WideString& buffer) const;
     // Where the text at the position starts, its length not read.
     const void* TextAddress(uint32_t begin) const;
     std::u16string_view DisplayOf(const TCell& cell, WideString& buffer) const;
     void AppendCell(TSelectRecord& record, std::u16string_view value);
-    // Writes the UTF-8 text as UTF-16 into the texts; answers its position.
+    // Writes the UTF-8 text into the texts; answers its position.
     uint32_t AppendUtf8Text(std::string_view value);
     void ReadLists(const TQueryRequest& request, TQueryCells* release);
     void AddCellOf(TSelectRecord& record, const TCell& cell);

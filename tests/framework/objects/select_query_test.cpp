@@ -13,6 +13,7 @@
 #include "framework/network/query_request.h"
 #include "framework/network/reply.h"
 #include "framework/objects/select_query.h"
+#include "platform/textconv/latin2.h"
 #include "platform/textconv/unicode.h"
 #include "support/in_process_server.h"
 
@@ -37,7 +38,7 @@ std::vector<Strings> Cells(const TSelectResult& result) {
         Strings row;
         const TSelectRecord* record = result.GetRecord(r);
         for (int32_t c = 0; c < record->Count(); ++c)
-            row.push_back(textconv::Utf16ToUtf8(record->GetField(c).Value()));
+            row.push_back(textconv::Utf16ToUtf8(record->GetField(c).ValueString()));
         rows.push_back(row);
     }
     return rows;
@@ -122,7 +123,8 @@ TEST(SelectResultTest, LineBreaksBecomeCrLfOnlyInTextColumns) {
         SCOPED_TRACE(c.type);
         TSelectResult result;
         result.ReadQueryLists(Lists({"383"}, {"Tekst"}, {c.type}, {raw}));
-        EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(0)->GetField(0).Value()), c.expected);
+        EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(0)->GetField(0).ValueString()),
+                  c.expected);
     }
 }
 
@@ -148,7 +150,8 @@ TEST(SelectResultTest, OnlyLoneLineBreaksChangeInATextColumn) {
         result.ReadQueryLists(
             Lists({"1", "383"}, {"Id", "Tekst"}, {"3", "10"}, {"1", raw, "2", raw}));
         for (int row = 0; row < 2; ++row)
-            EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(row)->GetField(1).Value()), expected);
+            EXPECT_EQ(textconv::Utf16ToUtf8(result.GetRecord(row)->GetField(1).ValueString()),
+                      expected);
     }
 }
 
@@ -209,34 +212,41 @@ TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue)
 }
 
 TEST(SelectFieldTest, ViewsOfCellsStayValidWhileMoreTextsAreWritten) {
-    // Far more text than one of the result's blocks holds, with one text
-    // longer than a block in the middle: every view taken early must still
-    // read its text at the end, and every cell its own.
+    // Far more text than one of the result's blocks holds, in both forms of
+    // the texts, with one text longer than the largest block in the middle:
+    // every view taken early into the result (a text kept in UTF-16) must
+    // still read its text at the end, and every cell its own.
     TSelectResult result;
     result.ColumnIds = {1, 2};
     result.ColumnAliases = {u"a", u"b"};
     result.ColumnTypes = {6, 6};
-    const WideString longText(300000, u'ż');
+    const WideString longText(600000, u'Ж');
+    const auto numberText = [](int r) { return u"№" + AsciiToWide(std::to_string(r)); };
     std::vector<std::u16string_view> early;
     constexpr int kRows = 150000;
     for (int r = 0; r < kRows; ++r) {
         TSelectRecord* record = result.AddRecord();
-        const TSelectField number = record->AddField(AsciiToWide(std::to_string(r)));
+        const TSelectField number = record->AddField(numberText(r));
         record->AddField(r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
         if (r % 3 == 0)
             number.SetDisplayText(AsciiToWide("#" + std::to_string(r)));
-        if (r < 10)
-            early.push_back(number.Value());
+        if (r < 10) {
+            WideString unused;
+            early.push_back(number.Value(unused));
+            EXPECT_TRUE(unused.empty());
+        }
     }
     for (int r = 0; r < 10; ++r)
-        EXPECT_EQ(early[static_cast<size_t>(r)], AsciiToWide(std::to_string(r)));
+        EXPECT_EQ(early[static_cast<size_t>(r)], numberText(r));
+    WideString buffer;
     for (int r = 0; r < kRows; ++r) {
         const TSelectRecord* record = result.GetRecord(r);
         ASSERT_EQ(record->Count(), 2);
-        ASSERT_EQ(record->ValueAt(0), AsciiToWide(std::to_string(r)));
+        ASSERT_EQ(record->ValueAt(0, buffer), numberText(r));
         ASSERT_EQ(record->GetField(0).ShownString(),
-                  AsciiToWide(r % 3 == 0 ? "#" + std::to_string(r) : std::to_string(r)));
-        ASSERT_EQ(record->ValueAt(1), r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
+                  r % 3 == 0 ? AsciiToWide("#" + std::to_string(r)) : numberText(r));
+        ASSERT_EQ(record->ValueAt(1, buffer),
+                  r == kRows / 2 ? std::u16string_view(longText) : u"Łódź");
     }
 }
 
@@ -252,14 +262,14 @@ TEST(SelectFieldTest, AnEarlierRowGrowsWithoutDisturbingTheRowsAfterIt) {
     first->AddField(u"a3");
     EXPECT_EQ(first->Count(), 3);
     EXPECT_EQ(second->Count(), 2);
-    EXPECT_EQ(first->ValueAt(0), u"a1");
-    EXPECT_EQ(first->ValueAt(1), u"a2");
+    EXPECT_EQ(first->GetField(0).ValueString(), u"a1");
+    EXPECT_EQ(first->GetField(1).ValueString(), u"a2");
     EXPECT_EQ(first->GetField(1).DisplayString(), u"shown a2");
-    EXPECT_EQ(first->ValueAt(2), u"a3");
-    EXPECT_EQ(second->ValueAt(0), u"b1");
-    EXPECT_EQ(second->ValueAt(1), u"b2");
+    EXPECT_EQ(first->GetField(2).ValueString(), u"a3");
+    EXPECT_EQ(second->GetField(0).ValueString(), u"b1");
+    EXPECT_EQ(second->GetField(1).ValueString(), u"b2");
     EXPECT_EQ(a2, first->GetField(1));
-    EXPECT_EQ(a2.Value(), u"a2");
+    EXPECT_EQ(a2.ValueString(), u"a2");
 }
 
 TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
@@ -269,10 +279,11 @@ TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
     const TSelectField copy = record->AddField(u"x");
     const TSelectField shared = record->AddField(u"y");
 
-    copy.SetValue(name.Value());
-    name.SetDisplayText(name.Value());  // equal to the value
+    WideString buffer;
+    copy.SetValue(name.Value(buffer));
+    name.SetDisplayText(name.Value(buffer));  // equal to the value
     copy.SetDisplayText(copy.DisplayString());
-    EXPECT_EQ(copy.Value(), u"Biurko");
+    EXPECT_EQ(copy.ValueString(), u"Biurko");
     EXPECT_EQ(name.DisplayString(), u"Biurko");
     EXPECT_TRUE(copy.DisplayString().empty());
 
@@ -281,23 +292,25 @@ TEST(SelectFieldTest, WritesTakeViewsOfOtherCellsAndShareTexts) {
     copy.ShowKeptText(yes);
     shared.ShowKeptText(yes);
     EXPECT_EQ(shared.ShownString(), u"tak");
-    EXPECT_EQ(shared.Value(), u"y");
+    EXPECT_EQ(shared.ValueString(), u"y");
     copy.SetDisplayText(u"nie");  // the other cell keeps what it was given
     EXPECT_EQ(shared.DisplayString(), u"tak");
 
     name.SetValue({});
-    EXPECT_TRUE(name.Value().empty());
+    EXPECT_TRUE(name.ValueString().empty());
     EXPECT_EQ(name.ShownString(), u"Biurko");
 
     const TSelectField none = record->GetField(3);
     EXPECT_FALSE(none);
     none.SetValue(u"z");
     none.SetDisplayText(u"z");
-    EXPECT_TRUE(none.Value().empty());
+    EXPECT_TRUE(none.ValueString().empty());
     EXPECT_TRUE(none.ShownString().empty());
     EXPECT_EQ(none.GetColumn(), 0u);
     EXPECT_EQ(record->Count(), 3);
-    EXPECT_TRUE(record->ValueAt(-1).empty());
+    WideString stale = u"stale";
+    EXPECT_TRUE(record->ValueAt(-1, stale).empty());
+    EXPECT_TRUE(record->ValueAt(3, stale).empty());
 }
 
 TEST(SelectResultTest, ReadingAgainReplacesEveryCell) {
@@ -340,8 +353,9 @@ TEST(SelectResultTest, TakingTheListsReadsThemAndEmptiesTheValues) {
     EXPECT_EQ(request.IdList.size(), 3u);
     EXPECT_EQ(Cells(taken), Cells(read));
     EXPECT_EQ(taken.ColumnAliases, read.ColumnAliases);
-    EXPECT_EQ(textconv::Utf16ToUtf8(taken.GetRecord(3)->GetField(1).Value()), "Łódź\r\nPolna 3");
-    EXPECT_TRUE(taken.GetRecord(7)->GetField(2).Value().empty());
+    EXPECT_EQ(textconv::Utf16ToUtf8(taken.GetRecord(3)->GetField(1).ValueString()),
+              "Łódź\r\nPolna 3");
+    EXPECT_TRUE(taken.GetRecord(7)->GetField(2).ValueString().empty());
 
     TQueryRequest malformed = Lists({"1", "2"}, {"a", "b"}, {"3", "3"}, {"1", "2", "3"});
     EXPECT_THROW(taken.TakeQueryLists(malformed), EDatabaseError);
@@ -363,9 +377,9 @@ TEST(SelectResultTest, CellsEqualToTheOneAboveShareTheirTextButAreWrittenApart) 
     const TSelectField second = result.GetRecord(1)->GetField(0);
     second.SetValue(u"13");
     first.SetDisplayText(u"twelve");
-    EXPECT_EQ(first.Value(), u"12");
-    EXPECT_EQ(second.Value(), u"13");
-    EXPECT_EQ(result.GetRecord(2)->GetField(0).Value(), u"12");
+    EXPECT_EQ(first.ValueString(), u"12");
+    EXPECT_EQ(second.ValueString(), u"13");
+    EXPECT_EQ(result.GetRecord(2)->GetField(0).ValueString(), u"12");
     EXPECT_TRUE(second.DisplayString().empty());
     EXPECT_TRUE(result.GetRecord(2)->GetField(0).DisplayString().empty());
 }
@@ -402,9 +416,9 @@ TEST(SelectResultTest, TextsRepeatedFarApartAreKeptOnceInALargeResult) {
     ASSERT_EQ(cells.size(), static_cast<size_t>(kRows));
     for (int r = 0; r < kRows; ++r)
         ASSERT_EQ(cells[static_cast<size_t>(r)][1], towns[static_cast<size_t>(r) % towns.size()]);
-    // 20,000 texts of 4 to 12 units (and a unit of length each), written
-    // apart, against seven.
-    EXPECT_LT(repeated->CellBytes() + 150'000, distinct->CellBytes());
+    // 20,000 texts of 4 to 12 characters (a byte each, and a byte of length),
+    // written apart, against seven.
+    EXPECT_LT(repeated->CellBytes() + 100'000, distinct->CellBytes());
 
     repeated->GetRecord(7)->GetField(1).SetValue(u"Sopot");
     const std::vector<Strings> after = Cells(*repeated);
@@ -429,28 +443,186 @@ TEST(SelectResultTest, AColumnOfDistinctFirstRowsReadsItsLaterRepeatsWhole) {
         ASSERT_EQ(cells[r][0], values[r]);
 }
 
-// A text's length is kept in front of it: one unit below 32768 units, two
-// from there on; texts of every length around that read back whole.
+// A text's length is kept in front of it: one byte below 64 characters, four
+// from there on; a text Latin-2 holds takes a byte per character, any other
+// UTF-16 units. Texts of every length around those limits, around the blocks'
+// sizes (4 KB to 1 MB) and longer than the largest block read back whole in
+// each form, read from the lists or written cell by cell.
 TEST(SelectResultTest, TextsOfEveryLengthReadBackWhole) {
-    const size_t lengths[] = {0, 1, 32767, 32768, 32769, 65535, 65536, 131071, 131072, 300000};
-    Strings values;
-    for (size_t i = 0; i < std::size(lengths); ++i) {
-        values.push_back(std::to_string(i));
-        values.push_back(std::string(lengths[i], static_cast<char>('a' + i)));
+    const size_t lengths[] = {0,     1,     63,     64,     65,      2047,    2048,   4093,
+                              4094,  4095,  4096,   4097,   32767,   32768,   32769,  65535,
+                              65536, 65537, 131072, 524288, 1048575, 1048576, 1048577};
+    const struct {
+        const char* name;
+        char16_t unit;
+    } forms[] = {{"ASCII", u'a'}, {"Polish", u'ż'}, {"outside Latin-2", u'Ж'}};
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.name);
+        Strings values;
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            values.push_back(std::to_string(i));
+            values.push_back(textconv::Utf16ToUtf8(WideString(lengths[i], form.unit)));
+        }
+        TSelectResult result;
+        result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values));
+        TSelectResult added;
+        for (size_t i = 0; i < std::size(lengths); ++i) {
+            TSelectRecord* record = added.AddRecord();
+            record->AddField(AsciiToWide(std::to_string(i)));
+            record->AddField(WideString(lengths[i], form.unit));
+        }
+        WideString buffer;
+        for (const TSelectResult* table : {&result, &added}) {
+            for (size_t i = 0; i < std::size(lengths); ++i) {
+                SCOPED_TRACE(lengths[i]);
+                const TSelectRecord* record = table->GetRecord(static_cast<int32_t>(i));
+                EXPECT_EQ(record->GetField(0).ValueString(), AsciiToWide(std::to_string(i)));
+                const std::u16string_view text = record->ValueAt(1, buffer);
+                ASSERT_EQ(text.size(), lengths[i]);
+                EXPECT_EQ(text.find_first_not_of(form.unit), std::u16string_view::npos);
+                const std::u16string shown(lengths[i], u'z');
+                record->GetField(1).SetDisplayText(shown);
+                EXPECT_EQ(record->GetField(1).ShownString(),
+                          lengths[i] == 0 ? std::u16string() : shown);
+            }
+        }
     }
+}
+
+// Texts of every kind of character read back as they were given through
+// every reader, whichever way they came into the result.
+TEST(SelectResultTest, TextsOfEveryCharacterReadBackThroughEveryReader) {
+    std::u16string latin2;  // every character Latin-2 holds but NUL
+    for (unsigned byte = 1; byte < 0x100; ++byte)
+        latin2 += textconv::Latin2ToUnicode(static_cast<uint8_t>(byte));
+    const struct {
+        const char* name;
+        std::u16string text;
+    } cases[] = {
+        {"empty", u""},
+        {"ASCII", u"FV/12/2026"},
+        {"Polish letters", u"Zażółć gęślą jaźń ĄĆĘŁŃÓŚŹŻ"},
+        {"all of Latin-2", latin2},
+        {"line breaks", u"ul. Długa 2\r\n90-001 Łódź"},
+        {"the euro sign", u"12,50 €"},
+        {"Cyrillic", u"Жук"},
+        {"Latin-1 outside Latin-2", u"Año"},
+        {"an emoji", u"ok 😀"},
+        {"one letter outside among Polish", u"Łódź\r\nŁódź Ж Łódź"},
+    };
+    constexpr uint32_t kField = 2;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string utf8 = textconv::Utf16ToUtf8(c.text);
+        const Strings values = {"1", "x", "2", utf8};
+        // Lone CRs and LFs among the characters stay as they are.
+        TSelectResult read;
+        read.KeepLineBreaks = true;
+        read.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values));
+        TSelectResult taken;
+        taken.KeepLineBreaks = true;
+        TQueryRequest request = Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values);
+        taken.TakeQueryLists(request);
+        TSelectResult added;
+        added.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, {"1", "x"}));
+        TSelectRecord* addedRow = added.AddRecord();
+        addedRow->AddField(u"2");
+        addedRow->AddField(c.text);
+        TSelectResult written;
+        written.KeepLineBreaks = true;
+        written.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values));
+        written.GetRecord(1)->GetField(1).SetValue(u"other");
+        written.GetRecord(1)->GetField(1).SetValue(c.text);
+        TSelectResult copied;
+        copied.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, {"1", "x"}));
+        copied.PutCopyOf(*read.GetRecord(1), 1, false);
+
+        for (TSelectResult* result : {&read, &taken, &added, &written, &copied}) {
+            const TSelectRecord* row = result->GetRecord(1);
+            const TSelectField cell = row->GetField(1);
+            WideString buffer = u"stale";
+            EXPECT_EQ(cell.Value(buffer), c.text);
+            EXPECT_EQ(row->ValueAt(1, buffer), c.text);
+            EXPECT_EQ(cell.ValueString(), c.text);
+            EXPECT_EQ(cell.ShownText(buffer), c.text);
+            EXPECT_TRUE(cell.DisplayText(buffer).empty());
+            EXPECT_EQ(result->FindRecord(kField, c.text), row);
+
+            cell.SetDisplayText(c.text);  // equal to the value
+            EXPECT_EQ(cell.DisplayText(buffer), c.text);
+            EXPECT_EQ(cell.ShownString(), c.text);
+            cell.SetDisplayText(u"#");
+            cell.ShowValue();
+            EXPECT_EQ(cell.DisplayString(), c.text);
+            cell.ShowValueOnOneLine();
+            EXPECT_EQ(cell.DisplayText(buffer), ReplaceLineBreaksW(c.text, u" "));
+            EXPECT_EQ(cell.ShownString(), ReplaceLineBreaksW(c.text, u" "));
+            const TSelectText kept = result->KeepText(c.text);
+            result->GetRecord(0)->GetField(1).ShowKeptText(kept);
+            EXPECT_EQ(result->GetRecord(0)->GetField(1).DisplayString(), c.text);
+            EXPECT_EQ(result->GetRecord(0)->GetField(1).ValueString(), u"x");
+        }
+    }
+}
+
+// A view kept from one cell stays its text while other cells are read with
+// other buffers, in either form.
+TEST(SelectFieldTest, AViewKeptWhileOtherCellsAreReadKeepsItsText) {
     TSelectResult result;
-    result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, values));
-    for (size_t i = 0; i < std::size(lengths); ++i) {
-        SCOPED_TRACE(lengths[i]);
-        const TSelectRecord* record = result.GetRecord(static_cast<int32_t>(i));
-        EXPECT_EQ(record->GetField(0).Value(), textconv::Utf8ToUtf16(std::to_string(i)));
-        const std::u16string_view text = record->GetField(1).Value();
-        ASSERT_EQ(text.size(), lengths[i]);
-        EXPECT_EQ(text.find_first_not_of(static_cast<char16_t>('a' + i)),
-                  std::u16string_view::npos);
-        const std::u16string shown(lengths[i], u'z');
-        record->GetField(1).SetDisplayText(shown);
-        EXPECT_EQ(record->GetField(1).ShownString(), lengths[i] == 0 ? text : shown);
+    result.ReadQueryLists(Lists({"1"}, {"a"}, {"6"}, {"Łódź", "Kraków", "Жук", "12 €"}));
+    for (int32_t kept = 0; kept < 4; ++kept) {
+        WideString keptBuffer;
+        const std::u16string_view first = result.GetRecord(kept)->GetField(0).Value(keptBuffer);
+        const WideString expected = result.GetRecord(kept)->GetField(0).ValueString();
+        WideString buffer;
+        for (int32_t r = 0; r < 4; ++r) {
+            EXPECT_EQ(result.GetRecord(r)->GetField(0).Value(buffer) == first, r == kept);
+            EXPECT_EQ(result.GetRecord(r)->GetField(0).ShownText(buffer) == first, r == kept);
+        }
+        EXPECT_EQ(first, expected);
+    }
+}
+
+// A text Latin-2 holds takes a byte per character, any other two: the bytes
+// the cells take grow by that much for each character more in every row,
+// read from the lists or added cell by cell.
+TEST(SelectResultTest, TextsLatin2HoldsTakeAByteACharacter) {
+    constexpr int kRows = 20000;
+    constexpr size_t kShort = 100;
+    constexpr size_t kLong = 600;
+    const auto bytesOf = [&](char16_t first, size_t length, bool fromLists) {
+        const std::u16string pattern = u"Zażółć gęślą jaźń, Łódź ";
+        std::u16string name;
+        while (name.size() < length)
+            name += pattern;
+        name.resize(length);
+        name[0] = first;
+        TSelectResult result;
+        Strings values;
+        for (int r = 0; r < kRows; ++r) {
+            // Each row's text its own, none shared with the row above.
+            const std::u16string text = name + AsciiToWide(std::to_string(r));
+            if (fromLists)
+                values.push_back(textconv::Utf16ToUtf8(text));
+            else
+                result.AddRecord()->AddField(text);
+        }
+        if (fromLists)
+            result.ReadQueryLists(Lists({"1"}, {"a"}, {"6"}, values));
+        return static_cast<double>(result.CellBytes());
+    };
+    const struct {
+        const char* name;
+        char16_t first;
+        double bytes;  // for each character
+    } cases[] = {{"Polish", u'Ż', 1.0}, {"one letter outside", u'Ж', 2.0}};
+    for (const auto& c : cases) {
+        for (const bool fromLists : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (fromLists ? ", from the lists" : ", cell by cell"));
+            const double grown =
+                bytesOf(c.first, kLong, fromLists) - bytesOf(c.first, kShort, fromLists);
+            EXPECT_NEAR(grown / (kRows * double(kLong - kShort)), c.bytes, 0.15);
+        }
     }
 }
 
@@ -469,11 +641,11 @@ TEST(SelectResultTest, RowsTakenOutStayValidAndTheOthersKeepTheirCells) {
         gone->PrefetchCell(position);
         gone->PrefetchValue(position);
     }
-    EXPECT_EQ(gone->ValueAt(0), u"4096");
+    EXPECT_EQ(gone->GetField(0).ValueString(), u"4096");
     EXPECT_EQ(gone->GetIndex(), -1);
-    EXPECT_EQ(result.GetRecord(0)->ValueAt(0), u"1");
-    EXPECT_EQ(result.GetRecord(4095)->ValueAt(0), u"4097");
-    EXPECT_EQ(result.GetRecord(9997)->ValueAt(0), u"9999");
+    EXPECT_EQ(result.GetRecord(0)->GetField(0).ValueString(), u"1");
+    EXPECT_EQ(result.GetRecord(4095)->GetField(0).ValueString(), u"4097");
+    EXPECT_EQ(result.GetRecord(9997)->GetField(0).ValueString(), u"9999");
     result.SetOwnsItems(true);  // rows are never destroyed one by one
     EXPECT_FALSE(result.OwnsItems());
     EXPECT_TRUE(result.Delete(uint32_t{0}));
@@ -523,9 +695,9 @@ TEST(SelectResultTest, AColumnTakesRoomOnlyWithItsFirstText) {
         const TSelectField written = result.GetRecord(kRows - 1)->GetField(2);
         written.SetValue(u"Gdańsk");
         result.GetRecord(5)->GetField(2).SetDisplayText(u"pokazany");
-        EXPECT_EQ(written.Value(), u"Gdańsk");
+        EXPECT_EQ(written.ValueString(), u"Gdańsk");
         EXPECT_EQ(result.GetRecord(5)->GetField(2).ShownString(), u"pokazany");
-        EXPECT_TRUE(result.GetRecord(5)->GetField(2).Value().empty());
+        EXPECT_TRUE(result.GetRecord(5)->GetField(2).ValueString().empty());
         expected[kRows - 1][2] = "Gdańsk";
         EXPECT_EQ(Cells(result), expected);
         for (int r = 0; r < kRows; ++r) {
@@ -546,7 +718,7 @@ TEST(SelectResultTest, ARowReadFromTheListsGrowsWithItsCells) {
     second->GetField(2).ShowValueOnOneLine();
     const TSelectField added = second->AddField(u"nowa");
     EXPECT_EQ(second->Count(), 4);
-    EXPECT_EQ(added.Value(), u"nowa");
+    EXPECT_EQ(added.ValueString(), u"nowa");
     second->GetField(0).SetValue(u"20");
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"20", "Beta", "Kraków", "nowa"}}));
@@ -587,6 +759,8 @@ TEST(SelectFieldTest, AValueShownOnOneLineIsMadeWhenRead) {
         {"a lone LF stays", u"a\nb\r", u"a\nb\r"},
         {"LF CR is no pair", u"a\n\rb", u"a\n\rb"},
         {"a long text", longLine + u"\r\n" + longLine, longLine + u" " + longLine},
+        {"outside the code page", u"Żuk\r\nЖук €", u"Żuk Жук €"},
+        {"outside the code page, one line", u"5 €", u"5 €"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -600,20 +774,23 @@ TEST(SelectFieldTest, AValueShownOnOneLineIsMadeWhenRead) {
         added->AddField(c.value);
         for (const TSelectRecord* record : {result.GetRecord(0), result.GetRecord(1)}) {
             const TSelectField cell = record->GetField(1);
-            ASSERT_EQ(cell.Value(), c.value);
+            ASSERT_EQ(cell.ValueString(), c.value);
             cell.ShowValueOnOneLine();
             EXPECT_EQ(cell.DisplayString(), c.shown);
             EXPECT_EQ(cell.ShownString(), c.shown);
             WideString buffer = u"stale";
             const std::u16string_view display = cell.DisplayText(buffer);
             EXPECT_EQ(display, c.shown);
+            // Made, or widened from a byte per character, into the buffer.
             const bool made = c.value.find(u"\r\n") != std::u16string::npos;
-            EXPECT_EQ(display.data() == buffer.data(), made);
+            const bool narrow =
+                !c.value.empty() && c.value.find_first_of(u"Ж€") == std::u16string::npos;
+            EXPECT_EQ(display.data() == buffer.data(), made || narrow);
             EXPECT_EQ(cell.ShownText(buffer), c.shown);
             // The display text stays the old value's.
             cell.SetValue(u"inna\r\nwartość");
             EXPECT_EQ(cell.DisplayString(), c.shown);
-            EXPECT_EQ(cell.Value(), u"inna\r\nwartość");
+            EXPECT_EQ(cell.ValueString(), u"inna\r\nwartość");
             cell.ShowValueOnOneLine();
             EXPECT_EQ(cell.DisplayString(), u"inna wartość");
         }

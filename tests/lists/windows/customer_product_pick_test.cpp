@@ -222,7 +222,7 @@ TEST_F(PickWindowsTest, SeveralProductsPickedGiveTheirIdsInListOrder) {
     // The type-ahead filter on the name.
     QTest::keyClicks(products->NameFilter->GetFilterWnd()->EValue, "b");
     EXPECT_EQ(frame.GetRowCount(), 1);
-    EXPECT_EQ(frame.GetRecord(0)->FieldByColumn(kProductName).Value(), u"B");
+    EXPECT_EQ(frame.GetRecord(0)->FieldByColumn(kProductName).ValueString(), u"B");
     EXPECT_EQ(products->EditWnd, GetWindowAs<TProductWnd>("TProductWnd"));
 }
 

@@ -64,7 +64,7 @@ class CustomerWndTest : public ListWindowTest {
             names.push_back(
                 textconv::Utf16ToUtf8(query.Result->GetRecord(r)
                                           ->GetField(query.Result->IndexOfColumn(kCustomerName))
-                                          .Value()));
+                                          .ValueString()));
         return names;
     }
 

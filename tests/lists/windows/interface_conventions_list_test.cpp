@@ -61,7 +61,8 @@ TEST_F(InterfaceConventionsList, DatesAndAmountsFollowTheInterfaceLanguage) {
         EXPECT_EQ(ColumnTexts(1), c.moments);
         EXPECT_EQ(ColumnTexts(2), c.amounts);
         // The values stay canonical.
-        EXPECT_EQ(UnicodeToUTF8_2(WideString(Frame->GetRecord(0)->GetField(2).Value())), "1513.33");
+        EXPECT_EQ(UnicodeToUTF8_2(WideString(Frame->GetRecord(0)->GetField(2).ValueString())),
+                  "1513.33");
         Frame->show();
         SaveScreenshot(Frame.get(), QString("interface_conventions_list_") + c.name);
         Frame->hide();

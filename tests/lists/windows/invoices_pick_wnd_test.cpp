@@ -50,8 +50,8 @@ class InvoicesPickWndTest : public DocumentFixture {
         std::vector<std::string> numbers;
         TSelectResultFrame& frame = *window->SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row)
-            numbers.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kPickNumberField).Value()));
+            numbers.push_back(textconv::Utf16ToUtf8(
+                frame.GetRecord(row)->FieldByColumn(kPickNumberField).ValueString()));
         std::sort(numbers.begin(), numbers.end());
         return numbers;
     }

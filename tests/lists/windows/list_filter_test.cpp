@@ -217,7 +217,7 @@ TEST(ListFilterDistinctValues, OnePerCaseGroupInLowerCasedOrder) {
     for (int i = 0; i < result.GetRecordCount(); ++i) {
         TSelectRecord* record = result.GetRecord(i);
         record->GetField(1).SetDisplayText(u"shown date");
-        if (record->GetField(2).Value() == u"1234.5")
+        if (record->GetField(2).ValueString() == u"1234.5")
             record->GetField(2).SetDisplayText(u"1 234,50");
     }
     TFixedValuesFrame window;

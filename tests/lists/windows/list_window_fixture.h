@@ -255,8 +255,8 @@ class ListWindowTest : public AppServerTest {
     static std::vector<std::string> Names(const TSelectResultFrame& frame) {
         std::vector<std::string> names;
         for (int row = 0; row < frame.GetRowCount(); ++row)
-            names.push_back(
-                textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kCustomerName).Value()));
+            names.push_back(textconv::Utf16ToUtf8(
+                frame.GetRecord(row)->FieldByColumn(kCustomerName).ValueString()));
         return names;
     }
 

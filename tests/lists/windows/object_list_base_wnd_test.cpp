@@ -191,9 +191,9 @@ TEST_F(ObjectListBaseWndTest, TheAddedObjectBecomesTheSelection) {
     EXPECT_EQ(Frame().GetRowCount(), 5);
     ASSERT_EQ(Frame().GetSelCount(), 1);
     EXPECT_EQ(Frame().GetSelectedId(0), editor.StoredId);
-    EXPECT_EQ(
-        textconv::Utf16ToUtf8(Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerName).Value()),
-        "Epsilon");
+    EXPECT_EQ(textconv::Utf16ToUtf8(
+                  Frame().GetSelectedRecord(0)->FieldByColumn(kCustomerName).ValueString()),
+              "Epsilon");
 }
 
 TEST_F(ObjectListBaseWndTest, AnEditorErrorReachesTheMessageBoxAndResetsTheParent) {

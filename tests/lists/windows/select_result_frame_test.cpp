@@ -114,11 +114,11 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfACustomerListByColumnType) {
     EXPECT_EQ(Cell(0, kAddress), "ul. Długa 5 00-001 Warszawa");
     EXPECT_EQ(Cell(0, kIdDate), FormatShortDate(QDate(2010, 5, 4)).toStdString());
     EXPECT_EQ(Cell(1, kIdDate), "");
-    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate).Value().empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->FieldByColumn(kIdDate).ValueString().empty());
     EXPECT_EQ(Cell(0, kDiscount), "0,05");
     EXPECT_EQ(Cell(1, kDiscount), "0,03");
     // The value texts stay canonical.
-    EXPECT_EQ(textconv::Utf16ToUtf8(Frame->GetRecord(1)->FieldByColumn(kDiscount).Value()),
+    EXPECT_EQ(textconv::Utf16ToUtf8(Frame->GetRecord(1)->FieldByColumn(kDiscount).ValueString()),
               "0.025");
 }
 
@@ -149,8 +149,8 @@ TEST_F(SelectResultFrameTest, DisplayTextsOfTheOtherTypes) {
     EXPECT_EQ(ColumnTexts(5), (std::vector<std::string>{"a b", "c\r\nd"}));
     EXPECT_EQ(formatted.size(), 12u);
     // Midnight and the null moment are empty values too.
-    EXPECT_TRUE(Frame->GetRecord(1)->GetField(1).Value().empty());
-    EXPECT_TRUE(Frame->GetRecord(1)->GetField(2).Value().empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(1).ValueString().empty());
+    EXPECT_TRUE(Frame->GetRecord(1)->GetField(2).ValueString().empty());
 }
 
 TEST_F(SelectResultFrameTest, WidthsStayAcrossRefreshAndRatiosServeANewColumnSet) {
@@ -450,7 +450,7 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
 
     // Rows the hook leaves out.
     Frame->OnSumRow = [](TSelectResultFrame&, const TSelectField& cell, bool& include) {
-        include = cell.Record()->FieldByColumn(kProductName).Value() != u"Biurko";
+        include = cell.Record()->FieldByColumn(kProductName).ValueString() != u"Biurko";
     };
     Frame->SelectAll();
     EXPECT_EQ(SumText(kNetPrice), "112,62");
@@ -481,7 +481,8 @@ TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
         Frame->OnSumRows = nullptr;
         Frame->OnSumColumn = [&](TSelectResultFrame&, uint32_t, bool&) { counted.clear(); };
         Frame->OnSumRow = [&](TSelectResultFrame&, const TSelectField& cell, bool& include) {
-            include = counted[std::u16string(cell.Record()->FieldByColumn(kGroup).Value())]++ == 0;
+            include =
+                counted[std::u16string(cell.Record()->FieldByColumn(kGroup).ValueString())]++ == 0;
         };
     };
     auto perRow = [&] {
@@ -493,7 +494,8 @@ TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
             for (size_t i = 0; i < rows.size(); ++i) {
                 const TSelectRecord* record = frame.Rows[static_cast<size_t>(rows[i])];
                 include[i] =
-                    seen[std::u16string(record->FieldByColumn(kGroup).Value())]++ == 0 ? 1 : 0;
+                    seen[std::u16string(record->FieldByColumn(kGroup).ValueString())]++ == 0 ? 1
+                                                                                             : 0;
             }
         };
     };

@@ -114,8 +114,8 @@ class CurrenciesListTest : public ListWindowTest {
     int RowOf(const std::string& iso) const {
         const TSelectResultFrame& frame = *list->SelectResultFrame;
         for (int row = 0; row < frame.GetRowCount(); ++row) {
-            if (textconv::Utf16ToUtf8(frame.GetRecord(row)->FieldByColumn(kIsoField).Value()) ==
-                iso)
+            if (textconv::Utf16ToUtf8(
+                    frame.GetRecord(row)->FieldByColumn(kIsoField).ValueString()) == iso)
                 return row;
         }
         return -1;

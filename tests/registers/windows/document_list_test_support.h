@@ -120,7 +120,7 @@ class DocumentListTest : public ListWindowTest {
         std::vector<std::string> numbers;
         for (int row = 0; row < frame.GetRowCount(); ++row)
             numbers.push_back(
-                Utf8(frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).Value()));
+                Utf8(frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).ValueString()));
         return numbers;
     }
     // Selects the rows whose numbers are given.
@@ -129,7 +129,7 @@ class DocumentListTest : public ListWindowTest {
         frame.ClearSelection();
         for (int row = 0; row < frame.GetRowCount(); ++row) {
             const std::u16string number(
-                frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).Value());
+                frame.GetRecord(row)->FieldByColumn(kDocumentNumberField).ValueString());
             if (std::find(numbers.begin(), numbers.end(), number) != numbers.end())
                 frame.AddSelectedIndex(row);
         }

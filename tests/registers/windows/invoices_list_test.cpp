@@ -473,8 +473,9 @@ TEST_F(InvoicesListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
                 // Refused: no row of the type shown yet, one to come.
                 bool typeShown = false;
                 for (int r = 0; r < result.GetRecordCount(); ++r)
-                    typeShown |= result.GetRecord(r)->FieldByColumn(kObjectTypeField).Value() ==
-                                 std::u16string_view(u"32");
+                    typeShown |=
+                        result.GetRecord(r)->FieldByColumn(kObjectTypeField).ValueString() ==
+                        std::u16string_view(u"32");
                 const TRegisterShown before = ShownIn(*list);
                 const std::vector<TObjectKey> changed = c.apply();
                 const bool reread = list->SelectResultFrame->RefreshRows(changed, kObjectTypeField);
@@ -602,7 +603,7 @@ TEST_F(InvoicesListTest, DeletesAndNewDocumentsRereadTheirRowsAlone) {
         ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
         EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
                            ->FieldByColumn(kDocumentNumberField)
-                           .Value()),
+                           .ValueString()),
                   c.number);
         sameAsFresh();
     }
@@ -625,7 +626,7 @@ TEST_F(InvoicesListTest, NewDocumentIsSelectedOnlyWhenTheListShowsItsKind) {
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
     EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
                        ->FieldByColumn(kDocumentNumberField)
-                       .Value()),
+                       .ValueString()),
               "FV/NEW");
     // A VAT MP invoice while the list shows VAT invoices: nothing selected.
     list->NewDocumentOfKind(2);
@@ -847,8 +848,8 @@ TEST_F(InvoicesListTest, MakeFullyPaidSettlesExactlyTheSelectedDocumentsInOneReq
     std::map<std::string, std::string> remaining;
     for (int row = 0; row < list->SelectResultFrame->GetRowCount(); ++row) {
         const TSelectRecord* record = list->SelectResultFrame->GetRecord(row);
-        remaining[Utf8(record->FieldByColumn(kDocumentNumberField).Value())] =
-            Utf8(record->FieldByColumn(160).Value());
+        remaining[Utf8(record->FieldByColumn(kDocumentNumberField).ValueString())] =
+            Utf8(record->FieldByColumn(160).ValueString());
     }
     EXPECT_NE(remaining["FV/1"], remaining["FV/2"]);
     EXPECT_EQ(CanonicalTextToFloat(remaining["FV/2"]), 0.0);
@@ -959,9 +960,9 @@ TEST_F(InvoicesListTest, MissingPaymentDateReadsNotApplicableAndUnknownPaymentsA
         EXPECT_EQ(drawText, kept);  // the dash is drawn by the register itself
         const QString dateText = frame.FillItem(row)[date];
         // FV/1 has no payment date: "n/a" and an empty value text.
-        const bool dated = Utf8(record->FieldByColumn(93).Value()) == "FV/2";
+        const bool dated = Utf8(record->FieldByColumn(93).ValueString()) == "FV/2";
         EXPECT_EQ(dateText == "n/a", !dated);
-        EXPECT_EQ(record->FieldByColumn(164).Value().empty(), !dated);
+        EXPECT_EQ(record->FieldByColumn(164).ValueString().empty(), !dated);
     }
 }
 

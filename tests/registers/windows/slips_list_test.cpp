@@ -212,7 +212,7 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     all->ANewKP->trigger();
     ASSERT_EQ(all->SelectResultFrame->GetSelCount(), 1);
     const TSelectRecord* record = all->SelectResultFrame->GetSelectedRecord(0);
-    EXPECT_EQ(Utf8(record->FieldByColumn(kDocumentNumberField).Value()), "KW/NEW");
+    EXPECT_EQ(Utf8(record->FieldByColumn(kDocumentNumberField).ValueString()), "KW/NEW");
     EXPECT_EQ(record->FieldByColumn(kDocumentKindField).GetAsInteger(), 12);
     // With all kinds the selected row's kind chooses the editor.
     all->ChooseEditor();
@@ -242,7 +242,7 @@ TEST_F(SlipsListTest, CloneMakesANewDocumentFromTheSelectedOneAndSelectsIt) {
     ASSERT_EQ(list->SelectResultFrame->GetSelCount(), 1);
     EXPECT_EQ(Utf8(list->SelectResultFrame->GetSelectedRecord(0)
                        ->FieldByColumn(kDocumentNumberField)
-                       .Value()),
+                       .ValueString()),
               "PP/2");
     EXPECT_EQ(Numbers(*list->SelectResultFrame).size(), 2u);
 }
@@ -637,7 +637,7 @@ TEST_F(SlipsListPrintTest, IncompleteAndFailedDocumentsAreNamedInOneWarningEachA
     EXPECT_EQ(shownBoxes[1], "The following documents could not be printed or saved: " +
                                  Utf8(list->SelectResultFrame->GetRecord(0)
                                           ->FieldByColumn(kDocumentNumberField)
-                                          .Value()));
+                                          .ValueString()));
     EXPECT_FALSE(GetWindow("TPrintDocsProgressWnd")->isVisible());
 }
 
