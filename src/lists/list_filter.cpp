@@ -89,8 +89,7 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     const int32_t column = result->IndexOfColumn(fieldId);
     if (column < 0)
         return texts;
-    const bool raw = (Filter != nullptr && Filter->ValueType != FilterValueType::kText) ||
-                     IsDateOrTimeColumn(result->GetColumnType(column));
+    const bool raw = ChoicesAreValues(*result, column);
     // One entry per lower-cased key (the first text of its group), found by
     // hashing, so that only the distinct keys are sorted. The key of each
     // cell is made in one reused buffer; only a new key is kept, in the
@@ -108,12 +107,9 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     groups.reserve(static_cast<size_t>(count));
     distinct.reserve(static_cast<size_t>(count));
     for (int32_t i = 0; i < count; ++i) {
-        const TSelectField cell = result->GetRecord(i)->GetField(column);
-        if (!cell)
+        if (!result->GetRecord(i)->GetField(column))
             continue;
-        std::u16string_view text = raw ? std::u16string_view() : cell.DisplayText(made);
-        if (text.empty())
-            text = TrimmedView(cell.Value(value));
+        std::u16string_view text = ChoiceText(*result, column, i, raw, made, value);
         textconv::LowerCaseUtf16(text, key);
         if (groups.count(key) != 0)
             continue;
@@ -153,6 +149,22 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
     for (const size_t i : order)
         texts.push_back(distinct[i].second);
     return texts;
+}
+
+bool TListFilterBaseFrame::ChoicesAreValues(const TSelectResult& result, int32_t column) const {
+    return (Filter != nullptr && Filter->ValueType != FilterValueType::kText) ||
+           IsDateOrTimeColumn(result.GetColumnType(column));
+}
+
+std::u16string_view TListFilterBaseFrame::ChoiceText(const TSelectResult& result, int32_t column,
+                                                     int32_t row, bool values, WideString& made,
+                                                     WideString& value) {
+    const TSelectRecord* record = result.GetRecord(row);
+    const TSelectField cell = record != nullptr ? record->GetField(column) : TSelectField();
+    if (!cell)
+        return {};
+    const std::u16string_view text = values ? std::u16string_view() : cell.DisplayText(made);
+    return !text.empty() ? text : TrimmedView(cell.Value(value));
 }
 
 bool TListFilter::Matches(const TSelectRecord* record) const {

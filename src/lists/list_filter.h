@@ -83,6 +83,16 @@ class TListFilterBaseFrame : public QWidget {
     // next call): valid only while the result is unchanged.
     std::vector<std::u16string_view> DistinctTexts(const TSelectResult* result,
                                                    uint32_t fieldId) const;
+    // Whether the column's choices are its stored values (dates, numbers
+    // and the values of a filter that does not compare texts) rather than
+    // the texts the list shows.
+    bool ChoicesAreValues(const TSelectResult& result, int32_t column) const;
+    // The text the row offers as a choice in the column: the text the list
+    // shows, or the stored value trimmed when that is empty or `values` is
+    // set; empty for a row without the cell. The view may lie in `made` or
+    // `value`, and is valid while they and the result are unchanged.
+    static std::u16string_view ChoiceText(const TSelectResult& result, int32_t column, int32_t row,
+                                          bool values, WideString& made, WideString& value);
     // Disables (true) or enables the window's controls and keeps Locked.
     virtual void SetLocked(bool locked) { Locked = locked; }
     virtual QString GetCaption() const { return {}; }

@@ -1,5 +1,6 @@
 #include "lists/list_value_filter_wnd.h"
 
+#include <QCollator>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <numeric>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "framework/objects/select_query.h"
@@ -139,6 +141,33 @@ QLabel* MakeDescription(QWidget* parent) {
     auto* label = new QLabel("Opis filtra:", parent);
     label->setObjectName("LDescription");
     return label;
+}
+
+// Calls `take` with each line of the text: lines end at CR LF, CR or LF, and
+// one final line break ends the last line rather than starting one (an
+// empty text is one empty line).
+template <class Take>
+void ForEachLine(std::u16string_view text, Take take) {
+    if (text.size() >= 2 && text.substr(text.size() - 2) == u"\r\n")
+        text.remove_suffix(2);
+    else if (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
+        text.remove_suffix(1);
+    size_t start = 0;
+    while (true) {
+        size_t end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
+            ++end;
+        take(text.substr(start, end - start));
+        if (end >= text.size())
+            break;
+        start =
+            end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+}
+
+QString AsQString(std::u16string_view text) {
+    return QString(reinterpret_cast<const QChar*>(text.data()),
+                   static_cast<qsizetype>(text.size()));
 }
 
 }  // namespace
@@ -400,7 +429,78 @@ TProductsFilterWnd::TProductsFilterWnd(QWidget* parent) : TListFilterWnd(parent)
 
 std::vector<WideString> TProductsFilterWnd::ValuesOf(const TSelectResult* result,
                                                      uint32_t fieldId) const {
-    return SplitLines(DistinctTexts(result, fieldId));
+    // The lines are taken straight from the rows. The whole texts of a
+    // register's products nearly all differ, and sorting them first (as
+    // splitting the column's distinct texts would) cost seconds and hundreds
+    // of megabytes with a million documents, for a few thousand products.
+    // Of lines equal ignoring case, the one kept is the one in the first
+    // whole text in the order the distinct texts sort (lower-cased, by the
+    // interface collator, then by code units; of texts equal ignoring case
+    // the first row's): the whole texts are compared only when a line comes
+    // in a second form.
+    std::vector<WideString> choices;
+    const int32_t column = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
+    if (column < 0)
+        return choices;
+    const bool values = ChoicesAreValues(*result, column);
+    struct TChoice {
+        std::u16string Line;
+        int32_t Row = 0;  // the row whose text the line was taken from
+    };
+    std::deque<std::u16string> keys;  // never move: the map holds views of them
+    std::unordered_map<std::u16string_view, TChoice> byKey;
+    WideString made, value, key, wholeKey;
+    WideString otherMade, otherValue, otherKey;
+    const QCollator& collator = InterfaceCollator();
+    const int32_t count = result->GetRecordCount();
+    for (int32_t row = 0; row < count; ++row) {
+        if (!result->GetRecord(row)->GetField(column))
+            continue;
+        const std::u16string_view text = ChoiceText(*result, column, row, values, made, value);
+        bool wholeKeyMade = false;
+        ForEachLine(text, [&](std::u16string_view line) {
+            textconv::LowerCaseUtf16(line, key);
+            const auto found = byKey.find(key);
+            if (found == byKey.end()) {
+                byKey.emplace(keys.emplace_back(key), TChoice{std::u16string(line), row});
+                return;
+            }
+            TChoice& choice = found->second;
+            if (choice.Row == row || choice.Line == line)
+                return;
+            if (!wholeKeyMade) {
+                textconv::LowerCaseUtf16(text, wholeKey);
+                wholeKeyMade = true;
+            }
+            textconv::LowerCaseUtf16(
+                ChoiceText(*result, column, choice.Row, values, otherMade, otherValue), otherKey);
+            const int order = collator.compare(AsQString(wholeKey), AsQString(otherKey));
+            if (order < 0 || (order == 0 && wholeKey < otherKey)) {
+                choice.Line.assign(line);
+                choice.Row = row;
+            }
+        });
+    }
+    // In the order of the lists themselves (the interface collator, then
+    // code units), each key made once.
+    std::vector<std::pair<std::u16string_view, const TChoice*>> entries;
+    entries.reserve(byKey.size());
+    for (const auto& [entryKey, choice] : byKey)
+        entries.emplace_back(entryKey, &choice);
+    std::vector<QCollatorSortKey> sortKeys;
+    sortKeys.reserve(entries.size());
+    for (const auto& entry : entries)
+        sortKeys.push_back(collator.sortKey(AsQString(entry.first)));
+    std::vector<size_t> order(entries.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        const int r = sortKeys[a].compare(sortKeys[b]);
+        return r != 0 ? r < 0 : entries[a].first < entries[b].first;
+    });
+    choices.reserve(order.size());
+    for (const size_t i : order)
+        choices.emplace_back(entries[i].second->Line);
+    return choices;
 }
 
 std::vector<WideString> TProductsFilterWnd::SplitLines(const std::vector<WideString>& values) {
@@ -419,28 +519,13 @@ std::vector<WideString> TProductsFilterWnd::SplitLines(
     std::unordered_set<std::u16string_view> seen;
     std::u16string key;
     for (const std::u16string_view value : values) {
-        std::u16string_view text = value;
-        // A final line break ends the last line rather than starting one.
-        if (text.size() >= 2 && text.substr(text.size() - 2) == u"\r\n")
-            text.remove_suffix(2);
-        else if (!text.empty() && (text.back() == u'\n' || text.back() == u'\r'))
-            text.remove_suffix(1);
-        size_t start = 0;
-        while (true) {
-            size_t end = start;
-            while (end < text.size() && text[end] != u'\r' && text[end] != u'\n')
-                ++end;
-            const std::u16string_view line = text.substr(start, end - start);
+        ForEachLine(value, [&](std::u16string_view line) {
             textconv::LowerCaseUtf16(line, key);
             if (seen.count(key) == 0) {
                 seen.insert(keys.emplace_back(key));
                 keyed.emplace_back(ToQString(key), ToQString(line));
             }
-            if (end >= text.size())
-                break;
-            start = end +
-                    (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
-        }
+        });
     }
     // In the order of the lists themselves (the interface collator), each
     // key made once.

@@ -107,8 +107,8 @@ class TProductsFilterWnd : public TListFilterWnd {
     // Each line of every value becomes a choice; the choices sorted ignoring
     // case, texts that differ only in case given once (the first in order).
     void SetValues(const std::vector<WideString>& values) override;
-    // The lines of the column's distinct values, split without copying the
-    // cells' texts first.
+    // The choices SetValues would make of the column's distinct values,
+    // taken line by line from the rows without sorting the whole texts.
     std::vector<WideString> ValuesOf(const TSelectResult* result, uint32_t fieldId) const override;
     // The choices SetValues makes of the values.
     static std::vector<WideString> SplitLines(const std::vector<WideString>& values);

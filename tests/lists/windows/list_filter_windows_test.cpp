@@ -203,6 +203,13 @@ TEST_F(FilterWindowsTest, ProductsWindowLoadsTheLinesOfTheColumnsDistinctTexts) 
         {{"pen\nInk", "Pen", "INK\nzip", "PEN\nINK"}, {"INK", "Pen", "zip"}},
         {{"b\nA", "a\nB", "B\nc"}, {"a", "B", "c"}},
         {{"x\r\n", " y ", "X", ""}, {"", "x", "y"}},
+        // A line's form moves to each text sorting earlier, wherever its row.
+        {{"Żurek\nmleko", "MLEKO", "ala\nMleko", "Ala", "ŻUREK"}, {"Ala", "Mleko", "ŻUREK"}},
+        {{"ŻUREK", "Żurek\nmleko", "mleko\nAla", "ala"}, {"ala", "mleko", "ŻUREK"}},
+        // Forms within one text: the first; a later row of a text equal
+        // ignoring case counts as its group's first.
+        {{"Tea\nTEA\ntea"}, {"Tea"}},
+        {{"b\nX", "B\nx", "a\nx"}, {"a", "b", "x"}},
         {{}, {}},
     };
     for (const auto& [cells, choices] : cases) {
