@@ -18,11 +18,9 @@ import sys
 import tempfile
 import time
 
+from register_time import cpu_seconds, data_folder_template
+
 TITLE = "^Zelmora( [0-9.]+)?$"
-HINTS = ("ShowWelcomeScreen DLHint FocusTransmissionHint NIPChangesHint ContextMenusHint "
-         "GridNavigationHint SerialNoTemplatesHint AutonumberingHint SpecimenHint LayoutHint "
-         "InternationalHint BackupHint AutosaveHint DocTranslHint GUIHint PDFHint "
-         "PaymentsHint").split()
 
 
 def main_window_shown():
@@ -43,13 +41,6 @@ def peak_mb(pid):
             if line.startswith("VmHWM:"):
                 return int(line.split()[1]) // 1024
     return -1
-
-
-def cpu_seconds(pid):
-    """User and system time of every thread of the process so far."""
-    with open("/proc/%d/stat" % pid) as stat:
-        fields = stat.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
 
 def run_once(executable, template, in_place=False):
@@ -81,19 +72,12 @@ def run_once(executable, template, in_place=False):
 def main():
     executable, data_file = sys.argv[1], sys.argv[2]
     runs = int(sys.argv[3]) if len(sys.argv) > 3 else 5
-    template = tempfile.mkdtemp(prefix="zelmora-template-")
-    try:
-        shutil.copy(data_file, os.path.join(template, "zm.dat"))
-        with open(os.path.join(template, "zm.ini"), "w") as ini:
-            ini.write("[LANGUAGES]\nGUILanguage=0\n[GENERAL]\nView=1\n[HINTS]\n")
-            ini.write("".join("%s=0\n" % key for key in HINTS))
+    with data_folder_template(data_file) as template:
         first = run_once(executable, template, in_place=True)[0]
         print("first start (not counted) %.3f s" % first, flush=True)
         for _ in range(runs):
             took, peak, cpu = run_once(executable, template)
             print("%.3f s, %.2f s CPU, peak %d MB" % (took, cpu, peak), flush=True)
-    finally:
-        shutil.rmtree(template, ignore_errors=True)
 
 
 if __name__ == "__main__":
