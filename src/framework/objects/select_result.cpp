@@ -290,13 +290,11 @@ class TSelectResult::TCellTexts {
         return true;
     }
 
-    // Whether the text at the position is the ASCII text.
+    // Whether the text at the position is the ASCII text; the caller knows
+    // the text is ASCII (its bytes read the same in Latin-2).
     bool EqualsAscii(uint32_t begin, std::string_view ascii) const {
         const TKept kept = Text(begin);
-        if (kept.Wide || kept.Length != ascii.size() || kept.Bytes() != ascii)
-            return false;
-        return std::all_of(ascii.begin(), ascii.end(),
-                           [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+        return !kept.Wide && kept.Bytes() == ascii;
     }
 
     bool HasCrLf(uint32_t begin) const {
@@ -974,11 +972,11 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
                 LoneCRToCRLF(text);
                 cell = text;
             }
+            const bool ascii = IsAscii(cell);
             uint32_t begin = 0;
-            if (FTexts->EqualsAscii(above[i], cell)) {
+            if (ascii && FTexts->EqualsAscii(above[i], cell)) {
                 begin = above[i];
             } else if (repeated[i].Looking()) {
-                const bool ascii = IsAscii(cell);
                 if (!ascii)
                     wide = textconv::Utf8ToUtf16(cell);
                 begin = repeated[i].Find(cell, [&](uint32_t place) {
@@ -989,7 +987,7 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
                     repeated[i].Remember(begin);
                 }
             } else {
-                begin = AppendUtf8Text(cell);
+                begin = ascii ? FTexts->AppendBytes(cell) : AppendUtf8Text(cell);
             }
             above[i] = begin;
             std::vector<uint32_t>& column = FColumnCells[i].Values;
