@@ -5,8 +5,8 @@ X server without a window manager (DISPLAY, a 1400x1000 xvfb screen), the
 register is opened from the toolbar, its document kind set to all, and then
 the period "all" is clicked. The time runs from that click until the
 process's CPU time stops moving (the rows shown and painted); printed are the
-wall time, the CPU time the program used meanwhile and its peak resident size
-(VmHWM) afterwards. The clicks go to fixed places of the 1400x1000 screen;
+wall time, the CPU time the program used meanwhile, its peak resident size
+(VmHWM) afterwards and its resident size (VmRSS) before the click and after. The clicks go to fixed places of the 1400x1000 screen;
 --shot saves a picture of the screen after each run to check them.
 
 Several executables alternate run by run, so that a busy machine weighs on
@@ -134,13 +134,15 @@ def program_with_register(executable, template, prefix):
 def run_once(executable, template, shot):
     with program_with_register(executable, template, "zelmora-register-") as process:
         before_cpu = cpu_seconds(process.pid)
+        before_rss = status_kb(process.pid, "VmRSS") // 1024
         clicked = time.monotonic()
         click(PERIOD_ALL)
         ended, after_cpu = settle(process.pid)
         peak = status_kb(process.pid, "VmHWM") // 1024
+        held = status_kb(process.pid, "VmRSS") // 1024
         if shot:
             subprocess.run(["import", "-window", "root", shot], check=True)
-        return ended - clicked, after_cpu - before_cpu, peak
+        return ended - clicked, after_cpu - before_cpu, peak, before_rss, held
 
 
 def main():
@@ -154,8 +156,9 @@ def main():
         for run in range(args.runs):
             for number, executable in enumerate(args.executables):
                 shot = "%s-%d-%d.png" % (args.shot, number, run) if args.shot else ""
-                wall, cpu, peak = run_once(executable, template, shot)
-                print("%s: %.3f s wall, %.3f s CPU, peak %d MB" % (executable, wall, cpu, peak),
+                wall, cpu, peak, before, held = run_once(executable, template, shot)
+                print("%s: %.3f s wall, %.3f s CPU, peak %d MB (resident %d MB before the "
+                      "click, %d MB after)" % (executable, wall, cpu, peak, before, held),
                       flush=True)
 
 

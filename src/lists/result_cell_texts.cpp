@@ -85,22 +85,33 @@ bool RoundDecimalText(const std::string& text, int decimals, bool& negative, std
 }  // namespace
 
 WideString FormatNumberText(const WideString& numberText, int decimals) {
-    const std::string text = UnicodeToUTF8_2(numberText);
+    const TNumberConventions& conventions = NumberConventions();
+    WideString shown;
+    FormatNumberText(numberText, decimals, FirstUtf8Character(conventions.UserDecimalSeparator()),
+                     FirstUtf8Character(conventions.UserThousandSeparator()), shown);
+    return shown;
+}
+
+void FormatNumberText(std::u16string_view numberText, int decimals,
+                      const std::string& decimalSeparator, const std::string& thousandSeparator,
+                      WideString& shown) {
+    const std::string text = UnicodeToUTF8_2(WideString(numberText));
     if (decimals < 0) {
         const size_t point = text.find('.');
         decimals = point == std::string::npos ? 0 : static_cast<int>(text.size() - point - 1);
     }
     bool negative = false;
     std::string whole, fraction;
-    if (!RoundDecimalText(text, decimals, negative, whole, fraction))
-        return UTF8ToUnicode_2(FormatNumber(CanonicalTextToFloat(text), decimals, true));
+    if (!RoundDecimalText(text, decimals, negative, whole, fraction)) {
+        shown = UTF8ToUnicode_2(FormatNumber(CanonicalTextToFloat(text), decimals, true));
+        return;
+    }
     // Written as FormatNumber writes it for the user locale.
-    const TNumberConventions& conventions = NumberConventions();
-    std::string shown = negative ? "-" : "";
-    shown += GroupThousands(whole, FirstUtf8Character(conventions.UserThousandSeparator()));
+    std::string written = negative ? "-" : "";
+    written += GroupThousands(whole, thousandSeparator);
     if (decimals > 0)
-        shown += FirstUtf8Character(conventions.UserDecimalSeparator()) + fraction;
-    return UTF8ToUnicode_2(shown);
+        written += decimalSeparator + fraction;
+    shown = UTF8ToUnicode_2(written);
 }
 
 TDateDisplayTexts::TDateDisplayTexts()

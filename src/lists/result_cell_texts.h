@@ -20,6 +20,12 @@
 // below 0 as many places as the text has after its first "." (none without
 // one). Text that is not a number shows as 0.
 WideString FormatNumberText(const WideString& numberText, int decimals);
+// The same with the separators given (one UTF-8 character each, the
+// thousands separator may be empty), written into `shown`: a list that shows
+// many numbers reads the user's separators once.
+void FormatNumberText(std::u16string_view numberText, int decimals,
+                      const std::string& decimalSeparator, const std::string& thousandSeparator,
+                      WideString& shown);
 
 // The display texts of stored date, date-and-time and time cells in the
 // interface language's short formats (shell/date_formats.h), the formats read once. A

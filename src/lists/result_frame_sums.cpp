@@ -45,6 +45,15 @@ void ReadCellAmount(const TSelectField& field, bool money, Money& amount, double
         value = number;
 }
 
+// The values put in the order: entry i becomes the one at order[i].
+template <class T>
+void Reorder(std::vector<T>& values, const std::vector<uint32_t>& order) {
+    std::vector<T> ordered(order.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        ordered[i] = values[order[i]];
+    values.swap(ordered);
+}
+
 }  // namespace
 
 // --- Sorting ---
@@ -145,15 +154,11 @@ void TSelectResultFrame::SortRows() {
     Rows.swap(sorted);
     // The sum values move with their rows.
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
-        if (FSumValuesRead && cell->MoneyValues.size() == order.size()) {
-            std::vector<Money> money(order.size());
-            std::vector<double> numbers(order.size());
-            for (size_t i = 0; i < order.size(); ++i) {
-                money[i] = cell->MoneyValues[order[i]];
-                numbers[i] = cell->NumberValues[order[i]];
-            }
-            cell->MoneyValues.swap(money);
-            cell->NumberValues.swap(numbers);
+        if (FSumValuesRead && cell->ValueCount() == order.size()) {
+            if (cell->IsMoney())
+                Reorder(cell->MoneyValues, order);
+            else
+                Reorder(cell->NumberValues, order);
         }
     }
     FModel->EndReorder();
@@ -225,8 +230,15 @@ void TSelectResultFrame::ReadSumValues() {
     std::vector<std::pair<TSumCell*, int>> read;  // cell, result column
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
-        cell->MoneyValues.assign(Rows.size(), 0);
-        cell->NumberValues.assign(Rows.size(), 0);
+        // Only the vector of the column's kind: a million rows take 8 MB
+        // per summed column, not 16.
+        if (cell->IsMoney()) {
+            cell->MoneyValues.assign(Rows.size(), 0);
+            std::vector<double>().swap(cell->NumberValues);
+        } else {
+            cell->NumberValues.assign(Rows.size(), 0);
+            std::vector<Money>().swap(cell->MoneyValues);
+        }
         if (column >= 0)
             read.emplace_back(cell.get(), column);
     }
@@ -241,11 +253,17 @@ void TSelectResultFrame::ReadSumValues() {
         const TSelectRecord* record = Rows[i];
         for (const auto& [cell, column] : read) {
             const TSelectField field = record->GetField(column);
-            if (field)
-                ReadCellAmount(field, cell->ColumnType == 5, cell->MoneyValues[i],
-                               cell->NumberValues[i], buffer);
-            else
+            if (!field) {
                 complete = false;
+                continue;
+            }
+            Money amount = 0;
+            double value = 0;
+            ReadCellAmount(field, cell->IsMoney(), amount, value, buffer);
+            if (cell->IsMoney())
+                cell->MoneyValues[i] = amount;
+            else
+                cell->NumberValues[i] = value;
         }
     }
     FSumCellsComplete = complete;
@@ -286,8 +304,8 @@ int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) {
     // text of that total is the widest the cell can be asked to show.
     long double total = 0;
     bool negative = false;
-    for (size_t i = 0; i < cell.MoneyValues.size(); ++i) {
-        const long double value = cell.ColumnType == 5
+    for (size_t i = 0; i < cell.ValueCount(); ++i) {
+        const long double value = cell.IsMoney()
                                       ? MoneyToFloat(cell.MoneyValues[i])
                                       : static_cast<long double>(cell.NumberValues[i]);
         negative = negative || value < 0;
@@ -405,8 +423,10 @@ void TSelectResultFrame::UpdateSums() {
                     if (!included)
                         continue;
                 }
-                sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyValues[at]);
-                sum.Sum += cell->NumberValues[at];
+                if (cell->IsMoney())
+                    sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyValues[at]);
+                else
+                    sum.Sum += cell->NumberValues[at];
             }
             std::string text;
             switch (cell->ColumnType) {

@@ -176,6 +176,31 @@ int TSelectResultFrame::GetShownColumnCount() const {
 
 // --- Showing ---
 
+namespace {
+
+// The display text of a stored date (type 8), moment (7) or time (9); null
+// for the null date or midnight, which are no value at all.
+const WideString* DateDisplayText(TDateDisplayTexts& dates, uint32_t type, const WideString& value) {
+    return type == 8 ? dates.Date(value) : type == 7 ? dates.DateTime(value) : dates.Time(value);
+}
+
+// The text with every CR LF as one space, as a one-line list shows a long
+// text.
+void WriteOnOneLine(std::u16string_view value, WideString& shown) {
+    shown.clear();
+    shown.reserve(value.size());
+    for (size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') {
+            shown += u' ';
+            ++i;
+        } else {
+            shown += value[i];
+        }
+    }
+}
+
+}  // namespace
+
 void TSelectResultFrame::FormatDisplayTexts() {
     TSelectResult* result = Result();
     if (result == nullptr)
@@ -184,79 +209,103 @@ void TSelectResultFrame::FormatDisplayTexts() {
         int Column;
         uint32_t Type;
         int Decimals;
+        bool Formatted;  // shown through a display format of its column
     };
+    const bool withDecimals = Decimals.size() == static_cast<size_t>(GetShownColumnCount());
     std::vector<TShown> shown;
+    bool dateColumns = false;
     for (int c = 0; c < result->GetColumnCount(); ++c) {
-        if (IsColumnShown(result->GetColumn(c)))
-            shown.push_back({c, result->GetColumnType(c), -1});
-    }
-    const bool withDecimals = Decimals.size() == shown.size();
-    for (size_t k = 0; k < shown.size() && withDecimals; ++k)
-        shown[k].Decimals = Decimals[k];
-    const WideString yes = YesNoText(true);
-    const WideString no = YesNoText(false);
-    TDateDisplayTexts dates;
-    const TFixedUserSeparators separators;
-    // Each distinct date, time and yes/no is kept in the result once and
-    // given to every cell that shows it.
-    std::unordered_map<const WideString*, TSelectText> kept;
-    const auto showKept = [&](const TSelectField& field, const WideString& text) {
-        auto [at, added] = kept.try_emplace(&text);
-        if (added)
-            at->second = result->KeepText(text);
-        field.ShowKeptText(at->second);
-    };
-    WideString value;  // one buffer for every cell
-    WideString read;   // the buffer of a value kept in a byte per character
-    for (int r = 0; r < result->GetRecordCount(); ++r) {
-        TSelectRecord* record = result->GetRecord(r);
-        if (FFormatOnly != nullptr &&
-            !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
+        if (!IsColumnShown(result->GetColumn(c)))
             continue;
-        for (const TShown& column : shown) {
-            const TSelectField field = record->GetField(column.Column);
-            if (!field)
+        const uint32_t type = result->GetColumnType(c);
+        const int decimals = withDecimals ? Decimals[shown.size()] : -1;
+        const bool formatted =
+            type == 1 || (type >= 7 && type <= 10) || ((type == 4 || type == 5) && withDecimals);
+        shown.push_back({c, type, decimals, formatted});
+        dateColumns = dateColumns || (type >= 7 && type <= 9);
+    }
+    // A column's display texts are made from its values when its cells are
+    // read, by a format of the column, instead of kept for every cell: a
+    // register of a million documents would otherwise keep a formatted copy
+    // of every amount and date. The formats go in after the cells were gone
+    // through: a window's own formatting (OnFormatCell) and the clearing of
+    // null dates change values as they did before any display text.
+    for (const TShown& column : shown) {
+        if (column.Formatted)
+            result->SetColumnDisplayFormat(column.Column, nullptr);
+    }
+    auto dates = std::make_shared<TDateDisplayTexts>();
+    if (OnFormatCell || dateColumns) {
+        const TFixedUserSeparators separators;
+        WideString value;  // one buffer for every cell
+        WideString read;   // the buffer of a value kept in a byte per character
+        for (int r = 0; r < result->GetRecordCount(); ++r) {
+            TSelectRecord* record = result->GetRecord(r);
+            if (FFormatOnly != nullptr &&
+                !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
                 continue;
-            if (OnFormatCell) {
-                bool format = true;
-                OnFormatCell(*this, *result, r, column.Column, format);
-                if (!format)
+            for (const TShown& column : shown) {
+                const TSelectField field = record->GetField(column.Column);
+                if (!field)
                     continue;
-            }
-            switch (column.Type) {
-                case 10:
-                    field.ShowValueOnOneLine();
-                    break;
-                case 4:
-                case 5:
-                    if (withDecimals) {
-                        value.assign(field.Value(read));
-                        field.SetDisplayText(::FormatNumberText(value, column.Decimals));
+                if (OnFormatCell) {
+                    bool format = true;
+                    OnFormatCell(*this, *result, r, column.Column, format);
+                    if (!format) {
+                        if (column.Formatted)
+                            field.LeaveUnformatted();
+                        continue;
                     }
-                    break;
-                case 7:
-                case 8:
-                case 9: {
-                    value.assign(field.Value(read));
-                    const WideString* text = column.Type == 8   ? dates.Date(value)
-                                             : column.Type == 7 ? dates.DateTime(value)
-                                                                : dates.Time(value);
-                    // A null date (or midnight) is no value at all.
-                    if (text == nullptr)
-                        field.SetValue({});
-                    else if (column.Type == 7)  // moments are written anew each time
-                        field.SetDisplayText(*text);
-                    else
-                        showKept(field, *text);
-                    break;
                 }
-                case 1:
-                    showKept(field, field.GetAsInteger() != 0 ? yes : no);
-                    break;
-                default:
-                    break;
+                if (column.Type >= 7 && column.Type <= 9) {
+                    value.assign(field.Value(read));
+                    if (DateDisplayText(*dates, column.Type, value) == nullptr)
+                        field.SetValue({});
+                }
             }
         }
+    }
+    const TNumberConventions& conventions = NumberConventions();
+    const std::string decimalSeparator = FirstUtf8Character(conventions.UserDecimalSeparator());
+    const std::string thousandSeparator = FirstUtf8Character(conventions.UserThousandSeparator());
+    for (const TShown& column : shown) {
+        if (!column.Formatted)
+            continue;
+        TSelectResult::TDisplayFormat format;
+        switch (column.Type) {
+            case 10:
+                format = [](std::u16string_view value, WideString& display) {
+                    WriteOnOneLine(value, display);
+                };
+                break;
+            case 4:
+            case 5:
+                format = [decimals = column.Decimals, decimalSeparator, thousandSeparator](
+                             std::u16string_view value, WideString& display) {
+                    ::FormatNumberText(value, decimals, decimalSeparator, thousandSeparator,
+                                       display);
+                };
+                break;
+            case 7:
+            case 8:
+            case 9:
+                format = [dates, type = column.Type, stored = WideString()](
+                             std::u16string_view value, WideString& display) mutable {
+                    stored.assign(value);
+                    const WideString* text = DateDisplayText(*dates, type, stored);
+                    display.assign(text != nullptr ? *text : WideString());
+                };
+                break;
+            case 1:
+                format = [yes = YesNoText(true), no = YesNoText(false)](std::u16string_view value,
+                                                                        WideString& display) {
+                    display.assign(SafeStrToInt(WideString(value)) != 0 ? yes : no);
+                };
+                break;
+            default:
+                break;
+        }
+        result->SetColumnDisplayFormat(column.Column, std::move(format));
     }
 }
 

@@ -91,9 +91,13 @@ class TSelectResultFrame : public QWidget {
         uint32_t FieldId = 0;
         int ColumnType = 0;
         // The column's values per entry of Rows, read once after the rows
-        // change (money exactly), so that summing a selection reads no cells.
+        // change, so that summing a selection reads no cells: a money column
+        // (type 5) fills MoneyValues (exactly), any other NumberValues; the
+        // other vector stays empty.
         std::vector<Money> MoneyValues;
         std::vector<double> NumberValues;
+        bool IsMoney() const { return ColumnType == 5; }
+        size_t ValueCount() const { return IsMoney() ? MoneyValues.size() : NumberValues.size(); }
     };
 
     explicit TSelectResultFrame(QWidget* parent = nullptr);

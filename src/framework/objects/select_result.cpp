@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 
 #include "framework/core/memory_block.h"
 #include "framework/core/text_conversion.h"
@@ -100,6 +101,56 @@ class TRepeatedTexts {
     size_t FFound = 0;
 };
 
+// The lines of a text column's cells already kept, by their text, so that a
+// text of several lines (a document's products, one per line) is kept as the
+// indexes of its lines when its lines repeat in other cells, though the texts
+// as a whole do not. A column whose first lines repeat little stops looking,
+// as does one of very many distinct lines.
+class TRepeatedLines {
+  public:
+    bool Looking() const { return FLooking; }
+    void Start() { FLooking = true; }
+
+    // The index the line was kept under; false when it is new, or when the
+    // column has just stopped looking.
+    bool Find(std::string_view line, uint32_t& index) {
+        if ((FLooks == kTrialLooks && FFound * 4 < FLooks) || FIndexes.size() >= kMostLines) {
+            Stop();
+            return false;
+        }
+        ++FLooks;
+        const auto found = FIndexes.find(line);
+        if (found == FIndexes.end())
+            return false;
+        ++FFound;
+        index = found->second;
+        return true;
+    }
+    void Remember(std::string_view line, uint32_t index) { FIndexes.emplace(line, index); }
+
+  private:
+    // A line kept as an index saves its text less two bytes or so, a new one
+    // costs those bytes more: worth it when a quarter of the lines repeat.
+    // The trial is long enough for a few thousand products drawn at random
+    // to come round again.
+    static constexpr size_t kTrialLooks = 16384;
+    static constexpr size_t kMostLines = size_t{1} << 16;
+
+    void Stop() {
+        FLooking = false;
+        decltype(FIndexes)().swap(FIndexes);
+    }
+
+    struct THash {
+        using is_transparent = void;
+        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+    };
+    std::unordered_map<std::string, uint32_t, THash, std::equal_to<>> FIndexes;
+    size_t FLooks = 0;
+    size_t FFound = 0;
+    bool FLooking = false;
+};
+
 template <class V>
 bool InRange(int32_t position, const V& vector) {
     return position >= 0 && static_cast<size_t>(position) < vector.size();
@@ -117,8 +168,9 @@ bool InRange(int32_t position, const V& vector) {
 // for fewer than 64 characters, else four (big-endian, the first byte's low
 // six bits the highest). The first byte's top bit tells a UTF-16 text, whose
 // units start at the next even position; its next bit tells the four-byte
-// length. Position 0 is the empty text and position 1 the marker of a display
-// text made from the value (kOneLine): neither holds anything. A position
+// length. Position 0 is the empty text, position 1 the marker of a display
+// text made from the value (kOneLine) and position 2 that of a cell left out
+// of its column's display format (kUnformatted): none holds anything. A position
 // names a byte in a run of slots of 4096 bytes: the blocks double from one
 // slot to 1 MB (a small result stays small, a large one takes few blocks), a
 // text longer than that gets a block its size, and each slot knows where its
@@ -155,11 +207,35 @@ class TSelectResult::TCellTexts {
         const size_t prefix = length < kLongLength ? 1 : 4;
         // A UTF-16 text may need a byte to start at an even position.
         const size_t most = prefix + (wide ? 1 + 2 * length : length);
+        Reserve(most);
+        begin = static_cast<uint32_t>(FNext);
+        unsigned char* at = FSlots[FNext >> kShift] + (FNext & kMask);
+        const unsigned char form = wide ? kWideForm : 0;
+        if (prefix == 1) {
+            at[0] = static_cast<unsigned char>(form | length);
+        } else {
+            at[0] = static_cast<unsigned char>(form | kLongForm | (length >> 24));
+            at[1] = static_cast<unsigned char>(length >> 16);
+            at[2] = static_cast<unsigned char>(length >> 8);
+            at[3] = static_cast<unsigned char>(length);
+        }
+        size_t offset = prefix;
+        if (wide)
+            offset += (FNext + prefix) & 1;
+        FPending = offset + (wide ? 2 * length : length);
+        return at + offset;
+    }
+    void Commit() { FNext += FPending; }
+
+    // A block with room for `bytes` more in one piece, from the next free
+    // position on.
+    void Reserve(size_t bytes) {
+        const size_t most = bytes;
         if (FBlockEnd - FNext < most) {
-            // The first block keeps its first two bytes free: positions 0
-            // and 1 name no text.
+            // The first block keeps its first three bytes free: positions 0
+            // to 2 name no text.
             const uint64_t start = static_cast<uint64_t>(FSlots.size()) * kSlot;
-            const uint64_t first = start == 0 ? 2 : 0;
+            const uint64_t first = start == 0 ? 3 : 0;
             const uint64_t grown =
                 FBlocks.empty() ? 1 : std::min<uint64_t>(kLargestSlots, FLastSlots * 2);
             const uint64_t slots = std::max<uint64_t>(grown, (most + first + kSlot - 1) / kSlot);
@@ -181,24 +257,70 @@ class TSelectResult::TCellTexts {
             FNext = start + first;
             FBlockEnd = start + slots * kSlot;
         }
-        begin = static_cast<uint32_t>(FNext);
-        unsigned char* at = FSlots[FNext >> kShift] + (FNext & kMask);
-        const unsigned char form = wide ? kWideForm : 0;
-        if (prefix == 1) {
-            at[0] = static_cast<unsigned char>(form | length);
-        } else {
-            at[0] = static_cast<unsigned char>(form | kLongForm | (length >> 24));
-            at[1] = static_cast<unsigned char>(length >> 16);
-            at[2] = static_cast<unsigned char>(length >> 8);
-            at[3] = static_cast<unsigned char>(length);
-        }
-        size_t offset = prefix;
-        if (wide)
-            offset += (FNext + prefix) & 1;
-        FPending = offset + (wide ? 2 * length : length);
-        return at + offset;
     }
-    void Commit() { FNext += FPending; }
+
+    // A text of lines kept elsewhere (AddLine), joined by CR LF: written as
+    // the joined form's mark, the count of lines and each line's index,
+    // the numbers in seven-bit groups (a line among the first 16,384 takes
+    // two bytes). Answers its position.
+    uint32_t AppendJoined(const std::vector<uint32_t>& lines) {
+        unsigned char encoded[8];
+        size_t bytes = 1 + VarintBytes(static_cast<uint32_t>(lines.size()), encoded);
+        for (const uint32_t line : lines)
+            bytes += VarintBytes(line, encoded);
+        Reserve(bytes);
+        const uint32_t begin = static_cast<uint32_t>(FNext);
+        unsigned char* at = FSlots[FNext >> kShift] + (FNext & kMask);
+        *at++ = kJoinedForm;
+        at += VarintBytes(static_cast<uint32_t>(lines.size()), at);
+        for (const uint32_t line : lines)
+            at += VarintBytes(line, at);
+        FNext += bytes;
+        return begin;
+    }
+
+    // Keeps the position of a line of joined texts; answers its index.
+    uint32_t AddLine(uint32_t position) {
+        if (FLines.size() >= kMostLines)
+            throw std::length_error("too many lines of joined texts");
+        FLines.push_back(position);
+        return static_cast<uint32_t>(FLines.size() - 1);
+    }
+    static constexpr size_t kMostLines = size_t{1} << 28;
+
+    // Whether the text at the position is of the joined form.
+    bool IsJoined(uint32_t begin) const {
+        return begin > kLastMarker && *(FSlots[begin >> kShift] + (begin & kMask)) == kJoinedForm;
+    }
+
+    // Calls visit(line, index) for each line of the joined text at the
+    // position, in order.
+    template <class Visit>
+    void ForEachLine(uint32_t begin, Visit visit) const {
+        const unsigned char* at = FSlots[begin >> kShift] + (begin & kMask) + 1;
+        const uint32_t count = ReadVarint(at);
+        for (uint32_t i = 0; i < count; ++i)
+            visit(Text(FLines[ReadVarint(at)]), i);
+    }
+
+    // The joined text at the position with its lines parted by `separator`
+    // (CR LF as it stands, a space on one line), into the buffer.
+    void Join(uint32_t begin, std::u16string_view separator, WideString& buffer) const {
+        buffer.clear();
+        ForEachLine(begin, [&](const TKept& line, uint32_t index) {
+            if (index != 0)
+                buffer.append(separator);
+            if (line.Wide) {
+                buffer.append(line.Units());
+            } else {
+                const size_t at = buffer.size();
+                buffer.resize(at + line.Length);
+                const std::string_view bytes = line.Bytes();
+                for (size_t i = 0; i < bytes.size(); ++i)
+                    buffer[at + i] = textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i]));
+            }
+        });
+    }
 
     // The text's position; 0 for an empty text, which is not written. Kept
     // in a byte per character when Latin-2 holds every unit.
@@ -262,6 +384,10 @@ class TSelectResult::TCellTexts {
 
     // The text as UTF-16: in the blocks, or widened into the buffer.
     std::u16string_view View(uint32_t begin, WideString& buffer) const {
+        if (IsJoined(begin)) {
+            Join(begin, u"\r\n", buffer);
+            return buffer;
+        }
         const TKept text = Text(begin);
         if (text.Wide || text.Length == 0)
             return text.Units();
@@ -277,6 +403,17 @@ class TSelectResult::TCellTexts {
 
     // Whether the text at the position reads as `text`, without widening.
     bool Equals(uint32_t begin, std::u16string_view text) const {
+        if (IsJoined(begin))
+            return JoinedEquals(begin, text, [](const TKept& line, std::u16string_view part) {
+                if (line.Wide)
+                    return line.Units() == part;
+                const std::string_view bytes = line.Bytes();
+                for (size_t i = 0; i < bytes.size(); ++i) {
+                    if (textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i])) != part[i])
+                        return false;
+                }
+                return true;
+            });
         const TKept kept = Text(begin);
         if (kept.Length != text.size())
             return false;
@@ -293,19 +430,70 @@ class TSelectResult::TCellTexts {
     // Whether the text at the position is the ASCII text; the caller knows
     // the text is ASCII (its bytes read the same in Latin-2).
     bool EqualsAscii(uint32_t begin, std::string_view ascii) const {
+        if (IsJoined(begin))
+            return JoinedEquals(begin, ascii, [](const TKept& line, std::string_view part) {
+                return !line.Wide && line.Bytes() == part;
+            });
         const TKept kept = Text(begin);
         return !kept.Wide && kept.Bytes() == ascii;
     }
 
     bool HasCrLf(uint32_t begin) const {
+        if (IsJoined(begin))
+            return true;  // only a text of two lines or more is joined
         const TKept kept = Text(begin);
         return kept.Wide ? kept.Units().find(u"\r\n") != std::u16string_view::npos
                          : kept.Bytes().find("\r\n") != std::string_view::npos;
     }
 
-    size_t Bytes() const { return FSlots.size() * kSlot; }
+    size_t Bytes() const { return FSlots.size() * kSlot + FLines.capacity() * sizeof(uint32_t); }
 
   private:
+    // Whether the joined text at the position reads as `text`, line by line:
+    // `same` compares a line with the part of the text of its length.
+    template <class TextView, class Same>
+    bool JoinedEquals(uint32_t begin, TextView text, Same same) const {
+        size_t at = 0;
+        bool equal = true;
+        ForEachLine(begin, [&](const TKept& line, uint32_t index) {
+            if (!equal)
+                return;
+            if (index != 0) {
+                equal = text.size() - at >= 2 && text[at] == '\r' && text[at + 1] == '\n';
+                at += 2;
+            }
+            equal = equal && text.size() - at >= line.Length && same(line, text.substr(at, line.Length));
+            at += line.Length;
+        });
+        return equal && at == text.size();
+    }
+
+    // Writes the number in seven-bit groups, lowest first, the top bit of
+    // each byte but the last set; answers the bytes (at most five).
+    static size_t VarintBytes(uint32_t value, unsigned char* out) {
+        size_t bytes = 0;
+        while (value >= 0x80) {
+            out[bytes++] = static_cast<unsigned char>(value | 0x80);
+            value >>= 7;
+        }
+        out[bytes++] = static_cast<unsigned char>(value);
+        return bytes;
+    }
+    static uint32_t ReadVarint(const unsigned char*& at) {
+        uint32_t value = 0;
+        for (unsigned shift = 0;; shift += 7) {
+            const unsigned char byte = *at++;
+            value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+            if ((byte & 0x80) == 0)
+                return value;
+        }
+    }
+
+    // No kept text starts with a zero byte (an empty text is never written),
+    // so the joined form is told by one.
+    static constexpr unsigned char kJoinedForm = 0x00;
+    // Positions up to this one are markers, not texts.
+    static constexpr uint32_t kLastMarker = 2;
     static constexpr unsigned char kWideForm = 0x80;
     static constexpr unsigned char kLongForm = 0x40;
     static constexpr unsigned char kShortMask = 0x3F;
@@ -321,6 +509,7 @@ class TSelectResult::TCellTexts {
     uint64_t FNext = 0;                  // the position of the next free byte
     uint64_t FBlockEnd = 0;              // one past the current block's last byte
     size_t FPending = 0;                 // the bytes of the text Room gave room for
+    std::vector<uint32_t> FLines;        // the positions of the lines of joined texts
 };
 
 // --- TSelectField ---
@@ -342,7 +531,7 @@ std::u16string_view TSelectField::DisplayText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result;
-    return result.DisplayOf(result.CellOf(*FRecord, FPosition), buffer);
+    return result.DisplayOf(result.CellOf(*FRecord, FPosition), FPosition, buffer);
 }
 
 std::u16string_view TSelectField::ShownText(WideString& buffer) const {
@@ -350,7 +539,7 @@ std::u16string_view TSelectField::ShownText(WideString& buffer) const {
         return {};
     const TSelectResult& result = *FRecord->Result;
     const TSelectResult::TCell cell = result.CellOf(*FRecord, FPosition);
-    const std::u16string_view display = result.DisplayOf(cell, buffer);
+    const std::u16string_view display = result.DisplayOf(cell, FPosition, buffer);
     return !display.empty() ? display : result.ValueOf(cell, buffer);
 }
 
@@ -378,9 +567,14 @@ void TSelectField::SetValue(std::u16string_view value) const {
         uint32_t display = current.Value;
         if (result.FTexts->HasCrLf(current.Value)) {
             WideString buffer;
-            display = result.FTexts->Append(result.DisplayOf(current, buffer));
+            display = result.FTexts->Append(result.DisplayOf(current, FPosition, buffer));
         }
         result.SetCellDisplay(*FRecord, FPosition, display);
+    } else if (current.Display == 0 && result.HasColumnDisplayFormat(FPosition)) {
+        // So was the one the column's format made of it.
+        WideString buffer;
+        result.SetCellDisplay(*FRecord, FPosition,
+                              result.FTexts->Append(result.DisplayOf(current, FPosition, buffer)));
     }
     result.SetCellValue(*FRecord, FPosition, begin);
 }
@@ -413,6 +607,14 @@ void TSelectField::ShowValueOnOneLine() const {
     // CR LF is its own display text.
     const bool made = result.FTexts->HasCrLf(current.Value);
     result.SetCellDisplay(*FRecord, FPosition, made ? TSelectResult::kOneLine : current.Value);
+}
+
+void TSelectField::LeaveUnformatted() const {
+    if (FRecord == nullptr)
+        return;
+    TSelectResult& result = *FRecord->Result;
+    if (result.CellOf(*FRecord, FPosition).Display == 0)
+        result.SetCellDisplay(*FRecord, FPosition, TSelectResult::kUnformatted);
 }
 
 void TSelectField::ShowKeptText(const TSelectText& text) const {
@@ -556,9 +758,21 @@ void TSelectResult::Clear() {
     std::vector<TColumnCells>().swap(FColumnCells);
     FColumnRows = 0;
     FTexts = std::make_unique<TCellTexts>();
+    FColumnFormats.clear();
     FRecordBlocks.clear();
     FRecordsInBlock = kRecordsPerBlock;
     FReading = NextReading();
+}
+
+void TSelectResult::SetColumnDisplayFormat(int32_t position, TDisplayFormat format) {
+    if (position < 0)
+        return;
+    if (static_cast<size_t>(position) >= FColumnFormats.size()) {
+        if (format == nullptr)
+            return;
+        FColumnFormats.resize(static_cast<size_t>(position) + 1);
+    }
+    FColumnFormats[static_cast<size_t>(position)] = std::move(format);
 }
 
 TSelectText TSelectResult::KeepText(std::u16string_view text) {
@@ -630,11 +844,46 @@ void WriteOnOneLine(Text value, Read read, WideString& buffer) {
 
 }  // namespace
 
-std::u16string_view TSelectResult::DisplayOf(const TCell& cell, WideString& buffer) const {
+std::u16string_view TSelectResult::DisplayOf(const TCell& cell, int32_t position,
+                                             WideString& buffer) const {
+    if (cell.Display == 0) {
+        if (!HasColumnDisplayFormat(position))
+            return {};
+        // The value is widened apart from the buffer the display text is
+        // written to; an amount or a date fits the array.
+        const TDisplayFormat& format = FColumnFormats[static_cast<size_t>(position)];
+        if (FTexts->IsJoined(cell.Value)) {
+            WideString joined;
+            FTexts->Join(cell.Value, u"\r\n", joined);
+            format(joined, buffer);
+            return buffer;
+        }
+        const TCellTexts::TKept value = FTexts->Text(cell.Value);
+        if (value.Wide) {
+            format(value.Units(), buffer);
+        } else if (value.Length <= kShortValue) {
+            char16_t units[kShortValue];
+            const std::string_view bytes = value.Bytes();
+            for (size_t i = 0; i < bytes.size(); ++i)
+                units[i] = textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i]));
+            format(std::u16string_view(units, bytes.size()), buffer);
+        } else {
+            WideString widened;
+            TCellTexts::Widen(value.Bytes(), widened);
+            format(widened, buffer);
+        }
+        return buffer;
+    }
+    if (cell.Display == kUnformatted)
+        return {};
     if (cell.Display != kOneLine)
         return FTexts->View(cell.Display, buffer);
     if (!FTexts->HasCrLf(cell.Value))
         return FTexts->View(cell.Value, buffer);
+    if (FTexts->IsJoined(cell.Value)) {
+        FTexts->Join(cell.Value, u" ", buffer);
+        return buffer;
+    }
     const TCellTexts::TKept value = FTexts->Text(cell.Value);
     if (value.Wide)
         WriteOnOneLine(
@@ -947,12 +1196,46 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
     std::vector<uint32_t> above(columns, 0);
     // Texts repeated further apart are found by their hash.
     std::vector<TRepeatedTexts> repeated(columns);
+    // And the lines of texts of several lines by theirs.
+    std::vector<TRepeatedLines> lines(columns);
     if (rows >= TRepeatedTexts::kFewestRows) {
         for (TRepeatedTexts& column : repeated)
             column.Start();
+        for (size_t i = 0; i < columns; ++i) {
+            if (textColumns[i])
+                lines[i].Start();
+        }
     }
     std::u16string wide;  // a text that is not plain ASCII, widened to compare
     std::string text;
+    std::vector<uint32_t> indexes;  // of the lines of a text being joined
+    // A new text: joined from its lines when its column looks for repeated
+    // lines and it has more than one, else as it stands.
+    const auto keep = [&](size_t column, std::string_view cell, bool ascii) -> uint32_t {
+        if (lines[column].Looking() && cell.find("\r\n") != std::string_view::npos) {
+            indexes.clear();
+            for (size_t start = 0;;) {
+                const size_t end = cell.find("\r\n", start);
+                const std::string_view line = cell.substr(start, end - start);
+                uint32_t index = 0;
+                if (!lines[column].Find(line, index)) {
+                    if (!lines[column].Looking())
+                        break;
+                    index = FTexts->AddLine(AppendUtf8Text(line));
+                    lines[column].Remember(line, index);
+                }
+                indexes.push_back(index);
+                if (end == std::string_view::npos)
+                    return FTexts->AppendJoined(indexes);
+                start = end + 2;
+            }
+        }
+        if (ascii)
+            return FTexts->AppendBytes(cell);
+        if (!wide.empty())
+            return FTexts->Append(wide);
+        return AppendUtf8Text(cell);
+    };
     for (size_t row = 0; row < rows; ++row) {
         TSelectRecord* record = AddRecord();
         record->FFirst = static_cast<uint32_t>(row);
@@ -974,6 +1257,7 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
             }
             const bool ascii = IsAscii(cell);
             uint32_t begin = 0;
+            wide.clear();
             if (ascii && FTexts->EqualsAscii(above[i], cell)) {
                 begin = above[i];
             } else if (repeated[i].Looking()) {
@@ -983,11 +1267,11 @@ void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release
                     return ascii ? FTexts->EqualsAscii(place, cell) : FTexts->Equals(place, wide);
                 });
                 if (begin == 0) {
-                    begin = ascii ? FTexts->AppendBytes(cell) : FTexts->Append(wide);
+                    begin = keep(i, cell, ascii);
                     repeated[i].Remember(begin);
                 }
             } else {
-                begin = ascii ? FTexts->AppendBytes(cell) : AppendUtf8Text(cell);
+                begin = keep(i, cell, ascii);
             }
             above[i] = begin;
             std::vector<uint32_t>& column = FColumnCells[i].Values;

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,6 +99,10 @@ class TSelectField {
     // Gives this cell, as its display text, a text its result kept, without
     // writing it again.
     void ShowKeptText(const TSelectText& text) const;
+    // Keeps a cell without a display text of its own out of its column's
+    // display format: unless a display text is set after, it has none, and
+    // lists show its value. A display text it has stays.
+    void LeaveUnformatted() const;
 
     int32_t GetAsInteger() const;
     uint32_t GetAsUnsigned() const;  // the same 32 bits as GetAsInteger
@@ -235,6 +240,20 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // reading, the table and the values are left partly read.
     void TakeQueryLists(TQueryRequest& request);
 
+    // Makes the display texts of a column from its values as they are read,
+    // for every cell of the column whose own display text was never set: a
+    // column of a million amounts then keeps no display text per cell. The
+    // format writes the display text of a value, the empty value too, into
+    // the buffer (an empty text for none). A cell's display text set later
+    // (SetDisplayText, ShowValue, ShowKeptText) holds over the format, and
+    // LeaveUnformatted keeps a cell out of it. The formats go with the
+    // result's reading: clearing or reading the result again drops them.
+    using TDisplayFormat = std::function<void(std::u16string_view value, WideString& display)>;
+    void SetColumnDisplayFormat(int32_t position, TDisplayFormat format);
+    bool HasColumnDisplayFormat(int32_t position) const {
+        return InFormats(position) && FColumnFormats[static_cast<size_t>(position)] != nullptr;
+    }
+
     // Keeps the text for SetDisplayText of many cells. Throws
     // std::length_error when the result's texts would pass 32 bits.
     TSelectText KeepText(std::u16string_view text);
@@ -262,6 +281,11 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
         uint32_t Display = 0;
     };
     static constexpr uint32_t kOneLine = 1;
+    // As a display text: none, whatever the column's display format.
+    static constexpr uint32_t kUnformatted = 2;
+    // Values this long or shorter are given to a display format without a
+    // buffer from the heap.
+    static constexpr size_t kShortValue = 64;
     // The cells of the rows read from the query's lists, column by column: a
     // column's positions are made when one of its cells first gets a text,
     // so a column empty in every row takes nothing.
@@ -280,7 +304,12 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     std::u16string_view ValueOf(const TCell& cell, WideString& buffer) const;
     // Where the text at the position starts, its length not read.
     const void* TextAddress(uint32_t begin) const;
-    std::u16string_view DisplayOf(const TCell& cell, WideString& buffer) const;
+    // The cell's display text; `position` is its column, for the column's
+    // display format.
+    std::u16string_view DisplayOf(const TCell& cell, int32_t position, WideString& buffer) const;
+    bool InFormats(int32_t position) const {
+        return position >= 0 && static_cast<size_t>(position) < FColumnFormats.size();
+    }
     void AppendCell(TSelectRecord& record, std::u16string_view value);
     // Writes the UTF-8 text into the texts; answers its position.
     uint32_t AppendUtf8Text(std::string_view value);
@@ -294,6 +323,7 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     std::vector<TColumnCells> FColumnCells;
     uint32_t FColumnRows = 0;  // the rows the column cells have room for
     std::unique_ptr<TCellTexts> FTexts;
+    std::vector<TDisplayFormat> FColumnFormats;  // by column; empty for none
     // The rows, kRecordsPerBlock to a block.
     static constexpr size_t kRecordsPerBlock = 4096;
     std::vector<std::unique_ptr<unsigned char[]>> FRecordBlocks;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -796,6 +797,131 @@ TEST(SelectFieldTest, AValueShownOnOneLineIsMadeWhenRead) {
         }
         EXPECT_TRUE(result.GetRecord(0)->GetField(0).DisplayString().empty());
     }
+}
+
+// A column's display format makes the display text of every cell that has
+// none of its own when the cell is read; nothing is kept per cell.
+TEST(SelectFieldTest, AColumnDisplayFormatMakesTheTextsOfCellsWithoutTheirOwn) {
+    const std::string longValue(100, '7');  // past the array values are widened into
+    TSelectResult result;
+    result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "6"},
+                                {"1", "12.5", "2", "Żółw", "3", "Жук", "4", "", "5", longValue,
+                                 "6", "own", "7", "left", "8", "old"}));
+    std::vector<std::u16string> given;
+    result.SetColumnDisplayFormat(1, [&](std::u16string_view value, WideString& display) {
+        given.emplace_back(value);
+        display = u"<" + WideString(value) + u">";
+    });
+    const auto cell = [&](int row) { return result.GetRecord(row)->GetField(1); };
+    cell(5).SetDisplayText(u"mine");
+    cell(6).LeaveUnformatted();
+    cell(7).SetValue(u"new");  // the display text stays the old value's
+    cell(5).LeaveUnformatted();  // a display text of its own stays
+    EXPECT_FALSE(result.HasColumnDisplayFormat(0));
+    EXPECT_TRUE(result.HasColumnDisplayFormat(1));
+
+    const std::u16string longWide(longValue.begin(), longValue.end());
+    const std::u16string shown[] = {u"<12.5>", u"<Żółw>", u"<Жук>", u"<>", u"<" + longWide + u">",
+                                    u"mine",   u"",       u"<old>"};
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(row);
+        WideString buffer;
+        EXPECT_EQ(cell(row).DisplayText(buffer), shown[row]);
+        EXPECT_EQ(cell(row).DisplayString(), shown[row]);
+        EXPECT_EQ(cell(row).ShownString(), shown[row].empty() ? cell(row).ValueString() : shown[row]);
+        EXPECT_TRUE(result.GetRecord(row)->GetField(0).DisplayString().empty());
+    }
+    EXPECT_EQ(cell(7).ValueString(), u"new");
+    EXPECT_EQ(cell(6).ShownString(), u"left");
+    EXPECT_NE(std::find(given.begin(), given.end(), u"Жук"), given.end());
+    EXPECT_NE(std::find(given.begin(), given.end(), longWide), given.end());
+
+    // Rows added later are formatted too.
+    TSelectRecord* added = result.AddRecord();
+    added->AddField(u"9");
+    added->AddField(u"1 000");
+    EXPECT_EQ(added->GetField(1).DisplayString(), u"<1 000>");
+
+    // Reading anew drops the format.
+    result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "6"}, {"1", "12.5"}));
+    EXPECT_FALSE(result.HasColumnDisplayFormat(1));
+    EXPECT_TRUE(cell(0).DisplayString().empty());
+}
+
+// Texts of several lines whose lines repeat in other rows (a document's
+// products) are kept as the indexes of their lines in a large result; every
+// reader gives them back whole.
+TEST(SelectResultTest, TextsOfRepeatedLinesReadBackWholeAndTakeLessRoom) {
+    // Fifty product names, some Polish, one outside the code page, one empty
+    // and one with a lone LF (a break of its own once line breaks are made
+    // CR LF).
+    Strings names;
+    for (int n = 0; n < 50; ++n)
+        names.push_back("Towar " + std::to_string(n) + (n % 4 == 1 ? " żółty" : ""));
+    names[7] = "Жук";
+    names[8] = "";
+    names[9] = "Sok\n1 l";
+    constexpr int kRows = 6000;
+    // Row r lists the names of three digits of r in base 50, so no two rows
+    // are alike as a whole; some rows have one line more or less, or end in
+    // a line break. Without repeated lines, each line is replaced by distinct
+    // letters of its length.
+    const auto text = [&](int r, bool lines) {
+        std::string joined;
+        const int count = 2 + r % 3;
+        for (int k = 0, digits = r; k < count; ++k, digits /= 50) {
+            std::string line = names[static_cast<size_t>(digits % 50)];
+            if (!lines)
+                line = std::string(textconv::Utf8ToUtf16(line).size(), 'a' + k);
+            if (!lines && line.size() >= 4)
+                line.replace(0, 4, std::to_string(1000 + r % 9000).substr(0, 4));
+            joined += (k == 0 ? "" : "\r\n") + line;
+        }
+        if (r % 7 == 0)
+            joined += "\r\n";
+        if (r % 11 == 0)
+            joined = "Jedna linia " + std::to_string(r);
+        return joined;
+    };
+    const auto read = [&](bool lines, bool keepBreaks) {
+        Strings values;
+        for (int r = 0; r < kRows; ++r) {
+            values.push_back(std::to_string(r));
+            values.push_back(text(r, lines));
+        }
+        auto result = std::make_unique<TSelectResult>();
+        result->KeepLineBreaks = keepBreaks;
+        result->ReadQueryLists(Lists({"1", "2"}, {"Id", "Towary"}, {"3", "10"}, values));
+        return result;
+    };
+    for (const bool keepBreaks : {false, true}) {
+        SCOPED_TRACE(keepBreaks);
+        const std::unique_ptr<TSelectResult> result = read(true, keepBreaks);
+        WideString buffer;
+        for (int r = 0; r < kRows; ++r) {
+            SCOPED_TRACE(r);
+            std::string expected = text(r, true);
+            if (!keepBreaks) {
+                LoneLFToCRLF(expected);
+                LoneCRToCRLF(expected);
+            }
+            const std::u16string wide = textconv::Utf8ToUtf16(expected);
+            const TSelectField cell = result->GetRecord(r)->GetField(1);
+            ASSERT_EQ(cell.Value(buffer), wide);
+            ASSERT_EQ(result->GetRecord(r)->ValueAt(1, buffer), wide);
+            cell.ShowValueOnOneLine();
+            ASSERT_EQ(cell.DisplayString(), ReplaceLineBreaksW(wide, u" "));
+        }
+        // Found by their whole text, the first row holding it.
+        const WideString third = result->GetRecord(3)->GetField(1).ValueString();
+        const TSelectRecord* found = result->FindRecord(2, third);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(found->GetField(1).ValueString(), third);
+        EXPECT_LE(found->GetIndex(), 3);
+    }
+    // About 6,000 texts of 20 to 40 characters against a few bytes each and
+    // fifty names.
+    EXPECT_LT(read(true, false)->CellBytes() + 100'000, read(false, false)->CellBytes());
 }
 
 TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
