@@ -48,7 +48,8 @@ TQueryCells::TQueryCells(TQueryCells&& other) noexcept
       FNext(std::exchange(other.FNext, 0)),
       FChunkEnd(std::exchange(other.FChunkEnd, 0)),
       FReleasedChunks(std::exchange(other.FReleasedChunks, 0)),
-      FReleasedEndBlocks(std::exchange(other.FReleasedEndBlocks, 0)) {
+      FReleasedEndBlocks(std::exchange(other.FReleasedEndBlocks, 0)),
+      FReservedCells(std::exchange(other.FReservedCells, 0)) {
     other.clear();
 }
 
@@ -63,6 +64,7 @@ TQueryCells& TQueryCells::operator=(TQueryCells&& other) noexcept {
         FChunkEnd = std::exchange(other.FChunkEnd, 0);
         FReleasedChunks = std::exchange(other.FReleasedChunks, 0);
         FReleasedEndBlocks = std::exchange(other.FReleasedEndBlocks, 0);
+        FReservedCells = std::exchange(other.FReservedCells, 0);
         other.clear();
     }
     return *this;
@@ -81,6 +83,7 @@ TQueryCells& TQueryCells::operator=(const std::vector<std::string>& cells) {
 void TQueryCells::reserve(size_t cells, size_t bytesPerCell) {
     if (cells == 0)
         return;
+    FReservedCells = std::max(FReservedCells, cells);
     FEndBlocks.reserve(EndBlockOf(cells - 1) + 1);
     if (bytesPerCell != 0 && cells <= std::numeric_limits<uint32_t>::max() / bytesPerCell) {
         const size_t bytes = cells * bytesPerCell;
@@ -99,6 +102,13 @@ void TQueryCells::clear() {
     FChunkEnd = 0;
     FReleasedChunks = 0;
     FReleasedEndBlocks = 0;
+    FReservedCells = 0;
+}
+
+void TQueryCells::SetReader(size_t every, TReader reader) {
+    FReader = std::move(reader);
+    FReadEvery = std::max<size_t>(every, 1);
+    FNextRead = FSize + FReadEvery;
 }
 
 void TQueryCells::ReleaseBefore(size_t position) {
@@ -160,6 +170,10 @@ void TQueryCells::push_back(std::string_view text) {
     *EndSlot(FSize) = static_cast<uint32_t>(FNext);
     ++FSize;
     FTextBytes += text.size();
+    if (FReader && FSize >= FNextRead) {
+        FNextRead = FSize + FReadEvery;
+        FReader(*this);
+    }
 }
 
 size_t TQueryCells::HeldBytes() const {

@@ -18,6 +18,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <iterator>
 #include <string>
@@ -109,6 +110,9 @@ class TQueryCells {
     // coming: the small tables of chunks are sized for them. The cells' own
     // memory comes as they are written, never more than a chunk ahead.
     void reserve(size_t cells, size_t bytesPerCell = 12);
+    // The most cells the last reserve announced (0 when none was), a hint
+    // for a reader sizing its tables.
+    size_t ReservedCells() const { return FReservedCells; }
     // Empties the cells and gives their memory back.
     void clear();
     // Gives back the memory of the cells before `position` (at most size()):
@@ -116,6 +120,16 @@ class TQueryCells {
     // must not be read afterwards; the later ones read as before, and size()
     // is unchanged. Clearing or assigning makes every cell readable again.
     void ReleaseBefore(size_t position);
+
+    // A reader of the cells while they are written: called with the cells
+    // each time `every` more were appended (from within push_back), it may
+    // read them and give back those it is done with (ReleaseBefore). An
+    // exception it throws passes out of push_back, the cell appended. Cells
+    // that are read so must only grow at their end: no writer may read back
+    // or replace a cell it wrote. A null reader ends the reading; copies
+    // and assignments leave a target's reader as it was.
+    using TReader = std::function<void(TQueryCells& cells)>;
+    void SetReader(size_t every, TReader reader);
 
     // Appends one cell (the text may be a view of another cell). Throws
     // std::length_error when the texts would pass 4 GB, std::bad_alloc when
@@ -221,4 +235,8 @@ class TQueryCells {
     uint64_t FChunkEnd = 0;  // one past the current chunk's last byte
     size_t FReleasedChunks = 0;
     size_t FReleasedEndBlocks = 0;
+    size_t FReservedCells = 0;
+    TReader FReader;
+    size_t FReadEvery = 0;
+    size_t FNextRead = 0;  // the size at which the reader is called next
 };

@@ -24,8 +24,15 @@ void TSelectQuery::Execute() {
     request.OptionA = OptionA;
     request.OptionB = OptionB;
     request.Params = Conditions;
+    // The table reads the answer while it is written: a list of a million
+    // rows never holds the whole answer beside the table.
+    constexpr size_t kCellsPerRead = size_t{1} << 16;
+    TSelectResult::TAnswerReader reader(*Result);
+    request.ValueList.SetReader(kCellsPerRead,
+                                [&reader, &request](TQueryCells&) { reader.Read(request); });
     server->ExecuteQuery(request);
-    Result->TakeQueryLists(request);
+    request.ValueList.SetReader(0, nullptr);
+    reader.Finish(request);
     if (OnAfterExecute)
         OnAfterExecute(*this);
 }

@@ -24,37 +24,9 @@
 #include "platform/textconv/latin2.h"
 #include "platform/textconv/unicode.h"
 
-namespace {
-
-[[noreturn]] void ThrowMalformed() {
-    throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
-}
-
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Whether the text holds a CR not followed by LF or an LF not preceded by
-// CR: what LoneLFToCRLF and LoneCRToCRLF would change.
-bool HasLoneLineBreak(std::string_view text) {
-    // One pass over the bytes: find_first_of with a set of two looks each
-    // byte up in the set by a call of its own, which cost the reading of a
-    // register a twentieth of its time.
-    const size_t size = text.size();
-    for (size_t at = 0; at < size; ++at) {
-        if (static_cast<unsigned char>(text[at]) > '\r')
-            continue;
-        if (text[at] == '\n')
-            return true;  // an LF after a CR is passed over below
-        if (text[at] == '\r') {
-            if (at + 1 == size || text[at + 1] != '\n')
-                return true;
-            ++at;  // the pair's LF
-        }
-    }
-    return false;
-}
+// The tables a reading of the lists keeps; named, as the reading keeps them
+// in members.
+namespace result_reading {
 
 // Where a column's recent texts were kept, by their hash, so that a text
 // repeated further down than the row below (a customer's name in a register,
@@ -150,6 +122,43 @@ class TRepeatedLines {
     size_t FFound = 0;
     bool FLooking = false;
 };
+
+}  // namespace result_reading
+
+using result_reading::TRepeatedLines;
+using result_reading::TRepeatedTexts;
+
+namespace {
+
+[[noreturn]] void ThrowMalformed() {
+    throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
+}
+
+bool IsAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Whether the text holds a CR not followed by LF or an LF not preceded by
+// CR: what LoneLFToCRLF and LoneCRToCRLF would change.
+bool HasLoneLineBreak(std::string_view text) {
+    // One pass over the bytes: find_first_of with a set of two looks each
+    // byte up in the set by a call of its own, which cost the reading of a
+    // register a twentieth of its time.
+    const size_t size = text.size();
+    for (size_t at = 0; at < size; ++at) {
+        if (static_cast<unsigned char>(text[at]) > '\r')
+            continue;
+        if (text[at] == '\n')
+            return true;  // an LF after a CR is passed over below
+        if (text[at] == '\r') {
+            if (at + 1 == size || text[at + 1] != '\n')
+                return true;
+            ++at;  // the pair's LF
+        }
+    }
+    return false;
+}
 
 template <class V>
 bool InRange(int32_t position, const V& vector) {
@@ -1150,136 +1159,310 @@ void TSelectResult::TakeQueryLists(TQueryRequest& request) {
     request.ValueList.clear();
 }
 
-void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release) {
-    const size_t columns = request.IdList.size();
-    if (columns == 0 || request.CaptionList.size() != columns ||
-        request.TypeList.size() != columns || request.ValueList.size() % columns != 0)
-        ThrowMalformed();
-    if (request.ValueList.size() > UINT32_MAX)
-        throw std::length_error("too many cells");
+// --- Reading the query's lists ---
 
-    Clear();
-    for (size_t i = 0; i < columns; ++i) {
-        ColumnIds.push_back(static_cast<uint32_t>(SafeStrToInt(request.IdList[i])));
-        ColumnAliases.push_back(UTF8ToUnicode_2(request.CaptionList[i]));
-        ColumnTypes.push_back(static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
-    }
-    // The rows and column cells are sized once, and a cell's text is widened
-    // straight from the answer into the result's blocks; only a text cell
-    // holding a line break is copied first to have its breaks made CR LF.
-    // The rows are kept in the column cells, where a column gets its
-    // positions with its first text: a column empty in every row takes no
-    // memory. When the answer is taken, its memory is given back a few rows
-    // at a time as it is read, so the two are never whole at once.
-    const TQueryCells& values = request.ValueList;
-    const size_t rows = values.size() / columns;
-    if (rows >= TSelectRecord::kInColumns)
-        throw std::length_error("too many rows");
-    constexpr size_t kReleaseRows = 256;
-    // Room for a few rows more: the rows of documents saved later are put in
-    // (TSelectQuery::RefreshRows), and the first of them would otherwise
-    // move every row pointer to a new block twice its size. Their cells go
-    // row by row.
-    constexpr size_t kSpareRows = 64;
-    Items.reserve(rows + kSpareRows);
-    FCells.reserve(kSpareRows * columns);
-    PrefaultForWriting(Items.data(), rows * sizeof(TSelectRecord*));
-    FColumnCells.resize(columns);
-    FColumnRows = static_cast<uint32_t>(rows);
-    std::vector<bool> textColumns(columns);
-    for (size_t i = 0; i < columns; ++i)
-        textColumns[i] = ColumnTypes[i] == SelectColumnType::kLongText ||
-                         ColumnTypes[i] == SelectColumnType::kShortText;
-    // A cell equal to the one above it (rows come in filing order, so
-    // neighbours mostly share their type, kind, day and currency) shares
-    // its text.
-    std::vector<uint32_t> above(columns, 0);
-    // Texts repeated further apart are found by their hash.
-    std::vector<TRepeatedTexts> repeated(columns);
-    // And the lines of texts of several lines by theirs.
-    std::vector<TRepeatedLines> lines(columns);
-    if (rows >= TRepeatedTexts::kFewestRows) {
-        for (TRepeatedTexts& column : repeated)
-            column.Start();
-        for (size_t i = 0; i < columns; ++i) {
-            if (textColumns[i])
-                lines[i].Start();
+// Everything a reading of the lists gives the table, kept aside while a new
+// reading is under way.
+struct TSelectResult::TContent {
+    std::vector<TSelectRecord*> Items;
+    std::vector<uint32_t> ColumnIds;
+    std::vector<WideString> ColumnAliases;
+    std::vector<uint32_t> ColumnTypes;
+    std::vector<TCell> Cells;
+    std::vector<TColumnCells> ColumnCells;
+    uint32_t ColumnRows = 0;
+    std::unique_ptr<TCellTexts> Texts = std::make_unique<TCellTexts>();
+    std::vector<TDisplayFormat> ColumnFormats;
+    std::vector<std::unique_ptr<unsigned char[]>> RecordBlocks;
+    size_t RecordsInBlock = kRecordsPerBlock;
+    uint64_t Reading = NextReading();
+};
+
+void TSelectResult::SwapContent(TContent& content) {
+    Items.swap(content.Items);
+    ColumnIds.swap(content.ColumnIds);
+    ColumnAliases.swap(content.ColumnAliases);
+    ColumnTypes.swap(content.ColumnTypes);
+    FCells.swap(content.Cells);
+    FColumnCells.swap(content.ColumnCells);
+    std::swap(FColumnRows, content.ColumnRows);
+    FTexts.swap(content.Texts);
+    FColumnFormats.swap(content.ColumnFormats);
+    FRecordBlocks.swap(content.RecordBlocks);
+    std::swap(FRecordsInBlock, content.RecordsInBlock);
+    std::swap(FReading, content.Reading);
+}
+
+// One reading of the lists into the table, row by row as they come. The
+// cells of a row are kept in the column cells, where a column gets its
+// positions with its first text: a column empty in every row takes no
+// memory. A cell's text is widened straight from the answer into the
+// result's blocks; only a text cell holding a line break is copied first to
+// have its breaks made CR LF.
+class TSelectResult::TListReading {
+  public:
+    // Empties the table and takes the columns of the lists, which must be
+    // whole; `rows` is how many rows are expected (exact, or a hint).
+    TListReading(TSelectResult& result, const TQueryRequest& request, size_t rows, bool exact)
+        : FResult(result), FColumns(request.IdList.size()), FExpected(rows) {
+        if (rows >= TSelectRecord::kInColumns)
+            throw std::length_error("too many rows");
+        FResult.Clear();
+        for (size_t i = 0; i < FColumns; ++i) {
+            FResult.ColumnIds.push_back(static_cast<uint32_t>(SafeStrToInt(request.IdList[i])));
+            FResult.ColumnAliases.push_back(UTF8ToUnicode_2(request.CaptionList[i]));
+            FResult.ColumnTypes.push_back(
+                static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
         }
-    }
-    std::u16string wide;  // a text that is not plain ASCII, widened to compare
-    std::string text;
-    std::vector<uint32_t> indexes;  // of the lines of a text being joined
-    // A new text: joined from its lines when its column looks for repeated
-    // lines and it has more than one, else as it stands.
-    const auto keep = [&](size_t column, std::string_view cell, bool ascii) -> uint32_t {
-        if (lines[column].Looking() && cell.find("\r\n") != std::string_view::npos) {
-            indexes.clear();
-            for (size_t start = 0;;) {
-                const size_t end = cell.find("\r\n", start);
-                const std::string_view line = cell.substr(start, end - start);
-                uint32_t index = 0;
-                if (!lines[column].Find(line, index)) {
-                    if (!lines[column].Looking())
-                        break;
-                    index = FTexts->AddLine(AppendUtf8Text(line));
-                    lines[column].Remember(line, index);
-                }
-                indexes.push_back(index);
-                if (end == std::string_view::npos)
-                    return FTexts->AppendJoined(indexes);
-                start = end + 2;
+        // Room for a few rows more: the rows of documents saved later are put
+        // in (TSelectQuery::RefreshRows), and the first of them would
+        // otherwise move every row pointer to a new block twice its size.
+        // Their cells go row by row.
+        FResult.Items.reserve(rows + kSpareRows);
+        FResult.FCells.reserve(kSpareRows * FColumns);
+        if (exact)
+            PrefaultForWriting(FResult.Items.data(), rows * sizeof(TSelectRecord*));
+        FResult.FColumnCells.resize(FColumns);
+        FTextColumns.resize(FColumns);
+        for (size_t i = 0; i < FColumns; ++i)
+            FTextColumns[i] = FResult.ColumnTypes[i] == SelectColumnType::kLongText ||
+                              FResult.ColumnTypes[i] == SelectColumnType::kShortText;
+        FAbove.assign(FColumns, 0);
+        FRepeated.resize(FColumns);
+        FLines.resize(FColumns);
+        if (rows >= TRepeatedTexts::kFewestRows) {
+            for (TRepeatedTexts& column : FRepeated)
+                column.Start();
+            for (size_t i = 0; i < FColumns; ++i) {
+                if (FTextColumns[i])
+                    FLines[i].Start();
             }
         }
-        if (ascii)
-            return FTexts->AppendBytes(cell);
-        if (!wide.empty())
-            return FTexts->Append(wide);
-        return AppendUtf8Text(cell);
-    };
-    for (size_t row = 0; row < rows; ++row) {
-        TSelectRecord* record = AddRecord();
+    }
+
+    size_t Columns() const { return FColumns; }
+    size_t Rows() const { return FRows; }
+
+    // Reads the whole rows of the values not read yet; with `release`, gives
+    // back the memory of the values read a few rows at a time.
+    void ReadRows(const TQueryCells& values, TQueryCells* release) {
+        const size_t rows = values.size() / FColumns;
+        if (rows >= TSelectRecord::kInColumns)
+            throw std::length_error("too many rows");
+        constexpr size_t kReleaseRows = 256;
+        for (; FRows < rows; ++FRows) {
+            ReadRow(values, FRows);
+            if (release != nullptr && (FRows + 1) % kReleaseRows == 0)
+                release->ReleaseBefore((FRows + 1) * FColumns);
+        }
+        if (release != nullptr)
+            release->ReleaseBefore(FRows * FColumns);
+    }
+
+    // Every column that has positions gets one for every row read. Room
+    // made for many more rows than came (a hint that counted rows a filter
+    // then left out) is given back.
+    void Finish() {
+        const auto roomy = [this](size_t capacity) { return capacity - FRows > FRows / 8 + 64; };
+        for (TColumnCells& column : FResult.FColumnCells) {
+            if (column.Values.empty())
+                continue;
+            column.Values.resize(FRows);
+            if (roomy(column.Values.capacity()))
+                column.Values.shrink_to_fit();
+        }
+        if (roomy(FResult.Items.capacity())) {
+            std::vector<TSelectRecord*> fitted;
+            fitted.reserve(FResult.Items.size() + kSpareRows);
+            fitted.assign(FResult.Items.begin(), FResult.Items.end());
+            FResult.Items.swap(fitted);
+        }
+        FResult.FColumnRows = static_cast<uint32_t>(FRows);
+    }
+
+  private:
+    static constexpr size_t kSpareRows = 64;
+
+    void ReadRow(const TQueryCells& values, size_t row) {
+        TSelectRecord* record = FResult.AddRecord();
         record->FFirst = static_cast<uint32_t>(row);
-        record->FCount = static_cast<uint32_t>(columns) | TSelectRecord::kInColumns;
-        const size_t first = row * columns;
-        for (size_t i = 0; i < columns; ++i) {
+        record->FCount = static_cast<uint32_t>(FColumns) | TSelectRecord::kInColumns;
+        const size_t first = row * FColumns;
+        for (size_t i = 0; i < FColumns; ++i) {
             std::string_view cell = values[first + i];
             if (cell.empty()) {
                 // The empty text is position 0, as AppendUtf8Text gives it,
                 // and a column's positions start as 0.
-                above[i] = 0;
+                FAbove[i] = 0;
                 continue;
             }
-            if (textColumns[i] && !KeepLineBreaks && HasLoneLineBreak(cell)) {
-                text.assign(cell);
-                LoneLFToCRLF(text);
-                LoneCRToCRLF(text);
-                cell = text;
+            if (FTextColumns[i] && !FResult.KeepLineBreaks && HasLoneLineBreak(cell)) {
+                FText.assign(cell);
+                LoneLFToCRLF(FText);
+                LoneCRToCRLF(FText);
+                cell = FText;
             }
             const bool ascii = IsAscii(cell);
             uint32_t begin = 0;
-            wide.clear();
-            if (ascii && FTexts->EqualsAscii(above[i], cell)) {
-                begin = above[i];
-            } else if (repeated[i].Looking()) {
+            FWide.clear();
+            TCellTexts& texts = *FResult.FTexts;
+            // A cell equal to the one above it (rows come in filing order, so
+            // neighbours mostly share their type, kind, day and currency)
+            // shares its text; texts repeated further apart are found by
+            // their hash.
+            if (ascii && texts.EqualsAscii(FAbove[i], cell)) {
+                begin = FAbove[i];
+            } else if (FRepeated[i].Looking()) {
                 if (!ascii)
-                    wide = textconv::Utf8ToUtf16(cell);
-                begin = repeated[i].Find(cell, [&](uint32_t place) {
-                    return ascii ? FTexts->EqualsAscii(place, cell) : FTexts->Equals(place, wide);
+                    FWide = textconv::Utf8ToUtf16(cell);
+                begin = FRepeated[i].Find(cell, [&](uint32_t place) {
+                    return ascii ? texts.EqualsAscii(place, cell) : texts.Equals(place, FWide);
                 });
                 if (begin == 0) {
-                    begin = keep(i, cell, ascii);
-                    repeated[i].Remember(begin);
+                    begin = Keep(i, cell, ascii);
+                    FRepeated[i].Remember(begin);
                 }
             } else {
-                begin = keep(i, cell, ascii);
+                begin = Keep(i, cell, ascii);
             }
-            above[i] = begin;
-            std::vector<uint32_t>& column = FColumnCells[i].Values;
-            if (column.empty())
-                column.resize(rows);
+            FAbove[i] = begin;
+            std::vector<uint32_t>& column = FResult.FColumnCells[i].Values;
+            if (column.size() <= row) {
+                if (column.empty())
+                    column.reserve(std::max(FExpected, row + 1));
+                column.resize(row + 1);
+            }
             column[row] = begin;
         }
-        if (release != nullptr && (row + 1) % kReleaseRows == 0)
-            release->ReleaseBefore(first + columns);
     }
+
+    // A new text: joined from its lines when its column looks for repeated
+    // lines and it has more than one, else as it stands.
+    uint32_t Keep(size_t column, std::string_view cell, bool ascii) {
+        TCellTexts& texts = *FResult.FTexts;
+        TRepeatedLines& lines = FLines[column];
+        if (lines.Looking() && cell.find("\r\n") != std::string_view::npos) {
+            FIndexes.clear();
+            for (size_t start = 0;;) {
+                const size_t end = cell.find("\r\n", start);
+                const std::string_view line = cell.substr(start, end - start);
+                uint32_t index = 0;
+                if (!lines.Find(line, index)) {
+                    if (!lines.Looking())
+                        break;
+                    index = texts.AddLine(FResult.AppendUtf8Text(line));
+                    lines.Remember(line, index);
+                }
+                FIndexes.push_back(index);
+                if (end == std::string_view::npos)
+                    return texts.AppendJoined(FIndexes);
+                start = end + 2;
+            }
+        }
+        if (ascii)
+            return texts.AppendBytes(cell);
+        if (!FWide.empty())
+            return texts.Append(FWide);
+        return FResult.AppendUtf8Text(cell);
+    }
+
+    TSelectResult& FResult;
+    const size_t FColumns;
+    const size_t FExpected;
+    size_t FRows = 0;  // read so far
+    std::vector<bool> FTextColumns;
+    std::vector<uint32_t> FAbove;
+    std::vector<TRepeatedTexts> FRepeated;
+    std::vector<TRepeatedLines> FLines;
+    std::u16string FWide;  // a text that is not plain ASCII, widened to compare
+    std::string FText;
+    std::vector<uint32_t> FIndexes;  // of the lines of a text being joined
+};
+
+namespace {
+
+// Whether the column lists are whole: at least one column, and a caption and
+// a type for each.
+bool ColumnListsWhole(const TQueryRequest& request) {
+    const size_t columns = request.IdList.size();
+    return columns != 0 && request.CaptionList.size() == columns &&
+           request.TypeList.size() == columns;
+}
+
+}  // namespace
+
+void TSelectResult::ReadLists(const TQueryRequest& request, TQueryCells* release) {
+    if (!ColumnListsWhole(request) || request.ValueList.size() % request.IdList.size() != 0)
+        ThrowMalformed();
+    if (request.ValueList.size() > UINT32_MAX)
+        throw std::length_error("too many cells");
+    // When the answer is taken, its memory is given back a few rows at a
+    // time as it is read, so the two are never whole at once.
+    TListReading reading(*this, request, request.ValueList.size() / request.IdList.size(), true);
+    reading.ReadRows(request.ValueList, release);
+    reading.Finish();
+}
+
+// --- TSelectResult::TAnswerReader ---
+
+TSelectResult::TAnswerReader::TAnswerReader(TSelectResult& result) : FResult(result) {}
+
+TSelectResult::TAnswerReader::~TAnswerReader() {
+    GiveBack();
+}
+
+void TSelectResult::TAnswerReader::GiveBack() {
+    FReading.reset();
+    if (FKept != nullptr) {
+        FResult.SwapContent(*FKept);
+        FKept.reset();
+    }
+}
+
+void TSelectResult::TAnswerReader::Read(TQueryRequest& request) {
+    if (FReading == nullptr) {
+        if (!ColumnListsWhole(request))
+            return;
+        if (request.ValueList.size() > UINT32_MAX)
+            throw std::length_error("too many cells");
+        const size_t columns = request.IdList.size();
+        const size_t expected =
+            std::max(request.ValueList.ReservedCells(), request.ValueList.size()) / columns;
+        // The previous rows go aside, and the table reads the new ones in
+        // their place.
+        auto kept = std::make_unique<TContent>();
+        FResult.SwapContent(*kept);
+        FKept = std::move(kept);
+        try {
+            FReading = std::make_unique<TListReading>(FResult, request, expected, false);
+        } catch (...) {
+            GiveBack();
+            throw;
+        }
+    }
+    if (request.IdList.size() != FReading->Columns() ||
+        request.CaptionList.size() != FReading->Columns() ||
+        request.TypeList.size() != FReading->Columns())
+        return;  // refused by Finish
+    if (request.ValueList.size() > UINT32_MAX)
+        throw std::length_error("too many cells");
+    FReading->ReadRows(request.ValueList, &request.ValueList);
+}
+
+void TSelectResult::TAnswerReader::Finish(TQueryRequest& request) {
+    if (FReading == nullptr) {
+        FResult.TakeQueryLists(request);
+        return;
+    }
+    const size_t columns = FReading->Columns();
+    if (request.IdList.size() != columns || !ColumnListsWhole(request) ||
+        request.ValueList.size() % columns != 0) {
+        GiveBack();
+        ThrowMalformed();
+    }
+    Read(request);
+    FReading->Finish();
+    FReading.reset();
+    FKept.reset();
+    request.ValueList.clear();
 }

@@ -240,6 +240,41 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // reading, the table and the values are left partly read.
     void TakeQueryLists(TQueryRequest& request);
 
+  private:
+    class TListReading;
+    struct TContent;
+
+  public:
+    // Reads a query's answer into the table while the query writes it, so
+    // that the answer never lies whole in memory beside the table: set as
+    // the reader of the request's values (TQueryCells::SetReader, Read), it
+    // takes the rows written so far and gives their memory back; Finish
+    // reads the rest and checks the lists as TakeQueryLists does. Until
+    // Finish has succeeded the table keeps its previous rows aside: an error
+    // of the query, a malformed answer or a reader dropped unfinished gives
+    // them back as they were. The query must write its column lists before
+    // its values are read (until then nothing is read) and no reader of the
+    // table may run meanwhile.
+    class TAnswerReader {
+      public:
+        explicit TAnswerReader(TSelectResult& result);
+        ~TAnswerReader();
+        TAnswerReader(const TAnswerReader&) = delete;
+        TAnswerReader& operator=(const TAnswerReader&) = delete;
+
+        void Read(TQueryRequest& request);
+        // Throws EDatabaseError with the malformed-reply text for lists
+        // TakeQueryLists refuses, or column lists changed after rows were
+        // read; the table then has its previous rows.
+        void Finish(TQueryRequest& request);
+
+      private:
+        void GiveBack();
+        TSelectResult& FResult;
+        std::unique_ptr<TListReading> FReading;  // under way
+        std::unique_ptr<TContent> FKept;         // the table's previous rows meanwhile
+    };
+
     // Makes the display texts of a column from its values as they are read,
     // for every cell of the column whose own display text was never set: a
     // column of a million amounts then keeps no display text per cell. The
@@ -273,6 +308,9 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     friend class TSelectRecord;
     friend class TSelectField;
     class TCellTexts;
+    // Exchanges everything read (rows, columns, cells, texts, formats) with
+    // the content; the rows keep pointing at this table.
+    void SwapContent(TContent& content);
     // Where a cell's texts lie in the result's texts; 0 is the empty text
     // (a display text not set), kOneLine as a display text the value shown
     // on one line.

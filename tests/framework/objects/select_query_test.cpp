@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1121,6 +1122,109 @@ TEST_F(SelectQueryTest, AnEngineErrorPassesThroughAndKeepsTheTable) {
 
     EXPECT_EQ(after, 0);
     EXPECT_EQ(Cells(*query.Result), (std::vector<Strings>{{"1"}, {"2"}}));
+}
+
+// The table reads a large answer while the query writes it: the answer's
+// memory goes back as its rows are read, so the two never lie whole side by
+// side.
+TEST_F(SelectQueryTest, ALargeAnswerIsReadWhileItIsWritten) {
+    constexpr int kRows = 300000;
+    const auto row = [](int r) {
+        return Strings{std::to_string(r), "Klient " + std::to_string(r % 977) + " żółty"};
+    };
+    size_t heldAtEnd = 0;
+    size_t textAtEnd = 0;
+    server.QueryAnswer = [&](TQueryRequest& request) {
+        request.IdList = {"421", "422"};
+        request.CaptionList = {"Id", "Nazwa"};
+        request.TypeList = {"3", "6"};
+        request.ValueList.reserve(2 * kRows);
+        for (int r = 0; r < kRows; ++r) {
+            for (const std::string& cell : row(r))
+                request.ValueList.push_back(cell);
+        }
+        heldAtEnd = request.ValueList.HeldBytes();
+        textAtEnd = request.ValueList.TextBytes();
+    };
+    TSelectQuery query;
+    query.SetQuery(7);
+    query.Run();
+    ASSERT_EQ(query.Result->GetRecordCount(), kRows);
+    const std::vector<Strings> cells = Cells(*query.Result);
+    for (int r = 0; r < kRows; r += 4999)
+        EXPECT_EQ(cells[static_cast<size_t>(r)], row(r));
+    EXPECT_EQ(cells.back(), row(kRows - 1));
+    // About 7.5 MB of texts written; at the end the answer holds only the
+    // rows written since the last reading, in the blocks of their texts and
+    // ends (1 MB each at most).
+    EXPECT_GT(textAtEnd, 7'000'000u);
+    EXPECT_LE(heldAtEnd, size_t{4} << 20);
+}
+
+// An error of the query after rows were read, a malformed answer or column
+// lists changed midway leave the table as it was, its rows where they were.
+TEST_F(SelectQueryTest, AFailedAnswerReadWhileWrittenLeavesTheTableAsItWas) {
+    server.Tables[7] = {{"321", "326"}, {"Id", "Kod"}, {"3", "12"}, {{"1", "PLN"}, {"2", "EUR"}}};
+    TSelectQuery query;
+    query.SetQuery(7);
+    query.Run();
+    const TSelectRecord* first = query.Result->GetRecord(0);
+    const std::vector<Strings> before = Cells(*query.Result);
+    const auto write = [](TQueryRequest& request, int rows) {
+        request.IdList = {"1", "2"};
+        request.CaptionList = {"a", "b"};
+        request.TypeList = {"3", "10"};
+        for (int r = 0; r < rows; ++r) {
+            request.ValueList.push_back(std::to_string(r));
+            request.ValueList.push_back("Towar\r\nTowar " + std::to_string(r % 50));
+        }
+    };
+    struct Case {
+        const char* name;
+        std::function<void(TQueryRequest&)> answer;
+    };
+    const Case cases[] = {
+        {"an engine error",
+         [&](TQueryRequest& r) {
+             write(r, 50000);
+             throw EDatabaseError("Dysk pełny.");
+         }},
+        {"a row cut short",
+         [&](TQueryRequest& r) {
+             write(r, 50000);
+             r.ValueList.push_back("50000");
+         }},
+        {"a column added midway",
+         [&](TQueryRequest& r) {
+             write(r, 50000);
+             r.IdList.push_back("3");
+             r.CaptionList.push_back("c");
+             r.TypeList.push_back("3");
+         }},
+        {"captions missing", [&](TQueryRequest& r) {
+             write(r, 50000);
+             r.CaptionList.pop_back();
+         }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.QueryAnswer = c.answer;
+        EXPECT_THROW(query.Run(), EDatabaseError);
+        EXPECT_EQ(query.Result->GetRecord(0), first);
+        EXPECT_EQ(Cells(*query.Result), before);
+        EXPECT_EQ(query.Result->GetColumnCount(), 2);
+        EXPECT_EQ(query.Result->FindRecord(326, u"EUR"), query.Result->GetRecord(1));
+    }
+    // Values written before their columns are read at the end.
+    server.QueryAnswer = [&](TQueryRequest& r) {
+        for (int i = 0; i < 100000; ++i)
+            r.ValueList.push_back(std::to_string(i));
+        r.IdList = {"1"};
+        r.CaptionList = {"a"};
+        r.TypeList = {"3"};
+    };
+    query.Run();
+    ASSERT_EQ(query.Result->GetRecordCount(), 100000);
+    EXPECT_EQ(query.Result->GetRecord(99999)->GetField(0).ValueString(), u"99999");
 }
 
 }  // namespace
