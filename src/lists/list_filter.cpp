@@ -231,8 +231,8 @@ const WideString& TPreparedListFilter::RecordText(const TSelectRecord* record) c
                                                 ? cell.DisplayText(FMade)
                                                 : std::u16string_view();
     const bool display = !displayText.empty() &&
-                         !IsDateOrTimeColumn(record->Result != nullptr
-                                                 ? record->Result->GetColumnType(FFilter.Column)
+                         !IsDateOrTimeColumn(record->Result() != nullptr
+                                                 ? record->Result()->GetColumnType(FFilter.Column)
                                                  : 0);
     // The display text is passed over when the value is read: the value may
     // take its buffer.

@@ -35,7 +35,7 @@ bool TListSearch::SearchFrom(int start) {
     if (Frame == nullptr || Bar == nullptr || Frame->GetRowCount() == 0)
         return false;
     const TSelectRecord* first = Frame->GetRecord(0);
-    const int column = first->Result->IndexOfColumn(Bar->GetSearchFieldId());
+    const int column = first->Result()->IndexOfColumn(Bar->GetSearchFieldId());
     if (column < 0)
         return false;
     const WideString phrase = textconv::LowerCaseUtf16(Bar->GetPhrase());

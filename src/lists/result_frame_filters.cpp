@@ -193,6 +193,9 @@ void TSelectResultFrame::FillRows() {
         anyOf += filter->Mode == fmAnyOf ? 1 : 0;
         exactlyOne += filter->Mode == fmExactlyOne ? 1 : 0;
     }
+    // Without a filter every row stays: room for them all at once.
+    if (active.empty() && result != nullptr)
+        rows.reserve(static_cast<size_t>(result->GetRecordCount()));
     for (int r = 0; result != nullptr && r < result->GetRecordCount(); ++r) {
         TSelectRecord* record = result->GetRecord(r);
         bool rejected = false;

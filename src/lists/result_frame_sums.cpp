@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,10 +156,12 @@ void TSelectResultFrame::SortRows() {
     // The sum values move with their rows.
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         if (FSumValuesRead && cell->ValueCount() == order.size()) {
-            if (cell->IsMoney())
+            if (!cell->IsMoney())
+                Reorder(cell->NumberValues, order);
+            else if (!cell->MoneyValues.empty())
                 Reorder(cell->MoneyValues, order);
             else
-                Reorder(cell->NumberValues, order);
+                Reorder(cell->Cents, order);
         }
     }
     FModel->EndReorder();
@@ -223,6 +226,25 @@ Money TSelectResultFrame::SumMoneyColumn(uint32_t fieldId, bool selectedOnly) co
     return SumOf(result->IndexOfColumn(fieldId), selectedOnly ? &selected : nullptr).MoneySum;
 }
 
+void TSelectResultFrame::TSumCell::SetMoneyAt(size_t i, Money amount) {
+    constexpr Money kPerCent = kMoneyPerUnit / 100;
+    if (MoneyValues.empty()) {
+        const Money cents = amount / kPerCent;
+        if (amount % kPerCent == 0 && cents >= std::numeric_limits<int32_t>::min() &&
+            cents <= std::numeric_limits<int32_t>::max()) {
+            Cents[i] = static_cast<int32_t>(cents);
+            return;
+        }
+        // An amount of parts of a grosz, or past 21 million: every amount
+        // is kept exactly from now on.
+        MoneyValues.resize(Cents.size());
+        for (size_t k = 0; k < Cents.size(); ++k)
+            MoneyValues[k] = Money{Cents[k]} * kPerCent;
+        std::vector<int32_t>().swap(Cents);
+    }
+    MoneyValues[i] = amount;
+}
+
 void TSelectResultFrame::ReadSumValues() {
     if (FSumValuesRead)
         return;
@@ -232,12 +254,13 @@ void TSelectResultFrame::ReadSumValues() {
         const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
         // Only the vector of the column's kind: a million rows take 8 MB
         // per summed column, not 16.
+        std::vector<Money>().swap(cell->MoneyValues);
         if (cell->IsMoney()) {
-            cell->MoneyValues.assign(Rows.size(), 0);
+            cell->Cents.assign(Rows.size(), 0);
             std::vector<double>().swap(cell->NumberValues);
         } else {
             cell->NumberValues.assign(Rows.size(), 0);
-            std::vector<Money>().swap(cell->MoneyValues);
+            std::vector<int32_t>().swap(cell->Cents);
         }
         if (column >= 0)
             read.emplace_back(cell.get(), column);
@@ -261,7 +284,7 @@ void TSelectResultFrame::ReadSumValues() {
             double value = 0;
             ReadCellAmount(field, cell->IsMoney(), amount, value, buffer);
             if (cell->IsMoney())
-                cell->MoneyValues[i] = amount;
+                cell->SetMoneyAt(i, amount);
             else
                 cell->NumberValues[i] = value;
         }
@@ -306,7 +329,7 @@ int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) {
     bool negative = false;
     for (size_t i = 0; i < cell.ValueCount(); ++i) {
         const long double value = cell.IsMoney()
-                                      ? MoneyToFloat(cell.MoneyValues[i])
+                                      ? MoneyToFloat(cell.MoneyAt(i))
                                       : static_cast<long double>(cell.NumberValues[i]);
         negative = negative || value < 0;
         total += std::fabs(value);
@@ -424,7 +447,7 @@ void TSelectResultFrame::UpdateSums() {
                         continue;
                 }
                 if (cell->IsMoney())
-                    sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyValues[at]);
+                    sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyAt(at));
                 else
                     sum.Sum += cell->NumberValues[at];
             }

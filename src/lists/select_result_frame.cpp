@@ -566,7 +566,7 @@ void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
     Rows.erase(Rows.begin() + index);
     FSumValuesRead = false;
     FModel->EndRemoveRow();
-    record->Result->Delete(record);
+    record->Result()->Delete(record);
 }
 
 uint32_t TSelectResultFrame::GetColumnFieldId(int column) const {

@@ -92,12 +92,23 @@ class TSelectResultFrame : public QWidget {
         int ColumnType = 0;
         // The column's values per entry of Rows, read once after the rows
         // change, so that summing a selection reads no cells: a money column
-        // (type 5) fills MoneyValues (exactly), any other NumberValues; the
-        // other vector stays empty.
+        // (type 5) in whole grosze (Cents) while every amount is one that 32
+        // bits hold, else exactly (MoneyValues); any other column in
+        // NumberValues. The other vectors stay empty.
+        std::vector<int32_t> Cents;
         std::vector<Money> MoneyValues;
         std::vector<double> NumberValues;
         bool IsMoney() const { return ColumnType == 5; }
-        size_t ValueCount() const { return IsMoney() ? MoneyValues.size() : NumberValues.size(); }
+        size_t ValueCount() const {
+            return !IsMoney() ? NumberValues.size()
+                   : MoneyValues.empty() ? Cents.size()
+                                         : MoneyValues.size();
+        }
+        Money MoneyAt(size_t i) const {
+            return MoneyValues.empty() ? Money{Cents[i]} * (kMoneyPerUnit / 100) : MoneyValues[i];
+        }
+        // Writes the amount of entry i of a money column.
+        void SetMoneyAt(size_t i, Money amount);
     };
 
     explicit TSelectResultFrame(QWidget* parent = nullptr);

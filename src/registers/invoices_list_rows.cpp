@@ -95,11 +95,11 @@ void TInvoicesListWnd::FormatCell(TSelectResult& result, int recordIndex, int co
     const uint32_t fieldId = result.GetColumn(column);
     if (fieldId == kDocumentNumberField) {
         const TSelectField duplicate = record->FieldByColumn(kDuplicateField);
+        // Any other number shows its value: no display text of its own,
+        // which would cost a position per row.
         if (duplicate && duplicate.GetAsBoolean())
             field.SetDisplayText(field.ValueString() + u" (" +
                                  GLS_LngStrW("INVOICEBASEWND", "Duplicate") + u")");
-        else
-            field.ShowValue();
         format = false;
     } else if (fieldId == kPaymentDateField && IsNullDate(field)) {
         field.SetDisplayText(GLS_LngStrW("PAYMENTS", "NotApplicable"));

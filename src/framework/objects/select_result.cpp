@@ -526,7 +526,7 @@ class TSelectResult::TCellTexts {
 std::u16string_view TSelectField::Value(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
-    const TSelectResult& result = *FRecord->Result;
+    const TSelectResult& result = *FRecord->Result();
     return result.ValueOf(result.CellOf(*FRecord, FPosition), buffer);
 }
 
@@ -539,14 +539,14 @@ WideString TSelectField::ValueString() const {
 std::u16string_view TSelectField::DisplayText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
-    const TSelectResult& result = *FRecord->Result;
+    const TSelectResult& result = *FRecord->Result();
     return result.DisplayOf(result.CellOf(*FRecord, FPosition), FPosition, buffer);
 }
 
 std::u16string_view TSelectField::ShownText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
-    const TSelectResult& result = *FRecord->Result;
+    const TSelectResult& result = *FRecord->Result();
     const TSelectResult::TCell cell = result.CellOf(*FRecord, FPosition);
     const std::u16string_view display = result.DisplayOf(cell, FPosition, buffer);
     return !display.empty() ? display : result.ValueOf(cell, buffer);
@@ -567,7 +567,7 @@ WideString TSelectField::ShownString() const {
 void TSelectField::SetValue(std::u16string_view value) const {
     if (FRecord == nullptr)
         return;
-    TSelectResult& result = *FRecord->Result;
+    TSelectResult& result = *FRecord->Result();
     const uint32_t begin = result.FTexts->Append(value);
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     if (current.Display == TSelectResult::kOneLine) {
@@ -591,7 +591,7 @@ void TSelectField::SetValue(std::u16string_view value) const {
 void TSelectField::SetDisplayText(std::u16string_view text) const {
     if (FRecord == nullptr)
         return;
-    TSelectResult& result = *FRecord->Result;
+    TSelectResult& result = *FRecord->Result();
     // A text equal to the value (a long text without line breaks, a number
     // shown as stored) shares the value's text instead of a copy.
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
@@ -603,14 +603,14 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
 void TSelectField::ShowValue() const {
     if (FRecord == nullptr)
         return;
-    TSelectResult& result = *FRecord->Result;
+    TSelectResult& result = *FRecord->Result();
     result.SetCellDisplay(*FRecord, FPosition, result.CellOf(*FRecord, FPosition).Value);
 }
 
 void TSelectField::ShowValueOnOneLine() const {
     if (FRecord == nullptr)
         return;
-    TSelectResult& result = *FRecord->Result;
+    TSelectResult& result = *FRecord->Result();
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     // An empty value shows nothing, as an empty display text; a value without
     // CR LF is its own display text.
@@ -621,15 +621,15 @@ void TSelectField::ShowValueOnOneLine() const {
 void TSelectField::LeaveUnformatted() const {
     if (FRecord == nullptr)
         return;
-    TSelectResult& result = *FRecord->Result;
+    TSelectResult& result = *FRecord->Result();
     if (result.CellOf(*FRecord, FPosition).Display == 0)
         result.SetCellDisplay(*FRecord, FPosition, TSelectResult::kUnformatted);
 }
 
 void TSelectField::ShowKeptText(const TSelectText& text) const {
-    if (FRecord == nullptr || text.Reading != FRecord->Result->FReading)
+    if (FRecord == nullptr || text.Reading != FRecord->Result()->FReading)
         return;
-    FRecord->Result->SetCellDisplay(*FRecord, FPosition, text.Begin);
+    FRecord->Result()->SetCellDisplay(*FRecord, FPosition, text.Begin);
 }
 
 std::string TSelectField::ValueUtf8() const {
@@ -666,15 +666,15 @@ TDateTime TSelectField::GetAsDateTime() const {
 }
 
 uint32_t TSelectField::GetColumn() const {
-    return FRecord != nullptr ? FRecord->Result->GetColumn(FPosition) : 0;
+    return FRecord != nullptr ? FRecord->Result()->GetColumn(FPosition) : 0;
 }
 
 uint32_t TSelectField::GetColumnType() const {
-    return FRecord != nullptr ? FRecord->Result->GetColumnType(FPosition) : 0;
+    return FRecord != nullptr ? FRecord->Result()->GetColumnType(FPosition) : 0;
 }
 
 WideString TSelectField::GetAlias() const {
-    return FRecord != nullptr ? FRecord->Result->GetColumnAlias(FPosition) : WideString();
+    return FRecord != nullptr ? FRecord->Result()->GetColumnAlias(FPosition) : WideString();
 }
 
 // --- TSelectRecord ---
@@ -688,52 +688,52 @@ TSelectField TSelectRecord::GetField(int32_t position) const {
 std::u16string_view TSelectRecord::ValueAt(int32_t position, WideString& buffer) const {
     if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return {};
-    return Result->ValueOf(Result->CellOf(*this, position), buffer);
+    return Result()->ValueOf(Result()->CellOf(*this, position), buffer);
 }
 
 void TSelectRecord::PrefetchCell(int32_t position) const {
     if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return;
     if (!InColumns()) {
-        __builtin_prefetch(&Result->FCells[FFirst + static_cast<uint32_t>(position)]);
+        __builtin_prefetch(&Result()->FCells[FFirst + static_cast<uint32_t>(position)]);
         return;
     }
     const std::vector<uint32_t>& values =
-        Result->FColumnCells[static_cast<size_t>(position)].Values;
+        Result()->FColumnCells[static_cast<size_t>(position)].Values;
     if (!values.empty())
         __builtin_prefetch(&values[FFirst]);
 }
 
 void TSelectRecord::PrefetchValue(int32_t position) const {
     if (position >= 0 && static_cast<uint32_t>(position) < CellCount()) {
-        if (const void* text = Result->TextAddress(Result->CellOf(*this, position).Value))
+        if (const void* text = Result()->TextAddress(Result()->CellOf(*this, position).Value))
             __builtin_prefetch(text);
     }
 }
 
 int32_t TSelectRecord::GetIndex() const {
-    return Result->IndexOfRecord(this);
+    return Result()->IndexOfRecord(this);
 }
 
 TSelectField TSelectRecord::FieldByAlias(const WideString& alias) const {
     const std::u16string wanted = textconv::LowerCaseUtf16(alias);
-    for (int32_t i = 0; i < Result->GetColumnCount(); ++i) {
-        if (textconv::LowerCaseUtf16(Result->GetColumnAlias(i)) == wanted)
+    for (int32_t i = 0; i < Result()->GetColumnCount(); ++i) {
+        if (textconv::LowerCaseUtf16(Result()->GetColumnAlias(i)) == wanted)
             return GetField(i);
     }
     return {};
 }
 
 TSelectField TSelectRecord::FieldByColumn(uint32_t fieldId) const {
-    for (int32_t i = 0; i < Result->GetColumnCount(); ++i) {
-        if (Result->GetColumn(i) == fieldId)
+    for (int32_t i = 0; i < Result()->GetColumnCount(); ++i) {
+        if (Result()->GetColumn(i) == fieldId)
             return GetField(i);
     }
     return {};
 }
 
 TSelectField TSelectRecord::AddField(std::u16string_view value) {
-    Result->AppendCell(*this, value);
+    Result()->AppendCell(*this, value);
     return TSelectField(this, static_cast<int32_t>(CellCount() - 1));
 }
 
@@ -1059,17 +1059,29 @@ TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& val
     return nullptr;
 }
 
+void TSelectResult::TRecordBlockFree::operator()(unsigned char* block) const {
+    ::operator delete(block, std::align_val_t{kRecordBlockBytes});
+}
+
 TSelectRecord* TSelectResult::AddRecord() {
     static_assert(std::is_trivially_destructible_v<TSelectRecord>,
                   "rows are freed with their blocks, never destroyed one by one");
+    static_assert(sizeof(TSelectRecord) == 8 && sizeof(TSelectResult*) <= sizeof(TSelectRecord),
+                  "a block's first row's room holds the table's address");
     if (FRecordsInBlock == kRecordsPerBlock) {
-        FRecordBlocks.push_back(std::make_unique_for_overwrite<unsigned char[]>(
-            kRecordsPerBlock * sizeof(TSelectRecord)));
+        if (FRecordBlocks.capacity() == FRecordBlocks.size())
+            FRecordBlocks.reserve(std::max<size_t>(8, FRecordBlocks.size() * 2));
+        TRecordBlock block(static_cast<unsigned char*>(
+            ::operator new(kRecordBlockBytes, std::align_val_t{kRecordBlockBytes})));
+        TSelectResult* const self = this;
+        std::memcpy(block.get(), &self, sizeof self);
+        FRecordBlocks.push_back(std::move(block));
         FRecordsInBlock = 0;
     }
     // Should appending the row fail, its room is merely left unused.
-    auto* record = new (FRecordBlocks.back().get() + FRecordsInBlock * sizeof(TSelectRecord))
-        TSelectRecord(this);
+    auto* record =
+        new (FRecordBlocks.back().get() + (FRecordsInBlock + 1) * sizeof(TSelectRecord))
+            TSelectRecord();
     ++FRecordsInBlock;
     Add(record);
     return record;
@@ -1173,7 +1185,7 @@ struct TSelectResult::TContent {
     uint32_t ColumnRows = 0;
     std::unique_ptr<TCellTexts> Texts = std::make_unique<TCellTexts>();
     std::vector<TDisplayFormat> ColumnFormats;
-    std::vector<std::unique_ptr<unsigned char[]>> RecordBlocks;
+    std::vector<TRecordBlock> RecordBlocks;
     size_t RecordsInBlock = kRecordsPerBlock;
     uint64_t Reading = NextReading();
 };

@@ -132,7 +132,6 @@ class TSelectField {
 // One row: its cells in column order, kept by its result.
 class TSelectRecord final {
   public:
-    explicit TSelectRecord(TSelectResult* result) : Result(result) {}
 
     int32_t Count() const { return static_cast<int32_t>(FCount & ~kInColumns); }
     // A null handle when the position is not below the row's count.
@@ -157,11 +156,14 @@ class TSelectRecord final {
     // Appends a new cell holding the text and answers it.
     TSelectField AddField(std::u16string_view value);
 
-    TSelectResult* const Result;
+    // The table that holds the row.
+    TSelectResult* Result() const;
 
   private:
     friend class TSelectResult;
     friend class TSelectField;
+    // Only a table makes rows, in its blocks (TSelectResult::AddRecord).
+    TSelectRecord() = default;
     // Set in FCount for a row kept in its result's column cells (a row read
     // from the query's lists, not grown since): FFirst is then its row there.
     static constexpr uint32_t kInColumns = 0x80000000u;
@@ -362,9 +364,22 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     uint32_t FColumnRows = 0;  // the rows the column cells have room for
     std::unique_ptr<TCellTexts> FTexts;
     std::vector<TDisplayFormat> FColumnFormats;  // by column; empty for none
-    // The rows, kRecordsPerBlock to a block.
-    static constexpr size_t kRecordsPerBlock = 4096;
-    std::vector<std::unique_ptr<unsigned char[]>> FRecordBlocks;
+    // The rows, kRecordsPerBlock to a block. A block is as aligned as it is
+    // large and starts with the table's address, so that a row of eight
+    // bytes finds its table from its own address.
+    static constexpr size_t kRecordBlockBytes = size_t{1} << 16;
+    static constexpr size_t kRecordsPerBlock = kRecordBlockBytes / sizeof(TSelectRecord) - 1;
+    struct TRecordBlockFree {
+        void operator()(unsigned char* block) const;
+    };
+    using TRecordBlock = std::unique_ptr<unsigned char, TRecordBlockFree>;
+    std::vector<TRecordBlock> FRecordBlocks;
     size_t FRecordsInBlock = kRecordsPerBlock;  // rows made in the last block
     uint64_t FReading;                          // changes with every clearing, never repeats
 };
+
+inline TSelectResult* TSelectRecord::Result() const {
+    const uintptr_t block =
+        reinterpret_cast<uintptr_t>(this) & ~(uintptr_t{TSelectResult::kRecordBlockBytes} - 1);
+    return *reinterpret_cast<TSelectResult* const*>(block);
+}

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
@@ -415,6 +417,36 @@ TEST_F(SelectResultFrameTest, NullDatesSortFirst) {
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{2, 3, 1}));
     Frame->SortByColumn(kIdDate);
     EXPECT_EQ(ShownIds(), (std::vector<uint32_t>{1, 3, 2}));
+}
+
+// A money column's values for the sums are kept in whole grosze while every
+// amount is one, in 32 bits, and exactly from the first that is not.
+TEST(SelectResultFrameSumCell, AmountsAreKeptExactlyWhateverTheirSize) {
+    constexpr Money kGrosz = kMoneyPerUnit / 100;
+    constexpr Money kMostCents = std::numeric_limits<int32_t>::max();
+    const std::vector<std::vector<Money>> cases = {
+        {12 * kGrosz, -5 * kGrosz, 0},
+        {kMostCents * kGrosz, -(kMostCents + 1) * kGrosz},
+        {1, 7 * kGrosz},                              // a part of a grosz first
+        {7 * kGrosz, 3 * kGrosz + 1, -2 * kGrosz},     // then one later
+        {4 * kGrosz, (kMostCents + 1) * kGrosz, kGrosz},  // past 21 million
+        {-(kMostCents + 2) * kGrosz},
+    };
+    for (const std::vector<Money>& amounts : cases) {
+        TSelectResultFrame::TSumCell cell;
+        cell.ColumnType = 5;
+        cell.Cents.assign(amounts.size(), 0);
+        for (size_t i = 0; i < amounts.size(); ++i)
+            cell.SetMoneyAt(i, amounts[i]);
+        ASSERT_EQ(cell.ValueCount(), amounts.size());
+        for (size_t i = 0; i < amounts.size(); ++i)
+            EXPECT_EQ(cell.MoneyAt(i), amounts[i]) << i;
+    }
+    TSelectResultFrame::TSumCell small;
+    small.ColumnType = 5;
+    small.Cents.assign(2, 0);
+    small.SetMoneyAt(0, 150 * kGrosz);
+    EXPECT_TRUE(small.MoneyValues.empty());  // four bytes a row, not eight
 }
 
 TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
