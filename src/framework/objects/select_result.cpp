@@ -698,10 +698,12 @@ void TSelectRecord::PrefetchCell(int32_t position) const {
         __builtin_prefetch(&Result()->FCells[FFirst + static_cast<uint32_t>(position)]);
         return;
     }
-    const std::vector<uint32_t>& values =
-        Result()->FColumnCells[static_cast<size_t>(position)].Values;
-    if (!values.empty())
-        __builtin_prefetch(&values[FFirst]);
+    const TSelectResult::TColumnCells& column =
+        Result()->FColumnCells[static_cast<size_t>(position)];
+    if (!column.Values.empty())
+        __builtin_prefetch(&column.Values[FFirst]);
+    else if (!column.Codes.empty())
+        __builtin_prefetch(&column.Codes[FFirst]);
 }
 
 void TSelectRecord::PrefetchValue(int32_t position) const {
@@ -792,17 +794,29 @@ TSelectResult::TCell TSelectResult::CellOf(const TSelectRecord& record, int32_t 
     if (!record.InColumns())
         return FCells[record.FFirst + static_cast<uint32_t>(position)];
     const TColumnCells& column = FColumnCells[static_cast<size_t>(position)];
-    return TCell{column.Values.empty() ? 0 : column.Values[record.FFirst],
+    return TCell{column.ValueAt(record.FFirst),
                  column.Displays.empty() ? 0 : column.Displays[record.FFirst]};
+}
+
+void TSelectResult::TColumnCells::Decode() {
+    if (Codes.empty())
+        return;
+    std::vector<uint32_t> values(Codes.size());
+    for (size_t row = 0; row < Codes.size(); ++row)
+        values[row] = Coded[Codes[row]];
+    Values.swap(values);
+    std::vector<uint8_t>().swap(Codes);
+    std::vector<uint32_t>().swap(Coded);
 }
 
 uint32_t& TSelectResult::ValueSlot(const TSelectRecord& record, int32_t position) {
     if (!record.InColumns())
         return FCells[record.FFirst + static_cast<uint32_t>(position)].Value;
-    std::vector<uint32_t>& values = FColumnCells[static_cast<size_t>(position)].Values;
-    if (values.empty())
-        values.resize(FColumnRows);
-    return values[record.FFirst];
+    TColumnCells& column = FColumnCells[static_cast<size_t>(position)];
+    column.Decode();
+    if (column.Values.empty())
+        column.Values.resize(FColumnRows);
+    return column.Values[record.FFirst];
 }
 
 uint32_t& TSelectResult::DisplaySlot(const TSelectRecord& record, int32_t position) {
@@ -991,7 +1005,10 @@ void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
 size_t TSelectResult::CellBytes() const {
     size_t columns = FColumnCells.capacity() * sizeof(TColumnCells);
     for (const TColumnCells& column : FColumnCells)
-        columns += (column.Values.capacity() + column.Displays.capacity()) * sizeof(uint32_t);
+        columns += (column.Values.capacity() + column.Coded.capacity() +
+                    column.Displays.capacity()) *
+                       sizeof(uint32_t) +
+                   column.Codes.capacity();
     return FCells.capacity() * sizeof(TCell) + columns + FTexts->Bytes();
 }
 
@@ -1240,6 +1257,11 @@ class TSelectResult::TListReading {
             FTextColumns[i] = FResult.ColumnTypes[i] == SelectColumnType::kLongText ||
                               FResult.ColumnTypes[i] == SelectColumnType::kShortText;
         FAbove.assign(FColumns, 0);
+        FAboveCode.assign(FColumns, 0);
+        FCodes.resize(FColumns);
+        // Only a large result codes its columns: a small one is not worth
+        // the tables.
+        FCoding.assign(FColumns, rows >= TRepeatedTexts::kFewestRows);
         FRepeated.resize(FColumns);
         FLines.resize(FColumns);
         if (rows >= TRepeatedTexts::kFewestRows) {
@@ -1277,6 +1299,11 @@ class TSelectResult::TListReading {
     void Finish() {
         const auto roomy = [this](size_t capacity) { return capacity - FRows > FRows / 8 + 64; };
         for (TColumnCells& column : FResult.FColumnCells) {
+            if (!column.Codes.empty()) {
+                column.Codes.resize(FRows);
+                if (roomy(column.Codes.capacity()))
+                    column.Codes.shrink_to_fit();
+            }
             if (column.Values.empty())
                 continue;
             column.Values.resize(FRows);
@@ -1337,8 +1364,12 @@ class TSelectResult::TListReading {
             } else {
                 begin = Keep(i, cell, ascii);
             }
+            const bool same = begin == FAbove[i];
             FAbove[i] = begin;
-            std::vector<uint32_t>& column = FResult.FColumnCells[i].Values;
+            TColumnCells& cells = FResult.FColumnCells[i];
+            if (FCoding[i] && Code(i, cells, row, begin, same))
+                continue;
+            std::vector<uint32_t>& column = cells.Values;
             if (column.size() <= row) {
                 if (column.empty())
                     column.reserve(std::max(FExpected, row + 1));
@@ -1346,6 +1377,42 @@ class TSelectResult::TListReading {
             }
             column[row] = begin;
         }
+    }
+
+    // Writes the row's position into a column still coded; false when the
+    // column has just been given positions instead (a 256th distinct text).
+    bool Code(size_t i, TColumnCells& cells, size_t row, uint32_t begin, bool same) {
+        uint8_t code = FAboveCode[i];
+        if (!same) {
+            const auto found = FCodes[i].find(begin);
+            if (found != FCodes[i].end()) {
+                code = found->second;
+            } else if (cells.Coded.size() < 256) {
+                if (cells.Coded.empty())
+                    cells.Coded.push_back(0);  // the empty text, code 0
+                code = static_cast<uint8_t>(cells.Coded.size());
+                if (begin == 0) {
+                    code = 0;
+                } else {
+                    cells.Coded.push_back(begin);
+                    FCodes[i].emplace(begin, code);
+                }
+            } else {
+                cells.Decode();
+                FCoding[i] = false;
+                std::unordered_map<uint32_t, uint8_t>().swap(FCodes[i]);
+                return false;
+            }
+        }
+        FAboveCode[i] = code;
+        std::vector<uint8_t>& codes = cells.Codes;
+        if (codes.size() <= row) {
+            if (codes.empty())
+                codes.reserve(std::max(FExpected, row + 1));
+            codes.resize(row + 1);
+        }
+        codes[row] = code;
+        return true;
     }
 
     // A new text: joined from its lines when its column looks for repeated
@@ -1384,6 +1451,9 @@ class TSelectResult::TListReading {
     size_t FRows = 0;  // read so far
     std::vector<bool> FTextColumns;
     std::vector<uint32_t> FAbove;
+    std::vector<uint8_t> FAboveCode;  // the code of the position above, in a coded column
+    std::vector<bool> FCoding;        // whether the column is still coded
+    std::vector<std::unordered_map<uint32_t, uint8_t>> FCodes;  // by position
     std::vector<TRepeatedTexts> FRepeated;
     std::vector<TRepeatedLines> FLines;
     std::u16string FWide;  // a text that is not plain ASCII, widened to compare

@@ -329,9 +329,23 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // The cells of the rows read from the query's lists, column by column: a
     // column's positions are made when one of its cells first gets a text,
     // so a column empty in every row takes nothing.
+    // A column of few distinct texts (a kind, a currency, a yes or no) in a
+    // large result keeps a byte per row instead of a position: the byte is
+    // the index of the row's position among Coded (at most 256, the first
+    // the empty text). A column has Values or Codes, never both; a write
+    // gives a coded column positions.
     struct TColumnCells {
         std::vector<uint32_t> Values;
+        std::vector<uint8_t> Codes;
+        std::vector<uint32_t> Coded;
         std::vector<uint32_t> Displays;
+
+        bool HasValues() const { return !Values.empty() || !Codes.empty(); }
+        uint32_t ValueAt(uint32_t row) const {
+            return !Values.empty() ? Values[row] : !Codes.empty() ? Coded[Codes[row]] : 0;
+        }
+        // Gives a coded column its positions.
+        void Decode();
     };
 
     TCell CellOf(const TSelectRecord& record, int32_t position) const;

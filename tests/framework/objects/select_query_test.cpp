@@ -430,6 +430,41 @@ TEST(SelectResultTest, TextsRepeatedFarApartAreKeptOnceInALargeResult) {
     EXPECT_EQ(after[7000][1], "Łódź");
 }
 
+// A column of few distinct texts in a large result keeps a byte per row; one
+// that passes 255 distinct texts, or a cell written later, gets its positions
+// back, and every cell reads as it was read.
+TEST(SelectResultTest, ColumnsOfFewTextsTakeAByteARow) {
+    constexpr int kRows = 20000;
+    const Strings kinds = {"Faktura VAT", "Paragon", "", "Korekta"};
+    Strings values;
+    for (int r = 0; r < kRows; ++r) {
+        values.push_back(kinds[static_cast<size_t>(r * 7 / 3) % kinds.size()]);
+        // Few texts at first, then a new one every row from row 15,000.
+        values.push_back(r < 15000 ? std::to_string(r % 200) : "n" + std::to_string(r));
+    }
+    TSelectResult result;
+    result.ReadQueryLists(Lists({"1", "2"}, {"Rodzaj", "Numer"}, {"6", "6"}, values));
+    ASSERT_EQ(Cells(result).size(), static_cast<size_t>(kRows));
+    const std::vector<Strings> cells = Cells(result);
+    for (int r = 0; r < kRows; ++r) {
+        ASSERT_EQ(cells[static_cast<size_t>(r)][0], values[static_cast<size_t>(2 * r)]);
+        ASSERT_EQ(cells[static_cast<size_t>(r)][1], values[static_cast<size_t>(2 * r + 1)]);
+    }
+    // The kinds: a byte a row, not four.
+    TSelectResult kindsOnly;
+    Strings column;
+    for (int r = 0; r < kRows; ++r)
+        column.push_back(values[static_cast<size_t>(2 * r)]);
+    kindsOnly.ReadQueryLists(Lists({"1"}, {"Rodzaj"}, {"6"}, column));
+    EXPECT_LT(kindsOnly.CellBytes(), static_cast<size_t>(kRows) * 2);
+    // A cell written gives its column positions; the others read as before.
+    kindsOnly.GetRecord(5)->GetField(0).SetValue(u"Nota");
+    const std::vector<Strings> after = Cells(kindsOnly);
+    for (int r = 0; r < kRows; ++r)
+        ASSERT_EQ(after[static_cast<size_t>(r)][0], r == 5 ? "Nota" : column[static_cast<size_t>(r)]);
+    EXPECT_EQ(kindsOnly.FindRecord(1, u"Korekta"), kindsOnly.GetRecord(3));  // 3 * 7 / 3 = 7
+}
+
 // A column whose first rows hold distinct texts stops looking for repeats;
 // its later repeats read back all the same.
 TEST(SelectResultTest, AColumnOfDistinctFirstRowsReadsItsLaterRepeatsWhole) {
