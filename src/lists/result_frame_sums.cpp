@@ -290,11 +290,39 @@ void TSelectResultFrame::ReadSumValues() {
         }
     }
     FSumCellsComplete = complete;
+    FSumCellsChecked = true;
     FSumValuesRead = true;
 }
 
-void TSelectResultFrame::BuildSumsRow() {
+void TSelectResultFrame::ForgetSumValues() {
     FSumValuesRead = false;
+    FSumCellsChecked = false;
+    for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+        std::vector<int32_t>().swap(cell->Cents);
+        std::vector<Money>().swap(cell->MoneyValues);
+        std::vector<double>().swap(cell->NumberValues);
+    }
+}
+
+bool TSelectResultFrame::SumCellsComplete() {
+    if (!FSumCellsChecked) {
+        const TSelectResult* result = Result();
+        bool complete = true;
+        for (const std::unique_ptr<TSumCell>& cell : SumCells) {
+            const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
+            if (column < 0)
+                continue;
+            for (size_t i = 0; i < Rows.size() && complete; ++i)
+                complete = Rows[i]->Count() > column;
+        }
+        FSumCellsComplete = complete;
+        FSumCellsChecked = true;
+    }
+    return FSumCellsComplete;
+}
+
+void TSelectResultFrame::BuildSumsRow() {
+    ForgetSumValues();
     SumCells.clear();  // the labels go with their cells
     for (QLabel* label : SumPanel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         delete label;
@@ -322,15 +350,31 @@ void TSelectResultFrame::BuildSumsRow() {
     }
 }
 
-int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) {
+int TSelectResultFrame::WidestSumTextWidth(const TSumCell& cell) const {
     // No selection sums to more than every value's size added up, so the
     // text of that total is the widest the cell can be asked to show.
     long double total = 0;
     bool negative = false;
-    for (size_t i = 0; i < cell.ValueCount(); ++i) {
-        const long double value = cell.IsMoney()
-                                      ? MoneyToFloat(cell.MoneyAt(i))
-                                      : static_cast<long double>(cell.NumberValues[i]);
+    const TSelectResult* result = Result();
+    const int column = result != nullptr ? result->IndexOfColumn(cell.FieldId) : -1;
+    WideString buffer;
+    const std::vector<int> columns = {column};
+    for (size_t i = 0; i < Rows.size(); ++i) {
+        Money amount = 0;
+        double number = 0;
+        if (FSumValuesRead && cell.ValueCount() == Rows.size()) {
+            if (cell.IsMoney())
+                amount = cell.MoneyAt(i);
+            else
+                number = cell.NumberValues[i];
+        } else {
+            PrefetchRowCells(Rows, i, columns);
+            const TSelectField field = Rows[i]->GetField(column);
+            if (field)
+                ReadCellAmount(field, cell.IsMoney(), amount, number, buffer);
+        }
+        const long double value =
+            cell.IsMoney() ? MoneyToFloat(amount) : static_cast<long double>(number);
         negative = negative || value < 0;
         total += std::fabs(value);
     }
@@ -408,12 +452,15 @@ void TSelectResultFrame::UpdateSums() {
         if (selected.size() > 1)
             wait = std::make_unique<TWaitCursor>();
         const TSelectResult* result = Result();
-        ReadSumValues();
+        const bool cached = FSumValuesRead || selected.size() > kSummedFromCells;
+        if (cached)
+            ReadSumValues();
         // One answer per row for all the columns, when the window gives it
         // and every row has every summed cell (a missing cell is skipped
         // before OnSumRow is asked, which a per-row answer cannot follow).
         std::vector<char> include;
-        const bool byRow = OnSumRows && FSumCellsComplete;
+        const bool byRow = OnSumRows && SumCellsComplete();
+        WideString buffer;
         if (byRow) {
             include.assign(selected.size(), 1);
             OnSumRows(*this, selected, include);
@@ -429,8 +476,7 @@ void TSelectResultFrame::UpdateSums() {
             TColumnSum sum;
             // OnSumRow may leave rows out anew each time: it is asked for
             // every row, while the values come from the cells read once.
-            const int column =
-                result != nullptr && OnSumRow && !byRow ? result->IndexOfColumn(cell->FieldId) : -1;
+            const int column = result != nullptr ? result->IndexOfColumn(cell->FieldId) : -1;
             for (size_t i = 0; i < selected.size(); ++i) {
                 const size_t at = static_cast<size_t>(selected[i]);
                 if (byRow) {
@@ -446,10 +492,21 @@ void TSelectResultFrame::UpdateSums() {
                     if (!included)
                         continue;
                 }
+                Money amount = 0;
+                double number = 0;
+                if (cached) {
+                    if (cell->IsMoney())
+                        amount = cell->MoneyAt(at);
+                    else
+                        number = cell->NumberValues[at];
+                } else if (const TSelectField field =
+                               column >= 0 ? Rows[at]->GetField(column) : TSelectField()) {
+                    ReadCellAmount(field, cell->IsMoney(), amount, number, buffer);
+                }
                 if (cell->IsMoney())
-                    sum.MoneySum = MoneySum(sum.MoneySum, cell->MoneyAt(at));
+                    sum.MoneySum = MoneySum(sum.MoneySum, amount);
                 else
-                    sum.Sum += cell->NumberValues[at];
+                    sum.Sum += number;
             }
             std::string text;
             switch (cell->ColumnType) {

@@ -438,7 +438,7 @@ void TSelectResultFrame::BuildColumns() {
     const TSelectResult* result = Result();
     FModel->BeginReset();
     Rows.clear();
-    FSumValuesRead = false;
+    ForgetSumValues();
     FShownColumns.clear();
     ColumnFieldIds.clear();
     FCaptionPadding.clear();
@@ -472,7 +472,7 @@ void TSelectResultFrame::ReplaceRows(std::vector<TSelectRecord*> rows) {
     const std::vector<int> widths = ColumnWidths();
     FModel->BeginReset();
     Rows = std::move(rows);
-    FSumValuesRead = false;
+    ForgetSumValues();
     FModel->EndReset();
     SetColumnWidths(widths);
 }
@@ -564,7 +564,7 @@ void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
         return;
     FModel->BeginRemoveRow(index);
     Rows.erase(Rows.begin() + index);
-    FSumValuesRead = false;
+    ForgetSumValues();
     FModel->EndRemoveRow();
     record->Result()->Delete(record);
 }
@@ -704,7 +704,6 @@ void TSelectResultFrame::MeasureValueWidths() {
     }
     if (!ShowSums || SumCells.empty() || Rows.empty())
         return;
-    ReadSumValues();
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         const int column = result->IndexOfColumn(cell->FieldId);
         for (size_t k = 0; k < FShownColumns.size(); ++k) {

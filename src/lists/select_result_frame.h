@@ -380,7 +380,7 @@ class TSelectResultFrame : public QWidget {
     void BuildSumsRow();
     // The width the cell's sum text needs at most, whatever rows are
     // selected (its values read).
-    static int WidestSumTextWidth(const TSumCell& cell);
+    int WidestSumTextWidth(const TSumCell& cell) const;
     // Puts each sum cell under its column (also after resizing, moving and
     // horizontal scrolling); SumPanel shows only while the list has rows.
     void LayoutSumsRow();
@@ -469,8 +469,20 @@ class TSelectResultFrame : public QWidget {
     };
     TColumnSum SumOf(int resultColumn, const std::vector<int>* rows) const;
     // Reads the sum cells' values when the rows changed since the last read.
+    // Reads the summed columns' values of every row into the sum cells, for
+    // a large selection; a small one is summed from its cells.
     void ReadSumValues();
     bool FSumValuesRead = false;
+    // Forgets the values read and whether every row has every summed cell
+    // (the rows changed).
+    void ForgetSumValues();
+    // Whether every row has every summed cell, found once after the rows
+    // change.
+    bool SumCellsComplete();
+    bool FSumCellsChecked = false;
+    // A selection of more rows than this is summed from the values read
+    // once; a smaller one from its cells, which keeps no value per row.
+    static constexpr size_t kSummedFromCells = 2048;
     // The row numbers kept in the result (WriteRowNumbers), by position.
     std::vector<TSelectText> FRowNumberTexts;
     // Every entry of Rows had a cell in every summed column at the last read.

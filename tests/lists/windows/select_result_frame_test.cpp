@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <numeric>
 
 #include <QLabel>
 #include <QPainter>
@@ -498,6 +499,51 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     Frame->UpdateSums();
     EXPECT_EQ(SumText(kNetPrice), "-");
     EXPECT_EQ(SumText(kRate), "-");
+}
+
+// A small selection is summed from its cells and a large one from the
+// values read once; both give the exact sums, before and after sorting.
+TEST_F(SelectResultFrameTest, SmallAndLargeSelectionsSumAlike) {
+    constexpr int kRows = 5000;
+    std::vector<std::string> values;
+    std::vector<Money> amounts;
+    for (int r = 0; r < kRows; ++r) {
+        // Whole grosze, and now and then parts of one.
+        const Money amount = (r % 97 == 0 ? 12345 : (r * 7919) % 1000000 * 100) - 250000;
+        amounts.push_back(amount);
+        values.push_back(std::to_string(r + 1));
+        values.push_back(MoneyToCanonicalText(amount));
+    }
+    TQueryRequest lists;
+    lists.IdList = {"1", "2"};
+    lists.CaptionList = {"Id", "Kwota"};
+    lists.TypeList = {"3", "5"};
+    lists.ValueList = values;
+    Query.Result->ReadQueryLists(lists);
+    Frame->IdField = 1;
+    Frame->ShowSums = true;
+    Frame->SortLocally = true;
+    Frame->show();
+    Frame->ShowResult();
+    ASSERT_EQ(Frame->GetRowCount(), kRows);
+    const auto expected = [&](const std::vector<int>& rows) {
+        Money sum = 0;
+        for (const int row : rows)
+            sum += amounts[static_cast<size_t>(Frame->GetRecord(row)->GetField(0).GetAsInteger() - 1)];
+        return FormatCurrencyValue(sum, 2, true);
+    };
+    std::vector<int> all(kRows);
+    std::iota(all.begin(), all.end(), 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        Frame->SelectIndex(97);
+        EXPECT_EQ(SumText(2), expected({97}));
+        Frame->SelectAll();
+        EXPECT_EQ(SumText(2), expected(all));
+        Frame->SelectIndex(3);
+        EXPECT_EQ(SumText(2), expected({3}));
+        Frame->SortByColumn(2);  // the values read move with their rows
+    }
 }
 
 // A window that answers once per row (OnSumRows) gets the sums it gets
