@@ -652,6 +652,12 @@ std::vector<int> TSelectResultFrame::CaptionWidths() const {
 }
 
 void TSelectResultFrame::MeasureValueWidths() {
+    // When only some rows were put in anew (a document saved), the other
+    // rows' widths were measured before: only the new rows are read, and a
+    // column keeps its width. Reading every row would make the display text
+    // of every amount once more.
+    const bool onlyAdded = FFormatOnly != nullptr && FValueWidths.size() == FShownColumns.size();
+    const std::vector<int> measured = onlyAdded ? FValueWidths : std::vector<int>();
     FValueWidths.assign(FShownColumns.size(), 0);
     const TSelectResult* result = Result();
     if (result == nullptr)
@@ -679,7 +685,11 @@ void TSelectResultFrame::MeasureValueWidths() {
         size_t length = 0;
         longest.clear();
         for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
-            const TSelectField field = result->GetRecord(r)->GetField(column);
+            const TSelectRecord* record = result->GetRecord(r);
+            if (onlyAdded &&
+                !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
+                continue;
+            const TSelectField field = record->GetField(column);
             if (!field)
                 continue;
             const std::u16string_view text = field.ShownText(shown);
@@ -701,6 +711,8 @@ void TSelectResultFrame::MeasureValueWidths() {
         }
         if (!longest.empty())
             FValueWidths[k] = widest + margin;
+        if (onlyAdded)
+            FValueWidths[k] = std::max(FValueWidths[k], measured[k]);
     }
     if (!ShowSums || SumCells.empty() || Rows.empty())
         return;
