@@ -413,17 +413,12 @@ class TSelectResult::TCellTexts {
     // Whether the text at the position reads as `text`, without widening.
     bool Equals(uint32_t begin, std::u16string_view text) const {
         if (IsJoined(begin))
-            return JoinedEquals(begin, text, [](const TKept& line, std::u16string_view part) {
-                if (line.Wide)
-                    return line.Units() == part;
-                const std::string_view bytes = line.Bytes();
-                for (size_t i = 0; i < bytes.size(); ++i) {
-                    if (textconv::Latin2ToUnicode(static_cast<uint8_t>(bytes[i])) != part[i])
-                        return false;
-                }
-                return true;
-            });
-        const TKept kept = Text(begin);
+            return JoinedEquals(begin, text, KeptEquals);
+        return KeptEquals(Text(begin), text);
+    }
+
+    // Whether the kept text reads as `text`.
+    static bool KeptEquals(const TKept& kept, std::u16string_view text) {
         if (kept.Length != text.size())
             return false;
         if (kept.Wide)
@@ -1369,14 +1364,20 @@ class TSelectResult::TListReading {
             TColumnCells& cells = FResult.FColumnCells[i];
             if (FCoding[i] && Code(i, cells, row, begin, same))
                 continue;
-            std::vector<uint32_t>& column = cells.Values;
-            if (column.size() <= row) {
-                if (column.empty())
-                    column.reserve(std::max(FExpected, row + 1));
-                column.resize(row + 1);
-            }
-            column[row] = begin;
+            SlotOfRow(cells.Values, row) = begin;
         }
+    }
+
+    // The column's entry of the row, the entries up to it made (room for the
+    // rows expected made with the first).
+    template <class T>
+    T& SlotOfRow(std::vector<T>& column, size_t row) const {
+        if (column.size() <= row) {
+            if (column.empty())
+                column.reserve(std::max(FExpected, row + 1));
+            column.resize(row + 1);
+        }
+        return column[row];
     }
 
     // Writes the row's position into a column still coded; false when the
@@ -1405,13 +1406,7 @@ class TSelectResult::TListReading {
             }
         }
         FAboveCode[i] = code;
-        std::vector<uint8_t>& codes = cells.Codes;
-        if (codes.size() <= row) {
-            if (codes.empty())
-                codes.reserve(std::max(FExpected, row + 1));
-            codes.resize(row + 1);
-        }
-        codes[row] = code;
+        SlotOfRow(cells.Codes, row) = code;
         return true;
     }
 
