@@ -132,6 +132,11 @@ class TSelectField {
 // One row: its cells in column order, kept by its result.
 class TSelectRecord final {
   public:
+    // A row lives only in its table's blocks, where it finds its table: a
+    // copy elsewhere would not.
+    TSelectRecord(const TSelectRecord&) = delete;
+    TSelectRecord& operator=(const TSelectRecord&) = delete;
+
 
     int32_t Count() const { return static_cast<int32_t>(FCount & ~kInColumns); }
     // A null handle when the position is not below the row's count.
