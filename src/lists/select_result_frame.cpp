@@ -184,21 +184,6 @@ const WideString* DateDisplayText(TDateDisplayTexts& dates, uint32_t type, const
     return type == 8 ? dates.Date(value) : type == 7 ? dates.DateTime(value) : dates.Time(value);
 }
 
-// The text with every CR LF as one space, as a one-line list shows a long
-// text.
-void WriteOnOneLine(std::u16string_view value, WideString& shown) {
-    shown.clear();
-    shown.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\r' && i + 1 < value.size() && value[i + 1] == u'\n') {
-            shown += u' ';
-            ++i;
-        } else {
-            shown += value[i];
-        }
-    }
-}
-
 }  // namespace
 
 void TSelectResultFrame::FormatDisplayTexts() {
@@ -275,7 +260,7 @@ void TSelectResultFrame::FormatDisplayTexts() {
         switch (column.Type) {
             case 10:
                 format = [](std::u16string_view value, WideString& display) {
-                    WriteOnOneLine(value, display);
+                    display = ReplaceLineBreaksW(WideString(value), u" ");
                 };
                 break;
             case 4:

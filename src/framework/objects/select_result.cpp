@@ -1500,8 +1500,6 @@ void TSelectResult::TAnswerReader::Read(TQueryRequest& request) {
     if (FReading == nullptr) {
         if (!ColumnListsWhole(request))
             return;
-        if (request.ValueList.size() > UINT32_MAX)
-            throw std::length_error("too many cells");
         const size_t columns = request.IdList.size();
         const size_t expected =
             std::max(request.ValueList.ReservedCells(), request.ValueList.size()) / columns;
