@@ -12,6 +12,7 @@
 // and one key typed into the address filter:
 //
 //   bench_dictionary_lists --open [customers] [runs]   (default 100000 3)
+//   bench_dictionary_lists --open-file FILE [runs]     (a data file's customers)
 
 #include <QApplication>
 #include <QComboBox>
@@ -155,14 +156,23 @@ void OpenCustomers(TOpenFigures& figures) {
     figures.filtered = frame.GetRowCount();
 }
 
-int OpenLarge(int customers, int runs) {
+// `file` names a data file loaded instead of the generated customers.
+int OpenLarge(int customers, int runs, const char* file) {
     const long empty = StatusKb("VmRSS");
-    StoreDirectoryCustomers(customers);
+    if (file != nullptr)
+        PrepareBenchmarkStorage().LoadFromFile(file);
+    else
+        StoreDirectoryCustomers(customers);
     const long database = StatusKb("VmRSS");
     TOpenFigures figures;
     for (int run = 0; run < runs; ++run)
         OpenCustomers(figures);
-    std::printf("customers list opened, %d customers, median of %d runs (ms)\n", customers, runs);
+    if (file != nullptr)
+        std::printf("customers list opened, the customers of %s, median of %d runs (ms)\n", file,
+                    runs);
+    else
+        std::printf("customers list opened, %d customers, median of %d runs (ms)\n", customers,
+                    runs);
     std::printf("                                                 wall      cpu\n");
     const auto line = [](const char* what, const TFigure& figure) {
         std::printf("  %-40s %8.2f %8.2f\n", what, Median(figure.Wall), Median(figure.Cpu));
@@ -202,7 +212,13 @@ int main(int argc, char** argv) {
         const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
         QApplication app(argc, argv);
         PrepareListsPolish();
-        return OpenLarge(customers, runs);
+        return OpenLarge(customers, runs, nullptr);
+    }
+    if (argc > 2 && std::string(argv[1]) == "--open-file") {
+        const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+        QApplication app(argc, argv);
+        PrepareListsPolish();
+        return OpenLarge(0, runs, argv[2]);
     }
     const int entries = argc > 1 ? std::atoi(argv[1]) : 50000;
     const int runs = argc > 2 ? std::atoi(argv[2]) : 7;

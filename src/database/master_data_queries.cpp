@@ -1,7 +1,9 @@
 #include "database/master_data_queries.h"
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -203,41 +205,119 @@ struct TRecordColumns {
     // object the record fills.
     void AppendRow(TQueryRequest& request, std::string_view record) {
         Part.Open(record);
-        for (size_t c = 0; c < Cells.size(); ++c) {
-            const size_t k = Values[c];
-            switch (Cells[c]) {
-                case TRecordCell::kId:
-                    request.ValueList.push_back(std::to_string(TRecordLayout::IdOf(record)));
-                    break;
-                case TRecordCell::kText:
-                    request.ValueList.push_back(Part.Bytes(record, k));
-                    break;
-                case TRecordCell::kDouble:
-                    request.ValueList.push_back(
-                        FloatToCanonicalText(Part.Fixed<double>(record, k)));
-                    break;
-                case TRecordCell::kDate: {
-                    TDateTime date = Part.Fixed<TDateTime>(record, k);
-                    TDateProperty::TruncateToDate(date);
-                    request.ValueList.push_back(DateToISOText(date));
-                    break;
-                }
-                case TRecordCell::kMoney:
-                    request.ValueList.push_back(MoneyToCanonicalText(Part.Fixed<Money>(record, k)));
-                    break;
-                case TRecordCell::kByte:
-                    request.ValueList.push_back(IntToAnsiText(Part.Fixed<uint8_t>(record, k)));
-                    break;
-                case TRecordCell::kUnsigned:
-                    request.ValueList.push_back(
-                        IntToAnsiText(static_cast<int32_t>(Part.Fixed<uint32_t>(record, k))));
-                    break;
-                case TRecordCell::kInteger:
-                    request.ValueList.push_back(IntToAnsiText(Part.Fixed<int32_t>(record, k)));
-                    break;
+        for (size_t c = 0; c < Cells.size(); ++c)
+            PutCell(record, c, [&](std::string_view text) { request.ValueList.push_back(text); });
+    }
+
+    // The column's cell of the record, replacing `text`.
+    void Cell(std::string_view record, size_t c, std::string& text) {
+        Part.Open(record);
+        PutCell(record, c, [&](std::string_view cell) { text.assign(cell); });
+    }
+
+  private:
+    // Gives `put` the column's cell of the record opened.
+    template <class Put>
+    void PutCell(std::string_view record, size_t c, Put put) {
+        const size_t k = Values[c];
+        switch (Cells[c]) {
+            case TRecordCell::kId:
+                put(std::to_string(TRecordLayout::IdOf(record)));
+                break;
+            case TRecordCell::kText:
+                put(Part.Bytes(record, k));
+                break;
+            case TRecordCell::kDouble:
+                put(FloatToCanonicalText(Part.Fixed<double>(record, k)));
+                break;
+            case TRecordCell::kDate: {
+                TDateTime date = Part.Fixed<TDateTime>(record, k);
+                TDateProperty::TruncateToDate(date);
+                put(DateToISOText(date));
+                break;
             }
+            case TRecordCell::kMoney:
+                put(MoneyToCanonicalText(Part.Fixed<Money>(record, k)));
+                break;
+            case TRecordCell::kByte:
+                put(IntToAnsiText(Part.Fixed<uint8_t>(record, k)));
+                break;
+            case TRecordCell::kUnsigned:
+                put(IntToAnsiText(static_cast<int32_t>(Part.Fixed<uint32_t>(record, k))));
+                break;
+            case TRecordCell::kInteger:
+                put(IntToAnsiText(Part.Fixed<int32_t>(record, k)));
+                break;
         }
     }
+};
+
+// The cells of a directory list given when they are read (a list of a
+// million customers then keeps only their ids): each read from the object's
+// record in place, or from the object kept whole, as the list would write
+// it now. The storage is looked at again on every read, so a list kept past
+// a load or the storage's end reads nothing wrong.
+template <class Object>
+class TStoredObjectCells final : public TQueryCellSource {
+  public:
+    TStoredObjectCells(const TDBStorage& storage, int32_t objectStore,
+                       std::span<const TListColumn> columns, size_t keyColumn)
+        : FStorage(storage),
+          FLifetime(storage.Lifetime()),
+          FObjectStore(objectStore),
+          FColumns(columns),
+          FKeyColumn(keyColumn) {}
+
+    size_t KeyColumn() const override { return FKeyColumn; }
+    bool Gives(size_t column) const override { return column < FColumns.size(); }
+
+    void ReadCell(uint32_t key, size_t column, std::string& text) const override {
+        text.clear();
+        if (column >= FColumns.size() || FLifetime.expired())
+            return;
+        const TListColumn& listed = FColumns[column];
+        if (listed.Cell == ObjectIdText) {
+            text = std::to_string(key);
+            return;
+        }
+        // A record that cannot be read (it never was written so) reads empty,
+        // as a cell of a list being painted must not throw.
+        try {
+            const TGlobalContainer* store = FStorage.GetStore(FObjectStore);
+            if (store == nullptr)
+                return;
+            if (store != FPrepared || store->Layout() != FPreparedLayout) {
+                FRows = TRecordColumns();
+                FInPlace = FRows.Prepare<Object>(FStorage, FObjectStore, FColumns);
+                FPrepared = store;
+                FPreparedLayout = store->Layout();
+            }
+            const std::string_view record =
+                FInPlace ? store->RecordOfId(key) : std::string_view();
+            if (!record.empty()) {
+                FRows.Cell(record, column, text);
+                return;
+            }
+            if (const auto* object = dynamic_cast<const Object*>(store->Peek(key, FScratch)))
+                text = listed.Cell(*object, listed);
+        } catch (const std::exception&) {
+            text.clear();
+        }
+    }
+
+  private:
+    const TDBStorage& FStorage;
+    const std::weak_ptr<const void> FLifetime;
+    const int32_t FObjectStore;
+    const std::span<const TListColumn> FColumns;  // of static tables
+    const size_t FKeyColumn;
+    // Read again when the store or its layout is not the one they were
+    // made for (a file loaded in the stores' place).
+    mutable const TGlobalContainer* FPrepared = nullptr;
+    mutable const TRecordLayout* FPreparedLayout = nullptr;
+    mutable TRecordColumns FRows;
+    mutable bool FInPlace = false;
+    mutable std::unique_ptr<TBasicDataObject> FScratch;
 };
 
 // The columns, then one row per directory entry (an Entry) whose `link`
@@ -259,7 +339,20 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
         {{static_cast<int32_t>((Entry().*link).GetFieldId()), TRecordLayout::TForm::Fixed4}});
     TRecordColumns rows;
     const bool rowsInPlace = rows.Prepare<Object>(storage, objectStore, columns);
-    request.ValueList.reserve(static_cast<size_t>(directory->Count()) * columns.size());
+    // A caller that reads cells when it wants them gets only each row's id.
+    std::optional<size_t> keyColumn;
+    for (size_t c = 0; c < columns.size() && request.CellsOnDemand; ++c) {
+        if (columns[c].Cell == ObjectIdText) {
+            keyColumn = c;
+            break;
+        }
+    }
+    if (keyColumn) {
+        request.CellSource =
+            std::make_shared<TStoredObjectCells<Object>>(storage, objectStore, columns, *keyColumn);
+    }
+    request.ValueList.reserve(static_cast<size_t>(directory->Count()) * columns.size(),
+                              keyColumn ? 1 : 12);
     // Entries and objects kept whole are read into objects of this list's own.
     std::unique_ptr<TBasicDataObject> entryScratch;
     std::unique_ptr<TBasicDataObject> objectScratch;
@@ -277,6 +370,15 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
             id = (entry->*link).GetValue();
         }
         const std::string_view record = rowsInPlace ? objects->RecordOfId(id) : std::string_view();
+        if (keyColumn) {
+            // The row of an object the list holds: its id, the rest empty.
+            if (record.empty() &&
+                dynamic_cast<const Object*>(objects->Peek(id, objectScratch)) == nullptr)
+                continue;
+            for (size_t c = 0; c < columns.size(); ++c)
+                request.ValueList.push_back(c == *keyColumn ? std::to_string(id) : std::string());
+            continue;
+        }
         if (!record.empty()) {
             rows.AppendRow(request, record);
             continue;

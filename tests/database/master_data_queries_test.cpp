@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -234,6 +235,88 @@ TEST_F(MasterDataQueriesTest, ObjectsKeptWholeGiveTheCellsOfTheirRecords) {
     ASSERT_TRUE(customers->RecordOfId(1).empty());
     for (size_t k = 0; k < kinds.size(); ++k)
         EXPECT_EQ(RunQueryTable(kinds[k]), fromRecords[k]) << "kind " << kinds[k] << ", whole";
+}
+
+// The table a caller reading cells on demand gets: the query writes each
+// row's id alone, and the cell source gives every cell, read now.
+TQueryTable RunOnDemand(int32_t kind, std::shared_ptr<const TQueryCellSource>& source) {
+    TQueryRequest request;
+    request.Kind = kind;
+    request.CellsOnDemand = true;
+    DBServer()->ExecuteQuery(request);
+    source = request.CellSource;
+    TQueryTable table{request.IdList, request.CaptionList, request.TypeList, {}};
+    const size_t columns = table.Ids.size();
+    if (source == nullptr || columns == 0 || request.ValueList.size() % columns != 0) {
+        ADD_FAILURE() << "kind " << kind << ": no source, or " << request.ValueList.size()
+                      << " values for " << columns << " columns";
+        return table;
+    }
+    EXPECT_EQ(source->KeyColumn(), 0u);
+    for (size_t i = 0; i < request.ValueList.size(); i += columns) {
+        const uint32_t key = static_cast<uint32_t>(std::stoul(std::string(request.ValueList[i])));
+        Lines row;
+        for (size_t c = 0; c < columns; ++c) {
+            EXPECT_TRUE(source->Gives(c));
+            if (c != source->KeyColumn()) {
+                EXPECT_EQ(request.ValueList[i + c], "") << "kind " << kind << ", column " << c;
+            }
+            std::string cell = "not read";
+            source->ReadCell(key, c, cell);
+            row.push_back(cell);
+        }
+        table.Rows.push_back(row);
+    }
+    return table;
+}
+
+// A caller that reads cells when it wants them gets the rows' ids alone and
+// a source that gives, for every row, the cells the full list writes, from
+// records, objects kept whole, or both; later, what the objects hold then.
+TEST_F(MasterDataQueriesTest, CellsReadOnDemandAreThoseOfTheFullList) {
+    StoreFixture();
+    const std::vector<int32_t> kinds = {Kind::kCustomers, Kind::kCustomerPick, Kind::kCustomersCsv,
+                                        Kind::kProducts,  Kind::kProductsCsv,  Kind::kPriceList};
+    std::shared_ptr<const TQueryCellSource> source;
+    std::vector<TQueryTable> full;
+    for (const int32_t kind : kinds) {
+        full.push_back(RunQueryTable(kind));
+        EXPECT_EQ(RunOnDemand(kind, source), full.back()) << "kind " << kind << ", records";
+    }
+    // A caller that does not ask gets every cell and no source.
+    TQueryRequest plain;
+    plain.Kind = Kind::kCustomers;
+    DBServer()->ExecuteQuery(plain);
+    EXPECT_EQ(plain.CellSource, nullptr);
+
+    Dbstorage::TGlobalContainer* customers = storage->GetStore(ObjectType::kCustomer);
+    ASSERT_NE(customers->Get(3), nullptr);
+    ASSERT_NE(storage->GetStore(ObjectType::kProduct)->Get(1), nullptr);
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(RunOnDemand(kinds[k], source), full[k]) << "kind " << kinds[k] << ", mixed";
+    for (const int32_t type : {ObjectType::kCustomer, ObjectType::kProduct})
+        storage->GetStore(type)->Objects();
+    for (size_t k = 0; k < kinds.size(); ++k)
+        EXPECT_EQ(RunOnDemand(kinds[k], source), full[k]) << "kind " << kinds[k] << ", whole";
+
+    // The source of a run reads the customers as they are when asked.
+    RunOnDemand(Kind::kCustomers, source);
+    TCustomer gamma;
+    gamma.Id = 3;
+    gamma.Load(1);
+    gamma.Name = u"Gamma S.A.";
+    gamma.ChangedColumns.Include(422);
+    gamma.SaveWithChildren(false, std::nullopt);
+    std::string cell;
+    source->ReadCell(3, 1, cell);
+    EXPECT_EQ(cell, "Gamma S.A.");
+    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {3});
+    source->ReadCell(3, 1, cell);
+    EXPECT_EQ(cell, "");
+    source->ReadCell(3, 0, cell);
+    EXPECT_EQ(cell, "3");
+    source->ReadCell(12345, 2, cell);
+    EXPECT_EQ(cell, "");
 }
 
 TEST_F(MasterDataQueriesTest, CurrencyKindsDifferInTheirLastColumns) {

@@ -14,8 +14,16 @@
 // OnlyObjectsHonoured and gives exactly the rows a full run gives for those
 // documents, in the same order; any other kind ignores the set and lists
 // everything, leaving the flag clear.
+//
+// A caller that can ask for cells as it reads them sets CellsOnDemand. A kind
+// that lists one row per stored object may then answer a cell source and
+// leave the cells of the columns it gives empty, but for the key column,
+// whose cells hold each row's key: a list of a million customers then never
+// lies copied in memory. Any other caller gets every cell written.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +37,25 @@ struct TObjectKey {
     bool operator==(const TObjectKey&) const = default;
 };
 
+// The cells of the columns a query left to be read when they are wanted.
+// A cell reads as the query would write it when it is read: a row of an
+// object changed since shows its new values, a row of an object no longer
+// stored reads empty in those columns.
+class TQueryCellSource {
+  public:
+    virtual ~TQueryCellSource() = default;
+    // The column whose cells hold the rows' keys (decimal numbers); the
+    // source gives it too.
+    virtual size_t KeyColumn() const = 0;
+    // Whether the source gives the column's cells; the query left them
+    // empty.
+    virtual bool Gives(size_t column) const = 0;
+    // The cell of the column in the row of the key, in the canonical UTF-8
+    // form, replacing `text`; for a column it gives, `column` below the
+    // column count. Never throws for a key nothing is stored under.
+    virtual void ReadCell(uint32_t key, size_t column, std::string& text) const = 0;
+};
+
 struct TQueryRequest {
     // In.
     int32_t Kind = 0;
@@ -38,6 +65,8 @@ struct TQueryRequest {
     std::vector<std::string> Params;
     // When set, the rows of these stored objects only (see above).
     std::optional<std::vector<TObjectKey>> OnlyObjects;
+    // The caller reads CellSource when it is set (see above).
+    bool CellsOnDemand = false;
     // Out.
     // The kind listed OnlyObjects alone.
     bool OnlyObjectsHonoured = false;
@@ -45,4 +74,6 @@ struct TQueryRequest {
     std::vector<std::string> CaptionList;
     std::vector<std::string> TypeList;
     TQueryCells ValueList;
+    // Set, before any value, only when CellsOnDemand was.
+    std::shared_ptr<const TQueryCellSource> CellSource;
 };

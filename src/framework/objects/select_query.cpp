@@ -24,6 +24,8 @@ void TSelectQuery::Execute() {
     request.OptionA = OptionA;
     request.OptionB = OptionB;
     request.Params = Conditions;
+    // Cells a query can give when they are read are not copied.
+    request.CellsOnDemand = true;
     // The table reads the answer while it is written: a list of a million
     // rows never holds the whole answer beside the table.
     constexpr size_t kCellsPerRead = size_t{1} << 16;

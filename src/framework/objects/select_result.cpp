@@ -516,13 +516,22 @@ class TSelectResult::TCellTexts {
     std::vector<uint32_t> FLines;        // the positions of the lines of joined texts
 };
 
+// The reading's cell source, the key of every row read from the lists, and
+// the buffers a given cell is read into.
+struct TSelectResult::TGivenCells {
+    std::shared_ptr<const TQueryCellSource> Source;
+    std::vector<uint32_t> Keys;  // by row of the column cells
+    mutable std::string Bytes;   // a cell as the source wrote it
+    mutable WideString Value;    // a value a display text is made from
+};
+
 // --- TSelectField ---
 
 std::u16string_view TSelectField::Value(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result();
-    return result.ValueOf(result.CellOf(*FRecord, FPosition), buffer);
+    return result.ValueOf(*FRecord, FPosition, result.CellOf(*FRecord, FPosition), buffer);
 }
 
 WideString TSelectField::ValueString() const {
@@ -535,7 +544,7 @@ std::u16string_view TSelectField::DisplayText(WideString& buffer) const {
     if (FRecord == nullptr)
         return {};
     const TSelectResult& result = *FRecord->Result();
-    return result.DisplayOf(result.CellOf(*FRecord, FPosition), FPosition, buffer);
+    return result.DisplayOf(*FRecord, FPosition, result.CellOf(*FRecord, FPosition), buffer);
 }
 
 std::u16string_view TSelectField::ShownText(WideString& buffer) const {
@@ -543,8 +552,8 @@ std::u16string_view TSelectField::ShownText(WideString& buffer) const {
         return {};
     const TSelectResult& result = *FRecord->Result();
     const TSelectResult::TCell cell = result.CellOf(*FRecord, FPosition);
-    const std::u16string_view display = result.DisplayOf(cell, FPosition, buffer);
-    return !display.empty() ? display : result.ValueOf(cell, buffer);
+    const std::u16string_view display = result.DisplayOf(*FRecord, FPosition, cell, buffer);
+    return !display.empty() ? display : result.ValueOf(*FRecord, FPosition, cell, buffer);
 }
 
 WideString TSelectField::DisplayString() const {
@@ -569,16 +578,17 @@ void TSelectField::SetValue(std::u16string_view value) const {
         // The display text was the old value's: keep it as a text of its own
         // (the old value itself when it had no line break to make a space).
         uint32_t display = current.Value;
-        if (result.FTexts->HasCrLf(current.Value)) {
+        if (current.Value == TSelectResult::kGiven || result.FTexts->HasCrLf(current.Value)) {
             WideString buffer;
-            display = result.FTexts->Append(result.DisplayOf(current, FPosition, buffer));
+            display = result.FTexts->Append(result.DisplayOf(*FRecord, FPosition, current, buffer));
         }
         result.SetCellDisplay(*FRecord, FPosition, display);
     } else if (current.Display == 0 && result.HasColumnDisplayFormat(FPosition)) {
         // So was the one the column's format made of it.
         WideString buffer;
-        result.SetCellDisplay(*FRecord, FPosition,
-                              result.FTexts->Append(result.DisplayOf(current, FPosition, buffer)));
+        result.SetCellDisplay(
+            *FRecord, FPosition,
+            result.FTexts->Append(result.DisplayOf(*FRecord, FPosition, current, buffer)));
     }
     result.SetCellValue(*FRecord, FPosition, begin);
 }
@@ -590,8 +600,10 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
     // A text equal to the value (a long text without line breaks, a number
     // shown as stored) shares the value's text instead of a copy.
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
-    const uint32_t begin =
-        result.FTexts->Equals(current.Value, text) ? current.Value : result.FTexts->Append(text);
+    const uint32_t begin = current.Value != TSelectResult::kGiven &&
+                                   result.FTexts->Equals(current.Value, text)
+                               ? current.Value
+                               : result.FTexts->Append(text);
     result.SetCellDisplay(*FRecord, FPosition, begin);
 }
 
@@ -599,7 +611,14 @@ void TSelectField::ShowValue() const {
     if (FRecord == nullptr)
         return;
     TSelectResult& result = *FRecord->Result();
-    result.SetCellDisplay(*FRecord, FPosition, result.CellOf(*FRecord, FPosition).Value);
+    uint32_t value = result.CellOf(*FRecord, FPosition).Value;
+    // A given value is read when it is wanted; the display text is the
+    // value as it stands now.
+    if (value == TSelectResult::kGiven) {
+        WideString buffer;
+        value = result.FTexts->Append(result.GivenValue(*FRecord, FPosition, buffer));
+    }
+    result.SetCellDisplay(*FRecord, FPosition, value);
 }
 
 void TSelectField::ShowValueOnOneLine() const {
@@ -608,8 +627,9 @@ void TSelectField::ShowValueOnOneLine() const {
     TSelectResult& result = *FRecord->Result();
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
     // An empty value shows nothing, as an empty display text; a value without
-    // CR LF is its own display text.
-    const bool made = result.FTexts->HasCrLf(current.Value);
+    // CR LF is its own display text. A given value is looked at when read.
+    const bool made =
+        current.Value == TSelectResult::kGiven || result.FTexts->HasCrLf(current.Value);
     result.SetCellDisplay(*FRecord, FPosition, made ? TSelectResult::kOneLine : current.Value);
 }
 
@@ -683,7 +703,7 @@ TSelectField TSelectRecord::GetField(int32_t position) const {
 std::u16string_view TSelectRecord::ValueAt(int32_t position, WideString& buffer) const {
     if (position < 0 || static_cast<uint32_t>(position) >= CellCount())
         return {};
-    return Result()->ValueOf(Result()->CellOf(*this, position), buffer);
+    return Result()->ValueOf(*this, position, Result()->CellOf(*this, position), buffer);
 }
 
 void TSelectRecord::PrefetchCell(int32_t position) const {
@@ -703,7 +723,10 @@ void TSelectRecord::PrefetchCell(int32_t position) const {
 
 void TSelectRecord::PrefetchValue(int32_t position) const {
     if (position >= 0 && static_cast<uint32_t>(position) < CellCount()) {
-        if (const void* text = Result()->TextAddress(Result()->CellOf(*this, position).Value))
+        const uint32_t value = Result()->CellOf(*this, position).Value;
+        if (value == TSelectResult::kGiven)
+            return;
+        if (const void* text = Result()->TextAddress(value))
             __builtin_prefetch(text);
     }
 }
@@ -765,6 +788,7 @@ void TSelectResult::Clear() {
     FColumnRows = 0;
     FTexts = std::make_unique<TCellTexts>();
     FColumnFormats.clear();
+    FGiven.reset();
     FRecordBlocks.clear();
     FRecordsInBlock = kRecordsPerBlock;
     FReading = NextReading();
@@ -810,7 +834,7 @@ uint32_t& TSelectResult::ValueSlot(const TSelectRecord& record, int32_t position
     TColumnCells& column = FColumnCells[static_cast<size_t>(position)];
     column.Decode();
     if (column.Values.empty())
-        column.Values.resize(FColumnRows);
+        column.Values.resize(FColumnRows, column.Given ? kGiven : 0);
     return column.Values[record.FFirst];
 }
 
@@ -834,8 +858,72 @@ void TSelectResult::SetCellDisplay(const TSelectRecord& record, int32_t position
         DisplaySlot(record, position) = begin;
 }
 
-std::u16string_view TSelectResult::ValueOf(const TCell& cell, WideString& buffer) const {
+std::u16string_view TSelectResult::ValueOf(const TSelectRecord& record, int32_t position,
+                                           const TCell& cell, WideString& buffer) const {
+    if (cell.Value == kGiven)
+        return GivenValue(record, position, buffer);
     return FTexts->View(cell.Value, buffer);
+}
+
+namespace {
+
+// The UTF-8 text as UTF-16 into the buffer: ASCII and the two- and three-
+// byte sequences straight, anything else as the converter gives it.
+void Utf8IntoBuffer(std::string_view text, WideString& buffer) {
+    buffer.resize(text.size());
+    size_t out = 0;
+    for (size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        if (lead < 0x80) {
+            buffer[out++] = lead;
+            ++at;
+            continue;
+        }
+        const auto next = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
+        if (lead >= 0xC2 && lead < 0xE0 && at + 1 < text.size() && (next(1) & 0xC0) == 0x80) {
+            buffer[out++] = static_cast<char16_t>(((lead & 0x1F) << 6) | (next(1) & 0x3F));
+            at += 2;
+            continue;
+        }
+        if (lead >= 0xE0 && lead < 0xF0 && at + 2 < text.size() && (next(1) & 0xC0) == 0x80 &&
+            (next(2) & 0xC0) == 0x80) {
+            const auto unit = static_cast<char16_t>(((lead & 0x0F) << 12) |
+                                                    ((next(1) & 0x3F) << 6) | (next(2) & 0x3F));
+            // Overlong forms and surrogates go to the converter.
+            if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
+                buffer[out++] = unit;
+                at += 3;
+                continue;
+            }
+        }
+        buffer = textconv::Utf8ToUtf16(text);
+        return;
+    }
+    buffer.resize(out);
+}
+
+}  // namespace
+
+std::u16string_view TSelectResult::GivenValue(const TSelectRecord& record, int32_t position,
+                                              WideString& buffer) const {
+    std::string& bytes = FGiven->Bytes;
+    FGiven->Source->ReadCell(FGiven->Keys[record.FFirst], static_cast<size_t>(position), bytes);
+    const uint32_t type = ColumnTypes[static_cast<size_t>(position)];
+    if ((type == SelectColumnType::kLongText || type == SelectColumnType::kShortText) &&
+        !KeepLineBreaks && HasLoneLineBreak(bytes)) {
+        LoneLFToCRLF(bytes);
+        LoneCRToCRLF(bytes);
+    }
+    Utf8IntoBuffer(bytes, buffer);
+    return buffer;
+}
+
+bool TSelectResult::ValueEquals(const TSelectRecord& record, int32_t position, const TCell& cell,
+                                std::u16string_view text) const {
+    if (cell.Value != kGiven)
+        return FTexts->Equals(cell.Value, text);
+    WideString buffer;
+    return GivenValue(record, position, buffer) == text;
 }
 
 const void* TSelectResult::TextAddress(uint32_t begin) const {
@@ -862,14 +950,18 @@ void WriteOnOneLine(Text value, Read read, WideString& buffer) {
 
 }  // namespace
 
-std::u16string_view TSelectResult::DisplayOf(const TCell& cell, int32_t position,
-                                             WideString& buffer) const {
+std::u16string_view TSelectResult::DisplayOf(const TSelectRecord& record, int32_t position,
+                                             const TCell& cell, WideString& buffer) const {
     if (cell.Display == 0) {
         if (!HasColumnDisplayFormat(position))
             return {};
         // The value is widened apart from the buffer the display text is
         // written to; an amount or a date fits the array.
         const TDisplayFormat& format = FColumnFormats[static_cast<size_t>(position)];
+        if (cell.Value == kGiven) {
+            format(GivenValue(record, position, FGiven->Value), buffer);
+            return buffer;
+        }
         if (FTexts->IsJoined(cell.Value)) {
             WideString joined;
             FTexts->Join(cell.Value, u"\r\n", joined);
@@ -896,6 +988,12 @@ std::u16string_view TSelectResult::DisplayOf(const TCell& cell, int32_t position
         return {};
     if (cell.Display != kOneLine)
         return FTexts->View(cell.Display, buffer);
+    if (cell.Value == kGiven) {
+        const std::u16string_view value = GivenValue(record, position, FGiven->Value);
+        WriteOnOneLine(
+            value, [](char16_t unit) { return unit; }, buffer);
+        return buffer;
+    }
     if (!FTexts->HasCrLf(cell.Value))
         return FTexts->View(cell.Value, buffer);
     if (FTexts->IsJoined(cell.Value)) {
@@ -977,8 +1075,15 @@ void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
         const uint32_t count = record.CellCount();
         const uint32_t first = static_cast<uint32_t>(FCells.size());
         FCells.reserve(FCells.size() + count + 1);
-        for (uint32_t i = 0; i < count; ++i)
-            FCells.push_back(CellOf(record, static_cast<int32_t>(i)));
+        WideString buffer;
+        for (uint32_t i = 0; i < count; ++i) {
+            TCell moved = CellOf(record, static_cast<int32_t>(i));
+            // A given value is read from the row of the column cells: kept
+            // now, as the row leaves them.
+            if (moved.Value == kGiven)
+                moved.Value = FTexts->Append(GivenValue(record, static_cast<int32_t>(i), buffer));
+            FCells.push_back(moved);
+        }
         record.FFirst = first;
         record.FCount = count;
     }
@@ -1004,7 +1109,8 @@ size_t TSelectResult::CellBytes() const {
                     column.Displays.capacity()) *
                        sizeof(uint32_t) +
                    column.Codes.capacity();
-    return FCells.capacity() * sizeof(TCell) + columns + FTexts->Bytes();
+    const size_t keys = FGiven != nullptr ? FGiven->Keys.capacity() * sizeof(uint32_t) : 0;
+    return FCells.capacity() * sizeof(TCell) + columns + keys + FTexts->Bytes();
 }
 
 int32_t TSelectResult::GetRecordCount() const {
@@ -1065,7 +1171,7 @@ TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& val
         return nullptr;
     for (TSelectRecord* record : Items) {
         const TSelectField field = record->GetField(column);
-        if (field && FTexts->Equals(CellOf(*record, column).Value, value))
+        if (field && ValueEquals(*record, column, CellOf(*record, column), value))
             return record;
     }
     return nullptr;
@@ -1197,6 +1303,7 @@ struct TSelectResult::TContent {
     uint32_t ColumnRows = 0;
     std::unique_ptr<TCellTexts> Texts = std::make_unique<TCellTexts>();
     std::vector<TDisplayFormat> ColumnFormats;
+    std::unique_ptr<TGivenCells> Given;
     std::vector<TRecordBlock> RecordBlocks;
     size_t RecordsInBlock = kRecordsPerBlock;
     uint64_t Reading = NextReading();
@@ -1212,6 +1319,7 @@ void TSelectResult::SwapContent(TContent& content) {
     std::swap(FColumnRows, content.ColumnRows);
     FTexts.swap(content.Texts);
     FColumnFormats.swap(content.ColumnFormats);
+    FGiven.swap(content.Given);
     FRecordBlocks.swap(content.RecordBlocks);
     std::swap(FRecordsInBlock, content.RecordsInBlock);
     std::swap(FReading, content.Reading);
@@ -1257,6 +1365,16 @@ class TSelectResult::TListReading {
         // Only a large result codes its columns: a small one is not worth
         // the tables.
         FCoding.assign(FColumns, rows >= TRepeatedTexts::kFewestRows);
+        if (request.CellSource != nullptr) {
+            const TQueryCellSource& source = *request.CellSource;
+            FKeyColumn = source.KeyColumn();
+            if (FKeyColumn >= FColumns || !source.Gives(FKeyColumn))
+                ThrowMalformed();
+            FResult.FGiven = std::make_unique<TGivenCells>();
+            FResult.FGiven->Source = request.CellSource;
+            for (size_t i = 0; i < FColumns; ++i)
+                FResult.FColumnCells[i].Given = source.Gives(i);
+        }
         FRepeated.resize(FColumns);
         FLines.resize(FColumns);
         if (rows >= TRepeatedTexts::kFewestRows) {
@@ -1271,6 +1389,10 @@ class TSelectResult::TListReading {
 
     size_t Columns() const { return FColumns; }
     size_t Rows() const { return FRows; }
+    // The cell source the reading started with; null for none.
+    const TQueryCellSource* Source() const {
+        return FResult.FGiven != nullptr ? FResult.FGiven->Source.get() : nullptr;
+    }
 
     // Reads the whole rows of the values not read yet; with `release`, gives
     // back the memory of the values read a few rows at a time.
@@ -1305,6 +1427,12 @@ class TSelectResult::TListReading {
             if (roomy(column.Values.capacity()))
                 column.Values.shrink_to_fit();
         }
+        if (FResult.FGiven != nullptr) {
+            std::vector<uint32_t>& keys = FResult.FGiven->Keys;
+            keys.resize(FRows);
+            if (roomy(keys.capacity()))
+                keys.shrink_to_fit();
+        }
         if (roomy(FResult.Items.capacity())) {
             std::vector<TSelectRecord*> fitted;
             fitted.reserve(FResult.Items.size() + kSpareRows);
@@ -1322,7 +1450,11 @@ class TSelectResult::TListReading {
         record->FFirst = static_cast<uint32_t>(row);
         record->FCount = static_cast<uint32_t>(FColumns) | TSelectRecord::kInColumns;
         const size_t first = row * FColumns;
+        if (FResult.FGiven != nullptr)
+            SlotOfRow(FResult.FGiven->Keys, row) = KeyOf(values[first + FKeyColumn]);
         for (size_t i = 0; i < FColumns; ++i) {
+            if (FResult.FColumnCells[i].Given)
+                continue;
             std::string_view cell = values[first + i];
             if (cell.empty()) {
                 // The empty text is position 0, as AppendUtf8Text gives it,
@@ -1366,6 +1498,21 @@ class TSelectResult::TListReading {
                 continue;
             SlotOfRow(cells.Values, row) = begin;
         }
+    }
+
+    // A row's key: a decimal number below 2^32.
+    static uint32_t KeyOf(std::string_view cell) {
+        uint64_t key = 0;
+        if (cell.empty() || cell.size() > 10)
+            ThrowMalformed();
+        for (const char digit : cell) {
+            if (digit < '0' || digit > '9')
+                ThrowMalformed();
+            key = key * 10 + static_cast<uint64_t>(digit - '0');
+        }
+        if (key > UINT32_MAX)
+            ThrowMalformed();
+        return static_cast<uint32_t>(key);
     }
 
     // The column's entry of the row, the entries up to it made (room for the
@@ -1443,7 +1590,8 @@ class TSelectResult::TListReading {
     TSelectResult& FResult;
     const size_t FColumns;
     const size_t FExpected;
-    size_t FRows = 0;  // read so far
+    size_t FRows = 0;        // read so far
+    size_t FKeyColumn = 0;  // of the cell source
     std::vector<bool> FTextColumns;
     std::vector<uint32_t> FAbove;
     std::vector<uint8_t> FAboveCode;  // the code of the position above, in a coded column
@@ -1459,11 +1607,14 @@ class TSelectResult::TListReading {
 namespace {
 
 // Whether the column lists are whole: at least one column, and a caption and
-// a type for each.
+// a type for each; and a cell source, when there is one, gives its key
+// column among them.
 bool ColumnListsWhole(const TQueryRequest& request) {
     const size_t columns = request.IdList.size();
+    const TQueryCellSource* source = request.CellSource.get();
     return columns != 0 && request.CaptionList.size() == columns &&
-           request.TypeList.size() == columns;
+           request.TypeList.size() == columns &&
+           (source == nullptr || (source->KeyColumn() < columns && source->Gives(source->KeyColumn())));
 }
 
 }  // namespace
@@ -1517,7 +1668,8 @@ void TSelectResult::TAnswerReader::Read(TQueryRequest& request) {
     }
     if (request.IdList.size() != FReading->Columns() ||
         request.CaptionList.size() != FReading->Columns() ||
-        request.TypeList.size() != FReading->Columns())
+        request.TypeList.size() != FReading->Columns() ||
+        request.CellSource.get() != FReading->Source())
         return;  // refused by Finish
     if (request.ValueList.size() > UINT32_MAX)
         throw std::length_error("too many cells");
@@ -1531,7 +1683,8 @@ void TSelectResult::TAnswerReader::Finish(TQueryRequest& request) {
     }
     const size_t columns = FReading->Columns();
     if (request.IdList.size() != columns || !ColumnListsWhole(request) ||
-        request.ValueList.size() % columns != 0) {
+        request.ValueList.size() % columns != 0 ||
+        request.CellSource.get() != FReading->Source()) {
         GiveBack();
         ThrowMalformed();
     }

@@ -8,6 +8,11 @@
 // cleared or read again. A text that Latin-2 holds is kept in a byte per
 // character, so its readers widen it into a buffer they are lent.
 //
+// A query may leave some columns' cells to be read when they are wanted
+// (TQueryCellSource): the table then keeps only each row's key, and the
+// readers of those cells get them from the source, in their buffers, as
+// they are now; a cell written keeps what was written.
+//
 // Column type codes: 0 none given, 1 boolean, 2 signed integer, 3 id or other
 // unsigned integer, 4 floating-point number, 5 money, 6 short text, 7 date and
 // time, 8 date, 9 time of day, 10 long text, 12 coded text (a dictionary
@@ -28,6 +33,7 @@
 
 class TSelectRecord;
 class TQueryCells;
+class TQueryCellSource;
 class TSelectResult;
 struct TQueryRequest;
 
@@ -234,12 +240,14 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // stand (no line-break normalisation).
     virtual void ReadXmlAnswer(TStream& answer);
 
-    // Builds the table from the lists the catalogue executor filled. All four
-    // lists are checked first: the caption and type lists must be as long as
+    // Builds the table from the lists the catalogue executor filled, with
+    // the cells of its cell source when it set one. All four lists are
+    // checked first: the caption and type lists must be as long as
     // the id list, there must be at least one column, and the values must
     // fill whole rows; otherwise EDatabaseError with the malformed-reply text
-    // is thrown and the table stays as it was. Cells of short- and long-text
-    // columns get every line break written as CR LF.
+    // is thrown and the table stays as it was; so it is when a cell source
+    // names a key column it does not give or beyond the columns. Cells of
+    // short- and long-text columns get every line break written as CR LF.
     virtual void ReadQueryLists(const TQueryRequest& request);
     // The same, giving the values' memory back as they are read: afterwards
     // the request's values are empty, its other lists as they were. When the
@@ -320,12 +328,13 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     void SwapContent(TContent& content);
     // Where a cell's texts lie in the result's texts; 0 is the empty text
     // (a display text not set), kOneLine as a display text the value shown
-    // on one line.
+    // on one line, kGiven as a value one the cell source gives.
     struct TCell {
         uint32_t Value = 0;
         uint32_t Display = 0;
     };
     static constexpr uint32_t kOneLine = 1;
+    static constexpr uint32_t kGiven = 1;
     // As a display text: none, whatever the column's display format.
     static constexpr uint32_t kUnformatted = 2;
     // Values this long or shorter are given to a display format without a
@@ -338,16 +347,21 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // large result keeps a byte per row instead of a position: the byte is
     // the index of the row's position among Coded (at most 256, the first
     // the empty text). A column has Values or Codes, never both; a write
-    // gives a coded column positions.
+    // gives a coded column positions. A column the cell source gives keeps
+    // nothing until a cell is written: it then gets positions, kGiven in
+    // every row not written.
     struct TColumnCells {
         std::vector<uint32_t> Values;
         std::vector<uint8_t> Codes;
         std::vector<uint32_t> Coded;
         std::vector<uint32_t> Displays;
+        bool Given = false;
 
-        bool HasValues() const { return !Values.empty() || !Codes.empty(); }
         uint32_t ValueAt(uint32_t row) const {
-            return !Values.empty() ? Values[row] : !Codes.empty() ? Coded[Codes[row]] : 0;
+            return !Values.empty()  ? Values[row]
+                   : !Codes.empty() ? Coded[Codes[row]]
+                   : Given          ? kGiven
+                                    : 0;
         }
         // Gives a coded column its positions.
         void Decode();
@@ -360,12 +374,23 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     uint32_t& DisplaySlot(const TSelectRecord& record, int32_t position);
     void SetCellValue(const TSelectRecord& record, int32_t position, uint32_t begin);
     void SetCellDisplay(const TSelectRecord& record, int32_t position, uint32_t begin);
-    std::u16string_view ValueOf(const TCell& cell, WideString& buffer) const;
+    // The cell's value; `record` and `position` name the cell.
+    std::u16string_view ValueOf(const TSelectRecord& record, int32_t position, const TCell& cell,
+                                WideString& buffer) const;
+    // The value the cell source gives a cell whose value is kGiven, with
+    // its line breaks as a reading of the lists writes them, into the
+    // buffer.
+    std::u16string_view GivenValue(const TSelectRecord& record, int32_t position,
+                                   WideString& buffer) const;
+    // Whether the cell's value is the text.
+    bool ValueEquals(const TSelectRecord& record, int32_t position, const TCell& cell,
+                     std::u16string_view text) const;
     // Where the text at the position starts, its length not read.
     const void* TextAddress(uint32_t begin) const;
     // The cell's display text; `position` is its column, for the column's
     // display format.
-    std::u16string_view DisplayOf(const TCell& cell, int32_t position, WideString& buffer) const;
+    std::u16string_view DisplayOf(const TSelectRecord& record, int32_t position, const TCell& cell,
+                                  WideString& buffer) const;
     bool InFormats(int32_t position) const {
         return position >= 0 && static_cast<size_t>(position) < FColumnFormats.size();
     }
@@ -383,6 +408,10 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     uint32_t FColumnRows = 0;  // the rows the column cells have room for
     std::unique_ptr<TCellTexts> FTexts;
     std::vector<TDisplayFormat> FColumnFormats;  // by column; empty for none
+    // The cell source of the reading and the key of every row read from the
+    // lists; null when the query set no source.
+    struct TGivenCells;
+    std::unique_ptr<TGivenCells> FGiven;
     // The rows, kRecordsPerBlock to a block. A block is as aligned as it is
     // large and starts with the table's address, so that a row of eight
     // bytes finds its table from its own address.

@@ -67,6 +67,9 @@ class TDBStorageCore {
     void SetStorageVersionId(std::string id) { FStorageVersionId = std::move(id); }
     const std::string& GetDataFileId() const { return FDataFileId; }
     void SetDataFileId(std::string id) { FDataFileId = std::move(id); }
+    // Expires when the storage is destroyed: a reader that may outlive it
+    // (a list's cells read when shown) checks it before it reads.
+    std::weak_ptr<const void> Lifetime() const { return FLifetime; }
 
     // --- The stores ---
 
@@ -264,6 +267,7 @@ class TDBStorageCore {
     TGlobalContainer& RequireStore(int32_t type) const;
 
   private:
+    std::shared_ptr<const int> FLifetime = std::make_shared<const int>(0);
     std::string FStorageVersionId;
     std::string FDataFileId;
     std::vector<std::unique_ptr<TGlobalContainer>> FStores;

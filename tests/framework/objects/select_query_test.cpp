@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -1260,6 +1262,240 @@ TEST_F(SelectQueryTest, AFailedAnswerReadWhileWrittenLeavesTheTableAsItWas) {
     query.Run();
     ASSERT_EQ(query.Result->GetRecordCount(), 100000);
     EXPECT_EQ(query.Result->GetRecord(99999)->GetField(0).ValueString(), u"99999");
+}
+
+// --- Cells given by the query's cell source ---
+
+// A source of the cells of keyed rows, changed as a test likes; it gives
+// every column but `kept`.
+class TTableSource final : public TQueryCellSource {
+  public:
+    std::map<uint32_t, Strings> Rows;
+    size_t Key = 0;
+    size_t Kept = SIZE_MAX;
+    mutable int Reads = 0;
+
+    size_t KeyColumn() const override { return Key; }
+    bool Gives(size_t column) const override { return column != Kept; }
+    void ReadCell(uint32_t key, size_t column, std::string& text) const override {
+        ++Reads;
+        const auto row = Rows.find(key);
+        text = row != Rows.end() ? row->second.at(column) : std::string();
+    }
+};
+
+// Lists of rows of the keys, as a query with the source writes them: the
+// key cells, empty cells in the columns it gives, `kept` texts elsewhere.
+TQueryRequest GivenLists(const std::shared_ptr<TTableSource>& source, Strings ids, Strings types,
+                         const std::vector<uint32_t>& keys) {
+    TQueryRequest request;
+    request.IdList = ids;
+    request.CaptionList = ids;
+    request.TypeList = std::move(types);
+    for (const uint32_t key : keys) {
+        for (size_t c = 0; c < ids.size(); ++c) {
+            if (c == source->Key)
+                request.ValueList.push_back(std::to_string(key));
+            else if (!source->Gives(c))
+                request.ValueList.push_back("kept " + std::to_string(key));
+            else
+                request.ValueList.push_back("");
+        }
+    }
+    request.CellSource = source;
+    return request;
+}
+
+// Every reader of a given cell reads it from the source when asked: with
+// the line breaks a reading writes, in every script, through the column's
+// display format or on one line, and as the source has it then.
+TEST(SelectResultGivenCellsTest, EveryReaderReadsTheSourceWhenAsked) {
+    auto source = std::make_shared<TTableSource>();
+    source->Key = 1;
+    source->Kept = 3;
+    const std::string bad = "z\xC5\x82y \xF0\x9F\x98\x80 \xC3 \xE2\x82";  // a cut sequence
+    source->Rows[7] = {"Łódź\nPiotrkowska 1", "7", "12.5", "", "Alfa\rBeta"};
+    source->Rows[9] = {"Жовква 3", "9", "-0.01", "", bad};
+    source->Rows[11] = {"", "11", "", "", ""};
+    TQueryRequest lists =
+        GivenLists(source, {"424", "421", "466", "438", "422"}, {"10", "3", "5", "10", "6"},
+                   {7, 9, 11, 404});
+    TSelectResult result;
+    result.TakeQueryLists(lists);
+    ASSERT_EQ(result.GetRecordCount(), 4);
+    EXPECT_EQ(Cells(result), (std::vector<Strings>{
+                                 {"Łódź\r\nPiotrkowska 1", "7", "12.5", "kept 7", "Alfa\r\nBeta"},
+                                 {"Жовква 3", "9", "-0.01", "kept 9",
+                                  textconv::Utf16ToUtf8(textconv::Utf8ToUtf16(bad))},
+                                 {"", "11", "", "kept 11", ""},
+                                 {"", "", "", "kept 404", ""}}));
+    const TSelectRecord& first = *result.GetRecord(0);
+    WideString buffer;
+    EXPECT_EQ(first.ValueAt(0, buffer), u"Łódź\r\nPiotrkowska 1");
+    EXPECT_EQ(first.GetField(1).GetAsInteger(), 7);
+    EXPECT_EQ(first.GetField(2).GetAsFloat(), 12.5);
+    EXPECT_EQ(first.GetField(0).DisplayText(buffer), u"");
+    first.GetField(0).ShowValueOnOneLine();
+    EXPECT_EQ(first.GetField(0).ShownText(buffer), u"Łódź Piotrkowska 1");
+    result.SetColumnDisplayFormat(2, [](std::u16string_view value, WideString& display) {
+        display = u"[" + WideString(value) + u" zł]";
+    });
+    EXPECT_EQ(result.GetRecord(1)->GetField(2).ShownText(buffer), u"[-0.01 zł]");
+    EXPECT_EQ(result.GetRecord(2)->GetField(2).DisplayText(buffer), u"[ zł]");
+    EXPECT_EQ(result.FindRecord(466, u"-0.01"), result.GetRecord(1));
+    EXPECT_EQ(result.FindRecord(421, u"11"), result.GetRecord(2));
+    EXPECT_EQ(result.FindRecord(438, u"kept 9"), result.GetRecord(1));
+
+    // As the source has it now.
+    source->Rows[7][0] = "Kraków";
+    source->Rows.erase(9);
+    EXPECT_EQ(first.GetField(0).ShownText(buffer), u"Kraków");
+    EXPECT_EQ(result.GetRecord(1)->GetField(4).ValueString(), u"");
+    EXPECT_EQ(result.GetRecord(1)->GetField(3).ValueString(), u"kept 9");
+
+    // An export that keeps line breaks as stored gets them so.
+    TSelectResult kept;
+    kept.KeepLineBreaks = true;
+    TQueryRequest again = GivenLists(source, {"424", "421", "466", "438", "422"},
+                                     {"10", "3", "5", "10", "6"}, {7});
+    kept.TakeQueryLists(again);
+    EXPECT_EQ(kept.GetRecord(0)->GetField(4).ValueString(), u"Alfa\rBeta");
+}
+
+// A cell written keeps what was written; the row's other cells, and the
+// other rows, are still read from the source. A row that grows keeps its
+// given cells as they are then.
+TEST(SelectResultGivenCellsTest, WrittenCellsKeepWhatWasWritten) {
+    auto source = std::make_shared<TTableSource>();
+    for (uint32_t key = 1; key <= 3; ++key)
+        source->Rows[key] = {std::to_string(key), "Nazwa " + std::to_string(key),
+                             "ul. Polna " + std::to_string(key) + "\r\nGdańsk"};
+    TQueryRequest lists = GivenLists(source, {"421", "422", "424"}, {"3", "6", "10"}, {1, 2, 3});
+    TSelectResult result;
+    result.TakeQueryLists(lists);
+    TSelectRecord& first = *result.GetRecord(0);
+    TSelectRecord& second = *result.GetRecord(1);
+    first.GetField(1).SetValue(u"Nowa nazwa");
+    second.GetField(2).ShowValue();
+    second.GetField(1).SetDisplayText(u"Nazwa 2");
+    first.GetField(2).ShowValueOnOneLine();
+    source->Rows[1][1] = "Zmieniona 1";
+    source->Rows[2] = {"2", "Zmieniona 2", "Zmieniony adres"};
+    source->Rows[1][2] = "Inny\r\nadres";
+    WideString buffer;
+    EXPECT_EQ(first.GetField(1).ValueString(), u"Nowa nazwa");
+    EXPECT_EQ(first.GetField(2).ShownText(buffer), u"Inny adres");
+    EXPECT_EQ(second.GetField(1).ValueString(), u"Zmieniona 2");
+    EXPECT_EQ(second.GetField(1).ShownText(buffer), u"Nazwa 2");
+    EXPECT_EQ(second.GetField(2).ShownText(buffer), u"ul. Polna 2\r\nGdańsk");
+    EXPECT_EQ(second.GetField(2).ValueString(), u"Zmieniony adres");
+    EXPECT_EQ(result.GetRecord(2)->GetField(1).ValueString(), u"Nazwa 3");
+
+    // A value shown on one line that is replaced keeps the display text
+    // it had.
+    first.GetField(2).SetValue(u"Trzeci");
+    EXPECT_EQ(first.GetField(2).ShownText(buffer), u"Inny adres");
+
+    TSelectRecord& third = *result.GetRecord(2);
+    third.AddField(u"dodana");
+    source->Rows[3][1] = "Po dodaniu";
+    EXPECT_EQ(Cells(result)[2], (Strings{"3", "Nazwa 3", "ul. Polna 3\r\nGdańsk", "dodana"}));
+
+    TSelectResult copies;
+    TQueryRequest other = Lists({"421", "422", "424"}, {"a", "b", "c"}, {"3", "6", "10"}, {});
+    copies.TakeQueryLists(other);
+    copies.PutCopyOf(second, 0, false);
+    source->Rows[2][1] = "Po kopii";
+    EXPECT_EQ(Cells(copies)[0], (Strings{"2", "Zmieniona 2", "Zmieniony adres"}));
+}
+
+// A large result keeps no text of a given column: the rows' keys alone.
+TEST(SelectResultGivenCellsTest, AResultOfGivenCellsKeepsOnlyTheKeys) {
+    constexpr uint32_t kRows = 20000;
+    auto source = std::make_shared<TTableSource>();
+    std::vector<uint32_t> keys;
+    for (uint32_t key = 1; key <= kRows; ++key) {
+        source->Rows[key * 3] = {std::to_string(key * 3), "Klient numer " + std::to_string(key),
+                                 "ul. Długa " + std::to_string(key) + "\r\n00-001 Warszawa"};
+        keys.push_back(key * 3);
+    }
+    TQueryRequest lists = GivenLists(source, {"421", "422", "424"}, {"3", "6", "10"}, keys);
+    TSelectResult result;
+    result.TakeQueryLists(lists);
+    ASSERT_EQ(result.GetRecordCount(), static_cast<int32_t>(kRows));
+    EXPECT_EQ(source->Reads, 0);
+    EXPECT_LE(result.CellBytes(), kRows * sizeof(uint32_t) + 4096);
+    EXPECT_EQ(result.GetRecord(kRows - 1)->GetField(1).ValueString(), u"Klient numer 20000");
+    EXPECT_EQ(result.GetRecord(kRows - 1)->GetField(0).GetAsUnsigned(), kRows * 3);
+}
+
+// A source whose key column it does not give, or lies beyond the columns,
+// and a key that is no number are malformed answers.
+TEST(SelectResultGivenCellsTest, AnUnusableSourceOrKeyIsAMalformedAnswer) {
+    TSelectResult result;
+    TQueryRequest good = Customers();
+    result.TakeQueryLists(good);
+    const std::vector<Strings> before = Cells(result);
+    for (const size_t key : {size_t{0}, size_t{3}}) {
+        auto source = std::make_shared<TTableSource>();
+        source->Key = key;
+        source->Kept = 0;
+        TQueryRequest lists = Customers();
+        lists.CellSource = source;
+        EXPECT_THROW(result.TakeQueryLists(lists), EDatabaseError);
+        EXPECT_EQ(Cells(result), before);
+    }
+    for (const char* key : {"", "12a", "4294967296", "-1"}) {
+        SCOPED_TRACE(key);
+        auto source = std::make_shared<TTableSource>();
+        TQueryRequest lists = Lists({"421", "422"}, {"a", "b"}, {"3", "6"}, {"1", "", key, ""});
+        lists.CellSource = source;
+        EXPECT_THROW(result.TakeQueryLists(lists), EDatabaseError);
+    }
+}
+
+// A query read while it is written keeps the keys of every part; a source
+// set after the first rows were read is refused with the table kept.
+TEST_F(SelectQueryTest, AnAnswerOfGivenCellsIsReadWhileItIsWritten) {
+    constexpr uint32_t kRows = 100000;
+    auto source = std::make_shared<TTableSource>();
+    bool asked = false;
+    server.QueryAnswer = [&](TQueryRequest& request) {
+        asked = request.CellsOnDemand;
+        request.IdList = {"421", "422"};
+        request.CaptionList = {"Id", "Nazwa"};
+        request.TypeList = {"3", "6"};
+        request.CellSource = source;
+        for (uint32_t r = 0; r < kRows; ++r) {
+            request.ValueList.push_back(std::to_string(r + 5));
+            request.ValueList.push_back("");
+        }
+    };
+    source->Rows[5] = {"5", "Pierwszy"};
+    source->Rows[kRows + 4] = {"x", "Ostatni"};
+    TSelectQuery query;
+    query.SetQuery(7);
+    query.Run();
+    EXPECT_TRUE(asked);
+    ASSERT_EQ(query.Result->GetRecordCount(), static_cast<int32_t>(kRows));
+    EXPECT_EQ(query.Result->GetRecord(0)->GetField(1).ValueString(), u"Pierwszy");
+    EXPECT_EQ(query.Result->GetRecord(kRows - 1)->GetField(1).ValueString(), u"Ostatni");
+    EXPECT_EQ(query.Result->GetRecord(1)->GetField(1).ValueString(), u"");
+
+    const std::vector<Strings> before = Cells(*query.Result);
+    server.QueryAnswer = [&](TQueryRequest& request) {
+        request.IdList = {"421", "422"};
+        request.CaptionList = {"Id", "Nazwa"};
+        request.TypeList = {"3", "6"};
+        for (uint32_t r = 0; r < kRows; ++r) {
+            if (r == kRows / 2)
+                request.CellSource = source;
+            request.ValueList.push_back(std::to_string(r + 5));
+            request.ValueList.push_back("");
+        }
+    };
+    EXPECT_THROW(query.Run(), EDatabaseError);
+    EXPECT_EQ(Cells(*query.Result), before);
 }
 
 }  // namespace

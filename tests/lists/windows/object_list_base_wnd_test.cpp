@@ -150,7 +150,8 @@ TEST_F(ObjectListBaseWndTest, DeletingThreeRowsSendsOneRequestAndWritesTheDataFi
 TEST_F(ObjectListBaseWndTest, CancelInTheEditorNeitherRefreshesNorMovesTheSelection) {
     SelectRows({2});
     const TSelectRecord* selected = Frame().GetSelectedRecord(0);
-    Rename(ids[2], u"Gamma renamed elsewhere");
+    // Only a new query would list a customer stored behind the list's back.
+    StoreCustomer(u"Epsilon", u"Nowa 9");
     WhenModalShows([this](QWidget* modal) {
         EXPECT_EQ(modal, &editor);
         EXPECT_EQ(editor.parentWidget(), window.get());
@@ -161,8 +162,25 @@ TEST_F(ObjectListBaseWndTest, CancelInTheEditorNeitherRefreshesNorMovesTheSelect
     EXPECT_EQ(editor.ids, std::vector<uint32_t>{ids[2]});
     EXPECT_EQ(Frame().GetSelCount(), 1);
     EXPECT_EQ(Frame().GetSelectedRecord(0), selected);
-    EXPECT_EQ(Names(Frame())[2], "Gamma");
+    EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Alfa", "Beta", "Gamma", "Delta"}));
     EXPECT_NE(editor.parentWidget(), window.get());
+}
+
+// The list keeps the customers' ids, not copies of their texts: a customer
+// renamed elsewhere shows the name it has now, and one deleted elsewhere
+// shows nothing but its id until the list is read again.
+TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
+    Rename(ids[2], u"Gamma renamed elsewhere");
+    TBasicDataObject::DeleteObjects(ObjectType::kCustomer, {ids[3]});
+    EXPECT_EQ(Names(Frame()),
+              (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere", ""}));
+    const TSelectRecord* deleted = Frame().GetRecord(3);
+    WideString buffer;
+    EXPECT_EQ(deleted->FieldByColumn(421).Value(buffer), textconv::Utf8ToUtf16(std::to_string(ids[3])));
+    EXPECT_TRUE(deleted->FieldByColumn(424).Value(buffer).empty());
+    window->RunQuery();
+    window->ShowQueryResult();
+    EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere"}));
 }
 
 TEST_F(ObjectListBaseWndTest, OkInTheEditorRerunsTheQueryAndKeepsTheRowSelected) {
