@@ -3,7 +3,6 @@
 #include <memory>
 #include <optional>
 #include <span>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -129,10 +128,27 @@ void AddColumns(const TDBStorage& storage, TQueryRequest& request,
     }
 }
 
+// Whether a list that reads its cells when it wants them is given the
+// column's cells rather than written them: the object's id, which names
+// its row, and its texts, which take the room. Numbers and dates (few
+// columns, many repeated) are written, as making their texts again at
+// every reading would cost a sort or a filter more than keeping them.
+bool GivenOnDemand(const TListColumn& column) {
+    return column.Cell == ObjectIdText || column.Type == ColumnType::kShortText ||
+           column.Type == ColumnType::kLongText || column.Type == ColumnType::kCodedText;
+}
+
+// `given`, when not null, names the columns left empty for the cell source
+// (by position); the id's cell is written all the same.
 void AppendRow(TQueryRequest& request, const TBasicDataObject& object,
-               std::span<const TListColumn> columns) {
-    for (const TListColumn& column : columns)
-        request.ValueList.push_back(column.Cell(object, column));
+               std::span<const TListColumn> columns, const std::vector<bool>* given = nullptr) {
+    for (size_t c = 0; c < columns.size(); ++c) {
+        const TListColumn& column = columns[c];
+        if (given != nullptr && (*given)[c] && column.Cell != ObjectIdText)
+            request.ValueList.push_back(std::string_view());
+        else
+            request.ValueList.push_back(column.Cell(object, column));
+    }
 }
 
 // How a column's cell is read from an object's record in place: what
@@ -202,16 +218,23 @@ struct TRecordColumns {
     }
 
     // Appends the row of the record: the cells AppendRow gives of the
-    // object the record fills.
-    void AppendRow(TQueryRequest& request, std::string_view record) {
+    // object the record fills, `given` as there.
+    void AppendRow(TQueryRequest& request, std::string_view record,
+                   const std::vector<bool>* given = nullptr) {
         Part.Open(record);
-        for (size_t c = 0; c < Cells.size(); ++c)
-            PutCell(record, c, [&](std::string_view text) { request.ValueList.push_back(text); });
+        for (size_t c = 0; c < Cells.size(); ++c) {
+            if (given != nullptr && (*given)[c] && Cells[c] != TRecordCell::kId)
+                request.ValueList.push_back(std::string_view());
+            else
+                PutCell(record, c,
+                        [&](std::string_view text) { request.ValueList.push_back(text); });
+        }
     }
 
     // The column's cell of the record, replacing `text`.
     void Cell(std::string_view record, size_t c, std::string& text) {
-        Part.Open(record);
+        if (Cells[c] != TRecordCell::kId)
+            Part.OpenTo(record, Values[c]);
         PutCell(record, c, [&](std::string_view cell) { text.assign(cell); });
     }
 
@@ -266,14 +289,18 @@ class TStoredObjectCells final : public TQueryCellSource {
           FLifetime(storage.Lifetime()),
           FObjectStore(objectStore),
           FColumns(columns),
-          FKeyColumn(keyColumn) {}
+          FKeyColumn(keyColumn) {
+        for (const TListColumn& column : columns)
+            FGiven.push_back(GivenOnDemand(column));
+    }
 
     size_t KeyColumn() const override { return FKeyColumn; }
-    bool Gives(size_t column) const override { return column < FColumns.size(); }
+    bool Gives(size_t column) const override { return column < FGiven.size() && FGiven[column]; }
+    const std::vector<bool>& Given() const { return FGiven; }
 
     void ReadCell(uint32_t key, size_t column, std::string& text) const override {
         text.clear();
-        if (column >= FColumns.size() || FLifetime.expired())
+        if (!Gives(column) || FLifetime.expired())
             return;
         const TListColumn& listed = FColumns[column];
         if (listed.Cell == ObjectIdText) {
@@ -300,7 +327,7 @@ class TStoredObjectCells final : public TQueryCellSource {
             }
             if (const auto* object = dynamic_cast<const Object*>(store->Peek(key, FScratch)))
                 text = listed.Cell(*object, listed);
-        } catch (const std::exception&) {
+        } catch (...) {
             text.clear();
         }
     }
@@ -311,6 +338,7 @@ class TStoredObjectCells final : public TQueryCellSource {
     const int32_t FObjectStore;
     const std::span<const TListColumn> FColumns;  // of static tables
     const size_t FKeyColumn;
+    std::vector<bool> FGiven;  // by column
     // Read again when the store or its layout is not the one they were
     // made for (a file loaded in the stores' place).
     mutable const TGlobalContainer* FPrepared = nullptr;
@@ -347,12 +375,15 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
             break;
         }
     }
+    const std::vector<bool>* given = nullptr;
     if (keyColumn) {
-        request.CellSource =
+        auto source =
             std::make_shared<TStoredObjectCells<Object>>(storage, objectStore, columns, *keyColumn);
+        given = &source->Given();
+        request.CellSource = std::move(source);
     }
     request.ValueList.reserve(static_cast<size_t>(directory->Count()) * columns.size(),
-                              keyColumn ? 1 : 12);
+                              keyColumn ? 2 : 12);
     // Entries and objects kept whole are read into objects of this list's own.
     std::unique_ptr<TBasicDataObject> entryScratch;
     std::unique_ptr<TBasicDataObject> objectScratch;
@@ -370,22 +401,13 @@ void ListThroughDirectory(TDBStorage& storage, TQueryRequest& request,
             id = (entry->*link).GetValue();
         }
         const std::string_view record = rowsInPlace ? objects->RecordOfId(id) : std::string_view();
-        if (keyColumn) {
-            // The row of an object the list holds: its id, the rest empty.
-            if (record.empty() &&
-                dynamic_cast<const Object*>(objects->Peek(id, objectScratch)) == nullptr)
-                continue;
-            for (size_t c = 0; c < columns.size(); ++c)
-                request.ValueList.push_back(c == *keyColumn ? std::to_string(id) : std::string());
-            continue;
-        }
         if (!record.empty()) {
-            rows.AppendRow(request, record);
+            rows.AppendRow(request, record, given);
             continue;
         }
         const auto* object = dynamic_cast<const Object*>(objects->Peek(id, objectScratch));
         if (object != nullptr)
-            AppendRow(request, *object, columns);
+            AppendRow(request, *object, columns, given);
     }
 }
 

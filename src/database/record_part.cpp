@@ -70,6 +70,23 @@ void TRecordPart::Open(std::string_view record) {
     Starts[walked] = static_cast<uint32_t>(at);
 }
 
+void TRecordPart::OpenTo(std::string_view record, size_t k) {
+    const size_t end = Fields[k] + 1;
+    if (end <= FirstText) {
+        if (record.size() < Starts[end])
+            ThrowShortRecord();
+        return;
+    }
+    size_t at = Starts[FirstText];
+    for (size_t j = FirstText; j < end; ++j) {
+        Starts[j] = static_cast<uint32_t>(at);
+        at += TRecordLayout::EncodedValueSize(Forms[j], record, at);
+    }
+    if (at > record.size())
+        ThrowShortRecord();
+    Starts[end] = static_cast<uint32_t>(at);
+}
+
 bool IssuedWithin(TDateTime issued, TDateTime from, TDateTime to) {
     if (from == kNullDate && to == kNullDate)
         return true;

@@ -49,6 +49,9 @@ struct TRecordPart {
     // object whole.
     std::string_view Record(uint32_t id) const { return Store->RecordOfId(id); }
     void Open(std::string_view record);
+    // As Open, for the k-th value read alone: finds where it starts and
+    // ends, walking no further.
+    void OpenTo(std::string_view record, size_t k);
     // Whether the values read lie at the same place in every record and
     // within this one: readable without Open.
     bool InPlace(std::string_view record) const {

@@ -238,7 +238,8 @@ TEST_F(MasterDataQueriesTest, ObjectsKeptWholeGiveTheCellsOfTheirRecords) {
 }
 
 // The table a caller reading cells on demand gets: the query writes each
-// row's id alone, and the cell source gives every cell, read now.
+// row's id, its numbers and dates, and the cell source gives its id and
+// texts, read now.
 TQueryTable RunOnDemand(int32_t kind, std::shared_ptr<const TQueryCellSource>& source) {
     TQueryRequest request;
     request.Kind = kind;
@@ -257,7 +258,14 @@ TQueryTable RunOnDemand(int32_t kind, std::shared_ptr<const TQueryCellSource>& s
         const uint32_t key = static_cast<uint32_t>(std::stoul(std::string(request.ValueList[i])));
         Lines row;
         for (size_t c = 0; c < columns; ++c) {
-            EXPECT_TRUE(source->Gives(c));
+            // Texts are given, numbers and dates written; the id both.
+            const int32_t type = std::stoi(table.Types[c]);
+            const bool text = type == 6 || type == 10 || type == 12;
+            EXPECT_EQ(source->Gives(c), text || c == 0) << "kind " << kind << ", column " << c;
+            if (!source->Gives(c)) {
+                row.emplace_back(request.ValueList[i + c]);
+                continue;
+            }
             if (c != source->KeyColumn()) {
                 EXPECT_EQ(request.ValueList[i + c], "") << "kind " << kind << ", column " << c;
             }
@@ -270,8 +278,9 @@ TQueryTable RunOnDemand(int32_t kind, std::shared_ptr<const TQueryCellSource>& s
     return table;
 }
 
-// A caller that reads cells when it wants them gets the rows' ids alone and
-// a source that gives, for every row, the cells the full list writes, from
+// A caller that reads cells when it wants them gets the rows' ids with
+// their numbers and dates, and a source that gives, for every row, the
+// texts the full list writes, from
 // records, objects kept whole, or both; later, what the objects hold then.
 TEST_F(MasterDataQueriesTest, CellsReadOnDemandAreThoseOfTheFullList) {
     StoreFixture();
