@@ -54,24 +54,14 @@ bool TRecordPart::Prepare(const TDBStorage& storage, int32_t type,
 }
 
 void TRecordPart::Open(std::string_view record) {
-    const size_t walked = Forms.size();
-    if (FirstText == walked) {
-        if (record.size() < Starts[walked])
-            ThrowShortRecord();
-        return;
-    }
-    size_t at = Starts[FirstText];
-    for (size_t k = FirstText; k < walked; ++k) {
-        Starts[k] = static_cast<uint32_t>(at);
-        at += TRecordLayout::EncodedValueSize(Forms[k], record, at);
-    }
-    if (at > record.size())
-        ThrowShortRecord();
-    Starts[walked] = static_cast<uint32_t>(at);
+    WalkTo(record, Forms.size());
 }
 
 void TRecordPart::OpenTo(std::string_view record, size_t k) {
-    const size_t end = Fields[k] + 1;
+    WalkTo(record, Fields[k] + 1);
+}
+
+void TRecordPart::WalkTo(std::string_view record, size_t end) {
     if (end <= FirstText) {
         if (record.size() < Starts[end])
             ThrowShortRecord();

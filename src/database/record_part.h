@@ -52,6 +52,9 @@ struct TRecordPart {
     // As Open, for the k-th value read alone: finds where it starts and
     // ends, walking no further.
     void OpenTo(std::string_view record, size_t k);
+    // Finds the starts of the values walked up to position `end` (at most
+    // Forms.size()) and that position's start.
+    void WalkTo(std::string_view record, size_t end);
     // Whether the values read lie at the same place in every record and
     // within this one: readable without Open.
     bool InPlace(std::string_view record) const {
