@@ -319,8 +319,7 @@ class TStoredObjectCells final : public TQueryCellSource {
                 FPrepared = store;
                 FPreparedLayout = store->Layout();
             }
-            const std::string_view record =
-                FInPlace ? store->RecordOfId(key) : std::string_view();
+            const std::string_view record = FInPlace ? store->RecordOfId(key) : std::string_view();
             if (!record.empty()) {
                 FRows.Cell(record, column, text);
                 return;

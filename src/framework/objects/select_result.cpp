@@ -600,10 +600,10 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
     // A text equal to the value (a long text without line breaks, a number
     // shown as stored) shares the value's text instead of a copy.
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
-    const uint32_t begin = current.Value != TSelectResult::kGiven &&
-                                   result.FTexts->Equals(current.Value, text)
-                               ? current.Value
-                               : result.FTexts->Append(text);
+    const uint32_t begin =
+        current.Value != TSelectResult::kGiven && result.FTexts->Equals(current.Value, text)
+            ? current.Value
+            : result.FTexts->Append(text);
     result.SetCellDisplay(*FRecord, FPosition, begin);
 }
 
@@ -865,45 +865,6 @@ std::u16string_view TSelectResult::ValueOf(const TSelectRecord& record, int32_t 
     return FTexts->View(cell.Value, buffer);
 }
 
-namespace {
-
-// The UTF-8 text as UTF-16 into the buffer: ASCII and the two- and three-
-// byte sequences straight, anything else as the converter gives it.
-void Utf8IntoBuffer(std::string_view text, WideString& buffer) {
-    buffer.resize(text.size());
-    size_t out = 0;
-    for (size_t at = 0; at < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[at]);
-        if (lead < 0x80) {
-            buffer[out++] = lead;
-            ++at;
-            continue;
-        }
-        const auto next = [&](size_t k) { return static_cast<unsigned char>(text[at + k]); };
-        if (lead >= 0xC2 && lead < 0xE0 && at + 1 < text.size() && (next(1) & 0xC0) == 0x80) {
-            buffer[out++] = static_cast<char16_t>(((lead & 0x1F) << 6) | (next(1) & 0x3F));
-            at += 2;
-            continue;
-        }
-        if (lead >= 0xE0 && lead < 0xF0 && at + 2 < text.size() && (next(1) & 0xC0) == 0x80 &&
-            (next(2) & 0xC0) == 0x80) {
-            const auto unit = static_cast<char16_t>(((lead & 0x0F) << 12) |
-                                                    ((next(1) & 0x3F) << 6) | (next(2) & 0x3F));
-            // Overlong forms and surrogates go to the converter.
-            if (unit >= 0x800 && (unit < 0xD800 || unit > 0xDFFF)) {
-                buffer[out++] = unit;
-                at += 3;
-                continue;
-            }
-        }
-        buffer = textconv::Utf8ToUtf16(text);
-        return;
-    }
-    buffer.resize(out);
-}
-
-}  // namespace
-
 std::u16string_view TSelectResult::GivenValue(const TSelectRecord& record, int32_t position,
                                               WideString& buffer) const {
     std::string& bytes = FGiven->Bytes;
@@ -914,7 +875,7 @@ std::u16string_view TSelectResult::GivenValue(const TSelectRecord& record, int32
         LoneLFToCRLF(bytes);
         LoneCRToCRLF(bytes);
     }
-    Utf8IntoBuffer(bytes, buffer);
+    textconv::Utf8ToUtf16(bytes, buffer);
     return buffer;
 }
 
@@ -922,8 +883,7 @@ bool TSelectResult::ValueEquals(const TSelectRecord& record, int32_t position, c
                                 std::u16string_view text) const {
     if (cell.Value != kGiven)
         return FTexts->Equals(cell.Value, text);
-    WideString buffer;
-    return GivenValue(record, position, buffer) == text;
+    return GivenValue(record, position, FGiven->Value) == text;
 }
 
 const void* TSelectResult::TextAddress(uint32_t begin) const {
@@ -1366,10 +1326,9 @@ class TSelectResult::TListReading {
         // the tables.
         FCoding.assign(FColumns, rows >= TRepeatedTexts::kFewestRows);
         if (request.CellSource != nullptr) {
+            // Its key column was checked with the column lists.
             const TQueryCellSource& source = *request.CellSource;
             FKeyColumn = source.KeyColumn();
-            if (FKeyColumn >= FColumns || !source.Gives(FKeyColumn))
-                ThrowMalformed();
             FResult.FGiven = std::make_unique<TGivenCells>();
             FResult.FGiven->Source = request.CellSource;
             for (size_t i = 0; i < FColumns; ++i)
@@ -1590,7 +1549,7 @@ class TSelectResult::TListReading {
     TSelectResult& FResult;
     const size_t FColumns;
     const size_t FExpected;
-    size_t FRows = 0;        // read so far
+    size_t FRows = 0;       // read so far
     size_t FKeyColumn = 0;  // of the cell source
     std::vector<bool> FTextColumns;
     std::vector<uint32_t> FAbove;
@@ -1614,7 +1573,8 @@ bool ColumnListsWhole(const TQueryRequest& request) {
     const TQueryCellSource* source = request.CellSource.get();
     return columns != 0 && request.CaptionList.size() == columns &&
            request.TypeList.size() == columns &&
-           (source == nullptr || (source->KeyColumn() < columns && source->Gives(source->KeyColumn())));
+           (source == nullptr ||
+            (source->KeyColumn() < columns && source->Gives(source->KeyColumn())));
 }
 
 }  // namespace

@@ -143,7 +143,6 @@ class TSelectRecord final {
     TSelectRecord(const TSelectRecord&) = delete;
     TSelectRecord& operator=(const TSelectRecord&) = delete;
 
-
     int32_t Count() const { return static_cast<int32_t>(FCount & ~kInColumns); }
     // A null handle when the position is not below the row's count.
     TSelectField GetField(int32_t position) const;

@@ -95,9 +95,15 @@ inline TDecoded DecodeAt(std::string_view utf8, size_t i) {
 }  // namespace
 
 std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    Utf8ToUtf16(utf8, out);
+    return out;
+}
+
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out) {
     // Never more units than bytes: a sequence or a replaced byte run gives
     // at most one unit per byte.
-    std::u16string out(utf8.size(), u'\0');
+    out.resize(utf8.size());
     char16_t* const first = out.data();
     char16_t* next = first;
     const size_t n = utf8.size();
@@ -108,7 +114,6 @@ std::u16string Utf8ToUtf16(std::string_view utf8) {
         i += decoded.Length;
     }
     out.resize(static_cast<size_t>(next - first));
-    return out;
 }
 
 size_t FindInvalidUtf8(std::string_view utf8) {

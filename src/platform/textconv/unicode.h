@@ -11,6 +11,9 @@
 namespace textconv {
 
 std::u16string Utf8ToUtf16(std::string_view utf8);
+// The same into `out`, replacing its text and keeping its memory: a reader
+// converting many texts into one buffer allocates only as it grows.
+void Utf8ToUtf16(std::string_view utf8, std::u16string& out);
 std::string Utf16ToUtf8(std::u16string_view utf16);
 // Appends to `out` what Utf16ToUtf8(Utf8ToUtf16(utf8)) gives, without the
 // UTF-16 text in between: the well-formed sequences as they are, U+FFFD for

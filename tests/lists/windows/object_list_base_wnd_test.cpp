@@ -176,11 +176,13 @@ TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
               (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere", ""}));
     const TSelectRecord* deleted = Frame().GetRecord(3);
     WideString buffer;
-    EXPECT_EQ(deleted->FieldByColumn(421).Value(buffer), textconv::Utf8ToUtf16(std::to_string(ids[3])));
+    EXPECT_EQ(deleted->FieldByColumn(421).Value(buffer),
+              textconv::Utf8ToUtf16(std::to_string(ids[3])));
     EXPECT_TRUE(deleted->FieldByColumn(424).Value(buffer).empty());
     window->RunQuery();
     window->ShowQueryResult();
-    EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere"}));
+    EXPECT_EQ(Names(Frame()),
+              (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere"}));
 }
 
 TEST_F(ObjectListBaseWndTest, OkInTheEditorRerunsTheQueryAndKeepsTheRowSelected) {

@@ -43,8 +43,12 @@ TEST(Unicode, MalformedInputBecomesReplacementCharacters) {
         {"\xF4\x90\x80\x80", u"\uFFFD"},  // beyond U+10FFFF
         {"\x80z", u"\uFFFDz"},            // lone continuation byte
     };
+    // Into a buffer that held a longer text, the same units and no more.
+    std::u16string buffer(40, u'#');
     for (const auto& c : cases) {
         EXPECT_EQ(textconv::Utf8ToUtf16(c.in), c.out) << c.in.size();
+        textconv::Utf8ToUtf16(c.in, buffer);
+        EXPECT_EQ(buffer, c.out) << c.in.size();
     }
     EXPECT_EQ(textconv::Utf16ToUtf8(std::u16string(1, char16_t(0xD800))), "\xEF\xBF\xBD");
     EXPECT_EQ(textconv::Utf16ToUtf8(u"\xDC00x"), "\xEF\xBF\xBDx");
