@@ -1141,6 +1141,7 @@ struct TDamagedEarlierCase {
     bool badDocument;                // else the second product's tax rate is NaN
     int answer;                      // to the Skip question
     std::vector<std::string> named;  // parts of the first box's text
+    bool cutProducts = false;        // the products file cut in half: no record reads
 };
 
 class StartupDamagedEarlierFile : public Startup,
@@ -1154,6 +1155,11 @@ class StartupDamagedEarlierFile : public Startup,
         RegisterWindow(kLegacyConversionPromptClass,
                        [] { return std::make_unique<TAnsweringPrompt>(kConversionConvert); });
         WriteEarlierFiles(GetParam().badDocument);
+        if (GetParam().cutProducts) {
+            std::string& products = earlier_["products.dat"];
+            products.resize(products.size() / 2);
+            WriteAll(Path("products.dat"), products);
+        }
     }
     void TearDown() override {
         SetEarlierDataConversion(previous_);
@@ -1238,13 +1244,19 @@ TEST_P(StartupDamagedEarlierFile, NamesTheFileAndRecordAndSkipsOnlyWhatCanBeSkip
         EXPECT_EQ(boxes_.shown.size(), 1u);
         return;
     }
-    // Went on without the products file, and said so.
+    // Went on without the products file, and said so: which file, and how
+    // to convert it again, the earlier files being kept.
     EXPECT_EQ(StoreCount(ObjectType::kProductsDirItem), 0);
     EXPECT_EQ(StoreCount(ObjectType::kCustomersDirItem), 2);
     EXPECT_EQ(StoreCount(ObjectType::kReceipt), 2);
-    ASSERT_GE(boxes_.shown.size(), 2u);
+    ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].flags, translation::kMbInformation);
-    EXPECT_NE(boxes_.shown[1].text.find("products.dat"), std::string::npos) << boxes_.shown[1].text;
+    const std::string& told = boxes_.shown[1].text;
+    EXPECT_NE(told.find(given.language == 0 ? "bez danych z plików: products.dat."
+                                            : "without the data of these files: products.dat."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(Path("zm.dat")), std::string::npos) << told;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1278,7 +1290,21 @@ INSTANTIATE_TEST_SUITE_P(
                             translation::kIdYes,
                             {"invoices.dat. Rekord: dokument nr 2 (numer PA 2/2010). Problem: "
                              "ilość nie jest liczbą.",
-                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}}));
+                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}},
+        // A file that does not read at all asks the same question, Stop first.
+        TDamagedEarlierCase{1,
+                            false,
+                            translation::kIdNo,
+                            {"products.dat (products database) has an invalid structure",
+                             "Skip this file: the data of products.dat are left out"},
+                            true},
+        TDamagedEarlierCase{1, false, translation::kIdYes, {"products.dat"}, true},
+        TDamagedEarlierCase{
+            0,
+            false,
+            translation::kIdYes,
+            {"products.dat (baza towarów) ma nieprawidłową strukturę", "Pominąć ten plik"},
+            true}));
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {
     EXPECT_EQ(ConversionPercentage(0, 10), 0u);
