@@ -882,13 +882,63 @@ TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) 
               "Zelmora cannot use the data folder " + folder + ": the lock file " +
                   folder_.Folder().string() +
                   "/zelmora.lock cannot be created or locked (Is a directory). This is not "
-                  "another copy of the program at work: the folder may be read-only or belong "
-                  "to another user, and the data could not be saved there either. The program "
-                  "will now close; nothing has been changed.");
+                  "another copy of the program at work, and the data could not be saved there "
+                  "either. The program will now close; nothing has been changed.");
     EXPECT_FALSE(state.instance->IsLocked());
     EXPECT_EQ(state.instance->LockError(), EISDIR);
     EXPECT_EQ(ReadAll(Path("zm.dat")), image);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+}
+
+// A data folder that cannot hold the user's files is said first, precisely,
+// in the desktop's language, before the language is asked; nothing is made.
+TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
+    WriteAll(Path("file"), "a file");
+    struct TCase {
+        std::string home;
+        const char* desktop;  // LC_ALL
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {Path("file"), "C.UTF-8",
+         "Zelmora cannot use the data folder " + Path("file") + ": it is a file, not a folder."},
+        {Path("file") + "/zelmora", "en_GB.UTF-8",
+         "Zelmora cannot use the data folder " + Path("file") +
+             "/zelmora: it does not exist and cannot be created in " + Path("file") +
+             " (Not a directory)."},
+        {Path("file") + "/a/b", "pl_PL.UTF-8",
+         "Zelmora nie może korzystać z folderu danych " + Path("file") +
+             "/a/b: folder nie istnieje i nie można go utworzyć w " + Path("file") +
+             " (Not a directory)."},
+    };
+    const char* previous = std::getenv("LC_ALL");
+    const std::string kept = previous != nullptr ? previous : "";
+    for (const TCase& given : cases) {
+        SCOPED_TRACE(given.home);
+        setenv("ZELMORA_HOME", given.home.c_str(), 1);
+        setenv("LC_ALL", given.desktop, 1);
+        boxes_.shown.clear();
+        TScriptedUi ui;
+        ui.answer = 1;
+        const TStartupState state = InitApplication(ui);
+        EXPECT_FALSE(state.proceed);
+        EXPECT_EQ(ui.chooserShown, 0);
+        EXPECT_FALSE(ui.splashShown);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
+        const std::string& text = boxes_.shown[0].text;
+        EXPECT_EQ(text.substr(0, given.told.size()), given.told) << text;
+        EXPECT_NE(text.find("ZELMORA_HOME"), std::string::npos) << text;
+        EXPECT_EQ(text.find("another user"), std::string::npos) << text;
+        EXPECT_EQ(ReadAll(Path("file")), "a file");
+    }
+    if (previous != nullptr)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Folder()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {
