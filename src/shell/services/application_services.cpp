@@ -202,12 +202,19 @@ bool WriteAutobackup() {
         const std::string folder = AutobackupFolder();
         ::mkdir(folder.c_str(), 0700);
         Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-        const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
-        if (!backups.empty() && storage->FileHoldsImage(backups.front().Path)) {
-            // Nothing changed since: another copy of the same data would
-            // only crowd out older, different ones.
-            current = backups.front().Path;
-        } else {
+        // Any backup may hold the data as they are, not only the one whose
+        // name is the latest: a clock set back or forward names backups out
+        // of the order they were written in. The comparison of one that
+        // differs stops at its first differing byte.
+        for (const TAutobackupFile& backup : ListAutobackups(folder)) {
+            if (storage->FileHoldsImage(backup.Path)) {
+                current = backup.Path;
+                break;
+            }
+        }
+        // A backup holding the data as they are: another copy of the same
+        // data would only crowd out older, different ones.
+        if (current.empty()) {
             // Always a name of its own: a backup of the same minute or
             // second may be the only good copy left.
             current = AutobackupFileName();

@@ -171,17 +171,26 @@ QString DataFolderProblem(const std::string& folder) {
     return {};
 }
 
+// The text of `key` describing `backup`: its save time, what it holds, its file.
+QString BackupText(const char* key, const TLoadableBackup& backup) {
+    return InitText(
+        key, {Utf8Text(Dataexchange::FormatDateTimePattern(backup.SaveTime, "dd-mm-yyyy hh:nn")),
+              QString::number(backup.Documents), QString::number(backup.Customers),
+              QString::number(backup.Products), Utf8Text(backup.Path)});
+}
+
 // The question about a data file that did not load: why, which backup there
-// is, what each answer does.
-QString DamagedDataQuestion(const QString& problem, const std::optional<TLoadableBackup>& backup,
+// is (and a newer one that holds less), what each answer does.
+QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
                             const std::string& backupFolder, const std::string& copyName) {
     QString text = problem + "\n\n";
-    if (backup) {
-        text += InitText(
-            "DamagedDataFileBackup",
-            {Utf8Text(Dataexchange::FormatDateTimePattern(backup->SaveTime, "dd-mm-yyyy hh:nn")),
-             QString::number(backup->Documents), QString::number(backup->Customers),
-             QString::number(backup->Products), Utf8Text(backup->Path)});
+    if (offer.Offered) {
+        if (offer.NewerWithLess) {
+            text += BackupText("DamagedDataFileFullerBackup", *offer.Offered) + "\n\n" +
+                    BackupText("DamagedDataFileNewerWithLess", *offer.NewerWithLess);
+        } else {
+            text += BackupText("DamagedDataFileBackup", *offer.Offered);
+        }
         text += "\n\n" + InitText("DamagedDataFileChoice", {Utf8Text(copyName)});
     } else {
         text += InitText("DamagedDataFileNoBackup", {Utf8Text(backupFolder)});
@@ -206,16 +215,17 @@ bool DecideAboutUnloadableDataFile(const std::string& path, const QString& probl
     backupStorage.SetStorageVersionId(storage->GetStorageVersionId());
     backupStorage.SetDataFileId(storage->GetDataFileId());
     const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
-    std::optional<TLoadableBackup> backup;
+    TBackupOffer offer;
     {
         const TWaitCursor wait;
-        backup = LoadNewestLoadableBackup(backupFolder, backupStorage);
+        offer = FindBackupToOffer(backupFolder, backupStorage);
     }
+    const bool backup = offer.Offered.has_value();
     ui.SetSplashLabel(InitText("LoadingDatabase"));
 
     const std::string copyName = DamagedCopyName(path, found);
-    const TDamagedDataChoice choice = ui.AskDamagedDataFile(
-        DamagedDataQuestion(problem, backup, backupFolder, copyName), backup.has_value());
+    const TDamagedDataChoice choice =
+        ui.AskDamagedDataFile(DamagedDataQuestion(problem, offer, backupFolder, copyName), backup);
     if (choice == TDamagedDataChoice::Quit ||
         (choice == TDamagedDataChoice::RestoreBackup && !backup))
         return false;

@@ -225,6 +225,37 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     EXPECT_TRUE(boxes_.shown.empty());
 }
 
+// A clock set back or forward changes the names of the backups, never
+// whether one is written: the data are compared with every automatic backup,
+// not only with the one whose name is the latest.
+TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    // The empty database, on the true clock.
+    ASSERT_TRUE(WriteAutobackup());
+    storage->LoadDefaultCurrencies();
+    // The currencies, with the clock a year back (its backup's name is the
+    // older one), then Exits with the same data under clocks back and forward.
+    for (const double days : {-365.0, -365.0 + 1.0 / 24, -364.0, 30.0, 0.5}) {
+        SCOPED_TRACE(days);
+        const TFixedNow clock(kMoment + days);
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_),
+              (std::vector<std::string>{"autobackup 2011-02-03 14.05.30.bck", kAutobackupName}));
+    EXPECT_TRUE(
+        storage->FileHoldsImage(folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
+    // Back to the empty database: the first backup holds it already.
+    storage->ClearAll();
+    {
+        const TFixedNow clock(kMoment - 200);
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 2u);
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
 // Two years of backups, dated by their names (earlier names to the minute
 // among them), and files the program did not name.
 TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {

@@ -24,6 +24,7 @@
 #include <random>
 #include <thread>
 
+#include "database/csv_exchange.h"
 #include "database/data_file_preload.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -496,6 +497,89 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(CustomersInFile(Path("Autobackup/autobackup 2026-12-10 18.00.bck")), good);
 }
 
+// Backups are chosen by what they hold and the save time inside them: a
+// clock set back or forward dates an emptier backup as the newest, and the
+// question then offers the fuller one and says what the newer one holds.
+struct TBackupSet {
+    const char* name;
+    struct TBackup {
+        const char* file;
+        const char16_t* prefix;
+        int customers;
+        int invoices;
+        TDateTime saveTime;
+    };
+    std::vector<TBackup> backups;
+    const char* offered;        // the file restored
+    const char* newerWithLess;  // the file named as newer with less; empty: none
+};
+
+TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) {
+    const TDateTime yearBack = DayOf(12) - 365;
+    const std::vector<TBackupSet> sets = {
+        {"clock set back",
+         {{"autobackup 2026-12-12 18.00.bck", u"Empty", 0, 0, DayOf(12)},
+          {"autobackup 2025-12-11 18.00.bck", u"Less", 2, 1, yearBack - 1},
+          {"autobackup 2025-12-12 18.00.bck", u"Full", 3, 2, yearBack},
+          {"autobackup 2025-12-12 19.00.bck", u"Full", 3, 2, yearBack + 1.0 / 24}},
+         "autobackup 2025-12-12 19.00.bck",
+         "autobackup 2026-12-12 18.00.bck"},
+        {"clock set forward, then corrected",
+         {{"autobackup 2027-12-12 18.00.bck", u"Empty", 1, 0, DayOf(12) + 365},
+          {"autobackup 2026-12-10 18.00.bck", u"Full", 3, 2, DayOf(10)}},
+         "autobackup 2026-12-10 18.00.bck",
+         "autobackup 2027-12-12 18.00.bck"},
+        // More customers, fewer documents: neither holds less; the newest.
+        {"neither holds less",
+         {{"autobackup 2026-12-12 18.00.bck", u"Newest", 5, 1, DayOf(12)},
+          {"autobackup 2026-12-10 18.00.bck", u"Older", 3, 2, DayOf(10)}},
+         "autobackup 2026-12-12 18.00.bck",
+         ""},
+    };
+    for (const TBackupSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        std::filesystem::remove_all(Path("Autobackup"));
+        for (const std::string& copy : KeptCopies())
+            std::filesystem::remove(Path(copy));
+        std::filesystem::create_directory(Path("Autobackup"));
+        WriteAll(Path("zm.dat"), damaged_);
+        std::map<std::string, TBackupSet::TBackup> byFile;
+        for (const TBackupSet::TBackup& backup : set.backups) {
+            WriteAll(
+                Path(std::string("Autobackup/") + backup.file),
+                DataFileImage(backup.prefix, backup.customers, backup.invoices, backup.saveTime));
+            byFile[backup.file] = backup;
+        }
+        const auto told = [&](const char* file) {
+            const TBackupSet::TBackup& backup = byFile.at(file);
+            return "saved on " +
+                   Dataexchange::FormatDateTimePattern(backup.saveTime, "dd-mm-yyyy hh:nn") +
+                   (std::string(file) == set.offered ? " and holds" : ", holds less:") +
+                   " documents: " + std::to_string(backup.invoices) +
+                   ", customers: " + std::to_string(backup.customers) + ", products: 0 (file " +
+                   Path(std::string("Autobackup/") + file) + ")";
+        };
+        TScriptedUi ui;
+        ui.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
+        const TFixedNow now(kStartTime);
+        ASSERT_TRUE(InitApplication(ui).proceed);
+        ASSERT_EQ(ui.questions.size(), 1u);
+        const std::string& text = ui.questions[0].text;
+        EXPECT_NE(text.find(told(set.offered)), std::string::npos) << text;
+        if (*set.newerWithLess != '\0') {
+            EXPECT_NE(text.find("A newer backup, " + told(set.newerWithLess)), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("It is not offered"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("newer backup"), std::string::npos) << text;
+        }
+        const TBackupSet::TBackup& offered = byFile.at(set.offered);
+        EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), offered.invoices);
+        EXPECT_EQ(CustomersInFile(Path("zm.dat")),
+                  CustomersInFile(Path(std::string("Autobackup/") + set.offered)));
+    }
+}
+
 // The question gives what the user would see after a restore: the entries
 // of the customer and product lists (not the copies inside documents), and
 // every document, the cash vouchers and remittance forms included.
@@ -658,6 +742,8 @@ TEST(DamagedDataTexts, StandInBothLanguagesWithTheirArguments) {
         {"DamagedDataFileInvalid", 1},
         {"DamagedDataFileInaccessible", 2},
         {"DamagedDataFileBackup", 5},
+        {"DamagedDataFileFullerBackup", 5},
+        {"DamagedDataFileNewerWithLess", 5},
         {"DamagedDataFileNoBackup", 1},
         {"DamagedDataFileChoice", 1},
         {"DamagedDataFileChoiceNoBackup", 1},
