@@ -67,6 +67,11 @@ QString RestoreQuestion(const TLoadableBackup& backup) {
         "BACKUPWND", "RestoreWarning", GLS_StrArgsW(args[0], args[1], args[2], args[3]), 4));
 }
 
+// A size in mebibytes, as a file manager shows it.
+QString ByteSizeText(uint64_t bytes) {
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + " MiB";
+}
+
 // A storage of the program's catalogue and ids for an archive to be read
 // into before anything is replaced.
 std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
@@ -184,6 +189,10 @@ void TBackupWnd::BBackupClick() {
             Dbstorage::DBStorage()->SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());
         }
         NotifyMsg(Text("CreatedSuccessfully"));
+    } catch (const Dbstorage::ETooLargeToPack& error) {
+        // Nothing was written: a packed backup of it could not be restored.
+        ErrorMsg(Text("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
+                      ByteSizeText(error.Limit())));
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
     }

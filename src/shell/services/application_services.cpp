@@ -15,6 +15,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
+#include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -218,7 +219,12 @@ bool WriteAutobackup() {
             // Always a name of its own: a backup of the same minute or
             // second may be the only good copy left.
             current = AutobackupFileName();
-            storage->SaveToFile(current, Settings().CompressAutobackup);
+            try {
+                storage->SaveToFile(current, Settings().CompressAutobackup);
+            } catch (const Dbstorage::ETooLargeToPack&) {
+                // Packed it could not be restored: unpacked it can.
+                storage->SaveToFile(current, false);
+            }
         }
     } catch (const std::exception& error) {
         return translation::ShowMessageBox(

@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "legacy/conversion_driver.h"
 #include "model/amount_text.h"
@@ -290,6 +292,41 @@ TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
     ASSERT_EQ(boxes.Texts.size(), 2u);
     EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+}
+
+// A database larger than a packed backup may hold (the limit lowered to
+// just below this one's image) is not packed: the window says so and what
+// to do, and writes nothing; unpacked it is written and restores.
+TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
+    AddCustomer(u"Alfa", u"111");
+    struct TLimit {
+        explicit TLimit(uint64_t limit) : previous(SetMaxZipContentSize(limit)) {}
+        ~TLimit() { SetMaxZipContentSize(previous); }
+        uint64_t previous;
+    } limit(Image().size() - 1);
+    Show();
+    const std::string path = scratch_.Path("large.bck");
+    Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+    Find<QCheckBox>("CBCompress")->setChecked(true);
+    {
+        TBoxAnswerer boxes;
+        Click("BBackup");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+        EXPECT_TRUE(boxes.Texts[0].contains("more than a compressed backup can hold"))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains("Clear \"Compress file (ZIP)\""))
+            << boxes.Texts[0].toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Backup(path, false);
+    AddCustomer(u"Later", u"");
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
 }
 
 TEST_F(BackupWndTest, AFileThatIsNoArchiveIsRefusedByNameAndTheChoiceStays) {
