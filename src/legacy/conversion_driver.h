@@ -32,10 +32,11 @@ namespace Legacy {
 class TConversionQuestions {
   public:
     virtual ~TConversionQuestions() = default;
-    // An earlier file could not be read; `question` (INIT/InvalidLegacyFilePrompt
-    // or InaccessibleLegacyFilePrompt) names it and the part of the database it
-    // holds. True: go on without that part; false: abandon the conversion.
-    virtual bool SkipUnreadableFile(const std::string& path, const std::u16string& question) = 0;
+    // An earlier file could not be read; `problem` (INIT/InvalidLegacyFilePrompt
+    // or InaccessibleLegacyFilePrompt) names it, the part of the database it
+    // holds and what is wrong. True: go on without that part; false: abandon
+    // the conversion.
+    virtual bool SkipUnreadableFile(const std::string& path, const std::u16string& problem) = 0;
     // A record of an earlier file that can be left out (error.Skippable())
     // could not be converted. True: convert again without that file; false:
     // abandon the conversion.

@@ -5,11 +5,16 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "database/csv_exchange.h"
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
+#include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
 #include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
@@ -22,6 +27,7 @@
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
+#include "shell/startup/damaged_data_file.h"
 #include "shell/window_manager.h"
 #include "ui_backup_wnd.h"
 
@@ -38,6 +44,41 @@ QString Text(const char* key, const QString& argument) {
 QString Text(const char* key, const QString& first, const QString& second) {
     return QString::fromStdU16String(GLS_LngStrW(
         "BACKUPWND", key, GLS_StrArgsW(first.toStdU16String(), second.toStdU16String()), 2));
+}
+
+// The save time of an archive in the interface language's date format, as
+// every date on screen.
+QString ArchiveTimeText(TDateTime time) {
+    const double day = std::floor(time);
+    const QDateTime moment(DateTimeToQDate(time),
+                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(
+                               std::min(std::llround((time - day) * 86400000.0), 86399999LL))));
+    return FormatShortDateTime(moment);
+}
+
+// The question before a restore: what the archive holds, and that it
+// replaces what the program holds now.
+QString RestoreQuestion(const TLoadableBackup& backup) {
+    std::vector<std::u16string> args = {ArchiveTimeText(backup.SaveTime).toStdU16String(),
+                                        QString::number(backup.Documents).toStdU16String(),
+                                        QString::number(backup.Customers).toStdU16String(),
+                                        QString::number(backup.Products).toStdU16String()};
+    return QString::fromStdU16String(GLS_LngStrW(
+        "BACKUPWND", "RestoreWarning", GLS_StrArgsW(args[0], args[1], args[2], args[3]), 4));
+}
+
+// A size in mebibytes, as a file manager shows it.
+QString ByteSizeText(uint64_t bytes) {
+    return QString::number(static_cast<double>(bytes) / (1024.0 * 1024.0), 'f', 1) + " MiB";
+}
+
+// A storage of the program's catalogue and ids for an archive to be read
+// into before anything is replaced.
+std::unique_ptr<Dbstorage::TDBStorage> MakeStagingStorage() {
+    auto staging = std::make_unique<Dbstorage::TDBStorage>();
+    staging->SetStorageVersionId(Dbstorage::DBStorage()->GetStorageVersionId());
+    staging->SetDataFileId(Dbstorage::DBStorage()->GetDataFileId());
+    return staging;
 }
 
 // Where backups go by default: the data folder, beside the data file (the
@@ -64,6 +105,13 @@ TBackupWnd::TBackupWnd(QWidget* parent)
             [this] { SBDestinationFileClick(); });
     connect(FUi->BBackup, &QPushButton::clicked, this, [this] { BBackupClick(); });
     connect(FUi->SBSourceFile, &QToolButton::clicked, this, [this] { SBSourceFileClick(); });
+    // A typed path is the archive: its time shows once the typing is done.
+    connect(FUi->ESourceFile, &QLineEdit::textEdited, this, [this] {
+        FArchiveTime = 0;
+        UpdateState();
+    });
+    connect(FUi->ESourceFile, &QLineEdit::editingFinished, this,
+            [this] { ReadTypedArchiveTime(); });
     connect(FUi->BRestore, &QPushButton::clicked, this, [this] { BRestoreClick(); });
     connect(FUi->BClose, &QPushButton::clicked, this, [this] { done(2); });
     UpdateState();
@@ -77,16 +125,26 @@ void TBackupWnd::OnShellLoaded() {
 
 void TBackupWnd::UpdateState() {
     FUi->BBackup->setEnabled(!FUi->EDestinationFile->text().trimmed().isEmpty());
-    const bool chosen = FArchiveTime != 0;
-    // In the interface language's date format, as every date on screen.
-    const double day = std::floor(FArchiveTime);
-    const QDateTime moment(DateTimeToQDate(FArchiveTime),
-                           QTime::fromMSecsSinceStartOfDay(static_cast<int>(std::min(
-                               std::llround((FArchiveTime - day) * 86400000.0), 86399999LL))));
-    const QString time = chosen ? FormatShortDateTime(moment) : QString("???");
-    FUi->LArchiveDateTime->setText(Text("ArchiveDateTime", time));
-    FUi->LArchiveDateTime->setEnabled(chosen);
-    FUi->BRestore->setEnabled(chosen);
+    const bool known = FArchiveTime != 0;
+    FUi->LArchiveDateTime->setText(
+        Text("ArchiveDateTime", known ? ArchiveTimeText(FArchiveTime) : QString("???")));
+    FUi->LArchiveDateTime->setEnabled(known);
+    FUi->BRestore->setEnabled(!FUi->ESourceFile->text().trimmed().isEmpty());
+}
+
+void TBackupWnd::ReadTypedArchiveTime() {
+    const QString name = FUi->ESourceFile->text().trimmed();
+    if (FArchiveTime != 0 || name.isEmpty())
+        return;
+    // Read whole, as a chosen one is: a damaged archive shows no time.
+    try {
+        const std::unique_ptr<Dbstorage::TDBStorage> scratch = MakeStagingStorage();
+        TWaitCursor wait;
+        FArchiveTime = DescribeBackup(name.toStdString(), *scratch).SaveTime;
+    } catch (const std::exception&) {
+        // Said when Start is pressed; after typing, no message.
+    }
+    UpdateState();
 }
 
 void TBackupWnd::showEvent(QShowEvent* event) {
@@ -131,6 +189,10 @@ void TBackupWnd::BBackupClick() {
             Dbstorage::DBStorage()->SaveToFile(name.toStdString(), FUi->CBCompress->isChecked());
         }
         NotifyMsg(Text("CreatedSuccessfully"));
+    } catch (const Dbstorage::ETooLargeToPack& error) {
+        // Nothing was written: a packed backup of it could not be restored.
+        ErrorMsg(Text("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
+                      ByteSizeText(error.Limit())));
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
     }
@@ -157,51 +219,56 @@ void TBackupWnd::ShowUnsupportedCompression(const QString& fileName,
 }
 
 void TBackupWnd::SelectArchive(const QString& fileName) {
-    Dbstorage::TArchiveInformation information;
-    try {
-        TWaitCursor wait;
-        Dbstorage::DBStorage()->ReadHeaderFromFile(fileName.toStdString(), information);
-    } catch (const Dbstorage::EUnsupportedCompression& error) {
-        ShowUnsupportedCompression(fileName, error);
+    std::optional<TLoadableBackup> backup = CheckArchive(fileName);
+    if (!backup)
         return;
-    } catch (const std::exception&) {
-        // Unreadable, foreign or damaged: the earlier choice stays.
-        ShowInvalidArchive(fileName);
-        return;
-    }
     FUi->ESourceFile->setText(fileName);
     FUi->ESourceFile->end(false);
-    FArchiveTime = information.SaveTime;
+    FArchiveTime = backup->SaveTime;
     UpdateState();
 }
 
+std::optional<TLoadableBackup> TBackupWnd::CheckArchive(const QString& fileName,
+                                                        Dbstorage::TDBStorage* into) {
+    std::unique_ptr<Dbstorage::TDBStorage> scratch;
+    if (into == nullptr) {
+        scratch = MakeStagingStorage();
+        into = scratch.get();
+    }
+    try {
+        TWaitCursor wait;
+        return DescribeBackup(fileName.toStdString(), *into);
+    } catch (const Dbstorage::EOldBackupNotConvertible& error) {
+        ErrorMsg(QString::fromUtf8(error.what()));
+    } catch (const Dbstorage::EUnsupportedCompression& error) {
+        ShowUnsupportedCompression(fileName, error);
+    } catch (const Dbstorage::ECorruptedStorage&) {
+        ShowInvalidArchive(fileName);
+    } catch (const EFileError&) {
+        ShowInvalidArchive(fileName);
+    } catch (const std::exception& error) {
+        ErrorMsg(QString::fromUtf8(error.what()));
+    }
+    return std::nullopt;
+}
+
 void TBackupWnd::BRestoreClick() {
-    if (FArchiveTime == 0)
-        return;
-    if (MsgBox(Text("RestoreWarning"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
-        return;
     const QString name = FUi->ESourceFile->text().trimmed();
     if (name.isEmpty())
         return;
+    // The whole archive is read before the question: one that does not
+    // check out is refused without asking, and the question says what the
+    // archive holds.
+    const std::unique_ptr<Dbstorage::TDBStorage> staging = MakeStagingStorage();
+    const std::optional<TLoadableBackup> backup = CheckArchive(name, staging.get());
+    FArchiveTime = backup ? backup->SaveTime : 0;
+    UpdateState();
+    if (!backup)
+        return;
+    if (MsgBox(RestoreQuestion(*backup), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
+        return;
     try {
-        {
-            TWaitCursor wait;
-            Dbstorage::DBStorage()->LoadFromFile(name.toStdString());
-        }
-    } catch (const Dbstorage::EOldBackupNotConvertible& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
-        return;
-    } catch (const Dbstorage::EUnsupportedCompression& error) {
-        ShowUnsupportedCompression(name, error);
-        return;
-    } catch (const Dbstorage::ECorruptedStorage&) {
-        ShowInvalidArchive(name);
-        return;
-    } catch (const std::exception& error) {
-        ErrorMsg(QString::fromUtf8(error.what()));
-        return;
-    }
-    try {
+        Dbstorage::DBStorage()->TakeStoresFrom(*staging);
         // The process-wide currency list and dictionary described the
         // database that was replaced.
         ReloadCurrencies();

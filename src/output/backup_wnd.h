@@ -16,14 +16,19 @@
 #include <QDialog>
 #include <QString>
 #include <memory>
+#include <optional>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/storage_errors.h"
 #include "shell/base_form.h"
 #include "shell/replace_file_question.h"
+#include "shell/startup/damaged_data_file.h"
 
 namespace Ui {
 class BackupWnd;
+}
+namespace Dbstorage {
+class TDBStorage;
 }
 
 class TBackupWnd : public QDialog, public TBaseForm {
@@ -33,21 +38,25 @@ class TBackupWnd : public QDialog, public TBaseForm {
     explicit TBackupWnd(QWidget* parent = nullptr);
     ~TBackupWnd() override;
 
-    // The backup button follows the destination name; the archive label and
-    // the restore button follow ArchiveTime (0: no archive chosen).
+    // The backup button follows the destination name, the restore button the
+    // archive name (chosen or typed); the archive label shows ArchiveTime
+    // (0: not known).
     void UpdateState();
     void OnShellLoaded() override;
 
     // Writes the backup to the trimmed destination name and reports it;
     // asks first when that file exists (No, the default, writes nothing).
     void BBackupClick();
-    // Asks, restores the chosen archive and reports it; nothing without one.
+    // Reads the archive named in the archive field whole; one that does not
+    // check out is refused (ErrorInvalidArchive, ...) without a question.
+    // Then asks, naming its time and what it holds (No, the default,
+    // changes nothing), puts it in place of the database and reports it.
     void BRestoreClick();
-    // Takes `fileName` as the archive when its header checks out; otherwise
-    // shows ErrorInvalidArchive and keeps the previous choice.
+    // Takes `fileName` as the archive when it reads whole; otherwise shows
+    // why not and keeps the previous choice.
     void SelectArchive(const QString& fileName);
 
-    // The save time of the chosen archive; 0 while none is chosen.
+    // The save time of the chosen or typed archive; 0 while not known.
     TDateTime ArchiveTime() const { return FArchiveTime; }
 
   protected:
@@ -55,6 +64,13 @@ class TBackupWnd : public QDialog, public TBaseForm {
 
   private:
     void SBDestinationFileClick();
+    // The time of a typed archive name when it reads whole; no message.
+    void ReadTypedArchiveTime();
+    // Reads `fileName` whole into `into` (a scratch storage when null) and
+    // says what it holds; none, after a message saying why, when it does
+    // not check out.
+    std::optional<TLoadableBackup> CheckArchive(const QString& fileName,
+                                                Dbstorage::TDBStorage* into = nullptr);
     void SBSourceFileClick();
     void ShowInvalidArchive(const QString& fileName);
     // The archive is packed by a method the program does not unpack: named.

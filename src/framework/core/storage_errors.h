@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -28,6 +29,25 @@ class EUnsupportedCompression : public ECorruptedStorage {
 
   private:
     std::string FMethod;
+};
+
+// Content larger than a packed backup may hold (MaxZipContentSize): it is
+// refused before anything is packed or written, so that no backup is made
+// that could not be restored.
+class ETooLargeToPack : public std::runtime_error {
+  public:
+    ETooLargeToPack(uint64_t size, uint64_t limit)
+        : std::runtime_error("The content (" + std::to_string(size) +
+                             " bytes) is larger than a packed backup may hold (" +
+                             std::to_string(limit) + " bytes)"),
+          FSize(size),
+          FLimit(limit) {}
+    uint64_t Size() const { return FSize; }
+    uint64_t Limit() const { return FLimit; }
+
+  private:
+    uint64_t FSize;
+    uint64_t FLimit;
 };
 
 }  // namespace Dbstorage

@@ -20,7 +20,9 @@ namespace {
 using Dbstorage::ECorruptedStorage;
 
 // Unpacked content beyond this is refused: the program keeps it in memory.
+// Archives are written only for content within it.
 constexpr uint64_t kMaxUnpackedSize = uint64_t{2} << 30;
+uint64_t gMaxContentSize = kMaxUnpackedSize;
 // Deflate expands at most about 1032:1; an entry that claims more than this
 // multiple of its whole archive is a lie or a bomb.
 constexpr uint64_t kMaxExpansion = 1100;
@@ -235,7 +237,7 @@ class TFirstEntry {
         if (info.compression_method != 0 && info.compression_method != Z_DEFLATED)
             throw Dbstorage::EUnsupportedCompression(
                 ZipMethodName(static_cast<unsigned>(info.compression_method)));
-        Check(info.uncompressed_size <= kMaxUnpackedSize,
+        Check(info.uncompressed_size <= MaxZipContentSize(),
               "The ZIP entry claims to unpack to more than 2 GiB");
         Check(info.uncompressed_size <= kMaxExpansion * archive.Size(),
               "The ZIP entry claims more content than its archive can hold");
@@ -334,7 +336,20 @@ bool IsZipStream(TStream& stream) {
     return result;
 }
 
+uint64_t MaxZipContentSize() {
+    return gMaxContentSize;
+}
+
+uint64_t SetMaxZipContentSize(uint64_t limit) {
+    const uint64_t previous = gMaxContentSize;
+    gMaxContentSize = limit == 0 ? kMaxUnpackedSize : limit;
+    return previous;
+}
+
 void ZipStreamTo(TStream& source, TStream& target, std::chrono::system_clock::time_point moment) {
+    // What the readers would refuse is never written.
+    if (source.Size() > MaxZipContentSize())
+        throw Dbstorage::ETooLargeToPack(source.Size(), MaxZipContentSize());
     const std::string archive = BuildArchive(ReadWholeStream(source), moment);
     target.SetSize(0);
     target.Seek(0);

@@ -5,6 +5,7 @@
 // packing moment written as "ddmmyyyy hhnnsszzz" in local time; readers never look at the name.
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,9 +18,17 @@
 // throws.
 bool IsZipStream(TStream& stream);
 
+// The most content an archive is written with or unpacked to: 2 GiB, as the
+// program holds an unpacked backup in memory. Tests lower it.
+uint64_t MaxZipContentSize();
+// Sets the limit (0 puts the 2 GiB back); returns the previous one.
+uint64_t SetMaxZipContentSize(uint64_t limit);
+
 // Packs the whole source (from position 0) into an archive and replaces the
 // target's content with it; the target's position is then at its end (the
 // source's too). Source and target may be the same stream. Throws
+// Dbstorage::ETooLargeToPack, before anything is read, for a source larger
+// than MaxZipContentSize (its archive could not be unpacked), and
 // Dbstorage::ECorruptedStorage when the archive cannot be built; the target
 // is then left as it was.
 void ZipStreamTo(TStream& source, TStream& target);
@@ -37,7 +46,7 @@ std::string ZipMethodName(unsigned method);
 // Dbstorage::ECorruptedStorage, leaving the stream as it was, when the content
 // is no readable archive, the entry is packed by another method than stored
 // or deflate (Dbstorage::EUnsupportedCompression), encrypted, damaged (sizes or CRC-32 do
-// not check out) or claims to unpack to more than 2 GiB or to more than a
+// not check out) or claims to unpack to more than MaxZipContentSize or to more than a
 // deflate stream can expand its own archive to. A memory stream ends up
 // holding the content once, never a second copy beside it.
 void UnzipStream(TStream& stream);
@@ -76,7 +85,7 @@ class TUnzippedStream : public TStream {
     // Opens the first entry. Throws Dbstorage::EUnsupportedCompression for a
     // method other than stored or deflated, Dbstorage::ECorruptedStorage as
     // UnzipStream does for an archive that cannot be read, an encrypted entry
-    // or a claim beyond 2 GiB or a deflate stream's reach.
+    // or a claim beyond MaxZipContentSize or a deflate stream's reach.
     explicit TUnzippedStream(TStream& archive);
     ~TUnzippedStream() override;
     TUnzippedStream(const TUnzippedStream&) = delete;

@@ -15,6 +15,7 @@
 #include "framework/core/clock.h"
 #include "framework/core/file_system.h"
 #include "framework/core/my_application.h"
+#include "framework/core/storage_errors.h"
 #include "framework/core/wait_cursor.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -202,16 +203,28 @@ bool WriteAutobackup() {
         const std::string folder = AutobackupFolder();
         ::mkdir(folder.c_str(), 0700);
         Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
-        const std::vector<TAutobackupFile> backups = ListAutobackups(folder);
-        if (!backups.empty() && storage->FileHoldsImage(backups.front().Path)) {
-            // Nothing changed since: another copy of the same data would
-            // only crowd out older, different ones.
-            current = backups.front().Path;
-        } else {
+        // Any backup may hold the data as they are, not only the one whose
+        // name is the latest: a clock set back or forward names backups out
+        // of the order they were written in. The comparison of one that
+        // differs stops at its first differing byte.
+        for (const TAutobackupFile& backup : ListAutobackups(folder)) {
+            if (storage->FileHoldsImage(backup.Path)) {
+                current = backup.Path;
+                break;
+            }
+        }
+        // A backup holding the data as they are: another copy of the same
+        // data would only crowd out older, different ones.
+        if (current.empty()) {
             // Always a name of its own: a backup of the same minute or
             // second may be the only good copy left.
             current = AutobackupFileName();
-            storage->SaveToFile(current, Settings().CompressAutobackup);
+            try {
+                storage->SaveToFile(current, Settings().CompressAutobackup);
+            } catch (const Dbstorage::ETooLargeToPack&) {
+                // Packed it could not be restored: unpacked it can.
+                storage->SaveToFile(current, false);
+            }
         }
     } catch (const std::exception& error) {
         return translation::ShowMessageBox(

@@ -35,8 +35,9 @@ bool SaveDataAtShutdown();
 // yyyy-mm-dd hh.nn.ss.bck" in the data folder (local time of Now(); a name
 // that is taken gets "-2", "-3", ...: no file is ever replaced),
 // ZIP-wrapped when CompressAutobackup is set, creating the folder when
-// missing; unless the newest automatic backup already holds the database as
-// it is (FileHoldsImage), when nothing is written. A failure asks whether to
+// missing; unless an automatic backup already holds the database as it is
+// (FileHoldsImage; every one is compared, whatever its name or save time),
+// when nothing is written. A failure asks whether to
 // close anyway: false only on No. After a backup was written or found
 // current, the old automatic backups beyond the kept set go
 // (RemoveOldAutobackups); the current one always stays.

@@ -49,8 +49,7 @@ int64_t ListedCountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type
         const TBasicDataObject* entry = directory->PeekAt(i, scratch);
         if (entry == nullptr || entry->GetPropertyCount() == 0)
             continue;
-        const auto id =
-            static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
+        const auto id = static_cast<uint32_t>(SafeStrToInt(entry->GetPropertyAt(0)->GetUTF8Text()));
         if (store->Contains(id))
             ++count;
     }
@@ -59,6 +58,10 @@ int64_t ListedCountOf(const Dbstorage::TDBStorage& storage, TObjectTypeCode type
 
 bool IsBackupName(const std::filesystem::path& path) {
     return path.extension() == ".bck";
+}
+
+int64_t Total(const TLoadableBackup& backup) {
+    return backup.Documents + backup.Customers + backup.Products;
 }
 
 }  // namespace
@@ -95,26 +98,60 @@ std::vector<std::string> BackupsNewestFirst(const std::string& folder,
     return paths;
 }
 
-std::optional<TLoadableBackup> LoadNewestLoadableBackup(const std::string& folder,
-                                                        Dbstorage::TDBStorage& storage) {
+TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage) {
+    Dbstorage::TArchiveInformation information;
+    storage.ReadHeaderFromFile(path, information);
+    storage.LoadFromFile(path);
+    TLoadableBackup backup;
+    backup.Path = path;
+    backup.SaveTime = information.SaveTime;
+    for (const TObjectTypeCode type : kDocumentStores)
+        backup.Documents += CountOf(storage, type);
+    backup.Customers = ListedCountOf(storage, kCustomer);
+    backup.Products = ListedCountOf(storage, kProduct);
+    return backup;
+}
+
+bool HoldsLess(const TLoadableBackup& a, const TLoadableBackup& b) {
+    if (a.Documents > b.Documents || a.Customers > b.Customers || a.Products > b.Products)
+        return false;
+    return a.Documents < b.Documents || a.Customers < b.Customers || a.Products < b.Products;
+}
+
+TBackupOffer FindBackupToOffer(const std::string& folder, Dbstorage::TDBStorage& storage) {
+    std::vector<TLoadableBackup> loadable;
     for (const std::string& path : BackupsNewestFirst(folder, storage)) {
         try {
-            Dbstorage::TArchiveInformation information;
-            storage.ReadHeaderFromFile(path, information);
-            storage.LoadFromFile(path);
-            TLoadableBackup backup;
-            backup.Path = path;
-            backup.SaveTime = information.SaveTime;
-            for (const TObjectTypeCode type : kDocumentStores)
-                backup.Documents += CountOf(storage, type);
-            backup.Customers = ListedCountOf(storage, kCustomer);
-            backup.Products = ListedCountOf(storage, kProduct);
-            return backup;
+            loadable.push_back(DescribeBackup(path, storage));
         } catch (const std::exception&) {
-            // Damaged as well: the next older one is tried.
+            // Damaged as well: it cannot be offered.
         }
     }
-    return std::nullopt;
+    TBackupOffer offer;
+    if (loadable.empty())
+        return offer;
+    const TLoadableBackup& newest = loadable.front();
+    const TLoadableBackup* offered = &newest;
+    for (const TLoadableBackup& backup : loadable) {
+        if (!HoldsLess(newest, backup))
+            continue;
+        // Newest first: an older one that holds as much stays behind.
+        if (offered == &newest || Total(backup) > Total(*offered))
+            offered = &backup;
+    }
+    // Loaded again: the storage holds the last one described.
+    for (const TLoadableBackup* candidate : {offered, &newest}) {
+        try {
+            storage.LoadFromFile(candidate->Path);
+        } catch (const std::exception&) {
+            continue;
+        }
+        offer.Offered = *candidate;
+        if (candidate != &newest)
+            offer.NewerWithLess = newest;
+        break;
+    }
+    return offer;
 }
 
 std::string DamagedCopyName(const std::string& path, TDateTime time) {

@@ -36,11 +36,32 @@ struct TLoadableBackup {
 std::vector<std::string> BackupsNewestFirst(const std::string& folder,
                                             Dbstorage::TDBStorage& storage);
 
-// Loads the backups of `folder` newest first into `storage` until one loads
-// and describes that one; nullopt when none loads. A backup that fails
-// leaves `storage` as it was (the load is all or nothing). Never throws.
-std::optional<TLoadableBackup> LoadNewestLoadableBackup(const std::string& folder,
-                                                        Dbstorage::TDBStorage& storage);
+// Loads the backup at `path` into `storage` (an earlier version's archive
+// through the storage's converter) and says what it holds. Throws what the
+// load throws, `storage` then as it was.
+TLoadableBackup DescribeBackup(const std::string& path, Dbstorage::TDBStorage& storage);
+
+// Whether `a` holds less than `b`: no more documents, customers or products,
+// and fewer of at least one.
+bool HoldsLess(const TLoadableBackup& a, const TLoadableBackup& b);
+
+// The backup offered after the data file did not load, and the one a user
+// should hear of beside it.
+struct TBackupOffer {
+    // Loaded into the storage; none when no backup loads.
+    std::optional<TLoadableBackup> Offered;
+    // The newest backup by save time when it holds less than the offered
+    // one (a clock set back or forward dates an older, emptier backup as the
+    // newest); none otherwise.
+    std::optional<TLoadableBackup> NewerWithLess;
+};
+
+// Loads every backup of `folder` to see what it holds, then loads the one to
+// offer into `storage`: the newest by the save time recorded inside, unless
+// other backups hold more than it (HoldsLess), when the one among those
+// that holds the most (the newest of equals). Names and file times play no
+// part. A backup that fails to load is passed over. Never throws.
+TBackupOffer FindBackupToOffer(const std::string& folder, Dbstorage::TDBStorage& storage);
 
 // The name a copy of the damaged file `path` made at `time` (local time)
 // gets: path + ".damaged-yyyy-mm-dd_hhnnss", followed by "-2", "-3", ...

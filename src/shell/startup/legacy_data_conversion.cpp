@@ -1,5 +1,7 @@
 #include "shell/startup/legacy_data_conversion.h"
 
+#include <filesystem>
+
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/core/my_application.h"
@@ -65,6 +67,16 @@ std::u16string ProblemText(const ELegacy_RecordError& error) {
     return InitTextW("LegacyProblemOther", Wide(error.Detail));
 }
 
+// `problem`, then the question whether to go on without the earlier file
+// `name`, with buttons named by what they do; Stop, the default, leaves
+// everything as it was. True for "Skip this file".
+bool AskToSkip(const std::u16string& problem, const std::string& name) {
+    const std::u16string text = problem + u"\n\n" + InitTextW("LegacySkipFilePrompt", Wide(name));
+    return translation::ShowChoiceBox(
+               text, translation::kMbYesNoWarning, GLS_LngStrW("INIT", "LegacySkipFileButton"),
+               GLS_LngStrW("INIT", "LegacyStopButton")) == translation::kIdYes;
+}
+
 }  // namespace
 
 std::u16string LegacyRecordErrorText(const ELegacy_RecordError& error) {
@@ -105,7 +117,8 @@ bool TLegacyDataConversion::Run(const std::string& folder) {
         std::string names;
         for (const std::string& name : FSkippedFiles)
             names += (names.empty() ? "" : ", ") + name;
-        translation::ShowMessageBox(InitTextW("LegacyConversionWithoutFiles", Wide(names)),
+        translation::ShowMessageBox(InitTextW("LegacyConversionWithoutFiles", Wide(names),
+                                              Wide(folder + MyApp()->GetDataFileName()), {}, 2),
                                     translation::kMbInformation);
     }
     return true;
@@ -115,18 +128,19 @@ void TLegacyDataConversion::MoveRemarks() {
     FConverter.ImportRemarkPhrases(Settings().Remarks, *Dbstorage::DBStorage());
 }
 
-bool TLegacyDataConversion::SkipUnreadableFile(const std::string&, const std::u16string& question) {
-    return translation::ShowMessageBox(question, translation::kMbYesNoWarning) ==
-           translation::kIdYes;
+bool TLegacyDataConversion::SkipUnreadableFile(const std::string& path,
+                                               const std::u16string& problem) {
+    const std::string name = std::filesystem::path(path).filename().string();
+    // Leaving the file out drops its data from the new database: the buttons
+    // say so, and Enter stops, leaving everything for the next start.
+    if (!AskToSkip(problem, name))
+        return false;
+    FSkippedFiles.push_back(name);
+    return true;
 }
 
 bool TLegacyDataConversion::SkipDamagedFile(const ELegacy_RecordError& error) {
-    const std::u16string text = LegacyRecordErrorText(error) + u"\n\n" +
-                                InitTextW("LegacySkipFilePrompt", Wide(error.FileName));
-    // Leaving the file out drops its data from the new database: Enter stops.
-    if (translation::ShowChoiceBox(text, translation::kMbYesNoWarning,
-                                   GLS_LngStrW("INIT", "LegacySkipFileButton"),
-                                   GLS_LngStrW("INIT", "LegacyStopButton")) != translation::kIdYes)
+    if (!AskToSkip(LegacyRecordErrorText(error), error.FileName))
         return false;
     FSkippedFiles.push_back(error.FileName);
     return true;

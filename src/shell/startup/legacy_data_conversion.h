@@ -25,8 +25,9 @@ class TLegacyDataConversion : public TEarlierDataConversion, public Legacy::TCon
     // The settings' remark list into the phrase store of the program's storage.
     void MoveRemarks() override;
 
-    // A Yes/No box with the exclamation icon.
-    bool SkipUnreadableFile(const std::string& path, const std::u16string& question) override;
+    // `problem` with the question whether to skip the file, its buttons
+    // "Skip this file" and "Stop"; Stop is the default.
+    bool SkipUnreadableFile(const std::string& path, const std::u16string& problem) override;
     // The record's error with the question whether to skip the file, its
     // buttons "Skip this file" and "Stop"; Stop is the default.
     bool SkipDamagedFile(const ELegacy_RecordError& error) override;

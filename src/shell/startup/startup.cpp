@@ -1,13 +1,20 @@
 #include "shell/startup/startup.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
 #include <QMenu>
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include <QDialog>
@@ -97,17 +104,93 @@ QString InitText(const char* key, const std::vector<QString>& args) {
         GLS_LngStrW("INIT", key, stored, static_cast<int>(args.size())));
 }
 
+// The interface language of the desktop's locale (Polish for "pl...",
+// otherwise English), for what must be said before the user chose one.
+int DesktopLanguage() {
+    for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && *value != '\0')
+            return std::string_view(value).substr(0, 2) == "pl" ? translation::kLangPolish
+                                                                : translation::kLangEnglish;
+    }
+    return translation::kLangEnglish;
+}
+
+QString SystemReason(int error) {
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+// The owner of a file as the user knows it: the user name, else the number.
+QString OwnerName(uid_t uid) {
+    if (const passwd* entry = ::getpwuid(uid); entry != nullptr && entry->pw_name != nullptr)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return QString::number(uid);
+}
+
+// What keeps the data folder `folder` (ending in a slash) from holding the
+// user's files, said precisely in the active language: missing (and why it
+// could not be made), not a folder, or not writable for this user; empty
+// when nothing does.
+QString DataFolderProblem(const std::string& folder) {
+    std::string path = folder;
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    const QString shown = QDir::toNativeSeparators(Utf8Text(path));
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            return InitText("DataFolderNotReadable", {shown, SystemReason(errno)});
+        // The nearest folder above that is there tells why this one could
+        // not be made in it.
+        std::filesystem::path above = std::filesystem::path(path).parent_path();
+        if (above.empty())
+            above = ".";
+        struct stat aboveStatus {};
+        while (!above.empty() && ::stat(above.c_str(), &aboveStatus) != 0 &&
+               above != above.root_path())
+            above = above.parent_path();
+        int reason = ENOENT;
+        if (!above.empty() && ::stat(above.c_str(), &aboveStatus) == 0) {
+            if (!S_ISDIR(aboveStatus.st_mode))
+                reason = ENOTDIR;
+            else if (::access(above.c_str(), W_OK | X_OK) != 0)
+                reason = errno;
+        }
+        return InitText(
+            "DataFolderMissing",
+            {shown, QDir::toNativeSeparators(Utf8Text(above.string())), SystemReason(reason)});
+    }
+    if (!S_ISDIR(status.st_mode))
+        return InitText("DataFolderNotAFolder", {shown});
+    if (::access(path.c_str(), W_OK | X_OK) != 0) {
+        const int reason = errno;
+        return InitText("DataFolderNotWritable",
+                        {shown, SystemReason(reason), OwnerName(status.st_uid),
+                         QString::number(status.st_mode & 07777, 8)});
+    }
+    return {};
+}
+
+// The text of `key` describing `backup`: its save time, what it holds, its file.
+QString BackupText(const char* key, const TLoadableBackup& backup) {
+    return InitText(
+        key, {Utf8Text(Dataexchange::FormatDateTimePattern(backup.SaveTime, "dd-mm-yyyy hh:nn")),
+              QString::number(backup.Documents), QString::number(backup.Customers),
+              QString::number(backup.Products), Utf8Text(backup.Path)});
+}
+
 // The question about a data file that did not load: why, which backup there
-// is, what each answer does.
-QString DamagedDataQuestion(const QString& problem, const std::optional<TLoadableBackup>& backup,
+// is (and a newer one that holds less), what each answer does.
+QString DamagedDataQuestion(const QString& problem, const TBackupOffer& offer,
                             const std::string& backupFolder, const std::string& copyName) {
     QString text = problem + "\n\n";
-    if (backup) {
-        text += InitText(
-            "DamagedDataFileBackup",
-            {Utf8Text(Dataexchange::FormatDateTimePattern(backup->SaveTime, "dd-mm-yyyy hh:nn")),
-             QString::number(backup->Documents), QString::number(backup->Customers),
-             QString::number(backup->Products), Utf8Text(backup->Path)});
+    if (offer.Offered) {
+        if (offer.NewerWithLess) {
+            text += BackupText("DamagedDataFileFullerBackup", *offer.Offered) + "\n\n" +
+                    BackupText("DamagedDataFileNewerWithLess", *offer.NewerWithLess);
+        } else {
+            text += BackupText("DamagedDataFileBackup", *offer.Offered);
+        }
         text += "\n\n" + InitText("DamagedDataFileChoice", {Utf8Text(copyName)});
     } else {
         text += InitText("DamagedDataFileNoBackup", {Utf8Text(backupFolder)});
@@ -132,16 +215,17 @@ bool DecideAboutUnloadableDataFile(const std::string& path, const QString& probl
     backupStorage.SetStorageVersionId(storage->GetStorageVersionId());
     backupStorage.SetDataFileId(storage->GetDataFileId());
     const std::string backupFolder = MyApp()->GetDataDirectory() + "Autobackup/";
-    std::optional<TLoadableBackup> backup;
+    TBackupOffer offer;
     {
         const TWaitCursor wait;
-        backup = LoadNewestLoadableBackup(backupFolder, backupStorage);
+        offer = FindBackupToOffer(backupFolder, backupStorage);
     }
+    const bool backup = offer.Offered.has_value();
     ui.SetSplashLabel(InitText("LoadingDatabase"));
 
     const std::string copyName = DamagedCopyName(path, found);
-    const TDamagedDataChoice choice = ui.AskDamagedDataFile(
-        DamagedDataQuestion(problem, backup, backupFolder, copyName), backup.has_value());
+    const TDamagedDataChoice choice =
+        ui.AskDamagedDataFile(DamagedDataQuestion(problem, offer, backupFolder, copyName), backup);
     if (choice == TDamagedDataChoice::Quit ||
         (choice == TDamagedDataChoice::RestoreBackup && !backup))
         return false;
@@ -312,6 +396,20 @@ TStartupState InitApplication(TStartupUi& ui, TEarlyStartup early,
 
     // The GUI languages, then the user's: Polish texts exist from here on.
     translation::LoadEmbeddedGUILanguages();
+    // A data folder that cannot hold the user's files is said first, in the
+    // desktop's language: no choice made before it could be kept.
+    if (!DataFolderProblem(MyApp()->GetDataDirectory()).isEmpty()) {
+        if (translation::TLanguageRecord* record =
+                translation::GUILanguages().FindByCode(DesktopLanguage()))
+            record->Load();
+        // Told again, now in that language.
+        translation::ShowMessageBox((DataFolderProblem(MyApp()->GetDataDirectory()) + "\n\n" +
+                                     InitText("DataFolderClosing"))
+                                        .toStdU16String(),
+                                    translation::kMbError);
+        state.proceed = false;
+        return state;
+    }
     int code = GUILanguageFromSettingsFile();
     if (translation::TLanguageRecord* record = translation::GUILanguages().FindByCode(code)) {
         record->Load();

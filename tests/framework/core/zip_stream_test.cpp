@@ -4,17 +4,20 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
 #include <zlib.h>
 
 #include "framework/core/digest.h"
+#include "framework/core/file_system.h"
 #include "framework/core/storage_errors.h"
 #include "support/allocation_meter.h"
 #include "support/zip_bomb.h"
@@ -100,6 +103,20 @@ TEST(IsZipStream, LooksOnlyAtTheSignatureAndKeepsThePosition) {
             EXPECT_EQ(stream.Bytes(), c.bytes);
         }
     }
+}
+
+// The real limit, with a sparse file one byte beyond 2 GiB: refused at
+// once, none of it read (the file takes no room on the disk).
+TEST_F(ZipFiles, AFileBeyondTwoGiBIsRefusedWithoutReadingIt) {
+    const fs::path path = dir_ / "large.dat";
+    std::ofstream(path, std::ios::binary).put('x');
+    fs::resize_file(path, (uint64_t{2} << 30) + 1);
+    const std::unique_ptr<TReadableFile> file = RealFileSystem().OpenForReading(path.string());
+    TFileInputStream source(*file);
+    TMemoryStream target;
+    EXPECT_THROW(ZipStreamTo(source, target), Dbstorage::ETooLargeToPack);
+    EXPECT_EQ(target.Size(), 0u);
+    EXPECT_EQ(source.Position(), 0u);
 }
 
 TEST(ZipEntryName, IsTheDigestOfThePackingMoment) {
@@ -216,6 +233,35 @@ std::string WithSizes(std::string archive, uint32_t compressed, uint32_t uncompr
     PutLE32(archive, central + 20, compressed);
     PutLE32(archive, central + 24, uncompressed);
     return archive;
+}
+
+// What is packed is what unpacks: content up to the limit packs and comes
+// back whole, one byte more is refused before anything is packed, the
+// target left as it was.
+TEST(ZipStream, ContentBeyondWhatUnpacksIsRefusedBeforePacking) {
+    const uint64_t previous = SetMaxZipContentSize(4096);
+    for (const size_t size : {size_t{4095}, size_t{4096}, size_t{4097}, size_t{70000}}) {
+        SCOPED_TRACE(size);
+        const std::string payload = Payload(size, true);
+        TMemoryStream source(payload);
+        TMemoryStream target(std::string("old"));
+        if (size > 4096) {
+            try {
+                ZipStreamTo(source, target);
+                ADD_FAILURE() << "packed";
+            } catch (const Dbstorage::ETooLargeToPack& error) {
+                EXPECT_EQ(error.Size(), size);
+                EXPECT_EQ(error.Limit(), 4096u);
+            }
+            EXPECT_EQ(target.Bytes(), "old");
+            continue;
+        }
+        ZipStreamTo(source, target);
+        UnzipStream(target);
+        EXPECT_TRUE(target.Bytes() == payload);
+    }
+    SetMaxZipContentSize(previous);
+    EXPECT_EQ(MaxZipContentSize(), uint64_t{2} << 30);
 }
 
 TEST(UnzipStream, DamagedArchivesRaiseAndLeaveTheStreamAlone) {

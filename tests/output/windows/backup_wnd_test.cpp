@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <cctype>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "database/store_catalogue.h"
 #include "framework/core/clock.h"
 #include "framework/core/stream.h"
+#include "framework/core/zip_stream.h"
 #include "framework/objects/memo_dict_item.h"
 #include "legacy/conversion_driver.h"
 #include "model/amount_text.h"
@@ -216,7 +218,11 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         TBoxAnswerer boxes;
         Click("BRestore");
         ASSERT_EQ(boxes.Texts.size(), 2u);
-        EXPECT_TRUE(boxes.Texts[0].startsWith("You are about to restore"));
+        EXPECT_EQ(boxes.Texts[0].toStdString(),
+                  "You are about to restore program's database from the archive saved on 7 Mar "
+                  "2012 12:00:00, which holds documents: 0, customers: 1, products: 0. "
+                  "Everything the database holds now is replaced by it. Are you sure you want "
+                  "to do this?");
         EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
         EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
         EXPECT_EQ(Image(), saved);
@@ -232,6 +238,95 @@ TEST_F(BackupWndTest, PlainAndPackedBackupsRestoreWithTheSameTimeAndTheDataFileF
         reloaded.SaveToStream(image, false);
         EXPECT_EQ(image.Bytes(), saved);
     }
+}
+
+// A path typed into the archive field is the archive: its time shows when
+// the typing is done, Start restores it, and a name typed over a chosen one
+// replaces the choice.
+TEST_F(BackupWndTest, ATypedArchivePathIsReadAndRestored) {
+    AddCustomer(u"Alfa", u"111");
+    AddCustomer(u"Beta", u"222");
+    Show();
+    const std::string path = scratch_.Path("typed.bck");
+    Backup(path, true);
+    AddCustomer(u"Added later", u"");
+    Find<QTabWidget>("PGC")->setCurrentIndex(1);
+    QLineEdit* archive = Find<QLineEdit>("ESourceFile");
+    wnd_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(wnd_));
+    archive->setFocus();
+    QTest::keyClicks(archive, QString::fromStdString(path));
+    EXPECT_EQ(archive->text().toStdString(), path);
+    EXPECT_TRUE(Find<QPushButton>("BRestore")->isEnabled());
+    QTest::keyClick(archive, Qt::Key_Tab);
+    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text().toStdString(),
+              "Archive's date/time: 7 Mar 2012 12:00:00");
+    SaveScreenshot(wnd_, "backup_wnd_typed_archive");
+    {
+        TBoxAnswerer boxes;
+        boxes.Answers = {QMessageBox::No};
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_TRUE(boxes.Texts[0].contains("documents: 0, customers: 2, products: 0"))
+            << boxes.Texts[0].toStdString();
+    }
+    EXPECT_EQ(CustomerNames().size(), 3u);
+
+    // Typing over it: the time is unknown until the typing is done; a name
+    // that is no archive is refused by Start, without a question.
+    archive->setFocus();
+    QTest::keyClicks(archive, "x");
+    EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(), "Archive's date/time: ???");
+    {
+        TBoxAnswerer boxes;
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Texts[0].toStdString(), "Selected archive " + path +
+                                                    "x has invalid internal structure; operation "
+                                                    "aborted.");
+    }
+    archive->setFocus();
+    QTest::keyClick(archive, Qt::Key_Backspace);
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
+}
+
+// A database larger than a packed backup may hold (the limit lowered to
+// just below this one's image) is not packed: the window says so and what
+// to do, and writes nothing; unpacked it is written and restores.
+TEST_F(BackupWndTest, ADatabaseTooLargeToPackIsToldAndBackedUpUnpacked) {
+    AddCustomer(u"Alfa", u"111");
+    struct TLimit {
+        explicit TLimit(uint64_t limit) : previous(SetMaxZipContentSize(limit)) {}
+        ~TLimit() { SetMaxZipContentSize(previous); }
+        uint64_t previous;
+    } limit(Image().size() - 1);
+    Show();
+    const std::string path = scratch_.Path("large.bck");
+    Find<QLineEdit>("EDestinationFile")->setText(QString::fromStdString(path));
+    Find<QCheckBox>("CBCompress")->setChecked(true);
+    {
+        TBoxAnswerer boxes;
+        Click("BBackup");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Icons[0], QMessageBox::Critical);
+        EXPECT_TRUE(boxes.Texts[0].contains("more than a compressed backup can hold"))
+            << boxes.Texts[0].toStdString();
+        EXPECT_TRUE(boxes.Texts[0].contains("Clear \"Compress file (ZIP)\""))
+            << boxes.Texts[0].toStdString();
+    }
+    EXPECT_FALSE(std::filesystem::exists(path));
+    Backup(path, false);
+    AddCustomer(u"Later", u"");
+    wnd_->SelectArchive(QString::fromStdString(path));
+    TBoxAnswerer boxes;
+    Click("BRestore");
+    ASSERT_EQ(boxes.Texts.size(), 2u);
+    EXPECT_EQ(boxes.Texts[1], "Program's database has been successfully restored.");
+    EXPECT_EQ(CustomerNames(), std::vector<std::string>{"Alfa"});
 }
 
 TEST_F(BackupWndTest, AFileThatIsNoArchiveIsRefusedByNameAndTheChoiceStays) {
@@ -281,15 +376,29 @@ TEST_F(BackupWndTest, ACutShortBackupOrANoChangesNeitherTheDatabaseNorTheDataFil
     }
     EXPECT_EQ(Image(), before);
 
-    // Cut short after the header check passed: refused after the question.
+    // Cut short after it was chosen: read whole before the question, and
+    // refused without one.
     const std::string whole = TScratchFolder::Content(path);
     TScratchFolder::Put(path, whole.substr(0, whole.size() - 5));
-    TBoxAnswerer boxes;
-    Click("BRestore");
-    ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_TRUE(boxes.Texts[0].startsWith("You are about to restore"));
-    EXPECT_EQ(boxes.Texts[1].toStdString(),
-              "Selected archive " + path + " has invalid internal structure; operation aborted.");
+    {
+        TBoxAnswerer boxes;
+        Click("BRestore");
+        ASSERT_EQ(boxes.Texts.size(), 1u);
+        EXPECT_EQ(boxes.Texts[0].toStdString(), "Selected archive " + path +
+                                                    " has invalid internal structure; operation "
+                                                    "aborted.");
+    }
+    // Chosen cut short: refused at once, no time shown.
+    {
+        TBoxAnswerer chosen;
+        Find<QLineEdit>("ESourceFile")->clear();
+        wnd_->UpdateState();
+        wnd_->SelectArchive(QString::fromStdString(path));
+        ASSERT_EQ(chosen.Texts.size(), 1u);
+        EXPECT_TRUE(chosen.Texts[0].startsWith("Selected archive"));
+        EXPECT_EQ(Find<QLabel>("LArchiveDateTime")->text(), "Archive's date/time: ???");
+        EXPECT_FALSE(Find<QPushButton>("BRestore")->isEnabled());
+    }
     EXPECT_EQ(Image(), before);
     EXPECT_EQ(CustomerNames(), (std::vector<std::string>{"Alfa", "Beta"}));
     EXPECT_EQ(TScratchFolder::Content(DataFile()), "the data file");
@@ -368,8 +477,8 @@ TEST_F(BackupWndTest, AnArchivePackedByAnotherMethodIsRefusedNamingTheMethod) {
     TScratchFolder::Put(path, lzma);
     TBoxAnswerer boxes;
     Click("BRestore");
-    ASSERT_EQ(boxes.Texts.size(), 2u);
-    EXPECT_EQ(boxes.Texts[1].toStdString(), message("LZMA"));
+    ASSERT_EQ(boxes.Texts.size(), 1u);
+    EXPECT_EQ(boxes.Texts[0].toStdString(), message("LZMA"));
     EXPECT_EQ(Image(), before);
     QApplication::processEvents();
 }

@@ -225,6 +225,67 @@ TEST_F(ApplicationServices, AnAutobackupIsWrittenOnlyWhenTheDataDifferFromTheNew
     EXPECT_TRUE(boxes_.shown.empty());
 }
 
+// An automatic backup too large to pack (the limit lowered below this
+// database's image) is written unpacked: a packed one could not be restored.
+TEST_F(ApplicationServices, AnAutobackupTooLargeToPackIsWrittenUnpacked) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    storage->LoadDefaultCurrencies();
+    settings_.CompressAutobackup = true;
+    TMemoryStream image;
+    storage->SaveToStream(image, false);
+    const uint64_t previous = SetMaxZipContentSize(image.Size() - 1);
+    const bool written = WriteAutobackup();
+    SetMaxZipContentSize(previous);
+    ASSERT_TRUE(written);
+    EXPECT_TRUE(boxes_.shown.empty());
+    ASSERT_TRUE(Exists(Autobackup()));
+    EXPECT_NE(TScratchFolder::Content(Autobackup()).substr(0, 2), "PK");
+    EXPECT_TRUE(storage->FileHoldsImage(Autobackup()));
+    // Within the limit it is packed as set.
+    storage->ClearAll();
+    {
+        const TFixedNow later(kMoment + 1);
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(TScratchFolder::Content(folder_.Path("Autobackup/autobackup 2012-02-04 14.05.30.bck"))
+                  .substr(0, 4),
+              "PK\x03\x04");
+    storage->ClearAll();
+}
+
+// A clock set back or forward changes the names of the backups, never
+// whether one is written: the data are compared with every automatic backup,
+// not only with the one whose name is the latest.
+TEST_F(ApplicationServices, AnUnchangedExitWritesNoBackupWhateverTheClockSays) {
+    RegisterModelClasses();
+    Dbstorage::TDBStorage* storage = Dbstorage::DBStorage();
+    storage->ClearAll();
+    // The empty database, on the true clock.
+    ASSERT_TRUE(WriteAutobackup());
+    storage->LoadDefaultCurrencies();
+    // The currencies, with the clock a year back (its backup's name is the
+    // older one), then Exits with the same data under clocks back and forward.
+    for (const double days : {-365.0, -365.0 + 1.0 / 24, -364.0, 30.0, 0.5}) {
+        SCOPED_TRACE(days);
+        const TFixedNow clock(kMoment + days);
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_),
+              (std::vector<std::string>{"autobackup 2011-02-03 14.05.30.bck", kAutobackupName}));
+    EXPECT_TRUE(
+        storage->FileHoldsImage(folder_.Path("Autobackup/autobackup 2011-02-03 14.05.30.bck")));
+    // Back to the empty database: the first backup holds it already.
+    storage->ClearAll();
+    {
+        const TFixedNow clock(kMoment - 200);
+        ASSERT_TRUE(WriteAutobackup());
+    }
+    EXPECT_EQ(AutobackupFolderFiles(folder_).size(), 2u);
+    EXPECT_TRUE(boxes_.shown.empty());
+}
+
 // Two years of backups, dated by their names (earlier names to the minute
 // among them), and files the program did not name.
 TEST_F(ApplicationServices, OldAutobackupsGoAndTheKeptSetStays) {

@@ -24,6 +24,7 @@
 #include <random>
 #include <thread>
 
+#include "database/csv_exchange.h"
 #include "database/data_file_preload.h"
 #include "database/store_catalogue.h"
 #include "framework/core/canonical_text.h"
@@ -496,6 +497,89 @@ TEST_P(StartupDamagedDataFile, RestoreTakesTheNewestBackupThatLoads) {
     EXPECT_EQ(CustomersInFile(Path("Autobackup/autobackup 2026-12-10 18.00.bck")), good);
 }
 
+// Backups are chosen by what they hold and the save time inside them: a
+// clock set back or forward dates an emptier backup as the newest, and the
+// question then offers the fuller one and says what the newer one holds.
+struct TBackupSet {
+    const char* name;
+    struct TBackup {
+        const char* file;
+        const char16_t* prefix;
+        int customers;
+        int invoices;
+        TDateTime saveTime;
+    };
+    std::vector<TBackup> backups;
+    const char* offered;        // the file restored
+    const char* newerWithLess;  // the file named as newer with less; empty: none
+};
+
+TEST_P(StartupDamagedDataFile, TheFullestBackupIsOfferedBeforeANewerEmptierOne) {
+    const TDateTime yearBack = DayOf(12) - 365;
+    const std::vector<TBackupSet> sets = {
+        {"clock set back",
+         {{"autobackup 2026-12-12 18.00.bck", u"Empty", 0, 0, DayOf(12)},
+          {"autobackup 2025-12-11 18.00.bck", u"Less", 2, 1, yearBack - 1},
+          {"autobackup 2025-12-12 18.00.bck", u"Full", 3, 2, yearBack},
+          {"autobackup 2025-12-12 19.00.bck", u"Full", 3, 2, yearBack + 1.0 / 24}},
+         "autobackup 2025-12-12 19.00.bck",
+         "autobackup 2026-12-12 18.00.bck"},
+        {"clock set forward, then corrected",
+         {{"autobackup 2027-12-12 18.00.bck", u"Empty", 1, 0, DayOf(12) + 365},
+          {"autobackup 2026-12-10 18.00.bck", u"Full", 3, 2, DayOf(10)}},
+         "autobackup 2026-12-10 18.00.bck",
+         "autobackup 2027-12-12 18.00.bck"},
+        // More customers, fewer documents: neither holds less; the newest.
+        {"neither holds less",
+         {{"autobackup 2026-12-12 18.00.bck", u"Newest", 5, 1, DayOf(12)},
+          {"autobackup 2026-12-10 18.00.bck", u"Older", 3, 2, DayOf(10)}},
+         "autobackup 2026-12-12 18.00.bck",
+         ""},
+    };
+    for (const TBackupSet& set : sets) {
+        SCOPED_TRACE(set.name);
+        std::filesystem::remove_all(Path("Autobackup"));
+        for (const std::string& copy : KeptCopies())
+            std::filesystem::remove(Path(copy));
+        std::filesystem::create_directory(Path("Autobackup"));
+        WriteAll(Path("zm.dat"), damaged_);
+        std::map<std::string, TBackupSet::TBackup> byFile;
+        for (const TBackupSet::TBackup& backup : set.backups) {
+            WriteAll(
+                Path(std::string("Autobackup/") + backup.file),
+                DataFileImage(backup.prefix, backup.customers, backup.invoices, backup.saveTime));
+            byFile[backup.file] = backup;
+        }
+        const auto told = [&](const char* file) {
+            const TBackupSet::TBackup& backup = byFile.at(file);
+            return "saved on " +
+                   Dataexchange::FormatDateTimePattern(backup.saveTime, "dd-mm-yyyy hh:nn") +
+                   (std::string(file) == set.offered ? " and holds" : ", holds less:") +
+                   " documents: " + std::to_string(backup.invoices) +
+                   ", customers: " + std::to_string(backup.customers) + ", products: 0 (file " +
+                   Path(std::string("Autobackup/") + file) + ")";
+        };
+        TScriptedUi ui;
+        ui.damagedDataAnswer = TDamagedDataChoice::RestoreBackup;
+        const TFixedNow now(kStartTime);
+        ASSERT_TRUE(InitApplication(ui).proceed);
+        ASSERT_EQ(ui.questions.size(), 1u);
+        const std::string& text = ui.questions[0].text;
+        EXPECT_NE(text.find(told(set.offered)), std::string::npos) << text;
+        if (*set.newerWithLess != '\0') {
+            EXPECT_NE(text.find("A newer backup, " + told(set.newerWithLess)), std::string::npos)
+                << text;
+            EXPECT_NE(text.find("It is not offered"), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(text.find("newer backup"), std::string::npos) << text;
+        }
+        const TBackupSet::TBackup& offered = byFile.at(set.offered);
+        EXPECT_EQ(StoreCount(ObjectType::kRegularInvoice), offered.invoices);
+        EXPECT_EQ(CustomersInFile(Path("zm.dat")),
+                  CustomersInFile(Path(std::string("Autobackup/") + set.offered)));
+    }
+}
+
 // The question gives what the user would see after a restore: the entries
 // of the customer and product lists (not the copies inside documents), and
 // every document, the cash vouchers and remittance forms included.
@@ -658,6 +742,8 @@ TEST(DamagedDataTexts, StandInBothLanguagesWithTheirArguments) {
         {"DamagedDataFileInvalid", 1},
         {"DamagedDataFileInaccessible", 2},
         {"DamagedDataFileBackup", 5},
+        {"DamagedDataFileFullerBackup", 5},
+        {"DamagedDataFileNewerWithLess", 5},
         {"DamagedDataFileNoBackup", 1},
         {"DamagedDataFileChoice", 1},
         {"DamagedDataFileChoiceNoBackup", 1},
@@ -882,13 +968,63 @@ TEST_F(Startup, AFolderThatCannotHoldTheLockFileIsReportedWithTheSystemsReason) 
               "Zelmora cannot use the data folder " + folder + ": the lock file " +
                   folder_.Folder().string() +
                   "/zelmora.lock cannot be created or locked (Is a directory). This is not "
-                  "another copy of the program at work: the folder may be read-only or belong "
-                  "to another user, and the data could not be saved there either. The program "
-                  "will now close; nothing has been changed.");
+                  "another copy of the program at work, and the data could not be saved there "
+                  "either. The program will now close; nothing has been changed.");
     EXPECT_FALSE(state.instance->IsLocked());
     EXPECT_EQ(state.instance->LockError(), EISDIR);
     EXPECT_EQ(ReadAll(Path("zm.dat")), image);
     EXPECT_EQ(StoreCount(ObjectType::kCustomer), 0);
+}
+
+// A data folder that cannot hold the user's files is said first, precisely,
+// in the desktop's language, before the language is asked; nothing is made.
+TEST_F(Startup, AnUnusableDataFolderIsToldBeforeTheLanguageIsAsked) {
+    WriteAll(Path("file"), "a file");
+    struct TCase {
+        std::string home;
+        const char* desktop;  // LC_ALL
+        std::string told;
+    };
+    const std::vector<TCase> cases = {
+        {Path("file"), "C.UTF-8",
+         "Zelmora cannot use the data folder " + Path("file") + ": it is a file, not a folder."},
+        {Path("file") + "/zelmora", "en_GB.UTF-8",
+         "Zelmora cannot use the data folder " + Path("file") +
+             "/zelmora: it does not exist and cannot be created in " + Path("file") +
+             " (Not a directory)."},
+        {Path("file") + "/a/b", "pl_PL.UTF-8",
+         "Zelmora nie może korzystać z folderu danych " + Path("file") +
+             "/a/b: folder nie istnieje i nie można go utworzyć w " + Path("file") +
+             " (Not a directory)."},
+    };
+    const char* previous = std::getenv("LC_ALL");
+    const std::string kept = previous != nullptr ? previous : "";
+    for (const TCase& given : cases) {
+        SCOPED_TRACE(given.home);
+        setenv("ZELMORA_HOME", given.home.c_str(), 1);
+        setenv("LC_ALL", given.desktop, 1);
+        boxes_.shown.clear();
+        TScriptedUi ui;
+        ui.answer = 1;
+        const TStartupState state = InitApplication(ui);
+        EXPECT_FALSE(state.proceed);
+        EXPECT_EQ(ui.chooserShown, 0);
+        EXPECT_FALSE(ui.splashShown);
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
+        const std::string& text = boxes_.shown[0].text;
+        EXPECT_EQ(text.substr(0, given.told.size()), given.told) << text;
+        EXPECT_NE(text.find("ZELMORA_HOME"), std::string::npos) << text;
+        EXPECT_EQ(text.find("another user"), std::string::npos) << text;
+        EXPECT_EQ(ReadAll(Path("file")), "a file");
+    }
+    if (previous != nullptr)
+        setenv("LC_ALL", kept.c_str(), 1);
+    else
+        unsetenv("LC_ALL");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder_.Folder()),
+                            std::filesystem::directory_iterator()),
+              1);
 }
 
 TEST_F(Startup, LockOfAProcessThatIsGoneIsTakenOver) {
@@ -1141,6 +1277,7 @@ struct TDamagedEarlierCase {
     bool badDocument;                // else the second product's tax rate is NaN
     int answer;                      // to the Skip question
     std::vector<std::string> named;  // parts of the first box's text
+    bool cutProducts = false;        // the products file cut in half: no record reads
 };
 
 class StartupDamagedEarlierFile : public Startup,
@@ -1154,6 +1291,11 @@ class StartupDamagedEarlierFile : public Startup,
         RegisterWindow(kLegacyConversionPromptClass,
                        [] { return std::make_unique<TAnsweringPrompt>(kConversionConvert); });
         WriteEarlierFiles(GetParam().badDocument);
+        if (GetParam().cutProducts) {
+            std::string& products = earlier_["products.dat"];
+            products.resize(products.size() / 2);
+            WriteAll(Path("products.dat"), products);
+        }
     }
     void TearDown() override {
         SetEarlierDataConversion(previous_);
@@ -1238,13 +1380,19 @@ TEST_P(StartupDamagedEarlierFile, NamesTheFileAndRecordAndSkipsOnlyWhatCanBeSkip
         EXPECT_EQ(boxes_.shown.size(), 1u);
         return;
     }
-    // Went on without the products file, and said so.
+    // Went on without the products file, and said so: which file, and how
+    // to convert it again, the earlier files being kept.
     EXPECT_EQ(StoreCount(ObjectType::kProductsDirItem), 0);
     EXPECT_EQ(StoreCount(ObjectType::kCustomersDirItem), 2);
     EXPECT_EQ(StoreCount(ObjectType::kReceipt), 2);
-    ASSERT_GE(boxes_.shown.size(), 2u);
+    ASSERT_EQ(boxes_.shown.size(), 2u);
     EXPECT_EQ(boxes_.shown[1].flags, translation::kMbInformation);
-    EXPECT_NE(boxes_.shown[1].text.find("products.dat"), std::string::npos) << boxes_.shown[1].text;
+    const std::string& told = boxes_.shown[1].text;
+    EXPECT_NE(told.find(given.language == 0 ? "bez danych z plików: products.dat."
+                                            : "without the data of these files: products.dat."),
+              std::string::npos)
+        << told;
+    EXPECT_NE(told.find(Path("zm.dat")), std::string::npos) << told;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -1278,7 +1426,21 @@ INSTANTIATE_TEST_SUITE_P(
                             translation::kIdYes,
                             {"invoices.dat. Rekord: dokument nr 2 (numer PA 2/2010). Problem: "
                              "ilość nie jest liczbą.",
-                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}}));
+                             "konwersja nie może być kontynuowana. Nic nie zostało zmienione"}},
+        // A file that does not read at all asks the same question, Stop first.
+        TDamagedEarlierCase{1,
+                            false,
+                            translation::kIdNo,
+                            {"products.dat (products database) has an invalid structure",
+                             "Skip this file: the data of products.dat are left out"},
+                            true},
+        TDamagedEarlierCase{1, false, translation::kIdYes, {"products.dat"}, true},
+        TDamagedEarlierCase{
+            0,
+            false,
+            translation::kIdYes,
+            {"products.dat (baza towarów) ma nieprawidłową strukturę", "Pominąć ten plik"},
+            true}));
 
 TEST(ConversionPercentage, IsComputedWithoutOverflow) {
     EXPECT_EQ(ConversionPercentage(0, 10), 0u);
