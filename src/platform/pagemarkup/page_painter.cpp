@@ -109,7 +109,10 @@ const imaging::TPicture& TPagePainter::Picture(const QString& path) {
 }
 
 void TPagePainter::Paint(QPainter& painter, int page) {
-    const TLayoutPage& laid = result_.pages.at(static_cast<std::size_t>(page));
+    PaintPage(painter, result_.pages.at(static_cast<std::size_t>(page)));
+}
+
+void TPagePainter::PaintPage(QPainter& painter, const TLayoutPage& laid) {
     for (const TPass pass : {TPass::Content, TPass::Borders})
         for (const TBox& child : laid.sheet.children)
             PaintBox(painter, laid.number, child, pass);
@@ -123,7 +126,7 @@ void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) 
 }
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page) {
-    TPagePainter(result).Paint(painter, page.number - 1);
+    TPagePainter(result).PaintPage(painter, page);
 }
 
 QImage RenderPageImage(const TLayoutResult& result, const TLayoutPage& page, double dpi) {

@@ -27,6 +27,8 @@ class TPagePainter {
     // Page `page` (0-based index into the result's pages) in logical units,
     // its paper's top left corner at the painter's origin. Paints no paper.
     void Paint(QPainter& painter, int page);
+    // The same for a page of the result given by itself.
+    void PaintPage(QPainter& painter, const TLayoutPage& page);
 
     // The same at `pixelsPerMm` device pixels per millimetre (the preview's
     // zoom, or dpi / 25.4); the painter's state is restored afterwards.
