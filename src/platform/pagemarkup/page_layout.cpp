@@ -1173,7 +1173,10 @@ class TLayouter {
         option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        layout.setFormats(formats);
+        // A paragraph of one run in its own font (a table cell's text) needs
+        // no format ranges: they would only name the font the layout has.
+        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para))
+            layout.setFormats(formats);
         layout.beginLayout();
         double y = 0.0;
         // Runs follow one another through the text, and so do lines: a line

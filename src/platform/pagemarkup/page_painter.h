@@ -8,9 +8,14 @@
 #include "platform/imaging/picture.h"
 #include "platform/pagemarkup/layout_tree.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
+#include <QString>
 
+#include <cstddef>
 #include <map>
+#include <utility>
 
 class QPainter;
 
@@ -42,10 +47,21 @@ class TPagePainter {
     // snap fills to whole pixels would lose the hairline altogether.
     enum class TPass { Content, Borders };
     void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass);
+    void PaintText(QPainter& p, int pageNumber, const TBox& box);
     const imaging::TPicture& Picture(const QString& path);
+
+    // A run's text shaped alone in its font, as it is drawn.
+    struct TShaped {
+        bool valid = false;
+        double ascent = 0.0;
+        QList<QGlyphRun> glyphs;
+    };
+    const TShaped& Shaped(int font, const QString& text);
+    static constexpr std::size_t kShapedTexts = 4096;
 
     const TLayoutResult& result_;
     std::map<QString, imaging::TPicture> pictures_;
+    std::map<std::pair<int, QString>, TShaped> shaped_;
 };
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page);
