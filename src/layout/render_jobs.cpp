@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QIODevice>
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -78,6 +79,9 @@ class TJob {
         HideProgress();
         State().running = false;
         State().showProgress = false;
+        // A long document's markup tree and pages are freed by now: give the
+        // memory back to the system instead of holding the job's peak.
+        malloc_trim(0);
     }
     TJob(const TJob&) = delete;
     TJob& operator=(const TJob&) = delete;
@@ -109,6 +113,15 @@ class TJob {
     void ReportMarkupError(const EPageMarkupError& error) {
         HideProgress();
         ShowError(QString::fromUtf8(error.what()).toStdU16String());
+    }
+
+    // A PDF job stopped with Cancel wrote nothing: say so, once the
+    // progress window is out of the way, so that no one looks for the file.
+    void ReportPdfCancelled(const std::string& target) {
+        HideProgress();
+        translation::ShowMessageBox(
+            GLS_LngStrW("PRINTING", "PDFCancelled", QString::fromUtf8(target).toStdU16String()),
+            translation::kMbInformation);
     }
 
   private:
@@ -242,9 +255,12 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         page.widthMm = params.PageWidthMm;
         page.dpi = params.Resolution;
         page.asImages = params.ImageMode;
-        if (!params.Staged)
-            return pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page,
-                                             PageCallback);
+        if (!params.Staged) {
+            if (pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback))
+                return true;
+            job.ReportPdfCancelled(target);
+            return false;
+        }
         // A new file beside the target; the target stays as it is.
         std::string staged;
         const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
@@ -254,14 +270,15 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         ::close(fd);
         bool written = false;
         try {
-            written = pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page,
-                                                PageCallback);
+            written =
+                pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback);
         } catch (...) {
             std::remove(staged.c_str());
             throw;
         }
         if (!written) {
             std::remove(staged.c_str());
+            job.ReportPdfCancelled(target);
             return false;
         }
         params.StagedFile = staged;

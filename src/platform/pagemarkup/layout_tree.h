@@ -91,11 +91,16 @@ struct TLayoutPage {
 
 struct TLayoutResult {
     std::vector<TFontEntry> fonts;
+    // The pages, in order; a page-by-page layout hands over one at a time.
     std::vector<TLayoutPage> pages;
     QString dateText, timeText;  // what date and time fields show
+    // The number of pages of the whole document; 0: as many as `pages` holds.
+    int pageCount = 0;
 };
 
-// The text a run shows on a given page: a field's value, else its text.
+// The text a run shows on a given page (its number in the document): a
+// field's value, else its text. The page is looked up among the result's
+// pages by its number.
 QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber);
 
 }  // namespace pagemarkup

@@ -9,9 +9,13 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <limits>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace pagemarkup {
@@ -39,6 +43,8 @@ struct TInline {
     std::optional<TFillType> field;
 };
 
+struct TTableLayout;
+
 // A laid-out block in a flow, before it is stacked or paginated.
 struct TBlock {
     TBox box;
@@ -53,6 +59,36 @@ struct TBlock {
     bool absolute = false;
     const TMarkupNode* node = nullptr;  // for placing absolute blocks
     TStyle style;
+    // A table of the page's flow whose rows are laid out only when they are
+    // placed on a page: `box` then holds the table's frame and height
+    // without rows.
+    std::shared_ptr<const TTableLayout> rows;
+};
+
+// A cell of a table on the table's grid.
+struct TCellSlot {
+    const TMarkupNode* node = nullptr;
+    int row = 0, col = 0, rowSpan = 1, colSpan = 1;
+};
+
+// A table measured once: its column widths, the height and place of each
+// row and where it may break, but no cell boxes. A row's boxes are laid out
+// when the row is placed on a page (TLayouter::RowBox), so a table of any
+// length holds a few numbers per row, not its pages of boxes.
+struct TTableLayout {
+    const TMarkupNode* table = nullptr;
+    std::vector<const TMarkupNode*> rows, cols;
+    std::vector<TCellSlot> cells;           // in row order
+    std::vector<std::size_t> rowFirstCell;  // per row, and the end
+    TStyle style;                           // the table's, scaled as it was set
+    double width = 0.0;
+    std::vector<double> widths, colX;
+    bool wholeWords = true;  // as the cells' lines were broken
+    std::vector<double> rowHeight, rowY;
+    double avail = 0.0;  // the width it was laid out in, for reuse
+    // The block as the flow takes it: the table's frame (no rows), its
+    // breaks, its margins and its repeated header rows.
+    TBlock block;
 };
 
 // Marks, for line breaking only, where a line must not end: the runs given
@@ -185,10 +221,12 @@ double AlignFactor(TAlign a) {
     return a == TAlign::Center ? 0.5 : a == TAlign::Right ? 1.0 : 0.0;
 }
 
+bool HasPageFields(const TMarkupNode& node);
+
 class TLayouter {
   public:
-    TLayouter(TLayoutResult& result, QString fieldText)
-        : result_(result), fieldText_(std::move(fieldText)) {}
+    TLayouter(TLayoutResult& result, std::function<bool()> keepGoing)
+        : result_(result), keepGoing_(std::move(keepGoing)) {}
 
     TStyle Derive(const TMarkupNode& node, const TStyle& parent) const {
         TStyle s = parent;
@@ -336,6 +374,11 @@ class TLayouter {
         TBlock b;
         b.style = Derive(node, parentStyle);
         const TStyle& s = b.style;
+        struct TDepth {
+            int& depth;
+            explicit TDepth(int& d) : depth(d) { ++depth; }
+            ~TDepth() { --depth; }
+        } nested(depth_);
         switch (node.element) {
             case TElement::P:
                 BuildParagraph(node, s, avail, b);
@@ -345,7 +388,8 @@ class TLayouter {
                 BuildTextBox(node, s, avail, b);
                 break;
             case TElement::Table:
-                BuildTable(node, s, avail, b);
+                // Only a table of the page's flow itself is cut into pages.
+                BuildTable(node, s, avail, b, depth_ == 1 && !absolute);
                 break;
             case TElement::Div:
                 BuildDiv(node, s, avail, b);
@@ -531,13 +575,8 @@ class TLayouter {
     // smaller, a step at a time; only when the smallest size does not fit
     // either are words broken where the line ends.
 
-    struct TCellSlot {
-        const TMarkupNode* node = nullptr;
-        int row = 0, col = 0, rowSpan = 1, colSpan = 1;
-    };
-
-    struct TLaidCell {
-        TBox box;
+    // What laying out a cell tells about it, without its boxes.
+    struct TCellMeasure {
         double need = 0.0;     // height of its content with padding
         double overrun = 0.0;  // how far its widest word stands out of it
         double padding = 0.0;  // left and right
@@ -639,7 +678,27 @@ class TLayouter {
         return widths;
     }
 
-    void BuildTable(const TMarkupNode& table, const TStyle& parentStyle, double avail, TBlock& b) {
+    void BuildTable(const TMarkupNode& table, const TStyle& parentStyle, double avail, TBlock& b,
+                    bool rowsLater) {
+        // A table of the page's flow is measured once for every pass of the
+        // layout: nothing in it changes with the page numbers.
+        if (rowsLater) {
+            const auto it = tables_.find(&table);
+            if (it != tables_.end() && it->second->avail == avail &&
+                it->second->style.scale == parentStyle.scale) {
+                const TTableLayout& t = *it->second;
+                TStyle style = b.style;
+                b = t.block;
+                b.style = style;
+                b.rows = it->second;
+                return;
+            }
+        }
+        if (rowsLater && HasPageFields(table))
+            rowsLater = false;
+        auto t = std::make_shared<TTableLayout>();
+        t->table = &table;
+        t->avail = avail;
         const TStyle& s0 = parentStyle;
         b.marginTop = Resolve(table, TAttr::MarginTop, s0, avail, 0.0);
         b.marginBottom = Resolve(table, TAttr::MarginBottom, s0, avail, 0.0);
@@ -648,8 +707,8 @@ class TLayouter {
         const auto align = static_cast<TAlign>(table.Whole(TAttr::Align).value_or(0));
 
         // Cells onto a grid, skipping slots that spans above already hold.
-        std::vector<const TMarkupNode*> rows;
-        std::vector<const TMarkupNode*> cols;
+        std::vector<const TMarkupNode*>& rows = t->rows;
+        std::vector<const TMarkupNode*>& cols = t->cols;
         for (const auto& c : table.children) {
             if (c->element == TElement::TRow)
                 rows.push_back(c.get());
@@ -657,32 +716,41 @@ class TLayouter {
                 for (const auto& col : c->children)
                     cols.push_back(col.get());
         }
-        std::vector<TCellSlot> cells;
-        std::vector<std::vector<bool>> taken(rows.size());
+        std::vector<TCellSlot>& cells = t->cells;
+        t->rowFirstCell.assign(rows.size() + 1, 0);
         int columnCount = static_cast<int>(cols.size());
-        for (std::size_t r = 0; r < rows.size(); ++r) {
-            int c = 0;
-            for (const auto& cellNode : rows[r]->children) {
-                while (c < static_cast<int>(taken[r].size()) && taken[r][c])
-                    ++c;
-                TCellSlot slot;
-                slot.node = cellNode.get();
-                slot.row = static_cast<int>(r);
-                slot.col = c;
-                slot.colSpan = cellNode->Whole(TAttr::ColSpan).value_or(1);
-                slot.rowSpan = std::min<int>(cellNode->Whole(TAttr::RowSpan).value_or(1),
-                                             static_cast<int>(rows.size() - r));
-                for (int rr = 0; rr < slot.rowSpan; ++rr) {
-                    auto& line = taken[r + rr];
-                    if (static_cast<int>(line.size()) < c + slot.colSpan)
-                        line.resize(c + slot.colSpan, false);
-                    for (int cc = c; cc < c + slot.colSpan; ++cc)
-                        line[cc] = true;
+        {
+            // Per row, the columns that spans from above hold.
+            std::vector<std::vector<bool>> taken(rows.size());
+            for (std::size_t r = 0; r < rows.size(); ++r) {
+                Poll();
+                t->rowFirstCell[r] = cells.size();
+                int c = 0;
+                for (const auto& cellNode : rows[r]->children) {
+                    while (c < static_cast<int>(taken[r].size()) && taken[r][c])
+                        ++c;
+                    TCellSlot slot;
+                    slot.node = cellNode.get();
+                    slot.row = static_cast<int>(r);
+                    slot.col = c;
+                    slot.colSpan = cellNode->Whole(TAttr::ColSpan).value_or(1);
+                    slot.rowSpan = std::min<int>(cellNode->Whole(TAttr::RowSpan).value_or(1),
+                                                 static_cast<int>(rows.size() - r));
+                    for (int rr = 0; rr < slot.rowSpan; ++rr) {
+                        auto& line = taken[r + rr];
+                        if (static_cast<int>(line.size()) < c + slot.colSpan)
+                            line.resize(c + slot.colSpan, false);
+                        for (int cc = c; cc < c + slot.colSpan; ++cc)
+                            line[cc] = true;
+                    }
+                    c += slot.colSpan;
+                    columnCount = std::max(columnCount, c);
+                    cells.push_back(slot);
                 }
-                c += slot.colSpan;
-                columnCount = std::max(columnCount, c);
-                cells.push_back(slot);
+                // A row's slots are not looked at again.
+                std::vector<bool>().swap(taken[r]);
             }
+            t->rowFirstCell[rows.size()] = cells.size();
         }
 
         // Column widths: given shares, the rest split among columns without
@@ -714,26 +782,32 @@ class TLayouter {
 
         // The cells laid out at the shares; when a word stands out of its
         // cell, every cell's widest word measured and the columns widened to
-        // them; when they do not fit, all again a size smaller.
+        // them; when they do not fit, all again a size smaller. A table laid
+        // out here whole keeps the boxes of its last try; one whose rows are
+        // laid out later keeps only the measures.
         const bool outerWholeWords = wholeWords_;
         const double outerOverrun = overrun_;
+        std::vector<TBox> boxes;
+        std::vector<TBox>* keep = rowsLater ? nullptr : &boxes;
+        const std::size_t all = cells.size();
         TStyle s = s0;
         std::vector<double> widths = target;
         std::vector<double> least(columnCount, 0.0);
-        std::vector<TLaidCell> laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+        bool wholeWords = true;
+        std::vector<TCellMeasure> laid = LayCells(*t, 0, all, s, width, widths, true, keep);
         for (int step = 0; Overruns(laid); ++step) {
             if (step > 0) {
                 s.scale *= kShrinkFactor;
                 widths = target;
-                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                laid = LayCells(*t, 0, all, s, width, widths, true, keep);
                 if (!Overruns(laid))
                     break;
             }
             least = LeastWidths(cells, target,
-                                LayCells(table, rows, cols, cells, s, width,
-                                         std::vector<double>(columnCount, 0.0), true));
+                                LayCells(*t, 0, all, s, width,
+                                         std::vector<double>(columnCount, 0.0), true, nullptr));
             if (FitColumns(target, least, width, widths)) {
-                laid = LayCells(table, rows, cols, cells, s, width, widths, true);
+                laid = LayCells(*t, 0, all, s, width, widths, true, keep);
                 if (!Overruns(laid))
                     break;
             }
@@ -742,15 +816,21 @@ class TLayouter {
                 // words can fit keep them whole, and the columns that must
                 // break a word anyway share what is left.
                 widths = BreakingWidths(target, least, width);
-                laid = LayCells(table, rows, cols, cells, s, width, widths, false);
+                wholeWords = false;
+                laid = LayCells(*t, 0, all, s, width, widths, false, keep);
                 break;
             }
         }
         wholeWords_ = outerWholeWords;
         overrun_ = outerOverrun;
-        std::vector<double> colX(columnCount + 1, 0.0);
+        std::vector<double>& colX = t->colX;
+        colX.assign(columnCount + 1, 0.0);
         for (int i = 0; i < columnCount; ++i)
             colX[i + 1] = colX[i] + widths[i];
+        t->style = s;
+        t->width = width;
+        t->widths = widths;
+        t->wholeWords = wholeWords;
 
         b.box.kind = TBoxKind::Table;
         b.box.width = width;
@@ -769,7 +849,8 @@ class TLayouter {
             b.box.bottom = *e;
 
         // Row heights: single-row cells first, then spans stretch their last row.
-        std::vector<double> rowHeight(rows.size(), 0.0);
+        std::vector<double>& rowHeight = t->rowHeight;
+        rowHeight.assign(rows.size(), 0.0);
         for (std::size_t i = 0; i < cells.size(); ++i)
             if (cells[i].rowSpan == 1)
                 rowHeight[cells[i].row] = std::max(rowHeight[cells[i].row], laid[i].need);
@@ -783,6 +864,7 @@ class TLayouter {
             if (laid[i].need > spanned)
                 rowHeight[slot.row + slot.rowSpan - 1] += laid[i].need - spanned;
         }
+        std::vector<TCellMeasure>().swap(laid);
         // Rows joined by a span end a group only where no span crosses, nor
         // where a row keeps with the row below it.
         std::vector<int> reach(rows.size(), 0);
@@ -803,40 +885,73 @@ class TLayouter {
 
         double y = 0.0;
         int groupEnd = 0;
-        std::size_t next = 0;
-        b.box.children.reserve(rows.size());
+        t->rowY.resize(rows.size());
+        if (!rowsLater)
+            b.box.children.reserve(rows.size());
         for (std::size_t r = 0; r < rows.size(); ++r) {
-            TBox rowBox;
-            rowBox.kind = TBoxKind::Row;
-            rowBox.sourceLine = rows[r]->sourceLine;
-            rowBox.y = y;
-            rowBox.width = width;
-            rowBox.height = rowHeight[r];
-            for (; next < cells.size() && cells[next].row == static_cast<int>(r); ++next) {
-                TBox& cellBox = laid[next].box;
-                cellBox.x = colX[cells[next].col];
-                cellBox.width = colX[cells[next].col + cells[next].colSpan] - cellBox.x;
-                cellBox.height = 0.0;
-                for (int k = 0; k < cells[next].rowSpan; ++k)
-                    cellBox.height += rowHeight[r + k];
-                rowBox.children.push_back(std::move(cellBox));
-            }
+            t->rowY[r] = y;
             y += rowHeight[r];
-            if (r < headerRows) {
-                b.repeatedHeader.children.push_back(rowBox);
-                b.repeatedHeader.height = y;
+            if (r < headerRows || !rowsLater) {
+                TBox rowBox = rowsLater ? RowBox(*t, r) : RowBox(*t, r, boxes);
+                if (r < headerRows) {
+                    b.repeatedHeader.children.push_back(rowBox);
+                    b.repeatedHeader.height = y;
+                }
+                if (!rowsLater)
+                    b.box.children.push_back(std::move(rowBox));
             }
-            b.box.children.push_back(std::move(rowBox));
             groupEnd = std::max(groupEnd, reach[r]);
             // Header rows never stand alone at the foot of a page.
             if (groupEnd <= static_cast<int>(r) && r + 1 < rows.size() && r >= headerRows)
                 b.breaks.push_back(y);
         }
         b.box.height = y;
+        if (rowsLater) {
+            t->block = b;
+            t->block.style = TStyle();
+            b.rows = t;
+            tables_[&table] = t;
+        }
     }
 
-    static bool Overruns(const std::vector<TLaidCell>& laid) {
-        for (const TLaidCell& cell : laid)
+    // Row `r` of a measured table, its cells laid out now.
+    TBox RowBox(const TTableLayout& t, std::size_t r) {
+        const bool outerWholeWords = wholeWords_;
+        const double outerOverrun = overrun_;
+        std::vector<TBox> boxes;
+        LayCells(t, t.rowFirstCell[r], t.rowFirstCell[r + 1], t.style, t.width, t.widths,
+                 t.wholeWords, &boxes);
+        wholeWords_ = outerWholeWords;
+        overrun_ = outerOverrun;
+        return RowBox(t, r, boxes, t.rowFirstCell[r]);
+    }
+
+    // Row `r` of the table from the boxes of its cells; `boxes` holds the
+    // boxes of the cells from `first` on.
+    static TBox RowBox(const TTableLayout& t, std::size_t r, std::vector<TBox>& boxes,
+                       std::size_t first = 0) {
+        TBox rowBox;
+        rowBox.kind = TBoxKind::Row;
+        rowBox.sourceLine = t.rows[r]->sourceLine;
+        rowBox.y = t.rowY[r];
+        rowBox.width = t.width;
+        rowBox.height = t.rowHeight[r];
+        rowBox.children.reserve(t.rowFirstCell[r + 1] - t.rowFirstCell[r]);
+        for (std::size_t i = t.rowFirstCell[r]; i < t.rowFirstCell[r + 1]; ++i) {
+            const TCellSlot& slot = t.cells[i];
+            TBox& cellBox = boxes[i - first];
+            cellBox.x = t.colX[slot.col];
+            cellBox.width = t.colX[slot.col + slot.colSpan] - cellBox.x;
+            cellBox.height = 0.0;
+            for (int k = 0; k < slot.rowSpan; ++k)
+                cellBox.height += t.rowHeight[r + k];
+            rowBox.children.push_back(std::move(cellBox));
+        }
+        return rowBox;
+    }
+
+    static bool Overruns(const std::vector<TCellMeasure>& laid) {
+        for (const TCellMeasure& cell : laid)
             if (cell.overrun > 0.0)
                 return true;
         return false;
@@ -848,7 +963,7 @@ class TLayouter {
     // for less widens them in proportion to their shares.
     static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
                                            const std::vector<double>& target,
-                                           const std::vector<TLaidCell>& measured) {
+                                           const std::vector<TCellMeasure>& measured) {
         // A hair over the measured width, so that the same words fit again.
         constexpr double kSlack = 0.5;
         std::vector<double> least(target.size(), 0.0);
@@ -873,15 +988,24 @@ class TLayouter {
         return least;
     }
 
-    // Lays out every cell of the table at the given column widths, in the
-    // table's style `s`; with `wholeWords` lines break only between words,
-    // and each cell notes how far its widest word stands out of it.
-    std::vector<TLaidCell> LayCells(const TMarkupNode& table,
-                                    const std::vector<const TMarkupNode*>& rows,
-                                    const std::vector<const TMarkupNode*>& cols,
-                                    const std::vector<TCellSlot>& cells, const TStyle& s,
-                                    double width, const std::vector<double>& widths,
-                                    bool wholeWords) {
+    // Lays out the cells [begin, end) of the table at the given column
+    // widths, in the table's style `s`; with `wholeWords` lines break only
+    // between words, and each cell notes how far its widest word stands out
+    // of it. The cells' boxes go into `boxes` when it is given.
+    std::vector<TCellMeasure> LayCells(const TTableLayout& t, std::size_t begin, std::size_t end,
+                                       const TStyle& s, double width,
+                                       const std::vector<double>& widths, bool wholeWords,
+                                       std::vector<TBox>* boxes) {
+        const TMarkupNode& table = *t.table;
+        // What the cells hold lies inside the table, never in the page's
+        // flow, also when a row is laid out as it is placed.
+        const int outerDepth = depth_;
+        depth_ = std::max(depth_, 1) + 1;
+        struct TRestore {
+            int& depth;
+            int value;
+            ~TRestore() { depth = value; }
+        } restore{depth_, outerDepth};
         std::vector<double> colX(widths.size() + 1, 0.0);
         for (std::size_t i = 0; i < widths.size(); ++i)
             colX[i + 1] = colX[i] + widths[i];
@@ -889,17 +1013,25 @@ class TLayouter {
         const double cellPad = Resolve(table, TAttr::CellPadding, s, width, 0.0);
         const QColor cellLineColor =
             table.Color(TAttr::CellBorderColor).value_or(QColor(Qt::black));
-        std::vector<TStyle> rowStyles(rows.size());
-        for (std::size_t r = 0; r < rows.size(); ++r)
-            rowStyles[r] = Derive(*rows[r], s);
-        std::vector<TLaidCell> laid(cells.size());
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            const TCellSlot& slot = cells[i];
-            const TMarkupNode& row = *rows[slot.row];
+        int styledRow = -1;
+        TStyle rowStyle;
+        std::vector<TCellMeasure> laid(end - begin);
+        if (boxes != nullptr) {
+            boxes->clear();
+            boxes->resize(end - begin);
+        }
+        for (std::size_t i = begin; i < end; ++i) {
+            const TCellSlot& slot = t.cells[i];
+            const TMarkupNode& row = *t.rows[slot.row];
             const TMarkupNode& cell = *slot.node;
-            TStyle cs = rowStyles[slot.row];
-            if (slot.col < static_cast<int>(cols.size()))
-                if (auto a = cols[slot.col]->Whole(TAttr::TextAlign))
+            if (slot.row != styledRow) {
+                Poll();
+                rowStyle = Derive(row, s);
+                styledRow = slot.row;
+            }
+            TStyle cs = rowStyle;
+            if (slot.col < static_cast<int>(t.cols.size()))
+                if (auto a = t.cols[slot.col]->Whole(TAttr::TextAlign))
                     cs.textAlign = static_cast<TAlign>(*a);
             cs = Derive(cell, cs);
             const double cellWidth = colX[slot.col + slot.colSpan] - colX[slot.col];
@@ -915,27 +1047,31 @@ class TLayouter {
             const double padRight = Resolve(cell, TAttr::PaddingRight, cs, cellWidth, cellPad);
             const double contentWidth = std::max(0.0, cellWidth - padLeft - padRight);
 
-            TBox& box = laid[i].box;
-            box.kind = TBoxKind::Cell;
-            box.sourceLine = cell.sourceLine;
-            box.x = colX[slot.col];
-            box.width = cellWidth;
+            TCellMeasure& measure = laid[i - begin];
             std::optional<double> minHeight;
             if (cell.Find(TAttr::Height))
                 minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
             wholeWords_ = wholeWords;
             overrun_ = 0.0;
             std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
-            laid[i].overrun = wholeWords ? overrun_ : 0.0;
-            laid[i].padding = padLeft + padRight;
+            measure.overrun = wholeWords ? overrun_ : 0.0;
+            measure.padding = padLeft + padRight;
             std::vector<TBox> content;
             const double contentHeight = Stack(flow, contentWidth, minHeight, content);
+            measure.need = padTop + contentHeight + padBottom;
+            if (boxes == nullptr)
+                continue;
+
+            TBox& box = (*boxes)[i - begin];
+            box.kind = TBoxKind::Cell;
+            box.sourceLine = cell.sourceLine;
+            box.x = colX[slot.col];
+            box.width = cellWidth;
             for (TBox& c : content) {
                 c.x += padLeft;
                 c.y += padTop;
                 box.children.push_back(std::move(c));
             }
-            laid[i].need = padTop + contentHeight + padBottom;
 
             // Background: the cell's own, else the row's, unless transparent.
             const bool cellTransparent = cell.Switch(TAttr::Transparent).value_or(false);
@@ -1037,7 +1173,10 @@ class TLayouter {
         option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        layout.setFormats(formats);
+        // A paragraph of one run in its own font (a table cell's text) needs
+        // no format ranges: they would only name the font the layout has.
+        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para))
+            layout.setFormats(formats);
         layout.beginLayout();
         double y = 0.0;
         // Runs follow one another through the text, and so do lines: a line
@@ -1123,9 +1262,33 @@ class TLayouter {
         }
     }
 
+    void SetFieldText(QString text) { fieldText_ = std::move(text); }
+
+    // Asks whether to go on when the last question is a while ago; throws
+    // ELayoutCancelled when the answer is no.
+    void Poll() {
+        if (!keepGoing_ || (++polls_ & 15) != 0)
+            return;
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lastAsked_ < kPollInterval)
+            return;
+        lastAsked_ = now;
+        if (!keepGoing_())
+            throw ELayoutCancelled();
+    }
+
   private:
+    static constexpr std::chrono::milliseconds kPollInterval{50};
+
     TLayoutResult& result_;
     QString fieldText_;
+    std::function<bool()> keepGoing_;
+    unsigned polls_ = 0;
+    std::chrono::steady_clock::time_point lastAsked_{};  // the first poll asks at once
+    // How deep the block being built lies: 1 for a block of the page's flow.
+    int depth_ = 0;
+    // The tables of the page's flow, measured once for every pass.
+    std::map<const TMarkupNode*, std::shared_ptr<TTableLayout>> tables_;
     // Set while a table lays its cells out to try its column widths.
     bool wholeWords_ = false;
     double overrun_ = 0.0;
@@ -1146,15 +1309,29 @@ class TLayouter {
 class TBoxCutter {
   public:
     // `breaks`: the offsets where the box may be cut, in ascending order.
-    TBoxCutter(TBox&& box, std::vector<double>&& breaks)
+    // A table whose rows are laid out only when placed (`rows`) gives its
+    // rows through `layouter`, or none at all when that is null (a pass that
+    // only counts pages).
+    TBoxCutter(TBox&& box, std::vector<double>&& breaks, const TTableLayout* rows = nullptr,
+               TLayouter* layouter = nullptr, const bool* materialize = nullptr)
         : children_(std::move(box.children)),
           lines_(std::move(box.lines)),
           breaks_(std::move(breaks)),
-          height_(box.height) {
+          height_(box.height),
+          rows_(rows),
+          layouter_(layouter),
+          materialize_(materialize) {
         box.children.clear();
         box.lines.clear();
         header_ = std::move(box);
-        Track(children_, childY_, childLeft_);
+        if (rows_ != nullptr) {
+            childY_ = rows_->rowY;
+            childLeft_.resize(childY_.size());
+            for (std::size_t i = 0; i < childLeft_.size(); ++i)
+                childLeft_[i] = static_cast<uint32_t>(i);
+        } else {
+            Track(children_, childY_, childLeft_);
+        }
         Track(lines_, lineY_, lineLeft_);
     }
 
@@ -1177,7 +1354,10 @@ class TBoxCutter {
     TBox CutAt(double cut) {
         TBox part = header_;
         part.height = cut;
-        Take(children_, childY_, childLeft_, cut, part.children);
+        if (rows_ != nullptr)
+            TakeRows(cut, part.children);
+        else
+            Take(children_, childY_, childLeft_, cut, part.children);
         Take(lines_, lineY_, lineLeft_, cut, part.lines);
         height_ = height_ - cut;
         while (nextBreak_ < breaks_.size() && breaks_[nextBreak_] <= cut)
@@ -1191,6 +1371,10 @@ class TBoxCutter {
     TBox TakeRest() {
         TBox rest = std::move(header_);
         rest.height = height_;
+        if (rows_ != nullptr) {
+            TakeRows(std::numeric_limits<double>::infinity(), rest.children);
+            childLeft_.clear();
+        }
         for (const uint32_t i : childLeft_) {
             children_[i].y = childY_[i];
             rest.children.push_back(std::move(children_[i]));
@@ -1203,6 +1387,23 @@ class TBoxCutter {
     }
 
   private:
+    // Take for the rows of a table laid out row by row.
+    void TakeRows(double cut, std::vector<TBox>& into) {
+        std::size_t kept = 0;
+        for (const uint32_t i : childLeft_) {
+            if (childY_[i] < cut) {
+                if (layouter_ != nullptr && (materialize_ == nullptr || *materialize_)) {
+                    into.push_back(layouter_->RowBox(*rows_, i));
+                    into.back().y = childY_[i];
+                }
+            } else {
+                childY_[i] -= cut;
+                childLeft_[kept++] = i;
+            }
+        }
+        childLeft_.resize(kept);
+    }
+
     template <class T>
     static void Track(const std::vector<T>& items, std::vector<double>& y,
                       std::vector<uint32_t>& left) {
@@ -1240,6 +1441,9 @@ class TBoxCutter {
     std::vector<double> breaks_;
     std::size_t nextBreak_ = 0;  // breaks before it lie above the last cut
     double height_ = 0.0;
+    const TTableLayout* rows_ = nullptr;
+    TLayouter* layouter_ = nullptr;
+    const bool* materialize_ = nullptr;  // whether rows are laid out now
 };
 
 struct TPageGeometry {
@@ -1247,13 +1451,34 @@ struct TPageGeometry {
     double padLeft = 0, padTop = 0, padRight = 0, padBottom = 0;
 };
 
+// An absolute element drawn on every page of its section from the page
+// where it was read.
+struct TRunning {
+    TBox box;
+    int section = 1;
+    std::size_t firstPage = 0;
+    bool severalOnly = false;
+};
+
 class TPaginator {
   public:
-    TPaginator(TLayoutResult& result, const TPageGeometry& g) : result_(result), g_(g) {
+    // Each page goes to `finished` once nothing more lands on it, numbered
+    // in the document, its `sectionNumber` still the id of its section and
+    // without the running elements (FinishPage adds them). With
+    // `materialize` off, the rows of tables laid out row by row are left
+    // out of the pages: a pass that only counts pages.
+    TPaginator(TLayouter& layouter, const TPageGeometry& g, bool materialize,
+               std::function<void(TLayoutPage&&)> finished)
+        : layouter_(layouter), g_(g), materialize_(materialize), finished_(std::move(finished)) {
         NewPage();
     }
 
-    void Run(std::vector<TBlock>& blocks, TLayouter& layouter) {
+    // Stops laying the rows of such tables out from here on.
+    void StopMaterializing() { materialize_ = false; }
+
+    const std::vector<TRunning>& Running() const { return running_; }
+
+    void Run(std::vector<TBlock>& blocks) {
         const double contentHeight = g_.height - g_.padTop - g_.padBottom;
         for (std::size_t i = 0; i < blocks.size(); ++i) {
             TBlock& b = blocks[i];
@@ -1262,11 +1487,11 @@ class TPaginator {
                     NewPage();
                 openedByOverflow_ = false;
                 ++section_;
-                result_.pages.back().sectionNumber = section_;
+                page_.sectionNumber = section_;
                 continue;
             }
             if (b.absolute) {
-                layouter.PlaceAbsolute(b, g_.width, g_.height);
+                layouter_.PlaceAbsolute(b, g_.width, g_.height);
                 const auto onPages =
                     static_cast<TOnPages>(b.node->Whole(TAttr::OnPages).value_or(0));
                 if (onPages == TOnPages::First)
@@ -1286,8 +1511,10 @@ class TPaginator {
             // What the next block needs on this block's page when it keeps
             // with this one.
             const double follower = FollowerNeed(blocks, i, contentHeight);
+            bool rowsPlaced = false;
             if (b.box.height > Remaining() || b.box.height + follower > Remaining()) {
-                TBoxCutter cutter(std::move(b.box), std::move(b.breaks));
+                TBoxCutter cutter(std::move(b.box), std::move(b.breaks), b.rows.get(), &layouter_,
+                                  &materialize_);
                 bool continued = false;
                 while (cutter.Height() > Remaining()) {
                     // The deepest break that still fits; none fits: next page,
@@ -1326,25 +1553,24 @@ class TPaginator {
                     }
                 }
                 b.box = cutter.TakeRest();
+                rowsPlaced = true;
+            }
+            if (b.rows && !rowsPlaced && materialize_) {
+                const TTableLayout& t = *b.rows;
+                b.box.children.reserve(t.rows.size());
+                for (std::size_t r = 0; r < t.rows.size(); ++r)
+                    b.box.children.push_back(layouter_.RowBox(t, r));
             }
             Place(std::move(b.box));
             y_ += b.marginBottom;
         }
-        Finish();
+        // The last page.
+        finished_(std::move(page_));
     }
 
   private:
-    // An absolute element drawn on every page of its section from the page
-    // where it was read.
-    struct TRunning {
-        TBox box;
-        int section = 1;
-        std::size_t firstPage = 0;
-        bool severalOnly = false;
-    };
-
-    TBox& Sheet() { return result_.pages.back().sheet; }
-    std::size_t PageIndex() const { return result_.pages.size() - 1; }
+    TBox& Sheet() { return page_.sheet; }
+    std::size_t PageIndex() const { return static_cast<std::size_t>(page_.number - 1); }
     double Remaining() const { return g_.height - g_.padBottom - y_; }
     // A page that holds nothing but a repeated table header counts as empty.
     bool Empty() const { return empty_ || onlyHeader_; }
@@ -1385,17 +1611,21 @@ class TPaginator {
     }
 
     void NewPage() {
-        TLayoutPage page;
-        page.number = static_cast<int>(result_.pages.size()) + 1;
-        page.sectionNumber = section_;  // the section's id until Finish
-        page.sheet.kind = TBoxKind::Page;
-        page.sheet.width = g_.width;
-        page.sheet.height = g_.height;
-        result_.pages.push_back(std::move(page));
+        const int number = started_ ? page_.number + 1 : 1;
+        if (started_)
+            finished_(std::move(page_));
+        started_ = true;
+        page_ = TLayoutPage();
+        page_.number = number;
+        page_.sectionNumber = section_;  // the section's id until the page is finished
+        page_.sheet.kind = TBoxKind::Page;
+        page_.sheet.width = g_.width;
+        page_.sheet.height = g_.height;
         y_ = g_.padTop;
         empty_ = true;
         onlyHeader_ = false;
         openedByOverflow_ = false;
+        layouter_.Poll();
     }
 
     void Overflow() {
@@ -1412,34 +1642,47 @@ class TPaginator {
         onlyHeader_ = false;
     }
 
-    // Numbers each page within its section and draws the running elements.
-    void Finish() {
-        std::vector<TLayoutPage>& pages = result_.pages;
-        std::map<int, int> sectionPages;
-        for (const TLayoutPage& page : pages)
-            ++sectionPages[page.sectionNumber];
-        std::map<int, int> seen;
-        std::vector<int> sectionOf(pages.size());
-        for (std::size_t p = 0; p < pages.size(); ++p) {
-            const int id = pages[p].sectionNumber;
-            sectionOf[p] = id;
-            pages[p].sectionNumber = ++seen[id];
-            pages[p].sectionCount = sectionPages[id];
-        }
-        for (const TRunning& r : running_)
-            for (std::size_t p = r.firstPage; p < pages.size() && sectionOf[p] == r.section; ++p)
-                if (!r.severalOnly || pages[p].sectionCount > 1)
-                    pages[p].sheet.children.push_back(r.box);
-    }
-
-    TLayoutResult& result_;
+    TLayouter& layouter_;
     TPageGeometry g_;
+    bool materialize_ = true;
+    std::function<void(TLayoutPage&&)> finished_;
+    TLayoutPage page_;
+    bool started_ = false;
     double y_ = 0.0;
     bool empty_ = true;
     bool onlyHeader_ = false;
     bool openedByOverflow_ = false;
     int section_ = 1;
     std::vector<TRunning> running_;
+};
+
+// How many pages each section has, from a pass that saw every page.
+struct TPageCounts {
+    int pages = 0;
+    std::map<int, int> sectionPages;  // by section id
+};
+
+// Finishes pages in their order: numbers each within its section and adds
+// the running elements that stand on it.
+class TPageFinisher {
+  public:
+    explicit TPageFinisher(const TPageCounts& counts) : counts_(counts) {}
+
+    void Finish(TLayoutPage& page, const std::vector<TRunning>& running) {
+        const int id = page.sectionNumber;
+        const auto count = counts_.sectionPages.find(id);
+        page.sectionNumber = ++seen_[id];
+        page.sectionCount = count == counts_.sectionPages.end() ? 0 : count->second;
+        const std::size_t index = static_cast<std::size_t>(page.number - 1);
+        for (const TRunning& r : running)
+            if (r.section == id && r.firstPage <= index &&
+                (!r.severalOnly || page.sectionCount > 1))
+                page.sheet.children.push_back(r.box);
+    }
+
+  private:
+    const TPageCounts& counts_;
+    std::map<int, int> seen_;
 };
 
 bool HasPageFields(const TMarkupNode& node) {
@@ -1457,43 +1700,147 @@ bool HasPageFields(const TMarkupNode& node) {
     return false;
 }
 
-TLayoutResult LayoutPass(const TMarkupDocument& document, const TLayoutOptions& options,
-                         const QString& fieldText, const QDateTime& now) {
-    TLayoutResult result;
-    result.dateText = now.toString(QStringLiteral("yyyy-MM-dd"));
-    result.timeText = now.toString(QStringLiteral("HH:mm"));
-    TLayouter layouter(result, fieldText);
+// Gives each page field the width of the number it shows on its page: the
+// runs after it on its line move by the difference, and the line keeps its
+// alignment, so "page 1 of 10" is spaced as evenly as "page 10 of 10".
+void FitPageFields(TBox& box, const TLayoutResult& result, int pageNumber) {
+    for (TTextLine& line : box.lines) {
+        double shift = 0.0;
+        for (TTextRun& run : line.runs) {
+            run.x += shift;
+            if (!run.field || *run.field == TFillType::Date || *run.field == TFillType::Time ||
+                *run.field == TFillType::DateTime)
+                continue;
+            const QFontMetricsF fm(result.fonts[run.font].font, &MeasuringDevice());
+            const double width = fm.horizontalAdvance(RunText(run, result, pageNumber));
+            shift += width - run.width;
+            run.width = width;
+        }
+        line.width += shift;
+        line.x -= shift * line.align;
+    }
+    for (TBox& child : box.children)
+        FitPageFields(child, result, pageNumber);
+}
 
-    TStyle pageStyle;
-    TPageGeometry g;
-    const TMarkupNode* page = document.Page();
-    if (page) {
-        pageStyle = layouter.Derive(*page, pageStyle);
-        const bool autoDim = page->Switch(TAttr::AutoDimensions).value_or(false);
-        g.width = autoDim && options.devicePageWidthMm
-                      ? *options.devicePageWidthMm * kUnitsPerMm
-                      : layouter.Resolve(*page, TAttr::Width, pageStyle, 0.0, g.width);
-        g.height = autoDim && options.devicePageHeightMm
-                       ? *options.devicePageHeightMm * kUnitsPerMm
-                       : layouter.Resolve(*page, TAttr::Height, pageStyle, 0.0, g.height);
-        const double all = layouter.Resolve(*page, TAttr::Padding, pageStyle, g.width, 0.0);
-        g.padLeft = layouter.Resolve(*page, TAttr::PaddingLeft, pageStyle, g.width, all);
-        g.padTop = layouter.Resolve(*page, TAttr::PaddingTop, pageStyle, g.width, all);
-        g.padRight = layouter.Resolve(*page, TAttr::PaddingRight, pageStyle, g.width, all);
-        g.padBottom = layouter.Resolve(*page, TAttr::PaddingBottom, pageStyle, g.width, all);
-        if (page->Switch(TAttr::AdjustPadding).value_or(false)) {
-            g.padLeft = std::max(g.padLeft, options.deviceMarginMm[0] * kUnitsPerMm);
-            g.padTop = std::max(g.padTop, options.deviceMarginMm[1] * kUnitsPerMm);
-            g.padRight = std::max(g.padRight, options.deviceMarginMm[2] * kUnitsPerMm);
-            g.padBottom = std::max(g.padBottom, options.deviceMarginMm[3] * kUnitsPerMm);
+// The passes of one layout: the layouter (its fonts and measured tables)
+// lives from the first pass to the last.
+class TDocumentLayout {
+  public:
+    TDocumentLayout(const TMarkupDocument& document, const TLayoutOptions& options)
+        : document_(document), layouter_(work_, options.keepGoing) {
+        const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
+        work_.dateText = now.toString(QStringLiteral("yyyy-MM-dd"));
+        work_.timeText = now.toString(QStringLiteral("HH:mm"));
+        const TMarkupNode* page = document.Page();
+        if (page) {
+            pageStyle_ = layouter_.Derive(*page, pageStyle_);
+            TPageGeometry& g = g_;
+            const bool autoDim = page->Switch(TAttr::AutoDimensions).value_or(false);
+            g.width = autoDim && options.devicePageWidthMm
+                          ? *options.devicePageWidthMm * kUnitsPerMm
+                          : layouter_.Resolve(*page, TAttr::Width, pageStyle_, 0.0, g.width);
+            g.height = autoDim && options.devicePageHeightMm
+                           ? *options.devicePageHeightMm * kUnitsPerMm
+                           : layouter_.Resolve(*page, TAttr::Height, pageStyle_, 0.0, g.height);
+            const double all = layouter_.Resolve(*page, TAttr::Padding, pageStyle_, g.width, 0.0);
+            g.padLeft = layouter_.Resolve(*page, TAttr::PaddingLeft, pageStyle_, g.width, all);
+            g.padTop = layouter_.Resolve(*page, TAttr::PaddingTop, pageStyle_, g.width, all);
+            g.padRight = layouter_.Resolve(*page, TAttr::PaddingRight, pageStyle_, g.width, all);
+            g.padBottom = layouter_.Resolve(*page, TAttr::PaddingBottom, pageStyle_, g.width, all);
+            if (page->Switch(TAttr::AdjustPadding).value_or(false)) {
+                g.padLeft = std::max(g.padLeft, options.deviceMarginMm[0] * kUnitsPerMm);
+                g.padTop = std::max(g.padTop, options.deviceMarginMm[1] * kUnitsPerMm);
+                g.padRight = std::max(g.padRight, options.deviceMarginMm[2] * kUnitsPerMm);
+                g.padBottom = std::max(g.padBottom, options.deviceMarginMm[3] * kUnitsPerMm);
+            }
         }
     }
-    const double contentWidth = std::max(0.0, g.width - g.padLeft - g.padRight);
-    std::vector<TBlock> blocks = layouter.BuildFlow(document.Body(), pageStyle, contentWidth);
-    TPaginator paginator(result, g);
-    paginator.Run(blocks, layouter);
-    return result;
-}
+
+    // Lays the pages out and hands each, finished, to `sink`.
+    void Run(const TPageSink& sink) {
+        const bool fields = HasPageFields(document_.Body());
+        // Page numbers take the room of the page count's digits; when the
+        // count changes the number of digits, lay out again with the new
+        // count. A pass keeps its first pages: a short document is done
+        // with them, a long one only counts its pages and is laid out once
+        // more to hand them over one by one.
+        QString fieldText = fields ? QStringLiteral("0") : QString();
+        std::vector<TLayoutPage> kept;
+        std::vector<TRunning> running;
+        TPageCounts counts;
+        bool complete = false;
+        for (int pass = 0; pass < 4; ++pass) {
+            counts = TPageCounts();
+            kept.clear();
+            complete = true;
+            std::unique_ptr<TPaginator> paginator;
+            auto finished = [&](TLayoutPage&& page) {
+                ++counts.pages;
+                ++counts.sectionPages[page.sectionNumber];
+                if (!complete)
+                    return;
+                if (kept.size() < kKeptPages) {
+                    kept.push_back(std::move(page));
+                    return;
+                }
+                complete = false;
+                kept.clear();
+                paginator->StopMaterializing();
+            };
+            paginator = std::make_unique<TPaginator>(layouter_, g_, true, finished);
+            RunPass(*paginator, fieldText);
+            running = paginator->Running();
+            if (!fields)
+                break;
+            const qsizetype digits = QString::number(counts.pages).size();
+            if (digits == fieldText.size() || pass == 3)
+                break;
+            fieldText = QString(digits, QLatin1Char('0'));
+        }
+        work_.pageCount = counts.pages;
+        TPageFinisher finisher(counts);
+        auto give = [&](TLayoutPage&& page, const std::vector<TRunning>& runningNow) {
+            finisher.Finish(page, runningNow);
+            work_.pages.clear();
+            work_.pages.push_back(std::move(page));
+            if (fields)
+                FitPageFields(work_.pages.back().sheet, work_, work_.pages.back().number);
+            sink(work_);
+            work_.pages.clear();
+        };
+        if (complete) {
+            for (TLayoutPage& page : kept)
+                give(std::move(page), running);
+            return;
+        }
+        std::vector<TLayoutPage>().swap(kept);
+        TPaginator* current = nullptr;
+        TPaginator paginator(layouter_, g_, true, [&](TLayoutPage&& page) {
+            give(std::move(page), current->Running());
+        });
+        current = &paginator;
+        RunPass(paginator, fieldText);
+    }
+
+  private:
+    // Pages that one pass keeps before it only counts the rest.
+    static constexpr std::size_t kKeptPages = 8;
+
+    void RunPass(TPaginator& paginator, const QString& fieldText) {
+        layouter_.SetFieldText(fieldText);
+        const double contentWidth = std::max(0.0, g_.width - g_.padLeft - g_.padRight);
+        std::vector<TBlock> blocks =
+            layouter_.BuildFlow(document_.Body(), pageStyle_, contentWidth);
+        paginator.Run(blocks);
+    }
+
+    const TMarkupDocument& document_;
+    TLayoutResult work_;
+    TLayouter layouter_;
+    TStyle pageStyle_;
+    TPageGeometry g_;
+};
 
 }  // namespace
 
@@ -1520,12 +1867,16 @@ QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber
         case TFillType::PageNum:
             return QString::number(pageNumber);
         case TFillType::PageCount:
-            return QString::number(result.pages.size());
+            return QString::number(result.pageCount > 0 ? static_cast<std::size_t>(result.pageCount)
+                                                        : result.pages.size());
         case TFillType::SectionPageNum:
         case TFillType::SectionPageCount: {
-            if (pageNumber < 1 || pageNumber > static_cast<int>(result.pages.size()))
+            if (result.pages.empty())
                 return run.text;
-            const TLayoutPage& page = result.pages[static_cast<std::size_t>(pageNumber - 1)];
+            const long index = static_cast<long>(pageNumber) - result.pages.front().number;
+            if (index < 0 || index >= static_cast<long>(result.pages.size()))
+                return run.text;
+            const TLayoutPage& page = result.pages[static_cast<std::size_t>(index)];
             return QString::number(*run.field == TFillType::SectionPageNum ? page.sectionNumber
                                                                            : page.sectionCount);
         }
@@ -1534,50 +1885,23 @@ QString RunText(const TTextRun& run, const TLayoutResult& result, int pageNumber
     }
 }
 
-namespace {
-
-// Gives each page field the width of the number it shows on its page: the
-// runs after it on its line move by the difference, and the line keeps its
-// alignment, so "page 1 of 10" is spaced as evenly as "page 10 of 10".
-void FitPageFields(TBox& box, const TLayoutResult& result, int pageNumber) {
-    for (TTextLine& line : box.lines) {
-        double shift = 0.0;
-        for (TTextRun& run : line.runs) {
-            run.x += shift;
-            if (!run.field || *run.field == TFillType::Date || *run.field == TFillType::Time ||
-                *run.field == TFillType::DateTime)
-                continue;
-            const QFontMetricsF fm(result.fonts[run.font].font, &MeasuringDevice());
-            const double width = fm.horizontalAdvance(RunText(run, result, pageNumber));
-            shift += width - run.width;
-            run.width = width;
-        }
-        line.width += shift;
-        line.x -= shift * line.align;
-    }
-    for (TBox& child : box.children)
-        FitPageFields(child, result, pageNumber);
+void LayoutDocumentPages(const TMarkupDocument& document, const TLayoutOptions& options,
+                         const TPageSink& sink) {
+    TDocumentLayout(document, options).Run(sink);
 }
 
-}  // namespace
-
 TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptions& options) {
-    const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
-    if (!HasPageFields(document.Body()))
-        return LayoutPass(document, options, QString(), now);
-    // Page numbers take the room of the page count's digits; when the count
-    // changes the number of digits, lay out again with the new count.
-    QString fieldText = QStringLiteral("0");
     TLayoutResult result;
-    for (int pass = 0; pass < 4; ++pass) {
-        result = LayoutPass(document, options, fieldText, now);
-        const qsizetype digits = QString::number(result.pages.size()).size();
-        if (digits == fieldText.size())
-            break;
-        fieldText = QString(digits, QLatin1Char('0'));
-    }
-    for (TLayoutPage& page : result.pages)
-        FitPageFields(page.sheet, result, page.number);
+    LayoutDocumentPages(document, options, [&](TLayoutResult& page) {
+        if (result.pages.empty()) {
+            result.dateText = page.dateText;
+            result.timeText = page.timeText;
+            result.pageCount = page.pageCount;
+            result.pages.reserve(static_cast<std::size_t>(page.pageCount));
+        }
+        result.fonts = page.fonts;
+        result.pages.push_back(std::move(page.pages.front()));
+    });
     return result;
 }
 

@@ -73,6 +73,8 @@
 
 #include <QDateTime>
 
+#include <exception>
+#include <functional>
 #include <optional>
 
 namespace pagemarkup {
@@ -86,11 +88,37 @@ struct TLayoutOptions {
     double deviceMarginMm[4] = {0, 0, 0, 0};
     // What date and time fields show; the current time when not set.
     std::optional<QDateTime> now;
+    // Asked every twentieth of a second or so while the pages are laid out
+    // (not at all when not set); false cancels the layout, which then throws
+    // ELayoutCancelled.
+    std::function<bool()> keepGoing;
+};
+
+// A layout that `TLayoutOptions::keepGoing` cancelled.
+class ELayoutCancelled : public std::exception {
+  public:
+    const char* what() const noexcept override { return "The layout was cancelled."; }
 };
 
 // Lays the document out into pages. Needs a QGuiApplication (fonts). Throws
 // EPageMarkupError for a value that cannot be resolved (a font size in `ln`).
 TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptions& options = {});
+
+// Receives one finished page: `result.pages` holds that page alone, with the
+// fonts, the date and time texts and the document's `pageCount`. It is the
+// same result object for every page of one layout; the sink may take the
+// page out of it.
+using TPageSink = std::function<void(TLayoutResult& result)>;
+
+// Lays the document out as LayoutDocument does, the same pages, but hands
+// each page to `sink` as soon as it is finished and then drops it: what is
+// held is a few pages and a few numbers per table row, however long the
+// document. A document of more than a few pages is laid out twice, first
+// only to count its pages (the page numbers and counts need them), the
+// tables of its flow measured once for both. Throws as LayoutDocument, and
+// what the sink throws.
+void LayoutDocumentPages(const TMarkupDocument& document, const TLayoutOptions& options,
+                         const TPageSink& sink);
 
 // The face installed in place of a face that documents name: the five faces
 // the scripts use map to their metric-compatible free faces.

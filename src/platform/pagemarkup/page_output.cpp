@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 namespace pagemarkup {
@@ -62,16 +63,28 @@ QPageLayout DocumentPageLayout(const TLayoutResult& result) {
     return PageLayoutMm(sheet.width / kUnitsPerMm, sheet.height / kUnitsPerMm);
 }
 
+namespace {
+
+// The layout options of a job: the device's page, and the callback asked
+// (with page 0) while the pages are laid out.
+TLayoutOptions JobLayoutOptions(const QPageLayout& device, const TPageCallback& callback) {
+    TLayoutOptions options = DeviceLayoutOptions(device);
+    if (callback)
+        options.keepGoing = [&callback] { return callback(0, 0); };
+    return options;
+}
+
+}  // namespace
+
 bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
                    const TPdfPageParams& params, const TPageCallback& callback) {
     if (params.widthMm <= 0 || params.heightMm <= 0 || params.dpi <= 0)
         throw EPageOutputError("The PDF page needs a positive width, height and resolution.");
     const double widthMm = params.landscape ? params.heightMm : params.widthMm;
     const double heightMm = params.landscape ? params.widthMm : params.heightMm;
-    const TLayoutResult result =
-        LayoutDocument(document, DeviceLayoutOptions(PageLayoutMm(widthMm, heightMm)));
-    const int pageCount = static_cast<int>(result.pages.size());
 
+    // Each page is drawn as soon as it is laid out and then dropped; only
+    // the file's bytes grow with the document.
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
@@ -80,32 +93,50 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
         writer.setTitle(document.Title());
         writer.setCreator(QStringLiteral("Zelmora"));
         writer.setResolution(params.dpi);
-        writer.setPageLayout(DocumentPageLayout(result));
         QPainter painter;
-        if (!painter.begin(&writer))
-            throw EPageOutputError("The PDF document could not be started.");
-        TPagePainter pagePainter(result);
+        std::optional<TPagePainter> pagePainter;
         const double pixelsPerMm = params.dpi / kMmPerInch;
-        for (int i = 0; i < pageCount; ++i) {
-            if (!GoOn(callback, i + 1, pageCount)) {
-                painter.end();
-                return false;
-            }
-            if (i > 0)
-                writer.newPage();
-            if (params.asImages) {
-                // One picture per page at the asked resolution, covering the
-                // paper; its pixels are whole, so it may be a fraction of a
-                // pixel short of the paper's edge and is stretched to it.
-                const TBox& sheet = result.pages[i].sheet;
-                const QImage image = RenderPageImage(result, result.pages[i], params.dpi);
-                painter.drawImage(QRectF(0, 0, sheet.width / kUnitsPerMm * pixelsPerMm,
-                                         sheet.height / kUnitsPerMm * pixelsPerMm),
-                                  image);
-            } else {
-                pagePainter.PaintScaled(painter, i, pixelsPerMm);
-            }
+        bool cancelled = false;
+        try {
+            LayoutDocumentPages(
+                document, JobLayoutOptions(PageLayoutMm(widthMm, heightMm), callback),
+                [&](TLayoutResult& result) {
+                    const TLayoutPage& page = result.pages.front();
+                    if (!GoOn(callback, page.number, result.pageCount))
+                        throw ELayoutCancelled();
+                    if (!pagePainter) {
+                        // Every page has the first one's paper.
+                        writer.setPageLayout(DocumentPageLayout(result));
+                        if (!painter.begin(&writer))
+                            throw EPageOutputError("The PDF document could not be started.");
+                        pagePainter.emplace(result);
+                    } else {
+                        writer.newPage();
+                    }
+                    if (params.asImages) {
+                        // One picture per page at the asked resolution,
+                        // covering the paper; its pixels are whole, so it may
+                        // be a fraction of a pixel short of the paper's edge
+                        // and is stretched to it.
+                        const TBox& sheet = page.sheet;
+                        const QImage image = RenderPageImage(result, page, params.dpi);
+                        painter.drawImage(QRectF(0, 0, sheet.width / kUnitsPerMm * pixelsPerMm,
+                                                 sheet.height / kUnitsPerMm * pixelsPerMm),
+                                          image);
+                    } else {
+                        pagePainter->PaintScaled(painter, 0, pixelsPerMm);
+                    }
+                });
+        } catch (const ELayoutCancelled&) {
+            cancelled = true;
         }
+        if (cancelled) {
+            if (painter.isActive())
+                painter.end();
+            return false;
+        }
+        if (!pagePainter)
+            throw EPageOutputError("The PDF document has no pages.");
         if (!painter.end())
             throw EPageOutputError("The PDF document could not be finished.");
     }
@@ -118,8 +149,12 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
 
 bool PrintPages(const TMarkupDocument& document, QPrinter& printer, const TPageCallback& callback) {
     printer.setFullPage(true);
-    const TLayoutResult result =
-        LayoutDocument(document, DeviceLayoutOptions(printer.pageLayout()));
+    TLayoutResult result;
+    try {
+        result = LayoutDocument(document, JobLayoutOptions(printer.pageLayout(), callback));
+    } catch (const ELayoutCancelled&) {
+        return false;  // nothing was started
+    }
     const QPageLayout paper = DocumentPageLayout(result);
     if (!SamePaper(paper, printer.pageLayout())) {
         printer.setPageOrientation(paper.orientation());

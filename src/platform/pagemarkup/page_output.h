@@ -5,10 +5,11 @@
 // resolution. The preview draws with TPagePainter::PaintScaled on the
 // layout that DeviceLayoutOptions gives for the current printer.
 //
-// Every job runs to its end on the calling (GUI) thread. A PDF is built in
-// memory and written in one atomic step at the end, so a job that is
-// cancelled or fails leaves neither a file nor a temporary file behind, and
-// an existing file of the same name stays as it was.
+// Every job runs to its end on the calling (GUI) thread. A PDF job lays out
+// and draws one page at a time, dropping each page once it is drawn; the
+// file is built in memory and written in one atomic step at the end, so a
+// job that is cancelled or fails leaves neither a file nor a temporary file
+// behind, and an existing file of the same name stays as it was.
 
 #include "platform/pagemarkup/layout_tree.h"
 #include "platform/pagemarkup/markup_tree.h"
@@ -32,8 +33,10 @@ class EPageOutputError : public std::runtime_error {
 };
 
 // Called before each page is drawn, with the page's 1-based number and the
-// number of pages in the document; returning false cancels the job. This is
-// where a progress window shows the page and lets its Cancel button through.
+// number of pages in the document, and with page 0 (and count 0) every
+// twentieth of a second or so while the pages are being laid out; returning
+// false cancels the job. This is where a progress window shows the page and
+// lets its Cancel button through.
 using TPageCallback = std::function<bool(int page, int pageCount)>;
 
 // What a PDF job asks of its pages. The sizes are those of the paper standing

@@ -37,22 +37,44 @@ void Edge(QPainter& p, const TBorderEdge& e, QPointF a, QPointF b) {
     p.drawLine(a, b);
 }
 
-void PaintText(QPainter& p, const TLayoutResult& result, int pageNumber, const TBox& box) {
+}  // namespace
+
+const TPagePainter::TShaped& TPagePainter::Shaped(int font, const QString& text) {
+    const auto key = std::make_pair(font, text);
+    auto it = shaped_.find(key);
+    if (it != shaped_.end())
+        return it->second;
+    // Texts that come again (dates, rates, names on every page of a
+    // register) are shaped once; the store is emptied now and then, so a
+    // long job holds no more than a few pages' worth.
+    if (shaped_.size() >= kShapedTexts)
+        shaped_.clear();
+    TShaped shaped;
+    QTextLayout layout(text, result_.fonts[font].font, const_cast<QImage*>(&MeasuringDevice()));
+    layout.beginLayout();
+    QTextLine ql = layout.createLine();
+    layout.endLayout();
+    if (ql.isValid()) {
+        shaped.valid = true;
+        shaped.ascent = ql.ascent();
+        shaped.glyphs = ql.glyphRuns();
+    }
+    return shaped_.emplace(key, std::move(shaped)).first->second;
+}
+
+void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box) {
     for (const TTextLine& line : box.lines) {
         for (const TTextRun& run : line.runs) {
-            const QString text = RunText(run, result, pageNumber);
+            const QString text = RunText(run, result_, pageNumber);
             if (text.isEmpty())
                 continue;
-            const TFontEntry& font = result.fonts[run.font];
-            QTextLayout layout(text, font.font, const_cast<QImage*>(&MeasuringDevice()));
-            layout.beginLayout();
-            QTextLine ql = layout.createLine();
-            layout.endLayout();
-            if (!ql.isValid())
+            const TFontEntry& font = result_.fonts[run.font];
+            const TShaped& shaped = Shaped(run.font, text);
+            if (!shaped.valid)
                 continue;
             p.setPen(run.color);
-            const QPointF origin(line.x + run.x, line.y + line.ascent - ql.ascent());
-            for (const QGlyphRun& glyphs : ql.glyphRuns())
+            const QPointF origin(line.x + run.x, line.y + line.ascent - shaped.ascent);
+            for (const QGlyphRun& glyphs : shaped.glyphs)
                 p.drawGlyphRun(origin, glyphs);
             if (font.font.underline()) {
                 const double y = line.y + line.ascent + font.descent / 3;
@@ -62,8 +84,6 @@ void PaintText(QPainter& p, const TLayoutResult& result, int pageNumber, const T
         }
     }
 }
-
-}  // namespace
 
 void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass) {
     p.save();
@@ -88,7 +108,7 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
         } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
             Picture(box.imagePath).DrawScaled(p, rect, box.smoothScaling);
         }
-        PaintText(p, result_, pageNumber, box);
+        PaintText(p, pageNumber, box);
     }
     for (const TBox& child : box.children)
         PaintBox(p, pageNumber, child, pass);
@@ -109,7 +129,10 @@ const imaging::TPicture& TPagePainter::Picture(const QString& path) {
 }
 
 void TPagePainter::Paint(QPainter& painter, int page) {
-    const TLayoutPage& laid = result_.pages.at(static_cast<std::size_t>(page));
+    PaintPage(painter, result_.pages.at(static_cast<std::size_t>(page)));
+}
+
+void TPagePainter::PaintPage(QPainter& painter, const TLayoutPage& laid) {
     for (const TPass pass : {TPass::Content, TPass::Borders})
         for (const TBox& child : laid.sheet.children)
             PaintBox(painter, laid.number, child, pass);
@@ -123,7 +146,7 @@ void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) 
 }
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page) {
-    TPagePainter(result).Paint(painter, page.number - 1);
+    TPagePainter(result).PaintPage(painter, page);
 }
 
 QImage RenderPageImage(const TLayoutResult& result, const TLayoutPage& page, double dpi) {

@@ -8,9 +8,14 @@
 #include "platform/imaging/picture.h"
 #include "platform/pagemarkup/layout_tree.h"
 
+#include <QGlyphRun>
 #include <QImage>
+#include <QList>
+#include <QString>
 
+#include <cstddef>
 #include <map>
+#include <utility>
 
 class QPainter;
 
@@ -27,6 +32,8 @@ class TPagePainter {
     // Page `page` (0-based index into the result's pages) in logical units,
     // its paper's top left corner at the painter's origin. Paints no paper.
     void Paint(QPainter& painter, int page);
+    // The same for a page of the result given by itself.
+    void PaintPage(QPainter& painter, const TLayoutPage& page);
 
     // The same at `pixelsPerMm` device pixels per millimetre (the preview's
     // zoom, or dpi / 25.4); the painter's state is restored afterwards.
@@ -40,10 +47,21 @@ class TPagePainter {
     // snap fills to whole pixels would lose the hairline altogether.
     enum class TPass { Content, Borders };
     void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass);
+    void PaintText(QPainter& p, int pageNumber, const TBox& box);
     const imaging::TPicture& Picture(const QString& path);
+
+    // A run's text shaped alone in its font, as it is drawn.
+    struct TShaped {
+        bool valid = false;
+        double ascent = 0.0;
+        QList<QGlyphRun> glyphs;
+    };
+    const TShaped& Shaped(int font, const QString& text);
+    static constexpr std::size_t kShapedTexts = 4096;
 
     const TLayoutResult& result_;
     std::map<QString, imaging::TPicture> pictures_;
+    std::map<std::pair<int, QString>, TShaped> shaped_;
 };
 
 void PaintPage(QPainter& painter, const TLayoutResult& result, const TLayoutPage& page);

@@ -211,8 +211,8 @@ TEST_F(RenderJobs, PicturesThatCannotBeDrawnAreNamedBeforeTheDocumentGoesOut) {
     ASSERT_TRUE(SaveDocumentToPDF(markupWith({good}), pdf.toStdString(), params, false));
     EXPECT_TRUE(boxes_.shown.empty());
 
-    ASSERT_TRUE(SaveDocumentToPDF(markupWith({huge, good, gone, huge}), pdf.toStdString(), params,
-                                  false));
+    ASSERT_TRUE(
+        SaveDocumentToPDF(markupWith({huge, good, gone, huge}), pdf.toStdString(), params, false));
     EXPECT_EQ(PdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("1"));
     const std::string expected =
         "The document goes out without a picture that cannot be drawn. Choose another file in "
@@ -401,17 +401,60 @@ TEST_F(RenderJobs, TheSaveDialogAsksBeforeReplacingAFile) {
 }
 
 TEST_F(RenderJobs, CancelFromTheProgressWindowLeavesNoFile) {
+    const std::string file = dir_.filePath(QStringLiteral("x.pdf")).toStdString();
     for (const bool images : {false, true}) {
+        boxes_.shown.clear();
         CancelOnPage(2);
         TPDFParams params;
         InitPDFParams(params);
         params.ImageMode = images;
         params.Resolution = 50;
-        EXPECT_FALSE(SaveDocumentToPDF(
-            PagesMarkup(3), dir_.filePath(QStringLiteral("x.pdf")).toStdString(), params, true));
+        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(3), file, params, true));
         EXPECT_TRUE(FilesIn(dir_.path()).isEmpty()) << FilesIn(dir_.path()).join(' ').toStdString();
         EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
         EXPECT_FALSE(RenderJobRunning());
+        // The user is told that no file was written, and which.
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_EQ(boxes_.shown[0],
+                  "Saving the PDF document was cancelled: the file " + file + " was not written.");
+    }
+}
+
+// Cancel is heard while the pages are still being laid out, before the first
+// page is drawn: the job stops there, an older file of the name stays as it
+// was, staged or not, and the user is told.
+TEST_F(RenderJobs, CancelWhileThePagesAreLaidOutLeavesTheOldFileAndSaysSo) {
+    const QString file = dir_.filePath(QStringLiteral("rejestr.pdf"));
+    {
+        QFile old(file);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("stary plik");
+    }
+    for (const bool staged : {false, true}) {
+        boxes_.shown.clear();
+        std::vector<int> pagesSeen;
+        SetJobPageObserver([&](int page, int) {
+            pagesSeen.push_back(page);
+            if (page != 0)
+                return;
+            auto* progress =
+                qobject_cast<TPreviewProgressWnd*>(FindKeptWindow("TPreviewProgressWnd"));
+            ASSERT_NE(progress, nullptr);
+            ASSERT_TRUE(progress->isVisible());
+            QTest::mouseClick(progress->BCancel, Qt::LeftButton);
+        });
+        TPDFParams params;
+        InitPDFParams(params);
+        params.Staged = staged;
+        EXPECT_FALSE(SaveDocumentToPDF(PagesMarkup(40), file.toStdString(), params, true));
+        EXPECT_EQ(pagesSeen, std::vector<int>{0});
+        EXPECT_EQ(ReadAll(file), "stary plik");
+        EXPECT_EQ(FilesIn(dir_.path()), QStringList{QStringLiteral("rejestr.pdf")});
+        EXPECT_TRUE(params.StagedFile.empty());
+        EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+        EXPECT_FALSE(RenderJobRunning());
+        ASSERT_EQ(boxes_.shown.size(), 1u);
+        EXPECT_NE(boxes_.shown[0].find("was cancelled"), std::string::npos) << boxes_.shown[0];
     }
 }
 

@@ -186,4 +186,78 @@ TEST(FixtureLayout, ListMatchesItsExactDump) {
     ExpectGolden(ExactDump(r), "list.exact");
 }
 
+// The list fixture on short pages, its first rows a repeated heading, with
+// running texts on every page of a section (showing the section's page
+// number and count) and on the pages of sections of more than one page:
+// more pages than a layout keeps while it counts them, so the pages are
+// counted first and laid out again one by one.
+std::string ListOnShortPages() {
+    std::string m = ReadFixture("list.xml");
+    auto replace = [&](const std::string& from, const std::string& to) {
+        const std::size_t at = m.find(from);
+        if (at == std::string::npos)
+            ADD_FAILURE() << "not in list.xml: " << from;
+        else
+            m.replace(at, from.size(), to);
+    };
+    replace("height=\"297mm\"", "height=\"90mm\"");
+    replace("<trow>", "<trow header=\"on\">");
+    replace("<body>",
+            "<body><div position=\"absolute\" onpages=\"all\" left=\"12mm\" top=\"-8mm\" "
+            "width=\"100mm\"><p fontsize=\"7pt\">Sekcja <textfield filltype=\"sectionpagenum\"/>/"
+            "<textfield filltype=\"sectionpagecount\"/>, strona <textfield filltype=\"pagenum\"/>"
+            "</p></div>"
+            "<text position=\"absolute\" onpages=\"several\" left=\"150mm\" top=\"3mm\">"
+            "ci\xc4\x85g dalszy</text>");
+    return m;
+}
+
+// Pages laid out one by one are those the whole document was laid out into
+// before (the golden file was written by the layout that held every page
+// until the end), down to the last bit of every position.
+TEST(FixtureLayout, ListOnShortPagesMatchesItsExactDump) {
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const TLayoutResult r = Lay(ListOnShortPages(), options);
+    ASSERT_GE(r.pages.size(), 12u);
+    EXPECT_EQ(r.pageCount, static_cast<int>(r.pages.size()));
+    ExpectGolden(ExactDump(r), "list_short_pages.exact");
+}
+
+// The page-by-page layout hands over every page alone, in order, with the
+// document's page count, and the pages are those of the whole layout.
+TEST(FixtureLayout, PagesHandedOverOneByOneAreTheWholeLayout) {
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const auto document = TMarkupDocument::Parse(ListOnShortPages());
+    const TLayoutResult whole = LayoutDocument(document, options);
+    std::string dump;
+    int next = 1;
+    LayoutDocumentPages(document, options, [&](TLayoutResult& result) {
+        ASSERT_EQ(result.pages.size(), 1u);
+        EXPECT_EQ(result.pages.front().number, next++);
+        EXPECT_EQ(result.pageCount, static_cast<int>(whole.pages.size()));
+        dump += ExactDump(result);
+    });
+    EXPECT_EQ(next, static_cast<int>(whole.pages.size()) + 1);
+    EXPECT_EQ(dump, ExactDump(whole));
+}
+
+// A layout asks whether to go on soon after it starts, before its first
+// page is finished, and stops at the first no.
+TEST(FixtureLayout, ALayoutStopsWhenToldNotToGoOn) {
+    const auto document = TMarkupDocument::Parse(ListOnShortPages());
+    TLayoutOptions options;
+    int asked = 0;
+    options.keepGoing = [&] {
+        ++asked;
+        return false;
+    };
+    int pages = 0;
+    EXPECT_THROW(LayoutDocumentPages(document, options, [&](TLayoutResult&) { ++pages; }),
+                 ELayoutCancelled);
+    EXPECT_EQ(pages, 0);
+    EXPECT_EQ(asked, 1);
+}
+
 }  // namespace

@@ -1,0 +1,176 @@
+// A register saved as a PDF report, as the list windows write it: the table
+// writer's page markup for N rows of ten columns (with the heading, the
+// summary row and the "page X of Y" line at the foot of every page), parsed,
+// laid out and written into a PDF file. Prints, for each size, the pages,
+// the CPU time beside the wall time, the resident size before the job, its
+// peak during the job and what the process still holds after it, and the
+// longest stretch of the job in which a Cancel could not have been heard
+// (the longest time between two calls of the page callback).
+//
+//     build/release/bench/bench_register_pdf              # 10,000, 45,000, 90,000 rows
+//     build/release/bench/bench_register_pdf 90000        # one size
+//
+// Each size runs in a process of its own (the peak is that size's).
+
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "layout/table_script_writer.h"
+#include "platform/pagemarkup/markup_tree.h"
+#include "platform/pagemarkup/page_output.h"
+#include "process_memory.h"
+
+namespace {
+
+double CpuSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The register's columns as the sales-document register hands them over:
+// numbers, dates, names with Polish letters, identifiers, amounts.
+TTableScriptParams RegisterTable(int rows) {
+    TTableScriptParams params;
+    params.Kind = tsPDF;
+    InitTableScriptParams(params);
+    params.ColCount = 10;
+    params.HeaderRow = true;
+    params.SummaryRow = true;
+    params.Title = "Rejestr dokumentów";
+    params.PageNumberText = u"Strona %s z %s";
+    params.PageWidthMm = 297;
+    params.PageHeightMm = 210;
+    params.FontSize = 8;
+    params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    params.ColWidths = {0.05, 0.1, 0.1, 0.25, 0.1, 0.08, 0.08, 0.08, 0.08, 0.08};
+    params.ColAligns = {2, 0, 1, 0, 0, 2, 2, 2, 2, 1};
+    params.ColTypes = {2, 0, 8, 0, 0, 5, 5, 5, 5, 1};
+    params.Cells.reserve(static_cast<size_t>(rows + 2) * 10);
+    for (const char* heading : {"Lp.", "Numer", "Data wystawienia", "Nabywca", "NIP", "Netto",
+                                "VAT", "Brutto", "Zapłacono", "Status"})
+        params.Cells.emplace_back(heading);
+    for (int r = 1; r <= rows; ++r) {
+        const std::string n = std::to_string(r);
+        params.Cells.push_back(n);
+        params.Cells.push_back("FV " + n + "/2024");
+        params.Cells.push_back("2024-03-" + std::to_string(10 + r % 18));
+        params.Cells.push_back(r % 7 == 0 ? "Kowalski & Syn \"Łódź\" sp. j."
+                                          : "Przedsiębiorstwo Żuraw nr " + n + " sp. z o.o.");
+        params.Cells.push_back("725-18-01-126");
+        params.Cells.push_back(n + ",00");
+        params.Cells.push_back(std::to_string(r / 4) + ",60");
+        params.Cells.push_back(std::to_string(r + r / 4) + ",60");
+        params.Cells.push_back(std::to_string(r % 100) + ",00");
+        params.Cells.push_back(r % 2 == 0 ? "zapłacony" : "");
+    }
+    for (int c = 0; c < 10; ++c)
+        params.Cells.push_back(c == 0 ? "Razem" : c >= 5 && c <= 8 ? "123 456 789,00" : "");
+    FitTableToPaper(params);
+    return params;
+}
+
+int RunOne(int rows) {
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    int argc = 1;
+    char name[] = "bench_register_pdf";
+    char* argv[] = {name, nullptr};
+    QGuiApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("register.pdf"));
+
+    const long rssBefore = StatusKb("VmRSS");
+    ResetPeak();
+    const double cpu0 = CpuSeconds();
+    const auto wall0 = std::chrono::steady_clock::now();
+    int pages = 0;
+    double longestGap = 0.0, longestGapCpu = 0.0;
+    bool written = false;
+    {
+        std::string markup;
+        {
+            TTableScriptParams params = RegisterTable(rows);
+            MakeTableScript(params);
+            for (std::size_t i = 0; i < params.Output.size(); ++i) {
+                if (i > 0)
+                    markup += "\r\n";
+                markup += params.Output[i];
+            }
+        }
+        const double cpuMarkup = CpuSeconds() - cpu0;
+        const pagemarkup::TMarkupDocument document = pagemarkup::TMarkupDocument::Parse(markup);
+        markup = std::string();
+        const double cpuParse = CpuSeconds() - cpu0 - cpuMarkup;
+        if (std::getenv("ZELMORA_BENCH_PHASES") != nullptr)
+            std::printf("  table writer %.2f s, parse %.2f s (CPU)\n", cpuMarkup, cpuParse);
+        pagemarkup::TPdfPageParams page;
+        page.landscape = true;
+        auto last = std::chrono::steady_clock::now();
+        double lastCpu = CpuSeconds();
+        written = pagemarkup::WritePdfPages(document, file, page, [&](int current, int count) {
+            const auto now = std::chrono::steady_clock::now();
+            longestGap = std::max(longestGap, std::chrono::duration<double>(now - last).count());
+            last = now;
+            const double nowCpu = CpuSeconds();
+            longestGapCpu = std::max(longestGapCpu, nowCpu - lastCpu);
+            lastCpu = nowCpu;
+            if (current > 0)
+                pages = count;
+            return true;
+        });
+    }
+    // What the process holds after the job: the program's output jobs give
+    // the freed memory back to the system at their end.
+    const long heldBeforeTrim = StatusKb("VmRSS");
+    malloc_trim(0);
+    const double cpu = CpuSeconds() - cpu0;
+    const double wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
+    const long peak = StatusKb("VmHWM");
+    const long held = StatusKb("VmRSS");
+    std::printf(
+        "rows %6d  pages %5d  cpu %6.2f s  wall %6.2f s  rss before %5ld MB  peak %5ld MB  "
+        "held after %5ld MB (%ld MB untrimmed)  longest without a cancel check %5.2f s (CPU %4.2f "
+        "s)  file %s %lld kB\n",
+        rows, pages, cpu, wall, rssBefore / 1024, peak / 1024, held / 1024, heldBeforeTrim / 1024,
+        longestGap, longestGapCpu, written ? "written" : "NOT written",
+        static_cast<long long>(QFile(file).size() / 1024));
+    return written ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> sizes = {10000, 45000, 90000};
+    if (argc > 1)
+        sizes = {std::atoi(argv[1])};
+    int failed = 0;
+    for (const int rows : sizes) {
+        std::fflush(stdout);
+        const pid_t child = fork();
+        if (child == 0) {
+            const int rc = RunOne(rows);
+            std::fflush(stdout);
+            _exit(rc);
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        failed += !(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    }
+    return failed == 0 ? 0 : 1;
+}
