@@ -3,6 +3,8 @@
 # zelmora_library(NAME DIRS dir... LIBS lib...)
 #   A static library from every .cpp below the given folders (relative to the
 #   calling CMakeLists). Headers are included by their path below src/ ("framework/core/x.h").
+#   With ZELMORA_HEADER_CHECK on, each of its headers is also compiled on its
+#   own (zelmora_header_check below).
 #
 # zelmora_gtest(NAME DIRS dir... [EXCLUDE_DIRS dir...] [FILES file...] [NO_TEST] LIBS lib...)
 #   A GoogleTest binary from every *.cpp below the given folders (leaving out
@@ -38,6 +40,45 @@ function(zelmora_library name)
   add_library(${name} STATIC ${sources})
   target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  if(ZELMORA_HEADER_CHECK)
+    zelmora_header_check(${name} DIRS ${ARG_DIRS})
+  endif()
+endfunction()
+
+# zelmora_header_check(LIBRARY DIRS dir...)
+#   An object library <LIBRARY>_headers with one translation unit per header
+#   below the given folders, each including only that header (twice, for its
+#   include guard), compiled with the library's own include paths and
+#   definitions and never in a unity batch. It fails to build when a header
+#   uses what it does not include itself, which a unity build hides whenever
+#   an earlier file of the batch happened to include it.
+function(zelmora_header_check library)
+  cmake_parse_arguments(ARG "" "" "DIRS" ${ARGN})
+  set(units)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.h")
+    foreach(header IN LISTS headers)
+      file(RELATIVE_PATH include "${PROJECT_SOURCE_DIR}/src" "${header}")
+      string(MAKE_C_IDENTIFIER "${include}" stem)
+      set(unit "${CMAKE_CURRENT_BINARY_DIR}/header_check/${stem}.cpp")
+      # Written only when it changes, so a new configure rebuilds nothing.
+      file(CONFIGURE OUTPUT "${unit}" CONTENT "#include \"${include}\"\n#include \"${include}\"\n" @ONLY)
+      list(APPEND units "${unit}")
+    endforeach()
+  endforeach()
+  if(NOT units)
+    return()
+  endif()
+  add_library(${library}_headers OBJECT ${units})
+  # The library's compile settings, its dependencies' included, without
+  # linking it: the check then waits for no library to be built.
+  foreach(property INCLUDE_DIRECTORIES COMPILE_DEFINITIONS COMPILE_OPTIONS)
+    set_property(TARGET ${library}_headers APPEND PROPERTY ${property}
+                 "$<TARGET_PROPERTY:${library},${property}>")
+  endforeach()
+  # A header may define inline helpers that no one of these units uses.
+  target_compile_options(${library}_headers PRIVATE -Wno-unused-function -Wno-unused-variable)
+  set_target_properties(${library}_headers PROPERTIES UNITY_BUILD OFF AUTOMOC OFF AUTOUIC OFF)
 endfunction()
 
 function(zelmora_gtest name)

@@ -14,6 +14,7 @@
 
 #include "lists/field_id_set.h"
 
+class QWidget;
 class TSelectResult;
 
 // The registry's class names of the five dialogs.

@@ -11,12 +11,12 @@
 // QDialog::Accepted otherwise, whatever way the window was closed.
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QUrl>
 #include <functional>
 #include <memory>
 
 class QCheckBox;
-class QKeyEvent;
 class QPushButton;
 class QTextBrowser;
 
