@@ -235,8 +235,10 @@ bool ShutdownApplication() {
         for (int count = hook.count(); count > 0;) {
             hook.close(0);
             const int left = hook.count();
+            // One that stays open (its question was cancelled) stops the
+            // shutdown before anything is written.
             if (left >= count)
-                break;
+                return false;
             count = left;
         }
     }

@@ -621,10 +621,15 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
     EXPECT_EQ(cursorDuring, kWaitCursor);
     EXPECT_EQ(ScreenCursor(), kDefaultCursor);
 
-    // A child that refuses to close does not hold the shutdown in a loop.
+    // A child that stays open (its question was cancelled) stops the
+    // shutdown, in no loop, before anything is written.
+    std::filesystem::remove(DataFile());
+    std::filesystem::remove(SettingsFile());
     children = {9};
     SetChildWindowsHook({[&] { return static_cast<int>(children.size()); }, [](int) {}});
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_FALSE(ShutdownApplication());
+    EXPECT_FALSE(Exists(DataFile()));
+    EXPECT_FALSE(Exists(SettingsFile()));
 }
 
 TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {
