@@ -645,7 +645,8 @@ bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
     if (PassedPrompts.has_value() && PassedPrompts->count(prompt) != 0)
         return true;
-    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdYes)
+    // No is the default: Enter goes back to editing.
+    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
         return false;
     if (PassedPrompts.has_value())
         PassedPrompts->insert(prompt);
