@@ -183,6 +183,9 @@ void TInvoiceBaseWnd::OnShellLoaded() {
     popSaveAsPdf->setText(Text("popSaveAsPdf"));
     popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
     popEmail->setText(Text("popEmail"));
+    // The translation gave the window its bare caption: the document's kind
+    // and number come back in the new language.
+    UpdateCaption();
 }
 
 // --- Closing ---

@@ -19,6 +19,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/rates/rates_update_wnd.h"
 #include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
@@ -72,8 +73,7 @@ std::string WriteDataFile() {
         Dbstorage::DBStorage()->SaveToFile(DataFilePath(), false);
         return {};
     } catch (const std::exception& error) {
-        std::string message = error.what();
-        return message.empty() ? std::string("?") : message;
+        return ReasonOfError(error);
     }
 }
 
@@ -115,9 +115,9 @@ bool LoadSettings() {
         CopyReportValuesFromSettings(Settings());
         return true;
     } catch (const std::exception& error) {
-        translation::ShowMessageBox(
-            Text("ERRORS", "ErrorLoadSettings", MyApp()->GetSettingsFileName(), error.what()),
-            translation::kMbWarning);
+        translation::ShowMessageBox(Text("ERRORS", "ErrorLoadSettings",
+                                         MyApp()->GetSettingsFileName(), ReasonOfError(error)),
+                                    translation::kMbWarning);
         return false;
     }
 }
@@ -128,9 +128,10 @@ bool SaveSettings() {
         Settings().SaveToFile(SettingsPath());
         return true;
     } catch (const std::exception& error) {
-        return translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettings",
-                                                MyApp()->GetSettingsFileName(), error.what()),
-                                           translation::kMbYesNoWarning) != translation::kIdNo;
+        return translation::ShowMessageBox(
+                   Text("ERRORS", "ErrorSaveSettings", MyApp()->GetSettingsFileName(),
+                        ReasonOfError(error)),
+                   translation::kMbYesNoWarning) != translation::kIdNo;
     }
 }
 
@@ -183,7 +184,7 @@ void RemoveOldAutobackups(const std::string& keep) {
         } catch (const std::exception& error) {
             // The others are still tried; the first failure is told.
             if (failure.empty())
-                failure = error.what();
+                failure = ReasonOfError(error);
         }
     }
     if (!failure.empty())
@@ -215,7 +216,7 @@ bool WriteAutobackup() {
         }
     } catch (const std::exception& error) {
         return translation::ShowMessageBox(
-                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(error.what())),
+                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(ReasonOfError(error))),
                    translation::kMbYesNoWarning) != translation::kIdNo;
     }
     // Only after a backup known to hold the data as they are: that one stays.
