@@ -63,6 +63,8 @@ TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent, bool issueDateFirst) : TInvoic
     BAdvanced->setObjectName("BAdvanced");
     BAdvanced->setAutoDefault(false);
     LSerialNo->setBuddy(SerialNoFrame);
+    LDateOfIssue->setBuddy(IssueDateFrame);
+    LDuplicate->setBuddy(DuplicateFrame);
 
     SerialNoFrame->OnPick = [this](int kind, uint32_t id) {
         RunShowingErrors([&] { NumberPickedEvent(kind, id); });

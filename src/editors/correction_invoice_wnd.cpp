@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <cmath>
 #include <memory>
@@ -208,6 +209,34 @@ void TCrtInvoiceWnd::CorrectedInvoicePicked(int kind, uint32_t id) {
 
 // --- Validation and saving ---
 
+QString TCrtInvoiceWnd::MissingLineItems() const {
+    const TCrtInvoiceRecordsList* list = Document != nullptr ? Document->GetRecords() : nullptr;
+    if (list == nullptr)
+        return {};
+    auto lacksUnit = [](const TCrtSubrecord* state) {
+        const TProduct* product = state != nullptr ? state->GetProduct() : nullptr;
+        return product == nullptr || product->Unit.IsBlank();
+    };
+    QStringList lines;
+    int number = 0;
+    for (int32_t i = 0; i < list->GetCount(); ++i) {
+        const TCrtInvoiceRecord* line = list->GetRecordIncludingDeleted(i);
+        if (line == nullptr || line->IsDeleted)
+            continue;
+        ++number;
+        QStringList items;
+        if (line->Name.IsBlank())
+            items << Text("MissingLineName");
+        if (IsCorrectionReasonMissing(line->Title.GetValue()))
+            items << Text("MissingLineReason");
+        if (lacksUnit(line->GetBefore()) || lacksUnit(line->GetAfter()))
+            items << Text("MissingLineUnit");
+        if (!items.isEmpty())
+            lines << Text("MissingInLine").arg(number).arg(items.join(", "));
+    }
+    return lines.join("; ");
+}
+
 bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     if (Document == nullptr)
         return false;
@@ -239,9 +268,13 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
         {kBlankCorrectionLines, "ProductsBlanksPrompt", "ProductsBlanksWarn", false, 0},
     };
     for (const auto& check : checks) {
-        const QString prompt =
-            check.party ? PartyBlanksText(kSection, check.prompt, check.items) : Text(check.prompt);
+        // The lines' check names each incomplete line and what it lacks.
+        const bool lines = check.bit == kBlankCorrectionLines;
+        const QString prompt = check.party ? PartyBlanksText(kSection, check.prompt, check.items)
+                               : lines     ? Text(check.prompt).replace("%s", MissingLineItems())
+                                           : Text(check.prompt);
         const QString warning = check.party ? PartyBlanksText(kSection, check.warning, check.items)
+                                : lines     ? Text(check.warning).replace("%s", MissingLineItems())
                                             : Text(check.warning);
         if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning))
             return false;

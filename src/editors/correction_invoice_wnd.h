@@ -34,6 +34,9 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     // VAT rate changed. False when the user declined, output was refused or
     // the number is missing.
     bool ValidateObject(bool accepting) override;
+    // The incomplete lines by their numbers on the grid and what each lacks
+    // (name, reason, unit), for the lines' question; empty when none is.
+    QString MissingLineItems() const;
     // The purchaser into the customer list (name, tax id, address, e-mail,
     // account; the discount under the customer's discount type) when the
     // auto-save setting asks for it and it has a name and an address.

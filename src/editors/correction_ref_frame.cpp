@@ -52,6 +52,9 @@ TCrtFrame::TCrtFrame(QWidget* parent) : QWidget(parent), TBaseForm(this) {
     LCIDateOfSale = MakeLabel(this, "LCIDateOfSale");
     DateOfSaleFrame = new TDateFrameEx(this);
     DateOfSaleFrame->setObjectName("DateOfSaleFrame");
+    LCISerialNo->setBuddy(ESerialNo);
+    LCIDateOfIssue->setBuddy(IssueDateFrame);
+    LCIDateOfSale->setBuddy(DateOfSaleFrame);
 
     auto* grid = new QGridLayout(this);
     grid->setContentsMargins(0, 0, 0, 0);

@@ -112,6 +112,8 @@ void TDailyReportWnd::OnShellLoaded() {
     RBDetailed->setText(Text("RBDetailed"));
     RBSummary->setText(Text("RBSummary"));
     BIssuer->setText(Text("BIssuer"));
+    DateOfSaleFrame->SetFieldName(AccessibleNameOfLabel(LDateOfSale->text()));
+    DuplicateFrame->SetFieldName(AccessibleNameOfLabel(LDuplicate->text()));
 }
 
 TDailyReport* TDailyReportWnd::Report() const {

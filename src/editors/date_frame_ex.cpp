@@ -25,6 +25,17 @@ QString DateToStrEx(TDateTime date, bool continuous, const QLocale& locale) {
            QString::number(day.year());
 }
 
+void TDateFrameEx::SetFieldName(const QString& name) {
+    const auto text = [&name](const char* key) {
+        return QString::fromStdU16String(GLS_LngStrW("DATEFRAME", key, name.toStdU16String()));
+    };
+    EDate->setAccessibleName(name);
+    SBDateOfSale->setAccessibleName(text("BChangeName"));
+    SBDateOfSale->setToolTip(text("BChangeName"));
+    SBContinuous->setAccessibleName(text("SBContinuousName"));
+    SBContinuous->setToolTip(text("SBContinuousName"));
+}
+
 TDateFrameEx::TDateFrameEx(QWidget* parent) : QWidget(parent) {
     setObjectName("DateFrameEx");
     EDate = new QLineEdit(this);

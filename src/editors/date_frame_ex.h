@@ -27,6 +27,9 @@ class TDateFrameEx : public QWidget {
 
     // Enables or disables the edit and both buttons together.
     void Enable(bool enabled);
+    // Names the field for screen readers after what it holds (its label's
+    // text without the colon) and its buttons after what they do with it.
+    void SetFieldName(const QString& name);
     // Stores the date and shows it.
     void SetDate(TDateTime date);
     // Stores the flag, shows the date anew and sets the toggle button.

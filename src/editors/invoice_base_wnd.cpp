@@ -17,6 +17,7 @@
 #include "database/db_server.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
+#include "editors/field_names.h"
 #include "editors/invoice_payments_wnd.h"
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
@@ -32,6 +33,7 @@
 #include "layout/designer_example.h"
 #include "layout/designer_wnd.h"
 #include "layout/invoice_script.h"
+#include "lists/customer_frame.h"
 #include "lists/grid/smart_list_view.h"
 #include "model/base_document.h"
 #include "model/customer.h"
@@ -183,6 +185,12 @@ void TInvoiceBaseWnd::OnShellLoaded() {
     popSaveAsPdf->setText(Text("popSaveAsPdf"));
     popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
     popEmail->setText(Text("popEmail"));
+    // The translation gave the window its bare caption: the document's kind
+    // and number come back in the new language.
+    UpdateCaption();
+    for (TCustomerFrame* party : findChildren<TCustomerFrame*>())
+        party->NameControls();
+    NameFieldsAfterTheirLabels(this);
 }
 
 // --- Closing ---
@@ -645,7 +653,8 @@ bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
     if (PassedPrompts.has_value() && PassedPrompts->count(prompt) != 0)
         return true;
-    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation) != kIdYes)
+    // No is the default: Enter goes back to editing.
+    if (MsgBox(prompt, kMbYesNo | kMbIconExclamation | kMbDefButton2) != kIdYes)
         return false;
     if (PassedPrompts.has_value())
         PassedPrompts->insert(prompt);

@@ -13,6 +13,7 @@
 
 #include "database/db_server.h"
 #include "editors/editor_changes.h"
+#include "editors/field_names.h"
 #include "editors/invoice_base_wnd.h"
 #include "editors/replace_prompt.h"
 #include "framework/core/ascii_text.h"
@@ -119,6 +120,7 @@ void TBasePaymentDocWnd::OnShellLoaded() {
     BCancel->setText(Text("BCancel"));
     popSaveAsPdf->setText(Text("popSaveAsPdf"));
     popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
+    NameFieldsAfterTheirLabels(this);
 }
 
 void TBasePaymentDocWnd::ReleaseLoadedParent() {

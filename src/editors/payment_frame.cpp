@@ -11,6 +11,7 @@
 #include "model/payment_terms.h"
 #include "platform/translation/lookup.h"
 #include "shell/calendar_wnd.h"
+#include "shell/focus_chain.h"
 #include "shell/settings_window/page_support.h"
 
 namespace {
@@ -45,6 +46,8 @@ TPaymentFrame::TPaymentFrame(QWidget* parent) : QWidget(parent) {
     SBPaymentMaturity->setObjectName("SBPaymentMaturity");
     SBPaymentMaturity->setIcon(EditorIcon(TEditorIcon::Calendar));
     LPaymentType->setBuddy(CBPaymentMode);
+    // A combo box is named by its label, not by the mode it shows.
+    CBPaymentMode->setAccessibleName(AccessibleNameOfLabel(LPaymentType->text()));
     LPaymentTiming->setBuddy(PaymentTimingFrame);
 
     // Labels above their controls; the maturity row holds the counter, the

@@ -86,6 +86,14 @@ TProductsGridFrame::TProductsGridFrame(QWidget* parent) : TObjectsFrame(parent) 
     BUp = glyph("BUp", QStyle::SP_ArrowUp);
     BDown = glyph("BDown", QStyle::SP_ArrowDown);
     BDelete = glyph("BDelete", QStyle::SP_TrashIcon);
+    List->setAccessibleName(Text("ListName"));
+    // A picture alone says nothing to a screen reader: each says what it
+    // does, on its tool tip too.
+    for (QToolButton* glyphButton : {BSort, BUp, BDown, BDelete}) {
+        const QString what = Text((glyphButton->objectName() + "Name").toLatin1().constData());
+        glyphButton->setAccessibleName(what);
+        glyphButton->setToolTip(what);
+    }
     BComment = button("BComment", Text("BCommentEmpty"));
     BDiscounts = button("BDiscounts", Text("BDiscounts"));
     BFunds = button("BFunds", Text("BFunds"));

@@ -78,6 +78,7 @@ void TReceiptWnd::OnShellLoaded() {
     GBIssuer->setTitle(Text("GBIssuer"));
     GBRecipient->setTitle(Text("GBRecipient"));
     LDuplicate->setText(Text("LDuplicate"));
+    DuplicateFrame->SetFieldName(AccessibleNameOfLabel(LDuplicate->text()));
 }
 
 TReceipt* TReceiptWnd::Receipt() const {

@@ -237,6 +237,9 @@ void TRegularInvoiceWnd::OnShellLoaded() {
              {DuplicateFrame->EDate, LDuplicate},
              {EAgreement, LAgreement}})
         field->setAccessibleName(AccessibleNameOfLabel(label->text()));
+    IssueDateFrame->SetFieldName(AccessibleNameOfLabel(LDateOfIssue->text()));
+    DateOfSaleFrame->SetFieldName(AccessibleNameOfLabel(LDateOfSale->text()));
+    DuplicateFrame->SetFieldName(AccessibleNameOfLabel(LDuplicate->text()));
 }
 
 // --- Kinds ---

@@ -91,6 +91,7 @@ TRRInvoiceWnd::TRRInvoiceWnd(QWidget* parent)
 void TRRInvoiceWnd::OnShellLoaded() {
     TSaleEditorWnd::OnShellLoaded();
     LDateOfTransaction->setText(Text("LDateOfTransaction"));
+    DateOfTransactionFrame->SetFieldName(AccessibleNameOfLabel(LDateOfTransaction->text()));
     if (Document != nullptr)
         UpdateVisibility();
     else {

@@ -26,6 +26,7 @@
 #include "model/sale_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/date_frame.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 
@@ -151,6 +152,12 @@ void TSaleEditorWnd::OnShellLoaded() {
         LAgreement->setText(Text("LAgreement"));
         CBDelayedOwnership->setText(Text("CBDelayedOwnership"));
     }
+    // The fields sit in frames apart from their labels: each is named for
+    // screen readers after its label.
+    SerialNoFrame->ESerialNo->setAccessibleName(AccessibleNameOfLabel(LSerialNo->text()));
+    IssueDateFrame->SetFieldName(AccessibleNameOfLabel(LDateOfIssue->text()));
+    if (EAgreement != nullptr)
+        EAgreement->setAccessibleName(AccessibleNameOfLabel(LAgreement->text()));
 }
 
 bool TSaleEditorWnd::ConfirmBlanks(uint32_t blanks,

@@ -1,5 +1,7 @@
 #include "lists/currency_frame.h"
 
+#include "platform/translation/lookup.h"
+
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
@@ -24,6 +26,9 @@ TCurrencyFrame::TCurrencyFrame(QWidget* parent) : QWidget(parent) {
     SBChange->setObjectName("SBChange");
     SBChange->setText("...");
     SBChange->setFocusPolicy(Qt::StrongFocus);
+    SBChange->setAccessibleName(
+        QString::fromStdString(GLS_LngStr("CURRENCYFRAME", "SBChangeName")));
+    SBChange->setToolTip(SBChange->accessibleName());
     setFocusProxy(SBChange);
 
     auto* layout = new QHBoxLayout(this);

@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 #include <cmath>
+#include <utility>
 
 #include "framework/core/canonical_text.h"
 #include "lists/customers_pick_wnd.h"
@@ -19,6 +20,7 @@
 #include "platform/translation/message_box.h"
 #include "shell/date_frame.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/gui_application.h"
 #include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
@@ -72,6 +74,12 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     SBNIP = FUi->SBNIP;
     SBPESEL = FUi->SBPESEL;
     CBSupplierIsPerson = FUi->CBSupplierIsPerson;
+    // The document's date of issue (right of its issuer) comes before the
+    // box below both, as they are read.
+    QWidget::setTabOrder(EIDIssuer, IDDateFrame->EDate);
+    QWidget::setTabOrder(IDDateFrame->EDate, IDDateFrame->BChange);
+    QWidget::setTabOrder(IDDateFrame->BChange, IDDateFrame->BClear);
+    QWidget::setTabOrder(IDDateFrame->BClear, CBSupplierIsPerson);
 
     // A tax id of 13 characters ("740-001-45-44") is shown whole, whatever
     // the room the frame's window leaves.
@@ -87,9 +95,21 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
         }
     });
     UpdateLayout();
+    NameControls();
 }
 
 TCustomerFrame::~TCustomerFrame() = default;
+
+void TCustomerFrame::NameControls() {
+    for (const auto& [button, key] :
+         {std::pair{SBName, "SBNameName"}, std::pair{SBNIP, "SBNIPName"},
+          std::pair{SBPESEL, "SBPESELName"}}) {
+        const QString name = QString::fromStdString(GLS_LngStr("SUBJECTFRAME", key));
+        button->setAccessibleName(name);
+        button->setToolTip(name);
+    }
+    IDDateFrame->SetFieldName(AccessibleNameOfLabel(LIDDate->text()));
+}
 
 bool TCustomerFrame::PersonDataApply() const {
     if (PartyMode == 1)

@@ -62,6 +62,10 @@ class TCustomerFrame : public QWidget {
     // Visibility and enabling of the controls for ShowPickButtons, PartyMode
     // and the customer's category.
     virtual void UpdateLayout();
+    // Names the pick buttons for screen readers after what they pick, and
+    // the document's date of issue after its label; the fields are named by
+    // their labels (buddies). Call after the window's texts were set.
+    void NameControls();
     virtual void SetPartyMode(uint8_t mode);
     // Shows Customer in the controls; nothing without one.
     virtual void LoadFromCustomer();

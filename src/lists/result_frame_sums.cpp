@@ -29,6 +29,7 @@
 #include <algorithm>
 #include "lists/select_result_model.h"
 #include "platform/textconv/unicode.h"
+#include "platform/translation/lookup.h"
 
 namespace {
 
@@ -326,12 +327,18 @@ void TSelectResultFrame::BuildSumsRow() {
     SumCells.clear();  // the labels go with their cells
     for (QLabel* label : SumPanel->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly))
         delete label;
+    SumsCaption = nullptr;
     SumPanel->setVisible(ShowSums && !Rows.empty());
     const TSelectResult* result = Result();
     if (!ShowSums || result == nullptr)
         return;
     QFont bold = List->font();
     bold.setBold(true);
+    SumsCaption = new QLabel(SumPanel);
+    SumsCaption->setObjectName("LSumsOfSelected");
+    SumsCaption->setText(QString::fromStdString(GLS_LngStr("SELECTRESULTFRAME", "SumsOfSelected")));
+    SumsCaption->setToolTip(
+        QString::fromStdString(GLS_LngStr("SELECTRESULTFRAME", "SumsOfSelectedHint")));
     for (int c = 0; c < result->GetColumnCount(); ++c) {
         const uint32_t fieldId = result->GetColumn(c);
         const uint32_t type = result->GetColumnType(c);
@@ -412,6 +419,7 @@ void TSelectResultFrame::LayoutSumsRow() {
     const QHeaderView* header = List->horizontalHeader();
     // Column positions in the viewport, moved into SumPanel's coordinates.
     const int offset = List->viewport()->mapTo(this, QPoint(0, 0)).x() - SumPanel->x();
+    int firstCell = SumPanel->width();
     for (int c = 0; c < header->count(); ++c) {
         const uint32_t fieldId = GetColumnFieldId(c);
         for (const std::unique_ptr<TSumCell>& cell : SumCells) {
@@ -421,6 +429,8 @@ void TSelectResultFrame::LayoutSumsRow() {
             label->setGeometry(offset + header->sectionViewportPosition(c), 0,
                                header->sectionSize(c), SumPanel->height());
             label->setVisible(!header->isSectionHidden(c));
+            if (!header->isSectionHidden(c))
+                firstCell = std::min(firstCell, label->x());
             const TAlignment alignment = static_cast<size_t>(c) < FColumnAlignments.size()
                                              ? FColumnAlignments[static_cast<size_t>(c)]
                                              : taLeftJustify;
@@ -437,13 +447,24 @@ void TSelectResultFrame::LayoutSumsRow() {
             label->setText(text);
         }
     }
+    if (SumsCaption != nullptr) {
+        // From the panel's left edge to the first sum cell, shortened to fit.
+        const int width = firstCell - 4;
+        const QString full =
+            QString::fromStdString(GLS_LngStr("SELECTRESULTFRAME", "SumsOfSelected"));
+        SumsCaption->setGeometry(2, 0, std::max(width, 0), SumPanel->height());
+        SumsCaption->setText(SumsCaption->fontMetrics().elidedText(full, Qt::ElideRight, width));
+        SumsCaption->setVisible(width > SumsCaption->fontMetrics().averageCharWidth() * 4);
+    }
 }
 
 void TSelectResultFrame::UpdateSums() {
     bool allowed = true;
     if (OnSumsAllowed)
         OnSumsAllowed(*this, allowed);
-    if (!allowed) {
+    // The row sums the selected rows: with none selected it shows no sum,
+    // not a zero that reads as the list's total.
+    if (!allowed || GetSelCount() == 0) {
         for (const std::unique_ptr<TSumCell>& cell : SumCells)
             cell->Panel->setText("-");
     } else if (!SumCells.empty()) {

@@ -197,6 +197,9 @@ class TSelectResultFrame : public QWidget {
     // --- Components ---
     QTableView* List = nullptr;
     QFrame* SumPanel = nullptr;
+    // The sums row's caption at its left, up to the first sum cell: the sums
+    // are those of the selected rows ("-" while none is selected).
+    QLabel* SumsCaption = nullptr;
     QTimer* ResizeTimer = nullptr;  // 400 ms, single shot
     std::unique_ptr<TListSearch> Search;
 

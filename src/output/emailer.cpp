@@ -78,11 +78,28 @@ struct TSendState {
     std::atomic<int> Status{-1};  // -1 running, 0 failed, 1 sent, 2 aborted
     std::mutex Lock;
     std::string ErrorText;  // under Lock
+    mail::TSmtpFailure Failure = mail::TSmtpFailure::Other;  // under Lock
 
     void Moved() {
         LastMovement.store(std::chrono::steady_clock::now().time_since_epoch().count());
     }
 };
+
+const char* FailureKey(mail::TSmtpFailure failure) {
+    switch (failure) {
+        case mail::TSmtpFailure::Timeout:
+            return "FailedTimeout";
+        case mail::TSmtpFailure::Connect:
+            return "FailedConnect";
+        case mail::TSmtpFailure::Tls:
+            return "FailedTls";
+        case mail::TSmtpFailure::Login:
+            return "FailedLogin";
+        case mail::TSmtpFailure::Other:
+            break;
+    }
+    return "SendingFailed";
+}
 
 const char* PhaseKey(int phase) {
     switch (static_cast<mail::TSmtpPhase>(phase)) {
@@ -375,6 +392,13 @@ void TEmailer::Send(TProgressWnd& progress) {
             state.Status.store(1);
         } catch (const mail::ESmtpAborted&) {
             state.Status.store(2);
+        } catch (const mail::ESmtpError& e) {
+            {
+                std::lock_guard lock(state.Lock);
+                state.ErrorText = e.what();
+                state.Failure = e.Failure();
+            }
+            state.Status.store(0);
         } catch (const std::exception& e) {
             {
                 std::lock_guard lock(state.Lock);
@@ -449,8 +473,11 @@ void TEmailer::Send(TProgressWnd& progress) {
         default: {
             if (watchdogFired)
                 throw std::runtime_error(Text("RemoteHostNoReply"));
+            // What happened, in the interface's language; the transfer's
+            // own text after it.
             std::lock_guard lock(state.Lock);
-            throw std::runtime_error(Text("SendingError", state.ErrorText));
+            throw std::runtime_error(Text(FailureKey(state.Failure)) + "\n\n" +
+                                     Text("TechnicalDetails", state.ErrorText));
         }
     }
 }

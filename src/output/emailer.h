@@ -61,7 +61,9 @@ class TEmailer : public TEmailSender {
     // visible). Returns when the server took the message. Throws
     // std::runtime_error with a translated text of section EMAILER
     // otherwise: InvalidAddress or CannotAttach before any connection,
-    // SendingError with the transfer's reason, InterruptedOnDemand after the
+    // a failed transfer's sentence (FailedConnect, FailedTimeout, FailedTls,
+    // FailedLogin or SendingFailed) followed by TechnicalDetails with the
+    // transfer's own text, InterruptedOnDemand after the
     // abort button, RemoteHostNoReply when nothing moved for WatchdogPeriod.
     // Returns or throws only after the worker thread has ended. Shows no
     // message box; the password appears in no text.

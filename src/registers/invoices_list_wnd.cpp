@@ -27,6 +27,7 @@
 #include "lists/select_result_frame.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
+#include "registers/delete_dependents.h"
 #include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
 #include "registers/invoice_type_frame.h"
@@ -466,9 +467,6 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
     const int count = SelectResultFrame->GetSelCount();
     if (count == 0)
         return;
-    if (!ConfirmDocumentsDelete())
-        return;
-    TWaitCursor wait;
     // The rows go with the refresh: take what the deletes need first.
     std::vector<std::pair<uint32_t, uint32_t>> documents;
     std::vector<TObjectKey> keys;
@@ -479,6 +477,23 @@ void TInvoicesListWnd::DeleteDocuments(bool withSlips) {
         documents.emplace_back(type, UnsignedOfField(record, kSaleDocumentIdField));
         keys.push_back({static_cast<int32_t>(type), documents.back().second});
     }
+    // The question names the documents that refer to these and what
+    // becomes of them; without any it is the lists' plain question.
+    TDeleteDependents dependents;
+    {
+        TWaitCursor looking;
+        dependents = FindDeleteDependents(documents);
+    }
+    if (dependents.Empty()) {
+        if (!ConfirmDocumentsDelete())
+            return;
+    } else {
+        const TDeleteAnswer answer = AskDocumentsDelete(count, dependents, withSlips);
+        if (answer == TDeleteAnswer::kKeep)
+            return;
+        withSlips = answer == TDeleteAnswer::kDeleteWithAdditionals;
+    }
+    TWaitCursor wait;
     const std::exception_ptr failure =
         DeleteDocumentsInTurn(documents, [withSlips](uint32_t type, uint32_t id) {
             if (!withSlips)

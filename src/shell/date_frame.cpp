@@ -49,6 +49,17 @@ TTDateFrame::TTDateFrame(QWidget* parent) : QWidget(parent) {
     SetDate(Now());
 }
 
+void TTDateFrame::SetFieldName(const QString& name) {
+    const auto text = [&name](const char* key) {
+        return QString::fromStdU16String(GLS_LngStrW("DATEFRAME", key, name.toStdU16String()));
+    };
+    EDate->setAccessibleName(name);
+    BChange->setAccessibleName(text("BChangeName"));
+    BChange->setToolTip(text("BChangeName"));
+    BClear->setAccessibleName(text("BClearName"));
+    BClear->setToolTip(text("BClearName"));
+}
+
 void TTDateFrame::SetDate(TDateTime date) {
     FDate = date;
     EDate->setText(date == 0.0 ? QString() : FormatShortDate(DateTimeToQDate(date)));

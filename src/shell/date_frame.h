@@ -8,6 +8,7 @@
 // clearing does not. A typed text that is no date is refused with an error
 // box and the edit shows the date it had.
 
+#include <QString>
 #include <QWidget>
 #include <functional>
 
@@ -36,6 +37,9 @@ class TTDateFrame : public QWidget {
     // The frame, the edit and both buttons together.
     virtual void SetEnabled(bool enabled);
     virtual void SetClearVisible(bool visible);
+    // Names the field for screen readers after what it holds (its label's
+    // text without the colon) and its buttons after what they do with it.
+    void SetFieldName(const QString& name);
     bool GetClearVisible() const { return FShowClear; }
 
     // Called after the user picked a date.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/translation/lookup.h"
+#include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
 
 namespace {
@@ -20,7 +21,8 @@ QString MessageOfCurrentException() {
     try {
         throw;
     } catch (const std::exception& error) {
-        message = QString::fromUtf8(error.what());
+        if (error.what()[0] != '\0')
+            message = QString::fromStdString(ReasonOfError(error));
     } catch (...) {
     }
     if (message.trimmed().isEmpty()) {

@@ -22,6 +22,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/calculators.h"
+#include "shell/close_windows.h"
 #include "shell/gui_application.h"
 #include "shell/info/help_wnd.h"
 #include "shell/info/hints.h"
@@ -533,7 +534,9 @@ void TFV192VRK12::closeEvent(QCloseEvent* event) {
     panel->repaint();
     bool canClose = false;
     try {
-        canClose = ShutdownApplication();
+        // Every other window closes first (a changed editor asks; a cancel
+        // keeps the program running); then the data are written.
+        canClose = CloseEveryWindowBut(this) && ShutdownApplication();
     } catch (...) {
         // The window stays: an unexpected failure must not lose the data.
         ShowCurrentException();

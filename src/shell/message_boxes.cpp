@@ -168,6 +168,26 @@ int AskChoice(const QString& text, int flags, const QString& act, const QString&
     return box.clickedButton() == actButton ? kIdYes : kIdNo;
 }
 
+int AskChoice(const QString& text, int flags, const QString& act, const QString& other,
+              const QString& keep) {
+    TArrowCursor arrow;
+    QMessageBox box(IconOf(flags), QString::fromStdString(MyApp()->GetTitle()), text,
+                    QMessageBox::NoButton, QApplication::activeWindow());
+    box.setObjectName("MessageBox");
+    QPushButton* actButton = box.addButton(act, QMessageBox::AcceptRole);
+    actButton->setObjectName("BAct");
+    QPushButton* otherButton = box.addButton(other, QMessageBox::AcceptRole);
+    otherButton->setObjectName("BOther");
+    QPushButton* keepButton = box.addButton(keep, QMessageBox::RejectRole);
+    keepButton->setObjectName("BKeep");
+    box.setDefaultButton(keepButton);
+    box.setEscapeButton(keepButton);
+    box.exec();
+    if (box.clickedButton() == actButton)
+        return kIdYes;
+    return box.clickedButton() == otherButton ? kIdNo : kIdCancel;
+}
+
 int AskSaveChanges(const QString& text, const QString& save, const QString& discard,
                    const QString& cancel) {
     TArrowCursor arrow;

@@ -48,6 +48,11 @@ int MsgBox(const std::u16string& text, int flags);
 // `flags`: kIdYes for `act`, kIdNo for `keep`, which is the default and the
 // answer of Escape and of the title-bar button.
 int AskChoice(const QString& text, int flags, const QString& act, const QString& keep);
+// A question of three buttons captioned by what they do: kIdYes for `act`,
+// kIdNo for `other` and kIdCancel for `keep`, which is the default and the
+// answer of Escape and of the title-bar button.
+int AskChoice(const QString& text, int flags, const QString& act, const QString& other,
+              const QString& keep);
 
 // Asks whether to save the changes `text` describes, with the buttons
 // Save, Discard and Cancel (their texts `save`, `discard`, `cancel`);

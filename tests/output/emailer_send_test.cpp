@@ -253,13 +253,50 @@ TEST_F(EmailerSend, WrongPasswordIsASendingErrorWithoutThePassword) {
     e.Login = kLogin;
     e.Password = "Zupelnie-Inne-77";
     const std::string error = SendError(e, progress_);
-    const std::string prefix = GLS_LngStr("EMAILER", "SendingError", "");
+    const std::string prefix = GLS_LngStr("EMAILER", "FailedLogin") + "\n\n" +
+                               GLS_LngStr("EMAILER", "TechnicalDetails", "");
     EXPECT_EQ(error.rfind(prefix, 0), 0u) << error.substr(0, 120);
     EXPECT_NE(error.find("535"), std::string::npos);
     EXPECT_TRUE(error.find(e.Password) == std::string::npos &&
                 error.find(kPassword) == std::string::npos)
         << "the error text holds a password";
     EXPECT_TRUE(server.Message(1).empty());
+}
+
+// A failed transfer says what happened in the interface's language, then
+// the transfer library's own text: a port nobody listens on, a server that
+// never greets within the connection time.
+TEST_F(EmailerSend, AFailedTransferSaysWhatHappenedBeforeTheLibrarysText) {
+    TLoopbackSmtpServer silent(folder_.Folder().string(), {"silent"});
+    int closedPort = 0;
+    {
+        TLoopbackSmtpServer gone(folder_.Folder().string(), {"plain"});
+        closedPort = gone.Port();
+    }
+    struct Case {
+        const char* what;
+        int port;
+        const char* sentenceKey;
+        const char* libraryWords;
+    };
+    const Case cases[] = {
+        {"nobody listens", closedPort, "FailedConnect", "Failed to connect"},
+        {"no greeting", silent.Port(), "FailedTimeout", "timed out"},
+    };
+    ASSERT_EQ(
+        GLS_LngStr("EMAILER", "FailedConnect").rfind("Could not connect to the mail server", 0),
+        0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TEmailer e;
+        Fill(e, c.port);
+        e.ConnectTimeout = 1500;
+        const std::string error = SendError(e, progress_);
+        const std::string sentence = GLS_LngStr("EMAILER", c.sentenceKey) + "\n\n" +
+                                     GLS_LngStr("EMAILER", "TechnicalDetails", "");
+        EXPECT_EQ(error.rfind(sentence, 0), 0u) << error;
+        EXPECT_NE(error.find(c.libraryWords, sentence.size()), std::string::npos) << error;
+    }
 }
 
 TEST_F(EmailerSend, SilentServerEndsWithTheWatchdog) {

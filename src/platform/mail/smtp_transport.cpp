@@ -31,6 +31,27 @@ std::string& ExtraCaFile() {
 
 using curllib::Curl;
 
+TSmtpFailure FailureOf(CURLcode result) {
+    switch (result) {
+        case CURLE_OPERATION_TIMEDOUT:
+            return TSmtpFailure::Timeout;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_CONNECT:
+            return TSmtpFailure::Connect;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_USE_SSL_FAILED:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+            return TSmtpFailure::Tls;
+        case CURLE_LOGIN_DENIED:
+            return TSmtpFailure::Login;
+        default:
+            return TSmtpFailure::Other;
+    }
+}
+
 // Loads libcurl on the first transfer.
 void GlobalInit() {
     try {
@@ -336,7 +357,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         if (!transfer.LastReply.empty() && text.find(transfer.LastReply) == std::string::npos)
             text += " (" + transfer.LastReply + ")";
         Scrub(text, account.Password);
-        throw ESmtpError(text);
+        throw ESmtpError(text, FailureOf(result));
     }
 }
 

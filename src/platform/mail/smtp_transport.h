@@ -29,11 +29,26 @@ enum class TTlsMode {
 // ports 25 and 587; implicit TLS on every other port.
 TTlsMode ChooseTlsMode(bool useTls, int port);
 
+// What kind of failure ended a transfer, for a sentence in the user's
+// language before the technical text.
+enum class TSmtpFailure {
+    Other,
+    Timeout,  // the server did not answer in time
+    Connect,  // the server was not found or did not take the connection
+    Tls,      // the secure connection could not be set up or verified
+    Login,    // the server refused the login or password
+};
+
 // A failed transfer; the message is libcurl's (and the server's last reply
 // when there is one), never containing the password.
 class ESmtpError : public std::runtime_error {
   public:
-    using std::runtime_error::runtime_error;
+    explicit ESmtpError(const std::string& text, TSmtpFailure failure = TSmtpFailure::Other)
+        : std::runtime_error(text), FFailure(failure) {}
+    TSmtpFailure Failure() const { return FFailure; }
+
+  private:
+    TSmtpFailure FFailure;
 };
 
 // The transfer was stopped through the abort flag.

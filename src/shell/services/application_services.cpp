@@ -20,6 +20,7 @@
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
+#include "shell/error_reasons.h"
 #include "shell/rates/rates_update_wnd.h"
 #include "shell/services/autobackups.h"
 #include "shell/settings/my_settings.h"
@@ -73,8 +74,7 @@ std::string WriteDataFile() {
         Dbstorage::DBStorage()->SaveToFile(DataFilePath(), false);
         return {};
     } catch (const std::exception& error) {
-        std::string message = error.what();
-        return message.empty() ? std::string("?") : message;
+        return ReasonOfError(error);
     }
 }
 
@@ -116,9 +116,9 @@ bool LoadSettings() {
         CopyReportValuesFromSettings(Settings());
         return true;
     } catch (const std::exception& error) {
-        translation::ShowMessageBox(
-            Text("ERRORS", "ErrorLoadSettings", MyApp()->GetSettingsFileName(), error.what()),
-            translation::kMbWarning);
+        translation::ShowMessageBox(Text("ERRORS", "ErrorLoadSettings",
+                                         MyApp()->GetSettingsFileName(), ReasonOfError(error)),
+                                    translation::kMbWarning);
         return false;
     }
 }
@@ -129,9 +129,10 @@ bool SaveSettings() {
         Settings().SaveToFile(SettingsPath());
         return true;
     } catch (const std::exception& error) {
-        return translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettings",
-                                                MyApp()->GetSettingsFileName(), error.what()),
-                                           translation::kMbYesNoWarning) != translation::kIdNo;
+        return translation::ShowMessageBox(
+                   Text("ERRORS", "ErrorSaveSettings", MyApp()->GetSettingsFileName(),
+                        ReasonOfError(error)),
+                   translation::kMbYesNoWarning) != translation::kIdNo;
     }
 }
 
@@ -184,7 +185,7 @@ void RemoveOldAutobackups(const std::string& keep) {
         } catch (const std::exception& error) {
             // The others are still tried; the first failure is told.
             if (failure.empty())
-                failure = error.what();
+                failure = ReasonOfError(error);
         }
     }
     if (!failure.empty())
@@ -228,7 +229,7 @@ bool WriteAutobackup() {
         }
     } catch (const std::exception& error) {
         return translation::ShowMessageBox(
-                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(error.what())),
+                   GLS_LngStrW("GENERAL", "CantAutobackupPrompt", Wide(ReasonOfError(error))),
                    translation::kMbYesNoWarning) != translation::kIdNo;
     }
     // Only after a backup known to hold the data as they are: that one stays.
@@ -248,8 +249,10 @@ bool ShutdownApplication() {
         for (int count = hook.count(); count > 0;) {
             hook.close(0);
             const int left = hook.count();
+            // One that stays open (its question was cancelled) stops the
+            // shutdown before anything is written.
             if (left >= count)
-                break;
+                return false;
             count = left;
         }
     }

@@ -52,10 +52,10 @@ std::string AutobackupFolder();
 void RemoveOldAutobackups(const std::string& keep);
 
 // Ends a running exchange-rate download (CancelRateDownloads) and closes the
-// main window's child windows (through the installed hook), then
-// saves the settings, the data file and the autobackup, stopping at the
-// first that answers false; shows the wait cursor meanwhile. True when the
-// program may close.
+// main window's child windows (through the installed hook; false, nothing
+// written, when one stays open), then saves the settings, the data file and
+// the autobackup, stopping at the first that answers false; shows the wait
+// cursor meanwhile. True when the program may close.
 bool ShutdownApplication();
 
 // Opens the help file at `path` with the desktop's viewer; when no file is

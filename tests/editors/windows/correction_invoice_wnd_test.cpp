@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "editors/correction_invoice_wnd.h"
@@ -168,7 +169,45 @@ const std::vector<std::string> kPickedLines = {"Młotek|<reason for correction>"
                                                "Piła|<reason for correction>"};
 
 const std::string kLinesPrompt =
-    "List of sold products lacks some obligatory data. Continue anyway?";
+    "Required data are missing in the lines of the correction: line 1: reason for correction; "
+    "line 2: reason for correction. Save anyway?";
+
+// The lines' question names each incomplete line and what it lacks, and
+// its default (Enter) is No: back to editing, nothing stored.
+TEST_F(CrtInvoiceWnd, TheLinesQuestionNamesWhatEachLineLacksAndEnterGoesBackToEditing) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(3);
+    TCrtInvoiceRecord& first = *correction->GetRecords()->GetRecord(0);
+    first.Name = u"Usługa";
+    first.Title = u"zła cena";
+    TCrtInvoiceRecord& third = *correction->GetRecords()->GetRecord(2);
+    third.Name = u"Dostawa";
+    third.GetAfter()->GetProduct()->Unit = u"";
+    Open(*correction);
+    editor->show();
+    std::vector<std::string> texts;
+    std::vector<QString> defaults;
+    std::function<void(QWidget*)> answer = [&](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        texts.push_back(box->text().toStdString());
+        defaults.push_back(box->defaultButton() != nullptr ? box->defaultButton()->text()
+                                                           : QString());
+        SaveScreenshot(box, "crt_invoice_wnd_lines_question");
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    WhenModalShows(answer);
+    QTest::mouseClick(editor->BSave, Qt::LeftButton);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0],
+              "Required data are missing in the lines of the correction: line 2: name, reason "
+              "for correction; line 3: reason for correction, unit. Save anyway?");
+    EXPECT_EQ(defaults[0], QMessageBox(QMessageBox::Question, "", "", QMessageBox::No)
+                               .button(QMessageBox::No)
+                               ->text());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->StoredId, 0u);
+    EXPECT_EQ(seam_->Count(4, ObjectType::kCrtInvoice), 0);
+}
 
 TEST_F(CrtInvoiceWnd, PickingIntoAnEmptyCorrectionOrAPlaceholderReplacesWithoutAQuestion) {
     const uint32_t invoiceId = StoreInvoice(u"FV/3/2026");
@@ -268,7 +307,8 @@ TEST_F(CrtInvoiceWnd, ThePromptsComeInTheirOrder) {
                       "anyway?",
                       "Purchaser's data lack: address. Continue anyway?",
                       "Seller's data lack: VAT ID (NIP). Continue anyway?",
-                      "List of sold products lacks some obligatory data. Continue anyway?"}));
+                      "Required data are missing in the lines of the correction: line 1: name, "
+                      "reason for correction. Save anyway?"}));
     }
     {
         TBoxAnswers boxes({QMessageBox::Yes, QMessageBox::No});
@@ -672,11 +712,12 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
         }
         return asked;
     };
-    const std::string warning = "List of sold products lacks some obligatory data.";
+    const std::string lacks =
+        "Required data are missing in the lines of the correction: line 1: reason for correction";
     Type(1, name, "");
     const std::vector<std::vector<std::string>> forEmpty = commands();
     EXPECT_EQ(forEmpty, (std::vector<std::vector<std::string>>{
-                            {kLinesPrompt}, {warning}, {warning}, {warning}}));
+                            {lacks + ". Save anyway?"}, {lacks + "."}, {lacks + "."}, {lacks + "."}}));
     for (const QString prompt : {"<reason for correction>", "<przyczyna korekty>"}) {
         SCOPED_TRACE(prompt.toStdString());
         Type(1, name, prompt);

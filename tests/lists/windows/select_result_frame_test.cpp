@@ -4,6 +4,7 @@
 // sorting, sums, selection, CSV, column layout, owner drawing and events.
 
 #include "lists/select_result_frame.h"
+#include "platform/translation/lookup.h"
 
 #include <gtest/gtest.h>
 
@@ -460,10 +461,15 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     // Two money columns and two number columns (discount and rate).
     ASSERT_EQ(Frame->SumCells.size(), 4u);
     EXPECT_TRUE(Frame->SumPanel->isVisible());
-    // Nothing selected: zeros with two decimals.
-    EXPECT_EQ(SumText(kNetPrice), "0,00");
-    EXPECT_EQ(SumText(kGrossPrice), "0,00");
-    EXPECT_EQ(SumText(kRate), "0,00");
+    // The row sums the selected rows and says so; with nothing selected it
+    // shows no sum (a zero would read as the list's total).
+    ASSERT_NE(Frame->SumsCaption, nullptr);
+    EXPECT_EQ(Frame->SumsCaption->parentWidget(), Frame->SumPanel);
+    EXPECT_EQ(Frame->SumsCaption->toolTip().toStdString(),
+              GLS_LngStr("SELECTRESULTFRAME", "SumsOfSelectedHint"));
+    EXPECT_EQ(SumText(kNetPrice), "-");
+    EXPECT_EQ(SumText(kGrossPrice), "-");
+    EXPECT_EQ(SumText(kRate), "-");
     Frame->SelectAll();
     EXPECT_EQ(SumText(kNetPrice), "1 112,63");  // 1112.6334
     EXPECT_EQ(SumText(kGrossPrice), "1 365,64");
@@ -479,7 +485,7 @@ TEST_F(SelectResultFrameTest, SumsOfTheSelectedRowsExactInMoney) {
     Frame->ClearSelection();
     EXPECT_EQ(SumText(kNetPrice), "12,50");
     Frame->UpdateSums();
-    EXPECT_EQ(SumText(kNetPrice), "0,00");
+    EXPECT_EQ(SumText(kNetPrice), "-");
 
     // Rows the hook leaves out.
     Frame->OnSumRow = [](TSelectResultFrame&, const TSelectField& cell, bool& include) {
@@ -616,7 +622,8 @@ TEST_F(SelectResultFrameTest, PerRowSumAnswersGiveThePerCellSums) {
                 rowsAsked = 0;
                 Frame->UpdateSums();
                 EXPECT_EQ(std::make_pair(SumText(kA), SumText(kB)), expected);
-                EXPECT_EQ(rowsAsked, t == 0 ? 1 : 0);
+                // With nothing selected there is no sum to ask about.
+                EXPECT_EQ(rowsAsked, t == 0 && !selection.empty() ? 1 : 0);
             }
         }
     }

@@ -624,13 +624,14 @@ TEST_F(SalesRegisterTest, EveryAmountColumnShowsItsWidestAmountWhole) {
     SaveScreenshot(window.get(), "sales_register_wide_amounts");
 }
 
-TEST_F(SalesRegisterTest, EmptyPeriodGivesAnEmptyListWithZeroSums) {
+// An empty period has no row to select: no sum is shown.
+TEST_F(SalesRegisterTest, EmptyPeriodGivesAnEmptyListWithNoSums) {
     StoreMonth();
     ChooseMonth(6, 2011);
     auto window = Open();
     EXPECT_EQ(window->SelectResultFrame->GetRowCount(), 0);
     window->SelectResultFrame->SelectAll();
-    EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 0,00", "872 0,00", "873 0,00"}));
+    EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 -", "872 -", "873 -"}));
 }
 
 TEST_F(SalesRegisterTest, NewRunsTheDialogAndShowsTheNewRegisterInTheSameWindow) {
@@ -776,6 +777,42 @@ TEST_F(SalesRegisterTest, PdfOfThePrintedMarkupReadsBackWithTheSummary) {
         EXPECT_NE(text.find(total), std::string::npos) << total << "\n" << text;
     // The summary follows the table: its heading after the last document.
     EXPECT_LT(text.rfind("1/2011"), text.find("Summary by VAT rates:"));
+}
+
+// The sums row is that of the selected rows, and says so in the interface's
+// language: when the register opens nothing is selected and it shows "-"
+// under each amount, no 0,00 that reads as the period's total.
+TEST_F(SalesRegisterTest, TheSumsRowSaysItSumsTheSelectedRowsAndShowsADashForNone) {
+    StoreQuarter();
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    for (const auto& [language, caption] :
+         {std::pair{translation::kLangEnglish, "Sum of selected:"},
+          std::pair{translation::kLangPolish, "Suma zaznaczonych:"}}) {
+        SCOPED_TRACE(caption);
+        switchTo(language);
+        ChooseFirstQuarterOf2011();
+        auto window = Open();
+        QApplication::processEvents();
+        const TSelectResultFrame& frame = *window->SelectResultFrame;
+        ASSERT_GE(frame.GetRowCount(), 36);
+        ASSERT_EQ(frame.SumCells.size(), 3u);
+        ASSERT_NE(frame.SumsCaption, nullptr);
+        EXPECT_EQ(frame.SumsCaption->text().toStdString(), caption);
+        EXPECT_TRUE(frame.SumsCaption->isVisible());
+        EXPECT_LE(frame.SumsCaption->geometry().right(), frame.SumCells[0]->Panel->x());
+        EXPECT_EQ(SumTexts(*window), (std::vector<std::string>{"871 -", "872 -", "873 -"}));
+        if (language == translation::kLangPolish)
+            SaveScreenshot(window.get(), "sales_register_sums_of_none");
+        window->SelectResultFrame->SelectAll();
+        QApplication::processEvents();
+        for (const std::string& text : SumTexts(*window))
+            EXPECT_EQ(text.find(" -"), std::string::npos) << text;
+    }
+    switchTo(translation::kLangEnglish);
 }
 
 // A quarter printed on portrait A4 at the default size, in English and in

@@ -242,6 +242,16 @@ TEST(EmbeddedLanguages, LanguagesOfOneKindHaveTheSameShape) {
     EXPECT_EQ(Contents(Embedded("lang/pl.dlng")).size(), 15u);
 }
 
+// Wordings users met and read wrong: misspellings, and a cancelled send
+// reported as an abort "on demand". None may come back in any text.
+TEST(EmbeddedLanguages, TheEnglishTextsHoldNoWrongWordingsUsersMet) {
+    const char* const wrong[] = {"will by ", "immediatelly", "Aborted on demand"};
+    for (const auto& [section, values] : Contents(Embedded("lang/en.lng")))
+        for (const auto& [key, text] : values)
+            for (const char* phrase : wrong)
+                EXPECT_EQ(text.find(phrase), std::string::npos) << section << "/" << key;
+}
+
 TEST(EmbeddedLanguages, HeadersAndStrictValuesOfTheDocumentLanguagesHold) {
     using namespace translation;
     ResetLanguages();

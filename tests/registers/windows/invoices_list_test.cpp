@@ -57,6 +57,7 @@
 #include "lists/report_dialog_registration.h"
 #include "lists/seller_currency_registration.h"
 #include "model/base_document.h"
+#include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
 #include "model/payment.h"
@@ -727,29 +728,108 @@ TEST_F(InvoicesListTest, ActionStatesFollowSelectionKindAndPaymentSetting) {
 
 // --- Deleting and settling ---
 
-TEST_F(InvoicesListTest, DeleteWithoutAdditionalsKeepsTheVouchersWithAdditionalsRemovesThem) {
-    auto withVoucher = [](TRegularInvoice& invoice) {
-        TPaymentReceipt* kp = invoice.AddKP();
-        kp->GetData()->Number = u"KP/" + invoice.GetData()->Number.GetValue();
-        kp->GetData()->IssueDate = ISOTextToDate("2024-03-05");
+// Deleting an invoice that a correction and a voucher refer to: the
+// question names both and what becomes of them, and offers the delete with
+// additionals; "Delete" leaves the voucher stored and detached, "Delete
+// with additionals" deletes it too, keeping (the default) deletes nothing.
+// The correction stays stored in every case. The menu's delete with
+// additionals asks without the plain delete.
+TEST_F(InvoicesListTest, DeletingADocumentOthersReferToNamesThemAndWhatBecomesOfThem) {
+    struct Case {
+        bool withSlipsCommand;
+        const char* button;
+        bool deleted;
+        int vouchersLeft;
     };
-    StoreInvoice(u"FV/1", "2024-03-05", 1, withVoucher);
-    StoreInvoice(u"FV/2", "2024-03-05", 1, withVoucher);
-    std::filesystem::remove(DataFile());
-    auto list = Open(0);
-    SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
-    AnswerBoxes({QMessageBox::Yes});
-    list->ADelete->trigger();
-    EXPECT_EQ(Numbers(*list->SelectResultFrame), (std::vector<std::string>{"FV/2"}));
-    EXPECT_EQ(RequestSlipCount(), 2);  // detached, still stored
-    EXPECT_EQ(recorder->WithAction(8).size(), 1u);
-    EXPECT_TRUE(std::filesystem::exists(DataFile()));
+    const Case cases[] = {
+        {false, "BAct", true, 1},   {false, "BOther", true, 0},
+        {false, "BKeep", false, 1}, {false, "", false, 1},  // Enter: the default
+        {true, "BAct", true, 0},    {true, "BKeep", false, 1},
+    };
+    const std::string deleteOnly =
+        "Delete the selected documents (1)?\n\n"
+        "The corrections that refer to the deleted documents stay "
+        "stored unchanged (they keep their own copy of the corrected "
+        "document's number and data):\n"
+        "Correcting invoice FK/1 (corrects FV/1)\n\n";
+    const std::string voucher = "Payment receipt (incoming) KP/FV/1 (attached to FV/1)";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.withSlipsCommand ? "with additionals, " : "") + c.button);
+        const int slipsBefore = RequestSlipCount();
+        const uint32_t invoiceId =
+            StoreInvoice(u"FV/1", "2024-03-05", 1, [](TRegularInvoice& invoice) {
+                TPaymentReceipt* kp = invoice.AddKP();
+                kp->GetData()->Number = u"KP/FV/1";
+                kp->GetData()->IssueDate = ISOTextToDate("2024-03-05");
+            });
+        const uint32_t otherId = StoreInvoice(u"FV/2", "2024-03-06");
+        TCrtInvoice correction;
+        correction.GetData()->Number = u"FK/1";
+        correction.GetData()->IssueDate = ISOTextToDate("2024-03-07");
+        correction.GetCorrectedData()->Number = u"FV/1";
+        const uint32_t correctionId = correction.CreateWithChildren(std::nullopt, std::nullopt);
+        const int documentsBefore = RequestSaleDocumentCount();
 
-    SelectNumbers(*list->SelectResultFrame, {u"FV/2"});
-    AnswerBoxes({QMessageBox::Yes});
-    list->ADeleteWithSlips->trigger();
-    EXPECT_TRUE(Numbers(*list->SelectResultFrame).empty());
-    EXPECT_EQ(RequestSlipCount(), 1);  // FV/2's voucher went with it
+        auto list = Open(1);
+        SelectNumbers(*list->SelectResultFrame, {u"FV/1"});
+        std::string text;
+        std::vector<std::string> buttons;
+        WhenModalShows([&](QWidget* modal) {
+            auto* box = qobject_cast<QMessageBox*>(modal);
+            ASSERT_NE(box, nullptr);
+            text = box->text().toStdString();
+            for (QAbstractButton* button : box->buttons())
+                buttons.push_back(button->objectName().toStdString() + "=" +
+                                  button->text().toStdString());
+            ASSERT_NE(box->defaultButton(), nullptr);
+            EXPECT_EQ(box->defaultButton()->objectName(), "BKeep");
+            SaveScreenshot(box, "invoices_list_delete_dependents");
+            if (std::string(c.button).empty()) {
+                QTest::keyClick(box, Qt::Key_Return);
+                return;
+            }
+            auto* button = box->findChild<QPushButton*>(c.button);
+            ASSERT_NE(button, nullptr);
+            button->click();
+        });
+        (c.withSlipsCommand ? list->ADeleteWithSlips : list->ADelete)->trigger();
+        if (c.withSlipsCommand) {
+            EXPECT_EQ(text, deleteOnly +
+                                "The payment documents attached to the deleted documents are "
+                                "deleted with them:\n" +
+                                voucher);
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<std::string>{"BAct=Delete with additionals",
+                                                         "BKeep=Do not delete"}));
+        } else {
+            EXPECT_EQ(text, deleteOnly +
+                                "Payment documents attached to the deleted documents: \"Delete\" "
+                                "keeps them stored, detached from the document; \"Delete with "
+                                "additionals\" deletes them with it:\n" +
+                                voucher);
+            std::sort(buttons.begin(), buttons.end());
+            EXPECT_EQ(buttons, (std::vector<std::string>{"BAct=Delete", "BKeep=Do not delete",
+                                                         "BOther=Delete with additionals"}));
+        }
+        EXPECT_EQ(RequestSaleDocumentCount(), documentsBefore - (c.deleted ? 1 : 0));
+        EXPECT_EQ(RequestSlipCount(), slipsBefore + c.vouchersLeft);
+        const std::vector<std::string> rowsLeft =
+            c.deleted ? std::vector<std::string>{"FV/2"} : std::vector<std::string>{"FV/1", "FV/2"};
+        EXPECT_EQ(Numbers(*list->SelectResultFrame), rowsLeft);
+        // The documents go for the next case (a voucher left detached stays).
+        list.reset();
+        DestroyKeptWindows();
+        TBasicDataObject::DeleteObjects(static_cast<TObjectTypeCode>(ObjectType::kCrtInvoice),
+                                        {correctionId});
+        const std::vector<uint32_t> invoicesLeft =
+            c.deleted ? std::vector<uint32_t>{otherId} : std::vector<uint32_t>{invoiceId, otherId};
+        for (const uint32_t id : invoicesLeft)
+            TBasicDataObject::DeleteObjects(
+                static_cast<TObjectTypeCode>(ObjectType::kRegularInvoice), {id});
+        if (!c.deleted) {
+            EXPECT_EQ(RequestSlipCount(), slipsBefore);  // went with its invoice
+        }
+    }
 }
 
 TEST_F(InvoicesListTest, DeleteUsesEachRowsTypeWithAllKindsAndTheKindsTypeOtherwise) {

@@ -393,36 +393,57 @@ TEST_F(ApplicationServices, ASettingsFileThatIsNotTheUsersToChangeIsKeptAndTheUs
         {"read-only", 0444, false, "Cannot write the read-only file"},
         {"another user's", 0666, true, "Cannot write the file of another user"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes_.shown.clear();
-        TScratchFolder::Put(SettingsFile(), "[GENERAL]\r\nView=1\r\n");
-        ASSERT_EQ(::chmod(SettingsFile().c_str(), c.mode), 0);
-        if (c.otherOwner && ::chown(SettingsFile().c_str(), ::geteuid() + 1, ::getegid()) != 0)
-            GTEST_SKIP() << "cannot give a file to another user here";
-        struct stat before {};
-        ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
-        settings_.View = 0;
-        boxes_.answers = {translation::kIdYes};
-        EXPECT_TRUE(ShutdownApplication());
-        ASSERT_EQ(boxes_.shown.size(), 1u);
-        EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
-        EXPECT_NE(boxes_.shown[0].text.find("Cannot save application's settings to file zm.ini; "
-                                            "error message: " +
-                                            std::string(c.reason) + " \"" + SettingsFile() +
-                                            "\": Permission denied."),
-                  std::string::npos)
-            << boxes_.shown[0].text;
-        EXPECT_EQ(TScratchFolder::Content(SettingsFile()), "[GENERAL]\r\nView=1\r\n");
-        struct stat after {};
-        ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
-        EXPECT_EQ(after.st_ino, before.st_ino);
-        EXPECT_EQ(after.st_mode, before.st_mode);
-        EXPECT_EQ(after.st_uid, before.st_uid);
-        // The data are saved all the same.
-        EXPECT_TRUE(Exists(DataFile()));
-        std::filesystem::remove(SettingsFile());
-    }
+    // What happened comes in the interface's language, the system's text
+    // after it.
+    struct Language {
+        const char* file;
+        std::string before;
+        std::string sentence;
+        std::string details;
+    };
+    const Language languages[] = {
+        {"en.lng", "Cannot save application's settings to file zm.ini; error message: ",
+         "No permission to use the file " + SettingsFile() +
+             " (the file is read-only or belongs to another user).",
+         " Technical details: "},
+        {"pl.lng", "Nie można zapisać ustawień programu do pliku zm.ini; komunikat błędu: ",
+         "Brak uprawnień do pliku " + SettingsFile() +
+             " (plik tylko do odczytu albo należący do innego użytkownika).",
+         " Szczegóły techniczne: "},
+    };
+    for (const Language& language : languages)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + ", " + language.file);
+            GLS_FreeAllShells();
+            ASSERT_TRUE(GLS_LoadShell(std::string(ZELMORA_SOURCE_DIR) + "/resources/lang/" +
+                                      language.file));
+            boxes_.shown.clear();
+            TScratchFolder::Put(SettingsFile(), "[GENERAL]\r\nView=1\r\n");
+            ASSERT_EQ(::chmod(SettingsFile().c_str(), c.mode), 0);
+            if (c.otherOwner && ::chown(SettingsFile().c_str(), ::geteuid() + 1, ::getegid()) != 0)
+                GTEST_SKIP() << "cannot give a file to another user here";
+            struct stat before {};
+            ASSERT_EQ(::stat(SettingsFile().c_str(), &before), 0);
+            settings_.View = 0;
+            boxes_.answers = {translation::kIdYes};
+            EXPECT_TRUE(ShutdownApplication());
+            ASSERT_EQ(boxes_.shown.size(), 1u);
+            EXPECT_EQ(boxes_.shown[0].flags, translation::kMbYesNoWarning);
+            EXPECT_NE(boxes_.shown[0].text.find(language.before + language.sentence +
+                                                language.details + std::string(c.reason) + " \"" +
+                                                SettingsFile() + "\": Permission denied."),
+                      std::string::npos)
+                << boxes_.shown[0].text;
+            EXPECT_EQ(TScratchFolder::Content(SettingsFile()), "[GENERAL]\r\nView=1\r\n");
+            struct stat after {};
+            ASSERT_EQ(::stat(SettingsFile().c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino);
+            EXPECT_EQ(after.st_mode, before.st_mode);
+            EXPECT_EQ(after.st_uid, before.st_uid);
+            // The data are saved all the same.
+            EXPECT_TRUE(Exists(DataFile()));
+            std::filesystem::remove(SettingsFile());
+        }
 }
 
 // The data and settings files linked to files elsewhere: saved there, the
@@ -682,10 +703,15 @@ TEST_F(ApplicationServices, ShutdownClosesEveryChildWindow) {
     EXPECT_EQ(cursorDuring, kWaitCursor);
     EXPECT_EQ(ScreenCursor(), kDefaultCursor);
 
-    // A child that refuses to close does not hold the shutdown in a loop.
+    // A child that stays open (its question was cancelled) stops the
+    // shutdown, in no loop, before anything is written.
+    std::filesystem::remove(DataFile());
+    std::filesystem::remove(SettingsFile());
     children = {9};
     SetChildWindowsHook({[&] { return static_cast<int>(children.size()); }, [](int) {}});
-    EXPECT_TRUE(ShutdownApplication());
+    EXPECT_FALSE(ShutdownApplication());
+    EXPECT_FALSE(Exists(DataFile()));
+    EXPECT_FALSE(Exists(SettingsFile()));
 }
 
 TEST_F(ApplicationServices, SettingsLoadAndSaveCarryTheReportPageValues) {

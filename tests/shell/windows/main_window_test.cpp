@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMenuBar>
@@ -15,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <deque>
@@ -506,6 +508,58 @@ TEST_F(MainWindow, ClosingWritesSettingsDataFileAndOneAutobackup) {
         ++autobackups;
     }
     EXPECT_EQ(autobackups, 1);
+}
+
+// An editor stand-in whose close asks about its changes: a cancelled
+// question keeps it open, as a changed editor's Escape does.
+class TAskingEditor : public QDialog {
+  public:
+    void done(int result) override {
+        ++asked;
+        if (!cancel)
+            QDialog::done(result);
+    }
+    bool cancel = false;
+    int asked = 0;
+};
+
+// Exit with other windows open, a modal editor over a list: every window
+// closes first, the modal editor first, and only then are the data
+// written and the main window closed. A cancelled question of the editor
+// stops the exit: every window stays open and nothing is written.
+TEST_F(MainWindow, ExitClosesEveryOtherWindowFirstAndACancelledQuestionStopsIt) {
+    xdi_.SetMode(0);
+    window_->show();
+    const std::string data = folder_.Folder().string() + "/zm.dat";
+    QDialog list;
+    list.setObjectName("CustomersList");
+    list.show();
+    struct Seen {
+        bool editor, list, main, written;
+    };
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "answered");
+        TAskingEditor editor;
+        editor.cancel = cancel;
+        Seen afterExit{};
+        QTimer::singleShot(0, [&] {
+            window_->Action("AExit")->trigger();
+            afterExit = {editor.isVisible(), list.isVisible(), window_->isVisible(),
+                         std::filesystem::exists(data)};
+            if (editor.isVisible()) {
+                editor.cancel = false;
+                editor.reject();
+            }
+        });
+        editor.exec();
+        EXPECT_EQ(editor.asked, 1 + (cancel ? 1 : 0));
+        EXPECT_EQ(afterExit.editor, cancel);
+        EXPECT_EQ(afterExit.list, cancel);
+        EXPECT_EQ(afterExit.main, cancel);
+        EXPECT_EQ(afterExit.written, !cancel);
+    }
+    EXPECT_FALSE(list.isVisible());
+    EXPECT_FALSE(window_->isVisible());
 }
 
 TEST_F(MainWindow, ARefusedShutdownKeepsTheWindowAndItsStatusText) {

@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -505,6 +506,12 @@ TEST_F(SettingsWnd, StateCodeBitsAndLanguages) {
     auto* gui = Find<QWidget>(page, "GUILanguageFrame")->findChild<QComboBox*>("CBLanguage");
     auto* doc = Find<QWidget>(page, "DocLanguageFrame")->findChild<QComboBox*>("CBLanguage");
     EXPECT_EQ(gui->currentText(), "Polski (PL)");
+    EXPECT_EQ(Find<QGroupBox>(page, "GBStateCode")->title().toStdString(),
+              "Kod „PL” przed NIP sprzedawcy na dokumentach sprzedaży:");
+    EXPECT_TRUE(Find<QLabel>(page, "LGUILanguageNote")->isVisible());
+    EXPECT_EQ(Find<QLabel>(page, "LGUILanguageNote")->text().toStdString(),
+              "Okna otwarte w chwili zmiany języka mogą do ponownego otwarcia pokazywać część "
+              "tekstów w poprzednim języku.");
     EXPECT_EQ(doc->currentText(), "Niemiecki");
     EXPECT_EQ(doc->count(), 6);
     doc->setCurrentIndex(3);
@@ -542,6 +549,18 @@ TEST_F(SettingsWnd, OkWithEnglishSwitchesOpenWindowsAndCancelKeepsEverything) {
         EXPECT_EQ(Find<QCheckBox>(w->FindPage("SettingsPageLocalization"), "CBExport")->text(),
                   "export");
         EXPECT_EQ(Find<QPushButton>(w, "BCancel")->text(), "Cancel");
+        // The sale boxes only decide whether "PL" precedes the seller's
+        // tax number; their caption says so.
+        EXPECT_EQ(Find<QGroupBox>(w->FindPage("SettingsPageLocalization"), "GBStateCode")
+                      ->title()
+                      .toStdString(),
+                  "Code \"PL\" before the seller's NIP on documents of a sale that is:");
+        // What a switch does to the windows open at the time.
+        EXPECT_EQ(Find<QLabel>(w->FindPage("SettingsPageLocalization"), "LGUILanguageNote")
+                      ->text()
+                      .toStdString(),
+                  "Windows open when the language is changed may show some texts in the "
+                  "previous language until they are opened again.");
     }
     EXPECT_EQ(Find<QLabel>(other.get(), "PTitle")->text(), "Seller");
     EXPECT_TRUE(std::filesystem::exists(FFolder.Path("zm.ini")));
