@@ -98,6 +98,7 @@ TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent)
     connect(BCancel, &QPushButton::clicked, this, &TBasePaymentDocWnd::BCancelClick);
     connect(BPrinter, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrinterClick);
     connect(BPreview, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPreviewClick);
+    SetSaveButton(BOK);
     connect(BPrint, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrintClick);
     connect(BPDF, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPDFClick);
     connect(popSaveAsPdf, &QAction::triggered, this, &TBasePaymentDocWnd::popSaveAsPdfClick);
