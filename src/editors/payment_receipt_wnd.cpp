@@ -135,9 +135,9 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     connect(CBAmountFromParent, &QCheckBox::clicked, this,
             [this] { RunShowingErrors([this] { ApplyAmountFromParent(); }); });
 
-    SetTabChain({SerialNoFrame->ESerialNo, IssueDateFrame->EDate, IssueDateFrame->BChange,
-                 CBDocType, ERemitter, ERecipient, EAmount, CurrencyFrame->SBChange,
-                 CBAmountFromParent, EAgreement, CBPrintWithParent, BPrinter});
+    SetTabChain({SerialNoFrame, IssueDateFrame, CBDocType, ERemitter, SBRemitter, ERecipient,
+                 SBRecipient, EAmount, CurrencyFrame, CBAmountFromParent, EAgreement,
+                 CBPrintWithParent});
     OnShellLoaded();
     // The texts a language file cannot set by control names.
     setWindowTitle(Text("PaymentReceiptWnd"));
