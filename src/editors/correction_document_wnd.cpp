@@ -184,9 +184,8 @@ void TCrtDocumentWnd::NumberPickedEvent(int kind, uint32_t id) {
 void TCrtDocumentWnd::IssueDateChanged() {
     if (Correction == nullptr)
         return;
-    const TDateTime previous = Correction->GetData()->IssueDate.GetValue();
     Correction->GetData()->IssueDate = std::floor(IssueDateFrame->GetDate());
-    SerialNoFrame->ShowNumber(*Correction, 0, previous);
+    SerialNoFrame->ProposeAgain(*Correction, 0);
 }
 
 void TCrtDocumentWnd::BAdvancedClick() {

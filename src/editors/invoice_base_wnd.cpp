@@ -157,6 +157,7 @@ TInvoiceBaseWnd::TInvoiceBaseWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     popEmail->setObjectName("popEmail");
 
     connect(BSave, &QPushButton::clicked, this, &TInvoiceBaseWnd::BSaveClick);
+    SetSaveButton(BSave);
     connect(BCancel, &QPushButton::clicked, this, &TInvoiceBaseWnd::BCancelClick);
     connect(BPrinter, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPrinterClick);
     connect(BPreview, &QPushButton::clicked, this, &TInvoiceBaseWnd::BPreviewClick);

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <optional>
+#include <vector>
 
 #include "database/db_server.h"
 #include "editors/editor_changes.h"
@@ -32,6 +33,7 @@
 #include "model/payment_document.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/message_boxes.h"
 #include "shell/services/application_services.h"
 #include "shell/services/document_editors.h"
@@ -73,6 +75,7 @@ TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent)
 
     auto* bar = new QWidget(this);
     bar->setObjectName("ActionPanel");
+    ActionPanel = bar;
     auto* buttons = new QHBoxLayout(bar);
     buttons->setContentsMargins(8, 6, 8, 8);
     BPrinter = MakeButton(bar, "BPrinter");
@@ -96,6 +99,7 @@ TBasePaymentDocWnd::TBasePaymentDocWnd(QWidget* parent) : TObjectBaseWnd(parent)
     popSaveAsSignedPdf->setObjectName("popSaveAsSignedPdf");
 
     connect(BOK, &QPushButton::clicked, this, &TBasePaymentDocWnd::BOKClick);
+    SetSaveButton(BOK);
     connect(BCancel, &QPushButton::clicked, this, &TBasePaymentDocWnd::BCancelClick);
     connect(BPrinter, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPrinterClick);
     connect(BPreview, &QPushButton::clicked, this, &TBasePaymentDocWnd::BPreviewClick);
@@ -432,17 +436,23 @@ QToolButton* TBasePaymentDocWnd::MakePickButton(QWidget* parent, const char* nam
     auto* button = new QToolButton(parent);
     button->setObjectName(name);
     button->setText("...");
-    button->setFocusPolicy(Qt::NoFocus);
+    button->setFocusPolicy(Qt::StrongFocus);
     return button;
 }
 
-void TBasePaymentDocWnd::SetTabChain(std::initializer_list<QWidget*> widgets) {
-    QWidget* previous = nullptr;
-    for (QWidget* widget : widgets) {
-        if (previous != nullptr)
-            QWidget::setTabOrder(previous, widget);
-        previous = widget;
-    }
+void TBasePaymentDocWnd::SetTabChain(std::initializer_list<QWidget*> areas) {
+    // Recorded rather than made with QWidget::setTabOrder: reordering
+    // controls that sit in frames of their own that way left rings that
+    // skipped most of the window.
+    std::vector<QWidget*> chain(areas);
+    chain.push_back(ActionPanel);
+    ChainTabOrder(chain);
+}
+
+bool TBasePaymentDocWnd::focusNextPrevChild(bool next) {
+    if (MoveAlongTabChain(this, next))
+        return true;
+    return TObjectBaseWnd::focusNextPrevChild(next);
 }
 
 std::unique_ptr<TCustomer> TBasePaymentDocWnd::PickCustomer() {

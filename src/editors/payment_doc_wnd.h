@@ -102,12 +102,14 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     // `error` is shown and the answer is false; otherwise the Yes/No
     // `question`, false on No.
     bool ConfirmBlank(bool check, const QString& question, const QString& error);
-    // A named label for `buddy`, and a named "..." pick button that takes
-    // no focus, both in `parent`; for the subclasses' layouts.
+    // A named label for `buddy`, and a named "..." pick button (reached by
+    // Tab like any control), both in `parent`; for the subclasses' layouts.
     static QLabel* MakeLabel(QWidget* parent, const char* name, QWidget* buddy);
     static QToolButton* MakePickButton(QWidget* parent, const char* name);
-    // Tab order through `widgets` in the order given.
-    static void SetTabChain(std::initializer_list<QWidget*> widgets);
+    // The window's Tab order: through `areas` (controls, or frames whose
+    // own controls follow one another) in the order given, then the button
+    // bar, and round to the first again.
+    void SetTabChain(std::initializer_list<QWidget*> areas);
     // The customer pick window (searching by name, one row, list refreshed)
     // shown modally; the picked customer loaded from the database, or null
     // when the user picked none.
@@ -115,6 +117,7 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
 
     // --- Components ---
     QWidget* Body = nullptr;
+    QWidget* ActionPanel = nullptr;
     QPushButton* BPrinter = nullptr;
     QPushButton* BPreview = nullptr;
     QPushButton* BPrint = nullptr;
@@ -166,6 +169,8 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     void done(int result) override;
     // Remembers the document as shown, for HasUnsavedChanges.
     void showEvent(QShowEvent* event) override;
+    // Tab and Shift+Tab follow the chain set by SetTabChain.
+    bool focusNextPrevChild(bool next) override;
     // Takes the document's values (controls copied in) as the saved state.
     void RememberSavedState();
 

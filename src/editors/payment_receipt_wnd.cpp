@@ -135,9 +135,9 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     connect(CBAmountFromParent, &QCheckBox::clicked, this,
             [this] { RunShowingErrors([this] { ApplyAmountFromParent(); }); });
 
-    SetTabChain({SerialNoFrame->ESerialNo, IssueDateFrame->EDate, IssueDateFrame->BChange,
-                 CBDocType, ERemitter, ERecipient, EAmount, CurrencyFrame->SBChange,
-                 CBAmountFromParent, EAgreement, CBPrintWithParent, BPrinter});
+    SetTabChain({SerialNoFrame, IssueDateFrame, CBDocType, ERemitter, SBRemitter, ERecipient,
+                 SBRecipient, EAmount, CurrencyFrame, CBAmountFromParent, EAgreement,
+                 CBPrintWithParent});
     OnShellLoaded();
     // The texts a language file cannot set by control names.
     setWindowTitle(Text("PaymentReceiptWnd"));
@@ -263,15 +263,14 @@ void TPaymentReceiptWnd::CBDocTypeSelect() {
     Document->GetData()->Kind = static_cast<uint32_t>(kind);
     SelectedDirection = index;
     UpdateControls();
-    SerialNoFrame->ShowNumber(*Document, kind == LoadedKind ? 0 : previousKind, kNullDate);
+    SerialNoFrame->ProposeAgain(*Document, kind == LoadedKind ? 0 : previousKind);
 }
 
 void TPaymentReceiptWnd::IssueDateChange() {
     if (Document == nullptr || Document->GetData() == nullptr)
         return;
-    const TDateTime previous = Document->GetData()->IssueDate.GetValue();
     Document->GetData()->IssueDate = IssueDateFrame->GetDate();
-    SerialNoFrame->ShowNumber(*Document, 0, previous);
+    SerialNoFrame->ProposeAgain(*Document, 0);
 }
 
 void TPaymentReceiptWnd::SBRemitterClick() {

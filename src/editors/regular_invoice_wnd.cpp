@@ -389,7 +389,7 @@ void TRegularInvoiceWnd::IssueDateChanged() {
     const TDateTime date = DayOf(IssueDateFrame->GetDate());
     Document->GetInvoiceData()->VatDate = date;
     Document->GetData()->IssueDate = date;
-    SerialNoFrame->ShowNumber(*Document, 0, 0.0);
+    SerialNoFrame->ProposeAgain(*Document, 0);
 }
 
 void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
@@ -400,7 +400,7 @@ void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
     const uint32_t kind =
         Family == 2 ? kDocMargin : KindFromTypeIndex(CBInvoiceType->currentIndex());
     data.Kind = kind;
-    SerialNoFrame->ShowNumber(*Document, kind == KindAtLoad ? 0 : static_cast<int>(oldKind), 0.0);
+    SerialNoFrame->ProposeAgain(*Document, kind == KindAtLoad ? 0 : static_cast<int>(oldKind));
     UpdateVisibility();
     if (Document->Id == 0)
         UpdateCaption();

@@ -172,10 +172,10 @@ TRemittanceWnd::TRemittanceWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     layout->addWidget(GBSettings);
     layout->addStretch(1);
 
-    SetTabChain({CBRecipient, CBRecipientsAccount, EAmount, CurrencyFrame->SBChange,
-                 CBAmountFromParent, CBPaymentMode, CBRemittersAccount, CBRemitter, EAgreement,
-                 CBPrintWithParent, CBPrintOnForm, RBOutgoing, RBIncoming, RBPostal, RBForCustomer,
-                 BPrinter});
+    SetTabChain({CBRecipient, SBRecipient, CBRecipientsAccount, EAmount, CurrencyFrame,
+                 CBAmountFromParent, CBPaymentMode, CBRemittersAccount, CBRemitter, SBRemitter,
+                 EAgreement, CBPrintWithParent, CBPrintOnForm, RBOutgoing, RBIncoming, RBPostal,
+                 RBForCustomer});
 
     AttachedToLabel = LAttachedTo;
     PrintWithParentBox = CBPrintWithParent;

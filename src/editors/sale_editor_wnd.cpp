@@ -261,7 +261,7 @@ void TSaleEditorWnd::IssueDateChanged() {
     if (Document == nullptr)
         return;
     Document->GetData()->IssueDate = DayOf(IssueDateFrame->GetDate());
-    SerialNoFrame->ShowNumber(*Document, 0, 0.0);
+    SerialNoFrame->ProposeAgain(*Document, 0);
 }
 
 void TSaleEditorWnd::PaymentChanged() {

@@ -117,8 +117,16 @@ QColor TSerialNoFrame::TextColor() const {
 }
 
 void TSerialNoFrame::ESerialNoChange() {
-    if (!Filling)
+    if (!Filling) {
         SetColor(kNumberNavy);
+        Typed = true;
+    }
+}
+
+void TSerialNoFrame::ProposeAgain(const TBasicDocument& document, int previousKind) {
+    if (Typed && !GetText().isEmpty())
+        return;
+    ShowNumber(document, previousKind, kNullDate);
 }
 
 void TSerialNoFrame::ESerialNoKeyUp() {
@@ -160,4 +168,5 @@ void TSerialNoFrame::SetColor(const QColor& color) {
 void TSerialNoFrame::Fill(const QString& text, const QColor& color) {
     ESerialNo->setText(text);
     SetColor(color);
+    Typed = false;
 }

@@ -49,13 +49,19 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
     // document's date of issue). Throws what the numbering request throws;
     // the field then keeps its text.
     virtual void ShowNumber(const TBasicDocument& document, int previousKind, TDateTime date);
+    // After the user changed the document's date of issue (or, with
+    // `previousKind`, its kind): a number the user typed into the field
+    // since it was last filled stays as typed; an empty field or a proposal
+    // is proposed again as ShowNumber does.
+    virtual void ProposeAgain(const TBasicDocument& document, int previousKind);
 
     // The search button's tooltip from SERIALNOFRAME.
     void OnShellLoaded() override;
     // The colour of the field's text.
     QColor TextColor() const;
 
-    // The user typed: navy, unless the frame fills the field itself.
+    // The user typed: navy and Typed, unless the frame fills the field
+    // itself.
     void ESerialNoChange();
     // A key went up in the field: the automatic-numbering hint, while the
     // search button is hidden.
@@ -68,6 +74,8 @@ class TSerialNoFrame : public QWidget, public TBaseForm {
     bool SearchVisible = false;
     // Set while the frame writes the field itself.
     bool Filling = false;
+    // The user typed into the field since the frame last filled it.
+    bool Typed = false;
     TPickEvent OnPick;
     TDocumentTypes SearchKinds;
 

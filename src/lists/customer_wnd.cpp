@@ -47,6 +47,7 @@ TCustomerWnd::TCustomerWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     connect(BSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    SetSaveButton(BSave);
     connect(BCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 
     // A customer is not picked from the dictionary inside its own editor.

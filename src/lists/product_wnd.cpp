@@ -80,6 +80,7 @@ TProductWnd::TProductWnd(QWidget* parent)
     CBTaxRate->installEventFilter(this);
     connect(CBTaxRate, &QComboBox::activated, this, [this] { Recalc(CBTaxRate); });
     connect(BSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    SetSaveButton(BSave);
     connect(BCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 

@@ -10,6 +10,7 @@
 
 #include "output/compose_email_frame.h"
 #include "output/email_settings_wnd.h"
+#include "platform/mail/mail_address.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
 #include "shell/file_filters.h"
@@ -150,6 +151,20 @@ void TSendEmailWnd::SelectTemplate(const TMessageTemplate* item) {
 bool TSendEmailWnd::CheckEntries() {
     if (GetRecipientAddress().isEmpty()) {
         Refuse("ErrorNoRecipientAddress", EAddress);
+        return false;
+    }
+    // An address the sender would refuse is refused here, before the
+    // editor keeps it for the customer.
+    const std::string recipient = GetRecipientAddress().toStdString();
+    if (!mail::ParseMailbox(recipient)) {
+        QString shown = QString::fromStdString(recipient);
+        for (QChar& c : shown)
+            if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+                c = u' ';
+        ErrorMsg(
+            GLS_LngStrW("SENDEMAILWND", "ErrorInvalidRecipientAddress", shown.toStdU16String()));
+        EAddress->setFocus();
+        EAddress->selectAll();
         return false;
     }
     if (GetSubject().isEmpty()) {

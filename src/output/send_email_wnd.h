@@ -71,7 +71,8 @@ class TSendEmailWnd : public QDialog, public TBaseForm {
     virtual void SelectTemplate(const TMessageTemplate* item);
 
     // Send: the recipient, the subject and (when the attachment is kept) its
-    // path must not be blank; the first blank one gets its error and the
+    // path must not be blank, and the recipient must be one valid address
+    // (as the sender reads it); the first wrong one gets its error and the
     // focus, and the window stays open. Otherwise it closes accepted.
     virtual void BSendClick();
     // The file chooser of the attachment path (no overwrite question).

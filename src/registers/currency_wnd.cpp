@@ -110,6 +110,7 @@ TCurrencyWnd::TCurrencyWnd(QWidget* parent) : TObjectBaseWnd(parent) {
     setMinimumWidth(430);
 
     connect(BSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    SetSaveButton(BSave);
     connect(BCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
 }
 

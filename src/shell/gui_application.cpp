@@ -1,5 +1,6 @@
 #include "shell/gui_application.h"
 
+#include <QKeyEvent>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -36,6 +37,19 @@ QString MessageOfCurrentException() {
 
 }  // namespace
 
+bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (!modifiers.testFlag(Qt::AltModifier) || modifiers.testFlag(Qt::ControlModifier) ||
+        modifiers.testFlag(Qt::MetaModifier))
+        return false;
+    // The key's own character: a third-level key (AltGr, which some
+    // keyboards report with Alt) gives another one, "ą" or "@", and types.
+    const QString text = event.text();
+    if (text.size() != 1 || text[0].unicode() < 0x20 || text[0].unicode() >= 0x7f)
+        return false;
+    return text[0].toUpper().unicode() == event.key();
+}
+
 TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 TGuiApplication::~TGuiApplication() {
@@ -50,6 +64,14 @@ TGuiApplication::~TGuiApplication() {
 }
 
 bool TGuiApplication::notify(QObject* receiver, QEvent* event) {
+    // Menu commands and mnemonics took their Alt combinations before the
+    // key is delivered; what is left must not type its letter into the
+    // focused field.
+    if (event->type() == QEvent::KeyPress &&
+        IsUnclaimedAltCharacter(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
     try {
         return QApplication::notify(receiver, event);
     } catch (...) {

@@ -9,12 +9,22 @@
 // outside the loop (before exec(), or in the caller of a modal exec() that
 // rethrows) are the caller's to catch.
 //
+// A key pressed with Alt that no menu command, mnemonic or shortcut took
+// types nothing: notify() drops it before any control sees it.
+//
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.
 
 #include <QApplication>
 #include <exception>
 #include <functional>
+
+class QKeyEvent;
+
+// Whether the key press is Alt (without Ctrl or Meta) with a key whose own
+// printable ASCII character it carries ("d" of Alt+D, "D" of Alt+Shift+D):
+// what TGuiApplication drops. A third-level character ("ą") is no such key.
+bool IsUnclaimedAltCharacter(const QKeyEvent& event);
 
 class TGuiApplication : public QApplication {
   public:

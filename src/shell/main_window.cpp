@@ -140,6 +140,11 @@ TFV192VRK12::TFV192VRK12(QWidget* parent)
 
     GetXDI()->SetViewMenu(FUi->MMView);
     GetXDI()->SetMdiArea(FUi->MdiArea);
+    // The commands' keys work from the list windows as they do here.
+    QList<QAction*> commands;
+    for (const QString& name : CommandNames(this))
+        commands.append(Action(name));
+    GetXDI()->SetCommands(commands);
     SetChildWindowsHook({[this] { return static_cast<int>(FUi->MdiArea->subWindowList().size()); },
                          [this](int index) {
                              const auto windows = FUi->MdiArea->subWindowList();
@@ -157,6 +162,7 @@ TFV192VRK12::~TFV192VRK12() {
     if (GetXDI()->GetMdiArea() == FUi->MdiArea)
         GetXDI()->SetMdiArea(nullptr);
     GetXDI()->SetViewMenu(nullptr);
+    GetXDI()->SetCommands({});
 }
 
 QAction* TFV192VRK12::Action(const QString& name) const {

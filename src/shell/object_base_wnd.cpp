@@ -13,6 +13,7 @@
 #include <QPrintDialog>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QShortcut>
 #include <cstdio>
 #include <stdexcept>
 
@@ -447,6 +448,41 @@ void TObjectBaseWnd::PdfSaved() {}
 
 int TObjectBaseWnd::ShowModalOver(QWidget* owner) {
     return ExecOver(*this, owner);
+}
+
+void TObjectBaseWnd::SetSaveButton(QAbstractButton* button) {
+    FSaveButton = button;
+    for (const QKeySequence& keys :
+         {QKeySequence(Qt::CTRL | Qt::Key_S), QKeySequence(Qt::CTRL | Qt::Key_Return),
+          QKeySequence(Qt::CTRL | Qt::Key_Enter)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, &TObjectBaseWnd::SaveByKey);
+    }
+}
+
+void TObjectBaseWnd::SaveByKey() {
+    QAbstractButton* button = FSaveButton;
+    if (button == nullptr || !button->isVisible() || !button->isEnabled())
+        return;
+    QPointer<QWidget> previous = focusWidget();
+    // Leaving the edited control commits it, as a click on the button does;
+    // a refusal on the way out keeps the focus where it was and saves
+    // nothing.
+    button->setFocus(Qt::ShortcutFocusReason);
+    if (focusWidget() != button || !button->isVisible() || !button->isEnabled())
+        return;
+    QPointer<QAbstractButton> pressed = button;
+    button->click();
+    if (isVisible() && pressed != nullptr && focusWidget() == pressed && previous != nullptr &&
+        previous != pressed && previous->isVisible() && previous->isEnabled())
+        previous->setFocus(Qt::ShortcutFocusReason);
+}
+
+bool TObjectBaseWnd::event(QEvent* event) {
+    if (event->type() == QEvent::Show && FSaveButton != nullptr)
+        FSaveButton->setToolTip(QString::fromStdU16String(GLS_LngStrW(kSection, "SaveKeysHint")));
+    return QDialog::event(event);
 }
 
 void TObjectBaseWnd::keyPressEvent(QKeyEvent* event) {

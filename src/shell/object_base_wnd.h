@@ -22,6 +22,7 @@
 // temporary file right on every way out.
 
 #include <QDialog>
+#include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -31,6 +32,7 @@
 #include "shell/base_form.h"
 #include "shell/services/document_output.h"
 
+class QAbstractButton;
 class QMenu;
 class TEmailSender;
 
@@ -115,6 +117,16 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     // who went to "Save" by Tab saves with Enter. (The editors' buttons are
     // no default buttons, so that Enter in a field never presses one.)
     void keyPressEvent(QKeyEvent* event) override;
+    // Sets the save button's tooltip (OBJECTBASEWND/SaveKeysHint) each time
+    // the window is shown, in the language of the moment.
+    bool event(QEvent* event) override;
+    // The button that saves the edited object: Ctrl+S, Ctrl+Return and
+    // Ctrl+Enter (also on the keypad) anywhere in the window press it while
+    // it is shown and enabled, and its tooltip names those keys. The focus goes to the
+    // button first, as a click would take it, so the control being edited
+    // (a field, a grid cell) commits what was typed; it comes back when the
+    // window stays open.
+    void SetSaveButton(QAbstractButton* button);
 
   public:
     int Mode = 0;
@@ -138,6 +150,9 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     std::string DocumentFileName;
 
   private:
+    void SaveByKey();
+    QPointer<QAbstractButton> FSaveButton;
+
     // Before output: with saveFirst the object is saved and, with reopen,
     // edited afterwards as the stored one (SetMode(1)); without it, it must
     // validate. False when the save or the validation failed.

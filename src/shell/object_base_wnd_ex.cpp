@@ -50,6 +50,7 @@ TObjectBaseWndEx::TObjectBaseWndEx(QWidget* parent) : TObjectBaseWnd(parent) {
     buttons->addWidget(BCancel);
     layout->addLayout(buttons);
     connect(BSave, &QPushButton::clicked, this, [this] { done(QDialog::Accepted); });
+    SetSaveButton(BSave);
     // Escape reaches QDialog::reject, which ends in done(Rejected) too.
     connect(BCancel, &QPushButton::clicked, this, [this] { done(QDialog::Rejected); });
     OnShellLoaded();

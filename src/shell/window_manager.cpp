@@ -123,11 +123,19 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
             }
             sub->resize(content.grownBy(sub->contentsMargins()));
         }
+        for (const QPointer<QAction>& command : FCommands)
+            if (command != nullptr)
+                window->addAction(command);
         list->ApplyViewMode();
         AddMenuItem(*record);
     }
     QWidget* window = record->form;
     TManagedListWnd* list = record->list;
+    // A modal list is not run a second time inside its own run.
+    if (FMode == 0 && !created && window->isVisible()) {
+        BringUp(window);
+        return;
+    }
     if (created || FMode == 0) {
         if (!created) {
             GLS_UpdateMe(window);
@@ -148,6 +156,12 @@ void TXDI::ShowForm(const std::string& className, int /*parameter*/) {
     } else {
         BringUp(window);
     }
+}
+
+void TXDI::SetCommands(const QList<QAction*>& commands) {
+    FCommands.clear();
+    for (QAction* command : commands)
+        FCommands.append(command);
 }
 
 void TXDI::FitIntoArea(QWidget* window) {

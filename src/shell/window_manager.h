@@ -60,6 +60,10 @@ class TXDI : public QObject {
     void SetViewMenu(QMenu* menu) { FViewMenu = menu; }
     void SetMdiArea(QMdiArea* area) { FMdiArea = area; }
     QMdiArea* GetMdiArea() const { return FMdiArea; }
+    // The main window's commands whose keys (Ctrl+L, Ctrl+F, ...) work in
+    // every list window the manager makes from now on, also in a list shown
+    // as a dialog of its own. A command deleted later drops out by itself.
+    void SetCommands(const QList<QAction*>& commands);
 
     // Switches the view mode. Nothing when `mode` is the current one and the
     // manager was initialised; otherwise OnBeforeXDIChange on every live
@@ -71,8 +75,9 @@ class TXDI : public QObject {
     // use (Managed set, ApplyViewMode, a View menu item in mode 1), its query
     // run when it was made now or in mode 0, then brought up (mode 1) or run
     // modally (mode 0: returns when the user closed it). `parameter` has no
-    // effect. Throws EWindowNotRegistered, or std::runtime_error when the
-    // window is no TManagedListWnd.
+    // effect. A window shown already (a list that opened itself by its key
+    // in mode 0) is only brought to the front. Throws EWindowNotRegistered,
+    // or std::runtime_error when the window is no TManagedListWnd.
     virtual void ShowForm(const std::string& className, int parameter = 0);
     // In mode 1 runs the query of every registered list window again, in
     // register order; nothing in mode 0.
@@ -106,6 +111,7 @@ class TXDI : public QObject {
     bool FInitialized = false;
     QPointer<QMenu> FViewMenu;
     QPointer<QMdiArea> FMdiArea;
+    QList<QPointer<QAction>> FCommands;
     std::vector<std::unique_ptr<TFormData>> FForms;
 };
 

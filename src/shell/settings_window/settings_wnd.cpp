@@ -6,6 +6,7 @@
 
 #include "framework/core/wait_cursor.h"
 #include "platform/translation/language_registry.h"
+#include "shell/focus_chain.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
@@ -49,6 +50,9 @@ TSettingsWnd::TSettingsWnd(QWidget* parent)
     AddPage(new TSettingsPageDigitalSignature, false);
     AddPage(new TSettingsPageEmail, false);
 
+    // Tab goes from the page list into the page shown and only then to the
+    // buttons.
+    ChainTabOrder({FUi->LVPages, FUi->PContent, FUi->BOK, FUi->BCancel});
     connect(FUi->LVPages, &QListWidget::itemSelectionChanged, this, [this] { PageSelected(); });
     connect(FUi->BOK, &QPushButton::clicked, this, [this] { RunGuarded([this] { Confirm(); }); });
     connect(FUi->BCancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -140,7 +144,25 @@ void TSettingsWnd::showEvent(QShowEvent* event) {
         PageSelected();
         for (TSettingsFrame* page : FPages)
             page->LoadSettings();
+        FocusFirstField();
     });
+}
+
+void TSettingsWnd::FocusFirstField() {
+    TSettingsFrame* page = GetActivePage();
+    if (page == nullptr)
+        return;
+    for (QWidget* stop : TabStopsOf(page))
+        if (stop->isVisibleTo(this) && stop->isEnabled()) {
+            stop->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+}
+
+bool TSettingsWnd::focusNextPrevChild(bool next) {
+    if (MoveAlongTabChain(this, next))
+        return true;
+    return QDialog::focusNextPrevChild(next);
 }
 
 void TSettingsWnd::PageSelected() {

@@ -1,7 +1,9 @@
 #pragma once
 
 // The settings window: the eleven settings pages chosen from a list on the
-// left, the selected page's caption above it, OK and Cancel (Escape).
+// left, the selected page's caption above it, OK and Cancel (Escape). It
+// opens with the focus in the first field of the page shown; Tab goes from
+// the page list through that page to the buttons.
 //
 // Showing the window loads every page from the settings object. OK validates
 // every page (the first that fails is brought to the front and nothing is
@@ -55,9 +57,11 @@ class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarg
 
   protected:
     void showEvent(QShowEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void PageSelected();
+    void FocusFirstField();
     void Confirm();
     void StorePages();
 

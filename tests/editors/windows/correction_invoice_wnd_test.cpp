@@ -657,8 +657,10 @@ TEST_F(CrtInvoiceWnd, TabGoesThroughTheGroupsInReadingOrder) {
                                                "GBSeller/IssuerFrame/BDefault",
                                                "GBSeller/IssuerFrame/BEdit",
                                                "GBPurchaser/PurchaserFrame/EName",
+                                               "GBPurchaser/PurchaserFrame/SBName",
                                                "GBPurchaser/PurchaserFrame/MAddress",
                                                "GBPurchaser/PurchaserFrame/ENIP",
+                                               "GBPurchaser/PurchaserFrame/SBNIP",
                                                "GBSettlement/ESettlement",
                                                "GBItems/ProductsGridFrame/List"};
     std::vector<std::string> visited;

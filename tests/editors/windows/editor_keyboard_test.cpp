@@ -109,8 +109,10 @@ TEST_F(EditorKeyboard, TabGoesThroughTheVatInvoiceInReadingOrderAndCtrlTabLeaves
         "IssuerFrame/BDefault",
         "IssuerFrame/BEdit",
         "PurchaserFrame/EName",
+        "PurchaserFrame/SBName",
         "PurchaserFrame/MAddress",
         "PurchaserFrame/ENIP",
+        "PurchaserFrame/SBNIP",
         "ProductsGridFrame/List",
     };
     EXPECT_EQ(Press(Qt::Key_Tab, static_cast<int>(head.size())), head);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
@@ -179,7 +180,7 @@ TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsK
     FillVoucher(*voucher, 11, u"");
     struct Case {
         const char* number;
-        const char* error;  // null: the check passes
+        const char* error;           // null: the check passes
     } cases[] = {{"kp/1", nullptr},  // the parent's number
                  {"Kp/2", "another document attached"},
                  {"kw/9", nullptr},  // a KW's number
@@ -207,8 +208,8 @@ TEST_F(PaymentReceiptWnd, AnAttachedVoucherNumberIsComparedWithItsSiblingsOfItsK
 TEST_F(PaymentReceiptWnd, AVoucherNeverReplacesAnInvoiceOrCorrectionOfItsNumber) {
     std::unique_ptr<TRegularInvoice> corrected = NewInvoice(u"1");
     corrected->CreateWithChildren(std::nullopt, std::nullopt);
-    auto correction = std::unique_ptr<TCrtInvoice>(static_cast<TCrtInvoice*>(
-        CreateDataObject(ObjectType::kCrtInvoice, false).release()));
+    auto correction = std::unique_ptr<TCrtInvoice>(
+        static_cast<TCrtInvoice*>(CreateDataObject(ObjectType::kCrtInvoice, false).release()));
     corrected->FillCorrectionInvoice(*correction, true);
     correction->GetData()->Number = u"2";
     correction->GetData()->IssueDate = kToday;
@@ -393,15 +394,28 @@ TEST_F(PaymentReceiptWnd, Screenshot) {
     voucher->GetData()->Agreement = u"FV/12/2026";
     Open(*voucher);
     editor->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
-    // Down the window as it reads, then the buttons.
-    const std::vector<std::string> expected{"ESerialNo",  "EDate",      "BChange",  "CBDocType",
-                                            "ERemitter",  "ERecipient", "EAmount",  "SBChange",
-                                            "EAgreement", "BPrinter",   "BPreview", "BPrint",
-                                            "BPDF",       "BOK",        "BCancel"};
-    std::vector<std::string> chain = TabChain(editor->SerialNoFrame->ESerialNo);
-    chain.resize(std::min(chain.size(), expected.size()));
-    EXPECT_EQ(chain, expected);
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    // Tab goes down the window as it reads (the payer's pick button too; the
+    // payee's is off for an incoming voucher), then the buttons, and round
+    // to the number again; Shift+Tab goes back the same way.
+    const std::vector<std::string> expected{
+        "ESerialNo",  "EDate",   "BChange",  "CBDocType",  "ERemitter", "SBRemitter",
+        "ERecipient", "EAmount", "SBChange", "EAgreement", "BPrinter",  "BPreview",
+        "BPrint",     "BPDF",    "BOK",      "BCancel",    "ESerialNo"};
+    editor->SerialNoFrame->ESerialNo->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> walked{"ESerialNo"};
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        walked.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(walked, expected);
+    std::vector<std::string> back{"ESerialNo"};
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        back.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
+    EXPECT_EQ(back, std::vector<std::string>(expected.rbegin(), expected.rend()));
     SaveScreenshot(editor.get(), "payment_receipt_wnd");
     editor->hide();
 }

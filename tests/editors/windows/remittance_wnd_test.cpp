@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -130,19 +131,36 @@ TEST_F(RemittanceWnd, SwitchingToOutgoingSwapsPartiesAndAccountsAndSelectsForCus
     EXPECT_EQ(form->GetTransactionType(), kTransactionOutgoing);
     EXPECT_EQ(form->GetPurpose(), kPurposeCustomer);
     SaveScreenshot(editor.get(), "remittance_wnd");
-    // Down the window as it reads (the purpose buttons disabled while
-    // outgoing), then the buttons.
-    std::vector<std::string> chain = TabChain(editor->CBRecipient);
-    const std::vector<std::string> expected{"CBRecipient",   "CBRecipientsAccount",
-                                            "EAmount",       "SBChange",
-                                            "CBPaymentMode", "CBRemittersAccount",
-                                            "CBRemitter",    "EAgreement",
-                                            "CBPrintOnForm", "RBOutgoing",
-                                            "RBIncoming",    "BPrinter",
-                                            "BPreview",      "BPrint",
-                                            "BPDF",          "BOK",
-                                            "BCancel"};
-    chain.resize(std::min(chain.size(), expected.size()));
+    // Tab goes down the window as it reads (the pick button of the payee,
+    // the remitter's is off; the purpose buttons disabled while outgoing;
+    // of the two direction buttons the chosen one, the arrows move between
+    // them), then the buttons, and round to the first control again.
+    QApplication::setActiveWindow(editor.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor.get()));
+    const std::vector<std::string> expected{"CBRecipient",
+                                            "SBRecipient",
+                                            "CBRecipientsAccount",
+                                            "EAmount",
+                                            "SBChange",
+                                            "CBPaymentMode",
+                                            "CBRemittersAccount",
+                                            "CBRemitter",
+                                            "EAgreement",
+                                            "CBPrintOnForm",
+                                            "RBOutgoing",
+                                            "BPrinter",
+                                            "BPreview",
+                                            "BPrint",
+                                            "BPDF",
+                                            "BOK",
+                                            "BCancel",
+                                            "CBRecipient"};
+    editor->CBRecipient->setFocus(Qt::TabFocusReason);
+    std::vector<std::string> chain{QApplication::focusWidget()->objectName().toStdString()};
+    for (size_t i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        chain.push_back(QApplication::focusWidget()->objectName().toStdString());
+    }
     EXPECT_EQ(chain, expected);
     editor->hide();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -159,6 +160,70 @@ TEST_F(PickWindowsTest, TheFramePicksOneCustomerAndTellsItsEditor) {
     frame.PickCustomer(422);
     EXPECT_EQ(picked, 1);
     EXPECT_EQ(party.Name.GetValue(), u"Beta");
+}
+
+// The pick window from the keyboard: the list is in the order of the names,
+// typing selects the first match, the arrows move, Enter picks.
+TEST_F(PickWindowsTest, TypingSelectsTheFirstMatchArrowsMoveAndEnterPicks) {
+    for (const char16_t* name : {u"Zenit", u"Beta", u"Alfabet", u"Alfa", u"Delta"})
+        StoreParty(name, u"", u"");
+    TCustomerFrame frame;
+    TCustomer party;
+    frame.SetPartyMode(0);
+    frame.Customer = &party;
+    frame.LoadFromCustomer();
+    std::vector<std::vector<std::string>> shown;
+    std::vector<std::string> selected;
+    std::vector<bool> pickEnabled;
+    auto note = [&] {
+        shown.push_back(Names(*customers->SelectResultFrame));
+        const TSelectResultFrame& list = *customers->SelectResultFrame;
+        selected.push_back(
+            list.GetSelCount() == 1
+                ? textconv::Utf16ToUtf8(list.GetRecord(list.GetSelectedIndexes().front())
+                                            ->FieldByColumn(kCustomerName)
+                                            .ValueString())
+                : std::string("(none)"));
+        pickEnabled.push_back(customers->BPick->isEnabled());
+    };
+    WhenModalShows([&](QWidget* modal) {
+        ASSERT_EQ(modal, customers);
+        QApplication::setActiveWindow(customers);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(customers));
+        ASSERT_EQ(QApplication::focusWidget(), customers->NameFilter->GetFilterWnd()->EValue);
+        note();
+        QTest::keyClicks(QApplication::focusWidget(), "ze");
+        note();
+        for (int i = 0; i < 2; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backspace);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+        note();
+        QTest::keyClicks(QApplication::focusWidget(), "nothing like it");
+        note();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_TRUE(customers->isVisible());
+        customers->NameFilter->GetFilterWnd()->EValue->selectAll();
+        QTest::keyClicks(QApplication::focusWidget(), "alf");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        note();
+        SaveScreenshot(customers, "customers_pick_by_keys");
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    });
+    frame.SBName->click();
+    const std::vector<std::string> all = {"Alfa", "Alfabet", "Beta", "Delta", "Zenit"};
+    ASSERT_EQ(shown.size(), 5u);
+    EXPECT_EQ(shown[0], all);
+    EXPECT_EQ(shown[1], (std::vector<std::string>{"Zenit"}));
+    EXPECT_EQ(shown[2], all);
+    EXPECT_EQ(shown[3], std::vector<std::string>());
+    EXPECT_EQ(shown[4], (std::vector<std::string>{"Alfa", "Alfabet"}));
+    EXPECT_EQ(selected,
+              (std::vector<std::string>{"Alfa", "Zenit", "Alfabet", "(none)", "Alfabet"}));
+    EXPECT_EQ(pickEnabled, (std::vector<bool>{true, true, true, false, true}));
+    EXPECT_EQ(party.Name.GetValue(), u"Alfabet");
+    EXPECT_EQ(frame.EName->text(), "Alfabet");
 }
 
 TEST_F(PickWindowsTest, ReceiptsSeeThePriceListOtherKindsBothPricesAndTheRate) {

@@ -284,24 +284,45 @@ TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack)
     EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
 }
 
-TEST_F(EmailInvoice, AnAddressTheSenderCannotUseBringsTheWindowBack) {
+// An address the sender could not use is refused in the send window, which
+// stays open with it; cancelled there, the purchaser keeps the address it
+// had and the next message is offered to that one.
+TEST_F(EmailInvoice, AnAddressTheSenderCannotUseIsRefusedAndNeverKept) {
     settings_.Port = 1;  // never reached
     RememberedSmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
-    QString addressShownAgain;
-    WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
-        window->EAddress->setText("klient@@lipa");
-        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* again) {
-            addressShownAgain = again->EAddress->text();
-            again->BCancel->click();
+    invoice->GetPurchaser()->Email.SetUTF8Text("biuro@lipa.example");
+    const struct {
+        const char* typed;
+    } cases[] = {{"klient@@lipa"}, {"klient@example.pl\r\nBcc: evil@example.com"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString addressShownAgain;
+        QString offeredNext;
+        bool stayedOpen = false;
+        TBoxAnswers boxes;
+        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+            window->EAddress->setText(QString::fromUtf8(c.typed));
+            window->BSend->click();
+            WaitUntil([&] { return !boxes.texts.empty(); });
+            stayedOpen = window->isVisible();
+            addressShownAgain = window->EAddress->text();
+            window->BCancel->click();
         });
-        window->BSend->click();
-    });
-    TBoxAnswers boxes;
-    editor->popEmail->trigger();
-    ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_EQ(boxes.texts[0], "The e-mail address klient@@lipa is not valid.");
-    EXPECT_EQ(addressShownAgain, "klient@@lipa");
-    EXPECT_EQ(FilesIn(temp_), 0);
+        editor->popEmail->trigger();
+        // One error box (its words are checked with the send window's).
+        EXPECT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(addressShownAgain.toStdString(), c.typed);
+        EXPECT_EQ(invoice->GetPurchaser()->Email.GetUTF8Text(), "biuro@lipa.example");
+        EXPECT_EQ(FilesIn(temp_), 0);
+        // The next message is offered to the address the purchaser has.
+        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+            offeredNext = window->EAddress->text();
+            window->BCancel->click();
+        });
+        editor->popEmail->trigger();
+        EXPECT_EQ(offeredNext.toStdString(), "biuro@lipa.example");
+    }
 }
 
 }  // namespace

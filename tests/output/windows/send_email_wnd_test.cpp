@@ -50,6 +50,14 @@ TEST_F(SendEmailWndTest, SendChecksRecipientSubjectAndPathInOrderWithTheirFocus)
         QWidget* focus;
     } cases[] = {
         {"   ", "Faktura", false, "", "Recipient's address cannot be blank.", window->EAddress},
+        {"klient@@lipa", "Faktura", false, "",
+         "The e-mail address klient@@lipa is not valid. Type one address, such as "
+         "client@example.com.",
+         window->EAddress},
+        {"klient@example.pl\r\nBcc: evil@example.com", "Faktura", false, "",
+         "The e-mail address klient@example.pl  Bcc: evil@example.com is not valid. Type one "
+         "address, such as client@example.com.",
+         window->EAddress},
         {"jan@example.com", "  ", true, "", "The message must have a subject.", title},
         {"jan@example.com", "Faktura", true, "  ",
          "To save the attachment permanently its file path and name must be given.",

@@ -409,6 +409,82 @@ TEST_F(MainWindow, AStoredNewDocumentRefreshesTheOpenRegisterInTheAdvancedViewOn
     SaveScreenshot(&window, "main_window_new_documents");
 }
 
+// Runs `action` on the first modal window other than `current` that comes
+// up (polled from the event loop, for at most ten seconds).
+void WhenAnotherModalShows(QWidget* current, std::function<void(QWidget*)> action) {
+    auto* timer = new QTimer(qApp);
+    auto tries = std::make_shared<int>(0);
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [=] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if ((modal == nullptr || modal == current) && ++*tries < 1000)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        if (modal != nullptr && modal != current)
+            action(modal);
+    });
+    timer->start();
+}
+
+// The simple view shows a list as a window of its own: the main window's
+// keys work there as they do in the main window.
+TEST_F(MainWindow, TheCommandKeysWorkInAListWindowOfItsOwn) {
+    RegisterWindow("TInvoicesListWnd", [] {
+        auto list = std::make_unique<TCountingListWnd>();
+        list->setObjectName("InvoicesListWnd");
+        list->resize(300, 200);
+        return list;
+    });
+    RegisterWindow("TCustomersListWnd", [] {
+        auto list = std::make_unique<TCountingListWnd>();
+        list->setObjectName("CustomersListWnd");
+        list->resize(300, 200);
+        return list;
+    });
+    struct TRegistrations {
+        ~TRegistrations() {
+            RegisterWindow("TInvoicesListWnd", {});
+            RegisterWindow("TCustomersListWnd", {});
+        }
+    } forget;
+    TFV192VRK12 window;
+    xdi_.SetMode(0);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    std::vector<std::string> opened;
+    bool customersStayed = false;
+    WhenModalShows([&](QWidget* customers) {
+        opened.push_back(customers->objectName().toStdString());
+        auto* dialog = qobject_cast<QDialog*>(customers);
+        QApplication::setActiveWindow(customers);
+        if (!QTest::qWaitForWindowActive(customers)) {
+            ADD_FAILURE() << "the list did not become active";
+            dialog->reject();
+            return;
+        }
+        for (const char* key : {"Ctrl+L", "Ctrl+U"}) {
+            WhenAnotherModalShows(customers, [&](QWidget* other) {
+                opened.push_back(other->objectName().toStdString());
+                qobject_cast<QDialog*>(other)->reject();
+            });
+            QTest::keySequence(customers, QKeySequence(key));
+            WaitUntil([&] { return QApplication::activeModalWidget() == customers; });
+            QApplication::setActiveWindow(customers);
+            (void)QTest::qWaitForWindowActive(customers);
+        }
+        // Its own key only brings it to the front again.
+        QTest::keySequence(customers, QKeySequence("Ctrl+K"));
+        customersStayed = QApplication::activeModalWidget() == customers;
+        SaveScreenshot(customers, "main_window_keys_in_a_list");
+        dialog->reject();
+    });
+    window.Action("ARecipientList")->trigger();
+    EXPECT_TRUE(customersStayed);
+    EXPECT_EQ(opened,
+              (std::vector<std::string>{"CustomersListWnd", "InvoicesListWnd", "SettingsWnd"}));
+}
+
 TEST_F(MainWindow, ALanguageLoadRetranslatesTheCommands) {
     LoadGUILanguage(0);
     EXPECT_EQ(window_->Action("AExit")->text(), QString::fromUtf8("Zakończ"));

@@ -28,6 +28,7 @@
 #include "platform/translation/language_registry.h"
 #include "platform/translation/lookup.h"
 #include "platform/translation/shells.h"
+#include "shell/focus_chain.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/settings_frame_registry.h"
 #include "shell/settings_window/settings_pages.h"
@@ -733,6 +734,76 @@ TEST_F(SettingsWnd, ScreenshotsOfEveryPage) {
         QApplication::processEvents();
         SaveScreenshot(window.get(), "settings_" + page->objectName());
     }
+}
+
+// A keyboard user types the seller's name the moment the window opens, and
+// Tab goes from the page list into the page shown before it reaches the
+// buttons: no typed text lands in the list's type-ahead or on OK.
+TEST_F(SettingsWnd, OpensInThePagesFirstFieldAndTabEntersThePageBeforeTheButtons) {
+    RegisterTestFrames();
+    auto window = Open();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    auto* list = Find<QListWidget>(window.get(), "LVPages");
+    auto* ok = Find<QPushButton>(window.get(), "BOK");
+    auto* cancel = Find<QPushButton>(window.get(), "BCancel");
+    TSettingsFrame* seller = window->FindPage("SettingsPageSeller");
+    QLineEdit* name = Find<QLineEdit>(seller, "EName");
+    ASSERT_EQ(QApplication::focusWidget(), name);
+    QTest::keyClicks(QApplication::focusWidget(), "Piekarnia Pod");
+    EXPECT_EQ(name->text(), "Piekarnia Pod");
+    EXPECT_EQ(window->GetActivePage(), seller);
+
+    // Tab round the window from the page list, once for each page chosen
+    // there by the arrow keys.
+    for (const char* pageName : {"SettingsPageSeller", "SettingsPageDatabase"}) {
+        SCOPED_TRACE(pageName);
+        TSettingsFrame* page = window->FindPage(pageName);
+        list->setFocus(Qt::TabFocusReason);
+        if (window->GetActivePage() != page)
+            QTest::keyClick(list, Qt::Key_Down);
+        ASSERT_EQ(window->GetActivePage(), page);
+        std::vector<QWidget*> visited;
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (QApplication::focusWidget() == list)
+                break;
+            visited.push_back(QApplication::focusWidget());
+        }
+        ASSERT_EQ(QApplication::focusWidget(), list);
+        ASSERT_GE(visited.size(), 3u);
+        // The page's fields first, in their own order, then OK and Cancel.
+        EXPECT_EQ(visited[visited.size() - 2], ok);
+        EXPECT_EQ(visited.back(), cancel);
+        std::vector<QWidget*> fields;
+        for (QWidget* stop : TabStopsOf(page))
+            if (stop->isVisibleTo(window.get()) && stop->isEnabled())
+                fields.push_back(stop);
+        ASSERT_FALSE(fields.empty());
+        EXPECT_EQ(std::vector<QWidget*>(visited.begin(), visited.end() - 2), fields);
+        // Shift+Tab goes back the same way.
+        QTest::keyClick(list, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), ok);
+        QTest::keyClick(ok, Qt::Key_Backtab);
+        EXPECT_EQ(QApplication::focusWidget(), fields.back());
+    }
+
+    // Opened again on another page, the focus is in that page's first field.
+    window->hide();
+    static_cast<TSettingsPagesTarget*>(window.get())->SelectLocalizationPage();
+    window->show();
+    QApplication::setActiveWindow(window.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    TSettingsFrame* localization = window->FindPage("SettingsPageLocalization");
+    QWidget* first = nullptr;
+    for (QWidget* stop : TabStopsOf(localization))
+        if (first == nullptr && stop->isVisibleTo(window.get()) && stop->isEnabled())
+            first = stop;
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    SaveScreenshot(window.get(), "settings_opened_in_the_first_field");
 }
 
 }  // namespace

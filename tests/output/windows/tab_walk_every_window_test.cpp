@@ -1,0 +1,214 @@
+// Tab from every control of every window of the program: the window is
+// made as a command makes it (an editor on a new object), shown, and Tab is
+// pressed once from each of its shown, enabled controls. Following where Tab
+// goes must pass every such control and come back round: no control that Tab
+// never reaches, no ring of a few controls that the rest never gets into,
+// and no control that keeps the focus. (The item grid's own Tab, from cell
+// to cell, is left to the grid's tests: the walk steps on from the grid.)
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/window_registrations.h"
+#include "editor_fixture.h"
+#include "lists/grid/smart_list_view.h"
+#include "shell/focus_chain.h"
+#include "shell/object_base_wnd.h"
+#include "shell/settings/my_settings.h"
+#include "shell/window_registry.h"
+#include "windows/gui_test_support.h"
+
+namespace {
+
+// Closes every modal window but `keep` that comes up while it lives (a hint
+// page or a box a window shows when it opens).
+class TOtherModalsCloser {
+  public:
+    explicit TOtherModalsCloser(QWidget* keep) : FKeep(keep) {
+        FTimer.setInterval(5);
+        QObject::connect(&FTimer, &QTimer::timeout, [this] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (modal == nullptr || modal == FKeep || !modal->isVisible())
+                return;
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                if (QAbstractButton* button = box->escapeButton())
+                    button->click();
+                else
+                    box->reject();
+            } else if (auto* dialog = qobject_cast<QDialog*>(modal)) {
+                dialog->reject();
+            } else {
+                modal->close();
+            }
+        });
+        FTimer.start();
+    }
+
+  private:
+    QWidget* FKeep;
+    QTimer FTimer;
+};
+
+std::string NameOf(const QWidget* control) {
+    if (control == nullptr)
+        return "(none)";
+    const QWidget* parent = control->parentWidget();
+    return (parent != nullptr ? parent->objectName().toStdString() + "/" : std::string()) +
+           control->objectName().toStdString() + "<" + control->metaObject()->className() + ">";
+}
+
+// The stop of `stops` that is or holds `widget`; null when none.
+QWidget* StopOf(const std::vector<QWidget*>& stops, QWidget* widget) {
+    for (QWidget* stop : stops)
+        if (widget != nullptr && (stop == widget || stop->isAncestorOf(widget)))
+            return stop;
+    return nullptr;
+}
+
+// What is wrong with Tab in the shown, active window; empty when nothing.
+std::vector<std::string> TabFaults(QWidget* window) {
+    std::vector<QWidget*> stops;
+    for (QWidget* stop : TabStopsOf(window))
+        if (stop->isVisibleTo(window) && stop->isEnabled())
+            stops.push_back(stop);
+    std::vector<std::string> faults;
+    if (stops.size() < 2)
+        return faults;
+    std::map<QWidget*, QWidget*> next;
+    for (QWidget* stop : stops) {
+        stop->setFocus(Qt::TabFocusReason);
+        QWidget* reached = nullptr;
+        // A control may move on inside itself first (the grid's cells, a
+        // browser's links): it may take Tab a few times before it lets go.
+        for (int press = 0; press < 40 && reached == nullptr; ++press) {
+            QWidget* focused = QApplication::focusWidget();
+            if (focused == nullptr || !window->isAncestorOf(focused))
+                break;
+            // The item grid's own keys (Tab from cell to cell, the way out
+            // of it) are the grid's tests' to check: here the walk goes on
+            // from it as the window's Tab order has it.
+            if (dynamic_cast<TSmartListView*>(focused) != nullptr)
+                MoveAlongTabChain(window, true);
+            else
+                QTest::keyClick(focused, Qt::Key_Tab);
+            QWidget* now = StopOf(stops, QApplication::focusWidget());
+            if (now != stop)
+                reached = now;
+        }
+        next[stop] = reached;
+        if (reached == nullptr)
+            faults.push_back("Tab leaves " + NameOf(stop) + " for no control of the window (" +
+                             NameOf(QApplication::focusWidget()) + ")");
+    }
+    // Round from the first control: every control once, then the first.
+    std::vector<QWidget*> round = {stops.front()};
+    for (QWidget* at = next[stops.front()]; at != nullptr && at != stops.front(); at = next[at]) {
+        if (std::find(round.begin(), round.end(), at) != round.end()) {
+            faults.push_back("Tab runs round a ring that does not come back to " +
+                             NameOf(stops.front()) + "; it enters it at " + NameOf(at));
+            break;
+        }
+        round.push_back(at);
+    }
+    for (QWidget* stop : stops) {
+        if (std::find(round.begin(), round.end(), stop) != round.end())
+            continue;
+        // Radio buttons that exclude each other are one stop: Tab reaches
+        // one of them, and the arrow keys move between them.
+        auto* radio = qobject_cast<QRadioButton*>(stop);
+        if (radio != nullptr && radio->autoExclusive()) {
+            bool siblingReached = false;
+            for (QWidget* reached : round) {
+                auto* other = qobject_cast<QRadioButton*>(reached);
+                siblingReached = siblingReached || (other != nullptr &&
+                                                    other->parentWidget() == radio->parentWidget());
+            }
+            if (siblingReached)
+                continue;
+        }
+        faults.push_back("Tab from " + NameOf(stops.front()) + " never reaches " + NameOf(stop));
+    }
+    return faults;
+}
+
+class TabWalkEveryWindow : public EditorTest {
+  protected:
+    void SetUp() override {
+        EditorTest::SetUp();
+        for (bool* hint :
+             {&settings_.DLHint, &settings_.FocusTransmissionHint, &settings_.NIPChangesHint,
+              &settings_.ContextMenusHint, &settings_.GridNavigationHint,
+              &settings_.SerialNoTemplatesHint, &settings_.AutonumberingHint,
+              &settings_.SpecimenHint, &settings_.LayoutHint, &settings_.InternationalHint,
+              &settings_.BackupHint, &settings_.AutosaveHint, &settings_.DocTranslHint,
+              &settings_.GUIHint, &settings_.PDFHint, &settings_.PaymentsHint})
+            *hint = false;
+        // An e-mail account, so that the send window opens without asking
+        // for one.
+        settings_.ConfigureSMTP = true;
+        static const bool registered = [] {
+            RegisterAllWindows();
+            return true;
+        }();
+        (void)registered;
+    }
+};
+
+TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
+    const std::vector<std::string> classes = RegisteredWindowClasses();
+    ASSERT_GT(classes.size(), 40u);
+    std::vector<std::string> faults;
+    int walked = 0;
+    for (const std::string& name : classes) {
+        SCOPED_TRACE(name);
+        std::unique_ptr<QWidget> window;
+        try {
+            window = CreateRegisteredWindow(name);
+            // An editor opens on a new object, as the new-document commands
+            // open it.
+            if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
+                editor->StoredId = 0;
+                editor->SetMode(1);
+            }
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << " could not be made: " << error.what();
+            continue;
+        }
+        // The main window and the windows that only report progress are
+        // not dialogs a user moves through.
+        if (!window->isWindow())
+            continue;
+        TOtherModalsCloser closer(window.get());
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        // A window whose opening runs its work at once (the rate update,
+        // the send window without an account) closes again: nothing to walk.
+        if (!QTest::qWaitForWindowActive(window.get())) {
+            EXPECT_FALSE(window->isVisible()) << name << " stays open but never active";
+            continue;
+        }
+        ++walked;
+        for (const std::string& fault : TabFaults(window.get()))
+            faults.push_back(name + ": " + fault);
+        window->hide();
+    }
+    std::string all;
+    for (const std::string& line : faults)
+        all += line + "\n";
+    EXPECT_GT(walked, 40);
+    EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
+}
+
+}  // namespace
