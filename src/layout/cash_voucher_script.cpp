@@ -5,11 +5,14 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
+#include "framework/core/text_conversion.h"
+#include "layout/amount_in_words.h"
 #include "layout/document_language_scope.h"
 #include "layout/document_look.h"
 #include "layout/script_functions.h"
 #include "model/amount_text.h"
 #include "model/payment_document.h"
+#include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
 
 namespace {
@@ -21,6 +24,44 @@ const TBasicDocumentData& DataOf(const TPaymentReceipt* document) {
     if (data == nullptr)
         throw std::logic_error("a cash voucher without its document data");
     return *data;
+}
+
+// The voucher's printed texts, in the document's language; Polish where a
+// user's document language lacks one, so that no caption prints empty.
+struct TVoucherText {
+    const char* key;
+    const char16_t* polish;
+};
+constexpr TVoucherText kVoucherTexts[] = {
+    {"KPTitle", u"Dowód wpłaty nr %s"},
+    {"KWTitle", u"Dowód wypłaty nr %s"},
+    {"Original", u"ORYGINAŁ"},
+    {"Copy", u"KOPIA"},
+    {"IssueDate", u"Data wystawienia: %s"},
+    {"Recipient", u"Dla kogo:"},
+    {"Remitter", u"Od kogo:"},
+    {"Purpose", u"Za co:"},
+    {"Amount", u"Kwota: %s (%s)"},
+    {"CashierSignature", u"podpis kasjera"},
+};
+
+WideString VoucherText(std::string_view key, const WideString& first = {},
+                       const WideString& second = {}) {
+    WideString text = GLS_LngStrW("CASHVOUCHER", key, GLS_StrArgsW(first, second), 2);
+    if (!text.empty())
+        return text;
+    for (const TVoucherText& entry : kVoucherTexts) {
+        if (key != entry.key)
+            continue;
+        text = entry.polish;
+        for (const WideString* arg : {&first, &second}) {
+            const std::size_t at = text.find(u"%s");
+            if (at == WideString::npos)
+                break;
+            text.replace(at, 2, *arg);
+        }
+    }
+    return text;
 }
 
 }  // namespace
@@ -86,15 +127,15 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
     WideString title;
     switch (Document->GetKind()) {
         case kDocKP:
-            title = u"Dowód wpłaty nr " + data.Number.GetValue() + u"\r\n";
+            title = VoucherText("KPTitle", data.Number.GetValue()) + u"\r\n";
             break;
         case kDocKW:
-            title = u"Dowód wypłaty nr " + data.Number.GetValue() + u"\r\n";
+            title = VoucherText("KWTitle", data.Number.GetValue()) + u"\r\n";
             break;
         default:
             break;
     }
-    title += original ? u"ORYGINAŁ" : u"KOPIA";
+    title += VoucherText(original ? "Original" : "Copy");
 
     const auto caption = [this](const WideString& text) {
         AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" + StrForRender(text) +
@@ -108,22 +149,25 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
                  "\" width=\"" + Mm(width) + "\" height=\"" + Mm(height) + "\">");
     AppendMarkup("<p fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + LabelFont + " " +
                  ParagraphSpacing + ">" + StrForRender(title) + "</p>");
-    AppendMarkup("<p>" +
-                 StrForRender(u"Data wystawienia: " +
-                              DateToDocText(data.IssueDate.GetValue(), false) + u"\r\n ") +
-                 "</p>");
-    caption(u"Dla kogo:");
+    AppendMarkup(
+        "<p>" +
+        StrForRender(VoucherText("IssueDate", DateToDocText(data.IssueDate.GetValue(), false)) +
+                     u"\r\n ") +
+        "</p>");
+    caption(VoucherText("Recipient"));
     value(Document->GetRecipientText());
-    caption(u"Od kogo:");
+    caption(VoucherText("Remitter"));
     value(Document->GetRemitterText());
-    caption(u"Za co:");
+    caption(VoucherText("Purpose"));
     value(data.Agreement.GetValue());
 
+    // The amount in figures and in words of the document's language.
     const Money amount = Document->GetAmount();
     const uint32_t currency = Document->GetCurrency();
     AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" +
-                 StrForRender("Kwota: " + FormatAmountDocEx(amount, currency, true, 2) + " (" +
-                              AmountInWords(amount, currency, kWordsPolish) + ")") +
+                 StrForRender(VoucherText(
+                     "Amount", UTF8ToUnicode_2(FormatAmountDocEx(amount, currency, true, 2)),
+                     UTF8ToUnicode_2(AmountInWords(amount, currency, kWordsDocumentLanguage)))) +
                  "</p>");
 
     const int signature = static_cast<int>(std::floor(width * 0.4));
@@ -132,8 +176,8 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
                  Mm(signature) + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + Mm(signature) +
                  "\" y2=\"0mm\" />");
     AppendMarkup("<text position=\"absolute\" top=\"-2.50ln\" left=\"" + left + "\" width=\"" +
-                 Mm(signature) + "\" textalign=\"center\">" + StrForRender(u"podpis kasjera") +
-                 "</text>");
+                 Mm(signature) + "\" textalign=\"center\">" +
+                 StrForRender(VoucherText("CashierSignature")) + "</text>");
     AppendMarkup("</div>");
     WriteAdFooter(bottom);
 }

@@ -2,9 +2,10 @@
 
 // The printout of a cash voucher, incoming (KP, kind 11) or outgoing (KW,
 // kind 12): one A4 page with the original in its upper half and the copy in
-// its lower half, a dotted cut line between them. Captions and the amount in
-// words are Polish whatever the document's language; the date and the
-// amount's number form follow that language.
+// its lower half, a dotted cut line between them. Captions, the amount in
+// words, the date and the amount's number form follow the document's
+// language (section CASHVOUCHER of its document-language file; Polish for a
+// caption a user's language lacks).
 //
 // Use: construct, set Document, ApplySettings(Settings()), Make, render.
 

@@ -561,8 +561,12 @@ void TInvoiceScript::WriteCurrency() {
 }
 
 std::string TInvoiceScript::DocAmountText(Money value, int decimals) const {
-    return KeptTogether(
-        FormatAmountDocEx(value, Document->GetData()->Currency.GetValue(), true, decimals));
+    // One notation of the currency on a document: the item tables write a
+    // foreign currency by its code ("USD"), so the amounts below them do too;
+    // only the home currency keeps its sign where the document's language
+    // reads it.
+    const uint32_t currency = Document->GetData()->Currency.GetValue();
+    return KeptTogether(FormatAmountDocEx(value, currency, currency == kHomeCurrencyId, decimals));
 }
 
 std::string TInvoiceScript::AmountWords(Money value) const {
@@ -736,9 +740,9 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
     // would only push the block (and what keeps with it) onto another page,
     // since the footer stands in the bottom margin.
     for (std::size_t i = 0; i < rows.size(); ++i)
-        AppendMarkup((i + 1 == rows.size() ? "<trow cellpadding-bottom=\"0mm\">"
-                                           : std::string("<trow>")) +
-                     rows[i].substr(6) + "</trow>");
+        AppendMarkup(
+            (i + 1 == rows.size() ? "<trow cellpadding-bottom=\"0mm\">" : std::string("<trow>")) +
+            rows[i].substr(6) + "</trow>");
     AppendMarkup("</table>");
     AppendMarkup(footer);
 }
@@ -878,8 +882,7 @@ std::string TInvoiceScript::MakeFooter(uint8_t alignment, int copyType) {
                          AdFooterImage.Quality, alignment);
     else
         box += "<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" +
-               OptionalAttr("textalign", AlignmentName(alignment)) + ">" + FooterText() +
-               "</text>";
+               OptionalAttr("textalign", AlignmentName(alignment)) + ">" + FooterText() + "</text>";
     return box + "</div>";
 }
 

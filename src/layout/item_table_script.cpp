@@ -481,9 +481,9 @@ void TInvoiceScript::MakeDailyReportSale() {
     }
     const uint32_t base = DailyReport->GetData()->Currency.GetValue();
     const auto total = [&](const char* key, Money value) {
-        return Escaped(
-                   GLS_LngStrW("DAILYREPORT", key,
-                               textconv::Utf8ToUtf16(FormatAmountDocEx(value, base, true, 2)))) +
+        return Escaped(GLS_LngStrW(
+                   "DAILYREPORT", key,
+                   textconv::Utf8ToUtf16(FormatAmountDocEx(value, base, base == 1, 2)))) +
                "\r\n";
     };
     const TBasicInvoice::TTotals totals = DailyReport->GetTotals();

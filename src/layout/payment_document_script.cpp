@@ -4,8 +4,29 @@
 #include <stdexcept>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/my_application.h"
+#include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
 #include "layout/script_functions.h"
+#include "platform/translation/lookup.h"
 #include "shell/settings/my_settings.h"
+
+namespace {
+
+// The footer the program proposes speaks the document's language (active
+// while the page is written) as long as the user keeps it; a footer of the
+// user's own prints as written.
+std::string FooterText(const std::string& footer) {
+    if (footer != TMySettings::GetDefaultAdFooter())
+        return StrForRender(footer);
+    const std::string& address = MyApp()->GetWebAddress();
+    const WideString text = address.empty()
+                                ? GLS_LngStrW("COMMONS", "AdFooter")
+                                : GLS_LngStrW("COMMONS", "AdFooterWeb", UTF8ToUnicode_2(address));
+    return TrimBlanksW(text).empty() ? StrForRender(footer) : StrForRender(text);
+}
+
+}  // namespace
 
 void TPaymentDocScript::ApplySettings(const TMySettings& settings) {
     settings.GetInvoiceAlignments(Alignments);
@@ -26,7 +47,7 @@ void TPaymentDocScript::WriteAdFooter(int topMm) {
     // alignment instead of stopping the printout.
     const std::string align = alignment.empty() ? "" : " textalign=\"" + alignment + "\"";
     AppendMarkup("<text fontsize=\"" + IntToAnsiText(SmallFontSize) + "pt\"" + align + ">" +
-                 StrForRender(AdFooter) + "</text>");
+                 FooterText(AdFooter) + "</text>");
     AppendMarkup("</div>");
 }
 

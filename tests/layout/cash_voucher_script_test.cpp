@@ -1,12 +1,13 @@
-// The cash voucher's page: the two halves and their geometry, the captions
-// that stay Polish, the document language for dates and numbers, and the
-// GUI language back after Make.
+// The cash voucher's page: the two halves and their geometry, the document
+// language for captions, words, dates and numbers, and the GUI language
+// back after Make.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "layout/cash_voucher_script.h"
 #include "payment_script_fixture.h"
@@ -138,18 +139,52 @@ TEST_F(CashVoucherScript, AnEmptyAgreementStillWritesItsCaptionAndAnEmptyValue) 
     EXPECT_EQ(LineAfter(lines, caption), "<p margin-bottom=\"0.25ln\">&#13;&#10;</p>");
 }
 
-TEST_F(CashVoucherScript, AnEnglishDocumentKeepsThePolishCaptionsAndWords) {
-    TPaymentReceipt voucher;
-    FillVoucher(voucher);
-    voucher.GetData()->Language = translation::kLangEnglish;
-    const TMarkupLines lines = Make(voucher);
-    EXPECT_EQ(CountContaining(lines, "<p>Data wystawienia: 09/03/2026&#13;&#10; </p>"), 2);
-    EXPECT_EQ(CountContaining(lines,
-                              ">Kwota: 1 234.56 PLN (tysiąc dwieście trzydzieści cztery "
-                              "złote 56/100)</p>"),
-              2);
-    for (const char* caption : {">Dla kogo:<", ">Od kogo:<", ">Za co:<", ">podpis kasjera<"})
-        EXPECT_EQ(CountContaining(lines, caption), 2) << caption;
+// A voucher printed in a language is in that language throughout: its
+// title, captions, amount in words, date and number forms.
+TEST_F(CashVoucherScript, AVoucherPrintsInItsDocumentLanguageThroughout) {
+    const struct {
+        int language;
+        uint32_t kind;
+        const char* title;
+        const char* date;
+        const char* amount;
+        std::vector<const char*> captions;
+    } cases[] = {
+        {translation::kLangEnglish,
+         kDocKP,
+         ">Cash receipt voucher No. KP 7/2026&#13;&#10;ORIGINAL<",
+         "<p>Date of issue: 09/03/2026&#13;&#10; </p>",
+         ">Amount: 1 234.56 PLN (one thousand two hundred and thirty four PLN 56/100)</p>",
+         {">To:<", ">From:<", ">For:<", ">cashier&apos;s signature<"}},
+        {translation::kLangGerman,
+         kDocKW,
+         ">Kassenausgabebeleg Nr. KW 3/2026&#13;&#10;KOPIE<",
+         "<p>Ausstellungsdatum: 09.03.2026&#13;&#10; </p>",
+         ">Betrag: 1.234,56 PLN (",
+         {">An:<", ">Von:<", ">Zweck:<", ">Unterschrift des Kassierers<"}},
+        {translation::kLangPolish,
+         kDocKP,
+         ">Dowód wpłaty nr KP 7/2026&#13;&#10;KOPIA<",
+         "<p>Data wystawienia: 09-03-2026&#13;&#10; </p>",
+         ">Kwota: 1 234,56 zł (tysiąc dwieście trzydzieści cztery złote 56/100)</p>",
+         {">Dla kogo:<", ">Od kogo:<", ">Za co:<", ">podpis kasjera<"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        TPaymentReceipt voucher;
+        FillVoucher(voucher, c.kind);
+        voucher.GetData()->Language = static_cast<uint32_t>(c.language);
+        const TMarkupLines lines = Make(voucher);
+        EXPECT_EQ(CountContaining(lines, c.title), 1);
+        EXPECT_EQ(CountContaining(lines, c.date), 2);
+        EXPECT_EQ(CountContaining(lines, c.amount), 2);
+        for (const char* caption : c.captions)
+            EXPECT_EQ(CountContaining(lines, caption), 2) << caption;
+        if (c.language != translation::kLangPolish) {
+            for (const char* polish : {"Dowód", "Kwota", "Dla kogo", "kasjera", "złot"})
+                EXPECT_EQ(CountContaining(lines, polish), 0) << polish;
+        }
+    }
     // The GUI language is active again.
     EXPECT_EQ(GLS_LngStr("ERRORS", "ErrorSlipPaperSize"),
               "Aby wydrukować dokument płatności, wybierz papier formatu A4 lub większy.");

@@ -244,8 +244,8 @@ TEST_F(Amounts, ACorrectionInvoiceGivesItsDifferenceAndSettlement) {
     data.Remarks = u"See the letter of 1 March";
     correction.GetCorrectionData()->Settlement = u"set off <against> the next invoice";
     EXPECT_EQ(Write(correction),
-              (TMarkupLines{Bold("Correction of the amount due: €\xC2\xA0"
-                                 "0.00 (zero EUR 00/100)"),
+              (TMarkupLines{Bold("Correction of the amount due: 0.00\xC2\xA0"
+                                 "EUR (zero EUR 00/100)"),
                             Plain("Settlement of the difference: set off &lt;against&gt; the "
                                   "next invoice"),
                             Plain("See the letter of 1 March")}));

@@ -43,6 +43,20 @@ TEST_F(PaymentDocumentGolden, IncomingVoucherInEuro) {
     ExpectGolden(Make(voucher), "voucher_kp_eur.markup");
 }
 
+// Vouchers in English and German: every caption and the amount in words in
+// the document's language.
+TEST_F(PaymentDocumentGolden, VouchersInEnglishAndGerman) {
+    TPaymentReceipt incoming;
+    FillVoucher(incoming, kDocKP);
+    incoming.SetCurrency(layouttest::kEuro.id);
+    incoming.GetData()->Language = translation::kLangEnglish;
+    ExpectGolden(Make(incoming), "voucher_kp_en.markup");
+    TPaymentReceipt outgoing;
+    FillVoucher(outgoing, kDocKW);
+    outgoing.GetData()->Language = translation::kLangGerman;
+    ExpectGolden(Make(outgoing), "voucher_kw_de.markup");
+}
+
 TEST_F(PaymentDocumentGolden, TransferOnPlainPaper) {
     settings_.RemittancePrintOnForm = false;
     TRemittanceForm form;

@@ -98,6 +98,56 @@ bool BreakIsAllowed(const QString& previous, const QString& next,
     return true;
 }
 
+// Whether a word must print whole on one line: it holds a digit (an amount,
+// a number, a date, a document number, a NIP, an account), an "@" (an
+// e-mail address) or is a web address, or it is a currency code or sign.
+bool KeptWhole(const QString& word) {
+    if (IsCurrency(word))
+        return true;
+    if (word.contains(QLatin1Char('@')) || word.contains(QLatin1String("://")) ||
+        word.startsWith(QLatin1String("www."), Qt::CaseInsensitive))
+        return true;
+    for (const QChar ch : word)
+        if (ch.isDigit())
+            return true;
+    return false;
+}
+
+// The word that a line break at a hyphen, a slash or inside a word cut in
+// two, when the markup holds it whole and it must print whole: "FV/" |
+// "1/12/2026", "https://firma.pl/wersja-" | "ostateczna", "E-" | "UR".
+// Empty when the break stands between words.
+QString CutKeptWord(const QString& previous, const QString& next,
+                    const std::vector<QString>& texts) {
+    if (previous.isEmpty() || next.isEmpty() || previous.back().isSpace() || next.front().isSpace())
+        return {};
+    const QString tail = previous.mid(previous.lastIndexOf(QLatin1Char(' ')) + 1);
+    const qsizetype blank = next.indexOf(QLatin1Char(' '));
+    const QString head = blank < 0 ? next : next.left(blank);
+    QStringList candidates = {tail + head};
+    if (tail.endsWith(QLatin1Char('-')))
+        candidates.append(tail.chopped(1) + head);
+    for (const QString& candidate : candidates) {
+        // The word as the markup writes it, up to the blanks around it.
+        for (const QString& text : texts) {
+            const qsizetype at = text.indexOf(candidate);
+            if (at < 0)
+                continue;
+            // A no-break space joins: the amount with its currency is one.
+            const auto blank = [](QChar ch) { return ch != QChar(0x00A0) && ch.isSpace(); };
+            qsizetype from = at, to = at + candidate.size();
+            while (from > 0 && !blank(text[from - 1]))
+                --from;
+            while (to < text.size() && !blank(text[to]))
+                ++to;
+            const QString word = text.mid(from, to - from);
+            if (KeptWhole(word) || KeptWhole(candidate))
+                return word;
+        }
+    }
+    return {};
+}
+
 // Where a word ends for a line break: a blank, a slash, a hyphen written in
 // the text. Words joined by a no-break space are one word.
 bool EndsWord(QChar ch) {
@@ -151,6 +201,8 @@ class TChecker {
             const QString next = LineText(box.lines[i + 1], layout_, page_);
             if (!BreakIsAllowed(previous, next, texts_))
                 Fault("split \"" + previous + "|" + next + "\"");
+            else if (const QString word = CutKeptWord(previous, next, texts_); !word.isEmpty())
+                Fault("\"" + word + "\" broken at \"" + previous + "|" + next + "\"");
             else
                 CheckHyphenation(box, box.lines[i], box.lines[i + 1], previous, next);
         }

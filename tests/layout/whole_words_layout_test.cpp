@@ -133,6 +133,97 @@ TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
     }
 }
 
+// A euro invoice with zloty lines of eight and nine figures, a product named
+// by a 40-digit number, web and e-mail addresses in the remarks, in each
+// language at 10, 12 and 14 pt: no amount with its currency, number, date,
+// code, address or e-mail breaks inside, at a hyphen of its own or
+// anywhere else.
+TEST_F(WholeWords, AmountsNumbersAndAddressesStayWholeAtEveryFontSize) {
+    for (const int language :
+         {translation::kLangPolish, translation::kLangEnglish, translation::kLangGerman}) {
+        for (const int size : {10, 12, 14}) {
+            SCOPED_TRACE("language " + std::to_string(language) + ", " + std::to_string(size) +
+                         " pt");
+            settings_.DocumentFont.BaseSize = size;
+            TRegularInvoice invoice;
+            Head(invoice, kDocVat, language);
+            SetSecondCurrency(invoice, 2, 1, 4.2694, 1, kRecalcEachAmount);
+            AddLine(invoice, {23, "99999999.99", "122999999.99", kBasisNet, 1.0,
+                              u"Kontener ubezpieczeniowo-inwestycyjny", u"szt."});
+            AddLine(invoice, {8, "2099.99", "2267.99", kBasisNet, 1.0,
+                              u"Karta 1234567890123456789012345678901234567890", u"szt."});
+            invoice.GetData()->Remarks =
+                u"Wersja: https://firma-przykladowa.pl/faktury/wersja-ostateczna, pytania: "
+                u"biuro-handlowe@firma-przykladowa.pl, NIP 526-104-08-28, termin 02.03.2026.";
+            EXPECT_EQ(LayoutFaults(Make(invoice)), std::vector<std::string>{});
+        }
+    }
+}
+
+// The check itself finds a break inside a word that must stay whole, as the
+// page engine made them at 14 pt, and lets a compound broken at its hyphen
+// pass, with the hyphen repeated or not.
+TEST(WholeWordsCheck, ABreakInsideAnAmountNumberCodeOrAddressIsAFault) {
+    const auto page = [](const std::string& body) {
+        return std::string(
+                   "<document><page width=\"210mm\" height=\"297mm\" fontface=\"Arial\" "
+                   "fontsize=\"10pt\" lang=\"pl\"/><body>") +
+               body + "</body></document>";
+    };
+    struct TCase {
+        const char* text;
+        QString first, second;  // the two lines as a faulty engine made them
+        const char* fault;      // empty: no fault
+    };
+    const TCase cases[] = {
+        {"Razem 99\xC2\xA0"
+         "999\xC2\xA0"
+         "999,99\xC2\xA0"
+         "EUR",
+         "Razem 99\u00A0999\u00A0999,99\u00A0E-", "UR",
+         "page 1: \"99\u00A0999\u00A0999,99\u00A0EUR\" broken at \"Razem "
+         "99\u00A0999\u00A0999,99\u00A0"
+         "E-|UR\""},
+        {"Suma 203.703.481,35 EUR", "Suma 203.703.481,-", "35 EUR",
+         "page 1: \"203.703.481,35\" broken at \"Suma 203.703.481,-|35 EUR\""},
+        {"Numer 1234567890123456789012345678901234567890",
+         "Numer 12345678901234567890123456789012345678-", "90",
+         "page 1: \"1234567890123456789012345678901234567890\" broken at \"Numer "
+         "12345678901234567890123456789012345678-|90\""},
+        {"Faktura FV/1/12/2026", "Faktura FV/", "1/12/2026",
+         "page 1: \"FV/1/12/2026\" broken at \"Faktura FV/|1/12/2026\""},
+        {"Zob. https://firma.pl/wersja-ostateczna", "Zob. https://firma.pl/wersja-", "ostateczna",
+         "page 1: \"https://firma.pl/wersja-ostateczna\" broken at \"Zob. "
+         "https://firma.pl/wersja-|ostateczna\""},
+        {"Pisz: biuro-handlowe@firma.pl", "Pisz: biuro-", "handlowe@firma.pl",
+         "page 1: \"biuro-handlowe@firma.pl\" broken at \"Pisz: biuro-|handlowe@firma.pl\""},
+        {"Fundusz ubezpieczeniowo-inwestycyjny", "Fundusz ubezpieczeniowo-", "-inwestycyjny", ""},
+        {"Fundusz ubezpieczeniowo-inwestycyjny", "Fundusz ubezpieczeniowo-", "inwestycyjny", ""},
+    };
+    EnsureGuiApp();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string markup =
+            page(std::string("<p width=\"150mm\">") + c.text + "</p><p>Druga</p>");
+        pagemarkup::TLayoutResult layout =
+            pagemarkup::LayoutDocument(pagemarkup::TMarkupDocument::Parse(markup));
+        ASSERT_EQ(LayoutFaults({markup}, layout), std::vector<std::string>{});
+        pagemarkup::TBox* body = &layout.pages.at(0).sheet;
+        while (body->children.size() == 1 && body->lines.empty())
+            body = &body->children.front();
+        ASSERT_GE(body->children.size(), 2u);
+        pagemarkup::TBox& first = body->children[0];
+        ASSERT_EQ(first.lines.size(), 1u);
+        ASSERT_EQ(first.lines[0].runs.size(), 1u);
+        first.lines.push_back(first.lines[0]);
+        first.lines[0].runs[0].text = c.first;
+        first.lines[1].runs[0].text = c.second;
+        const std::vector<std::string> expected =
+            *c.fault == 0 ? std::vector<std::string>{} : std::vector<std::string>{c.fault};
+        EXPECT_EQ(LayoutFaults({markup}, layout), expected);
+    }
+}
+
 // A seller's bank account in the narrow column beside the buyer: the bank's
 // name may break off, the number never.
 TEST_F(WholeWords, ABankAccountNeverSplits) {

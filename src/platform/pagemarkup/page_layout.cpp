@@ -114,6 +114,55 @@ bool IsBlank(QChar ch) {
     return ch == QLatin1Char(' ') || ch == QLatin1Char('\t') || ch == QChar::LineSeparator;
 }
 
+// Whether a word (a run without blanks; no-break spaces join) prints whole
+// on one line, never hyphenated nor broken at its own hyphens, slashes or
+// stops: an amount with its currency, a number, a date, a document number,
+// a tax or account number (anything with a digit), an e-mail or web
+// address, and a short word such as a currency code ("EUR"), which no
+// syllable break could split.
+bool KeptWhole(QStringView word) {
+    qsizetype letters = 0;
+    for (const QChar ch : word) {
+        if (ch.isDigit() || ch == QLatin1Char('@'))
+            return true;
+        if (ch != kWordJoiner && ch != kSoftHyphen)
+            ++letters;
+    }
+    return letters <= 4 || word.contains(QLatin1String("://")) ||
+           word.startsWith(QLatin1String("www."), Qt::CaseInsensitive);
+}
+
+// Joins the words of `text` that print whole: a joiner after each of their
+// characters other than letters and digits that has more of the word after
+// it, so that no line ends at their hyphens, slashes or stops
+// ("FV/1/12/2026", "https://firma.pl/wersja-ostateczna"). A line may not
+// end before such a character inside a word in any case.
+void JoinKeptWords(QString& text) {
+    qsizetype i = 0;
+    while (i < text.size()) {
+        if (IsBlank(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && !IsBlank(text[end]))
+            ++end;
+        if (!KeptWhole(QStringView(text).sliced(i, end - i))) {
+            i = end;
+            continue;
+        }
+        for (qsizetype k = end - 2; k >= i; --k) {
+            const QChar ch = text[k];
+            if (!ch.isLetterOrNumber() && ch != kWordJoiner && ch != QChar(0x00A0) &&
+                !ch.isSurrogate() && text[k + 1] != kWordJoiner) {
+                text.insert(k + 1, kWordJoiner);
+                ++end;
+            }
+        }
+        i = end;
+    }
+}
+
 // Whether a line that ends before `end` cuts a word: the characters on
 // either side (joiners skipped) are both part of one.
 bool CutsWord(const QString& text, qsizetype end) {
@@ -153,7 +202,7 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
         QString shown = word;
         shown.remove(kWordJoiner);
         shown.remove(kSoftHyphen);
-        if (fm.horizontalAdvance(shown) <= lineWidth) {
+        if (fm.horizontalAdvance(shown) <= lineWidth || KeptWhole(shown)) {
             out += word.remove(kSoftHyphen);
         } else {
             // Each run of letters on its own: a compound written with a
@@ -1128,6 +1177,62 @@ class TLayouter {
     // line ends.
     TBox LayoutLines(const std::vector<TInline>& runs, const TStyle& para, double width,
                      double padLeft, double padRight, TBoxKind kind, bool followsContainer = true) {
+        const double lineWidth = std::max(0.0, width - padLeft - padRight);
+        // A word that prints whole but is wider than the final line sets the
+        // whole paragraph (or cell) smaller, just enough for it to fit.
+        if (!wholeWords_ && lineWidth > 0.0) {
+            const double widest = WidestKeptWord(runs);
+            if (widest > lineWidth) {
+                const double scale = std::max(kLeastKeptScale, lineWidth / widest * 0.995);
+                std::vector<TInline> smaller = runs;
+                for (TInline& r : smaller)
+                    r.style.scale *= scale;
+                TStyle smallerPara = para;
+                smallerPara.scale *= scale;
+                return LayoutBrokenLines(smaller, smallerPara, width, padLeft, padRight, kind,
+                                         followsContainer);
+            }
+        }
+        return LayoutBrokenLines(runs, para, width, padLeft, padRight, kind, followsContainer);
+    }
+
+    // A paragraph is set no smaller than this part of its size to keep a
+    // word whole; a word wider still breaks where the line ends.
+    static constexpr double kLeastKeptScale = 0.2;
+
+    // The width of the widest word of the runs that prints whole.
+    double WidestKeptWord(const std::vector<TInline>& runs) {
+        double widest = 0.0;
+        for (const TInline& r : runs) {
+            const QString& text = r.text;
+            std::optional<QFontMetricsF> fm;
+            qsizetype i = 0;
+            while (i < text.size()) {
+                if (IsBlank(text[i]) || text[i] == QLatin1Char('\n') ||
+                    text[i] == QLatin1Char('\r')) {
+                    ++i;
+                    continue;
+                }
+                qsizetype end = i;
+                while (end < text.size() && !IsBlank(text[end]) && text[end] != QLatin1Char('\n') &&
+                       text[end] != QLatin1Char('\r'))
+                    ++end;
+                const QStringView word = QStringView(text).sliced(i, end - i);
+                if (KeptWhole(word)) {
+                    if (!fm)
+                        fm.emplace(result_.fonts[FontIndex(r.style)].font, &MeasuringDevice());
+                    QString shown = word.toString();
+                    shown.remove(kSoftHyphen);
+                    widest = std::max(widest, fm->horizontalAdvance(shown));
+                }
+                i = end;
+            }
+        }
+        return widest;
+    }
+
+    TBox LayoutBrokenLines(const std::vector<TInline>& runs, const TStyle& para, double width,
+                           double padLeft, double padRight, TBoxKind kind, bool followsContainer) {
         TBox box;
         box.kind = kind;
         box.width = width;
@@ -1142,6 +1247,7 @@ class TLayouter {
             piece.remove(QLatin1Char('\r'));
             piece.replace(QLatin1Char('\n'), QChar::LineSeparator);
             JoinNumbers(piece);
+            JoinKeptWords(piece);
             // Lines are final: a word too wide for one gets its syllables.
             // While the columns are tried, a word is whole even where its
             // text allows a break with a soft hyphen.
@@ -1183,11 +1289,15 @@ class TLayouter {
         // looks only at the runs from the first one not finished before it,
         // not at every run from the start of the paragraph again.
         std::size_t firstRun = 0;
+        // Polish typography repeats the hyphen of a compound broken at it at
+        // the start of the next line ("ubezpieczeniowo-" | "-inwestycyjny"):
+        // the width of that hyphen, in the font of the word it belongs to.
+        double repeatedHyphen = 0.0;
         for (;;) {
             QTextLine ql = layout.createLine();
             if (!ql.isValid())
                 break;
-            ql.setLineWidth(lineWidth);
+            ql.setLineWidth(std::max(0.0, lineWidth - repeatedHyphen));
             ql.setPosition(QPointF(0, 0));
             TTextLine line;
             const int start = ql.textStart();
@@ -1227,11 +1337,19 @@ class TLayouter {
                 leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
             }
             line.width = ql.naturalTextWidth();
+            if (repeatedHyphen > 0.0) {
+                RepeatHyphen(line, repeatedHyphen);
+                repeatedHyphen = 0.0;
+            }
             // A word broken at the end of the line (at a syllable, or, when
             // nothing else fits, where the line ends) shows a hyphen there.
             if (!wholeWords_ && end < text.size() &&
                 (text[end - 1] == kSoftHyphen || CutsWord(text, end)))
                 AddHyphen(line);
+            else if (!wholeWords_ && end < text.size() && end >= 2 &&
+                     text[end - 1] == QLatin1Char('-') && text[end - 2].isLetter() &&
+                     text[end].isLetter())
+                repeatedHyphen = RepeatedHyphenWidth(runs, runSpans, end - 1);
             if (wholeWords_ && followsContainer)
                 overrun_ = std::max(overrun_, line.width - lineWidth);
             line.align = AlignFactor(para.textAlign);
@@ -1245,6 +1363,39 @@ class TLayouter {
         layout.endLayout();
         box.height = y;
         return box;
+    }
+
+    // The width of the hyphen that the next line repeats when the run that
+    // holds the hyphen at `at` is Polish; 0 otherwise.
+    double RepeatedHyphenWidth(const std::vector<TInline>& runs,
+                               const std::vector<std::pair<int, int>>& spans, int at) {
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            if (at < spans[i].first || at >= spans[i].first + spans[i].second)
+                continue;
+            if (!runs[i].style.language.startsWith(QLatin1String("pl"), Qt::CaseInsensitive))
+                return 0.0;
+            const QFontMetricsF fm(result_.fonts[FontIndex(runs[i].style)].font,
+                                   &MeasuringDevice());
+            return fm.horizontalAdvance(QLatin1Char('-'));
+        }
+        return 0.0;
+    }
+
+    // Opens the line with the hyphen of the compound the line before broke,
+    // `width` wide: the line's text moves right by it.
+    static void RepeatHyphen(TTextLine& line, double width) {
+        bool opened = false;
+        for (TTextRun& run : line.runs) {
+            if (!opened && !run.field && !run.text.isEmpty()) {
+                run.text.prepend(QLatin1Char('-'));
+                run.width += width;
+                opened = true;
+                continue;
+            }
+            if (opened)
+                run.x += width;
+        }
+        line.width += width;
     }
 
     // Ends the line's last run of text with a hyphen.

@@ -165,12 +165,85 @@ TEST(WordBreaking, APartAfterASlashOrHyphenThatFitsItsLineStaysWhole) {
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0], (std::vector<QString>{QStringLiteral("Erzeugnisse/"),
                                               QStringLiteral("Produktionsmittel")}));
+    // Polish repeats the hyphen of a compound at the start of the next line.
     EXPECT_EQ(lines[1],
               (std::vector<QString>{QStringLiteral("Przedsiębiorstwo"), QStringLiteral("Handlowo-"),
-                                    QStringLiteral("Produkcyjne")}));
+                                    QStringLiteral("-Produkcyjne")}));
     ASSERT_GE(lines[2].size(), 2u);
     EXPECT_TRUE(lines[2][0].startsWith(QStringLiteral("Milch/Rech"))) << lines[2][0].toStdString();
     EXPECT_TRUE(lines[2][0].endsWith(QLatin1Char('-'))) << lines[2][0].toStdString();
+}
+
+// A compound broken at its own hyphen: Polish repeats the hyphen at the
+// start of the next line, and that line keeps within its width; German and
+// English do not repeat it.
+TEST(WordBreaking, APolishCompoundRepeatsItsHyphenOnTheNextLine) {
+    const TLayoutResult r = Lay(Frame(
+        "<p lang=\"pl\" width=\"32mm\">Fundusz ubezpieczeniowo-inwestycyjny</p>"
+        "<p lang=\"de\" width=\"32mm\">Fundusz ubezpieczeniowo-inwestycyjny</p>"
+        "<p lang=\"pl\" width=\"32mm\" textalign=\"right\">ubezpieczeniowo-inwestycyjny</p>"));
+    const auto lines = CellLines(r);
+    ASSERT_EQ(lines.size(), 3u);
+    const std::vector<QString> polish = {QStringLiteral("Fundusz"),
+                                         QStringLiteral("ubezpieczeniowo-"),
+                                         QStringLiteral("-inwestycyjny")};
+    EXPECT_EQ(lines[0], polish);
+    EXPECT_EQ(lines[1],
+              (std::vector<QString>{QStringLiteral("Fundusz"), QStringLiteral("ubezpieczeniowo-"),
+                                    QStringLiteral("inwestycyjny")}));
+    EXPECT_EQ(lines[2], (std::vector<QString>{QStringLiteral("ubezpieczeniowo-"),
+                                              QStringLiteral("-inwestycyjny")}));
+    for (const TBox& p : Boxes(r.pages[0], TBoxKind::Paragraph))
+        for (const TTextLine& line : p.lines) {
+            EXPECT_GE(line.x, -0.01);
+            EXPECT_LE(line.x + line.width, p.width + 0.01);
+            // The runs stand side by side, each as wide as its text.
+            for (const TTextRun& run : line.runs) {
+                const QFontMetricsF fm(r.fonts[static_cast<std::size_t>(run.font)].font,
+                                       &MeasuringDevice());
+                EXPECT_NEAR(run.width, fm.horizontalAdvance(run.text), 1.0)
+                    << run.text.toStdString();
+            }
+        }
+}
+
+// An amount with its currency, a document number, a number, a date, a tax
+// number, a web and an e-mail address never break inside, neither at their
+// own hyphens, slashes and stops nor between syllables nor where a line
+// ends: in a narrow paragraph each stands whole on a line, and one wider
+// than its line sets its paragraph smaller rather than break.
+TEST(WordBreaking, AmountsNumbersCodesAndAddressesNeverBreakInside) {
+    const char* const kWords[] = {
+        "99\u00A0999\u00A0999,99\u00A0EUR",
+        "426\u00A0929\u00A0999,96\u00A0PLN",
+        "203.703.481,35\u00A0EUR",
+        "FV/1/12/2026",
+        "526-104-08-28",
+        "02.03.2026",
+        "https://firma.pl/wersja-ostateczna",
+        "biuro-handlowe@firma-przyklad.pl",
+        "1234567890123456789012345678901234567890",
+    };
+    for (const char* width : {"45mm", "20mm"}) {
+        for (const char* word : kWords) {
+            SCOPED_TRACE(std::string(word) + " in " + width);
+            const TLayoutResult r = Lay(Frame(std::string("<p lang=\"pl\" width=\"") + width +
+                                              "\">Razem " + word + " dnia</p>"));
+            const auto lines = CellLines(r);
+            ASSERT_EQ(lines.size(), 1u);
+            const QString shown = QString::fromUtf8(word);
+            QString all;
+            bool whole = false;
+            for (const QString& line : lines[0]) {
+                whole = whole || line.contains(shown);
+                all += line + QLatin1Char('|');
+            }
+            EXPECT_TRUE(whole) << all.toStdString();
+            const TBox p = Boxes(r.pages[0], TBoxKind::Paragraph).at(0);
+            for (const TTextLine& line : p.lines)
+                EXPECT_LE(line.x + line.width, p.width + 0.01);
+        }
+    }
 }
 
 // A soft hyphen in the text breaks a word only where the word is too wide

@@ -239,7 +239,7 @@ TEST(EmbeddedLanguages, LanguagesOfOneKindHaveTheSameShape) {
     // Titles of foreign documents carry the number twice (Polish and own title).
     ExpectSameShape("lang/pl.dlng", "lang/en.dlng", {"HEADER"});
     ExpectSameShape("lang/pl.dlng", "lang/de.dlng", {"HEADER"});
-    EXPECT_EQ(Contents(Embedded("lang/pl.dlng")).size(), 15u);
+    EXPECT_EQ(Contents(Embedded("lang/pl.dlng")).size(), 16u);
 }
 
 // Wordings users met and read wrong: misspellings, and a cancelled send
