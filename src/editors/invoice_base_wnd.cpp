@@ -192,6 +192,10 @@ void TInvoiceBaseWnd::OnShellLoaded() {
     for (TCustomerFrame* party : findChildren<TCustomerFrame*>())
         party->NameControls();
     NameFieldsAfterTheirLabels(this);
+    // Printing, the preview and the PDF store the document first: say so,
+    // since a document stored this way stays after the editor is discarded.
+    for (QPushButton* button : {BPreview, BPrint, BPDF})
+        button->setToolTip(Text("BOutputHint"));
 }
 
 // --- Closing ---

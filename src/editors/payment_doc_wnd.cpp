@@ -122,6 +122,10 @@ void TBasePaymentDocWnd::OnShellLoaded() {
     BPDF->setText(Text("BPDF"));
     BOK->setText(Text("BOK"));
     BCancel->setText(Text("BCancel"));
+    // Printing, the preview and the PDF store the document first: say so,
+    // since a document stored this way stays after the editor is discarded.
+    for (QPushButton* button : {BPreview, BPrint, BPDF})
+        button->setToolTip(Text("BOutputHint"));
     popSaveAsPdf->setText(Text("popSaveAsPdf"));
     popSaveAsSignedPdf->setText(Text("popSaveAsSignedPdf"));
     NameFieldsAfterTheirLabels(this);

@@ -6,6 +6,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -334,6 +335,20 @@ void TDesignerWnd::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
         if (const QScreen* shown = screen())
             setGeometry(shown->availableGeometry());
+        // The window manager adds its frame around that: once the frame is
+        // known, the window shrinks so that frame and all fit the screen and
+        // its row of buttons stays on it.
+        QTimer::singleShot(0, this, [this] {
+            const QScreen* shown = screen();
+            if (shown == nullptr)
+                return;
+            const QRect frame = frameGeometry(), inner = geometry();
+            const QMargins margins(inner.left() - frame.left(), inner.top() - frame.top(),
+                                   frame.right() - inner.right(), frame.bottom() - inner.bottom());
+            const QRect room = shown->availableGeometry().marginsRemoved(margins);
+            if (!room.contains(inner))
+                setGeometry(room);
+        });
         FUi->BExample->setEnabled(static_cast<bool>(ExampleHandler()));
         LoadFrom(Settings());
     }
