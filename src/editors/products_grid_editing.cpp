@@ -219,11 +219,26 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         product.StatSymbol = CellWide(row, ColSymbol);
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadQuantity(row, *item->GetQuantity());
     ReadPricesAndRate(row, product, true, true);
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount,
+               Percent(item->DiscountIn(TLineCalcContext::Of(item->GetInvoice())))))
         item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
+}
+
+bool TProductsGridFrame::Shows(const TSmartListItem* row, int column, const QString& shown) const {
+    return column >= 0 && ValueToText(row->GetValues(column)) == shown;
+}
+
+void TProductsGridFrame::ReadQuantity(TSmartListItem* row, TProductQuantity& quantity) {
+    // The cell still shows what the grid wrote for the quantity: nothing was
+    // typed, and the quantity stays exactly as it is. Read again, the text
+    // could be refused ("1,000" where a point separates the decimals) or
+    // stand for a rounded value.
+    if (ColQuantity >= 0 &&
+        !Shows(row, ColQuantity, QString::fromStdString(quantity.GetQuantityLocalText())))
+        quantity.SetQuantityText(CellText(row, ColQuantity));
 }
 
 void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
@@ -231,12 +246,17 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
     int netDecimals = decimals;
     int grossDecimals = decimals;
+    // A price cell that still shows the price as the grid wrote it keeps
+    // the price and its decimals exactly; only a typed text is read.
+    const int shownDecimals = product.PriceDecimals.GetValue();
     if (ColNetPrice >= 0) {
-        product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
+        if (!Shows(row, ColNetPrice, Price(product.NetPrice.GetValue(), shownDecimals)))
+            product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
         decimals = netDecimals;
     }
     if (ColGrossPrice >= 0 && readGross) {
-        product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
+        if (!Shows(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), shownDecimals)))
+            product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
         if (grossDecides)
             decimals = grossDecimals;
     }
@@ -245,7 +265,7 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     if (FPriceEditActive && FEditedColumn >= 0)
         decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
     product.PriceDecimals = static_cast<uint8_t>(decimals);
-    if (ColRate >= 0)
+    if (ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
         product.TaxRate = TextToTaxRate(CellText(row, ColRate));
 }
 
@@ -260,19 +280,24 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
         product.StatSymbol = CellWide(row, ColSymbol);
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadQuantity(row, *item->GetQuantity());
     // The rate first: the price derives the net price with it.
-    if (FMode == gmMargin && ColRate >= 0)
+    if (FMode == gmMargin && ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
         product.TaxRate = TextToTaxRate(CellText(row, ColRate));
     const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
     if (priceColumn >= 0) {
-        int decimals = 2;
-        const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
-        product.PriceDecimals = static_cast<uint8_t>(decimals);
-        item->SetPrice(price);
+        const int shownDecimals = product.PriceDecimals.GetValue();
+        if (Shows(row, priceColumn, Price(product.GrossPrice.GetValue(), shownDecimals))) {
+            item->SetPrice(product.GrossPrice.GetValue());
+        } else {
+            int decimals = 2;
+            const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
+            product.PriceDecimals = static_cast<uint8_t>(decimals);
+            item->SetPrice(price);
+        }
     }
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount, Percent(item->GetDiscount())))
         item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
 }
 
@@ -292,9 +317,10 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     }
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        state->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    ReadQuantity(row, *state->GetQuantity());
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount,
+               Percent(before ? product.Discount.GetValue() : state->GetDiscount())))
         state->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
     // A before row shows its gross price only under gross calculation (the
     // empty cell must not wipe the corrected invoice's price), and under
@@ -304,11 +330,11 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (before && ColDiscount >= 0)
         KeepBeforePrices(row, *state, readGross);
     if (before) {
-        if (ColNetValue >= 0)
+        if (ColNetValue >= 0 && !Shows(row, ColNetValue, Value(state->NetAmount.GetValue())))
             state->NetAmount = ReadTypedCurrency(CellText(row, ColNetValue));
-        if (ColTaxValue >= 0)
+        if (ColTaxValue >= 0 && !Shows(row, ColTaxValue, Value(state->TaxAmount.GetValue())))
             state->TaxAmount = ReadTypedCurrency(CellText(row, ColTaxValue));
-        if (ColGrossValue >= 0)
+        if (ColGrossValue >= 0 && !Shows(row, ColGrossValue, Value(state->GrossAmount.GetValue())))
             state->GrossAmount = ReadTypedCurrency(CellText(row, ColGrossValue));
     } else {
         state->Recalculate();

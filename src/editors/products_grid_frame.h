@@ -21,6 +21,7 @@
 // The frame never owns the list or the document. GUI thread only.
 
 #include <QColor>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
@@ -43,6 +44,7 @@ class TCrtSubrecord;
 class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
 class TProduct;
+class TProductQuantity;
 class TRegularInvoiceRecordsListBase;
 
 // A typed value the grid refuses whatever the document (a discount over
@@ -142,6 +144,9 @@ class TProductsGridFrame : public TObjectsFrame {
     // --- Editing ---
     // The row's cells into its item (correction: its before or after state)
     // by the mode; false, and nothing read, for a row without a data object.
+    // A cell that still shows the text the grid wrote for its value is not
+    // read: the value stays exactly as it is (the grid's own "1,000" is
+    // never refused, a rounded price never replaces the exact one).
     // Throws ETypedNumber for a number the typed-number rule refuses (the
     // cells read before it are taken), EMathError for a price beyond the
     // money range.
@@ -259,6 +264,11 @@ class TProductsGridFrame : public TObjectsFrame {
     void PlaceControls();
     // Binds the buttons and the grid's editing events (constructor).
     void ConnectEditing();
+    // Whether the cell still shows `shown`, the text the grid writes for the
+    // value it holds; false for an absent column.
+    bool Shows(const TSmartListItem* row, int column, const QString& shown) const;
+    // The quantity cell into the quantity, unless it still shows it.
+    void ReadQuantity(TSmartListItem* row, TProductQuantity& quantity);
     // Reading back by mode.
     void ReadVatRow(TSmartListItem* row);
     void ReadGrossPricedRow(TSmartListItem* row);
