@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -138,6 +139,11 @@ class TProductsGridFrame : public TObjectsFrame {
     // of a gross-based one; correction mode: the same on after rows only.
     virtual bool IsPriceBaseCell(int row, int column) const;
     virtual void CurrencyChanged() { UpdateSummary(); }
+    // The document's total as the summary shows it ("0,00 zł") when the
+    // lines total 0 (gross; a receipt's or margin invoice's total); none
+    // when it is not 0, and never for a correction, whose difference may
+    // well be 0.
+    std::optional<QString> ZeroTotalText() const;
     // True when the grid control itself holds the keyboard focus.
     virtual bool GridHasFocus() const;
 
