@@ -11,9 +11,11 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <vector>
 
 #include "editors/discount_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -36,6 +38,7 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
 #include "shell/interface_locale.h"
@@ -152,6 +155,9 @@ void TProductsGridFrame::ConnectEditing() {
     List->OnStartEditing = [this](TSmartListCell* cell) { CellEditingStarted(cell); };
     List->OnEndEditing = [this](TSmartListCell* cell) { CellEditingEnded(cell); };
     List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
+    List->OnRowTabOut = [this](TSmartListView*, TSmartListItem* row) { return RowTabOut(row); };
+    List->OnReadOnlyTyped = [this](TSmartListCell* cell) { ReadOnlyTyped(cell); };
+    List->OnBackTabOut = [this](TSmartListView*) { LeaveGridBackwards(); };
     List->OnCtrlTab = [this](TSmartListView*) { LeaveGrid(); };
     List->installEventFilter(this);
     List->BarBoard()->viewport()->installEventFilter(this);
@@ -662,7 +668,10 @@ bool TProductsGridFrame::IsUntouched() const {
     const int rows = List->Items->GetCount();
     if (rows != (FMode == gmCorrection ? 2 : 1))
         return false;
-    auto* object = static_cast<TBasicDataObject*>(List->Items->GetItems(0)->Data);
+    return IsBlankItem(static_cast<TBasicDataObject*>(List->Items->GetItems(0)->Data));
+}
+
+bool TProductsGridFrame::IsBlankItem(TBasicDataObject* object) const {
     TProduct* product = ProductOf(object);
     TProductQuantity* quantity = QuantityOf(object);
     if (product == nullptr || quantity == nullptr || quantity->Quantity.GetValue() != 1.0)
@@ -695,6 +704,21 @@ bool TProductsGridFrame::IsUntouched() const {
         }
     }
     return false;
+}
+
+void TProductsGridFrame::ReadOnlyTyped(TSmartListCell* cell) {
+    if (cell == nullptr)
+        return;
+    // Said beside the cell, without a box that the next typed keys could
+    // answer; the cell stays as it was.
+    QApplication::beep();
+    const QWidget* bar = cell->Editor() != nullptr ? cell->Editor()->parentWidget() : nullptr;
+    TSmartListItem* row = cell->GetItem();
+    if (bar == nullptr && row != nullptr)
+        bar = row->Bar();
+    const QPoint at = bar != nullptr ? bar->mapToGlobal(QPoint(cell->Left, bar->height()))
+                                     : List->mapToGlobal(QPoint(0, 0));
+    QToolTip::showText(at, Text("ReadOnlyCell"), List);
 }
 
 void TProductsGridFrame::DropPlaceholder() {
@@ -1114,7 +1138,74 @@ void TProductsGridFrame::GridEntered() {
     QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
 }
 
+bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {
+    auto* object = row != nullptr ? static_cast<TBasicDataObject*>(row->Data) : nullptr;
+    if (object == nullptr)
+        return false;
+    QString name;
+    if (auto* state = dynamic_cast<TCrtSubrecord*>(object); state != nullptr) {
+        TCrtInvoiceRecord* item = state->GetRecord();
+        if (item == nullptr)
+            return false;
+        name = QString::fromStdU16String(state == item->GetBefore() ? item->Name.GetValue()
+                                                                    : item->Title.GetValue());
+    } else if (TProduct* product = ProductOf(object)) {
+        name = QString::fromStdU16String(product->Name.GetValue());
+    } else {
+        return false;
+    }
+    // A line without a product ends the typing of lines: Tab goes on to the
+    // controls after the grid instead of adding yet another line.
+    if (!name.trimmed().isEmpty())
+        return false;
+    LeaveGrid();
+    return true;
+}
+
+void TProductsGridFrame::DropBlankRows() {
+    if (FMode == gmCorrection || Objects == nullptr)
+        return;
+    TSmartListItems* rows = List->Items.get();
+    // Back to front; one line stays, blank or not, for the next entry.
+    bool dropped = false;
+    for (int i = rows->GetCount() - 1; i >= 0 && rows->GetCount() > 1; --i) {
+        TSmartListItem* row = rows->GetItems(i);
+        auto* object = static_cast<TBasicDataObject*>(row->Data);
+        if (object != nullptr && IsBlankItem(object)) {
+            rows->Delete(row);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        UpdateControls();
+        UpdateSummary();
+    }
+}
+
+void TProductsGridFrame::LeaveGridBackwards() {
+    // The window's reading order decides where the grid was entered from;
+    // the grid's own cell editors count as the grid.
+    QWidget* form = window();
+    const std::vector<QWidget*> stops = TabChainOf(form);
+    const auto inGrid = [this](QWidget* stop) { return stop == List || List->isAncestorOf(stop); };
+    const auto first = std::find_if(stops.begin(), stops.end(), inGrid);
+    if (first != stops.end()) {
+        for (size_t step = 1; step < stops.size(); ++step) {
+            const size_t at =
+                (static_cast<size_t>(first - stops.begin()) + stops.size() - step) % stops.size();
+            QWidget* stop = stops[at];
+            if (!inGrid(stop) && stop->isVisibleTo(form) && stop->isEnabled()) {
+                stop->setFocus(Qt::BacktabFocusReason);
+                return;
+            }
+        }
+    }
+    List->FocusBeforeGrid();
+}
+
 void TProductsGridFrame::LeaveGrid() {
+    // Lines added and left blank are not left behind.
+    DropBlankRows();
     if (!CBFlagZeroRate->isHidden() && CBFlagZeroRate->isEnabled() &&
         CBFlagZeroRate->focusPolicy() != Qt::NoFocus)
         CBFlagZeroRate->setFocus(Qt::TabFocusReason);

@@ -203,6 +203,21 @@ class TProductsGridFrame : public TObjectsFrame {
     // Whether the only item is still as a new document leaves it (blank
     // name, prices 0, quantity 1; for a correction item both states).
     bool IsUntouched() const;
+    // Whether the item (a correction item by its before state) is as a new
+    // line leaves it: blank name, prices 0, quantity 1.
+    bool IsBlankItem(TBasicDataObject* item) const;
+    // Tab past a row's last cell: a row without a product name ends the
+    // lines, and the focus leaves the grid (LeaveGrid). True when it left.
+    bool RowTabOut(TSmartListItem* row);
+    // Deletes the blank lines (IsBlankItem), keeping one line; not in
+    // correction mode.
+    void DropBlankRows();
+    // Shift+Tab before the first cell: the focus goes to the control before
+    // the grid in the window's Tab order.
+    void LeaveGridBackwards();
+    // A character typed on a read-only cell: a beep and a tip beside the
+    // cell that it cannot be typed in.
+    void ReadOnlyTyped(TSmartListCell* cell);
     // Deletes the only item while it is untouched (blank name, prices 0,
     // quantity 1).
     virtual void DropPlaceholder();
@@ -214,8 +229,9 @@ class TProductsGridFrame : public TObjectsFrame {
     virtual void SwapItems(int32_t first, int32_t second);
     // Tab past the last cell: an empty item is appended.
     virtual void AppendItem();
-    // Ctrl+Tab: the focus goes to the zero-rate box when it can take it,
-    // else to BAddEmpty.
+    // Ctrl+Tab, or Tab past a row without a product: the blank lines are
+    // dropped (DropBlankRows), then the focus goes to the zero-rate box when
+    // it can take it, else to BAddEmpty.
     virtual void LeaveGrid();
     // With the customer's discount type and a discount column: every row's
     // discount cell shows its effective discount; then the summary.
