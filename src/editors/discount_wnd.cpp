@@ -13,6 +13,7 @@
 #include "model/base_document.h"
 #include "model/customer.h"
 #include "platform/translation/lookup.h"
+#include "shell/message_boxes.h"
 #include "shell/typed_number_field.h"
 
 namespace {
@@ -29,6 +30,22 @@ QString PercentText(double fraction) {
 
 double Fraction(const QLineEdit* edit) {
     return PercentTextToFraction(edit->text().toStdString());
+}
+
+// A discount over 100 % has no place on any document: refused with the
+// message the item grid gives, the field focused with its text selected.
+// A disabled field is not taken over and not checked.
+bool DiscountAccepted(QLineEdit* edit) {
+    if (!edit->isEnabled())
+        return true;
+    if (!TypedNumberAccepted(edit, true))
+        return false;
+    if (Fraction(edit) <= 1.0)
+        return true;
+    ErrorMsg(Text("ErrorDiscountOver100").arg(edit->text().trimmed()));
+    edit->setFocus(Qt::OtherFocusReason);
+    edit->selectAll();
+    return false;
 }
 
 }  // namespace
@@ -102,7 +119,7 @@ TDiscountWnd::TDiscountWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
 
     // Esc rejects through QDialog's own key handling.
     connect(BOK, &QPushButton::clicked, this, [this] {
-        if (TypedNumberAccepted(ECustomer, true) && TypedNumberAccepted(EProductsTotal, true))
+        if (DiscountAccepted(ECustomer) && DiscountAccepted(EProductsTotal))
             accept();
     });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);

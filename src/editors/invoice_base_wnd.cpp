@@ -560,7 +560,7 @@ bool TInvoiceBaseWnd::SaveObject(bool) {
     bool replace = false;
     bool stored = false;
     RunShowingErrors([&] {
-        if (!ValidateObject(true))
+        if (!ValidateObject(true) || !ConfirmZeroTotal())
             return;
         if (!document->GetData()->Duplicate.GetValue() && !CheckNumber(*document, replace))
             return;
@@ -653,6 +653,17 @@ bool TInvoiceBaseWnd::ConfirmPesel(const QString& text, const QString& prompt) {
     if (text.isEmpty() || IsValidPesel(text.toStdString()))
         return true;
     return ConfirmDoubtful(prompt);
+}
+
+bool TInvoiceBaseWnd::ConfirmZeroTotal() {
+    const std::optional<QString> total =
+        ItemGrid != nullptr ? ItemGrid->ZeroTotalText() : std::nullopt;
+    if (!total)
+        return true;
+    // A total of nothing is most often a slip (a discount of 100 %, a
+    // quantity or price left at 0): the default goes back to editing.
+    return MsgBox(Text("ZeroTotalPrompt").arg(*total),
+                  kMbYesNo | kMbIconExclamation | kMbDefButton2) == kIdYes;
 }
 
 bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {

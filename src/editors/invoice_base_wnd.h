@@ -119,6 +119,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // again (the e-mail command validates before its send window and again
     // when it stores the document).
     bool ConfirmDoubtful(const QString& prompt);
+    // A document whose lines total 0 (ItemGrid's ZeroTotalText) is asked
+    // about before it is saved; "No", the default, goes back to editing.
+    // True when there is nothing to ask or the user keeps the total.
+    bool ConfirmZeroTotal();
     // Inserts a copy of the customer or product with the columns the caller
     // chose (its changed set) into its own store, where the database merges
     // it with an equal stored one. The copy lives for the call. Throws what

@@ -269,7 +269,7 @@ bool TBasePaymentDocWnd::ValidateObject(bool) {
         return false;
     document->GetPaymentData()->AmountFromInvoice = AmountFromParentBox->isChecked();
     document->SetCurrency(static_cast<uint32_t>(CurrencyEdit->GetCurrencyId()));
-    document->SetAmount(ReadTypedCurrency(AmountEdit->text().toStdString()));
+    document->SetAmount(FieldAmount(AmountEdit));
     document->GetData()->PrintWithPayment = PrintWithParentBox->isChecked();
     document->GetData()->Agreement = AgreementEdit->text().toStdU16String();
     return true;
@@ -391,8 +391,8 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
         parentNumber = parent->GetData()->Number.GetValue();
     AttachedToLabel->setText(
         QString::fromStdU16String(GLS_LngStrW(kSection, "LAttachedTo", parentNumber)));
-    AmountEdit->setText(
-        QString::fromStdString(FormatCurrencyValue(document->GetAmount(), 2, true)));
+    ShowAmount(AmountEdit, FormatCurrencyValue(document->GetAmount(), 2, true),
+               document->GetAmount());
     CurrencyEdit->SetCurrencyId(static_cast<int>(document->GetCurrency()));
     AmountFromParentBox->setChecked(parent != nullptr &&
                                     document->GetPaymentData()->AmountFromInvoice.GetValue());
@@ -425,7 +425,7 @@ void TBasePaymentDocWnd::ApplyAmountFromParent() {
     const Money amount = document->GetAmount();
     const uint32_t currency = document->GetCurrency();
     payment.AmountFromInvoice = previous;
-    AmountEdit->setText(QString::fromStdString(FormatCurrencyValue(amount, 2, true)));
+    ShowAmount(AmountEdit, FormatCurrencyValue(amount, 2, true), amount);
     CurrencyEdit->SetCurrencyId(static_cast<int>(currency));
 }
 

@@ -73,8 +73,8 @@ void TPaymentWnd::UpdateView(bool) {
     if (Payment == nullptr)
         return;
     DateFrame->SetDate(Payment->Date.GetValue());
-    EAmount->setText(
-        QString::fromStdString(FormatCurrencyValue(Payment->Amount.GetValue(), 2, true)));
+    ShowAmount(EAmount, FormatCurrencyValue(Payment->Amount.GetValue(), 2, true),
+               Payment->Amount.GetValue());
     MRemarks->setPlainText(QString::fromStdU16String(Payment->Remarks.GetValue()));
 }
 
@@ -83,7 +83,7 @@ bool TPaymentWnd::ValidateObject(bool) {
     if (Payment == nullptr || !TypedNumberAccepted(EAmount))
         return false;
     Payment->Date = DateFrame->GetDate();
-    Payment->Amount = ReadTypedCurrency(EAmount->text().toStdString());
+    Payment->Amount = FieldAmount(EAmount);
     Payment->Remarks = MRemarks->toPlainText().toStdU16String();
     return true;
 }

@@ -11,9 +11,11 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <numeric>
 #include <stdexcept>
+#include <vector>
 
 #include "editors/discount_wnd.h"
 #include "editors/invoice_remarks_wnd.h"
@@ -36,6 +38,7 @@
 #include "model/regular_invoice.h"
 #include "model/rr_invoice.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/gui_application.h"
 #include "shell/info/hints.h"
 #include "shell/interface_locale.h"
@@ -152,6 +155,9 @@ void TProductsGridFrame::ConnectEditing() {
     List->OnStartEditing = [this](TSmartListCell* cell) { CellEditingStarted(cell); };
     List->OnEndEditing = [this](TSmartListCell* cell) { CellEditingEnded(cell); };
     List->OnTabOut = [this](TSmartListView*) { AppendItem(); };
+    List->OnRowTabOut = [this](TSmartListView*, TSmartListItem* row) { return RowTabOut(row); };
+    List->OnReadOnlyTyped = [this](TSmartListCell* cell) { ReadOnlyTyped(cell); };
+    List->OnBackTabOut = [this](TSmartListView*) { LeaveGridBackwards(); };
     List->OnCtrlTab = [this](TSmartListView*) { LeaveGrid(); };
     List->installEventFilter(this);
     List->BarBoard()->viewport()->installEventFilter(this);
@@ -219,11 +225,26 @@ void TProductsGridFrame::ReadVatRow(TSmartListItem* row) {
         product.StatSymbol = CellWide(row, ColSymbol);
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadQuantity(row, *item->GetQuantity());
     ReadPricesAndRate(row, product, true, true);
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount,
+               Percent(item->DiscountIn(TLineCalcContext::Of(item->GetInvoice())))))
         item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
+}
+
+bool TProductsGridFrame::Shows(const TSmartListItem* row, int column, const QString& shown) const {
+    return column >= 0 && ValueToText(row->GetValues(column)) == shown;
+}
+
+void TProductsGridFrame::ReadQuantity(TSmartListItem* row, TProductQuantity& quantity) {
+    // The cell still shows what the grid wrote for the quantity: nothing was
+    // typed, and the quantity stays exactly as it is. Read again, the text
+    // could be refused ("1,000" where a point separates the decimals) or
+    // stand for a rounded value.
+    if (ColQuantity >= 0 &&
+        !Shows(row, ColQuantity, QString::fromStdString(quantity.GetQuantityLocalText())))
+        quantity.SetQuantityText(CellText(row, ColQuantity));
 }
 
 void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& product, bool readGross,
@@ -231,12 +252,17 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     int decimals = product.PriceDecimals.GetValue() == 4 ? 4 : 2;
     int netDecimals = decimals;
     int grossDecimals = decimals;
+    // A price cell that still shows the price as the grid wrote it keeps
+    // the price and its decimals exactly; only a typed text is read.
+    const int shownDecimals = product.PriceDecimals.GetValue();
     if (ColNetPrice >= 0) {
-        product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
+        if (!Shows(row, ColNetPrice, Price(product.NetPrice.GetValue(), shownDecimals)))
+            product.NetPrice = TextToCurrency(CellText(row, ColNetPrice), netDecimals);
         decimals = netDecimals;
     }
     if (ColGrossPrice >= 0 && readGross) {
-        product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
+        if (!Shows(row, ColGrossPrice, Price(product.GrossPrice.GetValue(), shownDecimals)))
+            product.GrossPrice = TextToCurrency(CellText(row, ColGrossPrice), grossDecimals);
         if (grossDecides)
             decimals = grossDecimals;
     }
@@ -245,7 +271,7 @@ void TProductsGridFrame::ReadPricesAndRate(TSmartListItem* row, TProduct& produc
     if (FPriceEditActive && FEditedColumn >= 0)
         decimals = FEditedColumn == ColNetPrice ? netDecimals : grossDecimals;
     product.PriceDecimals = static_cast<uint8_t>(decimals);
-    if (ColRate >= 0)
+    if (ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
         product.TaxRate = TextToTaxRate(CellText(row, ColRate));
 }
 
@@ -260,19 +286,24 @@ void TProductsGridFrame::ReadGrossPricedRow(TSmartListItem* row) {
         product.StatSymbol = CellWide(row, ColSymbol);
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        item->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
+    ReadQuantity(row, *item->GetQuantity());
     // The rate first: the price derives the net price with it.
-    if (FMode == gmMargin && ColRate >= 0)
+    if (FMode == gmMargin && ColRate >= 0 && !Shows(row, ColRate, Rate(product.TaxRate.GetValue())))
         product.TaxRate = TextToTaxRate(CellText(row, ColRate));
     const int priceColumn = FMode == gmReceipt ? ColGrossPrice : ColNetPrice;
     if (priceColumn >= 0) {
-        int decimals = 2;
-        const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
-        product.PriceDecimals = static_cast<uint8_t>(decimals);
-        item->SetPrice(price);
+        const int shownDecimals = product.PriceDecimals.GetValue();
+        if (Shows(row, priceColumn, Price(product.GrossPrice.GetValue(), shownDecimals))) {
+            item->SetPrice(product.GrossPrice.GetValue());
+        } else {
+            int decimals = 2;
+            const Money price = TextToCurrency(CellText(row, priceColumn), decimals);
+            product.PriceDecimals = static_cast<uint8_t>(decimals);
+            item->SetPrice(price);
+        }
     }
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount, Percent(item->GetDiscount())))
         item->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
 }
 
@@ -292,9 +323,10 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     }
     if (ColUnit >= 0)
         product.Unit = CellWide(row, ColUnit);
-    if (ColQuantity >= 0)
-        state->GetQuantity()->SetQuantityText(CellText(row, ColQuantity));
-    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable())
+    ReadQuantity(row, *state->GetQuantity());
+    if (ColDiscount >= 0 && row->GetCell(ColDiscount)->GetEditable() &&
+        !Shows(row, ColDiscount,
+               Percent(before ? product.Discount.GetValue() : state->GetDiscount())))
         state->SetDiscount(ReadDiscount(CellText(row, ColDiscount)));
     // A before row shows its gross price only under gross calculation (the
     // empty cell must not wipe the corrected invoice's price), and under
@@ -304,11 +336,11 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (before && ColDiscount >= 0)
         KeepBeforePrices(row, *state, readGross);
     if (before) {
-        if (ColNetValue >= 0)
+        if (ColNetValue >= 0 && !Shows(row, ColNetValue, Value(state->NetAmount.GetValue())))
             state->NetAmount = ReadTypedCurrency(CellText(row, ColNetValue));
-        if (ColTaxValue >= 0)
+        if (ColTaxValue >= 0 && !Shows(row, ColTaxValue, Value(state->TaxAmount.GetValue())))
             state->TaxAmount = ReadTypedCurrency(CellText(row, ColTaxValue));
-        if (ColGrossValue >= 0)
+        if (ColGrossValue >= 0 && !Shows(row, ColGrossValue, Value(state->GrossAmount.GetValue())))
             state->GrossAmount = ReadTypedCurrency(CellText(row, ColGrossValue));
     } else {
         state->Recalculate();
@@ -636,7 +668,10 @@ bool TProductsGridFrame::IsUntouched() const {
     const int rows = List->Items->GetCount();
     if (rows != (FMode == gmCorrection ? 2 : 1))
         return false;
-    auto* object = static_cast<TBasicDataObject*>(List->Items->GetItems(0)->Data);
+    return IsBlankItem(static_cast<TBasicDataObject*>(List->Items->GetItems(0)->Data));
+}
+
+bool TProductsGridFrame::IsBlankItem(TBasicDataObject* object) const {
     TProduct* product = ProductOf(object);
     TProductQuantity* quantity = QuantityOf(object);
     if (product == nullptr || quantity == nullptr || quantity->Quantity.GetValue() != 1.0)
@@ -669,6 +704,21 @@ bool TProductsGridFrame::IsUntouched() const {
         }
     }
     return false;
+}
+
+void TProductsGridFrame::ReadOnlyTyped(TSmartListCell* cell) {
+    if (cell == nullptr)
+        return;
+    // Said beside the cell, without a box that the next typed keys could
+    // answer; the cell stays as it was.
+    QApplication::beep();
+    const QWidget* bar = cell->Editor() != nullptr ? cell->Editor()->parentWidget() : nullptr;
+    TSmartListItem* row = cell->GetItem();
+    if (bar == nullptr && row != nullptr)
+        bar = row->Bar();
+    const QPoint at = bar != nullptr ? bar->mapToGlobal(QPoint(cell->Left, bar->height()))
+                                     : List->mapToGlobal(QPoint(0, 0));
+    QToolTip::showText(at, Text("ReadOnlyCell"), List);
 }
 
 void TProductsGridFrame::DropPlaceholder() {
@@ -1088,7 +1138,74 @@ void TProductsGridFrame::GridEntered() {
     QTimer::singleShot(0, this, [] { Guarded([] { ShowGridNavigationHint(); }); });
 }
 
+bool TProductsGridFrame::RowTabOut(TSmartListItem* row) {
+    auto* object = row != nullptr ? static_cast<TBasicDataObject*>(row->Data) : nullptr;
+    if (object == nullptr)
+        return false;
+    QString name;
+    if (auto* state = dynamic_cast<TCrtSubrecord*>(object); state != nullptr) {
+        TCrtInvoiceRecord* item = state->GetRecord();
+        if (item == nullptr)
+            return false;
+        name = QString::fromStdU16String(state == item->GetBefore() ? item->Name.GetValue()
+                                                                    : item->Title.GetValue());
+    } else if (TProduct* product = ProductOf(object)) {
+        name = QString::fromStdU16String(product->Name.GetValue());
+    } else {
+        return false;
+    }
+    // A line without a product ends the typing of lines: Tab goes on to the
+    // controls after the grid instead of adding yet another line.
+    if (!name.trimmed().isEmpty())
+        return false;
+    LeaveGrid();
+    return true;
+}
+
+void TProductsGridFrame::DropBlankRows() {
+    if (FMode == gmCorrection || Objects == nullptr)
+        return;
+    TSmartListItems* rows = List->Items.get();
+    // Back to front; one line stays, blank or not, for the next entry.
+    bool dropped = false;
+    for (int i = rows->GetCount() - 1; i >= 0 && rows->GetCount() > 1; --i) {
+        TSmartListItem* row = rows->GetItems(i);
+        auto* object = static_cast<TBasicDataObject*>(row->Data);
+        if (object != nullptr && IsBlankItem(object)) {
+            rows->Delete(row);
+            dropped = true;
+        }
+    }
+    if (dropped) {
+        UpdateControls();
+        UpdateSummary();
+    }
+}
+
+void TProductsGridFrame::LeaveGridBackwards() {
+    // The window's reading order decides where the grid was entered from;
+    // the grid's own cell editors count as the grid.
+    QWidget* form = window();
+    const std::vector<QWidget*> stops = TabChainOf(form);
+    const auto inGrid = [this](QWidget* stop) { return stop == List || List->isAncestorOf(stop); };
+    const auto first = std::find_if(stops.begin(), stops.end(), inGrid);
+    if (first != stops.end()) {
+        for (size_t step = 1; step < stops.size(); ++step) {
+            const size_t at =
+                (static_cast<size_t>(first - stops.begin()) + stops.size() - step) % stops.size();
+            QWidget* stop = stops[at];
+            if (!inGrid(stop) && stop->isVisibleTo(form) && stop->isEnabled()) {
+                stop->setFocus(Qt::BacktabFocusReason);
+                return;
+            }
+        }
+    }
+    List->FocusBeforeGrid();
+}
+
 void TProductsGridFrame::LeaveGrid() {
+    // Lines added and left blank are not left behind.
+    DropBlankRows();
     if (!CBFlagZeroRate->isHidden() && CBFlagZeroRate->isEnabled() &&
         CBFlagZeroRate->focusPolicy() != Qt::NoFocus)
         CBFlagZeroRate->setFocus(Qt::TabFocusReason);

@@ -560,6 +560,21 @@ QString TProductsGridFrame::CurrencySuffix() const {
     return sign.isEmpty() ? QString() : " " + sign;
 }
 
+std::optional<QString> TProductsGridFrame::ZeroTotalText() const {
+    if (List->Items->GetCount() == 0)
+        return std::nullopt;
+    Money total = 1;
+    if (FVatRecords != nullptr)
+        total = FVatRecords->GetGrossValue();
+    else if (FReceiptRecords != nullptr)
+        total = FReceiptRecords->GetTotal();
+    else if (FMarginRecords != nullptr)
+        total = FMarginRecords->GetTotal();
+    if (total != 0)
+        return std::nullopt;
+    return Value(0) + CurrencySuffix();
+}
+
 void TProductsGridFrame::UpdateSummary() {
     const QString suffix = CurrencySuffix();
     auto amount = [&suffix](Money value) { return (Value(value) + suffix).toStdU16String(); };

@@ -21,9 +21,11 @@
 // The frame never owns the list or the document. GUI thread only.
 
 #include <QColor>
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <unordered_map>
@@ -43,6 +45,7 @@ class TCrtSubrecord;
 class TGrossPricedRecordsList;
 class TMarginInvoiceRecordsList;
 class TProduct;
+class TProductQuantity;
 class TRegularInvoiceRecordsListBase;
 
 // A typed value the grid refuses whatever the document (a discount over
@@ -136,12 +139,20 @@ class TProductsGridFrame : public TObjectsFrame {
     // of a gross-based one; correction mode: the same on after rows only.
     virtual bool IsPriceBaseCell(int row, int column) const;
     virtual void CurrencyChanged() { UpdateSummary(); }
+    // The document's total as the summary shows it ("0,00 zł") when the
+    // lines total 0 (gross; a receipt's or margin invoice's total); none
+    // when it is not 0, and never for a correction, whose difference may
+    // well be 0.
+    std::optional<QString> ZeroTotalText() const;
     // True when the grid control itself holds the keyboard focus.
     virtual bool GridHasFocus() const;
 
     // --- Editing ---
     // The row's cells into its item (correction: its before or after state)
     // by the mode; false, and nothing read, for a row without a data object.
+    // A cell that still shows the text the grid wrote for its value is not
+    // read: the value stays exactly as it is (the grid's own "1,000" is
+    // never refused, a rounded price never replaces the exact one).
     // Throws ETypedNumber for a number the typed-number rule refuses (the
     // cells read before it are taken), EMathError for a price beyond the
     // money range.
@@ -192,6 +203,21 @@ class TProductsGridFrame : public TObjectsFrame {
     // Whether the only item is still as a new document leaves it (blank
     // name, prices 0, quantity 1; for a correction item both states).
     bool IsUntouched() const;
+    // Whether the item (a correction item by its before state) is as a new
+    // line leaves it: blank name, prices 0, quantity 1.
+    bool IsBlankItem(TBasicDataObject* item) const;
+    // Tab past a row's last cell: a row without a product name ends the
+    // lines, and the focus leaves the grid (LeaveGrid). True when it left.
+    bool RowTabOut(TSmartListItem* row);
+    // Deletes the blank lines (IsBlankItem), keeping one line; not in
+    // correction mode.
+    void DropBlankRows();
+    // Shift+Tab before the first cell: the focus goes to the control before
+    // the grid in the window's Tab order.
+    void LeaveGridBackwards();
+    // A character typed on a read-only cell: a beep and a tip beside the
+    // cell that it cannot be typed in.
+    void ReadOnlyTyped(TSmartListCell* cell);
     // Deletes the only item while it is untouched (blank name, prices 0,
     // quantity 1).
     virtual void DropPlaceholder();
@@ -203,8 +229,9 @@ class TProductsGridFrame : public TObjectsFrame {
     virtual void SwapItems(int32_t first, int32_t second);
     // Tab past the last cell: an empty item is appended.
     virtual void AppendItem();
-    // Ctrl+Tab: the focus goes to the zero-rate box when it can take it,
-    // else to BAddEmpty.
+    // Ctrl+Tab, or Tab past a row without a product: the blank lines are
+    // dropped (DropBlankRows), then the focus goes to the zero-rate box when
+    // it can take it, else to BAddEmpty.
     virtual void LeaveGrid();
     // With the customer's discount type and a discount column: every row's
     // discount cell shows its effective discount; then the summary.
@@ -259,6 +286,11 @@ class TProductsGridFrame : public TObjectsFrame {
     void PlaceControls();
     // Binds the buttons and the grid's editing events (constructor).
     void ConnectEditing();
+    // Whether the cell still shows `shown`, the text the grid writes for the
+    // value it holds; false for an absent column.
+    bool Shows(const TSmartListItem* row, int column, const QString& shown) const;
+    // The quantity cell into the quantity, unless it still shows it.
+    void ReadQuantity(TSmartListItem* row, TProductQuantity& quantity);
     // Reading back by mode.
     void ReadVatRow(TSmartListItem* row);
     void ReadGrossPricedRow(TSmartListItem* row);

@@ -23,8 +23,8 @@ namespace {
 
 constexpr int kMilkFund = 0;
 
-QString FourDecimals(double value) {
-    return QString::fromStdString(TrimTrailingZeros(FormatNumber(value, 4, true)));
+std::string FourDecimals(double value) {
+    return TrimTrailingZeros(FormatNumber(value, 4, true));
 }
 
 }  // namespace
@@ -89,8 +89,8 @@ TFundsWnd::TFundsWnd(QWidget* parent)
     FUi->setupUi(this);
     setWindowFlag(Qt::Tool);
     // The presets follow the user locale's decimal separator.
-    FUi->ENetPercent->setText(FourDecimals(0.1));
-    FUi->EPerUnitRate->setText(FourDecimals(0.001));
+    ShowNumber(FUi->ENetPercent, FourDecimals(0.1), 0.1);
+    ShowAmount(FUi->EPerUnitRate, FourDecimals(0.001), 10);
     connect(FUi->CBCompensate, &QCheckBox::toggled, this, [this] { EnableControls(); });
     connect(FUi->FundFrame, &TOptionComboFrame::Changed, this,
             [this] { RunGuarded([this] { FundChanged(); }); });
@@ -131,9 +131,10 @@ void TFundsWnd::LoadFunds() {
         FUi->RBNetValue->setChecked(true);
     else
         FUi->RBMeasUnit->setChecked(true);
-    FUi->ENetPercent->setText(FourDecimals(Invoice->GetFundPercent() * 100.0));
-    FUi->EPerUnitRate->setText(QString::fromStdString(
-        TrimTrailingZeros(FormatCurrencyValue(Invoice->GetFundPerUnitRate(), 4, true))));
+    const double percent = Invoice->GetFundPercent() * 100.0;
+    ShowNumber(FUi->ENetPercent, FourDecimals(percent), percent);
+    const Money rate = Invoice->GetFundPerUnitRate();
+    ShowAmount(FUi->EPerUnitRate, TrimTrailingZeros(FormatCurrencyValue(rate, 4, true)), rate);
     FUi->CBApproximate->setChecked(Invoice->GetFundApproximate());
     EnableControls();
 }
@@ -145,8 +146,8 @@ void TFundsWnd::StoreFunds() {
     if (data == nullptr)
         return;
     // Both numbers first: a refused one changes nothing.
-    const double percent = std::fabs(ReadTypedPercent(FUi->ENetPercent->text().toStdString()));
-    const Money rate = ReadTypedCurrency(FUi->EPerUnitRate->text().toStdString());
+    const double percent = std::fabs(FieldNumber(FUi->ENetPercent, true));
+    const Money rate = FieldAmount(FUi->EPerUnitRate);
     data->CompensateFund = FUi->CBCompensate->isChecked();
     const int fund = FUi->FundFrame->GetValue();
     if (fund >= 0 && fund <= 8)

@@ -2,11 +2,22 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QVariant>
 
 #include "framework/core/display_numbers.h"
 #include "shell/message_boxes.h"
 
 namespace {
+
+// The dynamic properties an edit keeps the program's text and value in.
+constexpr const char* kShownText = "zelmoraShownNumberText";
+constexpr const char* kShownNumber = "zelmoraShownNumber";
+constexpr const char* kShownAmount = "zelmoraShownAmount";
+
+bool ShowsWrittenText(const QLineEdit* edit) {
+    const QVariant shown = edit->property(kShownText);
+    return shown.isValid() && shown.toString() == edit->text();
+}
 
 void ShowRefusal(const ETypedNumber& error, QWidget* control) {
     ErrorMsg(QString::fromStdString(error.what()));
@@ -15,6 +26,36 @@ void ShowRefusal(const ETypedNumber& error, QWidget* control) {
 }
 
 }  // namespace
+
+void ShowNumber(QLineEdit* edit, const std::string& text, double value) {
+    const QString shown = QString::fromStdString(text);
+    edit->setText(shown);
+    edit->setProperty(kShownText, shown);
+    edit->setProperty(kShownNumber, value);
+    edit->setProperty(kShownAmount, QVariant());
+}
+
+void ShowAmount(QLineEdit* edit, const std::string& text, Money value) {
+    const QString shown = QString::fromStdString(text);
+    edit->setText(shown);
+    edit->setProperty(kShownText, shown);
+    edit->setProperty(kShownNumber, static_cast<double>(value) * 0.0001);
+    edit->setProperty(kShownAmount, static_cast<qlonglong>(value));
+}
+
+double FieldNumber(const QLineEdit* edit, bool percent) {
+    if (ShowsWrittenText(edit))
+        return edit->property(kShownNumber).toDouble();
+    const std::string text = edit->text().toStdString();
+    return percent ? ReadTypedPercent(text) : ReadTypedFloat(text);
+}
+
+Money FieldAmount(const QLineEdit* edit) {
+    const QVariant amount = edit->property(kShownAmount);
+    if (amount.isValid() && ShowsWrittenText(edit))
+        return static_cast<Money>(amount.toLongLong());
+    return ReadTypedCurrency(edit->text().toStdString());
+}
 
 bool TaxRateAccepted(QComboBox* combo) {
     if (combo == nullptr)
@@ -31,7 +72,7 @@ bool TaxRateAccepted(QComboBox* combo) {
 }
 
 bool TypedNumberAccepted(QLineEdit* edit, bool percent) {
-    if (edit == nullptr)
+    if (edit == nullptr || ShowsWrittenText(edit))
         return true;
     const std::string text = edit->text().toStdString();
     try {

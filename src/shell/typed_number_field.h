@@ -4,10 +4,34 @@
 // text the typed-number rule refuses is reported where it was typed and not
 // stored as some other value.
 
+#include <string>
+
+#include "framework/core/money.h"
+
 class QComboBox;
 class QLineEdit;
 
-// True when the edit's text reads as a typed number (a '%' after it allowed
+// A number the program writes into an edit is read back as the value it was
+// written for while the edit still shows that text: the text may be grouped
+// as a person's typing would be refused ("1,000" where a point separates
+// the decimals) or rounded for showing, and neither may change the value of
+// a field the user left untouched. A text typed over it is read by the
+// typed-number rule.
+
+// Writes `text`, the program's text for `value`, into the edit.
+void ShowNumber(QLineEdit* edit, const std::string& text, double value);
+// The same for an amount.
+void ShowAmount(QLineEdit* edit, const std::string& text, Money value);
+// The edit's number: the shown value while its text is unchanged, else
+// ReadTypedFloat (ReadTypedPercent with `percent`) of its text. Throws
+// ETypedNumber for a refused text.
+double FieldNumber(const QLineEdit* edit, bool percent = false);
+// The edit's amount: the shown amount while its text is unchanged, else
+// ReadTypedCurrency of its text. Throws ETypedNumber for a refused text.
+Money FieldAmount(const QLineEdit* edit);
+
+// True when the edit still shows the program's text, or its text reads as
+// a typed number (a '%' after it allowed
 // with `percent`). Otherwise shows the refusal (ETypedNumber's message) in an
 // error box, puts the focus on the edit with its text selected, leaves the
 // text as typed and returns false. Never throws.

@@ -231,6 +231,9 @@ void TSmartListCell::EnsureGridEditor() {
     }
     auto* edit = new TSmartListEdit(FBar);
     edit->SetAlignment(FColumn->GetAlignment());
+    // The editor takes the focus only when an edit starts: Tab stops at the
+    // grid itself, never at a hidden cell editor inside it.
+    edit->setFocusPolicy(Qt::ClickFocus);
     edit->hide();
     FEditorConnections.push_back(
         QObject::connect(edit, &QLineEdit::textChanged, edit,
@@ -1059,7 +1062,11 @@ void TSmartListBar::Click(QMouseEvent* event) {
     if (selected != nullptr && selected->GetEditing()) {
         selected->EndEditing();
     }
-    cell->Select();
+    // The clicked cell becomes current, a read-only one too: what is typed
+    // next must not land in the cell that was current before.
+    if (FItem != nullptr) {
+        view->Items->Select(FItem, cell->GetIndex(), true);
+    }
     view->setFocus(Qt::MouseFocusReason);
 }
 
@@ -1165,11 +1172,11 @@ bool TSmartListBar::PreviewKey(QWidget* editor, QKeyEvent* event) {
             if (IsEnterKey(key)) {
                 selected->EndEditing();
                 consumed = true;
-            } else if (key == Qt::Key_Tab) {
+            } else if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
                 if (selected->GetEditing()) {
                     selected->EndEditing();
                 }
-                view->HandleGridKey(Qt::Key_Tab, modifiers);
+                view->HandleGridKey(key, modifiers);
                 consumed = true;
             } else if (key == Qt::Key_Escape) {
                 if (selected->GetEditing()) {

@@ -695,13 +695,13 @@ void TSmartListItems::ClearSelection() {
     }
 }
 
-void TSmartListItems::Select(TSmartListItem* item, int columnIndex) {
+void TSmartListItems::Select(TSmartListItem* item, int columnIndex, bool readOnlyToo) {
     if (FView->GetNavigationMode() != nmGrid || item == nullptr || !item->GetVisible() ||
         !item->GetEnabled() || columnIndex < 0 || columnIndex >= item->GetCellCount()) {
         return;
     }
     TSmartListCell* cell = item->GetCell(columnIndex);
-    if (!cell->GetEditable()) {
+    if (cell->Column()->GetDataType() == dtActions || (!readOnlyToo && !cell->GetEditable())) {
         return;
     }
     TSmartListCell* previous = GetSelectedCell();
@@ -1170,8 +1170,13 @@ bool TSmartListView::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
                 }
                 return true;
             }
+            if (modifiers.testFlag(Qt::ShiftModifier)) {
+                return HandleGridKey(Qt::Key_Backtab, modifiers);
+            }
             if (TSmartListCell* next = FindNextEditableRightwards(cell)) {
                 SelectAndScroll(next);
+            } else if (OnRowTabOut && OnRowTabOut(this, row)) {
+                // The host took the focus out of the grid.
             } else {
                 const int index = row->GetIndex();
                 if (index < Items->GetCount() - 1) {
@@ -1181,8 +1186,34 @@ bool TSmartListView::HandleGridKey(int key, Qt::KeyboardModifiers modifiers) {
                 }
             }
             return true;
+        case Qt::Key_Backtab:
+            // Back cell by cell as Tab goes forward: the previous editable
+            // cell, the previous row's last one, then out of the grid.
+            if (TSmartListCell* previous = FindNextEditableLeftwards(cell)) {
+                SelectAndScroll(previous);
+            } else if (const int index = row->GetIndex(); index > 0) {
+                SelectAndScroll(lastOf(Items->GetItems(index - 1)));
+            } else if (OnBackTabOut) {
+                OnBackTabOut(this);
+            } else {
+                FocusBeforeGrid();
+            }
+            return true;
         default:
             return false;
+    }
+}
+
+void TSmartListView::FocusBeforeGrid() {
+    // The grid's own cell editors stand in the focus chain too: the control
+    // before the grid is the first one back that lies outside it.
+    for (QWidget* widget = previousInFocusChain(); widget != nullptr && widget != this;
+         widget = widget->previousInFocusChain()) {
+        if (isAncestorOf(widget) || !widget->isVisible() || !widget->isEnabled() ||
+            (widget->focusPolicy() & Qt::TabFocus) == 0 || widget->focusProxy() != nullptr)
+            continue;
+        widget->setFocus(Qt::BacktabFocusReason);
+        return;
     }
 }
 
@@ -1190,7 +1221,7 @@ bool TSmartListView::event(QEvent* event) {
     // In nmGrid Tab moves between cells instead of to the next control.
     if (FNavigationMode == nmGrid && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab) {
+        if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
             keyPressEvent(key);
             return true;
         }
@@ -1219,6 +1250,16 @@ void TSmartListView::GridKeyPress(QKeyEvent* event) {
                          key == Qt::Key_Escape || key == Qt::Key_Backtab;
     if (cell != nullptr && !cell->GetEditing() && !control && !text.isEmpty() &&
         text.at(0).isPrint() && !event->modifiers().testFlag(Qt::ControlModifier)) {
+        if (!cell->HasEditor()) {
+            // A read-only cell (made current by a click) takes no typing;
+            // the user is told instead of the text landing elsewhere.
+            if (OnReadOnlyTyped) {
+                OnReadOnlyTyped(cell);
+            } else {
+                QApplication::beep();
+            }
+            return;
+        }
         cell->StartEditing();
         auto* editor = dynamic_cast<QLineEdit*>(cell->Editor());
         if (cell->GetEditing() && editor != nullptr && text.trimmed().size() == 1) {

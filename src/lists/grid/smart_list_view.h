@@ -79,6 +79,9 @@ using TOnSmartListItemKeyEvent =
                        Qt::KeyboardModifiers Shift)>;
 using TOnSmartListNotify = std::function<void(TSmartListView* ASender)>;
 using TOnSmartListCellNotify = std::function<void(TSmartListCell* ASender)>;
+// Tab past the last cell of a row: true when the host took the focus out of
+// the grid (the row is done with), false to go on to the next row.
+using TOnSmartListRowTabOut = std::function<bool(TSmartListView* ASender, TSmartListItem* ARow)>;
 
 class TSmartListColumn {
   public:
@@ -293,8 +296,9 @@ class TSmartListItems {
     // cell was selected.
     void ClearSelection();
     // nmGrid only: selects the row's cell (a visible, enabled row and an
-    // editable cell); raises OnSelectionChanged when the selection changed.
-    void Select(TSmartListItem* item, int columnIndex);
+    // editable cell, or with `readOnlyToo` any cell but the row buttons');
+    // raises OnSelectionChanged when the selection changed.
+    void Select(TSmartListItem* item, int columnIndex, bool readOnlyToo = false);
 
     TSmartListView* View() const { return FView; }
 
@@ -350,8 +354,17 @@ class TSmartListView : public QFrame {
     TOnSmartListItemKeyPress OnRowKeyPress;
     TOnSmartListItemKeyEvent OnRowKeyDown;
     TOnSmartListItemKeyEvent OnRowKeyUp;
+    // Tab past the last cell of a row (before OnTabOut and before the next
+    // row's first cell).
+    TOnSmartListRowTabOut OnRowTabOut;
+    // Tab past the last cell of the last row.
     TOnSmartListNotify OnTabOut;
     TOnSmartListNotify OnCtrlTab;
+    // Shift+Tab before the first cell of the first row; without a handler
+    // the focus goes to the control before the grid.
+    TOnSmartListNotify OnBackTabOut;
+    // A character typed on a read-only cell; without a handler it beeps.
+    TOnSmartListCellNotify OnReadOnlyTyped;
     TOnSmartListNotify OnSelectionChanged;
     TOnSmartListCellNotify OnStartEditing;
     TOnSmartListCellNotify OnEndEditing;
@@ -422,6 +435,9 @@ class TSmartListView : public QFrame {
     void DoScrolled(int horizontal, int vertical);
     void RaiseSelectionChanged();
     bool Destroying() const { return FDestroying; }
+    // The focus to the control before the grid in the window's focus chain
+    // (the grid's own cells left out); nothing when there is none.
+    void FocusBeforeGrid();
     // The key handling of nmGrid (the table of keys); true when handled.
     bool HandleGridKey(int key, Qt::KeyboardModifiers modifiers);
     // A wheel step (positive: away from the user) in nmGrid.

@@ -30,6 +30,9 @@ QString DiscountToPercentText(double fraction);
 // decimals, divided by 100 ("5,5" -> 0.055); throws ETypedNumber for a
 // refused text.
 double PercentTextToDiscount(const QString& text);
+// A percentage as a discount fraction: its absolute value rounded half away
+// from zero to 2 places, divided by 100.
+double PercentToDiscount(double percent);
 
 // Checks the radio button at `index` of `buttons` and clears the others; an
 // index outside the list leaves them all unchecked.

@@ -44,8 +44,11 @@ QString DiscountToPercentText(double fraction) {
 }
 
 double PercentTextToDiscount(const QString& text) {
-    const double percent = std::fabs(ReadTypedPercent(text.toStdString()));
-    return std::round(percent * 100.0) / 100.0 / 100.0;
+    return PercentToDiscount(ReadTypedPercent(text.toStdString()));
+}
+
+double PercentToDiscount(double percent) {
+    return std::round(std::fabs(percent) * 100.0) / 100.0 / 100.0;
 }
 
 // --- Sale ---
@@ -94,7 +97,8 @@ void TSettingsPageSales::LoadSettings() {
     FUi->CBPaymentTimingAsDate->setChecked(settings.PaymentTimingAsDate);
     if (FDiscountType != nullptr)
         FDiscountType->SetValue(settings.DiscountType);
-    FUi->EDiscount->setText(DiscountToPercentText(settings.DiscountValue));
+    ShowNumber(FUi->EDiscount, DiscountToPercentText(settings.DiscountValue).toStdString(),
+               settings.DiscountValue * 100.0);
     if (FVatRRFund != nullptr)
         FVatRRFund->SetValue(settings.CompensateVatRRFund ? settings.VatRRFund : kDoNotCompensate);
     FUi->CBApproximateVatRRFund->setChecked(settings.ApproximateVatRRFund);
@@ -125,7 +129,7 @@ void TSettingsPageSales::SaveSettings() {
     settings.PaymentTimingAsDate = FUi->CBPaymentTimingAsDate->isChecked();
     if (FDiscountType != nullptr)
         settings.DiscountType = FDiscountType->GetValue();
-    settings.DiscountValue = PercentTextToDiscount(FUi->EDiscount->text());
+    settings.DiscountValue = PercentToDiscount(FieldNumber(FUi->EDiscount, true));
     if (FVatRRFund != nullptr) {
         settings.VatRRFund = FVatRRFund->GetValue();
         settings.CompensateVatRRFund = settings.VatRRFund != kDoNotCompensate;

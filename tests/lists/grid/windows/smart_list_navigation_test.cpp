@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QWheelEvent>
+#include <vector>
 
 #include "framework/core/clock.h"
 #include "grid_fixture.h"
@@ -139,6 +140,83 @@ TEST(SmartListNavigation, TabMovesThroughTheRowsAndOutAtTheEnd) {
     EXPECT_EQ(w.At(), Pos(1, 3));
     w.Key(Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(ctrlTabs, 1);
+}
+
+TEST(SmartListNavigation, ShiftTabGoesBackCellByCellAndOutAtTheStart) {
+    TItemGrid w;
+    w.Fill(2);
+    int backOuts = 0;
+    w.Grid->SetFocus();
+    w.Row(1)->Select(3);
+    // Back over the read-only label, into the row before, also from an edit.
+    const Pos expected[] = {{1, 2}, {1, 0}, {0, 3}, {0, 2}, {0, 0}};
+    for (const Pos& pos : expected) {
+        if (pos == Pos(0, 3)) {
+            w.Key(Qt::Key_F2);
+            ASSERT_TRUE(w.Cell(1, 0)->GetEditing());
+        }
+        w.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(w.At(), pos);
+        EXPECT_TRUE(w.Grid->hasFocus());
+    }
+    EXPECT_FALSE(w.Cell(1, 0)->GetEditing());
+    // Shift+Tab on the first cell: the host's handler, else the control
+    // before the grid.
+    w.Grid->OnBackTabOut = [&](TSmartListView*) { ++backOuts; };
+    w.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(backOuts, 1);
+    EXPECT_EQ(w.At(), Pos(0, 0));
+    w.Grid->OnBackTabOut = nullptr;
+    w.Key(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_FALSE(w.Grid->hasFocus());
+    // Tab with Shift held goes back too.
+    w.Grid->SetFocus();
+    w.Row(0)->Select(3);
+    w.Key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(w.At(), Pos(0, 2));
+}
+
+TEST(SmartListNavigation, TheHostMayEndTheRowsAtARowsLastCell) {
+    TItemGrid w;
+    w.Fill(2);
+    std::vector<int> asked;
+    int tabOuts = 0;
+    w.Grid->OnTabOut = [&](TSmartListView*) { ++tabOuts; };
+    w.Grid->OnRowTabOut = [&](TSmartListView*, TSmartListItem* row) {
+        asked.push_back(row->GetIndex());
+        return row->GetIndex() == 1;
+    };
+    w.Grid->SetFocus();
+    w.Row(0)->Select(3);
+    w.Key(Qt::Key_Tab);
+    EXPECT_EQ(w.At(), Pos(1, 0));  // the host let it go on
+    w.Row(1)->Select(3);
+    w.Key(Qt::Key_Tab);
+    EXPECT_EQ(asked, (std::vector<int>{0, 1}));
+    EXPECT_EQ(tabOuts, 0);  // the host ended the rows
+    EXPECT_EQ(w.At(), Pos(1, 3));
+}
+
+TEST(SmartListNavigation, TypingOnAReadOnlyCellIsRefusedAndChangesNothing) {
+    TItemGrid w;
+    w.Fill(2);
+    std::vector<TSmartListCell*> refused;
+    w.Grid->OnReadOnlyTyped = [&](TSmartListCell* cell) { refused.push_back(cell); };
+    w.Grid->SetFocus();
+    w.Row(0)->Select(3);
+    QTest::mouseClick(w.Row(0)->Bar(), Qt::LeftButton, {}, w.CellCenter(0, 1));
+    ASSERT_EQ(w.At(), Pos(0, 1));
+    QTest::keyClicks(w.Grid, "10");
+    EXPECT_EQ(refused, (std::vector<TSmartListCell*>{w.Cell(0, 1), w.Cell(0, 1)}));
+    EXPECT_EQ(w.Row(0)->GetValues(1), TSmartListValue(QString("szt.")));
+    EXPECT_EQ(w.Row(0)->GetValues(3), TSmartListValue(1.0));
+    EXPECT_FALSE(w.Cell(0, 1)->GetEditing());
+    EXPECT_FALSE(w.Cell(0, 3)->GetEditing());
+    // Enter and F2 start no edit there either.
+    w.Key(Qt::Key_Return);
+    w.Key(Qt::Key_F2);
+    EXPECT_FALSE(w.Cell(0, 1)->GetEditing());
+    EXPECT_EQ(w.At(), Pos(0, 1));
 }
 
 TEST(SmartListNavigation, TabWhileEditingCommitsAndMovesOn) {
@@ -373,9 +451,14 @@ TEST(SmartListNavigation, ClicksSelectAndStartEditingAndLeavingEndsIt) {
     EXPECT_EQ(w.At(), Pos(1, 2));
     EXPECT_TRUE(w.Grid->hasFocus());
     EXPECT_FALSE(w.Cell(1, 2)->GetEditing());
-    // A click on a read-only cell changes nothing.
+    // A click on a read-only cell makes it current, and starts no edit.
     QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 1));
+    EXPECT_EQ(w.At(), Pos(1, 1));
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 1));
+    EXPECT_FALSE(w.Cell(1, 1)->GetEditing());
+    QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 2));
     EXPECT_EQ(w.At(), Pos(1, 2));
+    EXPECT_FALSE(w.Cell(1, 2)->GetEditing());
     QTest::mouseClick(bar, Qt::LeftButton, {}, w.CellCenter(1, 2));
     EXPECT_TRUE(w.Cell(1, 2)->GetEditing());
 
