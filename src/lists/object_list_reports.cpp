@@ -259,7 +259,7 @@ void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
 void TObjectListBaseWnd::WriteExportFile(const std::string& path,
                                          std::initializer_list<std::string_view> parts) {
     std::string error;
-    if (!files::WriteFileAtomically(path, parts, error))
+    if (!files::WriteFileAtomically(path, parts, error, files::TNewFileAccess::Shared))
         throw std::runtime_error(path + ": " + error);
 }
 

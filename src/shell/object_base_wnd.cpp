@@ -114,12 +114,13 @@ class TPdfFile {
     // throws EFileError, the chosen file then as it was (but for a failing
     // folder sync).
     void ReplaceChosenByStaged() {
-        TFileSystem& files = FileSystem();
-        files.SetReplacementPermissions(Staged, Path);
-        files.Rename(Staged, Path);
+        // A PDF is made for others: a new one gets what the umask allows.
+        TFileSystem& fileSystem = FileSystem();
+        fileSystem.SetReplacementPermissions(Staged, Path, files::TNewFileAccess::Shared);
+        fileSystem.Rename(Staged, Path);
         Staged.clear();
         const size_t slash = Path.rfind('/');
-        files.SyncFolder(slash == std::string::npos ? "." : Path.substr(0, slash + 1));
+        fileSystem.SyncFolder(slash == std::string::npos ? "." : Path.substr(0, slash + 1));
     }
     std::string Path;
     std::string Staged;
