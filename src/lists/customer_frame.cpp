@@ -23,6 +23,7 @@
 #include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
+#include "shell/text_input_limits.h"
 #include "ui_customer_frame.h"
 
 namespace {
@@ -72,6 +73,9 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     SBNIP = FUi->SBNIP;
     SBPESEL = FUi->SBPESEL;
     CBSupplierIsPerson = FUi->CBSupplierIsPerson;
+    // The name is a long text; the other lines are short texts
+    // (TObjectBaseWnd limits them).
+    LimitTextInput(EName, TextLimits::kLongText);
 
     // A tax id of 13 characters ("740-001-45-44") is shown whole, whatever
     // the room the frame's window leaves.

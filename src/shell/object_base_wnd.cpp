@@ -27,6 +27,7 @@
 #include "shell/progress_wnd.h"
 #include "shell/services/email_service.h"
 #include "shell/services/pdf_availability.h"
+#include "shell/text_input_limits.h"
 
 namespace {
 
@@ -161,6 +162,9 @@ TObjectBaseWnd::TObjectBaseWnd(QWidget* parent) : QDialog(parent), TBaseForm(thi
 TObjectBaseWnd::~TObjectBaseWnd() = default;
 
 void TObjectBaseWnd::SetMode(int mode) {
+    // Nothing typed is longer than the store keeps (a frame may have set a
+    // longer limit for its own long-text lines).
+    LimitTextInputs(this);
     Mode = mode;
     if (mode == 1) {
         CurrentObject = nullptr;
