@@ -1253,12 +1253,27 @@ TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActions
         return;
     Settings().ContextMenusHint = hint;
 
-    EXPECT_EQ(
-        MenuEntries(list->PopupMenu),
-        (std::vector<std::string>{
-            "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
-            "AMakeFullyPaid", "APaymentColumns", "-", "ASelectAll", "ADelete", "ADeleteWithSlips",
-            "-", "APrint", "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
+    EXPECT_EQ(MenuEntries(list->PopupMenu), (std::vector<std::string>{"AOpen",
+                                                                      "AClone",
+                                                                      "ACloneWithSlips",
+                                                                      "ACorrect",
+                                                                      "ANullify",
+                                                                      "ADuplicate",
+                                                                      "-",
+                                                                      "AMakeFullyPaid",
+                                                                      "APaymentColumns",
+                                                                      "-",
+                                                                      "ASelectAll",
+                                                                      "ADelete",
+                                                                      "ADeleteWithSlips",
+                                                                      "-",
+                                                                      "APrint",
+                                                                      "popSaveReportAs",
+                                                                      "-",
+                                                                      "popPrintDocuments",
+                                                                      "popSaveDocuments",
+                                                                      "-",
+                                                                      "ARefresh"}));
     EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
                                         "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",
