@@ -1,6 +1,9 @@
 #include "database/db_server.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "database/currency_requests.h"
 #include "database/document_requests.h"
@@ -9,10 +12,10 @@
 #include "framework/core/canonical_text.h"
 #include "framework/network/request_keys.h"
 #include "framework/storage/coded_error.h"
-#include "platform/translation/lookup.h"
 #include "model/customer.h"
 #include "model/money_arithmetic.h"
 #include "model/product.h"
+#include "platform/translation/lookup.h"
 
 namespace Network {
 
@@ -74,15 +77,28 @@ void TDBServer::DoExtendedAction() {
 }
 
 void TDBServer::OnCsvImportValue(TBasicDataObject* object, uint32_t fieldId, std::string& text,
-                                 const TCsvImportFormat& format, bool&) {
-    if (fieldId == kCustomerDiscount && dynamic_cast<TCustomer*>(object) != nullptr) {
+                                 const TCsvImportFormat& format, bool& handled) {
+    if (auto* customer = dynamic_cast<TCustomer*>(object);
+        customer != nullptr && fieldId == kCustomerDiscount) {
         // The customer keeps a fraction and would clamp 5 (meant as 5 %) to
-        // 1, a whole price given away: a cell outside 0 to 1 is refused.
-        std::string number = text;
-        std::replace(number.begin(), number.end(), format.DecimalSeparator, '.');
-        const double discount = CanonicalTextToFloat(number);
+        // 1, a whole price given away: a cell outside 0 to 1 is refused. A
+        // cell written as a percentage ("12 %", "12%") is read as one.
+        std::string_view cell = text;
+        while (!cell.empty() && (cell.back() == ' ' || cell.back() == '\t'))
+            cell.remove_suffix(1);
+        const bool percent = !cell.empty() && cell.back() == '%';
+        if (percent)
+            cell.remove_suffix(1);
+        if (!percent && cell.find_first_not_of(" \t") == std::string_view::npos)
+            return;  // empty: no discount, as always
+        const std::optional<std::string> number = CsvPlainNumber(cell, format.DecimalSeparator);
+        if (!number)
+            throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_NOT_A_NUMBER", text));
+        const double discount = CanonicalTextToFloat(*number) / (percent ? 100.0 : 1.0);
         if (!(discount >= 0.0 && discount <= 1.0))
             throw ECsvCellRefused(GLS_LngStr("DBSERVER", "ERROR_CSV_DISCOUNT_RANGE", text));
+        customer->Discount = discount;
+        handled = true;
         return;
     }
     auto* product = dynamic_cast<TProduct*>(object);

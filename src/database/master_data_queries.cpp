@@ -287,6 +287,7 @@ class TStoredObjectCells final : public TQueryCellSource {
                        std::span<const TListColumn> columns, size_t keyColumn)
         : FStorage(storage),
           FLifetime(storage.Lifetime()),
+          FGeneration(storage.StoresGeneration()),
           FObjectStore(objectStore),
           FColumns(columns),
           FKeyColumn(keyColumn) {
@@ -295,12 +296,16 @@ class TStoredObjectCells final : public TQueryCellSource {
     }
 
     size_t KeyColumn() const override { return FKeyColumn; }
+    bool Current() const override {
+        return !FLifetime.expired() && FStorage.StoresGeneration() == FGeneration;
+    }
     bool Gives(size_t column) const override { return column < FGiven.size() && FGiven[column]; }
     const std::vector<bool>& Given() const { return FGiven; }
 
     void ReadCell(uint32_t key, size_t column, std::string& text) const override {
         text.clear();
-        if (!Gives(column) || FLifetime.expired())
+        // After a load or an import the key may name another object.
+        if (!Gives(column) || !Current())
             return;
         const TListColumn& listed = FColumns[column];
         if (listed.Cell == ObjectIdText) {
@@ -334,6 +339,7 @@ class TStoredObjectCells final : public TQueryCellSource {
   private:
     const TDBStorage& FStorage;
     const std::weak_ptr<const void> FLifetime;
+    const uint64_t FGeneration;  // of the stores the keys were read from
     const int32_t FObjectStore;
     const std::span<const TListColumn> FColumns;  // of static tables
     const size_t FKeyColumn;

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -15,6 +16,7 @@
 #include <optional>
 
 #include "database/db_server.h"
+#include "database/store_catalogue.h"
 #include "editors/advanced_invoice_wnd.h"
 #include "editors/editor_changes.h"
 #include "editors/field_names.h"
@@ -679,6 +681,60 @@ bool TInvoiceBaseWnd::ConfirmDoubtful(const QString& prompt) {
 
 // --- Document operations ---
 
+namespace {
+
+// A text of a property for the question, on one line and not too long.
+QString ShownValue(const TObjectProperty& property) {
+    QString text = QString::fromStdU16String(property.GetText());
+    text.replace("\r\n", " ").replace('\n', ' ').replace('\r', ' ');
+    if (text.size() > 80)
+        text = text.left(77) + "...";
+    return text;
+}
+
+}  // namespace
+
+bool TInvoiceBaseWnd::MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy) {
+    if (dynamic_cast<const TCustomer*>(&copy) == nullptr)
+        return true;
+    // The customers of the list that the save would take the party's values
+    // over into (the same VAT ID, PESEL or name).
+    std::vector<uint32_t> ids;
+    Dbstorage::DBStorage()->FindDuplicates(copy, TDuplicateCheck{3, 1}, ids);
+    QStringList changes;
+    for (uint32_t id : ids) {
+        TCustomer stored;
+        stored.Id = id;
+        stored.Load(0);
+        TCustomer merged;
+        merged.CopyValues(stored, false, true);
+        merged.CopyValues(copy, true, true);
+        QStringList lines;
+        for (int32_t i = 0; i < stored.GetPropertyCount(); ++i) {
+            const TObjectProperty& before = *stored.GetPropertyAt(i);
+            const auto field = static_cast<int32_t>(before.GetFieldId());
+            const TObjectProperty* after = merged.GetProperty(field);
+            if (after == nullptr || after->GetText() == before.GetText())
+                continue;
+            const std::u16string caption = Dbstorage::DBStorage()->FieldCaption(field);
+            lines << Text("CustomerChangeLine")
+                         .arg(QString::fromStdU16String(caption), ShownValue(before),
+                              ShownValue(*after));
+        }
+        if (!lines.isEmpty())
+            changes << Text("CustomerChanged").arg(ShownValue(stored.Name)) + "\n" +
+                           lines.join("\n");
+    }
+    if (changes.isEmpty())
+        return true;
+    // Keeping the stored customer is the safe answer: the document keeps the
+    // party as typed either way.
+    return AskChoice(Text("CustomerChangesPrompt") + "\n\n" + changes.join("\n\n") + "\n\n" +
+                         Text("CustomerChangesQuestion"),
+                     kMbIconQuestion, Text("UpdateStoredCustomer"),
+                     Text("KeepStoredCustomer")) == kIdYes;
+}
+
 void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     std::unique_ptr<TBasicDataObject> copy = CreateDataObject(object.TypeId, false);
     if (!copy)
@@ -686,6 +742,8 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
     copy->CopyValues(object, false, false);
     copy->SetChangedColumns(object.GetChangedColumns());
     copy->IsNew = true;
+    if (!MergeIntoStoredCustomersAllowed(*copy))
+        return;
     copy->CreateWithChildren(TDuplicateCheck{3, 1}, 0);
 }
 

@@ -128,6 +128,12 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // it with an equal stored one. The copy lives for the call. Throws what
     // the request throws.
     virtual void SaveToDictionary(const TBasicDataObject& object);
+    // Whether a party saved to the customers list may change the stored
+    // customers it counts as the same (the same VAT ID, PESEL or name): true
+    // when it changes none or the user chose to update them; the question
+    // names each customer and each value it would change, and keeping the
+    // stored customers is its default. True for anything but a customer.
+    bool MergeIntoStoredCustomersAllowed(const TBasicDataObject& copy);
     // Saves the document's parties and products into their lists after a
     // successful store; what it throws is ignored by SaveObject.
     virtual void AutoSaveToDictionaries() = 0;

@@ -25,6 +25,7 @@
 #include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
+#include "shell/text_input_limits.h"
 #include "ui_customer_frame.h"
 
 namespace {
@@ -80,6 +81,9 @@ TCustomerFrame::TCustomerFrame(QWidget* parent)
     QWidget::setTabOrder(IDDateFrame->EDate, IDDateFrame->BChange);
     QWidget::setTabOrder(IDDateFrame->BChange, IDDateFrame->BClear);
     QWidget::setTabOrder(IDDateFrame->BClear, CBSupplierIsPerson);
+    // The name is a long text; the other lines are short texts
+    // (TObjectBaseWnd limits them).
+    LimitTextInput(EName, TextLimits::kLongText);
 
     // A tax id of 13 characters ("740-001-45-44") is shown whole, whatever
     // the room the frame's window leaves.

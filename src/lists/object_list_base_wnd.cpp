@@ -118,7 +118,16 @@ int TObjectListBaseWnd::RunEditor() {
     return EditWnd->ShowModalOver(this);
 }
 
+bool TObjectListBaseWnd::ReadAgainIfStale() {
+    if (SelectResultFrame == nullptr || !SelectResultFrame->RefreshIfStale())
+        return false;
+    NotifyMsg(Text("ListReadAgain"));
+    return true;
+}
+
 void TObjectListBaseWnd::OpenSelected() {
+    if (ReadAgainIfStale())
+        return;
     if (SelectResultFrame == nullptr || EditWnd == nullptr || SelectResultFrame->GetSelCount() == 0)
         return;
     const uint32_t id = IdOfRecord(SelectResultFrame->GetSelectedRecord(0));
@@ -178,6 +187,8 @@ void TObjectListBaseWnd::AfterAdd() {
 }
 
 void TObjectListBaseWnd::DeleteSelected() {
+    if (ReadAgainIfStale())
+        return;
     if (SelectResultFrame == nullptr || SelectResultFrame->GetSelCount() == 0)
         return;
     if (MsgBox(Text("DeletePrompt"), kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
@@ -208,6 +219,8 @@ void TObjectListBaseWnd::RefreshFrameRows(const std::vector<TObjectKey>& objects
 }
 
 void TObjectListBaseWnd::PickSelected() {
+    if (ReadAgainIfStale())
+        return;
     if (SelectResultFrame != nullptr && SelectResultFrame->GetSelCount() > 0)
         done(QDialog::Accepted);
 }
@@ -370,6 +383,8 @@ void TObjectListBaseWnd::BindActions() {
     }
     if (ADelete != nullptr)
         ADelete->setShortcut(QKeySequence(Qt::Key_Delete));
+    if (ARefresh != nullptr)
+        ARefresh->setShortcut(QKeySequence(Qt::Key_F5));
     if (ASelectAll != nullptr)
         ASelectAll->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_A));
 }

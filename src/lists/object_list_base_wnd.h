@@ -237,6 +237,12 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     void MakeActive() override;
 
   protected:
+    // When the list's rows are read from stored objects that were replaced
+    // since (an import, a restore, a load): reads the list again, tells the
+    // user to check it and give the command again, and answers true; the
+    // command then stops, so nothing opens, goes or is written by ids that
+    // may name other objects now. Otherwise false.
+    bool ReadAgainIfStale();
     // After a change of these stored objects alone: their rows re-read
     // (TSelectResultFrame::RefreshRows with TypeField), else the frame's
     // whole Refresh. Keeps the selection.

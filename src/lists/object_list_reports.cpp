@@ -259,7 +259,7 @@ void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
 void TObjectListBaseWnd::WriteExportFile(const std::string& path,
                                          std::initializer_list<std::string_view> parts) {
     std::string error;
-    if (!files::WriteFileAtomically(path, parts, error))
+    if (!files::WriteFileAtomically(path, parts, error, files::TNewFileAccess::Shared))
         throw std::runtime_error(path + ": " + error);
 }
 
@@ -286,6 +286,8 @@ void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReport
 }
 
 void TObjectListBaseWnd::PrintList() {
+    if (ReadAgainIfStale())
+        return;
     for (;;) {
         TakeReportDialogs();
         auto* dialog = DialogOf<TPrintReportDialog>(PrintReportWnd);
@@ -314,6 +316,8 @@ void TObjectListBaseWnd::PrintList() {
 }
 
 void TObjectListBaseWnd::ExportHtml() {
+    if (ReadAgainIfStale())
+        return;
     TakeReportDialogs();
     auto* dialog = DialogOf<TListReportDialog>(HtmlReportWnd);
     if (dialog == nullptr)
@@ -331,6 +335,8 @@ void TObjectListBaseWnd::ExportHtml() {
 }
 
 void TObjectListBaseWnd::ExportXls() {
+    if (ReadAgainIfStale())
+        return;
     TakeReportDialogs();
     auto* dialog = DialogOf<TListReportDialog>(XlsReportWnd);
     if (dialog == nullptr)
@@ -353,6 +359,8 @@ bool TObjectListBaseWnd::CanExportPdf() {
 }
 
 void TObjectListBaseWnd::ExportPdf() {
+    if (ReadAgainIfStale())
+        return;
     if (!CanExportPdf())
         return;
     for (;;) {
@@ -395,6 +403,8 @@ void TObjectListBaseWnd::ExportPdf() {
 }
 
 void TObjectListBaseWnd::ExportCsv() {
+    if (ReadAgainIfStale())
+        return;
     TakeReportDialogs();
     auto* dialog = DialogOf<TCsvReportDialog>(CsvReportWnd);
     if (dialog == nullptr || SelectResultFrame == nullptr)

@@ -20,6 +20,7 @@
 #include "shell/gui_application.h"
 #include "shell/services/application_services.h"
 #include "shell/settings/my_settings.h"
+#include "shell/text_input_limits.h"
 #include "shell/typed_number_field.h"
 #include "ui_product_wnd.h"
 
@@ -57,6 +58,8 @@ TProductWnd::TProductWnd(QWidget* parent)
     FUi->setupUi(this);
     TypeId = ObjectType::kProduct;
     EName = FUi->EName;
+    // The name is a long text; the other lines are short texts.
+    LimitTextInput(EName, TextLimits::kLongText);
     ESymbol = FUi->ESymbol;
     CBTaxRate = FUi->CBTaxRate;
     ENetPrice = FUi->ENetPrice;

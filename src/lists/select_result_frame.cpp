@@ -180,7 +180,8 @@ namespace {
 
 // The display text of a stored date (type 8), moment (7) or time (9); null
 // for the null date or midnight, which are no value at all.
-const WideString* DateDisplayText(TDateDisplayTexts& dates, uint32_t type, const WideString& value) {
+const WideString* DateDisplayText(TDateDisplayTexts& dates, uint32_t type,
+                                  const WideString& value) {
     return type == 8 ? dates.Date(value) : type == 7 ? dates.DateTime(value) : dates.Time(value);
 }
 
@@ -388,6 +389,16 @@ void TSelectResultFrame::Refresh(bool reuseResult) {
         }
     }
     UpdateSums();
+}
+
+bool TSelectResultFrame::RefreshIfStale() {
+    const TSelectResult* result = Result();
+    if (result == nullptr || result->CellsCurrent())
+        return false;
+    if (List->selectionModel() != nullptr)
+        List->selectionModel()->clear();
+    Refresh();
+    return true;
 }
 
 bool TSelectResultFrame::RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField) {
@@ -671,8 +682,7 @@ void TSelectResultFrame::MeasureValueWidths() {
         longest.clear();
         for (int32_t r = 0; r < result->GetRecordCount(); ++r) {
             const TSelectRecord* record = result->GetRecord(r);
-            if (onlyAdded &&
-                !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
+            if (onlyAdded && !std::binary_search(FFormatOnly->begin(), FFormatOnly->end(), record))
                 continue;
             const TSelectField field = record->GetField(column);
             if (!field)
@@ -855,6 +865,15 @@ bool TSelectResultFrame::eventFilter(QObject* watched, QEvent* event) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (!keyEvent->isAutoRepeat())
             Guarded([&] { ListKeyUp(keyEvent->key(), keyEvent->modifiers()); });
+    } else if (watched == List->viewport() && event->type() == QEvent::Paint &&
+               !FStaleRefreshQueued && Result() != nullptr && !Result()->CellsCurrent()) {
+        // The objects under the rows were replaced (an import, a restore):
+        // the rows are read again instead of being painted empty.
+        FStaleRefreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            FStaleRefreshQueued = false;
+            Guarded([&] { RefreshIfStale(); });
+        });
     } else if (watched == List->viewport() && event->type() == QEvent::MouseButtonRelease) {
         // After the view has handled the click, so the selection is current.
         QTimer::singleShot(0, this, [this] { Guarded([&] { ListClick(); }); });

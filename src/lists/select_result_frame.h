@@ -100,7 +100,7 @@ class TSelectResultFrame : public QWidget {
         std::vector<double> NumberValues;
         bool IsMoney() const { return ColumnType == 5; }
         size_t ValueCount() const {
-            return !IsMoney() ? NumberValues.size()
+            return !IsMoney()            ? NumberValues.size()
                    : MoneyValues.empty() ? Cents.size()
                                          : MoneyValues.size();
         }
@@ -282,6 +282,13 @@ class TSelectResultFrame : public QWidget {
     // the first row with the id of the row selected before (nothing when it is
     // gone), then UpdateSums.
     void Refresh(bool reuseResult = false);
+    // When the result's rows are read from stored objects that have gone
+    // from their stores wholesale since the query ran (an import, a restore,
+    // a load; TSelectResult::CellsCurrent), runs the query again and shows
+    // it with no row selected (the old ids may name other objects) and
+    // answers true; otherwise changes nothing and answers false. The list
+    // does this by itself when it is painted.
+    bool RefreshIfStale();
     // As Refresh, after a change of the given stored objects alone: the
     // query re-reads their rows only (TSelectQuery::RefreshRows, the object
     // types in the column of `typeField`, the ids in IdField's), the new
@@ -453,6 +460,8 @@ class TSelectResultFrame : public QWidget {
     void ResizeTimerTimer();
 
     TSelectResult* Result() const;
+    // A read again after a stale paint is queued.
+    bool FStaleRefreshQueued = false;
     // While set, FormatDisplayTexts formats these rows only (ascending
     // addresses), the others keeping the texts an earlier show gave them.
     const std::vector<TSelectRecord*>* FFormatOnly = nullptr;

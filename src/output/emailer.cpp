@@ -5,13 +5,16 @@
 #include <QTimer>
 #include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <sstream>
 #include <stdexcept>
+#include <string>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "framework/core/text_utils.h"
 #include "platform/mail/mail_address.h"
@@ -161,12 +164,25 @@ std::string TEmailer::EscapeAttributeValue(const std::string& value) {
     std::string out;
     out.reserve(value.size());
     for (const char c : value) {
-        if (c == '"')
-            out += "&quot;";
-        else if (c == '\'')
-            out += "&#39;";
-        else
-            out += c;
+        switch (c) {
+            case '"':
+                out += "&quot;";
+                break;
+            case '\'':
+                out += "&#39;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            default:
+                out += c;
+        }
     }
     return out;
 }
@@ -187,123 +203,266 @@ bool TEmailer::IsAllowedLink(const std::string& address, bool mailto) {
     return startsWith("http://") || startsWith("https://") || (mailto && startsWith("mailto:"));
 }
 
-void TEmailer::ConvertValueTag(std::string& text, const std::string& tag,
-                               const std::string& element, const std::string& prefix,
-                               const std::string& suffix, bool link) {
-    const std::string opening = "[" + tag + "=\"";
-    const std::string closing = "\"]";
-    // After a conversion at `at` the text before it is unchanged and held no
-    // opening, so searching from the start again is searching from there
-    // (less the pattern's length, for an opening the new text completes).
-    size_t from = 0;
-    for (size_t at = text.find(opening, from); at != std::string::npos;
-         at = text.find(opening, from)) {
-        const size_t valueStart = at + opening.size();
-        const size_t end = text.find(closing, valueStart);
-        if (end == std::string::npos)
-            return;
-        const std::string value = prefix + text.substr(valueStart, end - valueStart) + suffix;
-        // A value ends its attribute only where the markup says so; a link
-        // that would run a script or open anything but a web page or a
-        // message keeps its text without being a link.
-        const std::string opened =
-            link && !IsAllowedLink(value, true)
-                ? "<" + element.substr(0, element.find(' ')) + ">"
-                : "<" + element + "=\"" + EscapeAttributeValue(value) + "\">";
-        text.replace(at, end + closing.size() - at, opened);
-        from = at >= opening.size() ? at - opening.size() + 1 : 0;
+namespace {
+
+// The tags of the markup and what each becomes. A tag with a value
+// ([COLOR="red"]) has a check of the value and its HTML made from it.
+struct TMarkupTag {
+    const char* Name;
+    const char* Open;   // for a tag without a value
+    const char* Close;  // what its closing tag writes
+};
+
+constexpr TMarkupTag kPlainTags[] = {
+    {"B", "<b>", "</b>"},
+    {"U", "<u>", "</u>"},
+    {"I", "<i>", "</i>"},
+    {"OLIST", "<ol>", "</ol>"},
+    {"ULIST", "<ul>", "</ul>"},
+    {"LI", "<li>", "</li>"},
+    {"LEFT", "<div style=\"text-align:left\">", "</div>"},
+    {"CENTER", "<div style=\"text-align:center\">", "</div>"},
+    {"RIGHT", "<div style=\"text-align:right\">", "</div>"},
+    {"JUSTIFY", "<div style=\"text-align:justify\">", "</div>"},
+};
+
+constexpr const char* kValueTags[] = {"SIZE", "FONT", "COLOR", "URL", "EMAIL"};
+
+bool IsAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool IsHexDigit(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// A colour is a name ("red", "DarkBlue") or "#" with 3 or 6 hexadecimal
+// digits; anything else (a url(), a second declaration) is refused.
+bool IsColour(std::string_view value) {
+    if (!value.empty() && value.front() == '#') {
+        const std::string_view digits = value.substr(1);
+        return (digits.size() == 3 || digits.size() == 6) &&
+               std::all_of(digits.begin(), digits.end(), IsHexDigit);
+    }
+    return !value.empty() && value.size() <= 32 &&
+           std::all_of(value.begin(), value.end(), IsAsciiLetter);
+}
+
+// A size in points: 1 to 3 digits, at most one decimal point.
+bool IsPointSize(std::string_view value) {
+    size_t digits = 0;
+    bool point = false;
+    for (char c : value) {
+        if (c >= '0' && c <= '9')
+            ++digits;
+        else if (c == '.' && !point && digits > 0)
+            point = true;
+        else
+            return false;
+    }
+    return digits > 0 && digits <= 5 && value.back() != '.';
+}
+
+// A font name: letters (any script), digits, blanks, '-' and '_'; no sign
+// that would end the declaration or start another.
+bool IsFontName(std::string_view value) {
+    if (value.empty() || value.size() > 64)
+        return false;
+    return std::none_of(value.begin(), value.end(), [](char c) {
+        return c == ';' || c == ':' || c == '(' || c == ')' || c == '{' || c == '}' || c == '"' ||
+               c == '\'' || c == '\\' || c == '<' || c == '>' || c == '/' || c == '&' ||
+               static_cast<unsigned char>(c) < 0x20;
+    });
+}
+
+void AppendEscapedText(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '\n':
+                out += "<br>";
+                break;
+            default:
+                out += c;
+        }
     }
 }
 
-void TEmailer::ConvertImageTags(std::string& text) {
-    const std::string opening = "[IMAGE]";
-    const std::string closing = "[/IMAGE]";
-    std::string out;
-    size_t from = 0;
-    for (size_t at = text.find(opening); at != std::string::npos; at = text.find(opening, from)) {
-        const size_t valueStart = at + opening.size();
-        const size_t end = text.find(closing, valueStart);
-        if (end == std::string::npos)
-            break;
-        out.append(text, from, at - from);
-        const std::string address = text.substr(valueStart, end - valueStart);
-        // A picture comes from the web or not at all: any other address
-        // stays as text.
-        if (IsAllowedLink(address, false))
-            out += "<img src=\"" + EscapeAttributeValue(address) + "\" />";
-        else
-            out += address;
-        from = end + closing.size();
+// Writes the markup as HTML with every element closed in the order it was
+// opened: a closing tag with no opening of its kind writes nothing, one
+// that closes an element opened before others closes those first and opens
+// them again after it, and what is open at the end is closed there.
+class THtmlWriter {
+  public:
+    explicit THtmlWriter(std::string& out) : FOut(out) {}
+
+    void Open(std::string name, std::string open, std::string close) {
+        FOut += open;
+        FOpen.push_back({std::move(name), std::move(open), std::move(close)});
     }
-    out.append(text, from, std::string::npos);
-    text = std::move(out);
-}
+    void Close(std::string_view name) {
+        size_t at = FOpen.size();
+        while (at > 0 && FOpen[at - 1].Name != name)
+            --at;
+        if (at == 0)
+            return;  // nothing of its kind is open
+        for (size_t i = FOpen.size(); i > at - 1; --i)
+            FOut += FOpen[i - 1].Close;
+        std::vector<TElement> reopened(FOpen.begin() + static_cast<std::ptrdiff_t>(at),
+                                       FOpen.end());
+        FOpen.resize(at - 1);
+        for (TElement& element : reopened) {
+            FOut += element.Open;
+            FOpen.push_back(std::move(element));
+        }
+    }
+    void CloseAll() {
+        while (!FOpen.empty()) {
+            FOut += FOpen.back().Close;
+            FOpen.pop_back();
+        }
+    }
+
+  private:
+    struct TElement {
+        std::string Name, Open, Close;
+    };
+    std::string& FOut;
+    std::vector<TElement> FOpen;
+};
+
+}  // namespace
 
 std::string TEmailer::MarkupToHtml(const std::string& markup) const {
+    // Every line break is one LF from here on.
     std::string text = markup;  // UTF-8 already
-    ReplaceAll(text, "&", "[AMP]");
-    ReplaceAll(text, "[AMP]", "&amp");
-    ReplaceAll(text, "<", "&lt");
-    ReplaceAll(text, ">", "&gt");
-
-    text =
-        "<html><head><meta http-equiv=\"Content-type\" content=\"text/html; charset=utf-8\" "
-        "/></head>"
-        "<body style=\"font-family:" +
-        FontFace + ";font-size:" + std::to_string(FontSize) + "pt\">" + text + "</body></html>";
-
-    LoneCRToCRLF(text);
-    LoneLFToCRLF(text);
-
-    const std::string br = "\r\n";
+    ReplaceAll(text, "\r\n", "\n");
+    std::replace(text.begin(), text.end(), '\r', '\n');
+    // Lists and paragraphs break lines themselves: the breaks typed around
+    // their tags would add empty lines.
     for (const char* tag : {"[LI]", "[/LI]", "[OLIST]", "[ULIST]", "[/OLIST]", "[/ULIST]"})
-        ReplaceAll(text, br + tag, tag);
+        ReplaceAll(text, std::string("\n") + tag, tag);
     for (const char* tag : {"[/OLIST]", "[/ULIST]"})
-        ReplaceAll(text, tag + br, tag);
+        ReplaceAll(text, std::string(tag) + "\n", tag);
     for (const char* tag : {"[LEFT]", "[RIGHT]", "[CENTER]", "[JUSTIFY]"})
-        ReplaceAll(text, br + tag, tag);
+        ReplaceAll(text, std::string("\n") + tag, tag);
     for (const char* tag : {"[/LEFT]", "[/RIGHT]", "[/CENTER]", "[/JUSTIFY]"})
-        ReplaceAll(text, tag + br, tag);
+        ReplaceAll(text, std::string(tag) + "\n", tag);
 
-    ReplaceAll(text, br, "<br>");
-
-    static const std::pair<const char*, const char*> kSimpleTags[] = {
-        {"[B]", "<b>"},
-        {"[/B]", "</b>"},
-        {"[U]", "<u>"},
-        {"[/U]", "</u>"},
-        {"[I]", "<i>"},
-        {"[/I]", "</i>"},
-        {"[OLIST]", "<ol>"},
-        {"[/OLIST]", "</ol>"},
-        {"[ULIST]", "<ul>"},
-        {"[/ULIST]", "</ul>"},
-        {"[LI]", "<li>"},
-        {"[/LI]", "</li>"},
-        {"[LEFT]", "<p style=\"text-align:left\">"},
-        {"[CENTER]", "<p style=\"text-align:center\">"},
-        {"[RIGHT]", "<p style=\"text-align:right\">"},
-        {"[JUSTIFY]", "<p style=\"text-align:justify\">"},
-        {"[/LEFT]", "</p>"},
-        {"[/RIGHT]", "</p>"},
-        {"[/CENTER]", "</p>"},
-        {"[/JUSTIFY]", "</p>"},
+    std::string body;
+    THtmlWriter html(body);
+    const std::string_view view(text);
+    size_t plain = 0;  // start of the text not written yet
+    size_t at = 0;
+    const auto flush = [&](size_t end) {
+        AppendEscapedText(body, view.substr(plain, end - plain));
     };
-    for (const auto& [tag, html] : kSimpleTags)
-        ReplaceAll(text, tag, html);
+    while ((at = view.find('[', at)) != std::string_view::npos) {
+        const std::string_view rest = view.substr(at);
+        size_t used = 0;  // bytes of the tag taken; 0: not a tag
+        if (rest.starts_with("[AMP]")) {
+            flush(at);
+            body += "&amp;";
+            used = 5;
+        } else if (rest.starts_with("[IMAGE]")) {
+            const size_t end = view.find("[/IMAGE]", at + 7);
+            if (end != std::string_view::npos) {
+                flush(at);
+                const std::string address(view.substr(at + 7, end - at - 7));
+                // A picture comes from the web or not at all: any other
+                // address stays as text.
+                if (IsAllowedLink(address, false))
+                    body += "<img src=\"" + EscapeAttributeValue(address) + "\">";
+                else
+                    AppendEscapedText(body, address);
+                used = end + 8 - at;
+            }
+        } else {
+            const bool closing = rest.size() > 1 && rest[1] == '/';
+            for (const TMarkupTag& tag : kPlainTags) {
+                const std::string whole = std::string(closing ? "[/" : "[") + tag.Name + "]";
+                if (!rest.starts_with(whole))
+                    continue;
+                flush(at);
+                if (closing)
+                    html.Close(tag.Name);
+                else
+                    html.Open(tag.Name, tag.Open, tag.Close);
+                used = whole.size();
+                break;
+            }
+            for (const char* name : kValueTags) {
+                if (used != 0)
+                    break;
+                if (closing) {
+                    const std::string whole = std::string("[/") + name + "]";
+                    if (rest.starts_with(whole)) {
+                        flush(at);
+                        html.Close(name);
+                        used = whole.size();
+                    }
+                    continue;
+                }
+                const std::string opening = std::string("[") + name + "=\"";
+                if (!rest.starts_with(opening))
+                    continue;
+                // The value runs to the first `"]`; without one the tag is
+                // text.
+                const size_t end = rest.find("\"]", opening.size());
+                if (end == std::string_view::npos)
+                    break;
+                flush(at);
+                const std::string value(rest.substr(opening.size(), end - opening.size()));
+                const std::string tagName = name;
+                std::string open;
+                std::string close = "</span>";
+                if (tagName == "SIZE" && IsPointSize(value)) {
+                    open = "<span style=\"font-size:" + value + "pt\">";
+                } else if (tagName == "FONT" && IsFontName(value)) {
+                    open = "<span style=\"font-family:" + EscapeAttributeValue(value) + "\">";
+                } else if (tagName == "COLOR" && IsColour(value)) {
+                    open = "<span style=\"color:" + value + "\">";
+                } else if (tagName == "URL" || tagName == "EMAIL") {
+                    // A link that would run a script or open anything but a
+                    // web page or a message keeps its text without being
+                    // a link.
+                    const std::string address = tagName == "EMAIL" ? "mailto:" + value : value;
+                    open = IsAllowedLink(address, true)
+                               ? "<a href=\"" + EscapeAttributeValue(address) + "\">"
+                               : "<a>";
+                    close = "</a>";
+                } else {
+                    // A refused value: its text keeps the surrounding look,
+                    // and its closing tag closes nothing else.
+                    open.clear();
+                    close.clear();
+                }
+                html.Open(tagName, open, close);
+                used = end + 2;
+            }
+        }
+        if (used == 0) {
+            ++at;  // a bracket that opens no tag is text
+            continue;
+        }
+        at += used;
+        plain = at;
+    }
+    flush(view.size());
+    html.CloseAll();
 
-    ConvertValueTag(text, "SIZE", "span style", "font-size:", "pt");
-    ReplaceAll(text, "[/SIZE]", "</span>");
-    ConvertValueTag(text, "FONT", "span style", "font-family:", "");
-    ReplaceAll(text, "[/FONT]", "</span>");
-    ConvertValueTag(text, "COLOR", "span style", "color:", "");
-    ReplaceAll(text, "[/COLOR]", "</span>");
-    ConvertValueTag(text, "URL", "a href", "", "", true);
-    ReplaceAll(text, "[/URL]", "</a>");
-    ConvertValueTag(text, "EMAIL", "a href", "mailto:", "", true);
-    ReplaceAll(text, "[/EMAIL]", "</a>");
-    ConvertImageTags(text);
-    return text;
+    return "<!DOCTYPE html><html><head><meta http-equiv=\"Content-type\" content=\"text/html; "
+           "charset=utf-8\"></head><body style=\"font-family:" +
+           (IsFontName(FontFace) ? EscapeAttributeValue(FontFace) : std::string("sans-serif")) +
+           ";font-size:" + std::to_string(FontSize) + "pt\">" + body + "</body></html>";
 }
 
 void TEmailer::Send(TSendEmailProgressWnd& progress) {

@@ -30,23 +30,8 @@ class TEmailer : public TEmailSender {
     // repeated form would never end).
     static void ReplaceAll(std::string& text, const std::string& from, const std::string& to);
 
-    // Replaces each `[tag="value"]` by `<element="prefix value suffix">`,
-    // first occurrence first, the attribute's value escaped
-    // (EscapeAttributeValue); stops at the first opening that has no closing
-    // `"]` after it, leaving it and every later one as typed. With `link`,
-    // an address that IsAllowedLink refuses gives the bare element (`<a>`).
-    static void ConvertValueTag(std::string& text, const std::string& tag,
-                                const std::string& element, const std::string& prefix,
-                                const std::string& suffix, bool link = false);
-
-    // Replaces each `[IMAGE]address[/IMAGE]` by `<img src="address" />` when
-    // the address is a web address (IsAllowedLink without mailto), else by
-    // the address as text. An [IMAGE] with no [/IMAGE] after it, and every
-    // later one, stays as typed.
-    static void ConvertImageTags(std::string& text);
-
-    // The text for an HTML attribute's value in double quotes: '"' and '\''
-    // become character references.
+    // The text for an HTML attribute's value in double quotes: '"', '\'',
+    // '&', '<' and '>' become character references.
     static std::string EscapeAttributeValue(const std::string& value);
 
     // True when `address` begins with "http://" or "https://" (or, with
@@ -54,7 +39,13 @@ class TEmailer : public TEmailSender {
     static bool IsAllowedLink(const std::string& address, bool mailto);
 
     // The complete HTML document (UTF-8) for the markup, in the body font of
-    // FontFace and FontSize. Changes nothing in the sender.
+    // FontFace and FontSize: well-formed, every entity ended by ";", every
+    // element closed in the order it was opened (a closing tag without its
+    // opening writes nothing, what is open at the end is closed there). A
+    // tag whose value is refused (a colour that is no name or #hex, a size
+    // that is no number, a font name with CSS signs, a link that is no web
+    // or mail address) writes no element of its own, or a bare <a> for a
+    // link. Changes nothing in the sender.
     std::string MarkupToHtml(const std::string& markup) const;
 
     // Sends the message, reporting to `progress` (shown by the caller, left

@@ -88,6 +88,7 @@ TDictionaryListWnd::TDictionaryListWnd(const char* name, QWidget* parent)
     ACsv = NewAction(ActionList, "ACsv");
     AXls = NewAction(ActionList, "AXls");
     APdf = NewAction(ActionList, "APdf");
+    ARefresh = NewAction(ActionList, "ARefresh");
 
     PopupMenu = new QMenu(this);
     PopupMenu->setObjectName("PopupMenu");
@@ -97,6 +98,8 @@ TDictionaryListWnd::TDictionaryListWnd(const char* name, QWidget* parent)
     popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
     popSaveReportAs->setObjectName("popSaveReportAs");
     popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
     PopupMenu->addSeparator();
     popIssue = PopupMenu->addMenu("Wystaw");
     popIssue->setObjectName("popIssue");

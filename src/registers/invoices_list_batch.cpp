@@ -7,12 +7,14 @@
 #include <QRadioButton>
 #include <QString>
 #include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <system_error>
 
 #include "editors/copy_headers_frame.h"
+#include "framework/core/file_system.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/select_result.h"
@@ -22,6 +24,7 @@
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/sale_document.h"
+#include "platform/files/atomic_file.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/batch_docs_wnds.h"
@@ -120,7 +123,7 @@ bool TInvoicesListWnd::AskSignatureOptions() {
     return true;
 }
 
-void TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort) {
+bool TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort) {
     for (;;) {
         if (Lower(FCertificateFile) != Lower(PDFCertificateFile()))
             WipeSecret(PDFCertificatePassword());
@@ -128,7 +131,7 @@ void TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
         // password typed now is used only when the prompt was shown.
         std::string password = PDFCertificatePassword();
         if (password.empty() && !RunCertificatePasswordWnd(this, password))
-            return;
+            return false;
         TPDFSignatureParams params;
         params.InputFile = fileName;
         params.FieldName = kDigitalSignatureFieldName;
@@ -149,13 +152,13 @@ void TInvoicesListWnd::SignDocumentFile(const std::string& fileName, bool& abort
                 continue;
             if (answer == kIdAbort)
                 abort = true;
-            return;
+            return false;
         }
         WipeSecret(params.CertificatePassword);
         PDFCertificatePassword() = password;
         PDFCertificateFile() = FCertificateFile;
         WipeSecret(password);
-        return;
+        return true;
     }
 }
 
@@ -202,13 +205,41 @@ void TInvoicesListWnd::PrintOrSaveDocument(TBasicInvoice* document, int copyHead
         // The PDF output replaces an existing file only once the new one is
         // complete, so a failed write keeps the user's old file.
     }
+    // A file to be signed is rendered and signed beside the chosen one and
+    // only then put in its place: a signature refused or given up leaves
+    // the user's file as it was, never an unsigned one in its place.
+    params.Staged = sign;
     if (!output.SaveDocumentToPDF(markup, fileName, params, false)) {
         FFailed.push_back(number);
         return;
     }
+    if (sign) {
+        const std::string staged = params.StagedFile;
+        bool done = false;
+        try {
+            if (!staged.empty() && SignDocumentFile(staged, abort)) {
+                TFileSystem& fileSystem = FileSystem();
+                fileSystem.SetReplacementPermissions(staged, fileName,
+                                                     files::TNewFileAccess::Shared);
+                fileSystem.Rename(staged, fileName);
+                done = true;
+                const size_t slash = fileName.rfind('/');
+                fileSystem.SyncFolder(slash == std::string::npos ? "."
+                                                                 : fileName.substr(0, slash + 1));
+            }
+        } catch (...) {
+            if (!done && !staged.empty())
+                std::remove(staged.c_str());
+            throw;
+        }
+        if (!done) {
+            if (!staged.empty())
+                std::remove(staged.c_str());
+            FFailed.push_back(number);
+            return;
+        }
+    }
     SaveList.push_back(Lower(fileName));
-    if (sign)
-        SignDocumentFile(fileName, abort);
 }
 
 void TInvoicesListWnd::PrintOrSaveSelected(int copyHeaders, bool toPdf) {

@@ -119,6 +119,7 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     AXls = NewListAction(ActionList, "AXls", "XLS...");
     ACsv = NewListAction(ActionList, "ACsv", "CSV...");
     APdf = NewListAction(ActionList, "APdf", "PDF...");
+    ARefresh = NewListAction(ActionList, "ARefresh", "Odśwież widok");
     AClone = NewListAction(ActionList, "AClone", "Klonuj...");
     ACloneWithSlips = NewListAction(ActionList, "ACloneWithSlips", "Klonuj z dodatkami...");
     ADuplicate = NewListAction(ActionList, "ADuplicate", "Duplikat...");
@@ -183,6 +184,8 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
     popSaveDocuments->addActions({BatchActions[4], BatchActions[5], BatchActions[6]});
     popSaveDocuments->addSeparator();
     popSaveDocuments->addAction(BatchActions[7]);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
     const std::pair<int, bool> quickRuns[] = {{1, false}, {2, false}, {0, false},
                                               {1, true},  {2, true},  {0, true}};
     const size_t quickActions[] = {0, 1, 2, 4, 5, 6};

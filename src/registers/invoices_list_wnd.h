@@ -210,8 +210,10 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     // The certificate options of a signed run; false when cancelled or
     // without a certificate file.
     bool AskSignatureOptions();
-    // Signs one written file, repeated on Retry; Abort sets `abort`.
-    void SignDocumentFile(const std::string& fileName, bool& abort);
+    // Signs one written file in place, repeated on Retry; true when it was
+    // signed. Abort sets `abort`; Ignore, Abort and a cancelled password
+    // answer false.
+    bool SignDocumentFile(const std::string& fileName, bool& abort);
     // Adds the numbers of documents that did not print to the run's
     // end-of-run warning.
     void NoteFailed(const std::vector<std::u16string>& numbers);

@@ -154,6 +154,8 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     popPrintDocuments->addAction(APrintDocs);
     popPrintDocuments->addSeparator();
     popPrintDocuments->addAction(AAdvancedPrintDocs);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
 
     connect(AClone, &QAction::triggered, this, [this] { Guarded([&] { CloneSelected(); }); });
     connect(AOpenParent, &QAction::triggered, this, [this] { Guarded([&] { OpenParent(); }); });

@@ -28,6 +28,7 @@
 #include "shell/progress_wnd.h"
 #include "shell/services/email_service.h"
 #include "shell/services/pdf_availability.h"
+#include "shell/text_input_limits.h"
 
 namespace {
 
@@ -115,12 +116,13 @@ class TPdfFile {
     // throws EFileError, the chosen file then as it was (but for a failing
     // folder sync).
     void ReplaceChosenByStaged() {
-        TFileSystem& files = FileSystem();
-        files.SetReplacementPermissions(Staged, Path);
-        files.Rename(Staged, Path);
+        // A PDF is made for others: a new one gets what the umask allows.
+        TFileSystem& fileSystem = FileSystem();
+        fileSystem.SetReplacementPermissions(Staged, Path, files::TNewFileAccess::Shared);
+        fileSystem.Rename(Staged, Path);
         Staged.clear();
         const size_t slash = Path.rfind('/');
-        files.SyncFolder(slash == std::string::npos ? "." : Path.substr(0, slash + 1));
+        fileSystem.SyncFolder(slash == std::string::npos ? "." : Path.substr(0, slash + 1));
     }
     std::string Path;
     std::string Staged;
@@ -161,6 +163,9 @@ TObjectBaseWnd::TObjectBaseWnd(QWidget* parent) : QDialog(parent), TBaseForm(thi
 TObjectBaseWnd::~TObjectBaseWnd() = default;
 
 void TObjectBaseWnd::SetMode(int mode) {
+    // Nothing typed is longer than the store keeps (a frame may have set a
+    // longer limit for its own long-text lines).
+    LimitTextInputs(this);
     Mode = mode;
     if (mode == 1) {
         CurrentObject = nullptr;

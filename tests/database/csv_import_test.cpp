@@ -291,45 +291,145 @@ TEST_F(CsvImportTest, TheDecimalSeparatorCountsInNumberCellsOnly) {
 
 // A discount is a fraction of the price; a cell outside 0 to 1 (a percentage
 // written as a number, most likely) refuses the whole text, naming the line
-// and the column, where it used to become a discount of 100 %.
-TEST_F(CsvImportTest, ADiscountOutsideZeroToOneIsRefusedWithItsLineAndColumn) {
+// and the column, where it used to become a discount of 100 %. A cell that
+// says it is a percentage is read as one; a cell that is no plain number is
+// refused, never read as no discount.
+TEST_F(CsvImportTest, ADiscountIsAPlainFractionOrPercentageElseRefusedWithItsLineAndColumn) {
     const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,", "csvincludesheaders="};
     const std::string heading = "Nazwa;Adres;Rabat\r\n";
-    const auto refusal = [](int line, const std::string& cell) {
-        return "FAIL\r\n7\r\nLine " + std::to_string(line) + ", column 3: the discount " + cell +
-               " is not between 0 and 1 (a discount is a fraction: 5% is written 0.05). "
-               "Nothing was imported; the table was left as it was.";
-    };
+    const std::string range =
+        " is not between 0 and 1 (a discount is a fraction, 5% written "
+        "0.05, or a percentage between 0 % and 100 %). ";
+    const std::string notANumber =
+        " is not a number (write a fraction such as 0.05, or a percentage such as 5 %). ";
     struct Case {
         std::string cell;
-        bool refused;
+        std::string reason;  // empty: taken
+        std::string kept;
     };
     const std::vector<Case> cases = {
-        {"1,5", true}, {"9", true},  {"9,0", true}, {"-0,1", true}, {"50%", true},
-        {"1", false},  {"0", false}, {"", false},   {"0,05", false}, {"0,999", false},
+        {"1,5", range, ""},
+        {"9", range, ""},
+        {"9,0", range, ""},
+        {"-0,1", range, ""},
+        {"150 %", range, ""},
+        {"abc", notANumber, ""},
+        {"NaN", notANumber, ""},
+        {"inf", notANumber, ""},
+        {"1e400", notANumber, ""},
+        {"0x1p-1", notANumber, ""},
+        {"1,2,3", notANumber, ""},
+        {"- 5", notANumber, ""},
+        {"%", notANumber, ""},
+        {"1", "", "1"},
+        {"0", "", "0"},
+        {"", "", "0"},
+        {"0,05", "", "0.05"},
+        {"0.05", "", "0.05"},
+        {" 0,999 ", "", "0.999"},
+        {"12 %", "", "0.12"},
+        {"50%", "", "0.5"},
+        {"7,5 %", "", "0.075"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cell);
         const TSnapshot before = Snapshot();
         const std::string data = heading + "Gamma;g;0,1\r\nDelta;d;" + c.cell + "\r\n";
         const std::string answer = Body(Import("2", "422;424;437", data, options));
-        if (c.refused) {
-            EXPECT_EQ(answer, refusal(3, c.cell));
+        if (!c.reason.empty()) {
+            EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 3, column 3: the discount " + c.cell + c.reason +
+                                  "Nothing was imported; the table was left as it was.");
             EXPECT_EQ(Snapshot(), before);
         } else {
-            EXPECT_EQ(answer, "2");
+            ASSERT_EQ(answer, "2");
+            // The kept discount is the cell's fraction, never clamped.
+            EXPECT_EQ(Column(RunQueryTable(Kind::kCustomersCsv), kDiscount),
+                      (std::vector<std::string>{"0.1", c.kept}));
         }
     }
-    // The kept discount is the cell's fraction, never clamped.
-    EXPECT_EQ(Column(RunQueryTable(Kind::kCustomersCsv), kDiscount),
-              (std::vector<std::string>{"0.1", "0.999"}));
     translation::GUILanguages().FindByCode(translation::kLangPolish)->Load();
     const std::string polish =
         Body(Import("2", "422;424;437", heading + "Gamma;g;2,5\r\n", options));
     translation::GUILanguages().FindByCode(translation::kLangEnglish)->Load();
-    EXPECT_EQ(polish, "FAIL\r\n7\r\nWiersz 2, kolumna 3: rabat 2,5 nie mieści się w zakresie od 0 "
-                      "do 1 (rabat jest ułamkiem: 5% zapisuje się jako 0,05). Niczego nie "
-                      "zaimportowano; tabela pozostała bez zmian.");
+    EXPECT_EQ(polish,
+              "FAIL\r\n7\r\nWiersz 2, kolumna 3: rabat 2,5 nie mieści się w zakresie od 0 "
+              "do 1 (rabat jest ułamkiem, 5% zapisuje się jako 0,05, albo procentem od 0 % "
+              "do 100 %). Niczego nie zaimportowano; tabela pozostała bez zmian.");
+}
+
+// Every number column takes a plain decimal number only: what a
+// floating-point reader would also take (exponents, hexadecimal, "NaN",
+// "inf") or give up on ("abc") used to be stored as 0 without a word. An
+// empty cell is 0, as it always was.
+TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndColumn) {
+    // Products: name, net price (money), VAT rate (a fraction), and the
+    // customers' category (a whole number).
+    const Lines options = {"csvfieldseparator=;", "csvdecimalseparator=,"};
+    const std::string notANumber =
+        " is not a number: write digits, with , as the decimal separator and a minus sign in "
+        "front when needed; no spaces, thousands separators, units or exponents. ";
+    struct Case {
+        std::string type, columns, row;
+        size_t column;
+        std::string cell;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"3", "462;466", "Mleko;abc", 2, "abc", notANumber},
+        {"3", "462;466", "Mleko;NaN", 2, "NaN", notANumber},
+        {"3", "462;466", "Mleko;inf", 2, "inf", notANumber},
+        {"3", "462;466", "Mleko;1e400", 2, "1e400", notANumber},
+        {"3", "462;466", "Mleko;0x1p-1", 2, "0x1p-1", notANumber},
+        {"3", "462;466", "Mleko;1 000,00", 2, "1 000,00", notANumber},
+        {"3", "462;466", "Mleko;12 zł", 2, "12 zł", notANumber},
+        {"3", "462;466", "Mleko;99999999999999999999", 2, "99999999999999999999",
+         " is outside what this column holds. "},
+        {"3", "462;468", "Mleko;0x10", 2, "0x10", notANumber},
+        {"3", "462;468", "Mleko;1e400", 2, "1e400", notANumber},
+        {"2", "422;436", "Gamma;1,5", 2, "1,5", " is not a whole number. "},
+        {"2", "422;436", "Gamma;-1", 2, "-1", " is outside what this column holds. "},
+        {"2", "422;436", "Gamma;99999999999", 2, "99999999999", " is outside what this column holds. "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns + " " + c.cell);
+        const std::string answer = Body(Import(c.type, c.columns, c.row + "\r\n", options));
+        const std::string prefix = c.reason.starts_with(" is outside") ? "the number " : "";
+        EXPECT_EQ(answer, "FAIL\r\n7\r\nLine 1, column " + std::to_string(c.column) + ": " +
+                              prefix + c.cell + c.reason +
+                              "Nothing was imported; the table was left as it was.");
+    }
+    // What stays taken.
+    ASSERT_EQ(
+        Body(Import("3", "462;466;468", "Mleko;-1,5;0,23\r\nSer;;\r\nJaja; 12 ;0\r\n", options)),
+        "3");
+    ASSERT_EQ(Body(Import("2", "422;436", "Gamma;2\r\nDelta;\r\n", options)), "2");
+}
+
+// A text longer than the store keeps for its field used to be cut when it
+// was set; the import refuses it instead, naming the line and the column.
+TEST_F(CsvImportTest, ATextLongerThanItsFieldHoldsIsRefusedNotCut) {
+    const Lines options = {"csvfieldseparator=;"};
+    const std::string longName(100000, 'x');
+    const TSnapshot before = Snapshot();
+    EXPECT_EQ(Body(Import("2", "422;424", "Gamma;g\r\n" + longName + ";a\r\n", options)),
+              "FAIL\r\n7\r\nLine 2, column 1: the text is 100000 bytes long (UTF-8); this column "
+              "holds at most 65535 bytes. Nothing was imported; the table was left as it was.");
+    EXPECT_EQ(Snapshot(), before);
+    // A short-text field counts bytes, not characters: 128 "ą" are 256.
+    std::string polish;
+    for (int i = 0; i < 128; ++i)
+        polish += "ą";
+    EXPECT_EQ(Body(Import("2", "422;423", "Gamma;" + polish + "\r\n", options)),
+              "FAIL\r\n7\r\nLine 1, column 2: the text is 256 bytes long (UTF-8); this column "
+              "holds at most 255 bytes. Nothing was imported; the table was left as it was.");
+    EXPECT_EQ(Snapshot(), before);
+    // At the limits the texts are taken whole.
+    const std::string longest(65535, 'y');
+    const std::string vatId(255, '1');
+    ASSERT_EQ(Body(Import("2", "422;423", longest + ";" + vatId + "\r\n", options)), "1");
+    const std::vector<std::string> row = RunQueryTable(Kind::kCustomersCsv).Rows.at(0);
+    EXPECT_EQ(row[kName], longest);
+    EXPECT_EQ(row[3], vatId);
 }
 
 TEST_F(CsvImportTest, TheLaterOfTwoRowsForOneCustomerWins) {

@@ -58,9 +58,10 @@ class TFaultyFileSystem : public TFileSystem {
         return std::make_unique<TFaultyFile>(*this, std::move(file), createdPath);
     }
 
-    void SetReplacementPermissions(const std::string& path, const std::string& target) override {
+    void SetReplacementPermissions(const std::string& path, const std::string& target,
+                                   files::TNewFileAccess access) override {
         Check(TStep::SetPermissions, path);
-        RealFileSystem().SetReplacementPermissions(path, target);
+        RealFileSystem().SetReplacementPermissions(path, target, access);
     }
 
     void Rename(const std::string& from, const std::string& to) override {

@@ -174,8 +174,9 @@ class TPosixFileSystem final : public TFileSystem {
         return std::make_unique<TPosixWritableFile>(fd, createdPath);
     }
 
-    void SetReplacementPermissions(const std::string& path, const std::string& target) override {
-        if (::chmod(path.c_str(), files::ReplacementPermissions(target)) != 0)
+    void SetReplacementPermissions(const std::string& path, const std::string& target,
+                                   files::TNewFileAccess access) override {
+        if (::chmod(path.c_str(), files::ReplacementPermissions(target, access)) != 0)
             throw EFileError("Cannot set the permissions of", path, errno);
     }
 
@@ -274,8 +275,9 @@ TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
     return previous;
 }
 
-void WriteFileAtomically(const std::string& path, std::string_view bytes) {
-    WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); });
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         files::TNewFileAccess access) {
+    WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
 }
 
 namespace {
@@ -320,7 +322,8 @@ void RequireWritableFile(const std::string& path) {
 }
 
 void WriteFileAtomically(const std::string& path,
-                         const std::function<void(TWritableFile& file)>& produce) {
+                         const std::function<void(TWritableFile& file)>& produce,
+                         files::TNewFileAccess access) {
     TFileSystem& fileSystem = FileSystem();
     // A link to a file elsewhere (another disk, a synced folder) stays a
     // link: the file it names is the one replaced, beside itself.
@@ -330,7 +333,7 @@ void WriteFileAtomically(const std::string& path,
     std::unique_ptr<TWritableFile> file;
     try {
         file = fileSystem.CreateUniqueFile(prefix, temporary);
-        fileSystem.SetReplacementPermissions(temporary, target);
+        fileSystem.SetReplacementPermissions(temporary, target, access);
         produce(*file);
         file->Sync();
         file->Close();

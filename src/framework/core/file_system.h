@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "framework/core/stream.h"
+#include "platform/files/atomic_file.h"
 
 // A file operation failed: the message names the operation, the file and the
 // system's reason; Error() is the errno value (0 when there is none).
@@ -70,8 +71,11 @@ class TFileSystem {
     virtual std::unique_ptr<TWritableFile> CreateUniqueFile(const std::string& prefix,
                                                             std::string& createdPath) = 0;
     // Gives `path` the permission bits a file written over `target` gets:
-    // those of `target`, or 0600 when it does not exist. Throws EFileError.
-    virtual void SetReplacementPermissions(const std::string& path, const std::string& target) = 0;
+    // those of `target`, or when it does not exist 0600, or for a shared
+    // file 0666 less the umask (files::ReplacementPermissions). Throws
+    // EFileError.
+    virtual void SetReplacementPermissions(const std::string& path, const std::string& target,
+                                           files::TNewFileAccess access) = 0;
     // Renames `from` to `to`, replacing `to` in one step; throws EFileError.
     virtual void Rename(const std::string& from, const std::string& to) = 0;
     // Deletes the file; a file that does not exist is no error. Throws
@@ -147,12 +151,16 @@ std::string FollowLinks(const std::string& path);
 // (never the temporary file: "Cannot write" a full disk names the file being
 // saved). A failing folder sync is passed on too, although the target then
 // already holds the new bytes.
-void WriteFileAtomically(const std::string& path, std::string_view bytes);
+// A file made for others (an export) is created Shared: it gets the
+// permissions the user's umask allows rather than 0600.
+void WriteFileAtomically(const std::string& path, std::string_view bytes,
+                         files::TNewFileAccess access = files::TNewFileAccess::Private);
 // The same with the bytes written by `produce` onto the new file, in as many
 // pieces as it likes: a file too large to build in memory first. Anything
 // `produce` throws counts as a failed step before the rename.
 void WriteFileAtomically(const std::string& path,
-                         const std::function<void(TWritableFile& file)>& produce);
+                         const std::function<void(TWritableFile& file)>& produce,
+                         files::TNewFileAccess access = files::TNewFileAccess::Private);
 
 // Throws EFileError (EACCES) when the file at `path`, followed through a
 // symbolic link, exists and is not this user's to change: its owner's write

@@ -2,6 +2,10 @@
 // (action 16).
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +16,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
+#include "framework/core/text_utils.h"
 #include "framework/network/csv_import_format.h"
 #include "framework/network/csv_import_run.h"
 #include "framework/network/request_keys.h"
@@ -19,6 +24,7 @@
 #include "framework/objects/column_sets.h"
 #include "framework/objects/object_factory.h"
 #include "framework/objects/object_property.h"
+#include "framework/objects/typed_properties.h"
 #include "framework/storage/coded_error.h"
 #include "framework/storage/global_container.h"
 #include "framework/storage/storage_core.h"
@@ -63,10 +69,6 @@ std::vector<uint32_t> RequiredColumns(const Dbstorage::TGlobalContainer& store) 
     return fields;
 }
 
-void ReplaceAll(std::string& text, char from, char to) {
-    std::replace(text.begin(), text.end(), from, to);
-}
-
 }  // namespace
 
 TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator, bool hasHeaders,
@@ -90,6 +92,34 @@ TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator,
 std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& format) {
     return PartAt(cell, format.YearPosition, format.YearLength) + "-" +
            PartAt(cell, format.MonthPosition, 2) + "-" + PartAt(cell, format.DayPosition, 2);
+}
+
+std::optional<std::string> CsvPlainNumber(std::string_view cell, char decimalSeparator) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!cell.empty() && blank(cell.front()))
+        cell.remove_prefix(1);
+    while (!cell.empty() && blank(cell.back()))
+        cell.remove_suffix(1);
+    std::string number;
+    bool point = false;
+    bool digit = false;
+    for (size_t i = 0; i < cell.size(); ++i) {
+        const char c = cell[i];
+        if (c >= '0' && c <= '9') {
+            digit = true;
+            number += c;
+        } else if (c == '-' && i == 0) {
+            number += c;
+        } else if ((c == decimalSeparator || c == '.') && !point) {
+            point = true;
+            number += '.';
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (!digit)
+        return std::nullopt;
+    return number;
 }
 
 std::vector<std::string> SplitAtCrLf(std::string_view text) {
@@ -119,6 +149,79 @@ std::string ColumnCountText(int64_t line, size_t found, size_t expected) {
 std::string RefusedCellText(int64_t line, size_t column, const std::string& reason) {
     const auto& args = GLS_StrArgsA(std::to_string(line), std::to_string(column), reason);
     return GLS_LngStr("DBSERVER", "ERROR_CSV_LINE_CELL", args, 3);
+}
+
+// A refusal's reason with one or two texts filled in.
+std::string CellText(const char* key, std::string first, std::string second = {}) {
+    const int count = 2;  // a "%s" left over reads empty
+    const auto& args = GLS_StrArgsA(std::move(first), std::move(second));
+    return GLS_LngStr("DBSERVER", key, args, count);
+}
+
+bool IsBlankCell(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t'; });
+}
+
+// The cell of a number column as the property reads it: the canonical
+// number, or "" for an empty cell (0, as always). Throws ECsvCellRefused
+// for anything that is not a plain decimal number, or one the property
+// cannot hold.
+std::string CheckedNumberCell(const std::string& text, int32_t typeCode,
+                              const TCsvImportFormat& format) {
+    if (IsBlankCell(text))
+        return {};
+    const std::string separator(1, format.DecimalSeparator);
+    const std::optional<std::string> number = CsvPlainNumber(text, format.DecimalSeparator);
+    if (!number)
+        throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_NUMBER", text, separator));
+    bool fits = true;
+    if (typeCode == kTypeDouble || typeCode == kTypeMoney) {
+        const double value = CanonicalTextToFloat(*number);
+        // The largest amount a money cell holds, in whole units.
+        constexpr double kMoneyLimit = 922337203685477.0;
+        fits = std::isfinite(value) && (typeCode != kTypeMoney || std::fabs(value) <= kMoneyLimit);
+    } else {
+        // Whole numbers only; the property's own range.
+        int64_t value = 0;
+        const char* end = number->data() + number->size();
+        const auto [at, error] = std::from_chars(number->data(), end, value);
+        if (error != std::errc() || at != end)
+            throw ECsvCellRefused(CellText("ERROR_CSV_NOT_A_WHOLE_NUMBER", text));
+        switch (typeCode) {
+            case kTypeInteger:
+                fits = value >= std::numeric_limits<int32_t>::min() &&
+                       value <= std::numeric_limits<int32_t>::max();
+                break;
+            case kTypeUnsignedInteger:
+                fits = value >= 0 && value <= std::numeric_limits<uint32_t>::max();
+                break;
+            default:  // a byte
+                fits = value >= 0 && value <= 255;
+                break;
+        }
+    }
+    if (!fits)
+        throw ECsvCellRefused(CellText("ERROR_CSV_NUMBER_RANGE", text));
+    return *number;
+}
+
+// Refuses a text longer than the store keeps for its field, rather than
+// have the property cut it.
+void CheckTextCell(const std::string& text, const TObjectProperty& property) {
+    size_t bytes = text.size();
+    unsigned limit = 0;
+    if (dynamic_cast<const TVarcharProperty*>(&property) != nullptr) {
+        limit = TVarcharProperty::kMaxBytes;
+        if (bytes > limit)
+            bytes = ReplaceLineBreaks(text, " ").size();
+    } else if (dynamic_cast<const TTextProperty*>(&property) != nullptr) {
+        limit = TTextProperty::kMaxBytes;
+    } else {
+        return;
+    }
+    if (bytes > limit)
+        throw ECsvCellRefused(
+            CellText("ERROR_CSV_TEXT_TOO_LONG", std::to_string(bytes), std::to_string(limit)));
 }
 
 std::string NoDataRowsText() {
@@ -180,7 +283,14 @@ void TDBServerCore::ImportCsvValue(TBasicDataObject* object, uint32_t fieldId, s
             break;
         case kTypeDouble:
         case kTypeMoney:
-            ReplaceAll(text, format.DecimalSeparator, '.');
+        case kTypeInteger:
+        case kTypeUnsignedInteger:
+        case kTypeByte:
+            text = CheckedNumberCell(text, property->GetTypeCode(), format);
+            break;
+        case kTypeVarchar:
+        case kTypeText:
+            CheckTextCell(text, *property);
             break;
         default:
             break;
@@ -317,7 +427,8 @@ void TCsvImportRun::AddRecord(std::vector<std::string>& values, int64_t line) {
         try {
             FServer.ImportCsvValue(object.get(), FColumns[c], std::move(values[c]), FFormat);
         } catch (const ECsvCellRefused& refused) {
-            throw ECodedError(DbError::kInvalidRequest, RefusedCellText(line, c + 1, refused.what()));
+            throw ECodedError(DbError::kInvalidRequest,
+                              RefusedCellText(line, c + 1, refused.what()));
         }
     }
     FServer.OnCsvImportRowDone(object.get(), FColumns);

@@ -4,6 +4,7 @@
 // per import and handed to the server's import hooks.
 
 #include <cstdint>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -43,6 +44,15 @@ TCsvImportFormat MakeCsvImportFormat(char fieldSeparator, char decimalSeparator,
 // "2024-12-31", "" gives "--"). The date property reads the result; a text
 // that is no date (a two-digit year among them) leaves the null date.
 std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& format);
+
+// A cell of a number column as canonical number text ("-12.5"), or nothing
+// when the cell is no plain decimal number. Blanks around it are dropped;
+// then only an optional minus, digits and at most one decimal separator (the
+// format's, or a point) with a digit on at least one side are a number:
+// "abc", "NaN", "inf", "1e400", "0x1p-1", "1 000" and "12 %" are not. An
+// empty cell (blanks only) is none either: callers that take it as 0 check
+// for it first.
+std::optional<std::string> CsvPlainNumber(std::string_view cell, char decimalSeparator);
 
 // The text cut at every CR LF pair; a lone CR or LF stays inside its line, and
 // the text after the last pair is the last line (empty when the text ends

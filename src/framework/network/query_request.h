@@ -54,6 +54,11 @@ class TQueryCellSource {
     // form, replacing `text`; for a column it gives, `column` below the
     // column count. Never throws for a key nothing is stored under.
     virtual void ReadCell(uint32_t key, size_t column, std::string& text) const = 0;
+    // False once the objects the keys were read from went from their stores
+    // wholesale (a load, an import, a restore, a start with no data): a key
+    // may then name another object or none, and the query must run again
+    // before its rows are shown, written or opened. True here.
+    virtual bool Current() const { return true; }
 };
 
 struct TQueryRequest {

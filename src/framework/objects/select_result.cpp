@@ -525,6 +525,10 @@ struct TSelectResult::TGivenCells {
     mutable WideString Value;    // a value a display text is made from
 };
 
+bool TSelectResult::CellsCurrent() const {
+    return FGiven == nullptr || FGiven->Source == nullptr || FGiven->Source->Current();
+}
+
 // --- TSelectField ---
 
 std::u16string_view TSelectField::Value(WideString& buffer) const {

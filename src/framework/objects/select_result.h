@@ -309,6 +309,12 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // Whether the text was kept in this result's present reading.
     bool Keeps(const TSelectText& text) const { return text.Reading == FReading; }
 
+    // False when the rows' cells are read from stored objects that have gone
+    // from their stores wholesale since the query ran (TQueryCellSource::
+    // Current): the rows must be read again before they are shown, written
+    // or opened. True for a result whose cells are all its own.
+    bool CellsCurrent() const;
+
     // Bytes the cells take (their texts' blocks and the cell table), for
     // measuring.
     size_t CellBytes() const;

@@ -391,6 +391,7 @@ void TDBStorageCore::AdoptStores(TStoreList& stores) {
         if (stores[k] == nullptr || stores[k]->Type() != FStores[places[k]]->Type())
             throw std::invalid_argument("the loaded stores do not match the storage's stores");
     }
+    ++FStoresGeneration;
     for (size_t k = 0; k < places.size(); ++k) {
         TGlobalContainer* copy = stores[k].get();
         copy->SetOwner(this);

@@ -315,10 +315,12 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
 }
 
 void TDBStorageCore::ClearStore(int32_t type) {
+    ++FStoresGeneration;
     RequireStore(type).Clear();
 }
 
 void TDBStorageCore::ClearAll() {
+    ++FStoresGeneration;
     for (auto& store : FStores)
         store->Clear();
 }
@@ -414,6 +416,7 @@ void TDBStorageCore::AddToDirectory(const TBasicDataObject& object,
 }
 
 void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
+    ++FStoresGeneration;
     TGlobalContainer& store = RequireStore(type);
     if (!store.HasDirectory())
         throw ECodedError(DbError::kOperationForbidden);

@@ -70,6 +70,12 @@ class TDBStorageCore {
     // Expires when the storage is destroyed: a reader that may outlive it
     // (a list's cells read when shown) checks it before it reads.
     std::weak_ptr<const void> Lifetime() const { return FLifetime; }
+    // Changes whenever objects go from the stores wholesale rather than one
+    // by one: stores replaced by a load (AdoptStores, TakeStoresFrom) or
+    // emptied (ClearStore, ClearAll, a directory's objects replaced). A
+    // reader that keeps ids (a list's rows) reads them again after a change:
+    // an id may then name another object or none.
+    uint64_t StoresGeneration() const { return FStoresGeneration; }
 
     // --- The stores ---
 
@@ -268,6 +274,7 @@ class TDBStorageCore {
 
   private:
     std::shared_ptr<const int> FLifetime = std::make_shared<const int>(0);
+    uint64_t FStoresGeneration = 0;
     std::string FStorageVersionId;
     std::string FDataFileId;
     std::vector<std::unique_ptr<TGlobalContainer>> FStores;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <random>
 
@@ -161,15 +162,40 @@ bool FollowLinks(const std::string& path, std::string& target) {
     }
 }
 
-mode_t ReplacementPermissions(const std::string& target) {
+mode_t SharedFilePermissions() {
+    // The umask is read where the kernel shows it: setting it to read it
+    // back would change it for a moment under every other thread.
+    mode_t mask = 0;
+    bool found = false;
+    if (FILE* status = std::fopen("/proc/self/status", "re")) {
+        char line[256];
+        while (std::fgets(line, sizeof line, status) != nullptr) {
+            unsigned value = 0;
+            if (std::sscanf(line, "Umask: %o", &value) == 1) {
+                mask = static_cast<mode_t>(value);
+                found = true;
+                break;
+            }
+        }
+        std::fclose(status);
+    }
+    if (!found) {
+        mask = ::umask(077);
+        ::umask(mask);
+    }
+    return 0666 & ~mask;
+}
+
+mode_t ReplacementPermissions(const std::string& target, TNewFileAccess access) {
     struct stat status {};
     if (::stat(target.c_str(), &status) != 0)
-        return 0600;
+        return access == TNewFileAccess::Shared ? SharedFilePermissions() : 0600;
     return status.st_mode & 0777;
 }
 
 bool WriteFileAtomically(const std::string& linkOrPath,
-                         std::initializer_list<std::string_view> parts, std::string& error) {
+                         std::initializer_list<std::string_view> parts, std::string& error,
+                         TNewFileAccess access) {
     std::string path;
     if (!FollowLinks(linkOrPath, path)) {
         const int err = errno;
@@ -185,7 +211,7 @@ bool WriteFileAtomically(const std::string& linkOrPath,
         errno = err;
         return false;
     }
-    bool ok = ::fchmod(fd, ReplacementPermissions(path)) == 0;
+    bool ok = ::fchmod(fd, ReplacementPermissions(path, access)) == 0;
     const char* step = "set permissions";
     if (ok) {
         step = "write";

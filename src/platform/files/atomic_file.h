@@ -65,9 +65,24 @@ bool IsTemporaryFile(std::string_view name);
 // chain of more than 40 links, or why a link cannot be read).
 bool FollowLinks(const std::string& path, std::string& target);
 
+// Who may read a file that a replacement creates where there was none.
+enum class TNewFileAccess {
+    // The user alone (0600): the data file, settings, backups, anything
+    // holding the user's data for the program itself.
+    Private,
+    // As the user's umask allows (0666 less the umask): a file the user
+    // makes for others, an export, a report, a PDF.
+    Shared,
+};
+
+// 0666 less the bits of the process's umask.
+mode_t SharedFilePermissions();
+
 // The permission bits a file written over `target` gets: those of `target`
-// when it exists (without set-id bits), 0600 when it does not.
-mode_t ReplacementPermissions(const std::string& target);
+// when it exists (without set-id bits); when it does not, 0600, or
+// SharedFilePermissions for a shared file.
+mode_t ReplacementPermissions(const std::string& target,
+                              TNewFileAccess access = TNewFileAccess::Private);
 
 // Writes the parts, one after the other, to a temporary file beside `path`
 // (beside the file it names when it is a symbolic link: FollowLinks), gives
@@ -76,6 +91,6 @@ mode_t ReplacementPermissions(const std::string& target);
 // removed, the target is left as it was and false comes back with
 // errno-style text ("step: reason") in `error` and the reason in errno.
 bool WriteFileAtomically(const std::string& path, std::initializer_list<std::string_view> parts,
-                         std::string& error);
+                         std::string& error, TNewFileAccess access = TNewFileAccess::Private);
 
 }  // namespace files

@@ -142,7 +142,8 @@ bool WritePdfPages(const TMarkupDocument& document, const QString& fileName,
     }
     std::string error;
     if (!pdf::WriteFileAtomically(QFile::encodeName(fileName).toStdString(),
-                                  {std::string_view(bytes.constData(), bytes.size())}, error))
+                                  {std::string_view(bytes.constData(), bytes.size())}, error,
+                                  files::TNewFileAccess::Shared))
         throw EPageOutputError("Could not write " + fileName.toStdString() + ": " + error);
     return true;
 }

@@ -297,7 +297,8 @@ int SignFile(const TSignFileParams& params, std::time_t* certificateLimit) {
     }
 
     std::string error;
-    if (!WriteFileAtomically(params.OutputFile, {input, plan.Tail}, error))
+    if (!WriteFileAtomically(params.OutputFile, {input, plan.Tail}, error,
+                             files::TNewFileAccess::Shared))
         return kSignOutputNotWritten;
     return kSignOk;
 }

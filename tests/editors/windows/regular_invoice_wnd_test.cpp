@@ -217,6 +217,79 @@ TEST_F(RegularInvoiceWnd, TheDiscountColumnGoesToTheListOfTheDiscountType) {
     }
 }
 
+// A purchaser saved into the customers list takes the place of the stored
+// customer with the same VAT ID: by design, but it used to rewrite the
+// stored name and address without a word. The save now names the customer
+// and each value it would change, and keeping the stored customer is the
+// default; updating it is the user's choice.
+TEST_F(RegularInvoiceWnd, APurchaserThatWouldChangeAStoredCustomerAsksAndKeepsItByDefault) {
+    settings_.CustomersAutoSave = true;
+    TCustomer stored;
+    stored.Name = u"Alfa Sp. z o.o.";
+    stored.Address = u"ul. Stara 1, Poznań";
+    stored.VatId = u"5260250274";
+    stored.BankAccount = u"22 2222 2222";
+    const uint32_t storedId = stored.CreateWithChildren(std::nullopt, std::optional<int32_t>(0));
+    const auto storedCustomer = [storedId] {
+        TCustomer customer;
+        customer.Id = storedId;
+        customer.Load(0);
+        return std::make_pair(textconv::Utf16ToUtf8(customer.Name.GetValue()),
+                              textconv::Utf16ToUtf8(customer.Address.GetValue()));
+    };
+    std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/40/2026");
+    TCustomer& purchaser = *invoice->GetData()->GetRecipient();
+    purchaser.Name = u"Beta S.A.";
+    purchaser.Address = u"ul. Nowa 2, Kraków";
+    purchaser.VatId = u"5260250274";
+    Open(*invoice);
+    std::string prompt;
+    // Enter on the question: the default keeps the stored customer.
+    WhenModalShows([&prompt](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        prompt = box->text().toStdString();
+        SaveScreenshot(box, "customer_merge_question");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    editor->AutoSaveToDictionaries();
+    EXPECT_TRUE(
+        prompt.starts_with("Saving this document changes the customers list:\n\n"
+                           "Customer \"Alfa Sp. z o.o.\":\n"))
+        << prompt;
+    EXPECT_NE(prompt.find(": \"Alfa Sp. z o.o.\" becomes \"Beta S.A.\"\n"), std::string::npos)
+        << prompt;
+    EXPECT_NE(prompt.find(": \"ul. Stara 1, Poznań\" becomes \"ul. Nowa 2, Kraków\"\n"),
+              std::string::npos)
+        << prompt;
+    // Only what changes is named.
+    EXPECT_EQ(prompt.find("5260250274"), std::string::npos) << prompt;
+    EXPECT_EQ(prompt.find("2222"), std::string::npos) << prompt;
+    EXPECT_EQ(storedCustomer(),
+              std::make_pair(std::string("Alfa Sp. z o.o."), std::string("ul. Stara 1, Poznań")));
+    // Asked again, the user chooses to update the stored customer.
+    std::string asked;
+    WhenModalShows([&asked](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        asked = box->text().toStdString();
+        auto* update = box->findChild<QPushButton*>("BAct");
+        ASSERT_NE(update, nullptr);
+        EXPECT_EQ(update->text().toStdString(), "Update the stored customer");
+        update->click();
+    });
+    editor->AutoSaveToDictionaries();
+    EXPECT_EQ(asked, prompt);
+    EXPECT_EQ(storedCustomer(),
+              std::make_pair(std::string("Beta S.A."), std::string("ul. Nowa 2, Kraków")));
+    // Nothing to change: no question.
+    {
+        TBoxAnswers boxes;
+        editor->AutoSaveToDictionaries();
+        EXPECT_TRUE(boxes.texts.empty());
+    }
+}
+
 // Esc while a cell of the item grid is edited ends that edit; on the grid
 // with no cell edited, as elsewhere, it closes the window (an unchanged
 // one without a question).

@@ -137,6 +137,67 @@ TEST_F(CustomerWndTest, YesReplacesEveryOtherCustomerThatCountsAsTheSame) {
     EXPECT_EQ(names, (std::vector<std::string>{"Inna", "PIERWSZA"}));
 }
 
+// The store keeps at most 255 bytes of a short text and 65535 of a long
+// one; a longer text used to be cut without a word when it was saved. The
+// window stops typing and pasting at the limit (in UTF-8 bytes, so two-byte
+// letters count twice), and what it shows is what is saved.
+TEST_F(CustomerWndTest, TypingAndPastingStopAtWhatTheStoreKeeps) {
+    Open(0);
+    QLineEdit* vatId = window.CustomerFrame->ENIP;
+    vatId->setFocus();
+    QTest::keyClicks(vatId, QString(300, u'1'));
+    EXPECT_EQ(vatId->text(), QString(255, u'1'));
+    // "ą" is two bytes: 127 of them fill 254, the 128th does not fit.
+    QLineEdit* email = window.CustomerContactFrame->EEmail;
+    for (int i = 0; i < 130; ++i)
+        email->insert(QString(u'ą'));
+    EXPECT_EQ(email->text(), QString(127, u'ą'));
+    // A paste that would pass the limit is refused whole.
+    vatId->clear();
+    vatId->insert(QString(200, u'2'));
+    vatId->insert(QString(100, u'3'));
+    EXPECT_EQ(vatId->text(), QString(200, u'2'));
+
+    // The name and the address are long texts: 21845 "€" are 65535 bytes.
+    QLineEdit* name = window.CustomerFrame->EName;
+    name->setFocus();
+    name->insert(QString(21845, u'€'));
+    EXPECT_EQ(name->text().size(), 21845);
+    name->insert(QString(u'€'));
+    EXPECT_EQ(name->text().size(), 21845);
+    QPlainTextEdit* address = window.CustomerFrame->MAddress;
+    address->setFocus();
+    address->insertPlainText(QString(70000, u'a'));
+    EXPECT_EQ(address->toPlainText().toUtf8().size(), 65535);
+    address->insertPlainText(QString(10, u'b'));
+    EXPECT_EQ(address->toPlainText().toUtf8().size(), 65535);
+    EXPECT_FALSE(address->toPlainText().contains(u'b'));
+    SaveScreenshot(&window, "customer_wnd_text_limits");
+
+    // Saved as shown: nothing cut.
+    name->setText("Firma");
+    vatId->clear();
+    boxes.answers = {translation::kIdYes};
+    window.BSave->click();
+    ASSERT_NE(window.StoredId, 0u) << testing::PrintToString(boxes.shown);
+    const std::unique_ptr<TCustomer> stored = Stored(window.StoredId);
+    EXPECT_EQ(stored->Address.GetUTF8Text(), std::string(65535, 'a'));
+}
+
+// A text longer than the limit, stored before there was one, is shown whole
+// and can be shortened, never lengthened.
+TEST_F(CustomerWndTest, ATextAlreadyOverTheLimitCanOnlyBeShortened) {
+    Open(0);
+    QLineEdit* vatId = window.CustomerFrame->ENIP;
+    vatId->setText(QString(300, u'9'));
+    vatId->setFocus();
+    vatId->end(false);
+    QTest::keyClick(vatId, Qt::Key_Backspace);
+    EXPECT_EQ(vatId->text().size(), 299);
+    QTest::keyClicks(vatId, "x");
+    EXPECT_EQ(vatId->text().size(), 299);
+}
+
 TEST_F(CustomerWndTest, SavingAStoredCustomerSendsEveryField) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
     Open(id);

@@ -20,6 +20,7 @@
 
 #include "list_window_fixture.h"
 #include "lists/object_list_base_wnd_ex.h"
+#include "shell/services/application_services.h"
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
@@ -183,6 +184,83 @@ TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
     window->ShowQueryResult();
     EXPECT_EQ(Names(Frame()),
               (std::vector<std::string>{"Alfa", "Beta", "Gamma renamed elsewhere"}));
+}
+
+// The list keeps ids: when the customers go from their store wholesale (a
+// CSV import puts new ones in their place, a restore loads other ones) the
+// old ids name other customers or none. The list used to paint every old
+// row empty, keep the old count, export empty rows and answer a double
+// click with "Object does not exist". It is read again when it is painted,
+// and a command on its rows reads it again and stops, saying so.
+TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
+    const auto replaceCustomers = [this](std::vector<std::u16string> names) {
+        std::vector<std::unique_ptr<TBasicDataObject>> customers;
+        for (const std::u16string& name : names) {
+            auto customer = std::make_unique<TCustomer>();
+            customer->Name = name;
+            customers.push_back(std::move(customer));
+        }
+        storage->ReplaceDirectoryObjects(ObjectType::kCustomer, std::move(customers));
+    };
+    window->resize(800, 500);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    replaceCustomers({u"Import 1", u"Import 2"});
+    Frame().List->viewport()->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Import 1", "Import 2"}));
+    SaveScreenshot(window.get(), "list_read_again_after_import");
+
+    // Commands on rows of replaced customers: nothing opened, deleted or
+    // written, the list read again and the user told.
+    const std::string readAgain =
+        "The data under this list were replaced (an import, a restore or another data file), so "
+        "the list has been read again. Check it, then give the command again.";
+    const std::vector<std::pair<const char*, QAction*>> commands = {
+        {"open", window->AOpen},  {"delete", window->ADelete}, {"csv", window->ACsv},
+        {"html", window->AHtml},  {"xls", window->AXls},       {"pdf", window->APdf},
+        {"print", window->APrint}};
+    int round = 0;
+    for (const auto& [name, action] : commands) {
+        SCOPED_TRACE(name);
+        SelectRows({0});
+        replaceCustomers({u"Round " + std::u16string(1, static_cast<char16_t>(u'A' + round))});
+        ++round;
+        shownBoxes.clear();
+        AnswerBox(QMessageBox::Ok);
+        action->setEnabled(true);
+        action->trigger();
+        ASSERT_EQ(shownBoxes.size(), 1u);
+        EXPECT_EQ(shownBoxes[0], readAgain);
+        EXPECT_TRUE(editor.modes.empty());
+        EXPECT_TRUE(recorder->WithAction(8).empty());
+        EXPECT_EQ(Frame().GetSelCount(), 0);
+        EXPECT_EQ(Names(Frame()),
+                  std::vector<std::string>{"Round " + std::string(1, 'A' + round - 1)});
+    }
+
+    // A restore: another data file loaded in the stores' place.
+    StoreCustomer(u"Zapisany", u"");
+    ASSERT_TRUE(SaveData(false));
+    replaceCustomers({u"Po imporcie"});
+    Frame().List->viewport()->repaint();
+    QTest::qWait(50);
+    ASSERT_EQ(Names(Frame()), std::vector<std::string>{"Po imporcie"});
+    storage->LoadFromFile(DataFile());
+    Frame().List->viewport()->repaint();
+    QTest::qWait(50);
+    EXPECT_EQ(Names(Frame()), (std::vector<std::string>{"Round G", "Zapisany"}));
+}
+
+// F5 reads any list window again, as its menu's refresh command does.
+TEST_F(ObjectListBaseWndTest, F5ReadsTheListAgain) {
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    StoreCustomer(u"Epsilon", u"Nowa 9");
+    EXPECT_EQ(Frame().GetRowCount(), 4);
+    QTest::keyClick(Frame().List, Qt::Key_F5);
+    EXPECT_EQ(Names(Frame()),
+              (std::vector<std::string>{"Alfa", "Beta", "Gamma", "Delta", "Epsilon"}));
 }
 
 TEST_F(ObjectListBaseWndTest, OkInTheEditorRerunsTheQueryAndKeepsTheRowSelected) {

@@ -3,6 +3,7 @@
 // loops, and the real files of the XHTML, spreadsheet-XML and CSV exports.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QDialog>
@@ -382,6 +383,31 @@ TEST_F(ObjectListReportsTest, CsvFileBytesInTheChosenCodePage) {
     EXPECT_TRUE(output->tables.empty());  // CSV is the frame's own
     EXPECT_EQ(ReadFile(dialog->fileName), "Name;Amount\r\nAlfa;1234,5\r\nGamma;0,01\r\n");
     EXPECT_EQ(opened, std::vector<std::string>{dialog->fileName});
+}
+
+// A report is made for others: under the usual umask 022 its file is
+// readable by them (0644), where it used to be created 0600.
+TEST_F(ObjectListReportsTest, ReportFilesFollowTheUmask) {
+    const mode_t old = ::umask(022);
+    const std::pair<const char*, QAction*> kinds[] = {
+        {kHtmlReportWndClass, window->AHtml},
+        {kXlsReportWndClass, window->AXls},
+        {kCsvReportWndClass, window->ACsv},
+    };
+    int n = 0;
+    for (const auto& [kind, action] : kinds) {
+        SCOPED_TRACE(kind);
+        TFakeReportDialog* dialog = Dialog(kind);
+        dialog->answers = {QDialog::Accepted};
+        dialog->chosen = {kReportName, kAmount};
+        dialog->fileName = DataFolder + "/report" + std::to_string(n++);
+        AnswerBox(QMessageBox::Ok);
+        action->trigger();
+        struct stat status {};
+        ASSERT_EQ(::stat(dialog->fileName.c_str(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0644u);
+    }
+    ::umask(old);
 }
 
 // A desktop without a program for the file type: the file is kept, and the

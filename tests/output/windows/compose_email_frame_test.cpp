@@ -401,7 +401,7 @@ TEST_F(ComposeEmailFrameTest, ThePreviewShowsTheSendersHtmlAndOpensOnlyWebAndMai
         EXPECT_EQ(preview->windowTitle(), "Message preview");
         EXPECT_TRUE(preview->Html.contains("font-family:Verdana;font-size:12pt"));
         EXPECT_TRUE(preview->Html.contains(
-            QString::fromUtf8("<b>Dzień dobry</b> &amp witamy<br>&ampamp;lt; ")));
+            QString::fromUtf8("<b>Dzień dobry</b> &amp; witamy<br>&amp;amp;lt; ")));
         // What the user typed shows as typed.
         EXPECT_TRUE(preview->Browser->toPlainText().contains("&amp;lt; strona"));
         EXPECT_TRUE(

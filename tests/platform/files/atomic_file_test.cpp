@@ -54,6 +54,36 @@ TEST(AtomicFile, ANewFileIsPrivateWhateverTheUmask) {
     }
 }
 
+// A file made for others (an export, a PDF) used to be created 0600 under
+// every umask, so a colleague or a shared folder could not read it: it now
+// gets what the umask allows, as any program's new file does. A file it
+// replaces keeps its own permissions, and private files stay 0600.
+TEST(AtomicFile, ANewSharedFileFollowsTheUmask) {
+    TScratchFolder dir;
+    for (mode_t mask : {000, 022, 027, 077}) {
+        const std::string target = dir.Path("raport" + std::to_string(mask) + ".csv");
+        bool ok = false;
+        std::string error;
+        mode_t shared = 0;
+        WithUmask(mask, [&] {
+            shared = files::SharedFilePermissions();
+            ok = files::WriteFileAtomically(target, {"a;b"}, error, files::TNewFileAccess::Shared);
+        });
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(shared, 0666u & ~mask) << mask;
+        EXPECT_EQ(ModeOf(target), 0666u & ~mask) << mask;
+        // Written again over itself, made private by the user meanwhile.
+        ASSERT_EQ(::chmod(target.c_str(), 0600), 0);
+        WithUmask(mask, [&] {
+            ok = files::WriteFileAtomically(target, {"c;d"}, error, files::TNewFileAccess::Shared);
+        });
+        ASSERT_TRUE(ok) << error;
+        EXPECT_EQ(ModeOf(target), 0600u) << mask;
+        EXPECT_EQ(files::ReplacementPermissions(dir.Path("brak"), files::TNewFileAccess::Private),
+                  0600u);
+    }
+}
+
 TEST(AtomicFile, SetIdBitsOfTheReplacedFileAreNotCopied) {
     TScratchFolder dir;
     const std::string target = dir.Path("x.pdf");

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QGroupBox>
@@ -382,14 +384,15 @@ TEST_F(CurrenciesListTest, SecondMenuClickOffersTheHintFirstAndThirdPopTheMenu) 
 
     list->BMenu->click();
     ASSERT_TRUE(WaitUntil([&] { return list->PopupMenu->isVisible(); }));
-    // The menu: open, select all, print, save as, restore, update; no add,
-    // delete or issue entries.
+    // The menu: open, select all, print, save as, refresh, restore, update;
+    // no add, delete or issue entries.
     std::vector<std::string> entries;
     for (QAction* action : list->PopupMenu->actions())
         if (action->isVisible() && !action->isSeparator())
             entries.push_back(action->objectName().isEmpty() ? action->text().toStdString()
                                                              : action->objectName().toStdString());
-    EXPECT_EQ(entries.size(), 6u);
+    EXPECT_EQ(entries.size(), 7u);
+    EXPECT_NE(std::find(entries.begin(), entries.end(), "ARefresh"), entries.end());
     SaveScreenshot(list.get(), "currencies_list_wnd");
     list->PopupMenu->close();
 }

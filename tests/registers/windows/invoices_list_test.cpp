@@ -1333,12 +1333,27 @@ TEST_F(InvoicesListTest, SecondMenuClickOffersTheHintAndTheMenusHoldTheirActions
         return;
     Settings().ContextMenusHint = hint;
 
-    EXPECT_EQ(
-        MenuEntries(list->PopupMenu),
-        (std::vector<std::string>{
-            "AOpen", "AClone", "ACloneWithSlips", "ACorrect", "ANullify", "ADuplicate", "-",
-            "AMakeFullyPaid", "APaymentColumns", "-", "ASelectAll", "ADelete", "ADeleteWithSlips",
-            "-", "APrint", "popSaveReportAs", "-", "popPrintDocuments", "popSaveDocuments"}));
+    EXPECT_EQ(MenuEntries(list->PopupMenu), (std::vector<std::string>{"AOpen",
+                                                                      "AClone",
+                                                                      "ACloneWithSlips",
+                                                                      "ACorrect",
+                                                                      "ANullify",
+                                                                      "ADuplicate",
+                                                                      "-",
+                                                                      "AMakeFullyPaid",
+                                                                      "APaymentColumns",
+                                                                      "-",
+                                                                      "ASelectAll",
+                                                                      "ADelete",
+                                                                      "ADeleteWithSlips",
+                                                                      "-",
+                                                                      "APrint",
+                                                                      "popSaveReportAs",
+                                                                      "-",
+                                                                      "popPrintDocuments",
+                                                                      "popSaveDocuments",
+                                                                      "-",
+                                                                      "ARefresh"}));
     EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewVAT", "ANewVATMP", "ANewVATRR", "ANewMargin",
                                         "ANewReceipt", "-", "ANewCrt", "ANewNote", "-", "ANewDaily",
@@ -1410,7 +1425,16 @@ class TRegisterRecordingOutput : public TDocumentOutput {
         for (const std::string& prefix : failing)
             if (name.rfind(prefix, 0) == 0)
                 return false;
-        std::ofstream file(fileName, std::ios::binary);
+        // A staged file lies beside the target, as the real output puts it.
+        std::string path = fileName;
+        if (params.Staged) {
+            const int fd = files::CreateUniqueFile(files::TemporaryPrefix(fileName), path);
+            if (fd < 0)
+                return false;
+            ::close(fd);
+            params.StagedFile = path;
+        }
+        std::ofstream file(path, std::ios::binary);
         file << "new " << name;
         written.push_back(name);
         return static_cast<bool>(file);
@@ -1680,7 +1704,13 @@ class TSigningOutput : public TRegisterRecordingOutput {
             passwords.find(QString::fromStdString(params.CertificateFile).toLower().toStdString());
         if (known == passwords.end() || known->second != params.CertificatePassword)
             throw std::runtime_error("The certificate password is wrong.");
-        signedFiles.push_back(std::filesystem::path(params.OutputFile).filename().string());
+        // The file is signed where it lies (a staged file beside the
+        // user's), and it is the file of the document whose name precedes
+        // the temporary marker.
+        EXPECT_EQ(params.InputFile, params.OutputFile);
+        const std::string name = std::filesystem::path(params.OutputFile).filename().string();
+        signedFiles.push_back(name.substr(0, name.find(files::kTemporaryMarker)));
+        std::ofstream(params.OutputFile, std::ios::app) << " signed";
     }
     std::map<std::string, std::string> passwords;
     std::vector<std::string> attempts;
@@ -1776,27 +1806,44 @@ TEST_F(InvoicesListSigningTest, ThePasswordIsAskedOncePerCertificateFileAndNotIn
     EXPECT_TRUE(shownBoxes.empty()) << AllMessages();
 }
 
-TEST_F(InvoicesListSigningTest, ACancelledPromptLeavesThatFileUnsignedAndAsksAgainForTheNext) {
+TEST_F(InvoicesListSigningTest, ACancelledPromptSavesNoUnsignedFileAndAsksAgainForTheNext) {
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
     auto list = OpenAllSelected(1);
-    Answer({Certificate("/certs/a.p12"), Password(""), Password("secret-a")});
+    Answer({Certificate("/certs/a.p12"), Password(""), Password("secret-a"), Box(QMessageBox::Ok)});
     list->BatchActions[4]->trigger();
     EXPECT_EQ(prompts, 2);
     EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
     EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+    // The unsigned file is not saved, and the run says so at its end.
+    EXPECT_FALSE(std::filesystem::exists(folder / "FV_1.pdf"));
+    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    EXPECT_NE(shownBoxes[0].find("FV/1"), std::string::npos) << shownBoxes[0];
 }
 
-TEST_F(InvoicesListSigningTest, AbortAfterAWrongPasswordKeepsTheUnsignedFileAndEndsTheRun) {
+// A signing that fails leaves the user's file as it was: the pages are
+// rendered and signed beside it and replace it only once signed. The run
+// used to write over the file first and sign it then, so a refused
+// signature left an unsigned file in place of the user's signed one.
+TEST_F(InvoicesListSigningTest, AbortAfterAWrongPasswordLeavesTheUsersFileAsItWasAndEndsTheRun) {
     StoreComplete(u"FV/1", "2026-03-01");
     StoreComplete(u"FV/2", "2026-03-02");
+    { std::ofstream(folder / "FV_1.pdf", std::ios::binary) << "signed before"; }
     auto list = OpenAllSelected(1);
-    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Abort)});
+    Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Abort),
+            Box(QMessageBox::Ok)});
     list->BatchActions[4]->trigger();
     EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf"}));
     EXPECT_TRUE(signer->signedFiles.empty());
-    ASSERT_EQ(shownBoxes.size(), 1u) << AllMessages();
+    ASSERT_GE(shownBoxes.size(), 1u) << AllMessages();
     EXPECT_NE(shownBoxes[0].find("wrong"), std::string::npos);
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"FV_1.pdf"});
+    std::ifstream kept(folder / "FV_1.pdf", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "signed before");
     EXPECT_TRUE(PDFCertificatePassword().empty());
     EXPECT_FALSE(list->Busy);
     EXPECT_TRUE(list->isEnabled());
@@ -1807,11 +1854,20 @@ TEST_F(InvoicesListSigningTest, RetryAsksAgainAndIgnoreGoesOnWithTheNextDocument
     StoreComplete(u"FV/2", "2026-03-02");
     auto list = OpenAllSelected(1);
     Answer({Certificate("/certs/a.p12"), Password("wrong"), Box(QMessageBox::Retry),
-            Password("wrong again"), Box(QMessageBox::Ignore), Password("secret-a")});
+            Password("wrong again"), Box(QMessageBox::Ignore), Password("secret-a"),
+            Box(QMessageBox::Ok)});
     list->BatchActions[4]->trigger();
     EXPECT_EQ(signer->attempts.size(), 3u);
     EXPECT_EQ(output->written, (std::vector<std::string>{"FV_1.pdf", "FV_2.pdf"}));
     EXPECT_EQ(signer->signedFiles, (std::vector<std::string>{"FV_2.pdf"}));
+    // Only the signed file is in the folder, signed.
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"FV_2.pdf"});
+    std::ifstream kept(folder / "FV_2.pdf", std::ios::binary);
+    std::string content((std::istreambuf_iterator<char>(kept)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(content, "new FV_2.pdf signed");
 }
 
 TEST_F(InvoicesListSigningTest, TheRememberedPasswordSignsEvenAfterAnotherWasTypedElsewhere) {

@@ -670,10 +670,10 @@ TEST_F(SlipsListPrintTest, AnAttachedVoucherPrintsWithTheAmountItTakesFromItsInv
 
 TEST_F(SlipsListTest, TheMenusHoldTheirActionsInOrder) {
     auto list = Open(11);
-    EXPECT_EQ(
-        MenuEntries(list->PopupMenu),
-        (std::vector<std::string>{"AOpen", "AClone", "AOpenParent", "-", "ASelectAll", "ADelete",
-                                  "-", "APrint", "popSaveReportAs", "popPrintDocuments"}));
+    EXPECT_EQ(MenuEntries(list->PopupMenu),
+              (std::vector<std::string>{"AOpen", "AClone", "AOpenParent", "-", "ASelectAll",
+                                        "ADelete", "-", "APrint", "popSaveReportAs",
+                                        "popPrintDocuments", "-", "ARefresh"}));
     EXPECT_EQ(MenuEntries(list->PopupNew),
               (std::vector<std::string>{"ANewKP", "ANewKW", "ANewRemittance"}));
     EXPECT_EQ(MenuEntries(list->popPrintDocuments),

@@ -148,8 +148,9 @@ class TUnreadableFile : public TFileSystem {
                                                     std::string& createdPath) override {
         return RealFileSystem().CreateUniqueFile(prefix, createdPath);
     }
-    void SetReplacementPermissions(const std::string& path, const std::string& target) override {
-        RealFileSystem().SetReplacementPermissions(path, target);
+    void SetReplacementPermissions(const std::string& path, const std::string& target,
+                                   files::TNewFileAccess access) override {
+        RealFileSystem().SetReplacementPermissions(path, target, access);
     }
     void Rename(const std::string& from, const std::string& to) override {
         RealFileSystem().Rename(from, to);
