@@ -141,6 +141,8 @@ TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(par
     OnShellLoaded();
     // The texts a language file cannot set by control names.
     setWindowTitle(Text("PaymentReceiptWnd"));
+    SBRemitter->setAccessibleName(Text("SBRemitterName"));
+    SBRecipient->setAccessibleName(Text("SBRecipientName"));
     CBDocType->setItemText(0, Text("Incoming"));
     CBDocType->setItemText(1, Text("Outgoing"));
 }

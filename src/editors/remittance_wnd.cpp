@@ -209,6 +209,8 @@ void TRemittanceWnd::SetMode(int mode) {
     TBasePaymentDocWnd::SetMode(mode);
     Document = dynamic_cast<TRemittanceForm*>(CurrentObject);
     setWindowTitle(Text("RemittanceWnd"));
+    SBRemitter->setAccessibleName(Text("SBRemitterName"));
+    SBRecipient->setAccessibleName(Text("SBRecipientName"));
     CBPaymentMode->setItemText(0, Text("Transfer"));
     CBPaymentMode->setItemText(1, Text("Cash"));
     if (Document == nullptr)

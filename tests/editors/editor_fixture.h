@@ -109,7 +109,8 @@ class TRequestSeam : public Network::TRequestServer {
 
 // Answers every message box that comes up while it lives: the next answer
 // of the queue (Yes, OK or, for the save-changes question of a closing
-// editor, Discard when it is empty), and notes each box's text.
+// editor, Discard when it is empty; a question with buttons named by what
+// they do, its action), and notes each box's text.
 class TBoxAnswers {
   public:
     explicit TBoxAnswers(std::deque<QMessageBox::StandardButton> answers = {})
@@ -148,6 +149,10 @@ class TBoxAnswers {
             button = box->button(QMessageBox::Ok);
         if (button == nullptr)
             button = box->button(QMessageBox::Discard);
+        // A question whose buttons are named by what they do: its action.
+        for (QAbstractButton* named : box->buttons())
+            if (button == nullptr && box->buttonRole(named) == QMessageBox::AcceptRole)
+                button = named;
         if (button != nullptr)
             button->click();
     }

@@ -133,10 +133,10 @@ TEST_F(GridKeys, ShiftTabGoesBackCellByCellAsTabGoesForward) {
     EXPECT_EQ(std::vector<std::string>(backward.rbegin(), backward.rend()), forward);
     EXPECT_EQ(Current(), "0:" + std::to_string(grid->ColName));
     // Before the first cell Shift+Tab leaves the grid for the control
-    // before it.
+    // before it: the pick button beside the purchaser's VAT ID.
     Press(Qt::Key_Backtab, Qt::ShiftModifier);
     EXPECT_FALSE(List()->hasFocus());
-    EXPECT_EQ(FocusedName(), "ENIP");
+    EXPECT_EQ(FocusedName(), "SBNIP");
 }
 
 TEST_F(GridKeys, WhatIsTypedAfterShiftTabLandsInTheCellShiftTabReached) {

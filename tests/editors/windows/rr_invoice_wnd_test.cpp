@@ -224,7 +224,12 @@ TEST_F(RRInvoiceWnd, ANaturalPersonSupplierIsRecognisedWithTheIdentityColumnsACo
         invoice->GetInvoiceData()->DiscountType = 1u;
         Open(*invoice);
         editor->saved.clear();
-        editor->AutoSaveToDictionaries();
+        {
+            // From the second row on, the supplier stored by the row before
+            // would change: the question is answered Yes (update it).
+            TBoxAnswers boxes;
+            editor->AutoSaveToDictionaries();
+        }
         const auto customers = editor->Of(ObjectType::kCustomer);
         ASSERT_EQ(customers.size(), 1u);
         const TSmartColsRange& columns = customers[0].columns;

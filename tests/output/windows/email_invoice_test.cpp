@@ -246,9 +246,11 @@ TEST_F(EmailInvoice, ARefusedPasswordIsShownAndTheSendWindowComesBackAsItWas) {
     TBoxAnswers boxes;
     editor->popEmail->trigger();
     ASSERT_EQ(boxes.texts.size(), 1u);
-    EXPECT_TRUE(
-        boxes.texts[0].starts_with("An error occurred while sending the message. Error message: "))
+    // What happened, in the interface's language, before the server's text.
+    EXPECT_TRUE(boxes.texts[0].starts_with(
+        "The mail server refused the login or password; the message was not sent."))
         << boxes.texts[0];
+    EXPECT_NE(boxes.texts[0].find("Technical details: "), std::string::npos) << boxes.texts[0];
     EXPECT_EQ(boxes.texts[0].find("zle-haslo"), std::string::npos);
     EXPECT_EQ(addressShownAgain, "klient@lipa.example");
     EXPECT_EQ(subjectShownAgain, "Faktura za marzec");
