@@ -12,5 +12,5 @@ bash scripts/setup.sh
 cmake --preset release >/dev/null
 cmake --build --preset release ${JOBS:+-j "$JOBS"}
 mkdir -p docs/screenshots
-xvfb-run -a -s "-screen 0 1280x1024x24" \
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
     python3 scripts/screenshots.py build/release/app/zelmora docs/screenshots
