@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,7 @@
 #include "framework/network/reply.h"
 #include "framework/network/request_server.h"
 #include "framework/objects/object_factory.h"
+#include "layout/printer_page.h"
 #include "model/currency.h"
 #include "model/model_registration.h"
 #include "model/payment_terms.h"
@@ -215,6 +217,10 @@ class EditorTest : public AppServerTest {
         // The tests' desktop has no program for saved files: a file an editor
         // opens after saving it counts as opened, unless a test records it.
         previousOpener_ = SetFileOpener([](const QString&) { return true; });
+        // Nor has it a printer, whatever the machine has installed: the page
+        // of every printout is the A4 sheet used without one, unless a test
+        // says otherwise.
+        previousPrinterPresence_ = ForceSystemHasPrinter(false);
         ReleaseCurrencies();
         ResetWindowRegistry();
         seam_ = std::make_unique<TRequestSeam>();
@@ -234,6 +240,7 @@ class EditorTest : public AppServerTest {
         ResetWindowRegistry();
         ReleaseCurrencies();
         seam_.reset();
+        ForceSystemHasPrinter(previousPrinterPresence_);
         SetFileOpener(previousOpener_);
         SetSettings(previousSettings_);
         SetMyApp(previousApp_);
@@ -319,6 +326,7 @@ class EditorTest : public AppServerTest {
     TMySettings settings_;
     TMySettings* previousSettings_ = nullptr;
     TFileOpener previousOpener_;
+    std::optional<bool> previousPrinterPresence_;
     std::unique_ptr<TRequestSeam> seam_;
     TFixedNow now_{kNow};
     TFixedToday today_{kToday};
