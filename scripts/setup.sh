@@ -19,7 +19,7 @@ packages=(
   libnss3-tools poppler-utils qpdf
   fonts-liberation2 fonts-dejavu-core
   locales
-  xvfb xauth xdotool x11-apps
+  xvfb xauth xdotool x11-apps openbox x11-xkb-utils
 )
 
 missing=()

@@ -861,6 +861,20 @@ bool TSelectResultFrame::eventFilter(QObject* watched, QEvent* event) {
     if (watched == List && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         Guarded([&] { ListKeyDown(key); });
+    } else if (watched == List && event->type() == QEvent::FocusIn) {
+        // Reached by Tab with nothing selected: the row the cursor stands on
+        // is selected, so Enter opens it and the arrows move from it. (The
+        // arrows alone cannot: in a list of one row they have nowhere to
+        // go.) A click selects what it clicks; a window that puts the focus
+        // here itself has chosen what is selected.
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if ((reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) &&
+            GetRowCount() > 0 && !List->selectionModel()->hasSelection())
+            Guarded([&] {
+                const QModelIndex current = List->currentIndex();
+                SelectIndex(current.isValid() ? current.row() : 0);
+                SelectionChanged();
+            });
     } else if (watched == List && event->type() == QEvent::KeyRelease) {
         auto* keyEvent = static_cast<QKeyEvent*>(event);
         if (!keyEvent->isAutoRepeat())

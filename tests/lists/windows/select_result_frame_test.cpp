@@ -11,7 +11,9 @@
 #include <limits>
 #include <numeric>
 
+#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -899,6 +901,53 @@ TEST_F(SelectResultFrameTest, DoubleClickAndEnterOpenClickAndKeysReport) {
     Frame->ClearSelection();
     QTest::keyClick(Frame->List, Qt::Key_Return);
     EXPECT_EQ(opened, 2);
+}
+
+// A keyboard user reaches the list by Tab and opens a row with Enter, also
+// when the list has one row, where the arrows have nowhere to move.
+TEST_F(SelectResultFrameTest, TabIntoTheListSelectsARowThatEnterOpens) {
+    StoreCustomer({u"Jedyny klient", u"Rynek 1", "2001-02-03", 0});
+    QWidget window;
+    struct TGiveBack {
+        TSelectResultFrame* frame;
+        ~TGiveBack() { frame->setParent(nullptr); }
+    } giveBack{Frame.get()};
+    auto* layout = new QVBoxLayout(&window);
+    auto* before = new QLineEdit(&window);
+    layout->addWidget(before);
+    Frame->setParent(&window);
+    layout->addWidget(Frame.get());
+    Frame->IdField = kCustomerId;
+    ShowKind(Kind::kCustomers);
+    ASSERT_EQ(Frame->GetRowCount(), 1);
+    int opened = 0;
+    Frame->OnOpen = [&](TSelectResultFrame&) { ++opened; };
+    window.show();
+    QApplication::setActiveWindow(&window);
+    before->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(WaitUntil([&] { return before->hasFocus(); }));
+    EXPECT_EQ(Frame->GetSelCount(), 0);
+
+    // The arrows on the one row select nothing; Tab into the list does.
+    QTest::keyClick(before, Qt::Key_Tab);
+    ASSERT_TRUE(Frame->List->hasFocus());
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    EXPECT_EQ(Frame->GetSelectedId(0), 1u);
+    QTest::keyClick(Frame->List, Qt::Key_Return);
+    EXPECT_EQ(opened, 1);
+
+    // Back by Shift+Tab: a selection already made stays as it is.
+    Frame->ClearSelection();
+    before->setFocus(Qt::OtherFocusReason);
+    Frame->SelectIndex(0);
+    QTest::keyClick(before, Qt::Key_Tab);
+    EXPECT_EQ(Frame->GetSelCount(), 1);
+    // A window that gives the list the focus itself keeps its choice.
+    Frame->ClearSelection();
+    before->setFocus(Qt::OtherFocusReason);
+    Frame->List->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(Frame->GetSelCount(), 0);
+    SaveScreenshot(&window, "select_result_frame_tab_selects");
 }
 
 TEST_F(SelectResultFrameTest, OwnerDrawnFrameWithSumsAndSearchBar) {
