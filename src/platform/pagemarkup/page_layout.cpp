@@ -844,20 +844,24 @@ class TLayouter {
         std::vector<double> least(columnCount, 0.0);
         bool wholeWords = true;
         std::vector<TCellMeasure> laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-        for (int step = 0; Overruns(laid); ++step) {
+        // Cells whose words stand far out of a long column's others: they
+        // set their own text smaller rather than widen the column for all.
+        std::vector<bool> outliers(all, false);
+        for (int step = 0; Overruns(laid, outliers); ++step) {
             if (step > 0) {
                 s.scale *= kShrinkFactor;
                 widths = target;
                 laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-                if (!Overruns(laid))
+                if (!Overruns(laid, outliers))
                     break;
             }
-            least = LeastWidths(cells, target,
-                                LayCells(*t, 0, all, s, width,
-                                         std::vector<double>(columnCount, 0.0), true, nullptr));
+            const std::vector<TCellMeasure> measured = LayCells(
+                *t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr);
+            outliers = Outliers(*t, measured, columnCount);
+            least = LeastWidths(cells, target, measured, outliers);
             if (FitColumns(target, least, width, widths)) {
                 laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-                if (!Overruns(laid))
+                if (!Overruns(laid, outliers))
                     break;
             }
             if (step == kShrinkSteps) {
@@ -867,8 +871,15 @@ class TLayouter {
                 widths = BreakingWidths(target, least, width);
                 wholeWords = false;
                 laid = LayCells(*t, 0, all, s, width, widths, false, keep);
+                std::fill(outliers.begin(), outliers.end(), false);
                 break;
             }
+        }
+        // The outliers laid out for good: lines are final, and a word that
+        // does not fit its line sets its cell smaller.
+        if (std::find(outliers.begin(), outliers.end(), true) != outliers.end()) {
+            wholeWords = false;
+            laid = LayCells(*t, 0, all, s, width, widths, false, keep);
         }
         wholeWords_ = outerWholeWords;
         overrun_ = outerOverrun;
@@ -999,25 +1010,70 @@ class TLayouter {
         return rowBox;
     }
 
-    static bool Overruns(const std::vector<TCellMeasure>& laid) {
-        for (const TCellMeasure& cell : laid)
-            if (cell.overrun > 0.0)
+    static bool Overruns(const std::vector<TCellMeasure>& laid, const std::vector<bool>& outliers) {
+        for (std::size_t i = 0; i < laid.size(); ++i)
+            if (laid[i].overrun > 0.0 && !outliers[i])
                 return true;
         return false;
     }
 
+    // A column of at least this many body cells may leave its outliers out
+    // of its width: those asking for more than this much over what the
+    // column's others ask for, as long as they are no more than one in
+    // fifty of them.
+    static constexpr std::size_t kOutlierColumnCells = 20;
+    static constexpr double kOutlierExcess = 1.05;
+
+    // Which cells, laid out at no width (`measured`), stand out of their
+    // long column (one amount of millions in a register of thousands): the
+    // widest ones beyond the column's fiftieth widest by more than
+    // kOutlierExcess. Header rows, the last row (where a list's sums stand)
+    // and cells spanning columns never count.
+    static std::vector<bool> Outliers(const TTableLayout& t,
+                                      const std::vector<TCellMeasure>& measured, int columnCount) {
+        std::vector<bool> outliers(t.cells.size(), false);
+        std::vector<std::vector<std::size_t>> byColumn(static_cast<std::size_t>(columnCount));
+        for (std::size_t i = 0; i < t.cells.size(); ++i) {
+            const TCellSlot& slot = t.cells[i];
+            if (slot.colSpan == 1 && slot.rowSpan == 1 &&
+                static_cast<std::size_t>(slot.row) + 1 < t.rows.size() &&
+                !t.rows[static_cast<std::size_t>(slot.row)]->Switch(TAttr::Header).value_or(false))
+                byColumn[static_cast<std::size_t>(slot.col)].push_back(i);
+        }
+        const auto need = [&](std::size_t i) { return measured[i].padding + measured[i].overrun; };
+        for (std::vector<std::size_t>& column : byColumn) {
+            if (column.size() < kOutlierColumnCells)
+                continue;
+            const std::size_t allowed = column.size() / 50 + 1;
+            // Only the widest `allowed` + 1 need to be in order.
+            std::partial_sort(column.begin(),
+                              column.begin() + static_cast<std::ptrdiff_t>(allowed + 1),
+                              column.end(), [&](std::size_t a, std::size_t b) {
+                                  return need(a) > need(b) || (need(a) == need(b) && a < b);
+                              });
+            const double typical = need(column[allowed]);
+            if (typical <= 0.0)
+                continue;
+            for (std::size_t k = 0; k < allowed && need(column[k]) > typical * kOutlierExcess; ++k)
+                outliers[column[k]] = true;
+        }
+        return outliers;
+    }
+
     // The least width of each column: what its cells' widest words and
     // their padding ask for, from cells laid out at no width (where every
-    // word stands out by its whole width). A cell spanning columns that ask
-    // for less widens them in proportion to their shares.
+    // word stands out by its whole width), the outliers left out. A cell
+    // spanning columns that ask for less widens them in proportion to their
+    // shares.
     static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
                                            const std::vector<double>& target,
-                                           const std::vector<TCellMeasure>& measured) {
+                                           const std::vector<TCellMeasure>& measured,
+                                           const std::vector<bool>& outliers) {
         // A hair over the measured width, so that the same words fit again.
         constexpr double kSlack = 0.5;
         std::vector<double> least(target.size(), 0.0);
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0)
+            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0 && !outliers[i])
                 least[cells[i].col] = std::max(least[cells[i].col],
                                                measured[i].padding + measured[i].overrun + kSlack);
         for (std::size_t i = 0; i < cells.size(); ++i) {

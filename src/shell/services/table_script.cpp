@@ -1,6 +1,7 @@
 #include "shell/services/table_script.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -187,6 +188,8 @@ void FitTableToPaper(TTableScriptParams& params) {
     // A text of up to 60 characters takes two lines at most: the width, in
     // em, of the longer of its two lines.
     std::vector<double> twoLines(count, 0.0);
+    std::vector<std::vector<double>> widths(count);
+    std::vector<double> sums(count, 0.0);
     for (std::size_t i = 0; i < params.Cells.size(); ++i) {
         const std::size_t c = i % count;
         const std::string& cell = params.Cells[i];
@@ -198,9 +201,35 @@ void FitTableToPaper(TTableScriptParams& params) {
         const std::size_t length = Characters(cell);
         longest[c] = std::max(longest[c], length);
         const std::vector<char32_t> points = CodePoints(cell);
-        widest[c] = std::max(widest[c], TextEm(points, 0, points.size()));
+        const double em = TextEm(points, 0, points.size());
+        // The last row (the sums) always takes its width.
+        if (i + count >= params.Cells.size())
+            sums[c] = em;
+        else
+            widths[c].push_back(em);
         if (length <= kTwoLineText)
             twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
+    }
+    // A column's width follows its texts but the one in fifty (at most) that
+    // stand out of the others (an amount of millions among thousands): the
+    // page engine sets those smaller rather than widen the column, so they
+    // take no room from the other columns here either. The sums of the last
+    // row always count.
+    constexpr std::size_t kOutlierColumnCells = 20;
+    constexpr double kOutlierExcess = 1.05;
+    for (std::size_t c = 0; c < count; ++c) {
+        std::vector<double>& column = widths[c];
+        std::sort(column.begin(), column.end(), std::greater<>());
+        widest[c] = sums[c];
+        if (column.empty())
+            continue;
+        std::size_t k = 0;
+        if (column.size() >= kOutlierColumnCells) {
+            const std::size_t allowed = column.size() / 50 + 1;
+            while (k < allowed && column[k] > column[allowed] * kOutlierExcess)
+                ++k;
+        }
+        widest[c] = std::max(widest[c], column[k]);
     }
     // A cell's padding takes 3 pt across at the list's size, less in
     // proportion at a smaller one. In mm at `size` points:
