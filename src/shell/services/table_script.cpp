@@ -247,21 +247,60 @@ void FitTableToPaper(TTableScriptParams& params) {
         ems += asked[c];
     }
     const double room = params.PageWidthMm - params.MarginLeft - params.MarginRight;
-    const auto need = [&](double size) {
-        return size * kMmPerPoint *
-               (ems + kPaddingPoints * static_cast<double>(count) / params.FontSize);
+    const double paddingEms = kPaddingPoints * static_cast<double>(count) / params.FontSize;
+    // Columns sized to their texts across the page, when that fits: each
+    // column asks for its one-line width (a longer text a tenth more, as the
+    // estimate is rough); while that is too wide, the column of longer
+    // texts that gives back most by taking two lines does so. The room left
+    // then goes to the columns in proportion, so that no row takes more lines
+    // than the page makes it.
+    constexpr double kOneLineSlack = 1.1;
+    std::vector<double> fitted(count, 0.0);
+    std::vector<bool> onTwoLines(count, false);
+    double fittedEms = 0.0;
+    for (std::size_t c = 0; c < count; ++c) {
+        fitted[c] = std::max(shortTexts[c] ? widest[c] : widest[c] * kOneLineSlack, heading[c]);
+        fittedEms += fitted[c];
+    }
+    const auto fits = [&](double em) {
+        return params.FontSize * kMmPerPoint * (em + paddingEms) <= room;
     };
+    while (!fits(fittedEms)) {
+        std::size_t giving = count;
+        double most = 0.0;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (shortTexts[c] || onTwoLines[c])
+                continue;
+            const double back = fitted[c] - std::max(asked[c], heading[c]);
+            if (back > most) {
+                most = back;
+                giving = c;
+            }
+        }
+        if (giving == count)
+            break;
+        onTwoLines[giving] = true;
+        fitted[giving] -= most;
+        fittedEms -= most;
+    }
+    const bool sizedToTexts = fits(fittedEms);
+    if (sizedToTexts)
+        ems = fittedEms;
+    const auto need = [&](double size) { return size * kMmPerPoint * (ems + paddingEms); };
     // The steps the page engine itself takes to fit a table's words.
     double size = params.FontSize;
     for (int step = 0; step < 3 && need(size) > room; ++step)
         size *= 0.9;
     params.TableFontSize = size < params.FontSize ? size : 0.0;
-    // A column of short texts gets just the width of its longest (a least
-    // share: the page engine never sets a column narrower than its widest
-    // unbroken text), and the longer texts share the rest.
-    for (std::size_t c = 0; c < count; ++c)
-        if (shortTexts[c])
+    // Else a column of short texts gets just the width of its longest (a
+    // least share: the page engine never sets a column narrower than its
+    // widest unbroken text), and the longer texts share the rest.
+    for (std::size_t c = 0; c < count; ++c) {
+        if (sizedToTexts)
+            asked[c] = fitted[c] + kPaddingPoints / params.FontSize;
+        else if (shortTexts[c])
             asked[c] = 1.0;
+    }
     params.ColWidths = std::move(asked);
     // A short text ("FV 17/2011", "28 Feb 2011") stays on one line.
     for (std::size_t i = first; i < params.Cells.size(); ++i) {
