@@ -9,6 +9,7 @@
 //
 //     build/release/bench/bench_register_pdf              # 10,000, 45,000, 90,000 rows
 //     build/release/bench/bench_register_pdf 90000        # one size
+//     build/release/bench/bench_register_pdf --sales      # the VAT sales register, 45,000 rows
 //
 // Each size runs in a process of its own (the peak is that size's).
 
@@ -85,6 +86,67 @@ TTableScriptParams RegisterTable(int rows) {
     return params;
 }
 
+// The VAT sales register of a quarter as its window hands it over: fourteen
+// columns on portrait A4, two rate rows for every other document, each
+// repeating its document's totals, one document of millions among them,
+// and the sums row.
+TTableScriptParams SalesRegisterTable(int rows) {
+    TTableScriptParams params;
+    params.Kind = tsPDF;
+    InitTableScriptParams(params);
+    params.ColCount = 14;
+    params.HeaderRow = true;
+    params.SummaryRow = true;
+    params.Title = "Rejestr sprzedaży VAT, III kwartał 2025";
+    params.PageNumberText = u"Strona %s z %s";
+    params.PageWidthMm = 210;
+    params.PageHeightMm = 297;
+    params.FontSize = 8;
+    params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    params.ColWidths = {0.035, 0.08, 0.07, 0.07, 0.12, 0.14, 0.08,
+                        0.045, 0.06, 0.06, 0.06, 0.06, 0.06, 0.06};
+    params.ColAligns = {2, 0, 1, 1, 0, 0, 0, 2, 2, 2, 2, 2, 2, 2};
+    params.ColTypes = {2, 0, 8, 8, 0, 0, 0, 0, 5, 5, 5, 5, 5, 5};
+    params.Cells.reserve(static_cast<size_t>(rows + 2) * 14);
+    for (const char* heading :
+         {"Lp.", "Numer", "Data wystawienia", "Data sprzedaży", "Nabywca", "Adres", "NIP", "Stawka",
+          "Netto", "VAT", "Brutto", "Razem netto", "Razem VAT", "Razem brutto"})
+        params.Cells.emplace_back(heading);
+    int document = 0;
+    for (int r = 1; r <= rows; ++r) {
+        const bool second =
+            r > 1 && document % 2 == 0 && params.Cells[params.Cells.size() - 14 + 7] == "23%";
+        if (!second)
+            ++document;
+        const std::string n = std::to_string(document);
+        const bool large = document == rows / 3;
+        params.Cells.push_back(std::to_string(r));
+        params.Cells.push_back("FV/" + n + "/09/2025");
+        params.Cells.push_back("2025-09-" + std::to_string(10 + document % 18));
+        params.Cells.push_back("2025-09-" + std::to_string(10 + document % 18));
+        params.Cells.push_back(document % 7 == 0
+                                   ? "Kowalski & Syn \"Łódź\" sp. j."
+                                   : "Przedsiębiorstwo Żuraw nr " + std::to_string(document % 900) +
+                                         " sp. z o.o.");
+        params.Cells.push_back("ul. Długa " + std::to_string(document % 200) + "/3, 31-147 Kraków");
+        params.Cells.push_back("725-18-01-" + std::to_string(100 + document % 900));
+        params.Cells.push_back(second ? "8%" : "23%");
+        params.Cells.push_back(large ? "3 703 703,67" : std::to_string(r % 5000) + ",00");
+        params.Cells.push_back(large ? "851 851,84" : std::to_string(r % 1150) + ",15");
+        params.Cells.push_back(large ? "4 555 555,51"
+                                     : std::to_string(r % 5000 + r % 1150) + ",15");
+        params.Cells.push_back(large ? "3 703 703,67" : std::to_string(document % 9000) + ",00");
+        params.Cells.push_back(large ? "851 851,84" : std::to_string(document % 2070) + ",27");
+        params.Cells.push_back(large ? "4 555 555,51" : std::to_string(document % 11070) + ",27");
+    }
+    for (int c = 0; c < 14; ++c)
+        params.Cells.push_back(c == 0 ? "Razem" : c >= 8 ? "123 456 789,00" : "");
+    FitTableToPaper(params);
+    return params;
+}
+
+bool salesRegister = false;
+
 int RunOne(int rows) {
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
     int argc = 1;
@@ -104,7 +166,8 @@ int RunOne(int rows) {
     {
         std::string markup;
         {
-            TTableScriptParams params = RegisterTable(rows);
+            TTableScriptParams params =
+                salesRegister ? SalesRegisterTable(rows) : RegisterTable(rows);
             MakeTableScript(params);
             for (std::size_t i = 0; i < params.Output.size(); ++i) {
                 if (i > 0)
@@ -119,7 +182,7 @@ int RunOne(int rows) {
         if (std::getenv("ZELMORA_BENCH_PHASES") != nullptr)
             std::printf("  table writer %.2f s, parse %.2f s (CPU)\n", cpuMarkup, cpuParse);
         pagemarkup::TPdfPageParams page;
-        page.landscape = true;
+        page.landscape = !salesRegister;
         auto last = std::chrono::steady_clock::now();
         double lastCpu = CpuSeconds();
         written = pagemarkup::WritePdfPages(document, file, page, [&](int current, int count) {
@@ -157,8 +220,14 @@ int RunOne(int rows) {
 
 int main(int argc, char** argv) {
     std::vector<int> sizes = {10000, 45000, 90000};
-    if (argc > 1)
-        sizes = {std::atoi(argv[1])};
+    int arg = 1;
+    if (argc > arg && std::string(argv[arg]) == "--sales") {
+        salesRegister = true;
+        sizes = {45000};
+        ++arg;
+    }
+    if (argc > arg)
+        sizes = {std::atoi(argv[arg])};
     int failed = 0;
     for (const int rows : sizes) {
         std::fflush(stdout);

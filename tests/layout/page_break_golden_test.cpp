@@ -8,6 +8,7 @@
 #include <optional>
 
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <set>
 #include <string>
@@ -21,6 +22,7 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "shell/services/table_script.h"
 #include "whole_words_check.h"
 
 namespace {
@@ -335,11 +337,10 @@ TEST_F(PageBreakGolden, NoPageHoldsOnlyTheSignaturesOrTheFooter) {
                 // The footer is on the page of the signatures, in the
                 // document's language.
                 const std::string last = PageText(layout, static_cast<int>(layout.pages.size()));
-                const char* footer = language == translation::kLangPolish
-                                         ? "Wydruk z programu Zelmora"
-                                     : language == translation::kLangEnglish
-                                         ? "Printed with Zelmora"
-                                         : "Gedruckt mit Zelmora";
+                const char* footer =
+                    language == translation::kLangPolish    ? "Wydruk z programu Zelmora"
+                    : language == translation::kLangEnglish ? "Printed with Zelmora"
+                                                            : "Gedruckt mit Zelmora";
                 EXPECT_TRUE(Has(last, footer)) << count;
                 // Page numbers in the document's language, on several pages only.
                 const std::string of = std::to_string(layout.pages.size());
@@ -473,6 +474,65 @@ TEST_F(PageBreakGolden, AListReportPrintsItsPageTextsOnEveryPage) {
         EXPECT_EQ(numbers, std::vector<std::string>{std::to_string(page)}) << "page " << page;
     }
     ExpectGolden(params.Output, "table_list_pages.markup");
+}
+
+// The lines of a cell's text as laid out.
+std::size_t CellLines(const pagemarkup::TBox& cell) {
+    std::size_t lines = 0;
+    for (const pagemarkup::TBox& paragraph : cell.children)
+        lines += paragraph.lines.size();
+    return lines;
+}
+
+// A customers list as the list window hands it over (name, address on two
+// lines in the store, NIP, PESEL), on portrait A4 at 10 pt, sized to its
+// texts: every address prints on one line, and so does every row whose
+// name is not one of the long ones; the columns take the page's width.
+TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
+    TTableScriptParams params;
+    params.Kind = tsPDF;
+    InitTableScriptParams(params);
+    params.ColCount = 4;
+    params.HeaderRow = true;
+    params.Title = "Zapisani kontrahenci";
+    params.PageWidthMm = 210;
+    params.PageHeightMm = 297;
+    params.FontSize = 10;
+    params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    params.ColWidths = {0.35, 0.35, 0.15, 0.15};
+    params.ColTypes = {0, 0, 0, 0};
+    params.PageNumberText = u"Strona %s z %s";
+    params.Cells = {"Nazwa", "Adres", "NIP", "PESEL"};
+    const std::string names[] = {"Przedsiębiorstwo Handlowo-Usługowe \"Kowalski\" Jan Kowalski",
+                                 "Alfa sp. z o.o.", "Zakład Stolarski Jan Nowak",
+                                 "Hurtownia Spożywcza Żuraw s.c."};
+    const std::string cities[] = {"31-147 Kraków", "80-180 Gdańsk", "90-001 Łódź"};
+    for (int r = 0; r < 90; ++r)
+        params.Cells.insert(params.Cells.end(),
+                            {names[r % 4] + " " + std::to_string(r + 1),
+                             "ul. Długa " + std::to_string(r + 1) + "/3\r\n" + cities[r % 3],
+                             r % 3 != 0 ? "PL8567346215" : "", r % 3 != 0 ? "" : "44051401359"});
+    FitTableToPaper(params);
+    ASSERT_TRUE(MakeTableScript(params));
+    const pagemarkup::TLayoutResult layout = Layout(params.Output);
+    // Per column, the cells (header rows among them) over one line.
+    std::vector<std::size_t> overOneLine(4, 0);
+    for (const pagemarkup::TLayoutPage& page : layout.pages)
+        for (const pagemarkup::TBox& table : page.sheet.children) {
+            if (table.kind != pagemarkup::TBoxKind::Table)
+                continue;
+            EXPECT_NEAR(table.width, 190 * pagemarkup::kUnitsPerMm, 1.0);
+            for (const pagemarkup::TBox& row : table.children) {
+                ASSERT_EQ(row.children.size(), 4u);
+                for (std::size_t c = 0; c < 4; ++c)
+                    if (CellLines(row.children[c]) > 1)
+                        ++overOneLine[c];
+            }
+        }
+    // Only the 23 long names take two lines.
+    EXPECT_EQ(overOneLine, (std::vector<std::size_t>{23, 0, 0, 0}));
+    EXPECT_EQ(layout.pages.size(), 2u);
+    ExpectGolden(params.Output, "customers_list_pages.markup");
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 #include "platform/pagemarkup/measuring_device.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QTextBoundaryFinder>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -71,6 +73,18 @@ struct TCellSlot {
     int row = 0, col = 0, rowSpan = 1, colSpan = 1;
 };
 
+// A cell's text of one run as it was last laid out on one line: its width
+// and where its run lies on the line, in the font `font`. A later layout of
+// the same text in that font that has room for it lays the same line out
+// without shaping the text again. No font (-1): not known.
+struct TOneLine {
+    int font = -1;
+    // No line may end inside the text while words are kept whole: it takes
+    // one line at any width then.
+    bool unbreakable = false;
+    double width = 0.0, runX = 0.0, runWidth = 0.0;
+};
+
 // A table measured once: its column widths, the height and place of each
 // row and where it may break, but no cell boxes. A row's boxes are laid out
 // when the row is placed on a page (TLayouter::RowBox), so a table of any
@@ -86,6 +100,10 @@ struct TTableLayout {
     bool wholeWords = true;  // as the cells' lines were broken
     std::vector<double> rowHeight, rowY;
     double avail = 0.0;  // the width it was laid out in, for reuse
+    // Per cell of a single text, its line as last laid out: a table's cells
+    // are laid out at several widths while its columns are tried, and once
+    // more when their rows are placed.
+    mutable std::vector<TOneLine> oneLines;
     // The block as the flow takes it: the table's frame (no rows), its
     // breaks, its margins and its repeated header rows.
     TBlock block;
@@ -801,6 +819,7 @@ class TLayouter {
             }
             t->rowFirstCell[rows.size()] = cells.size();
         }
+        t->oneLines.assign(cells.size(), TOneLine());
 
         // Column widths: given shares, the rest split among columns without
         // one, all scaled to the table width.
@@ -844,20 +863,24 @@ class TLayouter {
         std::vector<double> least(columnCount, 0.0);
         bool wholeWords = true;
         std::vector<TCellMeasure> laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-        for (int step = 0; Overruns(laid); ++step) {
+        // Cells whose words stand far out of a long column's others: they
+        // set their own text smaller rather than widen the column for all.
+        std::vector<bool> outliers(all, false);
+        for (int step = 0; Overruns(laid, outliers); ++step) {
             if (step > 0) {
                 s.scale *= kShrinkFactor;
                 widths = target;
                 laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-                if (!Overruns(laid))
+                if (!Overruns(laid, outliers))
                     break;
             }
-            least = LeastWidths(cells, target,
-                                LayCells(*t, 0, all, s, width,
-                                         std::vector<double>(columnCount, 0.0), true, nullptr));
+            const std::vector<TCellMeasure> measured = LayCells(
+                *t, 0, all, s, width, std::vector<double>(columnCount, 0.0), true, nullptr);
+            outliers = Outliers(*t, measured, columnCount);
+            least = LeastWidths(cells, target, measured, outliers);
             if (FitColumns(target, least, width, widths)) {
                 laid = LayCells(*t, 0, all, s, width, widths, true, keep);
-                if (!Overruns(laid))
+                if (!Overruns(laid, outliers))
                     break;
             }
             if (step == kShrinkSteps) {
@@ -867,8 +890,15 @@ class TLayouter {
                 widths = BreakingWidths(target, least, width);
                 wholeWords = false;
                 laid = LayCells(*t, 0, all, s, width, widths, false, keep);
+                std::fill(outliers.begin(), outliers.end(), false);
                 break;
             }
+        }
+        // The outliers laid out for good: lines are final, and a word that
+        // does not fit its line sets its cell smaller.
+        if (std::find(outliers.begin(), outliers.end(), true) != outliers.end()) {
+            wholeWords = false;
+            laid = LayCells(*t, 0, all, s, width, widths, false, keep);
         }
         wholeWords_ = outerWholeWords;
         overrun_ = outerOverrun;
@@ -999,25 +1029,70 @@ class TLayouter {
         return rowBox;
     }
 
-    static bool Overruns(const std::vector<TCellMeasure>& laid) {
-        for (const TCellMeasure& cell : laid)
-            if (cell.overrun > 0.0)
+    static bool Overruns(const std::vector<TCellMeasure>& laid, const std::vector<bool>& outliers) {
+        for (std::size_t i = 0; i < laid.size(); ++i)
+            if (laid[i].overrun > 0.0 && !outliers[i])
                 return true;
         return false;
     }
 
+    // A column of at least this many body cells may leave its outliers out
+    // of its width: those asking for more than this much over what the
+    // column's others ask for, as long as they are no more than one in
+    // fifty of them.
+    static constexpr std::size_t kOutlierColumnCells = 20;
+    static constexpr double kOutlierExcess = 1.05;
+
+    // Which cells, laid out at no width (`measured`), stand out of their
+    // long column (one amount of millions in a register of thousands): the
+    // widest ones beyond the column's fiftieth widest by more than
+    // kOutlierExcess. Header rows, the last row (where a list's sums stand)
+    // and cells spanning columns never count.
+    static std::vector<bool> Outliers(const TTableLayout& t,
+                                      const std::vector<TCellMeasure>& measured, int columnCount) {
+        std::vector<bool> outliers(t.cells.size(), false);
+        std::vector<std::vector<std::size_t>> byColumn(static_cast<std::size_t>(columnCount));
+        for (std::size_t i = 0; i < t.cells.size(); ++i) {
+            const TCellSlot& slot = t.cells[i];
+            if (slot.colSpan == 1 && slot.rowSpan == 1 &&
+                static_cast<std::size_t>(slot.row) + 1 < t.rows.size() &&
+                !t.rows[static_cast<std::size_t>(slot.row)]->Switch(TAttr::Header).value_or(false))
+                byColumn[static_cast<std::size_t>(slot.col)].push_back(i);
+        }
+        const auto need = [&](std::size_t i) { return measured[i].padding + measured[i].overrun; };
+        for (std::vector<std::size_t>& column : byColumn) {
+            if (column.size() < kOutlierColumnCells)
+                continue;
+            const std::size_t allowed = column.size() / 50 + 1;
+            // Only the widest `allowed` + 1 need to be in order.
+            std::partial_sort(column.begin(),
+                              column.begin() + static_cast<std::ptrdiff_t>(allowed + 1),
+                              column.end(), [&](std::size_t a, std::size_t b) {
+                                  return need(a) > need(b) || (need(a) == need(b) && a < b);
+                              });
+            const double typical = need(column[allowed]);
+            if (typical <= 0.0)
+                continue;
+            for (std::size_t k = 0; k < allowed && need(column[k]) > typical * kOutlierExcess; ++k)
+                outliers[column[k]] = true;
+        }
+        return outliers;
+    }
+
     // The least width of each column: what its cells' widest words and
     // their padding ask for, from cells laid out at no width (where every
-    // word stands out by its whole width). A cell spanning columns that ask
-    // for less widens them in proportion to their shares.
+    // word stands out by its whole width), the outliers left out. A cell
+    // spanning columns that ask for less widens them in proportion to their
+    // shares.
     static std::vector<double> LeastWidths(const std::vector<TCellSlot>& cells,
                                            const std::vector<double>& target,
-                                           const std::vector<TCellMeasure>& measured) {
+                                           const std::vector<TCellMeasure>& measured,
+                                           const std::vector<bool>& outliers) {
         // A hair over the measured width, so that the same words fit again.
         constexpr double kSlack = 0.5;
         std::vector<double> least(target.size(), 0.0);
         for (std::size_t i = 0; i < cells.size(); ++i)
-            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0)
+            if (cells[i].colSpan == 1 && measured[i].overrun > 0.0 && !outliers[i])
                 least[cells[i].col] = std::max(least[cells[i].col],
                                                measured[i].padding + measured[i].overrun + kSlack);
         for (std::size_t i = 0; i < cells.size(); ++i) {
@@ -1102,7 +1177,13 @@ class TLayouter {
                 minHeight = Resolve(cell, TAttr::Height, cs, 0.0, 0.0);
             wholeWords_ = wholeWords;
             overrun_ = 0.0;
+            const bool singleText =
+                cell.children.size() == 1 && cell.children.front()->element == TElement::Text;
+            oneLine_ = singleText && i < t.oneLines.size() ? &t.oneLines[i] : nullptr;
+            measuring_ = boxes == nullptr;
             std::vector<TBlock> flow = BuildFlow(cell, cs, contentWidth);
+            oneLine_ = nullptr;
+            measuring_ = false;
             measure.overrun = wholeWords ? overrun_ : 0.0;
             measure.padding = padLeft + padRight;
             std::vector<TBox> content;
@@ -1177,6 +1258,209 @@ class TLayouter {
     // line ends.
     TBox LayoutLines(const std::vector<TInline>& runs, const TStyle& para, double width,
                      double padLeft, double padRight, TBoxKind kind, bool followsContainer = true) {
+        const double lineWidth = std::max(0.0, width - padLeft - padRight);
+        // The one paragraph of a cell of a single text: laid out on one line
+        // from what its last layout in the same font found, when it has the
+        // room; else laid out and, when it takes one line, noted.
+        TOneLine* const known = oneLine_;
+        oneLine_ = nullptr;
+        if (known != nullptr && runs.size() == 1 && !runs.front().field &&
+            FontIndex(runs.front().style) == FontIndex(para)) {
+            const int font = FontIndex(para);
+            if (known->font != font)
+                Recall(font, runs.front().text, *known);
+            // A text too wide for its line, while the cells are only
+            // measured, needs only its width: where its run would end on
+            // a line too short follows the line.
+            if (known->font == font && (known->width + FitMargin(font) < lineWidth ||
+                                        (wholeWords_ && measuring_ && known->unbreakable)))
+                return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
+                               followsContainer);
+            TBox box = Wrapped(runs.front().text, font, runs, para, width, padLeft, padRight, kind,
+                               followsContainer);
+            Note(box, runs.front(), font, lineWidth, *known);
+            if (known->font == font)
+                Remember(runs.front().text, *known);
+            return box;
+        }
+        return LayoutWrapped(runs, para, width, padLeft, padRight, kind, followsContainer);
+    }
+
+    // Texts that come again in a table's cells (dates, rates, tax numbers,
+    // names) are shaped once in each font: their lines noted are kept by
+    // text, and the store is emptied when it holds this many, so that a
+    // long table holds no more than a few pages' worth.
+    static constexpr qsizetype kRememberedLines = 8192;
+
+    void Recall(int font, const QString& text, TOneLine& known) const {
+        if (static_cast<std::size_t>(font) >= remembered_.size())
+            return;
+        const auto it = remembered_[static_cast<std::size_t>(font)].constFind(text);
+        if (it != remembered_[static_cast<std::size_t>(font)].cend())
+            known = *it;
+    }
+
+    void Remember(const QString& text, const TOneLine& known) {
+        const auto font = static_cast<std::size_t>(known.font);
+        if (font >= remembered_.size())
+            remembered_.resize(font + 1);
+        if (rememberedCount_ >= kRememberedLines) {
+            for (QHash<QString, TOneLine>& lines : remembered_)
+                lines.clear();
+            rememberedCount_ = 0;
+        }
+        const qsizetype before = remembered_[font].size();
+        remembered_[font].insert(text, known);
+        rememberedCount_ += remembered_[font].size() - before;
+    }
+
+    // A cell's text laid out on more than one line at a width, kept by
+    // everything its lines follow from, so that a text that comes again at
+    // the same width (a customer's name and address in a register) is
+    // broken into lines once.
+    struct TWrappedKey {
+        QString text;
+        int font = 0, align = 0, kind = 0;
+        double interln = 0.0, width = 0.0, padLeft = 0.0, padRight = 0.0;
+        bool wholeWords = false, followsContainer = false;
+        bool operator==(const TWrappedKey&) const = default;
+    };
+    friend size_t qHash(const TWrappedKey& key, size_t seed = 0) {
+        return qHashMulti(seed, key.text, key.font, key.align, key.kind, key.interln, key.width,
+                          key.padLeft, key.padRight, key.wholeWords, key.followsContainer);
+    }
+    struct TWrapped {
+        TBox box;
+        double overrun = 0.0;  // what it adds to overrun_
+    };
+
+    TBox Wrapped(const QString& text, int font, const std::vector<TInline>& runs,
+                 const TStyle& para, double width, double padLeft, double padRight, TBoxKind kind,
+                 bool followsContainer) {
+        const TWrappedKey key{text,
+                              font,
+                              static_cast<int>(para.textAlign),
+                              static_cast<int>(kind),
+                              para.interln,
+                              width,
+                              padLeft,
+                              padRight,
+                              wholeWords_,
+                              followsContainer};
+        const auto it = wrapped_.constFind(key);
+        if (it != wrapped_.cend()) {
+            overrun_ = std::max(overrun_, it->overrun);
+            return it->box;
+        }
+        const double outer = overrun_;
+        overrun_ = std::numeric_limits<double>::lowest();
+        TBox box = LayoutWrapped(runs, para, width, padLeft, padRight, kind, followsContainer);
+        const double added = overrun_;
+        overrun_ = std::max(outer, added);
+        if (box.lines.size() > 1) {
+            if (wrapped_.size() >= kRememberedLines)
+                wrapped_.clear();
+            wrapped_.insert(key, TWrapped{box, added});
+        }
+        return box;
+    }
+
+    // How much room a line must have beyond its text's width for the text
+    // to stay on it whatever the line breaker adds: the glyphs' overhang
+    // past their advance, and a unit.
+    double FitMargin(int font) {
+        if (static_cast<std::size_t>(font) >= fitMargins_.size())
+            fitMargins_.resize(static_cast<std::size_t>(font) + 1, -1.0);
+        double& margin = fitMargins_[static_cast<std::size_t>(font)];
+        if (margin < 0.0) {
+            const QFontMetricsF fm(result_.fonts[font].font, &MeasuringDevice());
+            margin = 1.0 + std::max({0.0, -fm.minRightBearing(), -fm.minLeftBearing()});
+        }
+        return margin;
+    }
+
+    // The text a run shows on its line: the text without its line ends'
+    // carriage returns and without joiners and soft hyphens.
+    static QString ShownText(const QString& text) {
+        QString shown = text;
+        shown.remove(QLatin1Char('\r'));
+        shown.remove(kWordJoiner);
+        shown.remove(kSoftHyphen);
+        return shown;
+    }
+
+    // Whether a text of one run may be laid out from its line noted: no line
+    // break inside, no blank at either end, something to show.
+    static bool OneLineText(const QString& text) {
+        if (text.isEmpty() || IsBlank(text.front()) || IsBlank(text.back()))
+            return false;
+        for (const QChar ch : text)
+            if (ch == QLatin1Char('\n') || ch == QChar::LineSeparator ||
+                ch == QChar::ParagraphSeparator)
+                return false;
+        return true;
+    }
+
+    // Notes the line of a text laid out whole on a line that had room for
+    // it (on a line too short, its run's end follows the line's).
+    void Note(const TBox& box, const TInline& run, int font, double lineWidth, TOneLine& known) {
+        known.font = -1;
+        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || !OneLineText(run.text) ||
+            box.lines.front().width + FitMargin(font) >= lineWidth)
+            return;
+        const TTextRun& laid = box.lines.front().runs.front();
+        if (laid.font != font || laid.field || laid.text != ShownText(run.text))
+            return;
+        // The text as the line breaker gets it while words are kept whole.
+        QString broken = run.text;
+        broken.remove(QLatin1Char('\r'));
+        JoinNumbers(broken);
+        JoinKeptWords(broken);
+        broken.remove(kSoftHyphen);
+        QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, broken);
+        const qsizetype next = breaks.toNextBoundary();
+        known.unbreakable = next < 0 || next >= broken.size();
+        known.font = font;
+        known.width = box.lines.front().width;
+        known.runX = laid.x;
+        known.runWidth = laid.width;
+    }
+
+    // The box LayoutWrapped gives for a text that fits its line, from its
+    // line noted.
+    TBox OneLine(const TOneLine& known, const TInline& run, const TStyle& para, double width,
+                 double padLeft, double lineWidth, TBoxKind kind, bool followsContainer) {
+        const TFontEntry& f = result_.fonts[known.font];
+        TBox box;
+        box.kind = kind;
+        box.width = width;
+        TTextLine line;
+        TTextRun shown;
+        shown.text = ShownText(run.text);
+        shown.font = known.font;
+        shown.color = run.style.color;
+        shown.x = known.runX;
+        shown.width = known.runWidth;
+        line.runs.push_back(std::move(shown));
+        line.width = known.width;
+        if (wholeWords_ && followsContainer)
+            overrun_ = std::max(overrun_, line.width - lineWidth);
+        line.align = AlignFactor(para.textAlign);
+        line.x = padLeft + (lineWidth - line.width) * line.align;
+        line.y = 0.0;
+        // As LayoutWrapped takes them from the fonts on the line.
+        const double ascent = std::max(0.0, f.ascent), descent = std::max(0.0, f.descent);
+        const double leading = std::max(0.0, f.lineSpacing - f.ascent - f.descent);
+        line.ascent = ascent;
+        line.height = (ascent + descent + leading) * (para.interln / 100.0);
+        box.height = line.height;
+        box.lines.push_back(std::move(line));
+        return box;
+    }
+
+    // Lays the runs out into lines (see LayoutLines).
+    TBox LayoutWrapped(const std::vector<TInline>& runs, const TStyle& para, double width,
+                       double padLeft, double padRight, TBoxKind kind, bool followsContainer) {
         const double lineWidth = std::max(0.0, width - padLeft - padRight);
         // A word that prints whole but is wider than the final line sets the
         // whole paragraph (or cell) smaller, just enough for it to fit.
@@ -1443,6 +1727,17 @@ class TLayouter {
     // Set while a table lays its cells out to try its column widths.
     bool wholeWords_ = false;
     double overrun_ = 0.0;
+    // The noted line of the cell whose one text is laid out next, if any.
+    TOneLine* oneLine_ = nullptr;
+    // Set while a table's cells are laid out only to be measured.
+    bool measuring_ = false;
+    // Per font, FitMargin's answer; below 0 while not asked for.
+    std::vector<double> fitMargins_;
+    // Per font, the lines of cells' texts noted lately (see Remember).
+    std::vector<QHash<QString, TOneLine>> remembered_;
+    qsizetype rememberedCount_ = 0;
+    // Cells' texts on several lines lately laid out (see Wrapped).
+    QHash<TWrappedKey, TWrapped> wrapped_;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
 };
 

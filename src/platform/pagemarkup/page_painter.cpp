@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 #include <QTextLayout>
+#include <QTransform>
 
 #include <algorithm>
 #include <cmath>
@@ -86,10 +87,18 @@ void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box) {
 }
 
 void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass) {
-    p.save();
+    // Only a turned box saves the painter's state: saving and restoring it
+    // for each of a long table's cells made the PDF engine write the whole
+    // graphics state again for every cell. The others move the origin and
+    // put the transform back as it was; whatever else a box draws with (pen,
+    // brush) is set before each drawing.
+    const bool turned = box.rotation != 0.0;
+    const QTransform outer = p.worldTransform();
+    if (turned)
+        p.save();
     p.translate(box.x, box.y);
     const QRectF rect(0, 0, box.width, box.height);
-    if (box.rotation != 0.0) {
+    if (turned) {
         p.translate(rect.center());
         p.rotate(box.rotation);
         p.translate(-rect.center());
@@ -118,7 +127,10 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
         Edge(p, box.right, rect.topRight(), rect.bottomRight());
         Edge(p, box.bottom, rect.bottomLeft(), rect.bottomRight());
     }
-    p.restore();
+    if (turned)
+        p.restore();
+    else
+        p.setWorldTransform(outer);
 }
 
 const imaging::TPicture& TPagePainter::Picture(const QString& path) {

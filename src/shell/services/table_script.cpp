@@ -1,6 +1,7 @@
 #include "shell/services/table_script.h"
 
 #include <algorithm>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -187,6 +188,8 @@ void FitTableToPaper(TTableScriptParams& params) {
     // A text of up to 60 characters takes two lines at most: the width, in
     // em, of the longer of its two lines.
     std::vector<double> twoLines(count, 0.0);
+    std::vector<std::vector<double>> widths(count);
+    std::vector<double> sums(count, 0.0);
     for (std::size_t i = 0; i < params.Cells.size(); ++i) {
         const std::size_t c = i % count;
         const std::string& cell = params.Cells[i];
@@ -198,9 +201,35 @@ void FitTableToPaper(TTableScriptParams& params) {
         const std::size_t length = Characters(cell);
         longest[c] = std::max(longest[c], length);
         const std::vector<char32_t> points = CodePoints(cell);
-        widest[c] = std::max(widest[c], TextEm(points, 0, points.size()));
+        const double em = TextEm(points, 0, points.size());
+        // The last row (the sums) always takes its width.
+        if (i + count >= params.Cells.size())
+            sums[c] = em;
+        else
+            widths[c].push_back(em);
         if (length <= kTwoLineText)
             twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
+    }
+    // A column's width follows its texts but the one in fifty (at most) that
+    // stand out of the others (an amount of millions among thousands): the
+    // page engine sets those smaller rather than widen the column, so they
+    // take no room from the other columns here either. The sums of the last
+    // row always count.
+    constexpr std::size_t kOutlierColumnCells = 20;
+    constexpr double kOutlierExcess = 1.05;
+    for (std::size_t c = 0; c < count; ++c) {
+        std::vector<double>& column = widths[c];
+        std::sort(column.begin(), column.end(), std::greater<>());
+        widest[c] = sums[c];
+        if (column.empty())
+            continue;
+        std::size_t k = 0;
+        if (column.size() >= kOutlierColumnCells) {
+            const std::size_t allowed = column.size() / 50 + 1;
+            while (k < allowed && column[k] > column[allowed] * kOutlierExcess)
+                ++k;
+        }
+        widest[c] = std::max(widest[c], column[k]);
     }
     // A cell's padding takes 3 pt across at the list's size, less in
     // proportion at a smaller one. In mm at `size` points:
@@ -218,21 +247,60 @@ void FitTableToPaper(TTableScriptParams& params) {
         ems += asked[c];
     }
     const double room = params.PageWidthMm - params.MarginLeft - params.MarginRight;
-    const auto need = [&](double size) {
-        return size * kMmPerPoint *
-               (ems + kPaddingPoints * static_cast<double>(count) / params.FontSize);
+    const double paddingEms = kPaddingPoints * static_cast<double>(count) / params.FontSize;
+    // Columns sized to their texts across the page, when that fits: each
+    // column asks for its one-line width (a longer text a tenth more, as the
+    // estimate is rough); while that is too wide, the column of longer
+    // texts that gives back most by taking two lines does so. The room left
+    // then goes to the columns in proportion, so that no row takes more lines
+    // than the page makes it.
+    constexpr double kOneLineSlack = 1.1;
+    std::vector<double> fitted(count, 0.0);
+    std::vector<bool> onTwoLines(count, false);
+    double fittedEms = 0.0;
+    for (std::size_t c = 0; c < count; ++c) {
+        fitted[c] = std::max(shortTexts[c] ? widest[c] : widest[c] * kOneLineSlack, heading[c]);
+        fittedEms += fitted[c];
+    }
+    const auto fits = [&](double em) {
+        return params.FontSize * kMmPerPoint * (em + paddingEms) <= room;
     };
+    while (!fits(fittedEms)) {
+        std::size_t giving = count;
+        double most = 0.0;
+        for (std::size_t c = 0; c < count; ++c) {
+            if (shortTexts[c] || onTwoLines[c])
+                continue;
+            const double back = fitted[c] - std::max(asked[c], heading[c]);
+            if (back > most) {
+                most = back;
+                giving = c;
+            }
+        }
+        if (giving == count)
+            break;
+        onTwoLines[giving] = true;
+        fitted[giving] -= most;
+        fittedEms -= most;
+    }
+    const bool sizedToTexts = fits(fittedEms);
+    if (sizedToTexts)
+        ems = fittedEms;
+    const auto need = [&](double size) { return size * kMmPerPoint * (ems + paddingEms); };
     // The steps the page engine itself takes to fit a table's words.
     double size = params.FontSize;
     for (int step = 0; step < 3 && need(size) > room; ++step)
         size *= 0.9;
     params.TableFontSize = size < params.FontSize ? size : 0.0;
-    // A column of short texts gets just the width of its longest (a least
-    // share: the page engine never sets a column narrower than its widest
-    // unbroken text), and the longer texts share the rest.
-    for (std::size_t c = 0; c < count; ++c)
-        if (shortTexts[c])
+    // Else a column of short texts gets just the width of its longest (a
+    // least share: the page engine never sets a column narrower than its
+    // widest unbroken text), and the longer texts share the rest.
+    for (std::size_t c = 0; c < count; ++c) {
+        if (sizedToTexts)
+            asked[c] = fitted[c] + kPaddingPoints / params.FontSize;
+        else if (shortTexts[c])
             asked[c] = 1.0;
+    }
     params.ColWidths = std::move(asked);
     // A short text ("FV 17/2011", "28 Feb 2011") stays on one line.
     for (std::size_t i = first; i < params.Cells.size(); ++i) {

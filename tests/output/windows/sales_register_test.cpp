@@ -155,6 +155,15 @@ const TCustomerInput kCustomers[] = {
      u"547-000-00-00"},
 };
 
+// The printed quarter laid out: its page count and the width of the address
+// column; every register row's number cell must hold one line.
+struct TPrintedQuarter {
+    int pages = 0;
+    double addressWidth = 0.0;
+    int numberCellsOnTwoLines = 0;
+    std::vector<std::string> faults;
+};
+
 class SalesRegisterTest : public DocumentQueryTest {
   protected:
     void SetUp() override {
@@ -281,7 +290,8 @@ class SalesRegisterTest : public DocumentQueryTest {
 
     // A busy quarter: `count` invoices spread over its 90 days, four in ten
     // of them at two rates (a row per rate), to the five buyers.
-    void StoreBusyQuarter(int count) {
+    void StoreBusyQuarter(int count, const char16_t* prefix = u"FV ",
+                          const char16_t* suffix = u"/2011") {
         const std::vector<TLineInput> kinds[] = {
             {{23, "20825.75", "25615.67"}},
             {{8, "1944.44", "2099.99", kBasisGross}},
@@ -298,12 +308,45 @@ class SalesRegisterTest : public DocumentQueryTest {
         for (int number = 1; number <= count; ++number) {
             const QDate day = start.addDays((number - 1) * 90 / count);
             TDocumentInput input;
-            input.Number = u"FV " + textconv::Utf8ToUtf16(std::to_string(number)) + u"/2011";
+            input.Number = prefix + textconv::Utf8ToUtf16(std::to_string(number)) + suffix;
             input.VatDate = day.toString(Qt::ISODate).toStdString();
             input.Lines = kinds[number % std::size(kinds)];
             input.Customer = number % static_cast<int>(std::size(kCustomers));
             Store(input, input.VatDate);
         }
+    }
+
+    // The chosen period printed with every column, laid out and measured.
+    TPrintedQuarter PrintQuarter() {
+        TPrintedQuarter printed;
+        auto window = Open();
+        Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+        if (output->printed.empty()) {
+            ADD_FAILURE() << "nothing printed";
+            return printed;
+        }
+        const TMarkupLines& markup = output->printed.back();
+        printed.faults = layouttest::LayoutFaults(markup);
+        const pagemarkup::TLayoutResult layout = LaidOut(markup);
+        printed.pages = static_cast<int>(layout.pages.size());
+        for (const pagemarkup::TLayoutPage& page : layout.pages)
+            for (const pagemarkup::TBox& box : page.sheet.children) {
+                if (box.kind != pagemarkup::TBoxKind::Table)
+                    continue;
+                for (std::size_t r = 1; r < box.children.size(); ++r) {
+                    const pagemarkup::TBox& row = box.children[r];
+                    if (row.children.size() != 14)
+                        continue;
+                    printed.addressWidth = row.children[5].width;
+                    const pagemarkup::TBox& number = row.children[1];
+                    std::size_t lines = 0;
+                    for (const pagemarkup::TBox& paragraph : number.children)
+                        lines += paragraph.lines.size();
+                    if (lines > 1)
+                        ++printed.numberCellsOnTwoLines;
+                }
+            }
+        return printed;
     }
 
     // The register window as the window manager makes and opens it, on the
@@ -913,6 +956,9 @@ TEST_F(SalesRegisterTest, NamesOfUpToSixtyCharactersTakeTwoLinesOnPortraitA4) {
                 if (shown.isEmpty())
                     continue;
                 ++count;
+                // A compound broken at its hyphen repeats it on the next line.
+                if (text.endsWith(QLatin1Char('-')) && shown.startsWith(QLatin1Char('-')))
+                    shown.remove(0, 1);
                 text += text.isEmpty() || text.endsWith(QLatin1Char('-'))
                             ? shown
                             : QLatin1Char(' ') + shown;
@@ -1011,6 +1057,41 @@ TEST_F(SalesRegisterTest, ABusyQuarterRepeatsItsCaptionsAndNumbersItsPages) {
         }
     }
     EXPECT_EQ(tallRows, 0) << "of " << rows;
+}
+
+// Numbers written with slashes throughout ("FV/7/03/2011"), as many
+// numbering templates make them: no number breaks after "FV/", and each
+// takes one line of its column.
+TEST_F(SalesRegisterTest, DocumentNumbersWithSlashesStayOnOneLine) {
+    StoreBusyQuarter(120, u"FV/", u"/03/2011");
+    ChooseFirstQuarterOf2011();
+    const TPrintedQuarter printed = PrintQuarter();
+    EXPECT_EQ(printed.faults, std::vector<std::string>{});
+    EXPECT_EQ(printed.numberCellsOnTwoLines, 0);
+}
+
+// One invoice of 4 555 555,51 among a quarter of ordinary ones changes
+// nothing but its own row: its amounts print whole (set smaller where their
+// columns are narrow), the address column keeps its width and the quarter
+// its page count.
+TEST_F(SalesRegisterTest, OneLargeAmountLeavesTheLayoutOfTheOthers) {
+    StoreBusyQuarter(150, u"FV ", u"/2011");
+    ChooseFirstQuarterOf2011();
+    const TPrintedQuarter ordinary = PrintQuarter();
+    ASSERT_GT(ordinary.pages, 1);
+    TDocumentInput large;
+    large.Number = u"FV 999/2011";
+    large.VatDate = "2011-03-30";
+    large.Lines = {{23, "3703703.67", "4555555.51"}};
+    large.Customer = 1;
+    Store(large, large.VatDate);
+    output->printed.clear();
+    DestroyKeptWindows();
+    ChooseFirstQuarterOf2011();
+    const TPrintedQuarter withLarge = PrintQuarter();
+    EXPECT_EQ(withLarge.faults, std::vector<std::string>{});
+    EXPECT_LE(withLarge.pages, ordinary.pages + 1);
+    EXPECT_GE(withLarge.addressWidth, ordinary.addressWidth * 0.97);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {

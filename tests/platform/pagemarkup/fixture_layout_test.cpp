@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include "support/test_paths.h"
 
@@ -241,6 +242,47 @@ TEST(FixtureLayout, PagesHandedOverOneByOneAreTheWholeLayout) {
     });
     EXPECT_EQ(next, static_cast<int>(whole.pages.size()) + 1);
     EXPECT_EQ(dump, ExactDump(whole));
+}
+
+// Texts that come again in a table's cells (an amount, a number, a date, a
+// name that takes two lines in one column and one in another, an unbroken
+// number wider than its column, an italic word) are laid out from what
+// their first layout found: every coordinate is what laying each cell's text
+// out afresh gives, which a text inside a paragraph of its own always is.
+TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
+    const char* texts[] = {"1 234,56",
+                           "FV/1/12/2026",
+                           "2026-12-01",
+                           "Przedsi\xc4\x99"
+                           "biorstwo Handlowo-Us\xc5\x82ugowe Kowalski",
+                           "123456789012345678901234567890",
+                           "ul. D\xc5\x82uga 5, 31-147 Krak\xc3\xb3w",
+                           "x"};
+    const auto document = [&](bool paragraphs) {
+        std::string m =
+            "<document><page width=\"210mm\" height=\"297mm\" padding-left=\"10mm\" "
+            "padding-right=\"10mm\" padding-top=\"10mm\" padding-bottom=\"10mm\" "
+            "fontface=\"Arial\" fontsize=\"9pt\"/><body>\n"
+            "<table cellpadding=\"1.5pt\"><columns><col width=\"12%\"/>"
+            "<col width=\"20%\" textalign=\"right\"/><col width=\"38%\" textalign=\"center\"/>"
+            "<col width=\"30%\"/></columns>\n";
+        for (int row = 0; row < 120; ++row) {
+            m += row % 5 == 4 ? "<trow fontitalic=\"on\">" : "<trow>";
+            for (int col = 0; col < 4; ++col) {
+                const std::string text = texts[(row * 3 + col * 5) % std::size(texts)];
+                m += paragraphs ? "<tcell><p>" + text + "</p></tcell>"
+                                : "<tcell>" + text + "</tcell>";
+            }
+            m += "</trow>\n";
+        }
+        return m + "</table></body></document>";
+    };
+    TLayoutOptions options;
+    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+    const TLayoutResult cells = Lay(document(false), options);
+    const TLayoutResult paragraphs = Lay(document(true), options);
+    ASSERT_GE(cells.pages.size(), 2u);
+    EXPECT_EQ(ExactDump(cells), ExactDump(paragraphs));
 }
 
 // A layout asks whether to go on soon after it starts, before its first
