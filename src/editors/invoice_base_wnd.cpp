@@ -424,6 +424,7 @@ void TInvoiceBaseWnd::FillEmail(TEmailSender& sender) {
     sender.Host = settings.Host;
     sender.Port = settings.Port;
     sender.UseSSL = settings.UseSSL;
+    sender.TrustedCertificateFile = settings.TrustedCertificateFile;
     sender.MailAgent = MyApp()->GetTitle();
     TEmailService* mail = EmailService();
     const TBasicInvoice* document = GetDocument();

@@ -18,9 +18,11 @@ TEmailSettingsWnd::TEmailSettingsWnd(QWidget* parent) : QDialog(parent), TBaseFo
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(Page, 1);
     AddDialogButtons(this, layout, BSave, BCancel, "Zapisz", "BSave", false);
-    // Room for the page's wrapped notes.
-    setMinimumSize(460, 600);
-    resize(500, 640);
+    // Room for the page's wrapped notes. Only the width is fixed here: the
+    // height the page needs (the lines of a trusted certificate too) is
+    // the layout's to set.
+    setMinimumWidth(460);
+    resize(500, 720);
     connect(BSave, &QPushButton::clicked, this, [this] { BSaveClick(); });
 }
 

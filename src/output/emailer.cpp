@@ -96,6 +96,10 @@ const char* FailureKey(mail::TSmtpFailure failure) {
             return "FailedConnect";
         case mail::TSmtpFailure::Tls:
             return "FailedTls";
+        case mail::TSmtpFailure::Certificate:
+            return "FailedCertificate";
+        case mail::TSmtpFailure::CertificateFile:
+            return "FailedCertificateFile";
         case mail::TSmtpFailure::Login:
             return "FailedLogin";
         case mail::TSmtpFailure::Other:
@@ -513,6 +517,7 @@ void TEmailer::Send(TProgressWnd& progress) {
     account.Host = TrimBlanks(Host);
     account.Port = Port;
     account.Tls = mail::ChooseTlsMode(UseSSL, Port);
+    account.TrustedCertificateFile = TrustedCertificateFile;
     account.Login = Login;
     account.Password = Password;
     account.ConnectTimeout = std::chrono::milliseconds(ConnectTimeout);

@@ -25,6 +25,8 @@ TKindText KindText(TFileKind kind) {
             return {"Backup", "*.bck"};
         case TFileKind::Certificate:
             return {"Certificate", "*.p12 *.pfx"};
+        case TFileKind::ServerCertificate:
+            return {"ServerCertificate", "*.pem *.crt *.cer *.der"};
         case TFileKind::Picture:
             return {"Picture", "*.jpeg *.jpg *.bmp *.gif *.png *.tif *.tiff"};
         case TFileKind::All:

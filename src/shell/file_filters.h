@@ -9,7 +9,18 @@
 #include <vector>
 
 // The kinds the dialogs offer.
-enum class TFileKind { Pdf, Csv, Html, Xls, Xml, Backup, Certificate, Picture, All };
+enum class TFileKind {
+    Pdf,
+    Csv,
+    Html,
+    Xls,
+    Xml,
+    Backup,
+    Certificate,
+    ServerCertificate,
+    Picture,
+    All
+};
 
 // The filter of one kind; a language without the kind's name gives the
 // patterns alone, "(*.pdf)".

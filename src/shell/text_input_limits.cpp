@@ -8,6 +8,8 @@
 #include <QValidator>
 #include <QVariant>
 
+#include <limits>
+
 namespace {
 
 constexpr char kLimitProperty[] = "zelmoraTextLimit";
@@ -47,6 +49,11 @@ void LimitTextInput(QLineEdit* edit, size_t bytes) {
     if (edit == nullptr)
         return;
     edit->setProperty(kLimitProperty, QVariant::fromValue<qulonglong>(bytes));
+    // A line edit cuts what it is given at 32767 characters on its own,
+    // before any validator sees it: a longer stored text would be shown cut
+    // and saved so, and a long paste cut instead of refused. The bytes are
+    // the only limit.
+    edit->setMaxLength(std::numeric_limits<int>::max());
     edit->setValidator(new TByteLengthValidator(edit, bytes));
 }
 

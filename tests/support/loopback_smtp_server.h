@@ -22,19 +22,28 @@
 
 namespace testsupport {
 
+// Whether the test CA is trusted by every transfer of the process (as the
+// system's authorities are) or only where a test names it.
+enum class TCaTrust { Process, None };
+
 // Fresh certificates of make_test_certificates.sh in a folder of their own;
-// the test CA is trusted by every transfer of this process while the object
-// lives.
+// with TCaTrust::Process the test CA is trusted by every transfer of this
+// process while the object lives.
 class TTestCertificates {
   public:
-    TTestCertificates() : folder_("zelmora-certs-") {
+    explicit TTestCertificates(TCaTrust trust = TCaTrust::Process)
+        : folder_("zelmora-certs-"), trust_(trust) {
         const std::string command = "bash '" + SupportScript("make_test_certificates.sh") + "' '" +
                                     folder_.Folder().string() + "'";
         if (std::system(command.c_str()) != 0)
             throw std::runtime_error("making the test certificates failed");
-        mail::SetExtraTrustedCaFile(folder_.Path("ca.pem"));
+        if (trust_ == TCaTrust::Process)
+            mail::SetExtraTrustedCaFile(folder_.Path("ca.pem"));
     }
-    ~TTestCertificates() { mail::SetExtraTrustedCaFile({}); }
+    ~TTestCertificates() {
+        if (trust_ == TCaTrust::Process)
+            mail::SetExtraTrustedCaFile({});
+    }
     TTestCertificates(const TTestCertificates&) = delete;
     TTestCertificates& operator=(const TTestCertificates&) = delete;
 
@@ -43,6 +52,7 @@ class TTestCertificates {
 
   private:
     TScratchFolder folder_;
+    TCaTrust trust_;
 };
 
 class TLoopbackSmtpServer {

@@ -1,6 +1,7 @@
 #include "platform/mail/smtp_transport.h"
 
 #include "platform/curl/curl_library.h"
+#include "platform/mail/trusted_certificate.h"
 
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
@@ -38,8 +39,9 @@ TSmtpFailure FailureOf(CURLcode result) {
         case CURLE_COULDNT_RESOLVE_HOST:
         case CURLE_COULDNT_CONNECT:
             return TSmtpFailure::Connect;
-        case CURLE_SSL_CONNECT_ERROR:
         case CURLE_PEER_FAILED_VERIFICATION:
+            return TSmtpFailure::Certificate;
+        case CURLE_SSL_CONNECT_ERROR:
         case CURLE_USE_SSL_FAILED:
         case CURLE_SSL_CACERT_BADFILE:
         case CURLE_SSL_CERTPROBLEM:
@@ -72,6 +74,7 @@ struct TTransfer {
     int LastQueued = -1;
     std::string LastReply;
     std::string ExtraCa;
+    std::string TrustedFile;  // the account's
     const TSmtpCallbacks* Callbacks = nullptr;
 
     bool AbortRequested() const { return Callbacks->Abort != nullptr && Callbacks->Abort->load(); }
@@ -166,8 +169,15 @@ int CloseSocket(void* user, curl_socket_t socket) {
 CURLcode AddExtraCa(CURL*, void* sslContext, void* user) {
     auto* t = static_cast<TTransfer*>(user);
     X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    if (X509_STORE_load_file(store, t->ExtraCa.c_str()) != 1)
+    if (!t->ExtraCa.empty() && X509_STORE_load_file(store, t->ExtraCa.c_str()) != 1)
         return CURLE_SSL_CACERT_BADFILE;
+    if (!t->TrustedFile.empty()) {
+        try {
+            TrustCertificateFile(t->TrustedFile, store);
+        } catch (const ECertificateFile&) {
+            return CURLE_SSL_CACERT_BADFILE;
+        }
+    }
     return CURLE_OK;
 }
 
@@ -241,6 +251,15 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
             throw ESmtpError("The e-mail address \"" + Printable(*address) +
                              "\" holds a line break or another character no address has.");
     }
+    if (account.Tls != TTlsMode::Plain && !account.TrustedCertificateFile.empty()) {
+        // Read once before connecting, so that a file that went missing is
+        // named as such rather than as a failed handshake.
+        try {
+            ReadCertificateFile(account.TrustedCertificateFile);
+        } catch (const ECertificateFile& e) {
+            throw ESmtpError(e.what(), TSmtpFailure::CertificateFile);
+        }
+    }
     GlobalInit();
 
     TTransfer transfer;
@@ -250,6 +269,8 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         std::lock_guard lock(CaMutex());
         transfer.ExtraCa = ExtraCaFile();
     }
+    if (account.Tls != TTlsMode::Plain)
+        transfer.TrustedFile = account.TrustedCertificateFile;
 
     const std::string host =
         account.Host.find(':') != std::string::npos ? "[" + account.Host + "]" : account.Host;
@@ -300,7 +321,7 @@ void SendMessage(const TSmtpAccount& account, const std::string& from, const std
         Curl().easy_setopt(c, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
         Curl().easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
         Curl().easy_setopt(c, CURLOPT_SSL_VERIFYHOST, 2L);
-        if (!transfer.ExtraCa.empty()) {
+        if (!transfer.ExtraCa.empty() || !transfer.TrustedFile.empty()) {
             Curl().easy_setopt(c, CURLOPT_SSL_CTX_FUNCTION, AddExtraCa);
             Curl().easy_setopt(c, CURLOPT_SSL_CTX_DATA, &transfer);
         }

@@ -6,9 +6,9 @@
 // while the transfer waits and on every progress step.
 //
 // TLS is 1.2 or newer only; the server's certificate is always verified
-// against the system's trusted certificates (plus the extra CA file, when
-// set) and its name against the host. There is no way to switch
-// verification off.
+// against the system's trusted certificates (plus the account's trusted
+// certificate file and the extra CA file, when set) and its name against the
+// host. There is no way to switch verification off.
 
 #include <atomic>
 #include <chrono>
@@ -33,10 +33,12 @@ TTlsMode ChooseTlsMode(bool useTls, int port);
 // language before the technical text.
 enum class TSmtpFailure {
     Other,
-    Timeout,  // the server did not answer in time
-    Connect,  // the server was not found or did not take the connection
-    Tls,      // the secure connection could not be set up or verified
-    Login,    // the server refused the login or password
+    Timeout,          // the server did not answer in time
+    Connect,          // the server was not found or did not take the connection
+    Tls,              // the secure connection could not be set up
+    Certificate,      // the server's certificate did not verify (issuer, name, dates)
+    CertificateFile,  // the account's trusted certificate file cannot be used
+    Login,            // the server refused the login or password
 };
 
 // A failed transfer; the message is libcurl's (and the server's last reply
@@ -64,6 +66,9 @@ struct TSmtpAccount {
     std::string Login;     // empty = no authentication
     std::string Password;  // secret
     std::chrono::milliseconds ConnectTimeout{10000};
+    // A certificate file trusted for this server besides the system's (see
+    // trusted_certificate.h); empty = none. Used only with TLS.
+    std::string TrustedCertificateFile;
 };
 
 enum class TSmtpPhase { Connecting, Sending, Disconnecting };
@@ -82,9 +87,11 @@ struct TSmtpCallbacks {
 // Sends `message` (CR LF lines, as EncodeMessage writes it) from `from` to
 // `to` (bare addresses, already checked). Returns when the server accepted
 // it; throws ESmtpAborted when stopped through the flag, ESmtpError on any
-// other failure. An address holding a control byte (CR, LF, ...) or an
-// angle bracket is refused with ESmtpError before any connection: it would
-// add commands of its own to the envelope.
+// other failure (TSmtpFailure::CertificateFile, before any connection, when
+// the account's trusted certificate file cannot be read). An address
+// holding a control byte (CR, LF, ...) or an angle bracket is refused with
+// ESmtpError before any connection: it would add commands of its own to the
+// envelope.
 void SendMessage(const TSmtpAccount& account, const std::string& from, const std::string& to,
                  const std::string& message, const TSmtpCallbacks& callbacks);
 

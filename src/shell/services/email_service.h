@@ -63,6 +63,8 @@ class TEmailSender {
     std::string Host;
     int Port = 25;
     bool UseSSL = false;
+    // A certificate file trusted for the server (with UseSSL); empty = none.
+    std::string TrustedCertificateFile;
     bool ReturnReceipt = false;
     int Priority = 1;
     std::string FontFace;

@@ -372,6 +372,8 @@ void TMySettings::LoadEmail(const TIniFile& file) {
     if (Port < 1)
         Port = 25;
     UseSSL = file.ReadBool(kEmail, "UseSSL", UseSSL);
+    TrustedCertificateFile =
+        file.ReadString(kEmail, "TrustedCertificateFile", TrustedCertificateFile);
     ReturnReceipt = file.ReadBool(kEmail, "ReturnReceipt", ReturnReceipt);
     Priority = Within(file.ReadInteger(kEmail, "Priority", Priority), 1, 3, 2);
     DefaultFontFace = file.ReadString(kEmail, "DefaultFontFace", DefaultFontFace);
@@ -518,6 +520,7 @@ void TMySettings::SaveEmail(TIniFile& file) const {
     file.WriteString(kEmail, "Host", Host);
     file.WriteInteger(kEmail, "Port", Port);
     file.WriteBool(kEmail, "UseSSL", UseSSL);
+    file.WriteString(kEmail, "TrustedCertificateFile", TrustedCertificateFile);
     file.WriteBool(kEmail, "ReturnReceipt", ReturnReceipt);
     file.WriteInteger(kEmail, "Priority", Priority);
     file.WriteString(kEmail, "DefaultFontFace", DefaultFontFace);

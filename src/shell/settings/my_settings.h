@@ -239,6 +239,9 @@ class TMySettings {
     std::string Host;
     int Port = 25;
     bool UseSSL = false;
+    // A certificate file trusted for the SMTP server besides the system's
+    // (its own, or its issuer's); empty = none.
+    std::string TrustedCertificateFile;
     bool ReturnReceipt = false;
     int Priority = 2;
     std::string DefaultFontFace = "Arial";

@@ -2,13 +2,22 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStringList>
+#include <QToolButton>
 
+#include <vector>
+
+#include "platform/mail/trusted_certificate.h"
 #include "platform/translation/lookup.h"
 #include "shell/dialog_support.h"
+#include "shell/file_filters.h"
 #include "shell/message_boxes.h"
 #include "shell/settings/my_settings.h"
 #include "shell/settings_window/page_support.h"
@@ -28,11 +37,76 @@ int TextToInt(const QString& text) {
     return ok ? value : 0;
 }
 
+QString PageText(const char* key, const QString& arg) {
+    return QString::fromStdString(GLS_LngStr("SETTINGSPAGEEMAIL", key, arg.toStdString()));
+}
+
+// A moment of a certificate's validity: UTC, as a certificate states it.
+QString UtcText(int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString("yyyy-MM-dd HH:mm:ss 'UTC'");
+}
+
+// The lines the page shows for a usable file: the first certificate in
+// full (the fingerprint in two lines of 16 bytes, as it is read out and
+// compared), and how many there are when more. The lines are not wrapped,
+// so that the page always makes room for all of them.
+QStringList Describe(const std::vector<mail::TCertificateInfo>& certificates) {
+    const mail::TCertificateInfo& first = certificates.front();
+    const QString fingerprint = QString::fromStdString(first.Sha256);
+    const qsizetype half = fingerprint.size() / 2;  // the colon after byte 16
+    QStringList lines;
+    lines << PageText("CertificateSubject", QString::fromStdString(first.Subject))
+          << PageText("CertificateIssuer", QString::fromStdString(first.Issuer))
+          << PageText("CertificateFingerprint", fingerprint.left(half)) << fingerprint.mid(half + 1)
+          << PageText("CertificateValidFrom", UtcText(first.NotBefore))
+          << PageText("CertificateValidTo", UtcText(first.NotAfter));
+    const int64_t now = QDateTime::currentSecsSinceEpoch();
+    if (now > first.NotAfter)
+        lines << QString::fromStdString(GLS_LngStr("SETTINGSPAGEEMAIL", "CertificateExpired"));
+    else if (now < first.NotBefore)
+        lines << QString::fromStdString(GLS_LngStr("SETTINGSPAGEEMAIL", "CertificateNotYetValid"));
+    if (certificates.size() > 1)
+        lines << PageText("CertificateMore", QString::number(certificates.size()));
+    return lines;
+}
+
+QString FaultText(mail::TCertificateFileFault fault, const QString& path) {
+    switch (fault) {
+        case mail::TCertificateFileFault::Missing:
+            return PageText("CertificateMissing", path);
+        case mail::TCertificateFileFault::NotCertificate:
+        case mail::TCertificateFileFault::TooLarge:
+            return PageText("CertificateNotCertificate", path);
+        case mail::TCertificateFileFault::Unreadable:
+            break;
+    }
+    return PageText("CertificateUnreadable", path);
+}
+
+QString ChooseServerCertificateFile(QWidget* parent, const QString& start) {
+    return QFileDialog::getOpenFileName(
+        parent, QString(), start,
+        JoinedFileFilters({TFileKind::ServerCertificate, TFileKind::All}));
+}
+
 }  // namespace
 
 TSettingsPageEmail::TSettingsPageEmail(QWidget* parent)
-    : TSettingsFrame(parent), FUi(std::make_unique<Ui::SettingsPageEmail>()) {
+    : TSettingsFrame(parent),
+      FUi(std::make_unique<Ui::SettingsPageEmail>()),
+      FChooseFile(ChooseServerCertificateFile) {
     FUi->setupUi(this);
+    connect(FUi->SBTrustedCertificate, &QToolButton::clicked, this,
+            [this] { RunGuarded([this] { ChooseTrustedCertificate(); }); });
+    // A typed path is read as it changes, as a chosen one is. The lines of
+    // a certificate have their room from the start: a window laid out once
+    // does not make room for a label that grows later.
+    connect(FUi->ETrustedCertificate, &QLineEdit::textChanged, this,
+            [this] { RunGuarded([this] { ShowTrustedCertificate(); }); });
+    FUi->LTrustedCertificateInfo->setMinimumHeight(
+        6 * FUi->LTrustedCertificateInfo->fontMetrics().lineSpacing() + 4);
+    FUi->LTrustedCertificateInfo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    ShowTrustedCertificate();
     connect(FUi->CBConfigureSMTP, &QCheckBox::clicked, this, [this] { UpdateControls(); });
     // Only the user's choice sets the port; loading the page does not.
     connect(FUi->CBUseSSL, &QComboBox::activated, this,
@@ -54,6 +128,11 @@ bool TSettingsPageEmail::Validate() {
         ErrorMsg(GLS_LngStrW("SETTINGSPAGEEMAIL", "ErrorIncompleteSMTP"));
         return false;
     }
+    if (const QString fault = ShowTrustedCertificate(); !fault.isEmpty()) {
+        ErrorMsg(PageText("ErrorTrustedCertificate", fault));
+        FUi->ETrustedCertificate->setFocus();
+        return false;
+    }
     return true;
 }
 
@@ -68,6 +147,7 @@ void TSettingsPageEmail::LoadSettings() {
     FUi->EHost->setText(FromUtf8(settings.Host));
     FUi->CBPort->setCurrentText(QString::number(settings.Port));
     FUi->CBUseSSL->setCurrentIndex(settings.UseSSL ? 1 : 0);
+    FUi->ETrustedCertificate->setText(FromUtf8(settings.TrustedCertificateFile));
     FUi->CBPriority->setCurrentIndex(
         settings.Priority >= 1 && settings.Priority <= 3 ? settings.Priority - 1 : -1);
     FUi->CBDefaultFontFace->setCurrentIndex(
@@ -91,6 +171,7 @@ void TSettingsPageEmail::SaveSettings() {
     settings.Port = port < 1 ? kDefaultSmtpPort : port;
     if (const int index = FUi->CBUseSSL->currentIndex(); index >= 0)
         settings.UseSSL = index == 1;
+    settings.TrustedCertificateFile = TrimmedText(FUi->ETrustedCertificate->text());
     if (const int index = FUi->CBPriority->currentIndex(); index >= 0)
         settings.Priority = index + 1;
     // A list without a selection keeps the stored face rather than an empty one.
@@ -103,16 +184,76 @@ void TSettingsPageEmail::SaveSettings() {
 
 void TSettingsPageEmail::UpdateControls() {
     const bool account = FUi->CBConfigureSMTP->isChecked();
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             FUi->LLogin, FUi->ELogin, FUi->LPassword, FUi->EPassword, FUi->LPasswordNote,
-             FUi->LFrom, FUi->EFrom, FUi->LReplyTo, FUi->EReplyTo, FUi->LDescriptiveName,
-             FUi->EDescriptiveName, FUi->LHost, FUi->EHost, FUi->LPort, FUi->CBPort, FUi->LUseSSL,
-             FUi->CBUseSSL})
+    for (QWidget* control : std::initializer_list<QWidget*>{FUi->LLogin,
+                                                            FUi->ELogin,
+                                                            FUi->LPassword,
+                                                            FUi->EPassword,
+                                                            FUi->LPasswordNote,
+                                                            FUi->LFrom,
+                                                            FUi->EFrom,
+                                                            FUi->LReplyTo,
+                                                            FUi->EReplyTo,
+                                                            FUi->LDescriptiveName,
+                                                            FUi->EDescriptiveName,
+                                                            FUi->LHost,
+                                                            FUi->EHost,
+                                                            FUi->LPort,
+                                                            FUi->CBPort,
+                                                            FUi->LUseSSL,
+                                                            FUi->CBUseSSL,
+                                                            FUi->LTrustedCertificate,
+                                                            FUi->ETrustedCertificate,
+                                                            FUi->SBTrustedCertificate,
+                                                            FUi->LTrustedCertificateInfo})
         control->setEnabled(account);
 }
 
 void TSettingsPageEmail::EncryptionChosen(int index) {
     FUi->CBPort->setCurrentText(QString::number(index == 1 ? kSslSmtpPort : kDefaultSmtpPort));
+}
+
+void TSettingsPageEmail::OnTranslated() {
+    // What the field is for, where it is empty; the page has no room for a
+    // note of its own.
+    FUi->ETrustedCertificate->setPlaceholderText(
+        QString::fromStdString(GLS_LngStr("SETTINGSPAGEEMAIL", "TrustedCertificateHint")));
+    ShowTrustedCertificate();
+}
+
+void TSettingsPageEmail::ChooseTrustedCertificate() {
+    const QString chosen = FChooseFile(this, FUi->ETrustedCertificate->text().trimmed());
+    if (!chosen.isEmpty())
+        FUi->ETrustedCertificate->setText(chosen);
+}
+
+QString TSettingsPageEmail::ShowTrustedCertificate() {
+    const QString path = FUi->ETrustedCertificate->text().trimmed();
+    QLabel* info = FUi->LTrustedCertificateInfo;
+    // A long name or path is shortened in its middle on the page, so that
+    // the page keeps its width; the label's tip holds it whole.
+    const QFontMetrics metrics = info->fontMetrics();
+    QStringList lines;
+    QStringList shown;
+    QString fault;
+    if (!path.isEmpty()) {
+        try {
+            lines = Describe(mail::ReadCertificateFile(path.toStdString()));
+            shown = lines;
+            // The names (subject and issuer) are the lines without a bound.
+            for (int i = 0; i < 2; ++i)
+                shown[i] = metrics.elidedText(lines[i], Qt::ElideMiddle, 380);
+        } catch (const mail::ECertificateFile& e) {
+            fault = FaultText(e.Fault(), path);
+            lines << fault;
+            shown << FaultText(e.Fault(), metrics.elidedText(path, Qt::ElideMiddle, 300));
+        }
+    }
+    if (path.isEmpty())
+        shown << QString::fromStdString(GLS_LngStr("SETTINGSPAGEEMAIL", "TrustedCertificateNone"));
+    info->setText(shown.join('\n'));
+    info->setToolTip(lines.join('\n'));
+    info->setStyleSheet(fault.isEmpty() ? QString() : QStringLiteral("color: #b00000;"));
+    return fault;
 }
 
 void TSettingsPageEmail::EditTemplates() {

@@ -201,12 +201,20 @@ class TSettingsPageDigitalSignature : public TSettingsFrame {
 };
 
 // The SMTP account, the defaults of messages and the message templates.
+//
+// The account may name a certificate file to trust for its server besides
+// the system's (a self-signed or company-issued server certificate); the
+// page shows what the file holds (subject, issuer, SHA-256 fingerprint,
+// validity) or why it cannot be used, as soon as the path changes.
+// Verification itself is never optional.
 class TSettingsPageEmail : public TSettingsFrame {
   public:
     explicit TSettingsPageEmail(QWidget* parent = nullptr);
     ~TSettingsPageEmail() override;
     // False, after the "ErrorIncompleteSMTP" box, when the account is to be
-    // configured but login, sender's address or host is empty.
+    // configured but login, sender's address or host is empty; false, after
+    // the "ErrorTrustedCertificate" box, when it names a trusted certificate
+    // file that cannot be used.
     bool Validate() override;
     // Also clears TemplatesTouched.
     void LoadSettings() override;
@@ -218,9 +226,23 @@ class TSettingsPageEmail : public TSettingsFrame {
     // settings since the last LoadSettings.
     bool TemplatesTouched() const { return FTemplatesTouched; }
 
+    // How the trusted certificate file is chosen, as on the digital
+    // signature page; tests replace the file dialog.
+    using TFileChooser = std::function<QString(QWidget* parent, const QString& start)>;
+    void SetFileChooser(TFileChooser chooser) { FChooseFile = std::move(chooser); }
+
+  protected:
+    void OnTranslated() override;
+
   private:
     void EncryptionChosen(int index);
     void EditTemplates();
+    void ChooseTrustedCertificate();
+    // Shows what the trusted certificate file holds, or why it cannot be
+    // used; answers that reason, empty when the file is usable or none is
+    // named.
+    QString ShowTrustedCertificate();
     std::unique_ptr<Ui::SettingsPageEmail> FUi;
     bool FTemplatesTouched = false;
+    TFileChooser FChooseFile;
 };

@@ -198,6 +198,32 @@ TEST_F(CustomerWndTest, ATextAlreadyOverTheLimitCanOnlyBeShortened) {
     EXPECT_EQ(vatId->text().size(), 299);
 }
 
+// A line edit cuts its text at 32767 characters unless told otherwise: a
+// 40,006-byte name (one the store and the CSV import take) lost its end
+// when the window was only opened and saved, and a long paste was cut
+// there instead of refused. The byte limit is the only one.
+TEST_F(CustomerWndTest, ALongNameIsShownWholeAndSavedUncut) {
+    const std::string name = std::string(40000, 'N') + "KONIEC";
+    const uint32_t id = StoreWithVatId(QString::fromStdString(name).toStdU16String(), u"");
+    Open(id);
+    QLineEdit* edit = window.CustomerFrame->EName;
+    EXPECT_EQ(edit->text().size(), static_cast<qsizetype>(name.size()));
+    window.BSave->click();
+    EXPECT_EQ(window.result(), QDialog::Accepted) << testing::PrintToString(boxes.shown);
+    EXPECT_EQ(Stored(id)->Name.GetUTF8Text(), name);
+
+    // One-byte letters fill the name to 65535 bytes, not to 32767 letters;
+    // a paste past that is refused whole.
+    Open(0);
+    edit->setFocus();
+    edit->insert(QString(65530, u'a'));
+    QTest::keyClicks(edit, "bcdefgh");
+    EXPECT_EQ(edit->text(), QString(65530, u'a') + "bcdef");
+    edit->clear();
+    edit->insert(QString(70000, u'z'));
+    EXPECT_EQ(edit->text(), QString());
+}
+
 TEST_F(CustomerWndTest, SavingAStoredCustomerSendsEveryField) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
     Open(id);

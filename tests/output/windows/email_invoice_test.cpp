@@ -327,4 +327,68 @@ TEST_F(EmailInvoice, AnAddressTheSenderCannotUseIsRefusedAndNeverKept) {
     }
 }
 
+// A mail server with a certificate of the company's own CA, which the
+// system does not trust: refused with words that say where to name the
+// certificate, and delivered once the e-mail settings name it.
+class EmailInvoiceOwnCertificate : public EmailInvoice {
+  protected:
+    static void SetUpTestSuite() {
+        certs_ = new testsupport::TTestCertificates(testsupport::TCaTrust::None);
+    }
+};
+
+TEST_F(EmailInvoiceOwnCertificate, SentOnlyOnceTheSettingsTrustTheServersCertificate) {
+    TLoopbackSmtpServer server(mailbox_.Folder().string(),
+                               {"implicit", "--cert", certs_->Path("server.pem"), "--key",
+                                certs_->Path("server.key"), "--login", kLogin},
+                               kPassword);
+    settings_.Port = server.Port();
+    RememberedSmtpAccount() = {kPassword, kLogin, "127.0.0.1"};
+
+    {
+        WhenModalIs<TSendEmailWndEx>([&](TSendEmailWndEx* window) {
+            window->EAddress->setText("klient@lipa.example");
+            WhenModalIs<TSendEmailWndEx>([](TSendEmailWndEx* again) { again->BCancel->click(); });
+            window->BSend->click();
+        });
+        TBoxAnswers boxes;
+        editor->popEmail->trigger();
+        ASSERT_EQ(boxes.texts.size(), 1u);
+        EXPECT_TRUE(
+            boxes.texts[0].starts_with("The mail server's certificate could not be verified"))
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find("\"Trusted certificate\""), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_NE(boxes.texts[0].find("unable to get local issuer certificate"), std::string::npos)
+            << boxes.texts[0];
+        EXPECT_TRUE(server.Message(1).empty());
+        EXPECT_EQ(server.Log().find("AUTH"), std::string::npos) << server.Log();
+    }
+
+    // The send window once; should it come back (the sending failed), it is
+    // cancelled.
+    settings_.TrustedCertificateFile = certs_->Path("ca.pem");
+    int showings = 0;
+    QTimer sendWindow;
+    QObject::connect(&sendWindow, &QTimer::timeout, [&] {
+        auto* window = qobject_cast<TSendEmailWndEx*>(QApplication::activeModalWidget());
+        if (window == nullptr || !window->isVisible())
+            return;
+        if (++showings == 1) {
+            window->EAddress->setText("klient@lipa.example");
+            window->BSend->click();
+        } else {
+            window->BCancel->click();
+        }
+    });
+    sendWindow.start(10);
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    sendWindow.stop();
+    EXPECT_EQ(showings, 1);
+    EXPECT_TRUE(boxes.texts.empty()) << boxes.texts.front();
+    ASSERT_FALSE(server.Message(1).empty()) << server.Log();
+    EXPECT_EQ(testsupport::ReadEmail(server.MessagePath(1)).at("To"), "klient@lipa.example");
+}
+
 }  // namespace

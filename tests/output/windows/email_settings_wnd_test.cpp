@@ -13,6 +13,7 @@
 #include "output/compose_email_frame.h"
 #include "output/message_templates_wnd.h"
 #include "shell/settings_window/settings_pages.h"
+#include "support/loopback_smtp_server.h"
 #include "windows/email_window_fixture.h"
 
 namespace {
@@ -71,6 +72,24 @@ TEST_F(EmailSettingsWndTest, AnAccountWithoutItsHostIsRefusedAndNothingStored) {
     EXPECT_EQ(window->result(), QDialog::Rejected);
     EXPECT_FALSE(settings_.ConfigureSMTP);
     EXPECT_EQ(settings_.Login, "");
+}
+
+// The window is smaller than the settings window; a trusted certificate's
+// six lines and the wrapped notes still have their room.
+TEST_F(EmailSettingsWndTest, ATrustedCertificateHasRoomForEveryLine) {
+    testsupport::TTestCertificates certs(testsupport::TCaTrust::None);
+    TEmailSettingsWnd* window = Open();
+    Fill(window, true, "jan", "smtp.example.com", "jan@example.com");
+    Child<QLineEdit>(window, "ETrustedCertificate")
+        ->setText(QString::fromStdString(certs.Path("ca.pem")));
+    QCoreApplication::processEvents();
+    auto* info = Child<QLabel>(window, "LTrustedCertificateInfo");
+    EXPECT_EQ(info->text().count('\n'), 5) << info->text().toStdString();
+    EXPECT_GE(info->height(), info->sizeHint().height());
+    auto* note = Child<QLabel>(window, "LPasswordNote");
+    EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+    SaveScreenshot(window, "email_settings_wnd_trusted_certificate");
+    window->BCancel->click();
 }
 
 TEST_F(EmailSettingsWndTest, ASavedPasswordIsEncipheredInAPrivateFileAndComesBack) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "platform/mail/mime_message.h"
@@ -125,6 +126,89 @@ TEST_F(SmtpTransportTls, UntrustedOrMisnamedCertificatesAreRefused) {
             EXPECT_EQ(log.find("MAIL"), std::string::npos) << cert << " " << mode;
             EXPECT_TRUE(server.Message(1).empty());
         }
+    }
+}
+
+// A server whose certificate no system authority vouches for: issued by a
+// company's own CA, or signed by itself. Only the certificate file the
+// account names makes it trusted; the server is verified either way.
+class SmtpTransportOwnCertificate : public SmtpTransportTls {
+  protected:
+    static void SetUpTestSuite() {
+        certs_ = new testsupport::TTestCertificates(testsupport::TCaTrust::None);
+    }
+
+    struct TOutcome {
+        std::string Error;  // "" when delivered
+        mail::TSmtpFailure Failure = mail::TSmtpFailure::Other;
+    };
+    TOutcome Send(const mail::TSmtpAccount& account) {
+        try {
+            mail::SendMessage(account, "biuro@firma.pl", "klient@example.com", Message(), {});
+        } catch (const mail::ESmtpError& e) {
+            return {e.what(), e.Failure()};
+        }
+        return {};
+    }
+};
+
+TEST_F(SmtpTransportOwnCertificate, DeliveredOnlyWithTheServersOrIssuersCertificateTrusted) {
+    const struct {
+        const char* serverCert;
+        const char* trusted;  // "" = none
+        const char* refusal;  // what OpenSSL says when refused; null = delivered
+    } cases[] = {
+        {"server", "", "unable to get local issuer certificate"},
+        {"server", "ca.pem", nullptr},
+        {"server", "server.pem", nullptr},  // the server's own certificate
+        {"selfsigned", "", "self-signed certificate"},
+        {"selfsigned", "selfsigned.pem", nullptr},
+        {"selfsigned", "ca.pem", "self-signed certificate"},
+        // Trusting the issuer does not trust a certificate for another name.
+        {"otherhost", "ca.pem", "SSL: no alternative certificate subject name matches"},
+    };
+    for (const char* mode : {"starttls", "implicit"}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(mode) + " " + c.serverCert + " trusting '" + c.trusted + "'");
+            TScratchFolder folder;
+            TLoopbackSmtpServer server(folder.Folder().string(), Tls(mode, c.serverCert),
+                                       kPassword);
+            mail::TSmtpAccount account =
+                Account(server.Port(),
+                        std::string(mode) == "starttls" ? TTlsMode::StartTls : TTlsMode::Implicit);
+            if (*c.trusted != '\0')
+                account.TrustedCertificateFile = certs_->Path(c.trusted);
+            const TOutcome outcome = Send(account);
+            const std::string log = server.Log();
+            if (c.refusal == nullptr) {
+                EXPECT_EQ(outcome.Error, "");
+                EXPECT_FALSE(server.Message(1).empty()) << log;
+                continue;
+            }
+            EXPECT_NE(outcome.Error.find(c.refusal), std::string::npos) << outcome.Error;
+            EXPECT_EQ(static_cast<int>(outcome.Failure),
+                      static_cast<int>(mail::TSmtpFailure::Certificate));
+            EXPECT_EQ(log.find("AUTH"), std::string::npos) << log;
+            EXPECT_EQ(log.find("MAIL"), std::string::npos) << log;
+            EXPECT_TRUE(server.Message(1).empty());
+        }
+    }
+}
+
+TEST_F(SmtpTransportOwnCertificate, ATrustedFileThatCannotBeReadStopsBeforeConnecting) {
+    TScratchFolder files;
+    std::ofstream(files.Path("text.pem")) << "not a certificate\n";
+    for (const std::string& path : {files.Path("gone.pem"), files.Path("text.pem")}) {
+        SCOPED_TRACE(path);
+        TScratchFolder folder;
+        TLoopbackSmtpServer server(folder.Folder().string(), Tls("implicit"), kPassword);
+        mail::TSmtpAccount account = Account(server.Port(), TTlsMode::Implicit);
+        account.TrustedCertificateFile = path;
+        const TOutcome outcome = Send(account);
+        EXPECT_NE(outcome.Error.find(path), std::string::npos) << outcome.Error;
+        EXPECT_EQ(static_cast<int>(outcome.Failure),
+                  static_cast<int>(mail::TSmtpFailure::CertificateFile));
+        EXPECT_EQ(server.Log(), "");
     }
 }
 

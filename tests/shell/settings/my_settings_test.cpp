@@ -345,6 +345,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     settings.DocumentFont.CellText = fsBold | fsUnderline;
     settings.DocumentColors.Lines = 0x123456;
     settings.PDFHint = false;
+    settings.TrustedCertificateFile = "/home/jan/Certyfikaty firmy/poczta ą.pem";
 
     const std::string saved = SavedText(settings);
     EXPECT_NE(saved.find("Name=Firma\xF7\xF9Pod\xF7Lip\xC4\x85\xF9\xFB\xFA"
@@ -377,6 +378,7 @@ TEST(MySettingsTest, EverythingComesBackAfterASaveAndALoad) {
     EXPECT_EQ(loaded.DocumentFont.CellText, fsBold | fsUnderline);
     EXPECT_EQ(loaded.DocumentColors.Lines, 0x123456u);
     EXPECT_FALSE(loaded.PDFHint);
+    EXPECT_EQ(loaded.TrustedCertificateFile, settings.TrustedCertificateFile);
     EXPECT_TRUE(loaded.ShowWelcomeScreen);
 
     // Written, loaded and written again without a change: the same bytes.

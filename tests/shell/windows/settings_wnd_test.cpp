@@ -18,7 +18,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +38,7 @@
 #include "shell/window_registry.h"
 #include "support/comma_locale.h"
 #include "support/scratch_folder.h"
+#include "support/test_certificates.h"
 #include "windows/gui_test_support.h"
 
 namespace {
@@ -658,6 +661,120 @@ TEST_F(SettingsWnd, CertificateFileChosenFromTheTrimmedText) {
     page->SaveSettings();
     EXPECT_EQ(FSettings.CertificateFile, "/home/jan/podpis.pfx");
     EXPECT_EQ(FSettings.SignatureReason, "Zatwierdzam");
+}
+
+// The value after "=" of what the openssl tool prints for a certificate.
+std::string OpensslValue(const std::string& pem, const std::string& options) {
+    FILE* pipe =
+        popen(("openssl x509 -noout " + options + " -in '" + pem + "' 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr)
+        return {};
+    std::string text;
+    char buffer[1024];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        text.append(buffer, n);
+    pclose(pipe);
+    while (!text.empty() && text.back() == '\n')
+        text.pop_back();
+    const size_t eq = text.find('=');
+    return eq == std::string::npos ? std::string() : text.substr(eq + 1);
+}
+
+// "2026-12-15 10:20:00Z" as the page writes it: "2026-12-15 10:20:00 UTC".
+QString PageDate(const std::string& iso) {
+    return QString::fromStdString(iso.substr(0, iso.size() - 1)) + " UTC";
+}
+
+TEST_F(SettingsWnd, TrustedServerCertificateShownWithFingerprintAndValidityOrRefused) {
+    testsupport::TTestCertificates certs;
+    FSettings.ConfigureSMTP = true;
+    FSettings.Login = "jan";
+    FSettings.From = "jan@example.com";
+    FSettings.Host = "poczta.firma.local";
+    FSettings.UseSSL = true;
+    auto window = Open();
+    auto* page = dynamic_cast<TSettingsPageEmail*>(window->FindPage("SettingsPageEmail"));
+    ShowPage(window.get(), "SettingsPageEmail");
+    auto* path = Find<QLineEdit>(page, "ETrustedCertificate");
+    auto* info = Find<QLabel>(page, "LTrustedCertificateInfo");
+    EXPECT_TRUE(path->isEnabled());
+    EXPECT_TRUE(path->text().isEmpty());
+    EXPECT_EQ(info->text(), "Nie wskazano: zaufane są tylko certyfikaty systemu.");
+
+    // Chosen with "...": what the file holds is shown at once.
+    const std::string ca = certs.CaFile();
+    QString started = "unset";
+    page->SetFileChooser([&](QWidget*, const QString& start) {
+        started = start;
+        return QString::fromStdString(ca);
+    });
+    Find<QToolButton>(page, "SBTrustedCertificate")->click();
+    EXPECT_EQ(started, "");
+    EXPECT_EQ(path->text().toStdString(), ca);
+    const QString fingerprint = QString::fromStdString(OpensslValue(ca, "-fingerprint -sha256"));
+    ASSERT_EQ(fingerprint.size(), 95);
+    const QStringList lines = info->text().split('\n');
+    ASSERT_EQ(lines.size(), 6) << info->text().toStdString();
+    EXPECT_EQ(lines[0], "Wystawiony dla: CN=Zelmora Test CA");
+    EXPECT_EQ(lines[1], "Wystawca: CN=Zelmora Test CA");
+    // 16 bytes a line.
+    EXPECT_EQ(lines[2], "SHA-256: " + fingerprint.left(47));
+    EXPECT_EQ(lines[3], fingerprint.mid(48));
+    EXPECT_EQ(lines[4], "Ważny od: " + PageDate(OpensslValue(ca, "-dateopt iso_8601 -startdate")));
+    EXPECT_EQ(lines[5], "Ważny do: " + PageDate(OpensslValue(ca, "-dateopt iso_8601 -enddate")));
+    // Every line has its room on the page, and so has the note above.
+    QCoreApplication::processEvents();
+    EXPECT_GE(info->height(), info->sizeHint().height());
+    EXPECT_GE(info->width(), info->sizeHint().width());
+    for (const char* note : {"LPasswordNote", "LTrustedCertificateInfo"}) {
+        auto* label = Find<QLabel>(page, note);
+        EXPECT_GE(label->height(), label->heightForWidth(label->width())) << note;
+    }
+    SaveScreenshot(window.get(), "settings_email_trusted_certificate");
+
+    // Files that cannot be used: the page says why as the path is typed,
+    // and OK says it again, keeps the window open and stores nothing.
+    TScratchFolder files;
+    std::ofstream(files.Path("notatka.txt")) << "to nie jest certyfikat\n";
+    const struct {
+        std::string file;
+        QString says;
+    } cases[] = {
+        {files.Path("brak.pem"), "Plik %1 nie istnieje."},
+        {files.Path("notatka.txt"), "Plik %1 nie jest certyfikatem (PEM ani DER)."},
+        {certs.KeyFile("server"), "Plik %1 nie jest certyfikatem (PEM ani DER)."},
+        {files.Path(""), "Nie można odczytać pliku %1."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString file = QString::fromStdString(c.file);
+        path->clear();
+        path->setFocus();
+        QTest::keyClicks(path, file);
+        const QString says = c.says.arg(file);
+        EXPECT_EQ(info->text(), says);
+        if (c.file == files.Path("brak.pem"))
+            SaveScreenshot(window.get(), "settings_email_trusted_certificate_missing");
+        const QString shown = ClickOk(window.get());
+        EXPECT_EQ(shown, "Zaufanego certyfikatu serwera nie można użyć: " + says +
+                             " Wskaż plik certyfikatu albo wyczyść to pole.");
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(window->GetActivePage(), page);
+        EXPECT_EQ(FSettings.TrustedCertificateFile, "");
+    }
+
+    // A usable file is stored; an empty field trusts nothing more.
+    path->setText(QString::fromStdString(ca));
+    EXPECT_EQ(ClickOk(window.get()), QString());
+    EXPECT_EQ(window->result(), QDialog::Accepted);
+    EXPECT_EQ(FSettings.TrustedCertificateFile, ca);
+    window->show();
+    EXPECT_EQ(path->text().toStdString(), ca);
+    path->clear();
+    EXPECT_EQ(info->text(), "Nie wskazano: zaufane są tylko certyfikaty systemu.");
+    EXPECT_EQ(ClickOk(window.get()), QString());
+    EXPECT_EQ(FSettings.TrustedCertificateFile, "");
 }
 
 TEST_F(SettingsWnd, WithoutFramesPagesKeepTheKeysOfTheMissingFrames) {
