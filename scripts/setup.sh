@@ -18,6 +18,8 @@ packages=(
   python3 python3-aiosmtpd python3-stdnum python3-num2words python3-html5lib
   libnss3-tools poppler-utils qpdf
   fonts-liberation2 fonts-dejavu-core
+  # emoji and other symbols in names print from it (outlines: text in a PDF)
+  fonts-symbola
   locales
   xvfb xauth xdotool x11-apps openbox x11-xkb-utils
 )

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QIODevice>
+#include <QPrinter>
+#include <QString>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -18,6 +20,7 @@
 #include "layout/picture_faults.h"
 #include "layout/preview_progress_wnd.h"
 #include "layout/print_preview_wnd.h"
+#include "layout/print_queue.h"
 #include "layout/printer_page.h"
 #include "platform/files/atomic_file.h"
 #include "platform/pagemarkup/markup_tree.h"
@@ -213,15 +216,39 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
         ShowError(GLS_LngStrW("ERRORS", "ErrorNoPrinter"));
         return false;
     }
+    // A printer removed since it was chosen would take the job without a
+    // word and print nothing; a paused one holds it: ask the print system
+    // first, and say which printer and why.
+    QPrinter& printer = ProgramPrinter();
+    QString name;
+    const TPrinterCondition condition = PrintSystem().Condition(printer, name);
+    if (condition == TPrinterCondition::Missing) {
+        ShowError(GLS_LngStrW("PRINTING", "PrinterMissing", name.toStdU16String()));
+        return false;
+    }
     TJob job(showProgress, &TPreviewProgressWnd::SetForPrinting);
     try {
         const TMarkupDocument document = ParseAndTitle(bytes);
         job.WarnOfPicturesLeftOut(document);
         if (!ContinueJob())
             return false;
-        return pagemarkup::PrintPages(document, ProgramPrinter(), PageCallback);
+        if (!pagemarkup::PrintPages(document, printer, PageCallback))
+            return false;
+        if (condition == TPrinterCondition::Paused) {
+            job.HideProgress();
+            translation::ShowMessageBox(
+                GLS_LngStrW("PRINTING", "PrinterPaused", name.toStdU16String()),
+                translation::kMbWarning);
+        }
+        return true;
     } catch (const EPageMarkupError& error) {
         job.ReportMarkupError(error);
+        return false;
+    } catch (const pagemarkup::EPageOutputError& error) {
+        job.HideProgress();
+        const auto& args =
+            GLS_StrArgsW(name.toStdU16String(), QString::fromUtf8(error.what()).toStdU16String());
+        ShowError(GLS_LngStrW("PRINTING", "PrinterFailed", args, 2));
         return false;
     }
 }

@@ -41,7 +41,11 @@ int PreviewDocument(const std::string& markup, bool showProgress,
 // Prints the document on the program's printer (ProgramPrinter), the print
 // job named after the document title. True only when every page went out; a
 // cancel aborts the job. Without any printer on the system it shows why it
-// cannot print (ErrorNoPrinter) and answers false.
+// cannot print (ErrorNoPrinter) and answers false. The print system
+// (print_queue.h) is asked first: a printer it no longer has gets nothing
+// and the user is told which (PrinterMissing); a paused one takes the job
+// and the user is told that it holds it (PrinterPaused); a job the printer
+// does not take is named with the printer's reason (PrinterFailed).
 bool PrintDocument(const TMarkupLines& markup, bool showProgress);
 bool PrintDocument(QIODevice& markup, bool showProgress);
 bool PrintDocument(const std::string& markup, bool showProgress);

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "framework/core/canonical_text.h"
 #include "layout/doc_renderer_script_base.h"
@@ -26,9 +28,9 @@ constexpr uint32_t kTypeDateTime = 7;
 constexpr uint32_t kTypeDate = 8;
 constexpr uint32_t kTypeTime = 9;
 
-// Sheet names are cut to 30 bytes, on a character boundary: within the
-// spreadsheet's limit of 31 characters.
-constexpr std::size_t kSheetNameBytes = 30;
+// A sheet name holds at most 31 characters; a longer title keeps what fits
+// in 30 and ends in an ellipsis, so that the cut shows.
+constexpr std::size_t kSheetNameCharacters = 31;
 
 // Whether StrForRender could change the text: a markup or control
 // character, or a byte outside ASCII (checked and re-encoded as UTF-8).
@@ -41,6 +43,32 @@ bool NeedsEscaping(const std::string& text) {
             return true;
     }
     return false;
+}
+
+// Whether a cell's text is a canonical number: a sign, digits, a point and
+// an exponent.
+bool IsNumberText(std::string_view text) {
+    std::size_t i = 0;
+    const auto digitsFrom = [&] {
+        const std::size_t start = i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i > start;
+    };
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    bool digits = digitsFrom();
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        digits = digitsFrom() || digits;
+    }
+    if (digits && i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        ++i;
+        if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+            ++i;
+        digits = digitsFrom();
+    }
+    return digits && i == text.size();
 }
 
 bool IsXmlKind(TTableScriptType kind) {
@@ -243,6 +271,8 @@ void WriteMarkup(const TTableScriptParams& params, const TColumns& columns,
     WritePageNumbers(params, out);
     if (!title.empty())
         out.push_back("<p fontbold=\"on\" textalign=\"center\">" + title + "</p>");
+    for (const std::string& heading : params.HeadingLines)
+        out.push_back("<p textalign=\"center\">" + Escaped(heading, params.Kind) + "</p>");
 
     const std::string line = FloatToCanonicalText(params.LineWidth, 2) + "mm";
     // A table set smaller than the page's texts, to two decimals of a point;
@@ -302,6 +332,8 @@ void WriteXhtml(const TTableScriptParams& params, const TColumns& columns, const
                   ";font-size:" + IntToAnsiText(params.FontSize) + "pt\">");
     if (!title.empty())
         out.push_back("<p style=\"font-weight:bold;text-align:center\">" + title + "</p>");
+    for (const std::string& heading : params.HeadingLines)
+        out.push_back("<p style=\"text-align:center\">" + Escaped(heading, tsHTML) + "</p>");
     out.push_back("<table width=\"100%\" border=\"1\" cellspacing=\"1\" cellpadding=\"1\">");
 
     const auto count = static_cast<std::size_t>(params.ColCount);
@@ -375,29 +407,36 @@ TCellForm CellForm(uint32_t type) {
                      "<Cell><Data ss:Type=\"String\"></Data></Cell>"};
 }
 
-// The worksheet name of a workbook titled `title` (UTF-8): at most its first
-// 30 bytes, cut on a character boundary before escaping (a cut escaped title
-// could end inside an entity), with / ? * [ ] : and backslash replaced by
-// "_", escaped for an attribute value; "Sheet1" when that leaves nothing.
+// The worksheet name of a workbook titled `title` (UTF-8), with / ? * [ ] :
+// and backslash replaced by "_": the title itself when it has at most 31
+// characters (counted as spreadsheets count them, in UTF-16 units), else as
+// many of its first characters as take 30 units (cut on a character
+// boundary before escaping: a cut escaped title could end inside an entity;
+// blanks at the cut dropped) and "…", so that no cut name passes for a whole
+// one; escaped for an attribute value; "Sheet1" when that leaves nothing.
 std::string SpreadsheetSheetName(const std::string& title) {
-    std::size_t cut = title.size();
-    if (cut > kSheetNameBytes) {
-        cut = kSheetNameBytes;
-        // Back to the first byte of the character the cut falls in: a
-        // continuation byte is 10xxxxxx. A malformed run gives up after
-        // the longest character and is repaired by the escaping.
-        for (int back = 0;
-             back < 3 && cut > 0 && (static_cast<unsigned char>(title[cut]) & 0xC0u) == 0x80u;
-             ++back)
-            --cut;
+    // Where the name is cut: after the last character that ends within 30
+    // units; a continuation byte is 10xxxxxx, a lead byte of four 11110xxx.
+    std::size_t units = 0;
+    std::size_t cutAt = std::string::npos;
+    for (std::size_t i = 0; i < title.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(title[i]);
+        if ((byte & 0xC0u) == 0x80u)
+            continue;
+        units += byte >= 0xF0u ? 2 : 1;
+        if (units > kSheetNameCharacters - 1 && cutAt == std::string::npos)
+            cutAt = i;
     }
-    std::string name = title.substr(0, cut);
+    const bool cut = units > kSheetNameCharacters;
+    std::string name = cut ? title.substr(0, cutAt) : title;
     for (char& ch : name)
         if (std::string_view("/?*[]:\\").find(ch) != std::string_view::npos)
             ch = '_';
-    // A cut title must not end in a blank a reader sees as a typing slip.
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
-        name.pop_back();
+    if (cut) {
+        while (!name.empty() && (name.back() == ' ' || name.back() == '\t'))
+            name.pop_back();
+        name += "\u2026";
+    }
     name = Escaped(name, tsXLS);
     return name.empty() ? std::string("Sheet1") : name;
 }
@@ -416,7 +455,9 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
     out.push_back(
         "<Style ss:ID=\"GeneralDateStr\"><NumberFormat ss:Format=\"General Date\"/></Style>");
     out.push_back("</Styles>");
-    out.push_back("<Worksheet ss:Name=\"" + SpreadsheetSheetName(params.Title) + "\">");
+    out.push_back("<Worksheet ss:Name=\"" +
+                  SpreadsheetSheetName(params.SheetName.empty() ? params.Title : params.SheetName) +
+                  "\">");
     out.push_back("<Table>");
     const auto count = static_cast<std::size_t>(params.ColCount);
     // Every column is widened; the sheet's columns count from 1.
@@ -436,8 +477,13 @@ void WriteWorkbook(const TTableScriptParams& params, const TColumns& columns,
         std::string& text = rowLine.Start();
         text += isHeading ? "<Row ss:StyleID=\"hdr\">" : "<Row>";
         for (std::size_t c = 0; c < count; ++c) {
-            const TCellForm& form = isHeading ? heading : forms[c];
             const std::string& cell = params.Cells[row * count + c];
+            // A caption in a number column (a summary's heading row) is
+            // text: a "Number" cell holding a word does not open.
+            const bool number =
+                columns.types[c] >= kTypeNumberFirst && columns.types[c] <= kTypeNumberLast;
+            const TCellForm& form =
+                isHeading || (number && !cell.empty() && !IsNumberText(cell)) ? heading : forms[c];
             if (cell.empty()) {
                 text += form.empty;
                 continue;

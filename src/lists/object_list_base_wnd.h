@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/canonical_text.h"
 #include "lists/field_id_set.h"
 #include "lists/list_report_dialogs.h"
 #include "shell/base_form.h"
@@ -51,6 +52,12 @@ class TSelectQuery;
 class TSelectRecord;
 class TSelectResultFrame;
 struct TSelectResultFrameCsvSettings;
+
+// The period from `first` to `last` (days, both inclusive) for a report's
+// heading, in the active language: a whole month as its name and year
+// ("December 2026"), else both days ("01.12.2026 - 15.12.2026", with an en
+// dash); empty when either is the null date or `last` is before `first`.
+std::string ReportPeriodBetween(TDateTime first, TDateTime last);
 
 class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedListWnd {
     Q_OBJECT
@@ -149,6 +156,16 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     virtual void FillTableScriptParams(TTableScriptParams& params, TListReportDialog& dialog);
     virtual void BeforeMakeTable(TTableScriptParams& params);
     virtual void AfterMakeTable(TTableScriptParams& params);
+    // The period the list covers, for the lines under a report's title;
+    // empty (the base): none named.
+    virtual std::string ReportPeriodText() const;
+    // The lines under a printed, PDF or XHTML report's title: the seller's
+    // name and VAT ID (from the settings, when given) and the period
+    // (ReportPeriodText, when there is one).
+    std::vector<std::string> ReportHeadingLines() const;
+    // The spreadsheet's sheet name for a report titled `title`; empty (the
+    // base): the title, shortened by the writer where it is too long.
+    virtual std::string ReportSheetName(const std::string& title) const;
     // Completes the CSV file's settings from the dialog's choices (cells
     // left empty, lines after the rows) before the file is written; the
     // base adds nothing.

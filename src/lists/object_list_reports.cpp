@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
@@ -19,6 +20,7 @@
 #include "shell/message_boxes.h"
 #include "shell/services/document_output.h"
 #include "shell/services/pdf_availability.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
 
@@ -241,6 +243,43 @@ void TObjectListBaseWnd::AfterMakeTable(TTableScriptParams& /*params*/) {}
 
 void TObjectListBaseWnd::PrepareCsv(TSelectResultFrameCsvSettings& /*settings*/) {}
 
+std::string ReportPeriodBetween(TDateTime first, TDateTime last) {
+    if (first == kNullDate || last == kNullDate || last < first)
+        return {};
+    int firstYear = 0, firstMonth = 0, firstDay = 0, lastYear = 0, lastMonth = 0, lastDay = 0;
+    DecodeDate(first, firstYear, firstMonth, firstDay);
+    DecodeDate(last, lastYear, lastMonth, lastDay);
+    int nextYear = 0, nextMonth = 0, nextDay = 0;
+    DecodeDate(last + 1, nextYear, nextMonth, nextDay);
+    if (firstYear == lastYear && firstMonth == lastMonth && firstDay == 1 && nextDay == 1)
+        return textconv::Utf16ToUtf8(DateToDocText(first, true));
+    return textconv::Utf16ToUtf8(DateToDocText(first, false)) + " \u2013 " +
+           textconv::Utf16ToUtf8(DateToDocText(last, false));
+}
+
+std::string TObjectListBaseWnd::ReportPeriodText() const {
+    return {};
+}
+
+std::vector<std::string> TObjectListBaseWnd::ReportHeadingLines() const {
+    std::vector<std::string> lines;
+    const TMySettings& settings = Settings();
+    std::string seller;
+    if (!settings.Name.empty())
+        seller = GLS_LngStr(kSection, "ReportSeller", settings.Name);
+    if (!settings.NIP.empty())
+        seller += (seller.empty() ? "" : ", ") + GLS_LngStr(kSection, "ReportNIP", settings.NIP);
+    if (!seller.empty())
+        lines.push_back(seller);
+    if (const std::string period = ReportPeriodText(); !period.empty())
+        lines.push_back(GLS_LngStr(kSection, "ReportPeriod", period));
+    return lines;
+}
+
+std::string TObjectListBaseWnd::ReportSheetName(const std::string& /*title*/) const {
+    return {};
+}
+
 void TObjectListBaseWnd::PrepareReportWnd(TListReportDialog& dialog) {
     dialog.SetReportTitle(GetCaption());
     dialog.SetResult(Query->Result.get());
@@ -273,6 +312,7 @@ void TObjectListBaseWnd::OpenOrNotify(const TListReportDialog& dialog) {
 void TObjectListBaseWnd::MakeReportTable(TTableScriptParams& params, TListReportDialog& dialog,
                                          bool withFormat) {
     FillTableScriptParams(params, dialog);
+    params.HeadingLines = ReportHeadingLines();
     if (withFormat)
         FillReportFormat(params);
     BeforeMakeTable(params);
@@ -349,6 +389,7 @@ void TObjectListBaseWnd::ExportXls() {
     params.Kind = tsXLS;
     output.InitTableScriptParams(params);
     FillTableScriptParams(params, *dialog);
+    params.SheetName = ReportSheetName(params.Title);
     output.MakeTableScript(params);
     WriteExportFile(dialog->GetFileName(), {kUtf8Signature, JoinLines(std::move(params.Output))});
     OpenOrNotify(*dialog);

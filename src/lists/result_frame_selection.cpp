@@ -142,7 +142,7 @@ namespace {
 // A canonical number as FloatToCsvText writes it: straight from its digits
 // when it is a plain decimal of at most 15 significant digits, else through
 // the double.
-std::string NumberCsvText(const WideString& value, char decimalSeparator) {
+std::string NumberCsvText(const WideString& value, char decimalSeparator, int minDecimals = 0) {
     Money amount = 0;
     if (ParseCanonicalMoney(value, amount)) {
         std::string text = MoneyToCanonicalText(amount);
@@ -150,11 +150,43 @@ std::string NumberCsvText(const WideString& value, char decimalSeparator) {
         for (const char c : text)
             digits += c >= '0' && c <= '9' ? 1 : 0;
         if (digits <= 15) {
+            if (minDecimals > 0) {
+                const size_t point = text.find('.');
+                const size_t decimals = point == std::string::npos ? 0 : text.size() - point - 1;
+                if (point == std::string::npos)
+                    text += '.';
+                if (decimals < static_cast<size_t>(minDecimals))
+                    text.append(static_cast<size_t>(minDecimals) - decimals, '0');
+            }
             std::replace(text.begin(), text.end(), '.', decimalSeparator);
             return text;
         }
     }
     return FloatToCsvText(CanonicalTextToFloat(UnicodeToUTF8_2(value)), decimalSeparator);
+}
+
+// Whether a number cell's value is a number at all: a sign, digits, a
+// point and an exponent, as canonical numbers are written.
+bool IsNumberText(const WideString& value) {
+    size_t i = 0;
+    if (i < value.size() && (value[i] == u'-' || value[i] == u'+'))
+        ++i;
+    bool digits = false;
+    for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
+        digits = true;
+    if (i < value.size() && value[i] == u'.')
+        for (++i; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i)
+            digits = true;
+    if (digits && i < value.size() && (value[i] == u'e' || value[i] == u'E')) {
+        ++i;
+        if (i < value.size() && (value[i] == u'-' || value[i] == u'+'))
+            ++i;
+        const size_t start = i;
+        for (; i < value.size() && value[i] >= u'0' && value[i] <= u'9'; ++i) {
+        }
+        digits = i > start;
+    }
+    return digits && i == value.size();
 }
 
 }  // namespace
@@ -197,7 +229,13 @@ void TSelectResultFrame::WriteCsv(std::vector<std::string>& lines,
         switch (result->GetColumnType(c)) {
             case 4:
             case 5:
-                text = NumberCsvText(value, settings.DecimalSeparator);
+                // An added line's caption in a number column stays text.
+                if (!value.empty() && !IsNumberText(value))
+                    text = textconv::CsvGuardCell(encoder.Encode(shown));
+                else
+                    text = NumberCsvText(
+                        value, settings.DecimalSeparator,
+                        result->GetColumnType(c) == 5 ? settings.MinMoneyDecimals : 0);
                 break;
             case 7:
             case 8: {

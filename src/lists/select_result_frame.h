@@ -75,9 +75,13 @@ struct TSelectResultFrameCsvSettings {
     bool Heading = true;
     // Whether a row's cell of a field is written empty (no function: none).
     std::function<bool(const TSelectRecord& record, uint32_t fieldId)> LeaveEmpty;
+    // At least this many decimals in a money column's amounts ("37" as
+    // "37,00"); never fewer digits than the amount has. 0: as stored.
+    int MinMoneyDecimals = 0;
     // Lines written after the rows, one per entry: the value of each field
     // it names in that field's column (a number column's value canonical,
-    // as a result cell holds it), every other column empty.
+    // as a result cell holds it; a text that is no number, such as a
+    // caption, written as text), every other column empty.
     std::vector<std::vector<std::pair<uint32_t, WideString>>> ExtraRows;
 };
 

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -253,6 +254,8 @@ void TSalesRegisterWnd::RunQuery() {
         BoolToStr01(dialog.GetExport()),
     };
     Query->SetConditions(&conditions);
+    FPeriodFrom = from;
+    FPeriodTo = to;
     TObjectListBaseWnd::RunQuery();
     const int32_t columns = Query->Result ? Query->Result->GetColumnCount() : 0;
     SelectResultFrame->FillDecimals(2, columns);
@@ -265,6 +268,21 @@ void TSalesRegisterWnd::RunQuery() {
                                    : GLS_GetListItem2("NUMBERS", "Quarters", (fromMonth - 1) / 3);
     SetCaption(QString::fromStdString(GLS_LngStr(kSection, "Caption") + " " + period + " " +
                                       std::to_string(fromYear)));
+    char month[16];
+    std::snprintf(month, sizeof month, "%04d-%02d", fromYear % 10000, fromMonth % 100);
+    FSheetName = GLS_LngStr(kSection, "SheetName") + " " +
+                 (fromYear == toYear && fromMonth == toMonth
+                      ? std::string(month)
+                      : GLS_GetListItem2(kSection, "SheetQuarters", (fromMonth - 1) / 3) + " " +
+                            std::to_string(fromYear));
+}
+
+std::string TSalesRegisterWnd::ReportPeriodText() const {
+    return ReportPeriodBetween(FPeriodFrom, FPeriodTo);
+}
+
+std::string TSalesRegisterWnd::ReportSheetName(const std::string& title) const {
+    return title == GetCaption().toStdString() ? FSheetName : std::string();
 }
 
 void TSalesRegisterWnd::ShowQueryResult() {
@@ -313,9 +331,9 @@ void TSalesRegisterWnd::GetRowValues(std::vector<std::string>& cells, const TSel
     FReportRows.push_back(&record);
     const size_t first = cells.size();
     TObjectListBaseWnd::GetRowValues(cells, record, columns, kind);
-    // In a spreadsheet a column of document totals is summed: a document's
-    // totals stand on its first row only.
-    if (kind != tsXLS || FReportDocuments.insert(DocumentKey(record)).second)
+    // Every format's column of document totals sums to the register's
+    // totals: a document's totals stand on its first row only.
+    if (FReportDocuments.insert(DocumentKey(record)).second)
         return;
     const std::vector<uint32_t> ids = ReportColumnIds(columns);
     for (size_t i = 0; i < ids.size() && first + i < cells.size(); ++i)
@@ -336,6 +354,22 @@ std::vector<uint32_t> TSalesRegisterWnd::ReportColumnIds(const TFieldIdSet& colu
     return ids;
 }
 
+std::vector<std::pair<uint32_t, Money>> TSalesRegisterWnd::ColumnSums(
+    const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) {
+    const std::set<const TSelectRecord*> later = LaterRowsOfDocuments(rows);
+    std::vector<std::pair<uint32_t, Money>> sums;
+    for (const uint32_t id : ids) {
+        if (id < kNetField || id > 876)
+            continue;
+        Money sum = 0;
+        for (const TSelectRecord* record : rows)
+            if (!IsDocumentTotal(id) || later.count(record) == 0)
+                sum = MoneySum(sum, CellAmount(*record, id));
+        sums.emplace_back(id, sum);
+    }
+    return sums;
+}
+
 std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd::FileSummaryRows(
     const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const {
     using TRow = std::vector<std::pair<uint32_t, std::u16string>>;
@@ -346,28 +380,43 @@ std::vector<std::vector<std::pair<uint32_t, std::u16string>>> TSalesRegisterWnd:
             row.emplace_back(*label, GLS_LngStrW(kSection, key));
         return row;
     };
-    const std::set<const TSelectRecord*> later = LaterRowsOfDocuments(rows);
+    const auto amount = [](Money value) {
+        return textconv::Utf8ToUtf16(MoneyToCanonicalText(value));
+    };
     TRow sums = labelled("Total");
-    for (const uint32_t id : ids) {
-        if (id < kNetField || id > 876)
-            continue;
-        Money sum = 0;
-        for (const TSelectRecord* record : rows)
-            if (!IsDocumentTotal(id) || later.count(record) == 0)
-                sum = MoneySum(sum, CellAmount(*record, id));
-        sums.emplace_back(id, textconv::Utf8ToUtf16(MoneyToCanonicalText(sum)));
-    }
+    for (const auto& [id, sum] : ColumnSums(rows, ids))
+        sums.emplace_back(id, amount(sum));
     std::vector<TRow> lines = {sums, TRow{}, labelled("SummaryHeader")};
-    const bool hasRate = std::find(ids.begin(), ids.end(), kRateField) != ids.end();
-    for (const TRateItem& item : hasRate ? RateItems(rows) : std::vector<TRateItem>{}) {
+    if (std::find(ids.begin(), ids.end(), kRateField) == ids.end())
+        return lines;
+    // The summary by rate as the printed register has it: a caption row, a
+    // row per rate, a total row.
+    const auto chosen = [&](uint32_t id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    const auto summaryRow = [&](std::u16string rate, Money net, Money tax, Money gross) {
         TRow& line = lines.emplace_back();
-        line.emplace_back(kRateField, textconv::Utf8ToUtf16(TaxRateToText(item.Rate, false, true)));
-        for (const auto& [id, amount] :
-             {std::pair{kNetField, item.Net}, std::pair{kTaxField, item.Tax},
-              std::pair{kGrossField, item.Gross}})
-            if (std::find(ids.begin(), ids.end(), id) != ids.end())
-                line.emplace_back(id, textconv::Utf8ToUtf16(MoneyToCanonicalText(amount)));
+        line.emplace_back(kRateField, std::move(rate));
+        for (const auto& [id, value] :
+             {std::pair{kNetField, net}, std::pair{kTaxField, tax}, std::pair{kGrossField, gross}})
+            if (chosen(id))
+                line.emplace_back(id, amount(value));
+    };
+    TRow& captions = lines.emplace_back();
+    captions.emplace_back(kRateField, GLS_LngStrW(kSection, "Rate"));
+    for (const auto& [id, key] : {std::pair{kNetField, "Net"}, std::pair{kTaxField, "Tax"},
+                                  std::pair{kGrossField, "Gross"}})
+        if (chosen(id))
+            captions.emplace_back(id, GLS_LngStrW(kSection, key));
+    TRateItem total;
+    for (const TRateItem& item : RateItems(rows)) {
+        summaryRow(textconv::Utf8ToUtf16(TaxRateToText(item.Rate, false, true)), item.Net, item.Tax,
+                   item.Gross);
+        total.Net = MoneySum(total.Net, item.Net);
+        total.Tax = MoneySum(total.Tax, item.Tax);
+        total.Gross = MoneySum(total.Gross, item.Gross);
     }
+    summaryRow(GLS_LngStrW(kSection, "Total"), total.Net, total.Tax, total.Gross);
     return lines;
 }
 
@@ -389,6 +438,9 @@ void TSalesRegisterWnd::PrepareCsv(TSelectResultFrameCsvSettings& settings) {
         return IsDocumentTotal(field) && later->count(&record) != 0;
     };
     settings.ExtraRows = FileSummaryRows(rows, ids);
+    // Amounts in grosze, each with its two decimals, as the other formats
+    // show them.
+    settings.MinMoneyDecimals = 2;
 }
 
 bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /*selectedOnly*/,
@@ -408,19 +460,21 @@ bool TSalesRegisterWnd::AppendSummaryRow(std::vector<std::string>& cells, bool /
     }
     if (!HasAdditions(kind) || result == nullptr)
         return false;
+    // The number column, then "Total" in the first text column and the sums
+    // of every amount column (a document's totals once), as in the files.
     cells.emplace_back();
-    for (int32_t c = 0; c < result->GetColumnCount(); ++c) {
-        const uint32_t id = result->GetColumn(c);
-        if (!SelectResultFrame->IsColumnShown(id) || !columns.Contains(id))
-            continue;
-        if (id != kNetField && id != kTaxField && id != kGrossField) {
+    const std::vector<uint32_t> ids = ReportColumnIds(columns);
+    const std::vector<std::pair<uint32_t, Money>> sums = ColumnSums(FReportRows, ids);
+    const auto label = std::find_if(ids.begin(), ids.end(), IsTextField);
+    for (const uint32_t id : ids) {
+        const auto sum = std::find_if(sums.begin(), sums.end(),
+                                      [id](const auto& given) { return given.first == id; });
+        if (sum != sums.end())
+            cells.push_back(FormatCurrencyValue(sum->second, 2, true));
+        else if (label != ids.end() && id == *label)
+            cells.push_back(GLS_LngStr(kSection, "Total"));
+        else
             cells.emplace_back();
-            continue;
-        }
-        Money sum = 0;
-        for (const TSelectRecord* record : FReportRows)
-            sum = MoneySum(sum, CellAmount(*record, id));
-        cells.push_back(FormatCurrencyValue(sum, 2, true));
     }
     return true;
 }

@@ -6,15 +6,19 @@
 // per-rate net, VAT and gross amounts. Computed at every opening, ANew and
 // refresh; never stored.
 //
-// Its printed, PDF and XHTML reports (output kinds tsDocRender, tsPDF,
-// tsHTML) go through the sales-report dialogs and carry a leading row-number
-// column, a sums row and, after the table, a summary by VAT rate; the
-// printed and PDF ones take the sales-report font and margins. The
-// spreadsheet and CSV exports carry a document's totals on its first row
-// only (so that a column of them sums to the register's totals), and after
-// the rows a sums row and the summary by VAT rate in the rate and amount
-// columns. Sums and the summary add the cells' exact amounts (never doubles)
-// over the report's rows.
+// Every report carries the same rows, sums and summary. A document's totals
+// stand on its first row only, so that every amount column sums to what the
+// sums row says; the sums row is labelled "Total" in the first text column
+// and sums every amount column; the summary by VAT rate has a caption row, a
+// row per rate and a total row. The printed, PDF and XHTML reports (output
+// kinds tsDocRender, tsPDF, tsHTML) go through the sales-report dialogs and
+// add a leading row-number column, with the summary as a table of its own
+// after the register; the printed and PDF ones take the sales-report font
+// and margins. The spreadsheet and CSV exports put the summary in the rate
+// and amount columns after the sums row; CSV amounts have two decimals. The
+// spreadsheet's sheet is named by the period ("VAT Q4 2026"). Sums and the
+// summary add the cells' exact amounts (never doubles) over the report's
+// rows.
 //
 // Made by the window manager through the registry ("TSalesRegisterWnd").
 // Texts: section SALESREGISTERWND. GUI thread only; the action handlers show
@@ -70,16 +74,21 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
     // RowCounter before the base values.
     void GetRowValues(std::vector<std::string>& cells, const TSelectRecord& record,
                       const TFieldIdSet& columns, TTableScriptType kind) override;
-    // The sums row: an empty number cell, then per chosen shown column the
-    // exact sum of fields 871-873 over the report's rows, else empty. The
-    // spreadsheet's: "Total" in the first text column, the sums of 871-876
-    // (a document's totals once), then an empty row and the summary by VAT
-    // rate in the rate and amount columns.
+    // The sums row: an empty number cell (not in the spreadsheet), "Total"
+    // in the first text column, the exact sums of 871-876 over the report's
+    // rows (a document's totals once). The spreadsheet's then goes on with
+    // an empty row and the summary by VAT rate in the rate and amount
+    // columns.
     bool AppendSummaryRow(std::vector<std::string>& cells, bool selectedOnly,
                           const TFieldIdSet& columns, TTableScriptType kind) override;
     // A document's totals on its first row only, and the sums row and the
     // summary by VAT rate of the spreadsheet after the rows.
     void PrepareCsv(TSelectResultFrameCsvSettings& settings) override;
+    // The register's period.
+    std::string ReportPeriodText() const override;
+    // The period in a few characters ("VAT Q4 2026", "VAT 2026-12") while
+    // the title is the window's caption; else the base's.
+    std::string ReportSheetName(const std::string& title) const override;
     // The sales-report font and margins.
     void FillReportFormat(TTableScriptParams& params) override;
     // The number column in front: width 0.035, centred, a text column.
@@ -110,6 +119,11 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
     }
 
     TNewSalesRegisterWnd* FParameters = nullptr;
+    // The short name of the register's period for a spreadsheet's sheet.
+    std::string FSheetName;
+    // The period of the register shown.
+    TDateTime FPeriodFrom = kNullDate;
+    TDateTime FPeriodTo = kNullDate;
     // The kind of the report being written and its rows in report order
     // (valid while the report is made).
     TTableScriptType FReportKind = tsXLS;
@@ -119,10 +133,15 @@ class TSalesRegisterWnd : public TObjectListBaseWnd {
 
     // The lines after the rows of a spreadsheet or CSV file that holds the
     // columns `ids` (in that order) and these rows: the sums row, an empty
-    // row, the summary's heading and a row per VAT rate. Each cell names its
-    // field; a number cell is canonical.
+    // row, the summary's heading and, with the rate column, its caption row,
+    // a row per VAT rate and a total row. Each cell names its field; a number
+    // cell is canonical.
     std::vector<std::vector<std::pair<uint32_t, std::u16string>>> FileSummaryRows(
         const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids) const;
+    // The sum of each amount column among `ids` over these rows, a
+    // document's totals (874-876) counted once, in the order of `ids`.
+    static std::vector<std::pair<uint32_t, Money>> ColumnSums(
+        const std::vector<const TSelectRecord*>& rows, const std::vector<uint32_t>& ids);
     // The chosen columns the list shows, in result order.
     std::vector<uint32_t> ReportColumnIds(const TFieldIdSet& columns) const;
 };

@@ -13,12 +13,14 @@
 #include <string>
 
 #include "editors/invoice_base_wnd.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/wait_cursor.h"
 #include "framework/network/database_client.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_type_codes.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/list_filter.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
@@ -385,6 +387,14 @@ void TInvoicesListWnd::UpdateCaption() {
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
+}
+
+std::string TInvoicesListWnd::ReportPeriodText() const {
+    const TListFilterBaseFrame* period = ActivePeriodFilter();
+    if (period == nullptr || !period->IsActive())
+        return {};
+    return ReportPeriodBetween(ISOTextToDate(textconv::Utf16ToUtf8(period->GetValue(0))),
+                               ISOTextToDate(textconv::Utf16ToUtf8(period->GetValue(1))));
 }
 
 void TInvoicesListWnd::PrepareReportWnd(TListReportDialog& dialog) {

@@ -53,6 +53,8 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     void DeleteSelected() override;
     void UpdateActionStates() override;
     void PrepareReportWnd(TListReportDialog& dialog) override;
+    // The period the list shows, from the active period control.
+    std::string ReportPeriodText() const override;
     // ApplyKindLayout, then the query runs.
     void RunQuery() override;
     // The rows, then the panel filters' labels (a filter whose column is

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "editors/option_frames.h"
+#include "framework/core/canonical_text.h"
 #include "framework/core/display_numbers.h"
 #include "framework/core/money.h"
 #include "framework/core/wait_cursor.h"
@@ -22,6 +23,7 @@
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
 #include "lists/export_report_wnd.h"
+#include "lists/list_filter.h"
 #include "lists/list_month_filter_wnd.h"
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
@@ -278,6 +280,14 @@ void TSlipsListWnd::UpdateCaption() {
         GLS_StrArgsA(std::to_string(StoredCount), std::to_string(SelectResultFrame->GetRowCount())),
         2);
     SetCaption(QString::fromStdString(text));
+}
+
+std::string TSlipsListWnd::ReportPeriodText() const {
+    const TListFilterBaseFrame* period = ActivePeriodFilter();
+    if (period == nullptr || !period->IsActive())
+        return {};
+    return ReportPeriodBetween(ISOTextToDate(textconv::Utf16ToUtf8(period->GetValue(0))),
+                               ISOTextToDate(textconv::Utf16ToUtf8(period->GetValue(1))));
 }
 
 void TSlipsListWnd::PrepareReportWnd(TListReportDialog& dialog) {

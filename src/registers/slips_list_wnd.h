@@ -51,6 +51,8 @@ class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
     void UpdateActionStates() override;
     // The base's, and the dialog is remembered for the report sums.
     void PrepareReportWnd(TListReportDialog& dialog) override;
+    // The period the list shows, from the active period control.
+    std::string ReportPeriodText() const override;
     // ApplyKindLayout, then the query runs.
     void RunQuery() override;
     // The period panel and the period tree in the workspace view, the

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -10,6 +15,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "invoice_script_fixture.h"
+#include "layout/render_jobs.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
 #include "model/money_arithmetic.h"
@@ -432,6 +438,37 @@ TEST_F(ItemTableGolden, ACorrectionLineIsNeverSplitFromItsRows) {
     }
     EXPECT_EQ(blocks, 120u);
     ExpectGolden(lines, "crt_invoice_120_lines.markup");
+}
+
+// Product names with emoji: each is drawn from a font that has it (the
+// setup installs one; the engine takes it where the document's font has no
+// such letter), never as an empty box: the PDF embeds that font, and its
+// page is compared with the reviewed one. A symbol of the basic plane stays
+// text a reader copies out; those beyond it (most emoji) are drawn, but the
+// PDF writer gives a reader no text for them.
+TEST_F(ItemTableGolden, EmojiInProductNamesPrintFromAFontThatHasThem) {
+    TRegularInvoice invoice;
+    Head(invoice, kDocVat, u"FV 14/2026", translation::kLangPolish);
+    AddLine(invoice,
+            {23, "120.00", "147.60", kBasisNet, 1.0, u"Tort urodzinowy \U0001F382", u"szt."});
+    AddLine(invoice,
+            {8, "12.00", "12.96", kBasisNet, 2.0, u"Kawa \u2615 i rogal \U0001F950", u"szt."});
+    const TMarkupLines lines = Make(invoice);
+    ExpectGolden(lines, "vat_emoji.markup");
+
+    EnsureGuiApp();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath("emoji.pdf");
+    TPDFParams params;
+    ASSERT_TRUE(SaveDocumentToPDF(lines, pdf.toStdString(), params, false));
+    const auto run = [](const QString& program, const QStringList& args) {
+        QProcess process;
+        process.start(program, args);
+        EXPECT_TRUE(process.waitForFinished(30000)) << program.toStdString();
+        return QString::fromUtf8(process.readAllStandardOutput());
+    };
+    EXPECT_TRUE(run("pdffonts", {pdf}).contains("Symbola")) << run("pdffonts", {pdf}).toStdString();
+    EXPECT_TRUE(run("pdftotext", {pdf, "-"}).contains(QStringLiteral("Kawa \u2615 i rogal")));
 }
 
 }  // namespace

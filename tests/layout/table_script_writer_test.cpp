@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
+#include <QString>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -415,26 +416,39 @@ TEST(TableScriptWriter, XhtmlFontAppliesThroughFontFamily) {
         std::vector<std::string>{"<span style=\"font-family:Times New Roman;font-size:12pt\">"});
 }
 
+// A sheet name holds 31 characters (UTF-16 units); a longer title is cut
+// where it shows: an ellipsis ends it.
 TEST(TableScriptWriter, SheetNames) {
+    const std::string ellipsis = "\u2026";
     const struct {
         const char* what;
         std::string title;
         std::string name;  // as read back
     } cases[] = {
         {"short", "Klienci", "Klienci"},
+        {"thirty-one characters", std::string(31, 'x'), std::string(31, 'x')},
+        {"thirty-one letters of two bytes", "ą" + std::string(30, 'x'), "ą" + std::string(30, 'x')},
         {"forty characters", "0123456789012345678901234567890123456789",
-         "012345678901234567890123456789"},
+         "012345678901234567890123456789" + ellipsis},
+        {"register's title", "VAT sales report 4th quarter 2026",
+         "VAT sales report 4th quarter 2" + ellipsis},
         {"forbidden characters", "Q1/2012: [sales]", "Q1_2012_ _sales_"},
         // A blank where the cut falls is no part of the name.
-        {"blank at the cut", "Saved customers (total count: 12)", "Saved customers (total count_"},
-        {"blanks before the cut", std::string(27, 'x') + "   yz", std::string(27, 'x')},
+        {"blank at the cut", "Saved customers (total count: 12)",
+         "Saved customers (total count_" + ellipsis},
+        {"blanks before the cut", std::string(27, 'x') + "   yzzz",
+         std::string(27, 'x') + ellipsis},
         {"all forbidden", "/?*[]:\\", "_______"},
-        // "ą" takes bytes 29 and 30: the cut falls inside it and drops it.
-        {"cut inside a letter", std::string(29, 'x') + "ąb", std::string(29, 'x')},
-        {"letter ends at the cut", std::string(28, 'x') + "ąb", std::string(28, 'x') + "ą"},
-        // The ampersand is byte 30: cut before escaping, it stays whole.
-        {"ampersand at the cut", std::string(29, 'x') + "&b", std::string(29, 'x') + "&"},
-        {"ampersand after the cut", std::string(30, 'x') + "&b", std::string(30, 'x')},
+        // A letter of two units (outside the basic plane) that would end
+        // past 30 units is left out whole.
+        {"wide letter at the cut", std::string(29, 'x') + "\U0001F600" + "bc",
+         std::string(29, 'x') + ellipsis},
+        {"letters of two bytes", std::string(29, 'x') + "ąbc",
+         std::string(29, 'x') + "ą" + ellipsis},
+        // The ampersand is character 30: cut before escaping, it stays whole.
+        {"ampersand at the cut", std::string(29, 'x') + "&bc",
+         std::string(29, 'x') + "&" + ellipsis},
+        {"ampersand after the cut", std::string(30, 'x') + "&b", std::string(30, 'x') + ellipsis},
         {"markup characters", "<a> \"b\" 'c'", "<a> \"b\" 'c'"},
         {"empty", "", "Sheet1"},
     };
@@ -445,9 +459,19 @@ TEST(TableScriptWriter, SheetNames) {
         pugi::xml_document document;
         ParseXml(params.Output, document);
         const pugi::xml_node sheet = document.child("Workbook").child("Worksheet");
-        EXPECT_EQ(std::string(sheet.attribute("ss:Name").value()), c.name) << c.what;
-        EXPECT_LE(std::strlen(sheet.attribute("ss:Name").value()), 30u) << c.what;
+        const std::string name = sheet.attribute("ss:Name").value();
+        EXPECT_EQ(name, c.name) << c.what;
+        EXPECT_LE(QString::fromStdString(name).size(), 31) << c.what;
     }
+    // A sheet name given beside the title names the sheet.
+    TTableScriptParams params = Table(tsXLS, 1, {"x"});
+    params.Title = "VAT sales report 4th quarter 2026";
+    params.SheetName = "VAT Q4 2026";
+    ASSERT_TRUE(MakeTableScript(params));
+    pugi::xml_document document;
+    ParseXml(params.Output, document);
+    EXPECT_STREQ(document.child("Workbook").child("Worksheet").attribute("ss:Name").value(),
+                 "VAT Q4 2026");
 }
 
 // Texts that must come back unchanged from each XML document.
@@ -545,7 +569,7 @@ TEST(TableScriptWriter, OutsideReadersTakeTheXhtmlPageAndTheWorkbook) {
     const QJsonArray sheets = book["sheets"].toArray();
     ASSERT_EQ(sheets.size(), 1);
     const QJsonObject sheet = sheets[0].toObject();
-    EXPECT_EQ(sheet["name"].toString(), "Saved customers (total count_");
+    EXPECT_EQ(sheet["name"].toString(), QString::fromUtf8("Saved customers (total count_\u2026"));
     const QJsonArray columns = sheet["columns"].toArray();
     ASSERT_EQ(columns.size(), 3);
     for (int c = 0; c < 3; ++c)
@@ -693,8 +717,9 @@ TEST(TableScriptWriter, WorkbookIsWellFormedAndHoldsTheTexts) {
     pugi::xml_document document;
     ParseXml(params.Output, document);
     const pugi::xml_node worksheet = document.child("Workbook").child("Worksheet");
-    // 30 bytes of the title: "ą" at bytes 30 and 31 falls away whole.
-    EXPECT_EQ(std::string(worksheet.attribute("ss:Name").value()), "Sprzedaż & zwroty_ \"Q1\" <Łx");
+    // 30 characters of the title and an ellipsis where it was cut.
+    EXPECT_EQ(std::string(worksheet.attribute("ss:Name").value()),
+              "Sprzedaż & zwroty_ \"Q1\" <Łxąd>\u2026");
     size_t c = 0;
     for (const pugi::xml_node cell : worksheet.child("Table").child("Row").children("Cell"))
         EXPECT_EQ(std::string(cell.child_value("Data")), kAwkwardTexts.at(c++));
@@ -793,6 +818,8 @@ TTableScriptParams SampleList(TTableScriptType kind) {
     params.HeaderRow = true;
     params.SummaryRow = kind != tsXLS;
     params.Title = "Klienci: Łódź & okolice";
+    // Under the title of a page or printout; a workbook has no place for them.
+    params.HeadingLines = {"Sprzedawca: Kowalski & Syn, NIP: 725-18-01-126", "Okres: marzec 2024"};
     params.FirstPageText = u"#pagenum#";
     params.SecondPageText = u"Wydruk z programu";
     if (kind == tsXLS)

@@ -43,6 +43,12 @@ struct TTableScriptParams {
     bool HeaderRow = false;
     bool SummaryRow = false;
     std::string Title;  // UTF-8
+    // Lines under the title of a printed, PDF or XHTML report (UTF-8): who
+    // issued the listed documents and the period they cover.
+    std::vector<std::string> HeadingLines;
+    // The spreadsheet's sheet name (UTF-8), at most 31 characters; empty:
+    // the title, shortened where it is longer.
+    std::string SheetName;
     // The language of the texts as a language code ("pl", "en"): the XHTML
     // page declares it.
     std::string Language = "pl";

@@ -28,6 +28,7 @@
 #include "layout/pdf_save_dialog.h"
 #include "layout/pdf_signing.h"
 #include "layout/preview_progress_wnd.h"
+#include "layout/print_queue.h"
 #include "layout/render_jobs.h"
 #include "shell/dialog_support.h"
 #include "shell/message_boxes.h"
@@ -495,6 +496,72 @@ TEST_F(RenderJobs, PrintGoesToTheProgramsPrinterAndCancelAborts) {
     EXPECT_FALSE(PrintDocument(PagesMarkup(3), true));
     EXPECT_FALSE(QFile::exists(cancelled));
     EXPECT_TRUE(boxes_.shown.empty());
+}
+
+namespace {
+
+// A print system whose one queue is in a chosen condition.
+class TFixedPrintSystem : public TPrintSystem {
+  public:
+    explicit TFixedPrintSystem(TPrinterCondition condition) : condition_(condition) {}
+    TPrinterCondition Condition(const QPrinter&, QString& name) const override {
+        name = QStringLiteral("Biuro HP");
+        return condition_;
+    }
+
+  private:
+    TPrinterCondition condition_;
+};
+
+}  // namespace
+
+// The system's queues as the program asks them: a printer name the system
+// does not have is missing, whatever print system runs.
+TEST_F(RenderJobs, APrinterTheSystemDoesNotHaveIsMissing) {
+    EXPECT_EQ(QueueCondition(QStringLiteral("Zelmora-no-such-printer")),
+              TPrinterCondition::Missing);
+    EXPECT_EQ(QueueCondition(QString()), TPrinterCondition::Missing);
+}
+
+// A printer removed since it was chosen gets nothing, and Print says which
+// printer and why; a paused one takes the job, and Print says that it holds
+// it; a printer that cannot take the job is named with its reason.
+TEST_F(RenderJobs, PrintSaysWhenThePrinterIsGonePausedOrRefuses) {
+    const auto previous = SetPrintSystem(nullptr);
+    const QString file = dir_.filePath(QStringLiteral("druk.pdf"));
+    QPrinter& printer = ProgramPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setFromTo(0, 0);
+
+    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Missing));
+    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_FALSE(QFile::exists(file));
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0],
+              "The document was not handed to the printer “Biuro HP”: the system no longer has "
+              "this printer (it may have been removed). Nothing was printed. Choose another "
+              "printer and print again.");
+
+    SetPrintSystem(std::make_shared<TFixedPrintSystem>(TPrinterCondition::Paused));
+    EXPECT_TRUE(PrintDocument(PagesMarkup(1), true));
+    EXPECT_EQ(PdfInfo(file, QStringLiteral("Pages")), QStringLiteral("1"));
+    ASSERT_EQ(boxes_.shown.size(), 2u);
+    EXPECT_EQ(boxes_.shown[1],
+              "The document was handed to the printer “Biuro HP”, which is paused: the job waits "
+              "in its queue and prints only once the printer is resumed.");
+
+    // The system's own: a printer into a file that cannot be written.
+    SetPrintSystem(nullptr);
+    const QString unwritable = dir_.filePath(QStringLiteral("no/such/folder/druk.pdf"));
+    printer.setOutputFileName(unwritable);
+    EXPECT_FALSE(PrintDocument(PagesMarkup(1), true));
+    ASSERT_EQ(boxes_.shown.size(), 3u);
+    EXPECT_EQ(boxes_.shown[2], "The document was not handed to the printer “" +
+                                   unwritable.toStdString() +
+                                   "”: The printer could not start the print job.");
+    EXPECT_FALSE(FindKeptWindow("TPreviewProgressWnd")->isVisible());
+    SetPrintSystem(previous);
 }
 
 TEST_F(RenderJobs, WithoutAPrinterPreviewAndPdfWorkOnA4AndPrintSaysWhy) {

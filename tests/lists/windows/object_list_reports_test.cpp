@@ -14,11 +14,15 @@
 #include <iterator>
 #include <utility>
 
+#include "framework/core/canonical_text.h"
+#include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
+#include "platform/textconv/unicode.h"
 #include "report_dialog_fixture.h"
 #include "result_fixture.h"
 #include "shell/file_opener.h"
 #include "shell/services/document_output.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/window_registry.h"
 
@@ -290,6 +294,46 @@ TEST_F(ObjectListReportsTest, PrintFormatAndTheDialogAgainAfterAPreviewThatDidNo
     window->APrint->trigger();
     EXPECT_EQ(output->printed.size(), 2u);
     EXPECT_EQ(output->previewed.size(), 2u);
+}
+
+// A printed, PDF or XHTML report says under its title whose documents it
+// lists (the seller and their tax number) and, where the list has one, the
+// period; a spreadsheet's rows stay the list's.
+TEST_F(ObjectListReportsTest, ReportsNameTheSellerAndThePeriodUnderTheTitle) {
+    TMySettings& settings = Settings();
+    const std::string name = settings.Name, nip = settings.NIP;
+    settings.Name = "Zelmora Sp. z o.o.";
+    settings.NIP = "768-000-24-66";
+    TFakeReportDialog* dialog = Dialog(kPrintReportWndClass);
+    dialog->answers = {QDialog::Accepted};
+    dialog->chosen = {kReportName};
+    dialog->printAction = 1;
+    window->APrint->trigger();
+    ASSERT_EQ(output->tables.size(), 1u);
+    EXPECT_EQ(output->tables[0].HeadingLines,
+              std::vector<std::string>{"Seller: Zelmora Sp. z o.o., VAT ID (NIP): 768-000-24-66"});
+
+    // No seller given: no line.
+    settings.Name.clear();
+    settings.NIP.clear();
+    EXPECT_TRUE(window->ReportHeadingLines().empty());
+    settings.Name = name;
+    settings.NIP = nip;
+
+    // The period: a whole month by its name, any other by its days.
+    EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-12-01"), ISOTextToDate("2026-12-31")),
+              "December 2026");
+    EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2024-02-01"), ISOTextToDate("2024-02-29")),
+              "February 2024");
+    EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-10-01"), ISOTextToDate("2026-12-31")),
+              textconv::Utf16ToUtf8(DateToDocText(ISOTextToDate("2026-10-01"), false)) +
+                  " \u2013 " +
+                  textconv::Utf16ToUtf8(DateToDocText(ISOTextToDate("2026-12-31"), false)));
+    EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-12-01"), ISOTextToDate("2026-12-30"))
+                  .find("December"),
+              std::string::npos);
+    EXPECT_EQ(ReportPeriodBetween(kNullDate, ISOTextToDate("2026-12-31")), "");
+    EXPECT_EQ(ReportPeriodBetween(ISOTextToDate("2026-12-31"), ISOTextToDate("2026-12-01")), "");
 }
 
 TEST_F(ObjectListReportsTest, LandscapePdfPageSwappedForTheTableOnly) {

@@ -18,6 +18,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStyle>
 #include <QTableView>
@@ -30,6 +31,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "database/document_query_fixture.h"
@@ -56,6 +58,7 @@
 #include "shell/file_opener.h"
 #include "shell/interface_locale.h"
 #include "shell/services/document_output.h"
+#include "shell/settings/my_settings.h"
 #include "shell/settings/report_page_settings.h"
 #include "shell/shell_application.h"
 #include "shell/window_registry.h"
@@ -769,8 +772,12 @@ TEST_F(SalesRegisterTest, XhtmlReportWithNumbersSumsAndSummary) {
     EXPECT_EQ(TableRow(table, 0)[0], "No");
     EXPECT_EQ(TableRow(table, 1)[0], "1");
     EXPECT_EQ(TableRow(table, 6)[0], "6");
-    const std::vector<std::string> sums = {"", "", "", "", "",       "",      "",
-                                           "", "", "", "", "280,00", "37,20", "317,20"};
+    // The sums row is labelled and sums the document totals too, each
+    // document's once: the second row of FV 1/2011 leaves them empty.
+    EXPECT_EQ(TableRow(table, 2)[8], "");
+    const std::vector<std::string> sums = {"", "Total",  "",       "",      "",
+                                           "", "",       "280,00", "37,20", "317,20",
+                                           "", "280,00", "37,20",  "317,20"};
     EXPECT_EQ(TableRow(table, 7), sums);
     ExpectTextGolden(ReadFile(DataFolder + "/march.html"), "sales_register.xhtml");
 }
@@ -898,6 +905,57 @@ TEST_F(SalesRegisterTest, AQuarterPrintsOnPortraitA4WithNoWordOrAmountBroken) {
         EXPECT_EQ(layouttest::PageCount(markup), 1);
         layouttest::ExpectGolden(markup, golden);
     }
+    switchTo(translation::kLangEnglish);
+}
+
+// The printed register says whose it is and which period it covers: the
+// seller's name and tax number and the month under the title, in the
+// interface's language, on the page and in the text a PDF reader copies out.
+TEST_F(SalesRegisterTest, ThePrintedRegisterNamesTheSellerAndThePeriod) {
+    StoreMonth();
+    TMySettings& settings = Settings();
+    const std::string name = settings.Name, nip = settings.NIP;
+    settings.Name = "Zelmora Sp. z o.o.";
+    settings.NIP = "768-000-24-66";
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    const struct {
+        int language;
+        const char* golden;
+        const char* seller;
+        const char* period;
+    } cases[] = {
+        {translation::kLangPolish, "sales_register_heading_pl.markup",
+         "Sprzedawca: Zelmora Sp. z o.o., NIP: 768-000-24-66", "Okres: marzec 2011"},
+        {translation::kLangEnglish, "sales_register_heading_en.markup",
+         "Seller: Zelmora Sp. z o.o., VAT ID (NIP): 768-000-24-66", "Period: March 2011"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.golden);
+        switchTo(c.language);
+        ChooseMonth(3, 2011);
+        auto window = Open();
+        const TTableScriptParams table =
+            Report(window->APrint, "TPrintSalesReportWnd", AllColumns());
+        EXPECT_EQ(table.HeadingLines, (std::vector<std::string>{c.seller, c.period}));
+        const TMarkupLines& markup = output->printed.back();
+        layouttest::ExpectGolden(markup, c.golden);
+        QTemporaryDir folder;
+        const std::string pdf = folder.filePath("heading.pdf").toStdString();
+        TPDFParams params;
+        ASSERT_TRUE(SaveDocumentToPDF(markup, pdf, params, false));
+        QProcess process;
+        process.start("pdftotext", {QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        const std::string text = process.readAllStandardOutput().toStdString();
+        EXPECT_NE(text.find(c.seller), std::string::npos) << text;
+        EXPECT_NE(text.find(c.period), std::string::npos) << text;
+    }
+    settings.Name = name;
+    settings.NIP = nip;
     switchTo(translation::kLangEnglish);
 }
 
@@ -1133,7 +1191,8 @@ TEST_F(SalesRegisterTest, SelectedOnlyNumbersSumsAndSummarisesTheSelectedRows) {
               (std::vector<std::string>{"1", "FV 1/2011", "50,00", "4,00", "54,00"}));
     EXPECT_EQ(TableRow(table, 2),
               (std::vector<std::string>{"2", "ZW 1/2011", "40,00", "0,00", "40,00"}));
-    EXPECT_EQ(TableRow(table, 3), (std::vector<std::string>{"", "", "90,00", "4,00", "94,00"}));
+    EXPECT_EQ(TableRow(table, 3),
+              (std::vector<std::string>{"", "Total", "90,00", "4,00", "94,00"}));
     const std::string page = ReadFile(DataFolder + "/two.html");
     const size_t summary = page.find("Summary by VAT rates:");
     ASSERT_NE(summary, std::string::npos);
@@ -1161,9 +1220,12 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
 
     // Rows of cell texts; a number in cents, an empty cell as "".
     using TRows = std::vector<std::vector<std::string>>;
+    // A caption in an amount column stays as it is.
     const auto cents = [](QString text) {
-        return text.isEmpty() ? std::string()
-                              : std::to_string(qRound64(text.replace(',', '.').toDouble() * 100));
+        bool number = false;
+        const double value = QString(text).replace(',', '.').toDouble(&number);
+        return text.isEmpty() || !number ? text.toStdString()
+                                         : std::to_string(qRound64(value * 100));
     };
     TRows book;
     const QJsonObject read =
@@ -1202,7 +1264,7 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
 
     for (const auto& [what, rows] : {std::pair{"workbook", book}, std::pair{"csv", csvRows}}) {
         SCOPED_TRACE(what);
-        ASSERT_EQ(rows.size(), 1u + 6u + 1u + 1u + 1u + 5u);
+        ASSERT_EQ(rows.size(), 1u + 6u + 1u + 1u + 1u + 1u + 5u + 1u);
         // The second row of the two-rate invoice leaves its totals empty.
         EXPECT_EQ(rows[1][0], "FV 1/2011");
         EXPECT_EQ(rows[1][8], "17700");
@@ -1221,14 +1283,253 @@ TEST_F(SalesRegisterTest, SpreadsheetAndCsvCarryDocumentTotalsOnceWithSumsAndSum
                                                      "31720", "", "28000", "3720", "31720"}));
         EXPECT_EQ(rows[8], std::vector<std::string>(13));
         EXPECT_EQ(rows[9][0], "Summary by VAT rates:");
+        // The summary's caption row and its total row, as on paper.
+        EXPECT_EQ((std::vector<std::string>(rows[10].begin() + 9, rows[10].end())),
+                  (std::vector<std::string>{"Rate", "Net", "VAT", "Gross"}));
+        EXPECT_EQ((std::vector<std::string>(rows[16].begin() + 9, rows[16].end())),
+                  (std::vector<std::string>{"Total", "28000", "3720", "31720"}));
         const TRows summary = {{"23%", "14000", "3220", "17220"},
                                {"8%", "5000", "400", "5400"},
                                {"5%", "2000", "100", "2100"},
                                {"0%", "3000", "0", "3000"},
                                {"exempt", "4000", "0", "4000"}};
         for (size_t i = 0; i < summary.size(); ++i)
-            EXPECT_EQ((std::vector<std::string>(rows[10 + i].begin() + 9, rows[10 + i].end())),
+            EXPECT_EQ((std::vector<std::string>(rows[11 + i].begin() + 9, rows[11 + i].end())),
                       summary[i])
                 << i;
+    }
+}
+
+namespace {
+
+// A register as a reader finds it in one file: per row the document totals
+// (when the row gives them) and the amounts at its rate, the sums row, the
+// summary by rate and its total; amounts in grosze.
+struct TReadRegister {
+    using TAmounts = std::vector<long long>;
+    std::vector<TAmounts> totals;  // rows that give a document's totals
+    std::vector<TAmounts> atRate;  // every row
+    TAmounts sums;                 // total net, VAT, gross, then net, VAT, gross
+    std::vector<std::pair<std::string, TAmounts>> summary;
+    TAmounts summaryTotal;
+    std::string sumsLabel;
+};
+
+// "1 234,50" (blanks of any kind as separators), "1234.5": grosze; no
+// amount: nullopt.
+std::optional<long long> Grosze(const QString& text) {
+    QString digits;
+    for (const QChar ch : text)
+        if (ch.isDigit() || ch == '-' || ch == ',' || ch == '.')
+            digits += ch;
+    if (digits.isEmpty() || !digits.contains(QRegularExpression("\\d")))
+        return std::nullopt;
+    bool ok = false;
+    const double value = digits.replace(',', '.').toDouble(&ok);
+    if (!ok)
+        return std::nullopt;
+    return qRound64(value * 100);
+}
+
+// Rows of cell texts (file order), the first a heading; the register's
+// columns from `first` on: number, dates, customer, address, VAT ID, the
+// three totals, rate, net, VAT, gross. The data rows run to the sums row,
+// the first without a rate. `summary`: the summary's rows (rate, net, VAT,
+// gross), its caption row first and its total row last.
+TReadRegister FromTable(const std::vector<std::vector<QString>>& rows, size_t first,
+                        const std::vector<std::vector<QString>>& summary) {
+    TReadRegister read;
+    size_t r = 1;
+    for (; r < rows.size() && !rows[r][first + 9].isEmpty(); ++r) {
+        const std::vector<QString>& row = rows[r];
+        if (!row[first + 6].isEmpty())
+            read.totals.push_back(
+                {*Grosze(row[first + 6]), *Grosze(row[first + 7]), *Grosze(row[first + 8])});
+        read.atRate.push_back(
+            {*Grosze(row[first + 10]), *Grosze(row[first + 11]), *Grosze(row[first + 12])});
+    }
+    if (r >= rows.size())
+        return read;
+    for (const size_t c : {6u, 7u, 8u, 10u, 11u, 12u})
+        read.sums.push_back(Grosze(rows[r][first + c]).value_or(-1));
+    read.sumsLabel = rows[r][first].toStdString();
+    for (size_t s = 1; s + 1 < summary.size(); ++s)
+        read.summary.emplace_back(
+            summary[s][0].toStdString(),
+            TReadRegister::TAmounts{*Grosze(summary[s][1]), *Grosze(summary[s][2]),
+                                    *Grosze(summary[s][3])});
+    if (!summary.empty())
+        read.summaryTotal = {*Grosze(summary.back()[1]), *Grosze(summary.back()[2]),
+                             *Grosze(summary.back()[3])};
+    return read;
+}
+
+// The file's rows after the sums row, from the summary's caption row on,
+// in the rate and amount columns.
+std::vector<std::vector<QString>> FileSummary(const std::vector<std::vector<QString>>& rows) {
+    std::vector<std::vector<QString>> summary;
+    bool in = false;
+    for (const auto& row : rows) {
+        if (row.size() >= 13 && row[9] == "Rate")
+            in = true;
+        if (in && row.size() >= 13)
+            summary.push_back({row[9], row[10], row[11], row[12]});
+    }
+    return summary;
+}
+
+// pdftotext's lines: the table's rows give six amounts (the first row of a
+// document) or three, the sums row six after "Total"; the summary's lines
+// after its heading a rate and three amounts, its last "Total".
+TReadRegister FromPdfText(const QString& text) {
+    TReadRegister read;
+    const QRegularExpression amount("(?<![\\d,.-])-?\\d{1,3}(?:[ \\x{a0}\\x{202f}]\\d{3})*,\\d\\d");
+    bool inSummary = false;
+    for (const QString& line : text.split('\n')) {
+        if (line.contains("Summary by VAT rates:")) {
+            inSummary = true;
+            continue;
+        }
+        std::vector<long long> amounts;
+        for (auto it = amount.globalMatch(line); it.hasNext();)
+            amounts.push_back(*Grosze(it.next().captured()));
+        const QString trimmed = line.trimmed();
+        if (inSummary) {
+            if (amounts.size() != 3)
+                continue;
+            const std::string rate =
+                trimmed.section(QRegularExpression("\\s{2,}"), 0, 0).toStdString();
+            if (rate == "Total")
+                read.summaryTotal = amounts;
+            else
+                read.summary.emplace_back(rate, amounts);
+            continue;
+        }
+        if (trimmed.startsWith("Total")) {
+            read.sumsLabel = "Total";
+            read.sums = amounts;
+            continue;
+        }
+        if (amounts.size() == 6) {
+            read.totals.push_back({amounts[0], amounts[1], amounts[2]});
+            read.atRate.push_back({amounts[3], amounts[4], amounts[5]});
+        } else if (amounts.size() == 3) {
+            read.atRate.push_back(amounts);
+        }
+    }
+    return read;
+}
+
+}  // namespace
+
+// One register written as a PDF, an XHTML page, a spreadsheet and a CSV
+// file, each read back by a reader of its own (pdftotext, html5lib,
+// xml.etree, python's csv module): the same rows, each amount column summing
+// to its sums row (a document's totals given once), the same sums labelled
+// "Total", the same summary by rate with its total.
+TEST_F(SalesRegisterTest, OneRegisterInFourFormatsReadsBackTheSameSums) {
+    StoreMonth();
+    ChooseMonth(3, 2011);
+    auto window = Open();
+    std::map<std::string, TReadRegister> formats;
+
+    Report(window->AHtml, "THtmlSalesReportWnd", AllColumns(), false, "four.html");
+    {
+        const QJsonObject page =
+            ReadWithOutsideReader("html", QString::fromStdString(DataFolder + "/four.html"));
+        const QJsonArray tables = page["tables"].toArray();
+        ASSERT_EQ(tables.size(), 2);
+        std::vector<std::vector<QString>> table[2];
+        for (int t = 0; t < 2; ++t)
+            for (const QJsonValue row : tables[t].toArray()) {
+                auto& cells = table[t].emplace_back();
+                for (const QJsonValue cell : row.toObject()["cells"].toArray())
+                    cells.push_back(cell.toString().trimmed());
+            }
+        formats["html"] = FromTable(table[0], 1, table[1]);
+    }
+
+    Report(window->AXls, kXlsReportWndClass, AllColumns(), false, "four.xls");
+    {
+        const QJsonObject book =
+            ReadWithOutsideReader("workbook", QString::fromStdString(DataFolder + "/four.xls"));
+        const QJsonObject sheet = book["sheets"].toArray().at(0).toObject();
+        EXPECT_EQ(sheet["name"].toString().toStdString(), "VAT register 2011-03");
+        std::vector<std::vector<QString>> rows;
+        for (const QJsonValue row : sheet["rows"].toArray()) {
+            auto& cells = rows.emplace_back();
+            for (const QJsonValue cell : row.toArray())
+                cells.push_back(cell.toObject()["text"].toString());
+            cells.resize(13);
+        }
+        formats["workbook"] = FromTable(rows, 0, FileSummary(rows));
+    }
+
+    TFakeReportDialog* csv = ReportDialog(kCsvReportWndClass);
+    csv->answers = {QDialog::Accepted};
+    csv->chosen = AllColumns();
+    csv->fileName = DataFolder + "/four.csv";
+    WhenModalShows([](QWidget* modal) {
+        if (auto* box = qobject_cast<QMessageBox*>(modal))
+            box->button(QMessageBox::Ok)->click();
+    });
+    window->ACsv->trigger();
+    {
+        std::vector<std::vector<QString>> rows;
+        for (const QJsonValue row :
+             ReadWithOutsideReader("csv", QString::fromStdString(csv->fileName), {";"})["rows"]
+                 .toArray()) {
+            auto& cells = rows.emplace_back();
+            for (const QJsonValue cell : row.toArray())
+                cells.push_back(cell.toString());
+            cells.resize(13);
+        }
+        // Every amount with its two decimals.
+        for (size_t r = 1; r < rows.size(); ++r)
+            for (const size_t c : {6u, 7u, 8u, 10u, 11u, 12u}) {
+                if (!Grosze(rows[r][c]))
+                    continue;
+                EXPECT_TRUE(QRegularExpression("^-?\\d+,\\d\\d$").match(rows[r][c]).hasMatch())
+                    << rows[r][c].toStdString();
+            }
+        formats["csv"] = FromTable(rows, 0, FileSummary(rows));
+    }
+
+    Report(window->APdf, "TPdfSalesReportWnd", AllColumns(), false, "four.pdf");
+    ASSERT_EQ(output->pdfs.size(), 1u);
+    {
+        QTemporaryDir folder;
+        const std::string pdf = folder.filePath("four.pdf").toStdString();
+        TPDFParams params;
+        ASSERT_TRUE(SaveDocumentToPDF(output->pdfs[0], pdf, params, false));
+        QProcess process;
+        process.start("pdftotext", {"-layout", QString::fromStdString(pdf), "-"});
+        ASSERT_TRUE(process.waitForFinished(30000));
+        formats["pdf"] = FromPdfText(QString::fromUtf8(process.readAllStandardOutput()));
+    }
+
+    const TReadRegister::TAmounts sums = {28000, 3720, 31720, 28000, 3720, 31720};
+    const std::vector<std::pair<std::string, TReadRegister::TAmounts>> summary = {
+        {"23%", {14000, 3220, 17220}}, {"8%", {5000, 400, 5400}},   {"5%", {2000, 100, 2100}},
+        {"0%", {3000, 0, 3000}},       {"exempt", {4000, 0, 4000}},
+    };
+    ASSERT_EQ(formats.size(), 4u);
+    for (const auto& [format, read] : formats) {
+        SCOPED_TRACE(format);
+        // Six rows, five documents: FV 1/2011 gives its totals once.
+        EXPECT_EQ(read.atRate.size(), 6u);
+        EXPECT_EQ(read.totals.size(), 5u);
+        EXPECT_EQ(read.sumsLabel, "Total");
+        EXPECT_EQ(read.sums, sums);
+        TReadRegister::TAmounts added(6, 0);
+        for (const auto& row : read.totals)
+            for (size_t c = 0; c < 3; ++c)
+                added[c] += row[c];
+        for (const auto& row : read.atRate)
+            for (size_t c = 0; c < 3; ++c)
+                added[3 + c] += row[c];
+        EXPECT_EQ(added, sums);
+        EXPECT_EQ(read.summary, summary);
+        EXPECT_EQ(read.summaryTotal, (TReadRegister::TAmounts{28000, 3720, 31720}));
     }
 }
