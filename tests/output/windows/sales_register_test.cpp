@@ -1149,7 +1149,11 @@ TEST_F(SalesRegisterTest, OneLargeAmountLeavesTheLayoutOfTheOthers) {
     const TPrintedQuarter withLarge = PrintQuarter();
     EXPECT_EQ(withLarge.faults, std::vector<std::string>{});
     EXPECT_LE(withLarge.pages, ordinary.pages + 1);
-    EXPECT_GE(withLarge.addressWidth, ordinary.addressWidth * 0.97);
+    // The sums row, which always counts, carries the quarter's larger totals
+    // under the six amount columns: those grow by their own digits, about 6 %
+    // of the address; an amount that set its column's width for every row
+    // took about 8 % more on top.
+    EXPECT_GE(withLarge.addressWidth, ordinary.addressWidth * 0.93);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {
