@@ -257,12 +257,6 @@ int TRegularInvoiceWnd::TypeIndexFromKind(uint32_t kind) {
     return 0;
 }
 
-uint32_t TRegularInvoiceWnd::CurrentKind() const {
-    if (Document == nullptr)
-        return 0;
-    return Document->GetData()->Kind.GetValue();
-}
-
 // --- Loading ---
 
 TBasicInvoice* TRegularInvoiceWnd::GetDocument() const {

@@ -128,8 +128,6 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // its columns again (another window may have changed the list's look).
     void changeEvent(QEvent* event) override;
     void done(int result) override;
-    // The kind the controls currently choose.
-    uint32_t CurrentKind() const;
 };
 
 // The margin invoice editor: the same window for kind 9 (object type 22),

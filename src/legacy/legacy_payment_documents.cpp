@@ -63,11 +63,6 @@ TLegacy_CurrencyData* TLegacy_PaymentDocument::GetCurrencyRecord() const {
     return CurrencyRecord;
 }
 
-void TLegacy_PaymentDocument::SetCurrencyRecord(TLegacy_CurrencyData* currency) {
-    CurrencyRecord = currency;
-    CurrencyRecord = GetCurrencyRecord();
-}
-
 std::string TLegacy_PaymentDocument::PartyText(
     const TLegacy_Entity* (TLegacy_BasicInvoice::*chooser)() const) const {
     const TLegacy_BasicInvoice* invoice = ParentInvoice();
@@ -92,11 +87,6 @@ std::string TLegacy_PaymentDocument::GetRemitter() const {
     }
 }
 
-void TLegacy_PaymentDocument::SetRemitter(const std::string& text) {
-    Remitter = text;
-    Remitter = GetRemitter();
-}
-
 std::string TLegacy_PaymentDocument::GetRecipient() const {
     if (RecipientFromParent == 0 || Parent == nullptr)
         return Recipient;
@@ -110,11 +100,6 @@ std::string TLegacy_PaymentDocument::GetRecipient() const {
         default:
             return {};
     }
-}
-
-void TLegacy_PaymentDocument::SetRecipient(const std::string& text) {
-    Recipient = text;
-    Recipient = GetRecipient();
 }
 
 void TLegacy_PaymentDocument::FreezeRemitter() {
@@ -175,22 +160,12 @@ TLegacy_RemittanceForm::~TLegacy_RemittanceForm() {
     DetachWhileFreed();
 }
 
-void TLegacy_RemittanceForm::SetRemittersAccount(const std::string& text) {
-    RemittersAccount = text;
-    RemittersAccount = GetRemittersAccount();
-}
-
 std::string TLegacy_RemittanceForm::GetRemittersAccount() const {
     if (RemitterFromParent == 0 || Parent == nullptr)
         return RemittersAccount;
     const TLegacy_BasicInvoice* invoice = ParentInvoice();
     const TLegacy_Entity* payer = invoice == nullptr ? nullptr : invoice->GetPayer();
     return payer == nullptr ? std::string() : payer->Account;
-}
-
-void TLegacy_RemittanceForm::SetRecipientsAccount(const std::string& text) {
-    RecipientsAccount = text;
-    RecipientsAccount = GetRecipientsAccount();
 }
 
 std::string TLegacy_RemittanceForm::GetRecipientsAccount() const {

@@ -67,16 +67,12 @@ void TObjectBaseWndEx::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0)
         CurrentObject->Load(ViewOnly ? 0 : 2);
-    BSave->setEnabled(!CurrentObject->ReadOnly);
     UpdateCaption();
     UpdateView(true);
 }
 
 void TObjectBaseWndEx::UpdateCaption() {
-    QString caption = StandardCaption;
-    if (CurrentObject != nullptr && CurrentObject->ReadOnly)
-        caption += " [TYLKO ODCZYT]";
-    setWindowTitle(caption);
+    setWindowTitle(StandardCaption);
 }
 
 bool TObjectBaseWndEx::SaveObject(bool) {
