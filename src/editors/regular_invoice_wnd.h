@@ -33,6 +33,10 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section REGULARINVOICEWND of the language file.
+    static constexpr const char* kTextSection = "REGULARINVOICEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // The editor of regular invoices (object type 15), family 0 until a
     // document is loaded.
     explicit TRegularInvoiceWnd(QWidget* parent = nullptr);

@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr const char* kSection = "OBJECTBASEWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 // Runs `action`; an exception is shown in an error box and answers false.
 template <typename TAction>
 bool ShowingErrors(TAction action) {

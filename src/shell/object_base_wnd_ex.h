@@ -17,6 +17,10 @@ class TObjectBaseWndEx : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section OBJECTBASEWND of the language file.
+    static constexpr const char* kTextSection = "OBJECTBASEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // An empty body, the two buttons (Cancel also on Escape) and an empty
     // standard caption.
     explicit TObjectBaseWndEx(QWidget* parent = nullptr);
