@@ -53,10 +53,6 @@ void TLegacy_PaymentDocument::SetAmount(Money value) {
     Amount = GetAmount();
 }
 
-Money TLegacy_PaymentDocument::GetPLNAmount() const {
-    return Legacy::GetExchangedValue(GetAmount(), ExchangeRate, Denominator);
-}
-
 TLegacy_CurrencyData* TLegacy_PaymentDocument::GetCurrencyRecord() const {
     if (AmountFromParent != 0 && Parent != nullptr)
         return Parent->CurrencyRecord;

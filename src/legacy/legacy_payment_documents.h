@@ -61,8 +61,6 @@ class TLegacy_PaymentDocument : public TLegacy_AttachableDocument {
     virtual Money GetAmount() const;
     // Stores `value`, then GetAmount.
     virtual void SetAmount(Money value);
-    // GetAmount exchanged at the document's own rate and denominator.
-    virtual Money GetPLNAmount() const;
     // The parent's currency while AmountFromParent is set and there is a
     // parent; otherwise the own one.
     virtual TLegacy_CurrencyData* GetCurrencyRecord() const;
