@@ -42,10 +42,6 @@ TTDateFrame* MakeDateFrame(QWidget* parent, const char* name) {
 
 }  // namespace
 
-QString SectionText(const char* section, const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(section, key));
-}
-
 TCrtDocumentWnd::TCrtDocumentWnd(QWidget* parent, bool issueDateFirst) : TInvoiceBaseWnd(parent) {
     // Tab follows the order in which the controls are made.
     LSerialNo = MakeLabel(Body, "LSerialNo");

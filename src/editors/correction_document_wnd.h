@@ -102,6 +102,3 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     void done(int result) override;
     void keyPressEvent(QKeyEvent* event) override;
 };
-
-// The text of the key in the section, for the editors' own controls.
-QString SectionText(const char* section, const char* key);

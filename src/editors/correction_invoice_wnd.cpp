@@ -29,12 +29,6 @@
 
 namespace {
 
-constexpr const char* kSection = "CRTINVOICEWND";
-
-QString Text(const char* key) {
-    return SectionText(kSection, key);
-}
-
 QGroupBox* MakeGroup(QWidget* parent, const char* name, QWidget* content) {
     auto* group = new QGroupBox(parent);
     group->setObjectName(name);
@@ -270,10 +264,10 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     for (const auto& check : checks) {
         // The lines' check names each incomplete line and what it lacks.
         const bool lines = check.bit == kBlankCorrectionLines;
-        const QString prompt = check.party ? PartyBlanksText(kSection, check.prompt, check.items)
+        const QString prompt = check.party ? PartyBlanksText(kTextSection, check.prompt, check.items)
                                : lines     ? Text(check.prompt).replace("%s", MissingLineItems())
                                            : Text(check.prompt);
-        const QString warning = check.party ? PartyBlanksText(kSection, check.warning, check.items)
+        const QString warning = check.party ? PartyBlanksText(kTextSection, check.warning, check.items)
                                 : lines     ? Text(check.warning).replace("%s", MissingLineItems())
                                             : Text(check.warning);
         if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning))

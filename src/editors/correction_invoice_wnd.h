@@ -25,6 +25,10 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section CRTINVOICEWND of the language file.
+    static constexpr const char* kTextSection = "CRTINVOICEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TCrtInvoiceWnd(QWidget* parent = nullptr);
 
     // The controls into the document (the grid's rows into their lines);

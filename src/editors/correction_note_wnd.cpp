@@ -24,12 +24,6 @@
 
 namespace {
 
-constexpr const char* kSection = "CRTNOTEWND";
-
-QString Text(const char* key) {
-    return SectionText(kSection, key);
-}
-
 QString Shown(const WideString& text) {
     return QString::fromStdU16String(text);
 }
@@ -277,8 +271,8 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
     };
     for (const auto& check : checks) {
         const QString prompt =
-            check.party ? PartyBlanksText(kSection, check.prompt, check.items) : Text(check.prompt);
-        const QString warning = check.party ? PartyBlanksText(kSection, check.warning, check.items)
+            check.party ? PartyBlanksText(kTextSection, check.prompt, check.items) : Text(check.prompt);
+        const QString warning = check.party ? PartyBlanksText(kTextSection, check.warning, check.items)
                                             : Text(check.warning);
         if (!ConfirmOrRefuse((blanks & check.bits) != 0, prompt, warning))
             return false;

@@ -27,6 +27,10 @@ class TCrtNoteWnd : public TCrtDocumentWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section CRTNOTEWND of the language file.
+    static constexpr const char* kTextSection = "CRTNOTEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TCrtNoteWnd(QWidget* parent = nullptr);
 
     // The controls into the note, texts trimmed (see LoadControls); with

@@ -18,12 +18,6 @@
 
 namespace {
 
-constexpr const char* kSection = "CRTFRAME";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 QLabel* MakeLabel(QWidget* parent, const char* name) {
     auto* label = new QLabel(parent);
     label->setObjectName(name);

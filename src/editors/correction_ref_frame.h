@@ -25,6 +25,10 @@ class TCrtFrame : public QWidget, public TBaseForm {
     Q_OBJECT
 
   public:
+    // Its texts: section CRTFRAME of the language file.
+    static constexpr const char* kTextSection = "CRTFRAME";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // Called with the frame, the picked document's kind and its id.
     using TPickEvent = std::function<void(TCrtFrame& sender, int kind, uint32_t id)>;
 

@@ -18,12 +18,6 @@
 
 namespace {
 
-constexpr const char* kSection = "DISCOUNTWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 QString PercentText(double fraction) {
     return QString::fromStdString(RateToPercentText(fraction));
 }
@@ -42,7 +36,7 @@ bool DiscountAccepted(QLineEdit* edit) {
         return false;
     if (Fraction(edit) <= 1.0)
         return true;
-    ErrorMsg(Text("ErrorDiscountOver100").arg(edit->text().trimmed()));
+    ErrorMsg(TDiscountWnd::Text("ErrorDiscountOver100").arg(edit->text().trimmed()));
     edit->setFocus(Qt::OtherFocusReason);
     edit->selectAll();
     return false;

@@ -30,6 +30,10 @@ inline constexpr TDiscountKinds kAllDiscountKinds =
 
 class TDiscountWnd : public QDialog, public TBaseForm {
   public:
+    // Its texts: section DISCOUNTWND of the language file.
+    static constexpr const char* kTextSection = "DISCOUNTWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TDiscountWnd(QWidget* parent = nullptr);
     ~TDiscountWnd() override;
 

@@ -58,12 +58,6 @@
 
 namespace {
 
-constexpr const char* kSection = "INVOICEBASEWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 // The list windows of the advanced view that show what a document save may
 // have changed, read again whole (the payment-document list re-reads the
 // document's own payment documents: PaymentDocumentKeys).
@@ -524,7 +518,7 @@ void TInvoiceBaseWnd::popEmailClick() {
 // --- Saving ---
 
 bool TInvoiceBaseWnd::CheckNumber(const TBasicInvoice& document, bool& replace) {
-    return AskToReplaceDocumentsWithNumber(kSection, document, replace);
+    return AskToReplaceDocumentsWithNumber(kTextSection, document, replace);
 }
 
 void TInvoiceBaseWnd::InsertNewDocument(TBasicInvoice& document) {

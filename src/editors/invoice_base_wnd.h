@@ -43,6 +43,10 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section INVOICEBASEWND of the language file.
+    static constexpr const char* kTextSection = "INVOICEBASEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // Also installs the layout designer's example handler (the sample
     // invoice, ShowDesignerExample).
     explicit TInvoiceBaseWnd(QWidget* parent = nullptr);

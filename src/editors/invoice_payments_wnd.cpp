@@ -44,12 +44,6 @@
 
 namespace {
 
-constexpr const char* kSection = "INVOICEPAYMENTSWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 // An amount with two decimals and the user's separators, grouped as every
 // amount on screen is, rounded half away from zero to the grosz without going
 // through floating point.
@@ -587,9 +581,9 @@ void TInvoicePaymentsWnd::UpdateButtons() {
         }
     }
     LPaidAmount->setText(QString::fromStdU16String(
-        GLS_LngStrW(kSection, "PaidAmount", (FormatAmount(paid) + suffix).toStdU16String())));
+        GLS_LngStrW(kTextSection, "PaidAmount", (FormatAmount(paid) + suffix).toStdU16String())));
     LRemainingAmount->setText(QString::fromStdU16String(GLS_LngStrW(
-        kSection, "RemainingAmount", (FormatAmount(remaining) + suffix).toStdU16String())));
+        kTextSection, "RemainingAmount", (FormatAmount(remaining) + suffix).toStdU16String())));
 
     const size_t receipts = SelectedRows(PaymentReceiptsList).size();
     BCreatePaymentFromPaymentReceipt->setEnabled(receipts >= 1);

@@ -43,6 +43,10 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
+    // Its texts: section INVOICEPAYMENTSWND of the language file.
+    static constexpr const char* kTextSection = "INVOICEPAYMENTSWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TInvoicePaymentsWnd(QWidget* parent = nullptr);
 
     // --- Operations ---

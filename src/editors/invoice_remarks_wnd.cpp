@@ -7,14 +7,6 @@
 #include "platform/translation/lookup.h"
 #include "shell/dictionary_memo_frame.h"
 
-namespace {
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW("INVOICEREMARKSWND", key));
-}
-
-}  // namespace
-
 TInvoiceRemarksWnd::TInvoiceRemarksWnd(QWidget* parent) : TRemarksWnd(parent) {
     setObjectName("InvoiceRemarksWnd");
     SetKind(kInvoiceRemarksPhrases);

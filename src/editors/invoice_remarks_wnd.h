@@ -13,6 +13,10 @@ inline constexpr int kInvoiceRemarksPhrases = 1;
 
 class TInvoiceRemarksWnd : public TRemarksWnd {
   public:
+    // Its texts: section INVOICEREMARKSWND of the language file.
+    static constexpr const char* kTextSection = "INVOICEREMARKSWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TInvoiceRemarksWnd(QWidget* parent = nullptr);
 
     void OnShellLoaded() override;

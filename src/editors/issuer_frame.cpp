@@ -19,14 +19,8 @@
 
 namespace {
 
-constexpr const char* kSection = "ISSUERFRAME";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 QString Line(const char* key, const QString& value) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key, value.toStdU16String()));
+    return QString::fromStdU16String(GLS_LngStrW(TIssuerFrame::kTextSection, key, value.toStdU16String()));
 }
 
 QString Value(const WideString& text) {

@@ -20,6 +20,10 @@ class TIssuerFrame : public QWidget, public TBaseForm {
     Q_OBJECT
 
   public:
+    // Its texts: section ISSUERFRAME of the language file.
+    static constexpr const char* kTextSection = "ISSUERFRAME";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TIssuerFrame(QWidget* parent = nullptr);
 
     // The document's issuer; null without a document or issuer.

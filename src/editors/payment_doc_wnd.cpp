@@ -42,13 +42,7 @@
 #include "shell/window_registry.h"
 
 namespace {
-
-constexpr const char* kSection = "BASEPAYMENTDOCWND";
 constexpr uint32_t kCustomerNameField = 422;
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name) {
     auto* button = new QPushButton(parent);
@@ -314,7 +308,7 @@ bool TBasePaymentDocWnd::SaveObject(bool) {
         if (!ValidateObject(true) || !CheckNumberDuplicates())
             return;
         if (document->GetKind() != kDocRemittance) {
-            if (!AskToReplaceDocumentsWithNumber(kSection, *document, replace))
+            if (!AskToReplaceDocumentsWithNumber(kTextSection, *document, replace))
                 return;
         }
         if (document->Id != 0) {
@@ -390,7 +384,7 @@ void TBasePaymentDocWnd::LoadControls(bool first) {
     if (parent != nullptr && parent->GetData() != nullptr)
         parentNumber = parent->GetData()->Number.GetValue();
     AttachedToLabel->setText(
-        QString::fromStdU16String(GLS_LngStrW(kSection, "LAttachedTo", parentNumber)));
+        QString::fromStdU16String(GLS_LngStrW(kTextSection, "LAttachedTo", parentNumber)));
     ShowAmount(AmountEdit, FormatCurrencyValue(document->GetAmount(), 2, true),
                document->GetAmount());
     CurrencyEdit->SetCurrencyId(static_cast<int>(document->GetCurrency()));

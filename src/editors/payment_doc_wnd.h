@@ -43,6 +43,10 @@ class TBasePaymentDocWnd : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section BASEPAYMENTDOCWND of the language file.
+    static constexpr const char* kTextSection = "BASEPAYMENTDOCWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TBasePaymentDocWnd(QWidget* parent = nullptr);
     ~TBasePaymentDocWnd() override;
 

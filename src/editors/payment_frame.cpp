@@ -19,10 +19,6 @@ namespace {
 constexpr int kModeCount = 8;
 constexpr int kMaxCount = 10000;
 
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW("PAYMENTFRAME", key));
-}
-
 }  // namespace
 
 TPaymentFrame::TPaymentFrame(QWidget* parent) : QWidget(parent) {

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include "shell/base_form.h"
+
 class QComboBox;
 class QLabel;
 class QSpinBox;
@@ -20,6 +22,10 @@ class TPaymentFrame : public QWidget {
     Q_OBJECT
 
   public:
+    // Its texts: section PAYMENTFRAME of the language file.
+    static constexpr const char* kTextSection = "PAYMENTFRAME";
+    static QString Text(const char* key) { return TBaseForm::SectionText(kTextSection, key); }
+
     // No terms bound; mode "skip".
     explicit TPaymentFrame(QWidget* parent = nullptr);
 

@@ -27,16 +27,6 @@
 #include "shell/settings/my_settings.h"
 #include "shell/window_registry.h"
 
-namespace {
-
-constexpr const char* kSection = "PAYMENTRECEIPTWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
-}  // namespace
-
 TPaymentReceiptWnd::TPaymentReceiptWnd(QWidget* parent) : TBasePaymentDocWnd(parent) {
     setObjectName("PaymentReceiptWnd");
     TypeId = ObjectType::kPaymentReceipt;

@@ -27,6 +27,10 @@ class TPaymentReceiptWnd : public TBasePaymentDocWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section PAYMENTRECEIPTWND of the language file.
+    static constexpr const char* kTextSection = "PAYMENTRECEIPTWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TPaymentReceiptWnd(QWidget* parent = nullptr);
 
     // The base's SetMode; the stored voucher is loaded in mode 1; then the

@@ -16,14 +16,6 @@
 #include "shell/services/document_output.h"
 #include "shell/settings/my_settings.h"
 
-namespace {
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW("PRINTPAYMENTDOCSWND", key));
-}
-
-}  // namespace
-
 TPrintPaymentDocsWnd::TPrintPaymentDocsWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("PrintPaymentDocsWnd");
     auto* layout = new QVBoxLayout(this);

@@ -20,6 +20,10 @@ class TPrintPaymentDocsWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
+    // Its texts: section PRINTPAYMENTDOCSWND of the language file.
+    static constexpr const char* kTextSection = "PRINTPAYMENTDOCSWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TPrintPaymentDocsWnd(QWidget* parent = nullptr);
 
     // After the dialog closed: print on prepared forms, selected rows only.

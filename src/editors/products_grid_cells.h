@@ -13,13 +13,14 @@
 #include "lists/grid/smart_list_view.h"
 #include "model/amount_text.h"
 #include "platform/translation/lookup.h"
+#include "shell/base_form.h"
 
 namespace products_grid {
 
 inline constexpr const char* kSection = "PRODUCTSGRIDFRAME";
 
 inline QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
+    return TBaseForm::SectionText(kSection, key);
 }
 
 // A value: 2 decimals in the user's locale.

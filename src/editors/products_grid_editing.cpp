@@ -128,10 +128,6 @@ bool Blank(const std::u16string& text) {
 
 }  // namespace
 
-void TProductsGridFrame::ResetGridEntered() {
-    gGridEntered = false;
-}
-
 void TProductsGridFrame::ConnectEditing() {
     auto click = [this](QAbstractButton* button, void (TProductsGridFrame::*handler)()) {
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });

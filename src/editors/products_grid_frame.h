@@ -262,8 +262,6 @@ class TProductsGridFrame : public TObjectsFrame {
     void BFundsClick();
     void CBFlagZeroRateClick();
 
-    // Forgets that an item grid was entered in this run (tests).
-    static void ResetGridEntered();
 
     void RowValueChanged(TSmartListItem* row, int column) override { ValueChanged(row, column); }
     void DoObjectAdded(TBasicDataObject* object) override;

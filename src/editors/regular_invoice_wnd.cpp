@@ -38,12 +38,6 @@
 
 namespace {
 
-constexpr const char* kSection = "REGULARINVOICEWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 constexpr uint32_t kKinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocMargin};
 
 // A date without its time of day.
@@ -257,12 +251,6 @@ int TRegularInvoiceWnd::TypeIndexFromKind(uint32_t kind) {
     return 0;
 }
 
-uint32_t TRegularInvoiceWnd::CurrentKind() const {
-    if (Document == nullptr)
-        return 0;
-    return Document->GetData()->Kind.GetValue();
-}
-
 // --- Loading ---
 
 TBasicInvoice* TRegularInvoiceWnd::GetDocument() const {
@@ -444,18 +432,18 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
 
     const uint32_t blanks = Document->CheckBlanks();
     if ((blanks & kBlankOwnNumber) != 0) {
-        ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kSection, "ErrorNoSerialNo")));
+        ErrorMsg(QString::fromStdU16String(GLS_LngStrW(kTextSection, "ErrorNoSerialNo")));
         return false;
     }
     const uint32_t purchaserItems = Document->MissingPurchaserItems();
     if (!ConfirmOrRefuse((blanks & kBlankPurchaser) != 0,
-                         PartyBlanksText(kSection, "PurchaserBlanksPrompt", purchaserItems),
-                         PartyBlanksText(kSection, "PurchaserBlanksWarn", purchaserItems)))
+                         PartyBlanksText(kTextSection, "PurchaserBlanksPrompt", purchaserItems),
+                         PartyBlanksText(kTextSection, "PurchaserBlanksWarn", purchaserItems)))
         return false;
     const uint32_t sellerItems = Document->MissingSupplierItems();
     if (!ConfirmOrRefuse((blanks & kBlankSupplier) != 0,
-                         PartyBlanksText(kSection, "SellerBlanksPrompt", sellerItems),
-                         PartyBlanksText(kSection, "SellerBlanksWarn", sellerItems)))
+                         PartyBlanksText(kTextSection, "SellerBlanksPrompt", sellerItems),
+                         PartyBlanksText(kTextSection, "SellerBlanksWarn", sellerItems)))
         return false;
     if (!ConfirmOrRefuse((blanks & kBlankLines) != 0, Text("ProductsBlanksPrompt"),
                          Text("ProductsBlanksWarn")))

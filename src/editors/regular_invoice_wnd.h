@@ -33,6 +33,10 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section REGULARINVOICEWND of the language file.
+    static constexpr const char* kTextSection = "REGULARINVOICEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // The editor of regular invoices (object type 15), family 0 until a
     // document is loaded.
     explicit TRegularInvoiceWnd(QWidget* parent = nullptr);
@@ -128,8 +132,6 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // its columns again (another window may have changed the list's look).
     void changeEvent(QEvent* event) override;
     void done(int result) override;
-    // The kind the controls currently choose.
-    uint32_t CurrentKind() const;
 };
 
 // The margin invoice editor: the same window for kind 9 (object type 22),

@@ -29,12 +29,6 @@
 
 namespace {
 
-constexpr const char* kSection = "REMITTANCEWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 QComboBox* MakeCombo(QWidget* parent, const char* name, bool editable) {
     auto* combo = new QComboBox(parent);
     combo->setObjectName(name);

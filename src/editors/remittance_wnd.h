@@ -28,6 +28,10 @@ class TRemittanceWnd : public TBasePaymentDocWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section REMITTANCEWND of the language file.
+    static constexpr const char* kTextSection = "REMITTANCEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TRemittanceWnd(QWidget* parent = nullptr);
 
     // The base's SetMode; the stored form is loaded in mode 1; then the

@@ -46,7 +46,7 @@ QGroupBox* MakeGroup(QWidget* parent, const char* name) {
 
 // The product snapshot of an item line of any kind but a correction; null
 // for anything else.
-TProduct* ProductOf(TBasicDataObject* line) {
+TProduct* SaleLineProduct(TBasicDataObject* line) {
     if (auto* vat = dynamic_cast<TRegInvoiceRecordBase*>(line))
         return vat->GetProduct();
     if (auto* gross = dynamic_cast<TGrossPricedRecord*>(line))
@@ -301,7 +301,7 @@ void TSaleEditorWnd::SaveProductsToDictionary(const TBasicObjectList* lines,
     const bool productDiscount =
         invoiceData != nullptr && invoiceData->DiscountType.GetValue() == kDiscountProduct;
     for (int32_t i = 0; i < lines->GetActiveCount(); ++i) {
-        TProduct* product = ProductOf(lines->GetActiveItem(i));
+        TProduct* product = SaleLineProduct(lines->GetActiveItem(i));
         if (product == nullptr || !product->HasName())
             continue;
         TSmartColsRange set;

@@ -20,13 +20,7 @@
 #include "ui_image_params_wnd.h"
 
 namespace {
-
-constexpr const char* kSection = "IMAGEPARAMSWND";
 constexpr int kLargestSize = 1000;  // mm
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
 
 // Says why the picture in `path` cannot be used: a missing file, its size
 // when it is too large to decode, or a file that holds no picture.

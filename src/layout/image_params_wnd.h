@@ -26,6 +26,10 @@ enum TImageUse { iuLogo, iuFooter, iuFacsimile, iuPageBcg };
 
 class TImageParamsWnd : public QDialog, public TBaseForm {
   public:
+    // Its texts: section IMAGEPARAMSWND of the language file.
+    static constexpr const char* kTextSection = "IMAGEPARAMSWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TImageParamsWnd(QWidget* parent = nullptr);
     ~TImageParamsWnd() override;
 

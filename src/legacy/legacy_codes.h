@@ -1,7 +1,6 @@
 #pragma once
 
-// The document and discount type codes of the earlier data and the texts of
-// their payment modes.
+// The document and discount type codes of the earlier data.
 
 #include <cstdint>
 
@@ -18,26 +17,11 @@ using TLegacy_DiscountType = uint8_t;
 
 namespace Legacy {
 
-// 1 to 13 unchanged, any other byte 0.
-TLegacy_DocumentType NumToInvoiceType(uint8_t number);
+// The document kind as the earlier data stores it.
 uint8_t InvoiceTypeToNum(TLegacy_DocumentType type);
 
 // 1, 2, 3 unchanged, any other value 0.
 TLegacy_DiscountType NumToDiscountType(uint8_t number);
 uint8_t DiscountTypeToNum(TLegacy_DiscountType type);
-
-// The mode without its top bit, 0 to 7, gives the GUI text of "Cash",
-// "Transfer", "PaidInCash", "PaidByTransfer", "CreditCard", "CashOnDelivery",
-// "Compensation" or "Skip" (section "Payments") in `text`; any other mode
-// leaves `text` unchanged.
-void GetPaymentModeDesc(uint8_t mode, WideString& text);
-
-// 0 "RemittanceCash", 1 "RemittanceTransfer" (section "Payments"); any other
-// mode leaves `text` unchanged.
-void GetRemittancePaymentModeDesc(uint8_t mode, WideString& text);
-
-// 0 "RemittanceForCustomer", 1 "RemittancePostal" (section "Payments"); any
-// other purpose leaves `text` unchanged.
-void GetRemittancePurposeDesc(uint8_t purpose, WideString& text);
 
 }  // namespace Legacy

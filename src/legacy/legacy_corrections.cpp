@@ -158,19 +158,6 @@ void TLegacy_CrtSubrecord::LoadFromStream(TStream& stream, const std::string& ve
 TLegacy_CrtInvoiceRecord::TLegacy_CrtInvoiceRecord(TLegacy_CrtInvoiceRecordsContainer* records)
     : Records(records) {}
 
-TLegacy_CrtSubrecord* TLegacy_CrtInvoiceRecord::GetSubrecord(int index) {
-    switch (index) {
-        case 0:
-            return &Before;
-        case 1:
-            return &After;
-        case 2:
-            return &Difference;
-        default:
-            return nullptr;
-    }
-}
-
 void TLegacy_CrtInvoiceRecord::CalcCrtValue() {
     Difference.Quantity.Value = After.Quantity.Value - Before.Quantity.Value;
     Difference.Quantity.IsDecimal = After.Quantity.IsDecimal && Before.Quantity.IsDecimal;
@@ -286,16 +273,6 @@ TLegacy_LineValues TLegacy_CrtInvoiceRecordsContainer::GetTotalValues() {
         AddState(sum, getPointer(i)->Difference);
     }
     return sum;
-}
-
-bool TLegacy_CrtInvoiceRecordsContainer::GetComplete() const {
-    for (int i = 0; i < GetCount(); ++i) {
-        const TLegacy_CrtInvoiceRecord& line = *getPointer(i);
-        if (Legacy::IsEmpty(line.Name) || Legacy::IsEmpty(line.Title) ||
-            Legacy::IsEmpty(line.Before.Unit) || Legacy::IsEmpty(line.After.Unit))
-            return false;
-    }
-    return true;
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CrtInvoiceRecordsContainer::Prolifer(

@@ -98,8 +98,6 @@ class TLegacy_CrtInvoiceRecord : public TLegacy_BasicDataObject {
     TLegacy_CrtSubrecord Difference{this};
     TLegacy_CrtInvoiceRecordsContainer* Records;
 
-    // 0 Before, 1 After, 2 Difference; null for any other index.
-    TLegacy_CrtSubrecord* GetSubrecord(int index);
     // Difference := After less Before: quantity, the after state's discounted
     // unit prices less the before state's prices, and the three values.
     void CalcCrtValue();
@@ -142,8 +140,6 @@ class TLegacy_CrtInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     Money GetTotalNet() { return GetTotalValues().Net; }
     Money GetTotalGross() { return GetTotalValues().Gross; }
     Money GetTotalTax() { return GetTotalValues().Tax; }
-    // Every line with a non-blank Name and Title and non-blank units before and after.
-    bool GetComplete() const;
 
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const override;
     void Clone(const TLegacy_BasicDataObject& source) override;

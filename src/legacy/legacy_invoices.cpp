@@ -291,14 +291,6 @@ TLegacy_LineValues TLegacy_RegInvoiceRecordsContainer::GetTotalPLNValues() const
     return sum;
 }
 
-bool TLegacy_RegInvoiceRecordsContainer::GetComplete() const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (Legacy::IsEmpty(getPointer(i)->Name) || Legacy::IsEmpty(getPointer(i)->Unit))
-            return false;
-    }
-    return true;
-}
-
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_RegInvoiceRecordsContainer::Prolifer(
     bool copy) const {
     auto made = std::make_unique<TLegacy_RegInvoiceRecordsContainer>(Invoice());
@@ -710,37 +702,9 @@ Money TLegacy_SimplifiedRecordsContainer::GetTotalPLNValue() const {
     return sum;
 }
 
-bool TLegacy_SimplifiedRecordsContainer::GetComplete() const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (Legacy::IsEmpty(getPointer(i)->Name) || Legacy::IsEmpty(getPointer(i)->Unit))
-            return false;
-    }
-    return true;
-}
-
 std::string TLegacy_SimplifiedRecordsContainer::ProductNameOf(
     const TLegacy_BasicDataObject& item) const {
     return static_cast<const TLegacy_SimplifiedDocumentRecord&>(item).Name;
-}
-
-Money TLegacy_MrgInvoiceRecordsContainer::GetTotalValueAtZeroRate() const {
-    Money sum = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        const auto* record = static_cast<const TLegacy_MrgInvoiceRecord*>(getPointer(i));
-        if (record->TaxRate == 0.0)
-            sum = MoneySum(sum, record->GetValue());
-    }
-    return sum;
-}
-
-Money TLegacy_MrgInvoiceRecordsContainer::GetTotalPLNValueAtZeroRate() const {
-    Money sum = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        const auto* record = static_cast<const TLegacy_MrgInvoiceRecord*>(getPointer(i));
-        if (record->TaxRate == 0.0)
-            sum = MoneySum(sum, record->GetPLNValue());
-    }
-    return sum;
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_MrgInvoiceRecordsContainer::Prolifer(

@@ -137,8 +137,6 @@ class TLegacy_RegInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     Money GetTotalPLNNet() const { return GetTotalPLNValues().Net; }
     Money GetTotalPLNTax() const { return GetTotalPLNValues().Tax; }
     Money GetTotalPLNGross() const { return GetTotalPLNValues().Gross; }
-    // True when every line has a Name and a Unit that are not blank.
-    bool GetComplete() const;
     // A new list belongs to the same document.
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const override;
     void Clone(const TLegacy_BasicDataObject& source) override;
@@ -358,8 +356,6 @@ class TLegacy_SimplifiedRecordsContainer : public TLegacy_InvoiceProductRecordsC
     // The sums of GetValue / GetPLNValue.
     Money GetTotalValue() const;
     Money GetTotalPLNValue() const;
-    // True when every line has a Name and a Unit that are not blank.
-    bool GetComplete() const;
 
   protected:
     std::string ProductNameOf(const TLegacy_BasicDataObject& item) const override;
@@ -369,9 +365,6 @@ class TLegacy_MrgInvoiceRecordsContainer : public TLegacy_SimplifiedRecordsConta
   public:
     using TLegacy_SimplifiedRecordsContainer::TLegacy_SimplifiedRecordsContainer;
 
-    // The sums over the lines at rate 0 only.
-    Money GetTotalValueAtZeroRate() const;
-    Money GetTotalPLNValueAtZeroRate() const;
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const override;
     void Clone(const TLegacy_BasicDataObject& source) override;
 

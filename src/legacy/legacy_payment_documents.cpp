@@ -53,19 +53,10 @@ void TLegacy_PaymentDocument::SetAmount(Money value) {
     Amount = GetAmount();
 }
 
-Money TLegacy_PaymentDocument::GetPLNAmount() const {
-    return Legacy::GetExchangedValue(GetAmount(), ExchangeRate, Denominator);
-}
-
 TLegacy_CurrencyData* TLegacy_PaymentDocument::GetCurrencyRecord() const {
     if (AmountFromParent != 0 && Parent != nullptr)
         return Parent->CurrencyRecord;
     return CurrencyRecord;
-}
-
-void TLegacy_PaymentDocument::SetCurrencyRecord(TLegacy_CurrencyData* currency) {
-    CurrencyRecord = currency;
-    CurrencyRecord = GetCurrencyRecord();
 }
 
 std::string TLegacy_PaymentDocument::PartyText(
@@ -92,11 +83,6 @@ std::string TLegacy_PaymentDocument::GetRemitter() const {
     }
 }
 
-void TLegacy_PaymentDocument::SetRemitter(const std::string& text) {
-    Remitter = text;
-    Remitter = GetRemitter();
-}
-
 std::string TLegacy_PaymentDocument::GetRecipient() const {
     if (RecipientFromParent == 0 || Parent == nullptr)
         return Recipient;
@@ -110,11 +96,6 @@ std::string TLegacy_PaymentDocument::GetRecipient() const {
         default:
             return {};
     }
-}
-
-void TLegacy_PaymentDocument::SetRecipient(const std::string& text) {
-    Recipient = text;
-    Recipient = GetRecipient();
 }
 
 void TLegacy_PaymentDocument::FreezeRemitter() {
@@ -175,22 +156,12 @@ TLegacy_RemittanceForm::~TLegacy_RemittanceForm() {
     DetachWhileFreed();
 }
 
-void TLegacy_RemittanceForm::SetRemittersAccount(const std::string& text) {
-    RemittersAccount = text;
-    RemittersAccount = GetRemittersAccount();
-}
-
 std::string TLegacy_RemittanceForm::GetRemittersAccount() const {
     if (RemitterFromParent == 0 || Parent == nullptr)
         return RemittersAccount;
     const TLegacy_BasicInvoice* invoice = ParentInvoice();
     const TLegacy_Entity* payer = invoice == nullptr ? nullptr : invoice->GetPayer();
     return payer == nullptr ? std::string() : payer->Account;
-}
-
-void TLegacy_RemittanceForm::SetRecipientsAccount(const std::string& text) {
-    RecipientsAccount = text;
-    RecipientsAccount = GetRecipientsAccount();
 }
 
 std::string TLegacy_RemittanceForm::GetRecipientsAccount() const {

@@ -61,23 +61,18 @@ class TLegacy_PaymentDocument : public TLegacy_AttachableDocument {
     virtual Money GetAmount() const;
     // Stores `value`, then GetAmount.
     virtual void SetAmount(Money value);
-    // GetAmount exchanged at the document's own rate and denominator.
-    virtual Money GetPLNAmount() const;
     // The parent's currency while AmountFromParent is set and there is a
     // parent; otherwise the own one.
     virtual TLegacy_CurrencyData* GetCurrencyRecord() const;
-    virtual void SetCurrencyRecord(TLegacy_CurrencyData* currency);
     // The signed amount as it counts in a balance.
     virtual Money GetBalanceValue() const = 0;
     // While RemitterFromParent is set and there is a parent: name, comma and
     // one-line address of the invoice's party (kind 13 payer, 11 customer,
     // 12 drawer; "" when the parent is no invoice or lacks it); else Remitter.
     virtual std::string GetRemitter() const;
-    virtual void SetRemitter(const std::string& text);
     // The same with RecipientFromParent (kind 13 payee, 11 drawer, 12
     // customer); else Recipient.
     virtual std::string GetRecipient() const;
-    virtual void SetRecipient(const std::string& text);
     // The stored text naming the customer.
     virtual std::string GetCustomer() const = 0;
 
@@ -114,11 +109,9 @@ class TLegacy_RemittanceForm : public TLegacy_PaymentDocument {
     uint8_t TransactionType = 0;
     uint8_t FormPurpose = 0;
 
-    virtual void SetRemittersAccount(const std::string& text);
     // The Account of the parent invoice's payer while RemitterFromParent is
     // set and there is a parent ("" when it is no invoice); else the stored one.
     virtual std::string GetRemittersAccount() const;
-    virtual void SetRecipientsAccount(const std::string& text);
     // The same with RecipientFromParent and the payee.
     virtual std::string GetRecipientsAccount() const;
     // With an invoice as parent 1 when its gross balance is negative, else 0;

@@ -70,20 +70,6 @@ std::string Lower(const std::string& text) {
     return textconv::Utf16ToUtf8(textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(text)));
 }
 
-bool InLanguageList(const std::string& key, const std::string& lowerText) {
-    const std::string value = NumberConventions().LanguageText(key);
-    size_t start = 0;
-    while (start < value.size()) {
-        size_t end = value.find(';', start);
-        if (end == std::string::npos)
-            end = value.size();
-        if (AsciiLowerCase(TrimAsciiBlanks(value.substr(start, end - start))) == lowerText)
-            return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 std::string ReplacePoint(const std::string& canonical, const std::string& decimalSeparator) {
     const size_t point = canonical.find('.');
     if (point == std::string::npos)
@@ -115,13 +101,6 @@ std::string FixedMoneyText(Money value, int digits) {
         result += "." + text.substr(text.size() - kept) + std::string(digits - kept, '0');
     const bool allZero = result.find_first_not_of("0.") == std::string::npos;
     return (negative && !allZero ? "-" : "") + result;
-}
-
-std::string Padded(long value, size_t width) {
-    std::string text = std::to_string(value);
-    while (text.size() < width)
-        text.insert(text.begin(), '0');
-    return text;
 }
 
 }  // namespace
@@ -197,63 +176,6 @@ std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool 
     if (Lower(position) == "before")
         return mark + " " + amount;
     return amount + " " + mark;
-}
-
-bool FilterCurrStr(std::string& text, Money& value, int digits) {
-    const Money read = StrToCurrEx(text);
-    text = CurrToStrEx(read, digits);
-    value = read;
-    return true;
-}
-
-std::string TaxRateToStr(double taxRate, bool useLocale, bool addPercent) {
-    if (taxRate == -1.0)
-        return NumberConventions().LanguageText("TaxExempt");
-    if (taxRate == -2.0)
-        return NumberConventions().LanguageText("TaxNA");
-    std::string text = TrimTrailingZeros(FormatNumber(taxRate, 2, useLocale));
-    if (addPercent)
-        text += "%";
-    return text;
-}
-
-double StrToTaxRate(const std::string& text) {
-    const std::string lower = TrimAsciiBlanks(Lower(text));
-    if (!lower.empty() && InLanguageList("TaxExemptOptions", lower))
-        return -1.0;
-    if (!lower.empty() && InLanguageList("TaxNAOptions", lower))
-        return -2.0;
-    return std::fabs(FloatApprox(StrToFloatEx(text), 2));
-}
-
-std::string TimeToStrEx(TDateTime time) {
-    if (!std::isfinite(time))
-        return {};
-    std::string format = NumberConventions().LanguageText("TimeFormat");
-    if (format.empty())
-        format = "hh:nn";
-    double whole = 0.0;
-    const double fraction = std::fabs(std::modf(time, &whole));
-    long milliseconds = std::lround(fraction * 86400000.0);
-    if (milliseconds >= 86400000)
-        milliseconds = 0;
-    const long seconds = milliseconds / 1000;
-    const long parts[3] = {seconds / 3600, seconds / 60 % 60, seconds % 60};
-    std::string result;
-    for (size_t i = 0; i < format.size();) {
-        const char c = AsciiLowerChar(format[i]);
-        const int part = c == 'h' ? 0 : (c == 'n' ? 1 : (c == 's' ? 2 : -1));
-        if (part < 0) {
-            result += format[i++];
-            continue;
-        }
-        size_t run = 1;
-        while (i + run < format.size() && AsciiLowerChar(format[i + run]) == c)
-            ++run;
-        result += Padded(parts[part], run >= 2 ? 2 : 1);
-        i += run;
-    }
-    return result;
 }
 
 std::string MakeSingleLine(const std::string& text) {

@@ -52,26 +52,9 @@ std::string FloatToStrEx(double value, const std::string& decimalSeparator,
 std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
                         int digits);
 
-// Replaces `text` by StrToCurrEx(text) written with CurrToStrEx(value, digits)
-// and gives that value; returns true. Throws what StrToCurrEx throws, leaving
-// `text` and `value` unchanged.
-bool FilterCurrStr(std::string& text, Money& value, int digits);
 
-// -1: the language's "TaxExempt" text, -2: "TaxNA" (nothing appended). Any
-// other rate with two decimals (user locale, or the GUI language without
-// `useLocale`), trailing zeros and a bare separator dropped, then "%" when
-// `addPercent`.
-std::string TaxRateToStr(double taxRate, bool useLocale, bool addPercent);
 
-// -1 for an item of the language's "TaxExemptOptions", -2 for one of
-// "TaxNAOptions" (compared trimmed, ignoring ASCII case); else
-// |FloatApprox(StrToFloatEx(text), 2)|. Throws what StrToFloatEx throws.
-double StrToTaxRate(const std::string& text);
 
-// The time of day of `time` in the GUI language's "TimeFormat" ("hh:nn" when
-// it is empty): h/hh hours, n/nn minutes, s/ss seconds, every other character
-// as it stands. "" for a value that is not a number.
-std::string TimeToStrEx(TDateTime time);
 
 // Every CR becomes "," and every LF a space (CR LF gives ", ").
 std::string MakeSingleLine(const std::string& text);

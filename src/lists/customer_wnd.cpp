@@ -62,7 +62,6 @@ void TCustomerWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0)
         Customer->Load(0);
-    BSave->setEnabled(!Customer->ReadOnly);
     CustomerFrame->Customer = Customer;
     CustomerContactFrame->Customer = Customer;
     CustomerFrame->LoadFromCustomer();

@@ -126,7 +126,3 @@ void TListMultifilterPickerWnd::FitColumn() {
     const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
     List->setColumnWidth(0, std::max(List->viewport()->width() - scrollBar, 0));
 }
-
-void RegisterListFilterWindows() {
-    RegisterWindow(kClassName, [] { return std::make_unique<TListMultifilterPickerWnd>(); });
-}

@@ -56,6 +56,3 @@ class TListMultifilterPickerWnd : public QDialog, public TBaseForm {
     void FitColumn();
     TMultifilterDict* FDictionary = nullptr;
 };
-
-// Registers the picker with the window registry.
-void RegisterListFilterWindows();

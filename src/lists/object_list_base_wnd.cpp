@@ -27,15 +27,9 @@
 
 namespace {
 
-constexpr const char* kSection = "BASEOBJECTLISTWND";
-
 // The minimum size at 120 dpi.
 constexpr int kMinimumWidth120 = 700;
 constexpr int kMinimumHeight120 = 450;
-
-QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kSection, key));
-}
 
 }  // namespace
 

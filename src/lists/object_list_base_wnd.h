@@ -63,6 +63,10 @@ class TObjectListBaseWnd : public QDialog, public TBaseForm, public TManagedList
     Q_OBJECT
 
   public:
+    // Its texts: section BASEOBJECTLISTWND of the language file.
+    static constexpr const char* kTextSection = "BASEOBJECTLISTWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // Makes the query, takes the report dialogs and sets the minimum size
     // (700 x 450 at 120 dpi, scaled by the screen's logical dpi) unless the
     // caller set one.

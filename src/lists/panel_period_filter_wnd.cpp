@@ -13,14 +13,8 @@
 
 namespace {
 
-constexpr const char* kSection = "PERIODFILTERS";
-
-QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kSection, key));
-}
-
 QString ListItem(const char* key, int index) {
-    return QString::fromStdString(GLS_GetListItem2(kSection, key, index));
+    return QString::fromStdString(GLS_GetListItem2(TPanelPeriodFilterWnd::kTextSection, key, index));
 }
 
 TDateTime DateOf(int year, int month, int day) {

@@ -15,11 +15,16 @@
 #include "framework/core/canonical_text.h"
 #include "framework/core/common_container.h"
 #include "lists/list_filter.h"
+#include "shell/base_form.h"
 
 class TPanelPeriodFilterWnd : public TListFilterBaseFrame {
     Q_OBJECT
 
   public:
+    // Its texts: section PERIODFILTERS of the language file.
+    static constexpr const char* kTextSection = "PERIODFILTERS";
+    static QString Text(const char* key) { return TBaseForm::SectionText(kTextSection, key); }
+
     // Kind codes of the periods; hosts compare them, so the numbers are fixed.
     enum : uint8_t {
         kAll = 0,  // "All" and the parent nodes "Year" and "Special"

@@ -102,7 +102,6 @@ void TProductWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0)
         Product->Load(0);
-    BSave->setEnabled(!Product->ReadOnly);
     if (Product->Id == 0) {
         Product->Unit = textconv::Utf8ToUtf16(Settings().Unit);
         Product->TaxRate = Settings().TaxRate;

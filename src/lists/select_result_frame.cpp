@@ -592,14 +592,6 @@ void TSelectResultFrame::SetPopupMenu(QMenu* menu) {
     }
 }
 
-QFont TSelectResultFrame::GetListFont() const {
-    return List->font();
-}
-
-bool TSelectResultFrame::GetColumnClick() const {
-    return List->horizontalHeader()->sectionsClickable();
-}
-
 void TSelectResultFrame::SetColumnClick(bool columnClick) {
     List->horizontalHeader()->setSectionsClickable(columnClick);
 }

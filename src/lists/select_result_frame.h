@@ -260,8 +260,6 @@ class TSelectResultFrame : public QWidget {
     int GetRowCount() const { return static_cast<int>(Rows.size()); }
     // Field id of a list column; 0 for a position outside the columns.
     uint32_t GetColumnFieldId(int column) const;
-    QFont GetListFont() const;
-    bool GetColumnClick() const;
     void SetColumnClick(bool columnClick);
     // Number of the result's columns that are shown.
     int GetShownColumnCount() const;

@@ -3,10 +3,6 @@
 #include "framework/core/clock.h"
 #include "model/party_items.h"
 
-bool LacksNameAddressOrTaxId(const TCustomer* party) {
-    return MissingPartyItems(party, kItemName | kItemAddress | kItemVatId) != 0;
-}
-
 void FixDocumentKind(TBasicDocumentData& data, uint32_t kind) {
     TUnsignedIntegerProperty& field = data.Kind;
     field = kind;

@@ -118,9 +118,6 @@ class TCrtNote : public TCrtDocument {
     TUnsignedIntegerProperty NoteDataLink{this, 0, kNoteDataLink};
 };
 
-// A party that lacks its name, address or tax id (null counts as lacking).
-bool LacksNameAddressOrTaxId(const TCustomer* party);
-
 // Makes the document kind field keep `kind`: any other value set later is
 // replaced by the one stored.
 void FixDocumentKind(TBasicDocumentData& data, uint32_t kind);

@@ -33,17 +33,10 @@
 
 namespace {
 
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW("BACKUPWND", key));
-}
-
-QString Text(const char* key, const QString& argument) {
-    return QString::fromStdU16String(GLS_LngStrW("BACKUPWND", key, argument.toStdU16String()));
-}
-
-QString Text(const char* key, const QString& first, const QString& second) {
-    return QString::fromStdU16String(GLS_LngStrW(
-        "BACKUPWND", key, GLS_StrArgsW(first.toStdU16String(), second.toStdU16String()), 2));
+// The window's text of `key` with its "%s" filled by the arguments in order.
+template <class... Arguments>
+QString BackupText(const char* key, const Arguments&... arguments) {
+    return TBaseForm::SectionText(TBackupWnd::kTextSection, key, {QString(arguments)...});
 }
 
 // The save time of an archive in the interface language's date format, as
@@ -127,7 +120,7 @@ void TBackupWnd::UpdateState() {
     FUi->BBackup->setEnabled(!FUi->EDestinationFile->text().trimmed().isEmpty());
     const bool known = FArchiveTime != 0;
     FUi->LArchiveDateTime->setText(
-        Text("ArchiveDateTime", known ? ArchiveTimeText(FArchiveTime) : QString("???")));
+        BackupText("ArchiveDateTime", known ? ArchiveTimeText(FArchiveTime) : QString("???")));
     FUi->LArchiveDateTime->setEnabled(known);
     FUi->BRestore->setEnabled(!FUi->ESourceFile->text().trimmed().isEmpty());
 }
@@ -191,7 +184,7 @@ void TBackupWnd::BBackupClick() {
         NotifyMsg(Text("CreatedSuccessfully"));
     } catch (const Dbstorage::ETooLargeToPack& error) {
         // Nothing was written: a packed backup of it could not be restored.
-        ErrorMsg(Text("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
+        ErrorMsg(BackupText("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
                       ByteSizeText(error.Limit())));
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
@@ -210,12 +203,12 @@ void TBackupWnd::SBSourceFileClick() {
 }
 
 void TBackupWnd::ShowInvalidArchive(const QString& fileName) {
-    ErrorMsg(Text("ErrorInvalidArchive", fileName));
+    ErrorMsg(BackupText("ErrorInvalidArchive", fileName));
 }
 
 void TBackupWnd::ShowUnsupportedCompression(const QString& fileName,
                                             const Dbstorage::EUnsupportedCompression& error) {
-    ErrorMsg(Text("ErrorUnsupportedCompression", fileName, QString::fromStdString(error.Method())));
+    ErrorMsg(BackupText("ErrorUnsupportedCompression", fileName, QString::fromStdString(error.Method())));
 }
 
 void TBackupWnd::SelectArchive(const QString& fileName) {

@@ -35,6 +35,10 @@ class TBackupWnd : public QDialog, public TBaseForm {
     Q_OBJECT
 
   public:
+    // Its texts: section BACKUPWND of the language file.
+    static constexpr const char* kTextSection = "BACKUPWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TBackupWnd(QWidget* parent = nullptr);
     ~TBackupWnd() override;
 

@@ -21,21 +21,15 @@
 
 namespace {
 
-constexpr const char* kSection = "COMPOSEEMAILFRAME";
-
 // The opening of a value tag: [TAG="value"].
 QString ValueTag(const QString& tag, const QString& value) {
     return "[" + tag + "=\"" + value + "\"]";
 }
 
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 // Marks the default template in the list, in the interface's language (a
 // translation file without the text marks it as the Polish one does).
 QString DefaultMark() {
-    const QString word = Text("DefaultMark");
+    const QString word = TComposeEmailFrame::Text("DefaultMark");
     return " (" + (word.isEmpty() ? QString::fromUtf8("domyślny") : word) + ")";
 }
 

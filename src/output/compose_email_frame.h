@@ -35,6 +35,10 @@ class TComposeEmailFrame : public QWidget {
     Q_OBJECT
 
   public:
+    // Its texts: section COMPOSEEMAILFRAME of the language file.
+    static constexpr const char* kTextSection = "COMPOSEEMAILFRAME";
+    static QString Text(const char* key) { return TBaseForm::SectionText(kTextSection, key); }
+
     explicit TComposeEmailFrame(QWidget* parent = nullptr);
     ~TComposeEmailFrame() override;
 

@@ -73,17 +73,11 @@ constexpr int32_t kProductsQueryKind = 5;
 constexpr int kExportEntry = 0;
 constexpr int kImportEntry = 1;
 
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW("CSVWND", key));
-}
-
-QString Text(const char* key, const std::string& argument) {
-    return QString::fromStdU16String(GLS_LngStrW("CSVWND", key, textconv::Utf8ToUtf16(argument)));
-}
-
-QString Text(const char* key, const std::string& first, const std::string& second,
-             const std::string& third) {
-    return QString::fromStdString(GLS_LngStr("CSVWND", key, GLS_StrArgsA(first, second, third), 3));
+// The window's text of `key` with its "%s" filled by the arguments in order.
+template <class... Arguments>
+QString CsvText(const char* key, const Arguments&... arguments) {
+    return TBaseForm::SectionText(TCsvWnd::kTextSection, key,
+                                  {QString::fromStdString(arguments)...});
 }
 
 // How many rows a later row of the file replaced, and the first of them
@@ -383,7 +377,7 @@ bool TCsvWnd::CheckInput() {
             return false;
         }
         if (!OtherSeparatorByte()) {
-            ErrorMsg(Text("ErrorSeparatorCharset", other.toStdString()));
+            ErrorMsg(CsvText("ErrorSeparatorCharset", other.toStdString()));
             FUi->EOther->setFocus();
             return false;
         }
@@ -503,7 +497,7 @@ void TCsvWnd::RunImport(TCsvExchangeItem& item) {
     } catch (const std::exception& error) {
         // An unread file must not become an import of nothing, which would
         // empty the table.
-        ErrorMsg(Text("ErrorCantLoadSource", error.what()));
+        ErrorMsg(CsvText("ErrorCantLoadSource", error.what()));
         return;
     }
     ShowImportProgress(true);
@@ -543,7 +537,7 @@ void TCsvWnd::ContinueImport() {
     } catch (const EFileError& error) {
         // The file failed part way: nothing was imported.
         EndImport();
-        ErrorMsg(Text("ErrorCantLoadSource", error.what()));
+        ErrorMsg(CsvText("ErrorCantLoadSource", error.what()));
     } catch (const std::exception& error) {
         EndImport();
         ErrorMsg(QString::fromUtf8(error.what()));
@@ -561,7 +555,7 @@ void TCsvWnd::ContinueCommit() {
             return;
         }
         const int32_t count = FImport->CommittedRows();
-        QString message = Text("ImportSuccessful", std::to_string(count));
+        QString message = CsvText("ImportSuccessful", std::to_string(count));
         if (FImport->MergedRows() > 0)
             message += "\n\n" + MergedRowsText(*FImport);
         EndImport();
@@ -633,7 +627,7 @@ void TCsvWnd::UpdateImportProgress() {
     const uint64_t size = FImport->Size();
     const uint64_t done = FImport->BytesDone();
     FUi->PBImport->setValue(size == 0 ? 1000 : static_cast<int>(done * 1000 / size));
-    FUi->LImportProgress->setText(Text("ImportProgress",
+    FUi->LImportProgress->setText(CsvText("ImportProgress",
                                        FormatNumber(static_cast<double>(FImport->Rows()), 0, false),
                                        Megabytes(done), Megabytes(size)));
 }

@@ -60,6 +60,10 @@ class TCsvWnd : public QDialog, public TBaseForm, public TCsvExchangeTarget {
     Q_OBJECT
 
   public:
+    // Its texts: section CSVWND of the language file.
+    static constexpr const char* kTextSection = "CSVWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TCsvWnd(QWidget* parent = nullptr);
     ~TCsvWnd() override;
 

@@ -60,7 +60,3 @@ TSMTPPasswordWnd::TSMTPPasswordWnd(QWidget* parent) : TCertificatePasswordWnd(pa
     // window.
     LPassword->setText(QString::fromUtf8("Wprowadź hasło:"));
 }
-
-void TSMTPPasswordWnd::UpdateOKButton() {
-    UpdateButtons();
-}

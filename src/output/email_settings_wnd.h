@@ -55,7 +55,4 @@ class TSMTPPasswordWnd : public TCertificatePasswordWnd {
 
   public:
     explicit TSMTPPasswordWnd(QWidget* parent = nullptr);
-
-    // OK enabled exactly while the password is not empty.
-    virtual void UpdateOKButton();
 };

@@ -646,16 +646,4 @@ void TEmailer::Send(TProgressWnd& progress) {
     }
 }
 
-std::string& CachedPassword() {
-    return RememberedSmtpAccount().Password;
-}
-
-std::string& CachedLogin() {
-    return RememberedSmtpAccount().Login;
-}
-
-std::string& CachedHost() {
-    return RememberedSmtpAccount().Host;
-}
-
 }  // namespace Emailer

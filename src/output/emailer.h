@@ -67,11 +67,4 @@ class TEmailer : public TEmailSender {
     std::chrono::milliseconds WatchdogPeriod{60000};
 };
 
-// The account of the last successful sending in this run (the editor base
-// reads it before asking for a password and fills it after a send; the
-// sender itself never touches it). In memory only.
-std::string& CachedPassword();
-std::string& CachedLogin();
-std::string& CachedHost();
-
 }  // namespace Emailer

@@ -125,7 +125,6 @@ void TCurrencyWnd::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0)
         Currency->Load(0);
-    BSave->setEnabled(!Currency->ReadOnly);
     ENamePL->setText(QString::fromStdU16String(Currency->NamePl.GetValue()));
     ENamePLPlural24->setText(QString::fromStdU16String(Currency->NamePlPlural24.GetValue()));
     ENamePLPlural59->setText(QString::fromStdU16String(Currency->NamePlPlural59.GetValue()));

@@ -52,10 +52,6 @@ namespace {
 constexpr uint32_t kProductsField = 157;
 constexpr uint32_t kCustomerField = 422;
 
-QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kInvoicesListSection, key));
-}
-
 // Caption and report-title keys by kind.
 struct TKindTexts {
     const char* Caption;

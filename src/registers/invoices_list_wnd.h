@@ -41,6 +41,10 @@ class TInvoicesListWnd : public TObjectListBaseWnd, public TDocumentListMembers 
     Q_OBJECT
 
   public:
+    // Its texts: section INVOICESLISTWND of the language file.
+    static constexpr const char* kTextSection = "INVOICESLISTWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TInvoicesListWnd(QWidget* parent = nullptr);
     ~TInvoicesListWnd() override;
 

@@ -52,10 +52,6 @@ constexpr uint32_t kTitleField = 785;
 constexpr uint32_t kCurrencyField = 786;
 constexpr uint32_t kCustomerField = 787;
 
-QString Text(const char* key) {
-    return QString::fromStdString(GLS_LngStr(kSlipsListSection, key));
-}
-
 // Query and object type of a combo kind.
 struct TKindQuery {
     int Kind;

@@ -35,6 +35,10 @@ class TSlipsListWnd : public TObjectListBaseWndEx, public TDocumentListMembers {
     Q_OBJECT
 
   public:
+    // Its texts: section SLIPSLISTWND of the language file.
+    static constexpr const char* kTextSection = "SLIPSLISTWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     explicit TSlipsListWnd(QWidget* parent = nullptr);
     ~TSlipsListWnd() override;
 

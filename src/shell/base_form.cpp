@@ -4,6 +4,10 @@
 #include <QMdiSubWindow>
 #include <QWidget>
 #include <algorithm>
+#include <array>
+#include <string>
+
+#include "platform/translation/lookup.h"
 
 namespace {
 
@@ -45,6 +49,25 @@ void TBaseForm::MakeActive() {
         return;
     }
     BringUp(FWidget);
+}
+
+QString TBaseForm::SectionText(const char* section, const char* key) {
+    return QString::fromStdU16String(GLS_LngStrW(section, key));
+}
+
+QString TBaseForm::SectionText(const char* section, const char* key,
+                               std::initializer_list<QString> arguments) {
+    std::array<std::u16string, 9> texts;
+    size_t count = 0;
+    for (const QString& argument : arguments) {
+        if (count == texts.size())
+            break;
+        texts[count++] = argument.toStdU16String();
+    }
+    const translation::TGlsArgsW& args = GLS_StrArgsW(texts[0], texts[1], texts[2], texts[3],
+                                                      texts[4], texts[5], texts[6], texts[7],
+                                                      texts[8]);
+    return QString::fromStdU16String(GLS_LngStrW(section, key, args, static_cast<int>(count)));
 }
 
 std::vector<TBaseForm*> LiveForms() {

@@ -25,6 +25,8 @@
 // The hooks are called from the event loop's commands; an exception thrown by
 // one reaches the exception boundary of the application (gui_application.h).
 
+#include <QString>
+#include <initializer_list>
 #include <vector>
 
 class QWidget;
@@ -39,6 +41,19 @@ class TBaseForm {
 
     // The window's widget.
     QWidget* Widget() const { return FWidget; }
+
+    // The text of `key` in `section` of the GUI language file; empty when the
+    // language lacks the key. A window class names its section once and
+    // reads its own texts through it, as
+    //     static constexpr const char* kTextSection = "SETTINGSWND";
+    //     static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
+    // so that a base class and its subclass each read their own section.
+    static QString SectionText(const char* section, const char* key);
+    // The same with the text's "%s" filled by `arguments` in order (nine at
+    // most).
+    static QString SectionText(const char* section, const char* key,
+                               std::initializer_list<QString> arguments);
 
     // Before a GUI language is loaded into the translation's shell 0.
     virtual void OnBeforeShellLoad() {}

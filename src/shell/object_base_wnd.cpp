@@ -191,13 +191,11 @@ bool TObjectBaseWnd::ValidateObject(bool) {
 }
 
 bool TObjectBaseWnd::Accept() {
-    if (CurrentObject != nullptr && CurrentObject->ReadOnly)
-        return false;
     return SaveObject(true);
 }
 
 bool TObjectBaseWnd::Discard() {
-    if (CurrentObject != nullptr && !CurrentObject->ReadOnly && StoredId != 0)
+    if (CurrentObject != nullptr && StoredId != 0)
         CurrentObject->Discard();
     return true;
 }

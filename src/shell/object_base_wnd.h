@@ -64,9 +64,9 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     virtual std::optional<uint64_t> SavesChangingOthers() const { return std::nullopt; }
     // Checks the fields before output; the base answers false.
     virtual bool ValidateObject(bool accepting);
-    // False for a read-only object, else SaveObject(true).
+    // SaveObject(true).
     virtual bool Accept();
-    // Tells the engine that the edit of a stored, writable object was
+    // Tells the engine that the edit of a stored object was
     // abandoned (the engine keeps the object as it is); true.
     virtual bool Discard();
     // Enables or disables the controls inside `container`: group boxes,

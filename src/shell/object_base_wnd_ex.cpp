@@ -11,12 +11,6 @@
 
 namespace {
 
-constexpr const char* kSection = "OBJECTBASEWND";
-
-QString Text(const char* key) {
-    return QString::fromStdU16String(GLS_LngStrW(kSection, key));
-}
-
 // Runs `action`; an exception is shown in an error box and answers false.
 template <typename TAction>
 bool ShowingErrors(TAction action) {
@@ -67,16 +61,12 @@ void TObjectBaseWndEx::SetMode(int mode) {
         return;
     if (mode == 1 && StoredId != 0)
         CurrentObject->Load(ViewOnly ? 0 : 2);
-    BSave->setEnabled(!CurrentObject->ReadOnly);
     UpdateCaption();
     UpdateView(true);
 }
 
 void TObjectBaseWndEx::UpdateCaption() {
-    QString caption = StandardCaption;
-    if (CurrentObject != nullptr && CurrentObject->ReadOnly)
-        caption += " [TYLKO ODCZYT]";
-    setWindowTitle(caption);
+    setWindowTitle(StandardCaption);
 }
 
 bool TObjectBaseWndEx::SaveObject(bool) {

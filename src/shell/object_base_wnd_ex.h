@@ -4,8 +4,7 @@
 // Cancel button under a body that the subclass fills (the payment window is
 // one). It stores the object itself when it edits a stored or a new object
 // (modes 1 and 3); an object given by its caller (mode 2) is only written
-// to by ValidateObject and left to the caller to store. A read-only object
-// is shown with " [TYLKO ODCZYT]" after the caption and cannot be saved.
+// to by ValidateObject and left to the caller to store.
 // Texts: section OBJECTBASEWND. GUI thread only.
 
 #include <QString>
@@ -18,13 +17,17 @@ class TObjectBaseWndEx : public TObjectBaseWnd {
     Q_OBJECT
 
   public:
+    // Its texts: section OBJECTBASEWND of the language file.
+    static constexpr const char* kTextSection = "OBJECTBASEWND";
+    static QString Text(const char* key) { return SectionText(kTextSection, key); }
+
     // An empty body, the two buttons (Cancel also on Escape) and an empty
     // standard caption.
     explicit TObjectBaseWndEx(QWidget* parent = nullptr);
 
     // The base's SetMode; in mode 1 with a stored id the object is loaded
-    // (for editing, or as it stands when ViewOnly); then BSave follows the
-    // read-only flag, the caption is set and UpdateView(true) runs. Passes
+    // (for editing, or as it stands when ViewOnly); then the caption is set
+    // and UpdateView(true) runs. Passes
     // on what loading throws.
     void SetMode(int mode) override;
     // ValidateObject(true) first: false stops with false. In modes 1 and 3
@@ -35,7 +38,7 @@ class TObjectBaseWndEx : public TObjectBaseWnd {
     // The button texts from OBJECTBASEWND.
     void OnShellLoaded() override;
 
-    // The caption of the window without the read-only mark.
+    // The caption of the window.
     QString StandardCaption;
 
     QWidget* Body = nullptr;

@@ -48,14 +48,6 @@ QString TRemarksWnd::GetText() const {
     return DictFrame->GetText();
 }
 
-void TRemarksWnd::SetTag(int tag) {
-    DictFrame->Tag = tag;
-}
-
-int TRemarksWnd::GetTag() const {
-    return DictFrame->Tag;
-}
-
 void TRemarksWnd::SetKind(int kind) {
     DictFrame->SetKind(kind);
 }

@@ -22,8 +22,6 @@ class TRemarksWnd : public QDialog, public TBaseForm {
 
     virtual void SetText(const QString& text);
     virtual QString GetText() const;
-    virtual void SetTag(int tag);
-    virtual int GetTag() const;
     // The frame's phrase kind.
     virtual void SetKind(int kind);
     virtual int GetKind() const;

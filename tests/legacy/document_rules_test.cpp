@@ -210,7 +210,6 @@ TEST_F(LegacyDocumentRules, GrossPricedLines) {
     EXPECT_EQ(margin.GetTotalNet(), M(300));
     EXPECT_EQ(margin.GetTotalGross(), M(300));
     EXPECT_EQ(margin.GetTotalTax(), 0);
-    EXPECT_EQ(margin.Records.GetTotalValueAtZeroRate(), M(200));
 }
 
 // The correction fixtures: a line whose quantity drops from 5 to 4 and a line

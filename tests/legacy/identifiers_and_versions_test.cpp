@@ -11,42 +11,10 @@ using namespace Legacy;
 
 namespace {
 
-TEST(LegacyIdentifiers, FiltersKeepTheirCharacters) {
-    EXPECT_EQ(GetFilteredNIP("PL 526-000-12-46"), "PL5260001246");
+TEST(LegacyIdentifiers, TheTaxIdFilterKeepsLettersAndDigits) {
     std::string nip = "ąb-1/x";
     FilterNIP(nip);
     EXPECT_EQ(nip, "b1x");
-    std::string account = "PL 12 1020-1026";
-    FilterAccountNo(account);
-    EXPECT_EQ(account, "1210201026");
-    std::string pesel = " 440514-01458 ";
-    FilterPESEL(pesel);
-    EXPECT_EQ(pesel, "44051401458");
-}
-
-TEST(LegacyIdentifiers, PeselAndRegonCheckDigits) {
-    const struct {
-        const char* text;
-        bool pesel;
-        bool regon;
-    } cases[] = {
-        {"44051401458", true, false},
-        {" 44051401458 ", true, false},
-        {"44051401459", false, false},
-        {"4405140145", false, false},
-        {"4405140145a", false, false},
-        {"440514014580", false, false},
-        {"123456785", false, true},
-        {"123456780", false, false},
-        {"400000000", false, true},
-        {"12345678512347", false, false},
-        {"", false, false},
-        {"12345678 5", false, false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(VerifyPESEL(c.text), c.pesel) << c.text;
-        EXPECT_EQ(VerifyREGON(c.text), c.regon) << c.text;
-    }
 }
 
 TEST(LegacyIdentifiers, TaxIdsCompareByPrefixThenFiltered) {
@@ -76,46 +44,11 @@ TEST(LegacyIdentifiers, TaxIdsCompareByPrefixThenFiltered) {
     EXPECT_GT(CompareNIPs(a, b), 0);
 }
 
-TEST(LegacyIdentifiers, RomanNumeralsOfTheLastTwoDigits) {
-    const struct {
-        int number;
-        const char* roman;
-    } cases[] = {{14, "XIV"},  {90, "XC"},  {105, "V"}, {0, ""},
-                 {99, "XCIX"}, {12, "XII"}, {40, "XL"}, {-3, ""}};
-    for (const auto& c : cases)
-        EXPECT_EQ(ArabicToRoman(c.number), c.roman) << c.number;
-}
-
-class LegacyCodes : public TLegacyLanguageTest {};
-
-TEST_F(LegacyCodes, TypeCodesAndPaymentTexts) {
-    EXPECT_EQ(NumToInvoiceType(0), 0);
-    EXPECT_EQ(NumToInvoiceType(1), 1);
-    EXPECT_EQ(NumToInvoiceType(13), 13);
-    EXPECT_EQ(NumToInvoiceType(14), 0);
+TEST(LegacyCodes, TypeCodes) {
     EXPECT_EQ(InvoiceTypeToNum(9), 9);
     EXPECT_EQ(NumToDiscountType(3), 3);
     EXPECT_EQ(NumToDiscountType(4), 0);
     EXPECT_EQ(DiscountTypeToNum(2), 2);
-
-    WideString text = u"unchanged";
-    GetPaymentModeDesc(0x81, text);  // the top bit does not count
-    EXPECT_EQ(text, u"bank transfer");
-    GetPaymentModeDesc(7, text);
-    EXPECT_EQ(text, u"n/a");
-    GetPaymentModeDesc(8, text);
-    EXPECT_EQ(text, u"n/a");
-
-    GetRemittancePaymentModeDesc(0, text);
-    EXPECT_EQ(text, u"cash deposit");
-    GetRemittancePaymentModeDesc(2, text);
-    EXPECT_EQ(text, u"cash deposit");
-    GetRemittancePurposeDesc(1, text);
-    EXPECT_EQ(text, u"postal");
-    GetRemittancePurposeDesc(0, text);
-    EXPECT_EQ(text, u"for customer");
-    GetRemittancePurposeDesc(5, text);
-    EXPECT_EQ(text, u"for customer");
 }
 
 TEST(LegacyVersions, KnownIdsAndTheirOrder) {

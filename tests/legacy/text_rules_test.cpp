@@ -66,15 +66,6 @@ TEST_F(LegacyTextRules, AmountsAndNumbersAreWritten) {
     EXPECT_EQ(CurrToStrEx(12345000, ",", TLegacy_FloatFormat::General, 2), "1234,5");
     EXPECT_EQ(FloatToStrEx(2.5, ",", TLegacy_FloatFormat::Fixed, 3), "2,500");
     EXPECT_EQ(FloatToStrEx(0.1, ",", TLegacy_FloatFormat::General, 0), "0,1");
-
-    std::string text = "12 345,678";
-    Money value = 0;
-    EXPECT_TRUE(FilterCurrStr(text, value, 2));
-    EXPECT_EQ(value, 123456780);
-    EXPECT_EQ(text, "12 345,68");
-    text = "-";
-    EXPECT_THROW(FilterCurrStr(text, value, 2), ELegacy_ConvertError);
-    EXPECT_EQ(text, "-");
 }
 
 TEST_F(LegacyTextRules, AmountsWithACurrencyTakeItsSignOrCode) {
@@ -92,40 +83,6 @@ TEST_F(LegacyTextRules, AmountsWithACurrencyTakeItsSignOrCode) {
     ASSERT_TRUE(GLS_LoadShellMem(LegacyTestLanguage("pl", "after")));
     EXPECT_EQ(CurrToStrEx(12345600, &zloty, true, 2), "1,234.56 ZŁ");
     EXPECT_EQ(CurrToStrEx(12345600, &euro, true, 2), "1,234.56 €");
-}
-
-TEST_F(LegacyTextRules, TaxRateTexts) {
-    const struct {
-        double rate;
-        bool useLocale;
-        bool addPercent;
-        const char* text;
-    } cases[] = {
-        {8, false, true, "8%"},    {23, false, false, "23"},      {7.5, false, true, "7.5%"},
-        {7.5, true, false, "7,5"}, {0, false, true, "0%"},        {-1, false, true, "exempt"},
-        {-2, false, true, "n/a"},  {1000, false, true, "1,000%"}, {0.25, false, false, "0.25"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TaxRateToStr(c.rate, c.useLocale, c.addPercent), c.text) << c.rate;
-
-    EXPECT_EQ(StrToTaxRate("ZW"), -1.0);
-    EXPECT_EQ(StrToTaxRate(" Ex. "), -1.0);
-    EXPECT_EQ(StrToTaxRate(" n/a "), -2.0);
-    EXPECT_EQ(StrToTaxRate("23 %"), 23.0);
-    EXPECT_EQ(StrToTaxRate("-7,5"), 7.5);
-    EXPECT_EQ(StrToTaxRate("8,125"), 8.13);
-    EXPECT_EQ(StrToTaxRate(""), 0.0);
-    EXPECT_THROW(StrToTaxRate("-"), ELegacy_ConvertError);
-}
-
-TEST_F(LegacyTextRules, TimesFollowTheLanguageFormat) {
-    EXPECT_EQ(TimeToStrEx(0.5), "12:00");
-    EXPECT_EQ(TimeToStrEx(45000.75), "18:00");
-    EXPECT_EQ(TimeToStrEx(15.0 / 1440), "00:15");
-    EXPECT_EQ(TimeToStrEx(-1.25), "06:00");
-    EXPECT_EQ(TimeToStrEx(std::nan("")), "");
-    ASSERT_TRUE(GLS_LoadShellMem("[HEAD]\nSymbol=X\n[NUMBERS]\nTimeFormat=h.nn.ss\n"));
-    EXPECT_EQ(TimeToStrEx(0.5 + 61.0 / 86400), "12.01.01");
 }
 
 TEST_F(LegacyTextRules, SingleLinesAndEmptyTexts) {

@@ -170,7 +170,6 @@ TMyApplication::TMyApplication() {
     FWebAddress = std::string(kWebAddress);
     FSettingsFileName = "zm.ini";
     FDataFileName = "zm.dat";
-    FHelpFileName = "zm.chm";
 }
 
 TMyApplication* MyApp() {

@@ -17,10 +17,9 @@ class TMyApplicationBase {
 
     // "Zelmora": application title, message-box caption, start of captions.
     const std::string& GetTitle() const { return FTitle; }
-    // Bare file names: "zm.ini", "zm.dat", "zm.chm".
+    // Bare file names: "zm.ini", "zm.dat".
     const std::string& GetSettingsFileName() const { return FSettingsFileName; }
     const std::string& GetDataFileName() const { return FDataFileName; }
-    const std::string& GetHelpFileName() const { return FHelpFileName; }
     // Support e-mail and web address; empty ones are shown nowhere.
     const std::string& GetSupportEmail() const { return FSupportEmail; }
     const std::string& GetWebAddress() const { return FWebAddress; }
@@ -74,7 +73,6 @@ class TMyApplicationBase {
     std::string FDataFileName;
     std::string FDataFormatId;
     std::string FBackupId;
-    std::string FHelpFileName;
     std::string FCopyright;
 };
 

@@ -128,8 +128,6 @@ std::string SafeFileName(const std::string& text) {
     return copy;
 }
 
-void DebugTrace(const std::string& /*text*/) {}
-
 WideString TrimBlanksW(const WideString& text) {
     size_t first = 0;
     size_t last = text.size();

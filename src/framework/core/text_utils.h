@@ -47,6 +47,3 @@ std::string PadLeft(const WideString& text, WideChar fill, unsigned width);
 // "_". The in-place form returns the text's length.
 std::string SafeFileName(const std::string& text);
 size_t SafeFileNameInPlace(std::string& text);
-
-// A hook for tracing from list windows; it does nothing.
-void DebugTrace(const std::string& text);

@@ -374,12 +374,6 @@ void TDBServerCore::DoDeleteObjects() {
     WriteOK();
 }
 
-void TDBServerCore::DoClearStore() {
-    RequireKeys({Keys::kObjectType});
-    FStorage.ClearStore(FParams.GetInteger(Keys::kObjectType));
-    WriteOK();
-}
-
 void TDBServerCore::DoQuestion() {
     RequireKeys({Keys::kObjectType, Keys::kId});
     WriteNo();

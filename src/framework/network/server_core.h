@@ -113,8 +113,6 @@ class TDBServerCore : public TRequestServer {
     virtual void DoCreateObject();
     virtual void DoSaveObject();
     virtual void DoDeleteObjects();
-    // Reached by no action code: empties the store of "objecttype".
-    virtual void DoClearStore();
     virtual void DoQuestion();
     virtual void DoObjectExists();
     virtual void DoCountObjects();

@@ -411,7 +411,6 @@ bool TBasicDataObject::Assign(const TBasicDataObject& source, bool onlyChanged) 
     ExcludedColumns = source.ExcludedColumns;
     RetrieveColumns = source.RetrieveColumns;
     SkipColumns = source.SkipColumns;
-    ReadOnly = source.ReadOnly;
     Transient = source.Transient;
     CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
         t.Assign(s, onlyChanged);
@@ -429,7 +428,6 @@ bool TBasicDataObject::CopyAsNew(const TBasicDataObject& source, bool onlyChange
     ExcludedColumns.Clear();
     SkipColumns.Clear();
     RetrieveColumns.Reset();
-    ReadOnly = source.ReadOnly;
     Transient = source.Transient;
     CopyChildrenPairwise(*this, source, [&](TBasicDataObject& t, const TBasicDataObject& s) {
         t.CopyAsNew(s, onlyChanged);
@@ -634,12 +632,6 @@ void TBasicDataObject::AppendProperties(TRecordWriter& writer) const {
 void TBasicDataObject::ReadRecord(TStream& stream, const std::string& formatId) {
     Id = ReadLittleEndian<uint32_t>(stream);
     ReadProperties(stream, formatId);
-}
-
-void TBasicDataObject::WriteProperties(TStream& stream) const {
-    TRecordWriter writer(stream, 4096);
-    AppendProperties(writer);
-    writer.Flush();
 }
 
 void TBasicDataObject::ReadProperties(TStream& stream, const std::string& formatId) {

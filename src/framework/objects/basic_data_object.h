@@ -234,9 +234,6 @@ class TBasicDataObject : public TPropertyOwner {
     // Dbstorage::ECorruptedStorage, the values read so far kept, when the
     // record is shorter than its values.
     bool ReadRecordInPlace(std::string_view record, TRecordPlans& plans);
-    // Every property's stored value in property order (the record without
-    // its id).
-    void WriteProperties(TStream& stream) const;
     virtual void ReadProperties(TStream& stream, const std::string& formatId);
     // A hint for a walk that writes the records of many objects: starts
     // fetching into the processor's cache, step by step, what WriteRecord
@@ -293,7 +290,6 @@ class TBasicDataObject : public TPropertyOwner {
     bool IsModified = true;   // never cleared: every item counts as modified
     uint16_t LinkColumn = 0;  // the parent's column holding this child's id
     bool Transient;           // the persistence operations pass it over
-    bool ReadOnly = false;    // editors neither save nor discard such an object
 
   private:
     // True while the property list is in ascending address order, as the

@@ -304,12 +304,6 @@ int32_t TBasicObjectList::GetDeletedCount() const {
                                               [](const auto* e) { return e->IsDeleted; }));
 }
 
-int32_t TBasicObjectList::GetChangedCount() const {
-    return static_cast<int32_t>(
-        std::count_if(Items.Items.begin(), Items.Items.end(),
-                      [](const auto* e) { return e->IsDeleted || e->IsNew || e->IsModified; }));
-}
-
 bool TBasicObjectList::ItemsOwned() const {
     return FItemsOwned;
 }

@@ -97,8 +97,6 @@ class TBasicObjectList : public TBasicDataObject {
     virtual TBasicDataObject* GetActiveItem(int32_t n) const;
     virtual int32_t GetNewCount() const;
     virtual int32_t GetDeletedCount() const;
-    // Elements flagged deleted, new or modified, each counted once.
-    virtual int32_t GetChangedCount() const;
     // Whether DeleteItem destroys the element it takes out (false after
     // construction).
     virtual bool ItemsOwned() const;

@@ -686,14 +686,6 @@ void ForEachIndexedValue(const std::vector<std::unique_ptr<TObjectIndex>>& index
 
 }  // namespace
 
-std::vector<std::pair<int32_t, uint32_t>> TGlobalContainer::IndexedValues(
-    const TBasicDataObject& object) const {
-    std::vector<std::pair<int32_t, uint32_t>> values;
-    ForEachIndexedValue(FIndexes, object,
-                        [&](int32_t index, uint32_t value) { values.emplace_back(index, value); });
-    return values;
-}
-
 template <class F>
 void TGlobalContainer::ForEachIndexedValueAt(size_t position, F file) const {
     const TSlot& slot = FSlots[position];
@@ -767,12 +759,6 @@ void TGlobalContainer::RefileAt(size_t position) {
         return;
     UnfileAt(position);
     FileAt(position);
-}
-
-void TGlobalContainer::IndexObject(TBasicDataObject* object) {
-    const size_t position = PositionOf(object);
-    if (position != std::string::npos)
-        FileAt(position);
 }
 
 void TGlobalContainer::UnindexObject(TBasicDataObject* object) {

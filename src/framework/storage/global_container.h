@@ -273,8 +273,6 @@ class TGlobalContainer {
     virtual TObjectIndex* FindIndex(uint32_t fieldId) const;
     virtual TObjectIndex* IndexAt(int32_t position) const;
     virtual int32_t IndexCount() const;
-    // Files the object under its current value of every indexed field.
-    virtual void IndexObject(TBasicDataObject* object);
     // Takes the object out of every list it was filed in, whatever its values
     // are now.
     virtual void UnindexObject(TBasicDataObject* object);
@@ -462,8 +460,6 @@ class TGlobalContainer {
         size_t FSize = 0;
     };
 
-    // The values the object would be filed under now.
-    std::vector<std::pair<int32_t, uint32_t>> IndexedValues(const TBasicDataObject& object) const;
     // The same for the object at the position, from its record or object.
     std::vector<std::pair<int32_t, uint32_t>> IndexedValuesAt(size_t position) const;
     // Calls file(index position, value) for each of them.

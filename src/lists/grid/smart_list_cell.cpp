@@ -316,47 +316,10 @@ void TSmartListCell::SetEditable(bool editable) {
     FBar->DoColumnChanged();
 }
 
-void TSmartListCell::SetEditMode(TEditMode mode) {
-    if (mode == FEditMode) {
-        return;
-    }
-    FEditMode = mode;
-    RecreateControl();
-    FBar->DoColumnChanged();
-}
-
 void TSmartListCell::RecreateControl() {
     CreateControl();
     PositionControls();
     DoValueChanged();
-}
-
-void TSmartListCell::SetShowEditButton(bool show) {
-    if (show == FShowEditButton) {
-        return;
-    }
-    FShowEditButton = show;
-    CreateEditButton();
-    PositionControls();
-    FBar->DoColumnChanged();
-}
-
-void TSmartListCell::SetEditDialog(TSmartListEditDialog* dialog) {
-    if (dialog == FEditDialog) {
-        return;
-    }
-    FEditDialog = dialog;
-    CreateEditButton();
-    PositionControls();
-}
-
-void TSmartListCell::SetEditButtonPicture(int picture) {
-    if (picture == FEditButtonPicture) {
-        return;
-    }
-    FEditButtonPicture = picture;
-    CreateEditButton();
-    PositionControls();
 }
 
 void TSmartListCell::SetDigits(int digits) {

@@ -51,12 +51,8 @@ class TSmartListCell {
     int GetEditButtonPicture() const { return FEditButtonPicture; }
     int GetDigits() const { return FDigits; }
     // Each setter does nothing when the value does not change.
-    // Editable and EditMode make the editor anew and show the value.
+    // Editable makes the editor anew and shows the value.
     void SetEditable(bool editable);
-    void SetEditMode(TEditMode mode);
-    void SetShowEditButton(bool show);
-    void SetEditDialog(TSmartListEditDialog* dialog);
-    void SetEditButtonPicture(int picture);
     void SetDigits(int digits);
 
     TSmartListColumn* Column() const { return FColumn; }

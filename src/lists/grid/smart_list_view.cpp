@@ -401,11 +401,6 @@ int TSmartListItem::GetLeft() const {
     return FBar->x();
 }
 
-void TSmartListItem::SetLeft(int left) {
-    FBar->move(left, FBar->y());
-    FBar->update();
-}
-
 bool TSmartListItem::GetFocused() const {
     return IsInside(QApplication::focusWidget(), FBar);
 }
@@ -947,14 +942,6 @@ TSmartListCell* TSmartListView::FindNextEditableDownwards(TSmartListCell* cell) 
         }
     }
     return nullptr;
-}
-
-int TSmartListView::GetVirtualClientWidth() const {
-    return std::max(contentsRect().width(), FContent->width());
-}
-
-int TSmartListView::GetVirtualClientHeight() const {
-    return std::max(contentsRect().height(), FContent->height());
 }
 
 void TSmartListView::SetFocus() {

@@ -212,7 +212,6 @@ class TSmartListItem {
     int GetTop() const;
     void SetTop(int top);
     int GetLeft() const;
-    void SetLeft(int left);
     // Whether the keyboard focus is on the row or one of its editors.
     bool GetFocused() const;
     // The first cell whose editor has the focus; null when none has.
@@ -404,9 +403,6 @@ class TSmartListView : public QFrame {
     TSmartListCell* FindNextEditableLeftwards(TSmartListCell* cell) const;
     TSmartListCell* FindNextEditableUpwards(TSmartListCell* cell) const;
     TSmartListCell* FindNextEditableDownwards(TSmartListCell* cell) const;
-    // The client size, or the board's scroll range when larger.
-    int GetVirtualClientWidth() const;
-    int GetVirtualClientHeight() const;
     // nmGrid: selects the first row's first cell when nothing is selected;
     // then takes the focus. nmControls: the first visible, enabled row takes
     // it.

@@ -83,30 +83,6 @@ std::string HintPagePath(const std::string& languageKey) {
 bool ShowWelcomeScreen() {
     return ShowHint(Settings().ShowWelcomeScreen, "WelcomeScreen");
 }
-bool ShowDLHint() {
-    return ShowHint(Settings().DLHint, "DL");
-}
-bool ShowGUIHint() {
-    return ShowHint(Settings().GUIHint, "GUI");
-}
-bool ShowLayoutHint() {
-    return ShowHint(Settings().LayoutHint, "Layout");
-}
-bool ShowPdfHint() {
-    return ShowHint(Settings().PDFHint, "Pdf");
-}
-bool ShowPaymentsHint() {
-    return ShowHint(Settings().PaymentsHint, "Payments");
-}
-bool ShowAutoSaveHint() {
-    return ShowHint(Settings().AutosaveHint, "Autosave");
-}
-bool ShowInternationalHint() {
-    return ShowHint(Settings().InternationalHint, "International");
-}
-bool ShowBackupHint() {
-    return ShowHint(Settings().BackupHint, "Backup");
-}
 bool ShowGridNavigationHint() {
     return ShowHint(Settings().GridNavigationHint, "Navigation", true);
 }

@@ -10,15 +10,10 @@
 
 #include <string>
 
+// The eight pages after the welcome page are offered only at start-up
+// (OfferStartupHints); the others are shown by these functions at their
+// moment.
 bool ShowWelcomeScreen();
-bool ShowDLHint();
-bool ShowGUIHint();
-bool ShowLayoutHint();
-bool ShowPdfHint();
-bool ShowPaymentsHint();
-bool ShowAutoSaveHint();
-bool ShowInternationalHint();
-bool ShowBackupHint();
 bool ShowGridNavigationHint();
 bool ShowSerialNoTemplatesHint();
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.

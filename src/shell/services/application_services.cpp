@@ -2,11 +2,7 @@
 
 #include <sys/stat.h>
 
-#include <QDesktopServices>
-#include <QString>
-#include <QUrl>
 #include <exception>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -36,15 +32,6 @@ std::string& ProtectionReason() {
 TChildWindowsHook& ChildWindows() {
     static TChildWindowsHook hook;
     return hook;
-}
-
-bool OpenWithDesktop(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path)));
-}
-
-TOpenFileFunction& OpenFile() {
-    static TOpenFileFunction open = OpenWithDesktop;
-    return open;
 }
 
 std::u16string Wide(const std::string& text) {
@@ -259,16 +246,6 @@ bool ShutdownApplication() {
     return SaveSettings() && SaveDataAtShutdown() && WriteAutobackup();
 }
 
-void OpenHelpFile(const std::string& path) {
-    std::error_code ignored;
-    if (!path.empty() && std::filesystem::is_regular_file(path, ignored)) {
-        OpenFile()(path);
-        return;
-    }
-    translation::ShowMessageBox(GLS_LngStrW("GENERAL", "CannotFindHelpFile"),
-                                translation::kMbError);
-}
-
 void SetDataFileProtected(const std::string& reason) {
     ProtectionReason() = reason;
 }
@@ -281,10 +258,4 @@ TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook) {
     if (!hook.count || !hook.close)
         hook = {};
     return std::exchange(ChildWindows(), std::move(hook));
-}
-
-TOpenFileFunction SetOpenFileFunction(TOpenFileFunction open) {
-    if (!open)
-        open = OpenWithDesktop;
-    return std::exchange(OpenFile(), std::move(open));
 }

@@ -58,10 +58,6 @@ void RemoveOldAutobackups(const std::string& keep);
 // cursor meanwhile. True when the program may close.
 bool ShutdownApplication();
 
-// Opens the help file at `path` with the desktop's viewer; when no file is
-// there, an error box says so and nothing is started.
-void OpenHelpFile(const std::string& path);
-
 // While a reason is set (not empty), no saver writes the data file: each
 // behaves as for a failed write whose error message is the reason, with the
 // same boxes and answers. The autobackup, another file, is still written.
@@ -79,8 +75,3 @@ struct TChildWindowsHook {
 // Installs the hook (one lacking either function: none) and returns the one
 // installed before.
 TChildWindowsHook SetChildWindowsHook(TChildWindowsHook hook);
-
-// How a file is handed to the desktop; true when it was. The default opens
-// it with QDesktopServices. Tests install their own; returns the previous.
-using TOpenFileFunction = std::function<bool(const std::string& path)>;
-TOpenFileFunction SetOpenFileFunction(TOpenFileFunction open);

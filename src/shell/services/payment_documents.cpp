@@ -242,7 +242,6 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
         throw std::logic_error("no payment document class for type " +
                                std::to_string(source.TypeId));
     copy->CopyAsNew(source, false);
-    copy->ReadOnly = false;
     copy->IsNew = true;
 
     if (auto* receipt = dynamic_cast<TPaymentReceipt*>(copy))

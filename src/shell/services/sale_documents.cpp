@@ -400,7 +400,6 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
         throw std::logic_error("no document class for type " + std::to_string(source.TypeId));
 
     copy->CopyAsNew(source, false);
-    copy->ReadOnly = false;
     copy->IsNew = true;
     // The source's seller stays; a tax id or PESEL it lacks comes from the
     // settings, as on any new document.

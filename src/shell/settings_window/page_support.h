@@ -26,10 +26,6 @@ void EnableWhenRegistered(QAbstractButton* button, const std::string& className)
 // The discount as the sale page shows it: the fraction as a percent in the
 // user's locale, two decimals at most, no trailing zeros (0.055 -> "5,5").
 QString DiscountToPercentText(double fraction);
-// The typed percent back as a fraction: its absolute value rounded to two
-// decimals, divided by 100 ("5,5" -> 0.055); throws ETypedNumber for a
-// refused text.
-double PercentTextToDiscount(const QString& text);
 // A percentage as a discount fraction: its absolute value rounded half away
 // from zero to 2 places, divided by 100.
 double PercentToDiscount(double percent);

@@ -43,10 +43,6 @@ QString DiscountToPercentText(double fraction) {
     return FromUtf8(TrimTrailingZeros(FormatNumber(fraction * 100.0, 2, true)));
 }
 
-double PercentTextToDiscount(const QString& text) {
-    return PercentToDiscount(ReadTypedPercent(text.toStdString()));
-}
-
 double PercentToDiscount(double percent) {
     return std::round(std::fabs(percent) * 100.0) / 100.0 / 100.0;
 }

@@ -133,22 +133,6 @@ TEST_F(PaymentWnd, AnEmptyAmountIsZeroAndAnUnreadableOneIsRefused) {
     }
 }
 
-TEST_F(PaymentWnd, AReadOnlyPaymentIsMarkedInTheCaptionAndCannotBeSaved) {
-    std::unique_ptr<TPayment> payment = NewPayment(100000);
-    payment->ReadOnly = true;
-    Open(*payment, 2);
-    EXPECT_EQ(window->windowTitle().toStdString(), "Payment [TYLKO ODCZYT]");
-    EXPECT_FALSE(window->BSave->isEnabled());
-    QTest::keyClick(window->EAmount, Qt::Key_Return);
-    EXPECT_TRUE(window->isVisible());
-    window->hide();
-
-    payment->ReadOnly = false;
-    Open(*payment, 2);
-    EXPECT_EQ(window->windowTitle().toStdString(), "Payment");
-    EXPECT_TRUE(window->BSave->isEnabled());
-}
-
 TEST_F(PaymentWnd, ModeThreeInsertsAndThenUpdatesTheObjectWithAllItsColumns) {
     std::unique_ptr<TPayment> payment = NewPayment(250000);
     Open(*payment, 3);

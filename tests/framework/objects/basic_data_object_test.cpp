@@ -31,7 +31,7 @@ TEST(ObjectConstruction, StartsUnstoredWritableAndModified) {
     TTestHead head;
     EXPECT_EQ(head.Id, 0u);
     EXPECT_EQ(head.TypeId, 15);
-    EXPECT_FALSE(head.ReadOnly || head.IsNew || head.IsDeleted || head.Transient);
+    EXPECT_FALSE(head.IsNew || head.IsDeleted || head.Transient);
     EXPECT_TRUE(head.IsModified);
     EXPECT_EQ(head.LinkColumn, 0);
     EXPECT_EQ(head.GetPropertyCount(), 5);
@@ -214,7 +214,6 @@ void Fill(TTestHead& head) {
     head.A->Terms->Days = 30;
     head.B->Amount = 990000;
     head.IsNew = true;
-    head.ReadOnly = true;
     head.ChangedColumns.Include(3641);
     head.SkipColumns.Include(3644);
 }
@@ -298,7 +297,6 @@ TEST(ObjectCopies, AssignTakesIdentityFlagsSetsAndValuesButNotThePlaceInTheTree)
     EXPECT_TRUE(target.Assign(source, false));
     EXPECT_EQ(target.Id, 7u);
     EXPECT_TRUE(target.IsNew);
-    EXPECT_TRUE(target.ReadOnly);
     EXPECT_TRUE(target.ChangedColumns.Contains(3641));
     EXPECT_TRUE(target.SkipColumns.Contains(3644));
     EXPECT_EQ(target.PartALink.GetValue(), 5u);
@@ -335,7 +333,6 @@ TEST(ObjectCopies, CopyAsNewGivesAnUnstoredCopyWithEmptySets) {
     EXPECT_EQ(target.A->Id, 0u);
     EXPECT_FALSE(target.IsNew);
     EXPECT_FALSE(target.IsDeleted);
-    EXPECT_TRUE(target.ReadOnly);
     EXPECT_TRUE(target.ChangedColumns.IsEmpty());
     EXPECT_TRUE(target.SkipColumns.IsEmpty());
     EXPECT_FALSE(target.RetrieveColumns.Contains(3645));

@@ -250,23 +250,6 @@ TEST_F(CustomerWndTest, ABlankNameIsRefusedBeforeAnyRequest) {
     EXPECT_TRUE(recorder->WithAction(4).empty());
 }
 
-TEST_F(CustomerWndTest, AReadOnlyCustomerCannotBeSaved) {
-    TCustomer given;
-    given.Name = u"Tylko do odczytu";
-    given.ReadOnly = true;
-    window.GivenObject = &given;
-    window.StoredId = 0;
-    window.SetMode(2);
-    window.show();
-    EXPECT_FALSE(window.BSave->isEnabled());
-    window.done(QDialog::Accepted);
-    EXPECT_TRUE(window.isVisible());
-    EXPECT_TRUE(recorder->WithAction(4).empty());
-    EXPECT_TRUE(recorder->WithAction(5).empty());
-    window.reject();
-    EXPECT_FALSE(window.isVisible());
-}
-
 TEST_F(CustomerWndTest, CancelEscapeAndTheCloseBoxWriteNothing) {
     const uint32_t id = StoreWithVatId(u"Firma", u"");
     for (int way = 0; way < 3; ++way) {

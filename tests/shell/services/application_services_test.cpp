@@ -759,23 +759,4 @@ TEST_F(ApplicationServices, AMissingSettingsFileIsNoError) {
     EXPECT_EQ(settings_.GUILanguage, -1);
 }
 
-TEST_F(ApplicationServices, TheHelpFileIsOpenedOnlyWhenItExists) {
-    std::vector<std::string> opened;
-    const TOpenFileFunction previous = SetOpenFileFunction([&](const std::string& path) {
-        opened.push_back(path);
-        return true;
-    });
-    OpenHelpFile(folder_.Path("zm.chm"));
-    EXPECT_TRUE(opened.empty());
-    ASSERT_EQ(boxes_.shown.size(), 1u);
-    EXPECT_EQ(boxes_.shown[0].flags, translation::kMbError);
-    EXPECT_EQ(boxes_.shown[0].text, "Could not find the help file.");
-
-    TScratchFolder::Put(folder_.Path("zm.chm"), "help");
-    OpenHelpFile(folder_.Path("zm.chm"));
-    EXPECT_EQ(opened, std::vector<std::string>{folder_.Path("zm.chm")});
-    EXPECT_EQ(boxes_.shown.size(), 1u);
-    SetOpenFileFunction(previous);
-}
-
 }  // namespace

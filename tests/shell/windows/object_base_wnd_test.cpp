@@ -39,10 +39,8 @@ class TCustomerTestWnd : public TObjectBaseWnd {
     }
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
-        if (mode == 1 && StoredId != 0) {
+        if (mode == 1 && StoredId != 0)
             CurrentObject->Load(ViewOnly ? 0 : 1);
-            CurrentObject->ReadOnly = ViewOnly;
-        }
         journal.push_back("mode " + std::to_string(mode));
     }
     bool SaveObject(bool accepting) override {
@@ -357,21 +355,6 @@ TEST_F(ObjectBaseWndTest, DiscardLeavesTheStoreUnchanged) {
     EXPECT_TRUE(editor.Discard());
     EXPECT_EQ(CustomerCount(), before);
     EXPECT_EQ(StoredName(id), u"Bez zmian");
-}
-
-TEST_F(ObjectBaseWndTest, AcceptOnAReadOnlyObjectAnswersFalseWithoutSaving) {
-    const uint32_t id = StoreCustomer(u"Tylko do odczytu");
-    editor.StoredId = id;
-    editor.ViewOnly = true;
-    editor.SetMode(1);
-    EXPECT_FALSE(editor.Accept());
-    EXPECT_EQ(editor.journal, std::vector<std::string>{"mode 1"});
-
-    editor.ViewOnly = false;
-    editor.SetMode(1);
-    EXPECT_TRUE(editor.Accept());
-    EXPECT_EQ(editor.journal.back(), "save accepting");
-    EXPECT_EQ(StoredName(id), u"Hurtownia Zenit");
 }
 
 TEST_F(ObjectBaseWndTest, WithoutRegisteredOutputEachCommandShowsOneErrorAndChangesNothing) {
