@@ -9,6 +9,7 @@
 #include "platform/translation/lookup.h"
 #include "shell/error_reasons.h"
 #include "shell/message_boxes.h"
+#include "shell/typed_ahead_keys.h"
 
 namespace {
 
@@ -50,7 +51,9 @@ bool IsUnclaimedAltCharacter(const QKeyEvent& event) {
     return text[0].toUpper().unicode() == event.key();
 }
 
-TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TGuiApplication::TGuiApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    InstallTypedAheadGuard();
+}
 
 TGuiApplication::~TGuiApplication() {
     std::vector<std::function<void()>> cleanUps = std::exchange(CleanUps(), {});

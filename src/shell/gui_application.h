@@ -12,6 +12,9 @@
 // A key pressed with Alt that no menu command, mnemonic or shortcut took
 // types nothing: notify() drops it before any control sees it.
 //
+// Keys typed before a question box was shown do not answer it
+// (InstallTypedAheadGuard, from its construction on).
+//
 // When it is destroyed it first runs the clean-ups registered with
 // AtGuiShutdown, newest first, while widgets can still be destroyed.
 

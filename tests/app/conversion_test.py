@@ -46,7 +46,9 @@ def convert_up_to_the_damaged_file(executable, home):
     time.sleep(0.3)
     press(prompt, "Return")  # Proceed
     confirm = wait_for_window(BOX, process)[0]
-    time.sleep(0.3)
+    # Read first: a question takes no key pressed on without a pause after
+    # the key that opened it (such a key was typed ahead).
+    time.sleep(0.6)
     press(confirm, "Return")  # "Proceed with conversion?" Yes
     wait_until_closed(confirm)
     question = wait_for_window(BOX, process)[0]
@@ -90,7 +92,7 @@ def main():
         # The documents come from a version whose invoices held a remittance
         # form: that question comes first (its default drops the forms).
         remittances = wait_for_window(REMITTANCES, process)[0]
-        time.sleep(0.3)
+        time.sleep(0.6)
         press(remittances, "Return")
         told = wait_for_window(BOX, process)[0]
         time.sleep(0.5)

@@ -11,6 +11,7 @@
 #include "platform/translation/lookup.h"
 #include "platform/translation/message_box.h"
 #include "shell/startup/earlier_data_conversion.h"
+#include "shell/typed_ahead_keys.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -110,6 +111,7 @@ TLegacyConversionPromptWnd::TLegacyConversionPromptWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this) {
     setObjectName("LegacyConversionPromptWnd");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    GuardAgainstKeysTypedAhead(this);
     LHeader = MakeHeader(this);
     LText = MakeText(this, "LText");
     RBConvert = MakeChoice(this, "RBConvert");
@@ -162,6 +164,7 @@ void TLegacyConversionPromptWnd::done(int) {
 TRemittancesUpdateWnd::TRemittancesUpdateWnd(QWidget* parent) : QDialog(parent), TBaseForm(this) {
     setObjectName("RemittancesUpdateWnd");
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    GuardAgainstKeysTypedAhead(this);
     LHeader = MakeHeader(this);
     LText1 = MakeText(this, "LText1");
     RBCreate = MakeChoice(this, "RBCreate");

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <map>
@@ -505,6 +506,79 @@ TEST_F(GridEditing, ADiscountOverAHundredIsRefusedAndAZeroQuantityOrNegativePric
             EXPECT_LE(product.Discount.GetValue(), 1.0);
         }
         EXPECT_GE(product.NetPrice.GetValue(), c.keep ? Amount("-10.00") : Amount("10.00"));
+    }
+}
+
+// A fast typist's keys wait while the grid works on the quantity 0; the
+// question that then opens takes none of the keys typed before it showed
+// (the arrow would move its default to "keep 0" and Enter take it), only
+// keys typed once it is on the screen.
+TEST_F(GridEditing, KeysTypedAheadDoNotAnswerTheZeroQuantityQuestion) {
+    const struct {
+        const char* what;
+        std::vector<Qt::Key> fresh;  // typed once the question is read
+        const char* shown;
+    } cases[] = {
+        {"Enter once the question is read: its default", {Qt::Key_Return}, "1"},
+        {"the arrow and Enter once it is read: keep 0", {Qt::Key_Right, Qt::Key_Return}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TRegularInvoice invoice;
+        SetCalcMode(invoice, kCalcNet);
+        AddLine(invoice, {23, "10.00", "12.30", kBasisNet});
+        Show(invoice.GetRecords());
+        const int column = frame->ColQuantity;
+        frame->List->setFocus();
+        Select(0, column);
+        QTest::keyClick(frame->List, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(Row(0)->GetCell(column)->Editor());
+        ASSERT_NE(edit, nullptr);
+        edit->selectAll();
+        SendTypedKey(edit, Qt::Key_0, TypingTime(), "0");
+        // The program is busy for a while; the rest of "0, Enter, Right,
+        // -10, Enter", typed 5 ms apart meanwhile, waits.
+        QTest::qSleep(60);
+        uint64_t typed = TypingTime() - 30;
+        QueueTypedKey(edit, Qt::Key_Return, typed += 5);
+        QueueTypedKey(edit, Qt::Key_Right, typed += 5);
+        QueueTypedKey(edit, Qt::Key_Minus, typed += 5, "-");
+        QueueTypedKey(edit, Qt::Key_1, typed += 5, "1");
+        QueueTypedKey(edit, Qt::Key_0, typed += 5, "0");
+        QueueTypedKey(edit, Qt::Key_Return, typed += 5);
+        bool open = false;
+        bool leftOpen = false;
+        std::string focused;
+        const std::unique_ptr<QTimer> answering = OnNextModal([&](QWidget* modal) {
+            QApplication::processEvents();
+            open = modal->isVisible();
+            if (!open)
+                return;
+            if (modal->focusWidget() != nullptr)
+                focused = modal->focusWidget()->objectName().toStdString();
+            SaveScreenshot(modal, "zero_quantity_question_after_typed_ahead");
+            // Typed once the question was read.
+            LetTypingTimePass(600);
+            for (Qt::Key key : c.fresh) {
+                LetTypingTimePass(50);
+                if (modal->isVisible())
+                    SendTypedKey(modal->focusWidget(), key, TypingTime());
+            }
+            leftOpen = modal->isVisible();
+            if (leftOpen)
+                qobject_cast<QDialog*>(modal)->reject();
+        });
+        // Queued behind the keys: they were all delivered.
+        bool delivered = false;
+        QMetaObject::invokeMethod(
+            qApp, [&delivered] { delivered = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(WaitUntil([&] { return delivered && !QApplication::activeModalWidget(); }));
+        QApplication::processEvents();
+        EXPECT_TRUE(open);
+        EXPECT_FALSE(leftOpen);
+        // The default, going back to correct the value.
+        EXPECT_EQ(focused, "BKeep");
+        EXPECT_EQ(Cell(0, column).toStdString(), c.shown);
     }
 }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QPixmap>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -27,6 +29,21 @@ void WhenModalShows(std::function<void(QWidget*)> action) {
     timer->start();
 }
 
+std::unique_ptr<QTimer> OnNextModal(std::function<void(QWidget*)> action) {
+    auto timer = std::make_unique<QTimer>();
+    timer->setInterval(10);
+    QTimer* poll = timer.get();
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, action = std::move(action)] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        poll->stop();
+        action(modal);
+    });
+    timer->start();
+    return timer;
+}
+
 QString SaveScreenshot(QWidget* widget, const QString& name) {
     QDir().mkpath(ZELMORA_SCREENSHOT_DIR);
     const QString path = QString(ZELMORA_SCREENSHOT_DIR) + "/" + name + ".png";
@@ -44,4 +61,50 @@ bool WaitUntil(const std::function<bool()>& condition, int milliseconds) {
         QTest::qWait(10);
     }
     return true;
+}
+
+namespace {
+
+uint64_t& TypingTimePassed() {
+    static uint64_t passed = 0;
+    return passed;
+}
+
+}  // namespace
+
+uint64_t TypingTime() {
+    static QElapsedTimer clock;
+    if (!clock.isValid())
+        clock.start();
+    return 3000000000u + static_cast<uint64_t>(clock.elapsed()) + TypingTimePassed() + 1;
+}
+
+void LetTypingTimePass(int milliseconds) {
+    TypingTimePassed() += static_cast<uint64_t>(milliseconds);
+}
+
+void SendTypedKey(QWidget* widget, Qt::Key key, uint64_t stamp, const QString& text) {
+    const QPointer<QWidget> target(widget);
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        if (!target)
+            return;
+        QKeyEvent event(type, key, Qt::NoModifier, text);
+        event.setTimestamp(stamp);
+        QApplication::sendEvent(target, &event);
+    }
+}
+
+void QueueTypedKey(QWidget* typingInto, Qt::Key key, uint64_t stamp, const QString& text) {
+    QMetaObject::invokeMethod(
+        qApp,
+        [typing = QPointer<QWidget>(typingInto), key, stamp, text] {
+            QWidget* target = QApplication::activeModalWidget();
+            if (target != nullptr && target->focusWidget() != nullptr)
+                target = target->focusWidget();
+            if (target == nullptr)
+                target = typing;
+            if (target != nullptr)
+                SendTypedKey(target, key, stamp, text);
+        },
+        Qt::QueuedConnection);
 }

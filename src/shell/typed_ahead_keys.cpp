@@ -1,0 +1,236 @@
+#include "shell/typed_ahead_keys.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QHash>
+#include <QInputEvent>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace {
+
+constexpr char kGuardedProperty[] = "zelmoraNoKeysTypedAhead";
+
+// How many of the latest input events estimate the window system's clock.
+constexpr size_t kClockSamples = 64;
+// A time stamp this much older than the estimate says comes from another
+// clock: the window system's time started over (its 32-bit milliseconds
+// wrap), or the events come from another source. The estimate starts again.
+constexpr int64_t kOtherClockMs = 30000;
+// Keys typed less than this apart are one run of typing: a window that
+// opens during the run takes no key of it. A person reads a question for
+// longer than this before answering it; while typing, they press the next
+// key sooner.
+constexpr int64_t kTypingPauseMs = 400;
+
+int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// The window system's time now, estimated from the time stamps of the input
+// events it delivered: an event's stamp minus our clock when it arrived is
+// the difference of the two clocks less the time the event waited, so the
+// largest of the latest few is the closest to the difference.
+class TWindowSystemClock {
+  public:
+    void Note(uint64_t stamp) {
+        if (stamp == 0)
+            return;
+        const int64_t offset = static_cast<int64_t>(stamp) - NowMs();
+        if (const std::optional<int64_t> best = Offset(); best && offset < *best - kOtherClockMs)
+            FCount = 0;
+        FOffsets[FNext] = offset;
+        FNext = (FNext + 1) % kClockSamples;
+        FCount = std::min(FCount + 1, kClockSamples);
+    }
+    // nullopt until an event with a time stamp arrived.
+    std::optional<int64_t> Now() const {
+        const std::optional<int64_t> offset = Offset();
+        if (!offset)
+            return std::nullopt;
+        return NowMs() + *offset;
+    }
+
+  private:
+    std::optional<int64_t> Offset() const {
+        if (FCount == 0)
+            return std::nullopt;
+        // The latest FCount samples, ending just before FNext.
+        int64_t best = FOffsets[(FNext + kClockSamples - 1) % kClockSamples];
+        for (size_t i = 1; i < FCount; ++i)
+            best = std::max(best, FOffsets[(FNext + kClockSamples - 1 - i) % kClockSamples]);
+        return best;
+    }
+    std::array<int64_t, kClockSamples> FOffsets{};
+    size_t FNext = 0;
+    size_t FCount = 0;
+};
+
+class TTypedAheadGuard : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        switch (event->type()) {
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+            case QEvent::ShortcutOverride: {
+                auto* key = static_cast<QKeyEvent*>(event);
+                FClock.Note(key->timestamp());
+                // A key reaches the window before its focused control; the
+                // control decides.
+                auto* widget = qobject_cast<QWidget*>(watched);
+                if (widget == nullptr || key->timestamp() == 0 || Takes(widget->window(), *key))
+                    return false;
+                // Taken as the control's own key: no shortcut runs for it,
+                // and the key press that follows is dropped too.
+                if (event->type() == QEvent::ShortcutOverride)
+                    event->accept();
+                return true;
+            }
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonRelease:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove:
+            case QEvent::Wheel:
+                FClock.Note(static_cast<QInputEvent*>(event)->timestamp());
+                return false;
+            case QEvent::Show:
+                if (auto* widget = qobject_cast<QWidget*>(watched); IsGuarded(widget))
+                    Shown(widget);
+                return false;
+            case QEvent::Paint:
+                // What the user sees comes on the screen with the first
+                // paint, a little after the show.
+                if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr) {
+                    if (const auto box = FBoxes.find(widget);
+                        box != FBoxes.end() && !box->painted) {
+                        box->painted = true;
+                        if (const std::optional<int64_t> now = FClock.Now())
+                            box->shown = std::max(box->shown, *now);
+                    }
+                }
+                return false;
+            case QEvent::Hide:
+                if (auto* widget = qobject_cast<QWidget*>(watched); widget != nullptr)
+                    FBoxes.remove(widget);
+                return false;
+            default:
+                return false;
+        }
+    }
+
+  private:
+    struct TBox {
+        // The window system's time when the window was shown: keys pressed
+        // before it were typed ahead.
+        int64_t shown = 0;
+        bool painted = false;
+        // A key press was taken: the user answers the window.
+        bool answering = false;
+        // The keys pressed since, whose repeats the window takes.
+        QSet<int> pressed;
+    };
+
+    // A key event as the window system sent it; one event reaches several
+    // receivers (the window, the control, its parents) and is decided once.
+    struct TKeySeen {
+        QEvent::Type type = QEvent::None;
+        int key = 0;
+        uint64_t stamp = 0;
+        bool repeat = false;
+        bool taken = true;
+        bool operator==(const TKeySeen& other) const {
+            return type == other.type && key == other.key && stamp == other.stamp &&
+                   repeat == other.repeat;
+        }
+    };
+
+    static bool IsGuarded(const QWidget* widget) {
+        return widget != nullptr && widget->isWindow() &&
+               (qobject_cast<const QMessageBox*>(widget) != nullptr ||
+                widget->property(kGuardedProperty).toBool());
+    }
+
+    void Shown(QWidget* window) {
+        const std::optional<int64_t> now = FClock.Now();
+        if (!now) {
+            // No key or click came from the window system yet: none can
+            // have been typed ahead.
+            FBoxes.remove(window);
+            return;
+        }
+        if (!FBoxes.contains(window))
+            connect(window, &QObject::destroyed, this, [this, window] { FBoxes.remove(window); });
+        FBoxes.insert(window, TBox{*now, false, false, {}});
+    }
+
+    // Whether `window` takes `key`. Keys pressed before a guarded window
+    // was shown are dropped, and so are the keys that follow them without
+    // a pause: the user went on typing and has not read the window yet.
+    // The first key after a pause answers, and every key after it; the
+    // repeats of a key held down are taken when its press was.
+    bool Takes(QWidget* window, const QKeyEvent& key) {
+        TKeySeen seen{key.type(), key.key(), key.timestamp(), key.isAutoRepeat()};
+        if (seen == FLastSeen)
+            return FLastSeen.taken;
+        const auto box = FBoxes.find(window);
+        const int64_t stamp = static_cast<int64_t>(key.timestamp());
+        const bool press = key.type() == QEvent::KeyPress && !key.isAutoRepeat();
+        if (box != FBoxes.end()) {
+            if (key.isAutoRepeat()) {
+                seen.taken = box->pressed.contains(key.key());
+            } else {
+                seen.taken = stamp >= box->shown;
+                if (key.type() != QEvent::KeyRelease && !box->answering && FLastPress) {
+                    const int64_t pause = stamp - *FLastPress;
+                    // Much less than none: the stamps of another clock.
+                    if (pause > -kOtherClockMs && pause < kTypingPauseMs)
+                        seen.taken = false;
+                }
+                if (press && seen.taken) {
+                    box->answering = true;
+                    box->pressed.insert(key.key());
+                }
+            }
+        }
+        if (press)
+            FLastPress = stamp;
+        // The shortcut check comes before the same key's press, and decides
+        // nothing for it.
+        if (key.type() != QEvent::ShortcutOverride)
+            FLastSeen = seen;
+        return seen.taken;
+    }
+
+    TWindowSystemClock FClock;
+    QHash<QWidget*, TBox> FBoxes;
+    // The window system's time of the latest key press.
+    std::optional<int64_t> FLastPress;
+    TKeySeen FLastSeen;
+};
+
+}  // namespace
+
+void InstallTypedAheadGuard() {
+    static QPointer<TTypedAheadGuard> guard;
+    if (guard || QCoreApplication::instance() == nullptr)
+        return;
+    guard = new TTypedAheadGuard;
+    guard->setParent(QCoreApplication::instance());
+    QCoreApplication::instance()->installEventFilter(guard);
+}
+
+void GuardAgainstKeysTypedAhead(QWidget* window) {
+    window->setProperty(kGuardedProperty, true);
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+// Keys typed ahead never answer a question the user has not seen. A person
+// typing fast goes on typing while the program works; when what they typed
+// opens a question, the keys already on their way (an arrow, Enter, a
+// button's letter) would answer it before it is on the screen.
+//
+// The guard compares the window system's time stamp of each key with the
+// moment a question window was shown and painted: a key press (or its
+// repeat or shortcut) made before that moment does not reach the window,
+// nor does a key pressed without a pause after the key before it (the user
+// is still typing and has not read the question yet), nor the repeats of a
+// key held down since before. The first key after a pause answers, and so
+// does every key after it. Key events without a time stamp (0, as made by the program
+// itself or by tests) always pass. GUI thread only.
+
+class QWidget;
+
+// Installs the guard on the application (once; later calls do nothing; the
+// program's TGuiApplication calls it when it is made). From
+// then on every message box (QMessageBox) is guarded, and every window
+// marked with GuardAgainstKeysTypedAhead. Call once the QApplication exists.
+void InstallTypedAheadGuard();
+
+// Marks `window` (a question that is no message box) to take no key typed
+// before it was shown, from its next show on.
+void GuardAgainstKeysTypedAhead(QWidget* window);
