@@ -1,6 +1,7 @@
 // The customer pick window over a customer directory of 50,000 customers:
 // showing it (the query of kind 9, the list rebuilt, the window shown) and
-// one type-ahead keystroke in its name filter, then a second one. Each
+// one type-ahead keystroke in its name filter, then a second one and a
+// Backspace. Each
 // figure is the median of several runs, in milliseconds.
 //
 //   bench_customers_pick [customers] [runs]      (default 50000 7)
@@ -31,8 +32,8 @@ int main(int argc, char** argv) {
     auto* pick = GetWindowAs<TCustomersPickWnd>("TCustomersPickWnd");
     QLineEdit* box = pick->NameFilter->GetFilterWnd()->EValue;
 
-    TFigure show, query, list, firstKey, secondKey;
-    int shown = 0, afterFirst = 0, afterSecond = 0;
+    TFigure show, query, list, firstKey, secondKey, backKey;
+    int shown = 0, afterFirst = 0, afterSecond = 0, afterBack = 0;
     for (int run = 0; run < runs; ++run) {
         box->clear();
         Ms(show, [&] {
@@ -49,6 +50,12 @@ int main(int argc, char** argv) {
         afterFirst = pick->SelectResultFrame->GetRowCount();
         Ms(secondKey, [&] { TypeKey(box, u'7'); });
         afterSecond = pick->SelectResultFrame->GetRowCount();
+        Ms(backKey, [&] {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+            QApplication::processEvents();
+        });
+        afterBack = pick->SelectResultFrame->GetRowCount();
         pick->hide();
         QApplication::processEvents();
     }
@@ -64,6 +71,8 @@ int main(int argc, char** argv) {
                 Median(firstKey.Wall), Median(firstKey.Cpu));
     std::printf("    type-ahead \"77\" (%6d rows left)    %8.2f %8.2f   < 100\n", afterSecond,
                 Median(secondKey.Wall), Median(secondKey.Cpu));
+    std::printf("    Backspace to \"7\" (%6d rows left)    %8.2f %8.2f   < 100\n", afterBack,
+                Median(backKey.Wall), Median(backKey.Cpu));
     DestroyKeptWindows();
     return 0;
 }

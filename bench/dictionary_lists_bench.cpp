@@ -13,19 +13,40 @@
 //
 //   bench_dictionary_lists --open [customers] [runs]   (default 100000 3)
 //   bench_dictionary_lists --open-file FILE [runs]     (a data file's customers)
+//
+// With --pick-list, the customers list opened with its header filters and
+// the pick list of the name column's filter opened (the click on the funnel
+// to the list shown) and closed several times: the time of each opening,
+// the resident size before the first, the peak while the lists were open
+// and what is held once the last one is closed:
+//
+//   bench_dictionary_lists --pick-list [customers] [runs]      (default 100000 3)
+//   bench_dictionary_lists --pick-list-file FILE [runs]
+//
+// With --make-customers, a data file of that many directory customers (and
+// nothing else) for the real program:
+//
+//   bench_dictionary_lists --make-customers FILE customers
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "framework/objects/select_query.h"
 #include "key_events.h"
+#include "lists/list_header_multifilter_wnd.h"
+#include "lists/list_multifilter_picker_wnd.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
@@ -38,6 +59,13 @@
 #include "synthetic_result.h"
 
 namespace {
+
+// The process's CPU time, ms.
+double CpuMsNow() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 constexpr uint32_t kCustomerName = 422;
 constexpr uint32_t kProductName = 462;
@@ -194,6 +222,62 @@ int OpenLarge(int customers, int runs, const char* file) {
     return 0;
 }
 
+// The name column's pick list opened `runs` times over the customers list.
+int OpenPickList(int customers, int runs, const char* file) {
+    if (file != nullptr)
+        PrepareBenchmarkStorage().LoadFromFile(file);
+    else
+        StoreDirectoryCustomers(customers);
+    TCustomersListWnd window;
+    window.SelectResultFrame->HeaderFiltersEnabled = true;
+    window.show();
+    QApplication::processEvents();
+    window.RunQuery();
+    window.ShowQueryResult();
+    QApplication::processEvents();
+    TSelectResultFrame& frame = *window.SelectResultFrame;
+    const TListFilter* filter = frame.GetHeaderFilter(kCustomerName);
+    auto* funnel =
+        filter != nullptr ? qobject_cast<TListHeaderMultifilterWnd*>(filter->Window) : nullptr;
+    if (funnel == nullptr) {
+        std::printf("the name column has no header filter\n");
+        return 1;
+    }
+    const long before = StatusKb("VmRSS");
+    ResetPeak();
+    TFigure open;
+    int listed = 0;
+    for (int run = 0; run < runs; ++run) {
+        // The click returns once the modal list is closed: the timer, run by
+        // the list's own event loop once it is shown, notes the time then.
+        const double cpu0 = CpuMsNow();
+        const auto start = std::chrono::steady_clock::now();
+        QTimer::singleShot(0, [&] {
+            TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
+            open.Wall.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
+            open.Cpu.push_back(CpuMsNow() - cpu0);
+            listed = picker->findChild<QAbstractItemView*>("List")->model()->rowCount();
+            picker->reject();
+        });
+        funnel->SpeedButton->click();
+        QApplication::processEvents();
+    }
+    const long peak = StatusKb("VmHWM");
+    const long after = StatusKb("VmRSS");
+    std::printf("the name column's pick list, %d rows, %d values listed (ms)\n",
+                frame.GetRowCount(), listed);
+    std::printf("                                                 wall      cpu\n");
+    for (size_t k = 0; k < open.Wall.size(); ++k)
+        std::printf("  opening %zu                                %8.2f %8.2f\n", k + 1,
+                    open.Wall[k], open.Cpu[k]);
+    std::printf("  resident MB: before %ld, peak while open %ld (+%ld), after closing %ld (+%ld)\n",
+                before / 1024, peak / 1024, (peak - before) / 1024, after / 1024,
+                (after - before) / 1024);
+    return 0;
+}
+
 // Names sort as a Polish interface sorts them, whatever the desktop; the
 // storage the lists read is made ready.
 void PrepareListsPolish() {
@@ -213,6 +297,26 @@ int main(int argc, char** argv) {
         QApplication app(argc, argv);
         PrepareListsPolish();
         return OpenLarge(customers, runs, nullptr);
+    }
+    if (argc > 3 && std::string(argv[1]) == "--make-customers") {
+        QApplication app(argc, argv);
+        PrepareListsPolish();
+        StoreDirectoryCustomers(std::atoi(argv[3]));
+        PrepareBenchmarkStorage().SaveToFile(argv[2], false);
+        return 0;
+    }
+    if (argc > 1 && std::string(argv[1]) == "--pick-list") {
+        const int customers = argc > 2 ? std::atoi(argv[2]) : 100000;
+        const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+        QApplication app(argc, argv);
+        PrepareListsPolish();
+        return OpenPickList(customers, runs, nullptr);
+    }
+    if (argc > 2 && std::string(argv[1]) == "--pick-list-file") {
+        const int runs = argc > 3 ? std::atoi(argv[3]) : 3;
+        QApplication app(argc, argv);
+        PrepareListsPolish();
+        return OpenPickList(0, runs, argv[2]);
     }
     if (argc > 2 && std::string(argv[1]) == "--open-file") {
         const int runs = argc > 3 ? std::atoi(argv[3]) : 3;

@@ -10,6 +10,8 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/objects/select_result.h"
+#include "lists/multifilter_dict.h"
+#include "lists/result_sort.h"
 #include "lists/select_result_frame.h"
 #include "platform/textconv/case_mapping.h"
 #include "shell/interface_locale.h"
@@ -84,71 +86,111 @@ void TListFilterBaseFrame::GetDistinctValues(const TSelectResult* result, uint32
 std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSelectResult* result,
                                                                      uint32_t fieldId) const {
     std::vector<std::u16string_view> texts;
-    if (result == nullptr)
+    bool raw = false;
+    const std::vector<int32_t> rows = DistinctRows(result, fieldId, raw);
+    FMadeTexts = TTextArena();
+    if (rows.empty())
         return texts;
     const int32_t column = result->IndexOfColumn(fieldId);
-    if (column < 0)
-        return texts;
-    const bool raw = ChoicesAreValues(*result, column);
-    // One entry per lower-cased key (the first text of its group), found by
-    // hashing, so that only the distinct keys are sorted. The key of each
-    // cell is made in one reused buffer; only a new key is kept, in the
-    // arena, and the text stays where the cell holds it: a column of long
-    // texts that all differ (a document's product lines) costs no heap block
-    // per row.
-    TTextArena keys;
-    std::unordered_set<std::u16string_view> groups;
-    std::vector<std::pair<std::u16string_view, std::u16string_view>> distinct;  // key, text
-    WideString key;
     WideString made;   // a display text made when read
     WideString value;  // a value kept in a byte per character
-    FMadeTexts = TTextArena();
-    const int32_t count = result->GetRecordCount();
-    groups.reserve(static_cast<size_t>(count));
-    distinct.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        if (!result->GetRecord(i)->GetField(column))
-            continue;
-        std::u16string_view text = ChoiceText(*result, column, i, raw, made, value);
-        textconv::LowerCaseUtf16(text, key);
-        if (groups.count(key) != 0)
-            continue;
-        const std::u16string_view kept = keys.Keep(key);
-        groups.insert(kept);
+    texts.reserve(rows.size());
+    for (const int32_t row : rows) {
+        std::u16string_view text = ChoiceText(*result, column, row, raw, made, value);
         // A text made or widened when read is kept by the window until the
         // next reading.
         if (LiesIn(text, made) || LiesIn(text, value))
             text = FMadeTexts.Keep(text);
-        distinct.emplace_back(kept, text);
+        texts.push_back(text);
     }
-    texts.reserve(distinct.size());
+    return texts;
+}
+
+void TListFilterBaseFrame::RebuildFromColumn(TMultifilterDict& dictionary,
+                                             const TSelectResult* result, uint32_t fieldId,
+                                             bool defaultTicked) const {
+    bool raw = false;
+    const std::vector<int32_t> rows = DistinctRows(result, fieldId, raw);
+    const int32_t column = rows.empty() ? -1 : result->IndexOfColumn(fieldId);
+    WideString made;
+    dictionary.Rebuild(
+        rows.size(),
+        [&](size_t i, WideString& value) {
+            return ChoiceText(*result, column, rows[i], raw, made, value);
+        },
+        defaultTicked);
+}
+
+std::vector<int32_t> TListFilterBaseFrame::DistinctRows(const TSelectResult* result,
+                                                        uint32_t fieldId, bool& values) const {
+    std::vector<int32_t> rows;
+    values = false;
+    if (result == nullptr)
+        return rows;
+    const int32_t column = result->IndexOfColumn(fieldId);
+    if (column < 0)
+        return rows;
+    const bool raw = ChoicesAreValues(*result, column);
+    values = raw;
+    WideString made;   // a display text made when read
+    WideString value;  // a value kept in a byte per character
+    const int32_t count = result->GetRecordCount();
     if (raw) {
-        // Stored dates and numbers: in the order of their characters.
+        // Stored dates and numbers, few distinct ones as a rule: one entry
+        // per lower-cased key (the first row of its group), found by
+        // hashing, in the order of the keys' characters.
+        TTextArena keys;
+        std::unordered_set<std::u16string_view> groups;
+        std::vector<std::pair<std::u16string_view, int32_t>> distinct;  // key, row
+        WideString key;
+        for (int32_t i = 0; i < count; ++i) {
+            if (!result->GetRecord(i)->GetField(column))
+                continue;
+            textconv::LowerCaseUtf16(ChoiceText(*result, column, i, raw, made, value), key);
+            if (groups.count(key) != 0)
+                continue;
+            const std::u16string_view kept = keys.Keep(key);
+            groups.insert(kept);
+            distinct.emplace_back(kept, i);
+        }
         std::sort(distinct.begin(), distinct.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
+        rows.reserve(distinct.size());
         for (const auto& entry : distinct)
-            texts.push_back(entry.second);
-        return texts;
+            rows.push_back(entry.second);
+        return rows;
     }
-    // Texts in the order the list sorts them (the interface collator), the
-    // collator's key of each made once; code-unit order settles what it
-    // finds equal, so that the order never depends on the rows' order.
-    std::vector<QCollatorSortKey> sortKeys;
-    sortKeys.reserve(distinct.size());
-    for (const auto& entry : distinct) {
-        sortKeys.push_back(
-            InterfaceCollator().sortKey(QString(reinterpret_cast<const QChar*>(entry.first.data()),
-                                                static_cast<qsizetype>(entry.first.size()))));
+    // Texts: every row's lower-cased text in the order the list sorts texts
+    // (the interface collator; equal ones in the rows' order), then the
+    // first row of each run of equal texts. Sorting the rows rather than
+    // hashing them first keeps nothing per text beside the sort's own few
+    // bytes: a column of a million names that all differ costs no heap
+    // block per name.
+    std::vector<int32_t> present;
+    for (int32_t i = 0; i < count; ++i) {
+        if (result->GetRecord(i)->GetField(column))
+            present.push_back(i);
     }
-    std::vector<size_t> order(distinct.size());
-    std::iota(order.begin(), order.end(), size_t{0});
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const int r = sortKeys[a].compare(sortKeys[b]);
-        return r != 0 ? r < 0 : distinct[a].first < distinct[b].first;
-    });
-    for (const size_t i : order)
-        texts.push_back(distinct[i].second);
-    return texts;
+    const auto lowerOf = [&](uint32_t k, WideString& lower) {
+        textconv::LowerCaseUtf16(ChoiceText(*result, column, present[k], false, made, value),
+                                 lower);
+        return std::u16string_view(lower);
+    };
+    std::vector<uint8_t> tied;
+    const std::vector<uint32_t> order = CollatedOrder(present.size(), lowerOf, true, &tied);
+    // Texts the ranks tell apart differ; the others are compared whole.
+    WideString previous;
+    WideString current;
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (k > 0 && tied[k] != 0) {
+            lowerOf(order[k - 1], previous);
+            lowerOf(order[k], current);
+            if (current == previous)
+                continue;
+        }
+        rows.push_back(present[order[k]]);
+    }
+    return rows;
 }
 
 bool TListFilterBaseFrame::ChoicesAreValues(const TSelectResult& result, int32_t column) const {

@@ -20,6 +20,7 @@
 #include "framework/core/wide_string.h"
 
 class TListFilter;
+class TMultifilterDict;
 class TSelectRecord;
 class TSelectResult;
 class TSelectResultFrame;
@@ -83,6 +84,15 @@ class TListFilterBaseFrame : public QWidget {
     // next call): valid only while the result is unchanged.
     std::vector<std::u16string_view> DistinctTexts(const TSelectResult* result,
                                                    uint32_t fieldId) const;
+    // The rows that give those texts, in their order: of each group the
+    // first row. `values` tells whether the choices are the stored values
+    // (ChoicesAreValues). Empty when the result lacks the column or is null.
+    std::vector<int32_t> DistinctRows(const TSelectResult* result, uint32_t fieldId,
+                                      bool& values) const;
+    // Rebuilds the dictionary (TMultifilterDict::Rebuild) from the texts
+    // GetDistinctValues gives, reading them from the result one by one.
+    void RebuildFromColumn(TMultifilterDict& dictionary, const TSelectResult* result,
+                           uint32_t fieldId, bool defaultTicked) const;
     // Whether the column's choices are its stored values (dates, numbers
     // and the values of a filter that does not compare texts) rather than
     // the texts the list shows.

@@ -47,42 +47,42 @@ const TMultifilterDict& TListHeaderMultifilterWnd::Dictionary() const {
 }
 
 WideString TListHeaderMultifilterWnd::GetValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary().GetTickedItem(index);
-    return item != nullptr ? item->Value : WideString();
+    return Dictionary().GetTickedValue(index);
 }
 
 WideString TListHeaderMultifilterWnd::GetExcludedValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary().GetUntickedItem(index);
-    return item != nullptr ? item->Value : WideString();
+    return Dictionary().GetUntickedValue(index);
 }
 
 void TListHeaderMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t fieldId) {
     // With every value ticked, rebuilding ticks every new value, so the
     // values can wait until they are wanted. The frame loads the window
     // again whenever its result changes; no pointer into it is kept.
-    const bool allTicked =
-        FValuesDeferred ||
-        std::all_of(FDictionary.Items.begin(), FDictionary.Items.end(),
-                    [](const TMultifilterDictItem* item) { return item->Ticked; });
-    if (allTicked && Frame != nullptr && result != nullptr && result == FrameResult(Frame)) {
-        FDictionary.Clear();
-        FValuesDeferred = true;
-        FDeferredField = fieldId;
-        UpdateButton();
-        return;
+    if (FValuesDeferred || FDictionary.AllTicked()) {
+        if (Defer(result, fieldId))
+            return;
     }
-    std::vector<WideString> values;
-    GetDistinctValues(result, fieldId, values);
-    SetValues(values);
+    FValuesDeferred = false;
+    RebuildFromColumn(FDictionary, result, fieldId, true);
+    FDictionary.Apply();
+    UpdateButton();
+}
+
+bool TListHeaderMultifilterWnd::Defer(const TSelectResult* result, uint32_t fieldId) {
+    if (Frame == nullptr || result == nullptr || result != FrameResult(Frame))
+        return false;
+    FDictionary.Clear();
+    FValuesDeferred = true;
+    FDeferredField = fieldId;
+    UpdateButton();
+    return true;
 }
 
 void TListHeaderMultifilterWnd::EnsureValues() const {
     if (!FValuesDeferred)
         return;
     FValuesDeferred = false;
-    std::vector<WideString> values;
-    GetDistinctValues(FrameResult(Frame), FDeferredField, values);
-    FDictionary.Rebuild(values, true);
+    RebuildFromColumn(FDictionary, FrameResult(Frame), FDeferredField, true);
     FDictionary.Apply();
 }
 
@@ -153,7 +153,12 @@ void TListHeaderMultifilterWnd::SpeedButtonClick() {
         picker->AnchorY = anchor.y();
         picker->AnchorWidth = SpeedButton->width();
         picker->AnchorHeight = SpeedButton->height();
-        if (ExecOver(*picker, this) != QDialog::Accepted)
+        const bool accepted = ExecOver(*picker, this) == QDialog::Accepted;
+        // With every value ticked the values are read again when next
+        // wanted: a column of a million names is not kept for nothing.
+        if (FDictionary.AllTicked() && Filter != nullptr)
+            Defer(FrameResult(Frame), Filter->FieldId);
+        if (!accepted)
             return;
         FDictionary.Apply();
         UpdateButton();

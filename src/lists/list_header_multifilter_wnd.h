@@ -58,6 +58,10 @@ class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
     // The two 9 x 9 glyphs, drawn once.
     static QPixmap Glyph(int index);
 
+    // Whether the dictionary holds the column's values now; false while
+    // every value is ticked and they are left to be read when wanted.
+    bool HoldsValues() const { return !FValuesDeferred; }
+
     // The column's values and their ticks, read first when deferred.
     TMultifilterDict& Dictionary();
     const TMultifilterDict& Dictionary() const;
@@ -68,6 +72,9 @@ class TListHeaderMultifilterWnd : public TListFilterBaseFrame {
   private:
     void SpeedButtonClick();
     void EnsureValues() const;
+    // Empties the dictionary to stand for every distinct value of the field's
+    // column, ticked, when the result is the frame's own; false otherwise.
+    bool Defer(const TSelectResult* result, uint32_t fieldId);
 
     int FGlyph = -1;
     // While FValuesDeferred, the dictionary is empty and stands for every

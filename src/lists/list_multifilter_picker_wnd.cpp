@@ -2,13 +2,11 @@
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
-#include <QHeaderView>
+#include <QListView>
 #include <QPushButton>
 #include <QScreen>
-#include <QScrollBar>
-#include <QStyle>
-#include <QTreeWidget>
 #include <QVBoxLayout>
+#include <malloc.h>
 
 #include "lists/multifilter_dict.h"
 #include "shell/dialog_support.h"
@@ -23,6 +21,51 @@ QString ToQString(const WideString& text) {
 
 }  // namespace
 
+void TMultifilterPickModel::Reset(const TMultifilterDict* dictionary) {
+    beginResetModel();
+    FDictionary = dictionary;
+    std::vector<uint8_t>().swap(FChecks);
+    if (dictionary != nullptr) {
+        FChecks.resize(static_cast<size_t>(dictionary->Count()));
+        for (int i = 0; i < dictionary->Count(); ++i)
+            FChecks[static_cast<size_t>(i)] = dictionary->IsTicked(i) ? 1 : 0;
+    }
+    endResetModel();
+}
+
+void TMultifilterPickModel::SetAll(bool checked) {
+    std::fill(FChecks.begin(), FChecks.end(), checked ? 1 : 0);
+    if (!FChecks.empty())
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::CheckStateRole});
+}
+
+int TMultifilterPickModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(FChecks.size());
+}
+
+QVariant TMultifilterPickModel::data(const QModelIndex& index, int role) const {
+    if (FDictionary == nullptr || !index.isValid() || index.row() >= rowCount())
+        return {};
+    if (role == Qt::DisplayRole)
+        return ToQString(FDictionary->Text(index.row()));
+    if (role == Qt::CheckStateRole)
+        return IsChecked(index.row()) ? Qt::Checked : Qt::Unchecked;
+    return {};
+}
+
+bool TMultifilterPickModel::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::CheckStateRole || !index.isValid() || index.row() >= rowCount())
+        return false;
+    FChecks[static_cast<size_t>(index.row())] =
+        value.toInt() == static_cast<int>(Qt::Checked) ? 1 : 0;
+    emit dataChanged(index, index, {Qt::CheckStateRole});
+    return true;
+}
+
+Qt::ItemFlags TMultifilterPickModel::flags(const QModelIndex& index) const {
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags;
+}
+
 TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget* parent)
     : QDialog(parent), TBaseForm(this) {
     setObjectName("ListMultifilterPickerWnd");
@@ -30,14 +73,14 @@ TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget* parent)
     setWindowTitle("Filtr");
     setMinimumSize(330, 250);
     resize(330, 257);
-    List = new QTreeWidget(this);
+    List = new QListView(this);
     List->setObjectName("List");
-    List->setColumnCount(1);
-    List->setHeaderHidden(true);
-    List->setRootIsDecorated(false);
+    Model = new TMultifilterPickModel(List);
+    List->setModel(Model);
+    // Every row is one line high: the view then measures none of them.
+    List->setUniformItemSizes(true);
     List->setSelectionMode(QAbstractItemView::NoSelection);
     List->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    List->header()->setStretchLastSection(false);
     BAll = new QPushButton("Wszystkie", this);
     BAll->setObjectName("BAll");
     BNone = new QPushButton("Żaden", this);
@@ -63,8 +106,8 @@ TListMultifilterPickerWnd::TListMultifilterPickerWnd(QWidget* parent)
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen != nullptr ? screen->virtualGeometry() : QRect();
     };
-    connect(BAll, &QPushButton::clicked, this, [this] { SetAllChecks(true); });
-    connect(BNone, &QPushButton::clicked, this, [this] { SetAllChecks(false); });
+    connect(BAll, &QPushButton::clicked, this, [this] { Model->SetAll(true); });
+    connect(BNone, &QPushButton::clicked, this, [this] { Model->SetAll(false); });
     connect(BOK, &QPushButton::clicked, this, [this] { BOKClick(); });
     connect(BCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -75,26 +118,15 @@ TListMultifilterPickerWnd* TListMultifilterPickerWnd::Shared() {
 
 void TListMultifilterPickerWnd::Fill(TMultifilterDict& dictionary) {
     FDictionary = &dictionary;
-    List->clear();
-    for (int i = 0; i < dictionary.Count(); ++i) {
-        const TMultifilterDictItem* item = dictionary.Items[static_cast<size_t>(i)];
-        auto* row = new QTreeWidgetItem(List, QStringList{ToQString(item->Text)});
-        row->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
-        row->setCheckState(0, item->Ticked ? Qt::Checked : Qt::Unchecked);
-    }
-}
-
-void TListMultifilterPickerWnd::SetAllChecks(bool checked) {
-    for (int i = 0; i < List->topLevelItemCount(); ++i)
-        List->topLevelItem(i)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+    Model->Reset(&dictionary);
+    List->scrollToTop();
 }
 
 void TListMultifilterPickerWnd::BOKClick() {
     if (FDictionary != nullptr) {
-        const int count = std::min(List->topLevelItemCount(), FDictionary->Count());
+        const int count = std::min(Model->rowCount(), FDictionary->Count());
         for (int i = 0; i < count; ++i)
-            FDictionary->Items[static_cast<size_t>(i)]->Ticked =
-                List->topLevelItem(i)->checkState(0) == Qt::Checked;
+            FDictionary->SetTicked(i, Model->IsChecked(i));
     }
     accept();
 }
@@ -114,15 +146,13 @@ void TListMultifilterPickerWnd::showEvent(QShowEvent* event) {
     }
     AnchorX = AnchorY = 0;
     QDialog::showEvent(event);
-    FitColumn();
 }
 
-void TListMultifilterPickerWnd::resizeEvent(QResizeEvent* event) {
-    QDialog::resizeEvent(event);
-    FitColumn();
-}
-
-void TListMultifilterPickerWnd::FitColumn() {
-    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-    List->setColumnWidth(0, std::max(List->viewport()->width() - scrollBar, 0));
+void TListMultifilterPickerWnd::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    // Closed: the check boxes and the dictionary's values are the caller's
+    // again; what the list held goes back to the system.
+    FDictionary = nullptr;
+    Model->Reset(nullptr);
+    malloc_trim(0);
 }

@@ -6,16 +6,48 @@
 // selected row; All and None set every check box; OK copies the check boxes
 // into the dictionary's ticks (the caller applies them), Cancel leaves the
 // dictionary alone. It opens under the control that opened it (the anchor),
-// kept inside the whole virtual desktop. GUI thread only.
+// kept inside the whole virtual desktop. The list is a view over the
+// dictionary (TMultifilterPickModel): it makes a row's text only while the row
+// is shown and keeps a byte per value for its check box, so a column of a
+// million values opens at once; what it keeps is given back when it closes.
+// GUI thread only.
 
+#include <QAbstractListModel>
 #include <QDialog>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "shell/base_form.h"
 
+class QListView;
 class QPushButton;
-class QTreeWidget;
 class TMultifilterDict;
+
+// The picker's rows: one per value of the dictionary, its text and a check
+// box that starts as the value's tick.
+class TMultifilterPickModel : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    using QAbstractListModel::QAbstractListModel;
+
+    // Shows the dictionary's values (none for null); the dictionary must
+    // outlive the model's use of it.
+    void Reset(const TMultifilterDict* dictionary);
+    // Sets every check box.
+    void SetAll(bool checked);
+    bool IsChecked(int row) const { return FChecks[static_cast<size_t>(row)] != 0; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+  private:
+    const TMultifilterDict* FDictionary = nullptr;
+    std::vector<uint8_t> FChecks;
+};
 
 class TListMultifilterPickerWnd : public QDialog, public TBaseForm {
     Q_OBJECT
@@ -40,7 +72,8 @@ class TListMultifilterPickerWnd : public QDialog, public TBaseForm {
     // all screens.
     std::function<QRect()> DesktopGeometry;
 
-    QTreeWidget* List = nullptr;
+    QListView* List = nullptr;
+    TMultifilterPickModel* Model = nullptr;
     QPushButton* BAll = nullptr;
     QPushButton* BNone = nullptr;
     QPushButton* BOK = nullptr;
@@ -48,11 +81,9 @@ class TListMultifilterPickerWnd : public QDialog, public TBaseForm {
 
   protected:
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   private:
-    void SetAllChecks(bool checked);
     void BOKClick();
-    void FitColumn();
     TMultifilterDict* FDictionary = nullptr;
 };

@@ -610,13 +610,11 @@ const TMultifilterDict& TListMultifilterWnd::Dictionary() const {
 }
 
 WideString TListMultifilterWnd::GetValue(int index) const {
-    const TMultifilterDictItem* item = FDictionary.GetTickedItem(index);
-    return item != nullptr ? item->Value : WideString();
+    return FDictionary.GetTickedValue(index);
 }
 
 WideString TListMultifilterWnd::GetExcludedValue(int index) const {
-    const TMultifilterDictItem* item = Dictionary().GetUntickedItem(index);
-    return item != nullptr ? item->Value : WideString();
+    return Dictionary().GetUntickedValue(index);
 }
 
 void TListMultifilterWnd::SetLocked(bool locked) {
@@ -630,10 +628,7 @@ void TListMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t field
     // With no value ticked, rebuilding leaves every new value unticked, so
     // the values can wait until they are wanted. The frame loads the window
     // again whenever its result changes; no pointer into it is kept.
-    const bool noneTicked =
-        FValuesDeferred ||
-        std::none_of(FDictionary.Items.begin(), FDictionary.Items.end(),
-                     [](const TMultifilterDictItem* item) { return item->Ticked; });
+    const bool noneTicked = FValuesDeferred || FDictionary.NoneTicked();
     if (noneTicked && Frame != nullptr && result != nullptr && result == ShownResult(Frame)) {
         FDictionary.Clear();
         FValuesDeferred = true;
@@ -641,18 +636,17 @@ void TListMultifilterWnd::LoadValues(const TSelectResult* result, uint32_t field
         UpdateBox();
         return;
     }
-    std::vector<WideString> values;
-    GetDistinctValues(result, fieldId, values);
-    SetValues(values);
+    FValuesDeferred = false;
+    RebuildFromColumn(FDictionary, result, fieldId, false);
+    FDictionary.Apply();
+    UpdateBox();
 }
 
 void TListMultifilterWnd::EnsureValues() const {
     if (!FValuesDeferred)
         return;
     FValuesDeferred = false;
-    std::vector<WideString> values;
-    GetDistinctValues(ShownResult(Frame), FDeferredField, values);
-    FDictionary.Rebuild(values, false);
+    RebuildFromColumn(FDictionary, ShownResult(Frame), FDeferredField, false);
     FDictionary.Apply();
 }
 
@@ -681,8 +675,8 @@ void TListMultifilterWnd::SetValues(const std::vector<WideString>& values) {
 }
 
 QString TListMultifilterWnd::BoxText() const {
-    const TMultifilterDictItem* first = FDictionary.FirstTicked();
-    return first != nullptr ? ToQString(first->Text) + QStringLiteral(" ...") : QString();
+    const int first = FDictionary.FirstTicked();
+    return first >= 0 ? ToQString(FDictionary.Text(first)) + QStringLiteral(" ...") : QString();
 }
 
 void TListMultifilterWnd::SBSelectClick() {

@@ -1,82 +1,166 @@
 #include "lists/multifilter_dict.h"
 
+#include <algorithm>
+#include <array>
 #include <unordered_set>
 
 #include "platform/textconv/case_mapping.h"
 
 namespace {
 
-WideString Lower(const WideString& text) {
-    return textconv::LowerCaseUtf16(text);
+WideString Lower(std::u16string_view text) {
+    WideString lower;
+    textconv::LowerCaseUtf16(text, lower);
+    return lower;
+}
+
+// The letters kept in one byte besides ASCII: byte 0x80 + i stands for
+// letter i of the Polish letters outside Latin-1, then U+00A0 to U+00FF.
+// 0xFF starts a UTF-16 unit written in the next two bytes (low, high).
+constexpr unsigned char kWide = 0xFF;
+
+struct TNarrowTable {
+    std::u16string Letters = u"ĄĆĘŁŃŚŹŻąćęłńśźż";
+    std::array<unsigned char, 0x180> Byte{};  // 0: none
+    TNarrowTable() {
+        for (char16_t c = 0xA0; c <= 0xFF; ++c)
+            Letters += c;
+        for (size_t i = 0; i < Letters.size(); ++i)
+            Byte[Letters[i]] = static_cast<unsigned char>(0x80 + i);
+    }
+};
+
+const TNarrowTable& Narrow() {
+    static const TNarrowTable table;
+    return table;
+}
+
+void Encode(std::u16string_view text, std::string& out) {
+    const TNarrowTable& table = Narrow();
+    for (const char16_t c : text) {
+        if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (c < table.Byte.size() && table.Byte[c] != 0) {
+            out += static_cast<char>(table.Byte[c]);
+        } else {
+            out += static_cast<char>(kWide);
+            out += static_cast<char>(c & 0xFF);
+            out += static_cast<char>(c >> 8);
+        }
+    }
+}
+
+void Decode(std::string_view bytes, WideString& out) {
+    const std::u16string& letters = Narrow().Letters;
+    out.clear();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b < 0x80) {
+            out += static_cast<char16_t>(b);
+        } else if (b != kWide) {
+            out += letters[b - 0x80];
+        } else if (i + 2 < bytes.size()) {
+            out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1]) |
+                                         (static_cast<unsigned char>(bytes[i + 2]) << 8));
+            i += 2;
+        }
+    }
 }
 
 }  // namespace
 
-TMultifilterDict::TMultifilterDict() {
-    SetOwnsItems(true);
+WideString TMultifilterDict::DisplayTextOf(std::u16string_view value) {
+    return value.empty() ? WideString(u"(pusty)") : WideString(value);
 }
 
-TMultifilterDict::~TMultifilterDict() {
-    Clear();
+WideString TMultifilterDict::Value(int index) const {
+    WideString value;
+    ReadValue(index, value);
+    return value;
 }
 
-WideString TMultifilterDict::DisplayTextOf(const WideString& value) {
-    return value.empty() ? WideString(u"(pusty)") : value;
+void TMultifilterDict::ReadValue(int index, WideString& out) const {
+    const auto i = static_cast<size_t>(index);
+    const uint32_t from = i == 0 ? 0 : FEnds[i - 1];
+    Decode(std::string_view(FTexts).substr(from, FEnds[i] - from), out);
+}
+
+void TMultifilterDict::Add(std::u16string_view value, bool ticked) {
+    Encode(value, FTexts);
+    FEnds.push_back(static_cast<uint32_t>(FTexts.size()));
+    FTicked.push_back(ticked ? 1 : 0);
 }
 
 void TMultifilterDict::Clear() {
-    TickedItems.clear();
-    UntickedItems.clear();
-    CommonContainer<TMultifilterDictItem>::Clear();
+    // Swapped with empty ones: a cleared vector keeps its capacity.
+    std::string().swap(FTexts);
+    std::vector<uint32_t>().swap(FEnds);
+    std::vector<uint8_t>().swap(FTicked);
+    std::vector<uint32_t>().swap(FTickedItems);
+    std::vector<uint32_t>().swap(FUntickedItems);
+    FTickedCount = 0;
+    FUntickedCount = 0;
 }
 
-TMultifilterDictItem* TMultifilterDict::GetTickedItem(int index) const {
-    return index >= 0 && index < GetTickedCount() ? TickedItems[static_cast<size_t>(index)]
-                                                  : nullptr;
+WideString TMultifilterDict::GetTickedValue(int index) const {
+    if (index < 0 || index >= FTickedCount)
+        return {};
+    const auto i = static_cast<size_t>(index);
+    return Value(FUntickedCount == 0 ? index : static_cast<int>(FTickedItems[i]));
 }
 
-TMultifilterDictItem* TMultifilterDict::GetUntickedItem(int index) const {
-    return index >= 0 && index < GetUntickedCount() ? UntickedItems[static_cast<size_t>(index)]
-                                                    : nullptr;
+WideString TMultifilterDict::GetUntickedValue(int index) const {
+    if (index < 0 || index >= FUntickedCount)
+        return {};
+    const auto i = static_cast<size_t>(index);
+    return Value(FTickedCount == 0 ? index : static_cast<int>(FUntickedItems[i]));
 }
 
 void TMultifilterDict::Rebuild(const std::vector<WideString>& values, bool defaultTicked) {
-    int ticked = 0;
-    for (const TMultifilterDictItem* item : Items)
-        ticked += item->Ticked ? 1 : 0;
-    const int count = Count();
-    const int unticked = count - ticked;
+    Rebuild(
+        values.size(), [&](size_t i, WideString&) { return std::u16string_view(values[i]); },
+        defaultTicked);
+}
+
+void TMultifilterDict::Rebuild(size_t count, const TValueOf& valueOf, bool defaultTicked) {
+    const int items = Count();
+    const int ticked = static_cast<int>(std::count(FTicked.begin(), FTicked.end(), 1));
+    const int unticked = items - ticked;
     bool state = defaultTicked;
     // The minority of the current choice, remembered by lower-cased value.
     std::unordered_set<WideString> minority;
     bool minorityTicked = false;
-    if (count == 0) {
+    if (items == 0) {
         state = defaultTicked;
-    } else if (ticked == count) {
+    } else if (ticked == items) {
         state = true;
     } else if (ticked == 0) {
         state = false;
-    } else if (unticked > ticked) {
-        minorityTicked = true;
-        for (const TMultifilterDictItem* item : Items) {
-            if (item->Ticked)
-                minority.insert(Lower(item->Value));
-        }
-        state = false;
     } else {
-        for (const TMultifilterDictItem* item : Items) {
-            if (!item->Ticked)
-                minority.insert(Lower(item->Value));
+        minorityTicked = unticked > ticked;
+        for (int i = 0; i < items; ++i) {
+            if (IsTicked(i) == minorityTicked)
+                minority.insert(Lower(Value(i)));
         }
-        state = true;
+        state = !minorityTicked;
     }
     Clear();
-    Items.reserve(values.size());
-    for (const WideString& value : values) {
-        auto* item = new TMultifilterDictItem{value, DisplayTextOf(value), state};
-        if (!minority.empty() && minority.count(Lower(value)) != 0)
-            item->Ticked = minorityTicked;
-        Add(item);
+    // Room for names of average length at once (untouched room takes no
+    // memory); longer ones grow it.
+    FTexts.reserve(count * 32);
+    FEnds.reserve(count);
+    FTicked.reserve(count);
+    WideString buffer;
+    WideString lower;
+    for (size_t i = 0; i < count; ++i) {
+        const std::u16string_view value = valueOf(i, buffer);
+        bool tick = state;
+        if (!minority.empty()) {
+            textconv::LowerCaseUtf16(value, lower);
+            if (minority.count(lower) != 0)
+                tick = minorityTicked;
+        }
+        Add(value, tick);
     }
 }
 
@@ -98,50 +182,68 @@ void TMultifilterDict::RestoreState(const std::vector<WideString>& values, uint3
     std::unordered_set<WideString> saved;
     for (const WideString& value : values)
         saved.insert(Lower(value));
-    for (TMultifilterDictItem* item : Items)
-        item->Ticked = saved.count(Lower(item->Value)) != 0 ? positive : others;
+    WideString value;
+    WideString lower;
+    for (int i = 0; i < Count(); ++i) {
+        ReadValue(i, value);
+        textconv::LowerCaseUtf16(value, lower);
+        SetTicked(i, saved.count(lower) != 0 ? positive : others);
+    }
 }
 
-TMultifilterDictItem* TMultifilterDict::FindItem(const WideString& value) const {
+int TMultifilterDict::FindItem(std::u16string_view value) const {
     const WideString wanted = Lower(value);
-    for (TMultifilterDictItem* item : Items) {
-        if (Lower(item->Value) == wanted)
-            return item;
+    WideString item;
+    WideString lower;
+    for (int i = 0; i < Count(); ++i) {
+        ReadValue(i, item);
+        textconv::LowerCaseUtf16(item, lower);
+        if (lower == wanted)
+            return i;
     }
-    return nullptr;
+    return -1;
 }
 
-TMultifilterDictItem* TMultifilterDict::FirstTicked() const {
-    for (TMultifilterDictItem* item : Items) {
-        if (item->Ticked)
-            return item;
-    }
-    return nullptr;
+int TMultifilterDict::FirstTicked() const {
+    const auto at = std::find(FTicked.begin(), FTicked.end(), 1);
+    return at != FTicked.end() ? static_cast<int>(at - FTicked.begin()) : -1;
 }
 
-TMultifilterDictItem* TMultifilterDict::TickValue(const WideString& value) {
-    TMultifilterDictItem* item = FindItem(value);
-    if (item == nullptr) {
-        item = new TMultifilterDictItem{value, DisplayTextOf(value), true};
-        Add(item);
+int TMultifilterDict::TickValue(const WideString& value) {
+    int index = FindItem(value);
+    if (index < 0) {
+        Add(value, true);
+        index = Count() - 1;
     }
-    item->Ticked = true;
-    return item;
+    SetTicked(index, true);
+    return index;
 }
 
 void TMultifilterDict::UntickAll() {
-    for (TMultifilterDictItem* item : Items)
-        item->Ticked = false;
+    std::fill(FTicked.begin(), FTicked.end(), 0);
 }
 
 void TMultifilterDict::TickAll() {
-    for (TMultifilterDictItem* item : Items)
-        item->Ticked = true;
+    std::fill(FTicked.begin(), FTicked.end(), 1);
+}
+
+bool TMultifilterDict::AllTicked() const {
+    return std::find(FTicked.begin(), FTicked.end(), 0) == FTicked.end();
+}
+
+bool TMultifilterDict::NoneTicked() const {
+    return FirstTicked() < 0;
 }
 
 void TMultifilterDict::Apply() {
-    TickedItems.clear();
-    UntickedItems.clear();
-    for (TMultifilterDictItem* item : Items)
-        (item->Ticked ? TickedItems : UntickedItems).push_back(item);
+    std::vector<uint32_t>().swap(FTickedItems);
+    std::vector<uint32_t>().swap(FUntickedItems);
+    FTickedCount = static_cast<int>(std::count(FTicked.begin(), FTicked.end(), 1));
+    FUntickedCount = Count() - FTickedCount;
+    if (FTickedCount == 0 || FUntickedCount == 0)
+        return;
+    FTickedItems.reserve(static_cast<size_t>(FTickedCount));
+    FUntickedItems.reserve(static_cast<size_t>(FUntickedCount));
+    for (size_t i = 0; i < FTicked.size(); ++i)
+        (FTicked[i] != 0 ? FTickedItems : FUntickedItems).push_back(static_cast<uint32_t>(i));
 }

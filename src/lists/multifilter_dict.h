@@ -5,59 +5,91 @@
 // and unticked lists are the split as of the last Apply; windows call Apply
 // after changing the ticks. After every run of the list's query the window
 // rebuilds the dictionary from the new values, keeping the user's choice.
+// The values lie one after another in one buffer, a byte for each letter of
+// ASCII, Latin-1 or Polish and three for any other UTF-16 unit, with a tick
+// byte each: a column of a million distinct names costs little more than
+// its letters.
 
 #include <cstdint>
-#include <deque>
+#include <functional>
+#include <string_view>
 #include <vector>
 
-#include "framework/core/common_container.h"
 #include "framework/core/wide_string.h"
 
-struct TMultifilterDictItem {
-    WideString Value;  // the column value; empty for an empty cell
-    WideString Text;   // Value, or "(pusty)" for the empty value
-    bool Ticked = false;
-};
-
-class TMultifilterDict : public CommonContainer<TMultifilterDictItem> {
+class TMultifilterDict {
   public:
-    TMultifilterDict();
-    ~TMultifilterDict() override;
+    // The value of position `index` of a source; the view may lie in
+    // `buffer` and stays valid until the next call.
+    using TValueOf = std::function<std::u16string_view(size_t index, WideString& buffer)>;
 
     // The text shown for a value: the value itself, "(pusty)" when empty.
-    static WideString DisplayTextOf(const WideString& value);
+    static WideString DisplayTextOf(std::u16string_view value);
 
-    // Frees the items and empties the ticked and unticked lists with them.
-    void Clear() override;
+    int Count() const { return static_cast<int>(FTicked.size()); }
+    // The item's value (empty for an empty cell). Index within 0 to
+    // Count() - 1.
+    WideString Value(int index) const;
+    // The same into `out`, keeping its memory.
+    void ReadValue(int index, WideString& out) const;
+    // The item's text: its value, or "(pusty)" for the empty value.
+    WideString Text(int index) const { return DisplayTextOf(Value(index)); }
+    bool IsTicked(int index) const { return FTicked[static_cast<size_t>(index)] != 0; }
+    void SetTicked(int index, bool ticked) {
+        FTicked[static_cast<size_t>(index)] = ticked ? 1 : 0;
+    }
+    // Appends an item.
+    void Add(std::u16string_view value, bool ticked);
 
-    int GetTickedCount() const { return static_cast<int>(TickedItems.size()); }
-    int GetUntickedCount() const { return static_cast<int>(UntickedItems.size()); }
-    // The item at the index of the list; null outside it.
-    TMultifilterDictItem* GetTickedItem(int index) const;
-    TMultifilterDictItem* GetUntickedItem(int index) const;
+    // Empties the dictionary and the ticked and unticked lists, and gives
+    // their memory back.
+    void Clear();
+
+    int GetTickedCount() const { return FTickedCount; }
+    int GetUntickedCount() const { return FUntickedCount; }
+    // The value of the item at the index of the list (as of the last
+    // Apply); empty outside it.
+    WideString GetTickedValue(int index) const;
+    WideString GetUntickedValue(int index) const;
 
     // Replaces the items by the values, in their order. Values that stay keep
     // their tick (compared lower-cased); new values take the state of the
     // majority of the current choice (all ticked: ticked; none ticked:
     // unticked; an empty dictionary: `defaultTicked`). Leaves the lists to Apply.
     void Rebuild(const std::vector<WideString>& values, bool defaultTicked);
+    // The same with `count` values read from a source one by one.
+    void Rebuild(size_t count, const TValueOf& valueOf, bool defaultTicked);
     // Applies a saved choice: `values` are the saved ticked values (positive)
     // or unticked ones; `rowCount` the number of distinct values when saved.
     // Listed values get Ticked := positive; the others the state of the saved
     // majority. Nothing changes when rowCount is below the number of values.
     void RestoreState(const std::vector<WideString>& values, uint32_t rowCount, bool positive,
                       bool defaultTicked);
-    // The first item whose value equals the value ignoring case; null when none.
-    TMultifilterDictItem* FindItem(const WideString& value) const;
-    // The first ticked item in dictionary order; null when none.
-    TMultifilterDictItem* FirstTicked() const;
-    // Ticks the value's item, appending a ticked item when there is none.
-    TMultifilterDictItem* TickValue(const WideString& value);
+    // The first item whose value equals the value ignoring case; -1 when none.
+    int FindItem(std::u16string_view value) const;
+    // The first ticked item in dictionary order; -1 when none.
+    int FirstTicked() const;
+    // Ticks the value's item, appending a ticked item when there is none;
+    // answers its index.
+    int TickValue(const WideString& value);
     void UntickAll();
     void TickAll();
-    // Rebuilds TickedItems and UntickedItems from the ticks, in dictionary order.
+    // Whether every item is ticked (true for an empty dictionary).
+    bool AllTicked() const;
+    // Whether no item is ticked (true for an empty dictionary).
+    bool NoneTicked() const;
+    // Rebuilds the ticked and unticked lists from the ticks, in dictionary
+    // order.
     void Apply();
 
-    std::deque<TMultifilterDictItem*> TickedItems;    // not owned
-    std::deque<TMultifilterDictItem*> UntickedItems;  // not owned
+  private:
+    std::string FTexts;               // every value, coded, one after another
+    std::vector<uint32_t> FEnds;      // where each value ends in FTexts
+    std::vector<uint8_t> FTicked;     // 1 ticked, 0 unticked, per item
+    // As of the last Apply: the counts, and while both are non-zero the
+    // items of each list (while one is empty the other is every item).
+    int FTickedCount = 0;
+    int FUntickedCount = 0;
+    std::vector<uint32_t> FTickedItems;
+    std::vector<uint32_t> FUntickedItems;
 };

@@ -6,12 +6,15 @@
 #include <QTableView>
 #include <pugixml.hpp>
 
+#include <algorithm>
+
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "lists/list_header_multifilter_wnd.h"
 #include "lists/select_result_frame.h"
 #include "lists/select_result_model.h"
+#include "platform/textconv/case_mapping.h"
 #include "platform/textconv/entities.h"
 
 namespace {
@@ -177,12 +180,45 @@ void TSelectResultFrame::PlaceHeaderFilters() {
     }
 }
 
+namespace {
+
+// Whether every record the filter keeps with the new values it kept with the
+// old ones: equal values, or one text found anywhere in the text (the
+// filter matching texts anywhere) that the new one contains.
+bool Narrows(const TListFilter& filter, const std::vector<WideString>& oldValues,
+             const std::vector<WideString>& oldExcluded, const std::vector<WideString>& values,
+             const std::vector<WideString>& excluded) {
+    if (oldValues == values && oldExcluded == excluded)
+        return true;
+    const TListFilterBaseFrame* window = filter.Window;
+    return filter.ValueType == FilterValueType::kText && window->SubstringMatch &&
+           window->MatchPosition == 0 && oldExcluded.empty() && excluded.empty() &&
+           oldValues.size() == 1 && values.size() == 1 && !oldValues[0].empty() &&
+           values[0].find(oldValues[0]) != WideString::npos;
+}
+
+}  // namespace
+
+bool TSelectResultFrame::SortedRecordsValid(const TSelectResult* result) const {
+    return result != nullptr && SortLocally && !OnCompare && SortField != 0 && SortColumn >= 0 &&
+           !FSortedRecords.empty() && FSortedField == SortField &&
+           FSortedAscending == SortAscending && FSortedReading == result->ReadingId() &&
+           FSortedRecords.size() == static_cast<size_t>(result->GetRecordCount());
+}
+
+void TSelectResultFrame::ForgetSortedRecords() {
+    std::vector<TSelectRecord*>().swap(FSortedRecords);
+    FFilteredBy.clear();
+    FRowsFiltered = false;
+}
+
 void TSelectResultFrame::FillRows() {
     std::vector<TSelectRecord*> rows;
     const TSelectResult* result = Result();
     // The active filters' values, read and lower-cased once for all records.
     std::vector<TPreparedListFilter> active;
     std::vector<TFilterMode> modes;
+    std::vector<TFilterValues> filteredBy;
     int anyOf = 0;
     int exactlyOne = 0;
     for (const TListFilter* filter : Filters.Items) {
@@ -192,12 +228,50 @@ void TSelectResultFrame::FillRows() {
         modes.push_back(filter->Mode);
         anyOf += filter->Mode == fmAnyOf ? 1 : 0;
         exactlyOne += filter->Mode == fmExactlyOne ? 1 : 0;
+        // A few values are noted to tell a narrowing; a filter of many
+        // (a header filter over a long column) never counts as one.
+        TFilterValues values;
+        values.Filter = filter;
+        const int accepted = filter->Window->GetValueCount();
+        const int excluded = filter->Window->GetExcludedCount();
+        values.Noted = accepted + excluded <= kNotedValues;
+        for (int i = 0; values.Noted && i < accepted; ++i)
+            values.Values.push_back(textconv::LowerCaseUtf16(filter->Window->GetValue(i)));
+        for (int i = 0; values.Noted && i < excluded; ++i)
+            values.Excluded.push_back(filter->Window->GetExcludedValue(i));
+        filteredBy.push_back(std::move(values));
     }
+    // The records tested: those of the result in its order; or, when the
+    // order of the local sort is known, in that order, so that the rows
+    // need no sorting; and of those only the rows shown when every filter
+    // keeps a subset of what it kept (a text typed on).
+    const bool ordered = SortedRecordsValid(result);
+    bool narrowed = ordered && FRowsFiltered && anyOf == 0 && exactlyOne == 0 &&
+                    filteredBy.size() >= FFilteredBy.size();
+    for (size_t f = 0; narrowed && f < FFilteredBy.size(); ++f) {
+        const TFilterValues& before = FFilteredBy[f];
+        const auto now = std::find_if(filteredBy.begin(), filteredBy.end(),
+                                      [&](const auto& v) { return v.Filter == before.Filter; });
+        narrowed =
+            now != filteredBy.end() && before.Filter->Mode == fmRequired && before.Noted &&
+            now->Noted &&
+            Narrows(*before.Filter, before.Values, before.Excluded, now->Values, now->Excluded);
+    }
+    const std::vector<TSelectRecord*>* source = nullptr;
+    if (narrowed) {
+        source = &Rows;
+    } else if (ordered) {
+        source = &FSortedRecords;
+    }
+    const size_t count = source != nullptr   ? source->size()
+                         : result != nullptr ? static_cast<size_t>(result->GetRecordCount())
+                                             : 0;
     // Without a filter every row stays: room for them all at once.
-    if (active.empty() && result != nullptr)
-        rows.reserve(static_cast<size_t>(result->GetRecordCount()));
-    for (int r = 0; result != nullptr && r < result->GetRecordCount(); ++r) {
-        TSelectRecord* record = result->GetRecord(r);
+    if (active.empty())
+        rows.reserve(count);
+    for (size_t r = 0; r < count; ++r) {
+        TSelectRecord* record =
+            source != nullptr ? (*source)[r] : result->GetRecord(static_cast<int>(r));
         bool rejected = false;
         int anyOfMatches = 0;
         int exactlyOneMatches = 0;
@@ -220,6 +294,8 @@ void TSelectResultFrame::FillRows() {
             rows.push_back(record);
     }
     ReplaceRows(std::move(rows));
+    FFilteredBy = std::move(filteredBy);
+    FRowsFiltered = ordered;
 }
 
 void TSelectResultFrame::DeactivateFilters() {

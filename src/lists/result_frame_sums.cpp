@@ -154,6 +154,13 @@ void TSelectResultFrame::SortRows() {
             newCurrent = static_cast<int>(i);
     }
     Rows.swap(sorted);
+    // Every record sorted: a refilter keeps this order without sorting.
+    if (!OnCompare && Rows.size() == static_cast<size_t>(result->GetRecordCount())) {
+        FSortedRecords = Rows;
+        FSortedField = SortField;
+        FSortedAscending = SortAscending;
+        FSortedReading = result->ReadingId();
+    }
     // The sum values move with their rows.
     for (const std::unique_ptr<TSumCell>& cell : SumCells) {
         if (FSumValuesRead && cell->ValueCount() == order.size()) {

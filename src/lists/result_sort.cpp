@@ -1,6 +1,9 @@
 #include "lists/result_sort.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <numeric>
 #include <string>
 
@@ -8,6 +11,7 @@
 #include "framework/core/cell_compare.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
+#include "shell/collation_ranks.h"
 #include "shell/interface_locale.h"
 
 namespace {
@@ -62,16 +66,10 @@ int Order(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// The interface collator's key of a text: made once per row, so that a
-// comparison while sorting is a comparison of keys.
-QCollatorSortKey CollationKey(const WideString& text) {
-    return InterfaceCollator().sortKey(
-        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
-}
-
-int CompareKeys(const QCollatorSortKey& a, const QCollatorSortKey& b) {
-    const int r = a.compare(b);
-    return r < 0 ? -1 : (r > 0 ? 1 : 0);
+// The text of a row's cell at the column: a value kept in a byte per
+// character is widened into the buffer.
+std::u16string_view CellText(const TSelectRecord* record, int column, WideString& buffer) {
+    return record->ValueAt(column, buffer);
 }
 
 double NumberOf(const WideString& text) {
@@ -95,7 +93,10 @@ std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows, in
         case 6:
         case 10:
         case 12:
-            return SortByKeys<QCollatorSortKey>(rows, column, ascending, CollationKey, CompareKeys);
+            return CollatedOrder(
+                rows.size(),
+                [&](uint32_t i, WideString& buffer) { return CellText(rows[i], column, buffer); },
+                ascending);
         case 7:
             return SortByKeys<double>(
                 rows, column, ascending,
@@ -119,4 +120,52 @@ std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows,
         const int r = compare(rows[a], rows[b]);
         return ascending ? r < 0 : r > 0;
     });
+}
+
+std::vector<uint32_t> CollatedOrder(size_t count, const TIndexedText& textOf, bool ascending,
+                                    std::vector<uint8_t>* tiedWithPrevious) {
+    const TCollationRanks& ranks = TCollationRanks::Current();
+    // The rank strings of every text, one after another. Room for the
+    // longest is reserved at once: only what is written takes memory, and
+    // the bytes are never copied to a larger block.
+    std::string bytes;
+    bytes.reserve(count * (TCollationRanks::kMaxRanks + 1));
+    std::vector<uint32_t> starts(count + 1, 0);
+    WideString buffer;
+    for (size_t i = 0; i < count; ++i) {
+        starts[i] = static_cast<uint32_t>(bytes.size());
+        ranks.AppendRanks(textOf(static_cast<uint32_t>(i), buffer), bytes);
+    }
+    starts[count] = static_cast<uint32_t>(bytes.size());
+    const auto ranksOf = [&](uint32_t i) {
+        return std::string_view(bytes).substr(starts[i], starts[i + 1] - starts[i]);
+    };
+    // The collator's keys, made for the texts the ranks leave undecided.
+    std::unordered_map<uint32_t, QCollatorSortKey> keys;
+    const QCollator& collator = InterfaceCollator();
+    const auto keyOf = [&](uint32_t i) -> const QCollatorSortKey& {
+        auto found = keys.find(i);
+        if (found == keys.end()) {
+            const std::u16string_view text = textOf(i, buffer);
+            found = keys.emplace(i, collator.sortKey(QString(reinterpret_cast<const QChar*>(
+                                                                 text.data()),
+                                                             static_cast<qsizetype>(text.size()))))
+                        .first;
+        }
+        return found->second;
+    };
+    std::vector<uint32_t> order = MergeSorted(count, [&](uint32_t a, uint32_t b) {
+        int r = TCollationRanks::Compare(ranksOf(a), ranksOf(b));
+        if (r == 0)
+            r = keyOf(a).compare(keyOf(b));
+        return ascending ? r < 0 : r > 0;
+    });
+    if (tiedWithPrevious != nullptr) {
+        tiedWithPrevious->assign(count, 0);
+        for (size_t i = 1; i < count; ++i) {
+            (*tiedWithPrevious)[i] =
+                TCollationRanks::Compare(ranksOf(order[i - 1]), ranksOf(order[i])) == 0 ? 1 : 0;
+        }
+    }
+    return order;
 }

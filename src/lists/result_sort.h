@@ -8,7 +8,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <string_view>
 #include <vector>
+
+#include "framework/core/wide_string.h"
 
 class TSelectRecord;
 
@@ -28,3 +31,17 @@ using TRecordCompare = std::function<int(const TSelectRecord*, const TSelectReco
 // The same with the caller's comparison (descending negates its answer).
 std::vector<uint32_t> SortedRowOrder(const std::vector<TSelectRecord*>& rows,
                                      const TRecordCompare& compare, bool ascending);
+
+// The text of position `index`; the view may lie in `buffer`, and stays valid
+// until the next call.
+using TIndexedText = std::function<std::u16string_view(uint32_t index, WideString& buffer)>;
+
+// The positions 0 to count - 1 in the interface collator's order of their
+// texts (descending reverses it), stable. Most comparisons are made on the
+// texts' collation ranks (shell/collation_ranks.h); the collator's sort key
+// of a text is made only when the ranks cannot decide, so a text may be read
+// again then. With `tiedWithPrevious`, entry i of it is set to 1 where the
+// ranks of the i-th text in the order do not tell it apart from the one
+// before it (the texts may then be equal), else 0.
+std::vector<uint32_t> CollatedOrder(size_t count, const TIndexedText& textOf, bool ascending,
+                                    std::vector<uint8_t>* tiedWithPrevious = nullptr);

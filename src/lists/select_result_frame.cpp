@@ -434,6 +434,7 @@ void TSelectResultFrame::BuildColumns() {
     const TSelectResult* result = Result();
     FModel->BeginReset();
     Rows.clear();
+    ForgetSortedRecords();
     ForgetSumValues();
     FShownColumns.clear();
     ColumnFieldIds.clear();
@@ -485,7 +486,9 @@ void TSelectResultFrame::Refilter() {
         throw;
     }
     Populating = false;
-    SortRows();
+    // Rows taken in the order of the local sort need none.
+    if (!FRowsFiltered)
+        SortRows();
     WriteRowNumbers();
     ListChanged();
 }
@@ -560,6 +563,7 @@ void TSelectResultFrame::RemoveRecord(TSelectRecord* record) {
         return;
     FModel->BeginRemoveRow(index);
     Rows.erase(Rows.begin() + index);
+    ForgetSortedRecords();
     ForgetSumValues();
     FModel->EndRemoveRow();
     record->Result()->Delete(record);

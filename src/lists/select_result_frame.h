@@ -523,4 +523,31 @@ class TSelectResultFrame : public QWidget {
     void FitNarrowColumns();
     // Binds every filter to the current result: column index, values, caption.
     void BindFilters();
+
+    // Every record of the result in the order of the local sort, kept from
+    // the last sort of all of them, so that a refilter walks them in that
+    // order and sorts nothing (a pick window narrowed at every key). Valid
+    // while the sort field and direction are those noted and the result is
+    // unchanged; emptied when the rows are read again or one is removed.
+    std::vector<TSelectRecord*> FSortedRecords;
+    uint32_t FSortedField = 0;
+    bool FSortedAscending = true;
+    uint64_t FSortedReading = 0;  // the result's ReadingId when noted
+    // The active filters and their values as the last FillRows used them,
+    // valid while Rows are what it kept (in FSortedRecords' order): a text
+    // typed on keeps a subset of them, so only they are tested again.
+    struct TFilterValues {
+        const TListFilter* Filter = nullptr;
+        std::vector<WideString> Values;    // the accepted values, lower-cased
+        std::vector<WideString> Excluded;  // the excluded values
+        bool Noted = true;                 // false: too many values to note
+    };
+    static constexpr int kNotedValues = 16;
+    std::vector<TFilterValues> FFilteredBy;
+    bool FRowsFiltered = false;
+    // Whether FSortedRecords holds the result's records in the order SortRows
+    // would give now.
+    bool SortedRecordsValid(const TSelectResult* result) const;
+    // Forgets FSortedRecords and what the rows were filtered by.
+    void ForgetSortedRecords();
 };

@@ -31,6 +31,11 @@ QCollator CollatorOf(const QLocale& locale) {
     return collator;
 }
 
+uint64_t& CollatorGeneration() {
+    static uint64_t generation = 1;
+    return generation;
+}
+
 QCollator& CurrentCollator() {
     static QCollator collator = CollatorOf(Current().Locale);
     return collator;
@@ -82,10 +87,15 @@ const QCollator& InterfaceCollator() {
     return CurrentCollator();
 }
 
+uint64_t InterfaceCollatorGeneration() {
+    return CollatorGeneration();
+}
+
 void SetInterfaceConventions(const TInterfaceConventions& conventions) {
     Current() = conventions;
     QLocale::setDefault(conventions.Locale);
     CurrentCollator() = CollatorOf(conventions.Locale);
+    ++CollatorGeneration();
     SetCellTextCompare(&CompareByInterfaceCollator);
     // A window takes the default locale when it is made; open ones (kept
     // windows, the main window) take the new one here, and their children

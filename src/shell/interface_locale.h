@@ -10,6 +10,7 @@
 
 #include <QCollator>
 #include <QLocale>
+#include <cstdint>
 #include <string>
 
 #include "framework/core/number_conventions.h"
@@ -36,6 +37,9 @@ const QLocale& InterfaceLocale();
 // rebuilt whenever conventions are put in force, and the framework's cell
 // comparison (cell_compare.h) takes it from then on.
 const QCollator& InterfaceCollator();
+// Counts the changes of InterfaceCollator(), so that what is derived from it
+// knows when to be made again.
+uint64_t InterfaceCollatorGeneration();
 
 // Puts `conventions` in force: they become the default QLocale (which new
 // widgets, the calendar pop-ups among them, take) and every open window

@@ -16,22 +16,22 @@ using Values = std::vector<WideString>;
 void Fill(TMultifilterDict& dict, const Values& values, const std::string& ticked) {
     dict.Rebuild(values, false);
     for (size_t i = 0; i < values.size(); ++i)
-        dict.Items[i]->Ticked = ticked[i] == '1';
+        dict.SetTicked(static_cast<int>(i), ticked[i] == '1');
     dict.Apply();
 }
 
 // "1" / "0" per item, in dictionary order.
 std::string Ticks(const TMultifilterDict& dict) {
     std::string ticks;
-    for (const TMultifilterDictItem* item : dict.Items)
-        ticks += item->Ticked ? '1' : '0';
+    for (int i = 0; i < dict.Count(); ++i)
+        ticks += dict.IsTicked(i) ? '1' : '0';
     return ticks;
 }
 
 Values ValuesOf(const TMultifilterDict& dict) {
     Values values;
-    for (const TMultifilterDictItem* item : dict.Items)
-        values.push_back(item->Value);
+    for (int i = 0; i < dict.Count(); ++i)
+        values.push_back(dict.Value(i));
     return values;
 }
 
@@ -93,32 +93,33 @@ TEST(MultifilterDict, RebuildKeepsTheChoiceByTheMajority) {
 TEST(MultifilterDict, EmptyValueShowsAsPustyAndMatchesTheEmptyText) {
     TMultifilterDict dict;
     dict.Rebuild({u"", u"Beta"}, true);
-    EXPECT_EQ(dict.Items[0]->Value, u"");
-    EXPECT_EQ(dict.Items[0]->Text, u"(pusty)");
-    EXPECT_EQ(dict.Items[1]->Text, u"Beta");
-    EXPECT_EQ(dict.FindItem(u""), dict.Items[0]);
-    EXPECT_EQ(dict.FindItem(u"BETA"), dict.Items[1]);
-    EXPECT_EQ(dict.FindItem(u"(pusty)"), nullptr);
+    EXPECT_EQ(dict.Value(0), u"");
+    EXPECT_EQ(dict.Text(0), u"(pusty)");
+    EXPECT_EQ(dict.Text(1), u"Beta");
+    EXPECT_EQ(dict.FindItem(u""), 0);
+    EXPECT_EQ(dict.FindItem(u"BETA"), 1);
+    EXPECT_EQ(dict.FindItem(u"(pusty)"), -1);
 }
 
 TEST(MultifilterDict, TickValueAppendsAMissingValueAndRebuildDropsItWhenGone) {
     TMultifilterDict dict;
     Fill(dict, {u"A", u"B", u"C"}, "000");
-    EXPECT_EQ(dict.FirstTicked(), nullptr);
-    TMultifilterDictItem* item = dict.TickValue(u"Zeta");
+    EXPECT_EQ(dict.FirstTicked(), -1);
+    const int item = dict.TickValue(u"Zeta");
     EXPECT_EQ(dict.Count(), 4);
-    EXPECT_EQ(item->Value, u"Zeta");
-    EXPECT_TRUE(item->Ticked);
+    EXPECT_EQ(item, 3);
+    EXPECT_EQ(dict.Value(item), u"Zeta");
+    EXPECT_TRUE(dict.IsTicked(item));
     EXPECT_EQ(dict.FirstTicked(), item);
-    EXPECT_EQ(dict.TickValue(u"b"), dict.Items[1]);
+    EXPECT_EQ(dict.TickValue(u"b"), 1);
     EXPECT_EQ(dict.Count(), 4);
     dict.Apply();
     ASSERT_EQ(dict.GetTickedCount(), 2);
-    EXPECT_EQ(dict.GetTickedItem(0)->Value, u"B");
-    EXPECT_EQ(dict.GetTickedItem(1)->Value, u"Zeta");
-    EXPECT_EQ(dict.GetTickedItem(2), nullptr);
-    EXPECT_EQ(dict.GetUntickedItem(0)->Value, u"A");
-    EXPECT_EQ(dict.GetUntickedItem(-1), nullptr);
+    EXPECT_EQ(dict.GetTickedValue(0), u"B");
+    EXPECT_EQ(dict.GetTickedValue(1), u"Zeta");
+    EXPECT_EQ(dict.GetTickedValue(2), u"");
+    EXPECT_EQ(dict.GetUntickedValue(0), u"A");
+    EXPECT_EQ(dict.GetUntickedValue(-1), u"");
 
     dict.Rebuild({u"A", u"B", u"C"}, false);
     EXPECT_EQ(ValuesOf(dict), (Values{u"A", u"B", u"C"}));

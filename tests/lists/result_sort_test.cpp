@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
+#include <algorithm>
 #include <clocale>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
 #include "platform/textconv/unicode.h"
+#include "shell/collation_ranks.h"
 #include "shell/interface_locale.h"
 
 namespace {
@@ -185,6 +188,84 @@ TEST_F(ResultSortTest, TheCallersComparisonIsUsedAndDescendingNegatesIt) {
               (std::vector<std::string>{"a", "bb", "ccc"}));
     EXPECT_EQ(table.Values(SortedRowOrder(table.Rows, byLength, false)),
               (std::vector<std::string>{"ccc", "bb", "a"}));
+}
+
+// Texts sorted through their collation ranks come in the order of the
+// collator's sort keys (what the list sorted by), whatever part the ranks
+// decide: names of Polish letters, case and
+// accents the ranks leave to the collator, digits, punctuation and spaces,
+// letters left unranked (ß, Cyrillic, a lone surrogate) at the start, in
+// the middle and at the end, and texts longer than the ranks reach.
+TEST_F(ResultSortTest, CollatedOrderIsTheCollatorsOrderInEveryInterfaceLanguage) {
+    const std::u16string longA = std::u16string(70, u'a') + u"b";
+    const std::u16string longB = std::u16string(70, u'a') + u"A";
+    const std::vector<std::u16string> texts = {
+        u"Łódź",      u"Lodz",       u"łódź",       u"Ładny",      u"Lądek",   u"Zażółć", u"Źródło",
+        u"Żaba",      u"zebra",      u"Ćma",        u"Cezary",     u"ćma",     u"Śląsk",  u"Sowa",
+        u"śruba",     u"Ala",        u"ala",        u"Ąb",         u"Ab",      u"ab",     u"a b",
+        u"a-b",       u"a.b",        u"a",          u"",           u"10",      u"9",      u"1 0",
+        u"Klient 12", u"Klient 1",   u"Klient 120", u"Straße",     u"Strasse", u"Stras",  u"Москва",
+        u"Mo",        u"Kowalski ß", u"Kowalski s", u"Kowalski t", u"\xD800x", u"Éclair", u"eclair",
+        u"Eclair",    u"Über",       u"uber",       longA,         longB,      u"Mąka",   u"Maka",
+        u"MĄKA"};
+    for (const char* locale : {"pl_PL", "en_GB", "de_DE", "C"}) {
+        SCOPED_TRACE(locale);
+        UseInterfaceLocale(locale);
+        const QCollator& collator = InterfaceCollator();
+        std::vector<uint32_t> expected(texts.size());
+        for (uint32_t i = 0; i < expected.size(); ++i)
+            expected[i] = i;
+        const auto q = [&](uint32_t i) {
+            return QString(reinterpret_cast<const QChar*>(texts[i].data()),
+                           static_cast<qsizetype>(texts[i].size()));
+        };
+        // The order the list gave with a sort key of every text.
+        std::vector<QCollatorSortKey> keys;
+        for (uint32_t i = 0; i < texts.size(); ++i)
+            keys.push_back(collator.sortKey(q(i)));
+        for (const bool ascending : {true, false}) {
+            std::stable_sort(expected.begin(), expected.end(), [&](uint32_t a, uint32_t b) {
+                const int r = keys[a].compare(keys[b]);
+                return ascending ? r < 0 : r > 0;
+            });
+            const std::vector<uint32_t> order = CollatedOrder(
+                texts.size(),
+                [&](uint32_t i, WideString&) { return std::u16string_view(texts[i]); }, ascending);
+            std::vector<std::string> got, want;
+            for (size_t k = 0; k < order.size(); ++k) {
+                got.push_back(textconv::Utf16ToUtf8(texts[order[k]]));
+                want.push_back(textconv::Utf16ToUtf8(texts[expected[k]]));
+            }
+            EXPECT_EQ(got, want) << (ascending ? "ascending" : "descending");
+            // Every pair the ranks decide, they decide as the collator does.
+            const TCollationRanks& ranks = TCollationRanks::Current();
+            for (uint32_t a = 0; a < texts.size(); ++a) {
+                for (uint32_t b = 0; b < texts.size(); ++b) {
+                    std::string ra, rb;
+                    ranks.AppendRanks(texts[a], ra);
+                    ranks.AppendRanks(texts[b], rb);
+                    const int r = TCollationRanks::Compare(ra, rb);
+                    if (r != 0) {
+                        EXPECT_EQ(r, keys[a].compare(keys[b]) < 0 ? -1 : 1)
+                            << textconv::Utf16ToUtf8(texts[a]) << " / "
+                            << textconv::Utf16ToUtf8(texts[b]);
+                    }
+                }
+            }
+        }
+        EXPECT_TRUE(TCollationRanks::Current().Usable());
+    }
+}
+
+// A collator that makes one letter of two (Danish "aa" after "z") passes
+// no check: its ranks decide nothing and the order stays the collator's.
+TEST_F(ResultSortTest, ACollatorWithLettersOfTwoCharactersGetsNoRanks) {
+    UseInterfaceLocale("da_DK");
+    EXPECT_FALSE(TCollationRanks::Current().Usable());
+    const std::vector<std::u16string> texts = {u"aarhus", u"zebra", u"abe"};
+    const std::vector<uint32_t> order = CollatedOrder(
+        texts.size(), [&](uint32_t i, WideString&) { return std::u16string_view(texts[i]); }, true);
+    EXPECT_EQ(order, (std::vector<uint32_t>{2, 1, 0}));
 }
 
 }  // namespace

@@ -308,6 +308,9 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     TSelectText KeepText(std::u16string_view text);
     // Whether the text was kept in this result's present reading.
     bool Keeps(const TSelectText& text) const { return text.Reading == FReading; }
+    // Tells the present reading from every other: it changes whenever the
+    // rows are cleared (read again), and never repeats.
+    uint64_t ReadingId() const { return FReading; }
 
     // False when the rows' cells are read from stored objects that have gone
     // from their stores wholesale since the query ran (TQueryCellSource::

@@ -10,6 +10,9 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
+#include <string>
+#include <vector>
 
 #include "framework/core/display_numbers.h"
 #include "list_window_fixture.h"
@@ -21,8 +24,11 @@
 #include "lists/product_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "model/product.h"
+#include "platform/textconv/case_mapping.h"
+#include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "polish_separators.h"
+#include "shell/interface_locale.h"
 #include "shell/window_registry.h"
 
 namespace {
@@ -224,6 +230,105 @@ TEST_F(PickWindowsTest, TypingSelectsTheFirstMatchArrowsMoveAndEnterPicks) {
     EXPECT_EQ(pickEnabled, (std::vector<bool>{true, true, true, false, true}));
     EXPECT_EQ(party.Name.GetValue(), u"Alfabet");
     EXPECT_EQ(frame.EName->text(), "Alfabet");
+}
+
+// Every key typed keeps the names holding the typed text (any case), in the
+// order of the names as the list sorts them, the first selected: a text
+// typed on narrows what the last key kept, Backspace or a new text reads
+// every name again, a sort the other way and a customer removed are taken
+// into account at the next key.
+TEST_F(PickWindowsTest, EveryKeyKeepsTheMatchesInNameOrderWithTheFirstSelected) {
+    std::vector<std::u16string> names = {
+        u"Łukasz Kowal", u"ala",   u"Ala Nowak", u"Żaneta", u"Zenon Lis", u"Ćwik",
+        u"cezary",       u"Łąka",  u"ŁĄKA Sp.",  u"Lasek",  u"Alfa 10",   u"Alfa 9",
+        u"alfa 1",       u"Śruba", u"Sroka",     u"Ąbc",    u"Abc",       u"Kowalska"};
+    for (const std::u16string& name : names)
+        StoreParty(name, u"", u"");
+    customers->SearchColumn = 422;
+    customers->RunQuery();
+    customers->ShowQueryResult();
+    customers->show();
+    QApplication::processEvents();
+    TSelectResultFrame& frame = *customers->SelectResultFrame;
+    QLineEdit* box = customers->NameFilter->GetFilterWnd()->EValue;
+    bool ascending = true;
+    // The names holding the text, sorted by the interface collator.
+    const auto expected = [&](const std::u16string& text) {
+        std::vector<std::u16string> kept;
+        const std::u16string wanted = textconv::LowerCaseUtf16(text);
+        for (const std::u16string& name : names) {
+            if (textconv::LowerCaseUtf16(name).find(wanted) != std::u16string::npos)
+                kept.push_back(name);
+        }
+        std::stable_sort(kept.begin(), kept.end(), [&](const auto& a, const auto& b) {
+            const int r = InterfaceCollator().compare(QString::fromStdU16String(a),
+                                                      QString::fromStdU16String(b));
+            return ascending ? r < 0 : r > 0;
+        });
+        std::vector<std::string> texts;
+        for (const std::u16string& name : kept)
+            texts.push_back(textconv::Utf16ToUtf8(name));
+        return texts;
+    };
+    // `typedNow`: the list was just narrowed or widened by a key (a sort
+    // keeps the selected record selected instead).
+    const auto check = [&](const std::u16string& text, bool typedNow = true) {
+        SCOPED_TRACE(textconv::Utf16ToUtf8(text) + (ascending ? " ascending" : " descending"));
+        EXPECT_EQ(textconv::Utf16ToUtf8(box->text().toStdU16String()), textconv::Utf16ToUtf8(text));
+        const std::vector<std::string> shown = Names(frame);
+        EXPECT_EQ(shown, expected(text));
+        const std::vector<int> selected = frame.GetSelectedIndexes();
+        if (typedNow) {
+            EXPECT_EQ(selected, shown.empty() ? std::vector<int>() : std::vector<int>{0});
+        }
+    };
+    // Keys of any letter, as a keyboard layout sends them (text without a
+    // key code).
+    const auto type = [&](const std::u16string& keys) {
+        for (const char16_t key : keys)
+            QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QChar(key), Qt::NoModifier);
+    };
+    check(u"");
+    std::u16string typed;
+    for (const char16_t key : std::u16string(u"aŁ")) {
+        type(std::u16string(1, key));
+        typed += key;
+        check(typed);
+    }
+    QTest::keyClick(box, Qt::Key_Backspace);
+    check(u"a");
+    QTest::keyClicks(box, "lf");
+    check(u"alf");
+    QTest::keyClicks(box, "a ");
+    check(u"alfa ");
+    // A new text that holds none of the old.
+    box->selectAll();
+    QTest::keyClicks(box, "K");
+    check(u"K");
+    QTest::keyClicks(box, "ow");
+    check(u"Kow");
+    // The other way round by the name's header, then a key.
+    box->selectAll();
+    QTest::keyClick(box, Qt::Key_Backspace);
+    frame.SortByColumn(kCustomerName);
+    ascending = false;
+    check(u"", false);
+    type(u"ł");
+    check(u"ł");
+    type(u"ą");
+    check(u"łą");
+    // A customer gone from the list is gone from what the next key keeps.
+    QTest::keyClick(box, Qt::Key_Backspace);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    TSelectRecord* first = frame.GetRecord(0);
+    const std::u16string gone(first->FieldByColumn(kCustomerName).ValueString());
+    frame.RemoveRecord(first);
+    names.erase(std::find(names.begin(), names.end(), gone));
+    QTest::keyClicks(box, "a");
+    check(u"a");
+    QTest::keyClicks(box, "l");
+    check(u"al");
+    SaveScreenshot(customers, "customers_pick_narrowed");
 }
 
 TEST_F(PickWindowsTest, ReceiptsSeeThePriceListOtherKindsBothPricesAndTheRate) {

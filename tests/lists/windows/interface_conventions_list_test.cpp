@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QListView>
 #include <QLocale>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <clocale>
 #include <memory>
 #include <string>
@@ -74,8 +74,9 @@ std::vector<std::string> PickerValues(TListHeaderMultifilterWnd& filter) {
     std::vector<std::string> values;
     QTimer::singleShot(0, [&values] {
         TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
-        for (int i = 0; i < picker->List->topLevelItemCount(); ++i)
-            values.push_back(picker->List->topLevelItem(i)->text(0).toStdString());
+        const QAbstractItemModel* model = picker->List->model();
+        for (int i = 0; i < model->rowCount(); ++i)
+            values.push_back(model->index(i, 0).data().toString().toStdString());
         QTest::mouseClick(picker->BCancel, Qt::LeftButton);
     });
     QTest::mouseClick(filter.SpeedButton, Qt::LeftButton);

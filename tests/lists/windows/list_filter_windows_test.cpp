@@ -7,10 +7,10 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QListView>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <QWheelEvent>
 #include <functional>
 
@@ -354,7 +354,8 @@ class MultifilterWindowTest : public FilterWindowsTest {
         EXPECT_TRUE(answered);
     }
     static void Tick(TListMultifilterPickerWnd& picker, int row) {
-        picker.List->topLevelItem(row)->setCheckState(0, Qt::Checked);
+        QAbstractItemModel* model = picker.List->model();
+        model->setData(model->index(row, 0), Qt::Checked, Qt::CheckStateRole);
     }
 };
 
@@ -399,8 +400,11 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     // A reload keeps the choice, silently.
     window->SetValues(WideTexts({"", "Gdańsk", "Opole"}));
     EXPECT_EQ(Changes, 2);
-    EXPECT_TRUE(window->Dictionary().FindItem(u"Gdańsk")->Ticked);
-    EXPECT_FALSE(window->Dictionary().FindItem(u"")->Ticked);
+    const TMultifilterDict& dictionary = window->Dictionary();
+    ASSERT_GE(dictionary.FindItem(u"Gdańsk"), 0);
+    ASSERT_GE(dictionary.FindItem(u""), 0);
+    EXPECT_TRUE(dictionary.IsTicked(dictionary.FindItem(u"Gdańsk")));
+    EXPECT_FALSE(dictionary.IsTicked(dictionary.FindItem(u"")));
     EXPECT_EQ(window->GetValue(0), u"Gdańsk");
     EXPECT_EQ(window->GetExcludedValue(0), u"");
 
@@ -412,7 +416,7 @@ TEST_F(MultifilterWindowTest, TickedValuesNarrowTheListAndCancelChangesNothing) 
     EXPECT_EQ(Changes, 3);
     EXPECT_EQ(window->EValues->text(), "(pusty) ...");
     window->SetValue(u"Zabrze");  // missing: added ticked
-    EXPECT_NE(window->Dictionary().FindItem(u"Zabrze"), nullptr);
+    EXPECT_GE(window->Dictionary().FindItem(u"Zabrze"), 0);
     EXPECT_EQ(window->GetValue(window->GetValueCount() - 1), u"Zabrze");
 
     window->SetLocked(true);

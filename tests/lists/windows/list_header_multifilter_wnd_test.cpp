@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QListView>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
-#include <QTreeWidget>
 #include <functional>
 
 #include "lists/list_multifilter_picker_wnd.h"
@@ -34,7 +34,8 @@ class HeaderMultifilterTest : public ResultFrameTest {
         QApplication::processEvents();
     }
     TListHeaderMultifilterWnd* City() const {
-        return qobject_cast<TListHeaderMultifilterWnd*>(Frame->GetHeaderFilter(kHeaderCity)->Window);
+        return qobject_cast<TListHeaderMultifilterWnd*>(
+            Frame->GetHeaderFilter(kHeaderCity)->Window);
     }
     std::vector<std::string> Names() const { return ColumnTexts(ListColumn(kHeaderName)); }
     // Clicks the column's filter button; `answer` acts on the open picker and
@@ -55,15 +56,18 @@ class HeaderMultifilterTest : public ResultFrameTest {
     }
     static std::vector<std::string> Listed(const TListMultifilterPickerWnd& picker) {
         std::vector<std::string> texts;
-        for (int i = 0; i < picker.List->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = picker.List->topLevelItem(i);
-            texts.push_back((item->checkState(0) == Qt::Checked ? "+" : "-") +
-                            item->text(0).toStdString());
+        const QAbstractItemModel* model = picker.List->model();
+        for (int i = 0; i < model->rowCount(); ++i) {
+            const QModelIndex item = model->index(i, 0);
+            texts.push_back((item.data(Qt::CheckStateRole).toInt() == Qt::Checked ? "+" : "-") +
+                            item.data().toString().toStdString());
         }
         return texts;
     }
     static void SetCheck(TListMultifilterPickerWnd& picker, int row, bool checked) {
-        picker.List->topLevelItem(row)->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+        QAbstractItemModel* model = picker.List->model();
+        model->setData(model->index(row, 0), checked ? Qt::Checked : Qt::Unchecked,
+                       Qt::CheckStateRole);
     }
 };
 
@@ -107,6 +111,64 @@ TEST_F(HeaderMultifilterTest, UntickingAValueAndOkHidesItsRows) {
     EXPECT_EQ(city->GlyphIndex(), 0);
 }
 
+// A column of many values: the pick list is a view over the distinct values
+// (one row per group of texts equal but for case, in the list's order), its
+// check boxes answer the mouse, OK filters; once it closes with every value
+// ticked, neither the list nor the filter keeps the values.
+TEST_F(HeaderMultifilterTest, ThePickListOfManyValuesIsAViewGivenBackWhenItCloses) {
+    Frame->HeaderFiltersEnabled = true;
+    std::vector<std::vector<std::string>> rows;
+    for (int i = 0; i < 3000; ++i) {
+        const std::string number = std::to_string(i % 1000);
+        rows.push_back({std::to_string(i), i < 1000 ? "Łąka " + number : "ŁĄKA " + number});
+    }
+    rows.push_back({"x", "Zielona"});
+    rows.push_back({"y", "Ćma"});
+    ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"}, rows);
+    Frame->show();
+    QApplication::processEvents();
+    TListHeaderMultifilterWnd* city = City();
+    EXPECT_FALSE(city->HoldsValues());
+    int listed = 0;
+    std::vector<std::string> firstRows;
+    OpenPicker(city, [&](TListMultifilterPickerWnd& picker) {
+        const QAbstractItemModel* model = picker.List->model();
+        listed = model->rowCount();
+        for (int i = 0; i < 3; ++i)
+            firstRows.push_back(model->index(i, 0).data().toString().toStdString());
+        // The first row's check box, clicked where the view draws it.
+        const QRect row = picker.List->visualRect(model->index(0, 0));
+        QTest::mouseClick(picker.List->viewport(), Qt::LeftButton, {},
+                          QPoint(row.left() + row.height() / 2, row.center().y()));
+        EXPECT_EQ(model->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+        SaveScreenshot(&picker, "header_filter_picker_many");
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(listed, 1002);
+    EXPECT_EQ(firstRows, (std::vector<std::string>{"Ćma", "Łąka 0", "Łąka 1"}));
+    EXPECT_EQ(Frame->GetRowCount(), 3001);
+    EXPECT_EQ(city->GlyphIndex(), 1);
+    EXPECT_TRUE(city->HoldsValues());
+    // All, OK: nothing filtered, and nothing kept.
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        EXPECT_EQ(picker.List->model()->index(0, 0).data(Qt::CheckStateRole).toInt(),
+                  Qt::Unchecked);
+        QTest::mouseClick(picker.BAll, Qt::LeftButton);
+        QTest::mouseClick(picker.BOK, Qt::LeftButton);
+    });
+    EXPECT_EQ(Frame->GetRowCount(), 3002);
+    EXPECT_EQ(city->GlyphIndex(), 0);
+    EXPECT_FALSE(city->HoldsValues());
+    EXPECT_EQ(TListMultifilterPickerWnd::Shared()->List->model()->rowCount(), 0);
+    // Opened and cancelled with every value ticked: nothing kept either.
+    OpenPicker(city, [](TListMultifilterPickerWnd& picker) {
+        EXPECT_EQ(picker.List->model()->rowCount(), 1002);
+        QTest::mouseClick(picker.BCancel, Qt::LeftButton);
+    });
+    EXPECT_FALSE(city->HoldsValues());
+    EXPECT_EQ(TListMultifilterPickerWnd::Shared()->List->model()->rowCount(), 0);
+}
+
 TEST_F(HeaderMultifilterTest, NoneAndOkLetNoRowPassAndCancelAfterNoneChangesNothing) {
     ShowCities();
     TListHeaderMultifilterWnd* city = City();
@@ -123,7 +185,8 @@ TEST_F(HeaderMultifilterTest, NoneAndOkLetNoRowPassAndCancelAfterNoneChangesNoth
     EXPECT_TRUE(Names().empty());
     EXPECT_EQ(city->GlyphIndex(), 1);
     // A refresh keeps the choice; a new value is unticked (none were ticked).
-    ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"}, {{"a", "Łódź"}, {"f", "Opole"}});
+    ShowTable({kHeaderName, kHeaderCity}, {6, 6}, {u"Name", u"City"},
+              {{"a", "Łódź"}, {"f", "Opole"}});
     EXPECT_TRUE(Names().empty());
 }
 
@@ -177,7 +240,7 @@ TEST_F(HeaderMultifilterTest, PickerStaysOnTheVirtualDesktop) {
         const int x = c.alignRight ? c.anchor.x() + 16 - frameSize.width() : c.anchor.x();
         const int y = c.above ? c.anchor.y() - frameSize.height() - 16 : c.anchor.y();
         EXPECT_EQ(shownAt, QPoint(x, y));
-        EXPECT_TRUE(dictionary.Items[0]->Ticked);
+        EXPECT_TRUE(dictionary.IsTicked(0));
     }
     picker->DesktopGeometry = previousDesktop;
 }

@@ -41,7 +41,8 @@ class TValueListFrame : public TListFilterBaseFrame {
 class ResultFrameFiltersTest : public ResultFrameTest {
   protected:
     void ShowPeople() {
-        ShowTable({kId, kFilteredName, kFilteredCity, kAmount}, {3, 6, 6, 5}, {u"Id", u"Name", u"City", u"Amount"},
+        ShowTable({kId, kFilteredName, kFilteredCity, kAmount}, {3, 6, 6, 5},
+                  {u"Id", u"Name", u"City", u"Amount"},
                   {{"1", "Anna", "Łódź", "10"},
                    {"2", "Bartek", "Kraków", "20"},
                    {"3", "Celina", "łódź", "30"},
@@ -59,9 +60,9 @@ class ResultFrameFiltersTest : public ResultFrameTest {
         TListHeaderMultifilterWnd* window = HeaderWindow(fieldId);
         ASSERT_NE(window, nullptr);
         for (const WideString& value : values) {
-            TMultifilterDictItem* item = window->Dictionary().FindItem(value);
-            ASSERT_NE(item, nullptr);
-            item->Ticked = false;
+            const int item = window->Dictionary().FindItem(value);
+            ASSERT_GE(item, 0);
+            window->Dictionary().SetTicked(item, false);
         }
         window->Dictionary().Apply();
         window->UpdateButton();
@@ -84,22 +85,30 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
     const std::vector<Case> cases = {
         {"no filters", {}, {"Anna", "Bartek", "Celina", "Dawid", "Ewa"}},
         {"two required filters on different columns: both must match",
-         {{kFilteredCity, {u"ŁÓDŹ"}, fmRequired, true}, {kFilteredName, {u"celina", u"dawid"}, fmRequired, true}},
+         {{kFilteredCity, {u"ŁÓDŹ"}, fmRequired, true},
+          {kFilteredName, {u"celina", u"dawid"}, fmRequired, true}},
          {"Celina"}},
         {"an inactive filter is skipped",
-         {{kFilteredCity, {u"Łódź"}, fmRequired, true}, {kFilteredName, {u"Dawid"}, fmRequired, false}},
+         {{kFilteredCity, {u"Łódź"}, fmRequired, true},
+          {kFilteredName, {u"Dawid"}, fmRequired, false}},
          {"Anna", "Celina"}},
         {"any-of: at least one",
          {{kFilteredCity, {u"Kraków"}, fmAnyOf, true}, {kFilteredName, {u"Anna"}, fmAnyOf, true}},
          {"Anna", "Bartek"}},
         {"exactly one: a record matching both is left out",
-         {{kFilteredCity, {u"łódź"}, fmExactlyOne, true}, {kFilteredName, {u"Anna", u"Ewa"}, fmExactlyOne, true}},
+         {{kFilteredCity, {u"łódź"}, fmExactlyOne, true},
+          {kFilteredName, {u"Anna", u"Ewa"}, fmExactlyOne, true}},
          {"Celina", "Ewa"}},
         {"required with any-of",
-         {{kFilteredCity, {u"łódź"}, fmRequired, true}, {kFilteredName, {u"Celina"}, fmAnyOf, true}},
+         {{kFilteredCity, {u"łódź"}, fmRequired, true},
+          {kFilteredName, {u"Celina"}, fmAnyOf, true}},
          {"Celina"}},
-        {"an active filter with no value passes nothing", {{kFilteredCity, {}, fmRequired, true}}, {}},
-        {"the empty value matches an empty cell", {{kFilteredCity, {u""}, fmRequired, true}}, {"Ewa"}},
+        {"an active filter with no value passes nothing",
+         {{kFilteredCity, {}, fmRequired, true}},
+         {}},
+        {"the empty value matches an empty cell",
+         {{kFilteredCity, {u""}, fmRequired, true}},
+         {"Ewa"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,7 +134,8 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
 TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstShow) {
     TValueListFrame window;
     window.Values = {u"Gdańsk"};
-    TListFilter* filter = Frame->AddFilter(kFilteredCity, FilterValueType::kText, &window, fmRequired);
+    TListFilter* filter =
+        Frame->AddFilter(kFilteredCity, FilterValueType::kText, &window, fmRequired);
     EXPECT_EQ(filter->Column, -1);
     EXPECT_EQ(window.Filter, filter);
     EXPECT_EQ(window.Frame, Frame.get());
@@ -194,7 +204,8 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
     EXPECT_EQ(city->y(), (header->height() - 16) / 2);
     EXPECT_TRUE(city->isVisible());
-    header->resizeSection(ListColumn(kFilteredName), header->sectionSize(ListColumn(kFilteredName)) + 37);
+    header->resizeSection(ListColumn(kFilteredName),
+                          header->sectionSize(ListColumn(kFilteredName)) + 37);
     EXPECT_EQ(city->x(), header->sectionViewportPosition(cityColumn) + 1);
     // The caption leaves room for the button; the result's caption is unchanged.
     const QString caption = Frame->List->model()->headerData(cityColumn, Qt::Horizontal).toString();
@@ -236,7 +247,8 @@ TEST_F(ResultFrameFiltersTest, AHeaderFilterReadsItsValuesFromTheShownResultWhen
     for (int i = 0; i < city->GetValueCount(); ++i)
         EXPECT_EQ(city->GetValue(i), expected[static_cast<size_t>(i)]) << i;
     EXPECT_EQ(city->GetValue(0), u"");
-    EXPECT_EQ(city->Dictionary().FindItem(u"")->Text, u"(pusty)");
+    ASSERT_GE(city->Dictionary().FindItem(u""), 0);
+    EXPECT_EQ(city->Dictionary().Text(city->Dictionary().FindItem(u"")), u"(pusty)");
 
     // Choosing one value ticks only it, as on a filter read at once.
     city->ClearSelection();

@@ -174,8 +174,8 @@ TEST_F(DictionaryListsTest, PanelFiltersReadLaterGiveWhatReadingAtOnceGives) {
 
     const auto values = [](const TMultifilterDict& dictionary) {
         std::vector<std::string> texts;
-        for (const TMultifilterDictItem* item : dictionary.Items)
-            texts.push_back(Utf8Of(item->Value) + (item->Ticked ? "+" : ""));
+        for (int i = 0; i < dictionary.Count(); ++i)
+            texts.push_back(Utf8Of(dictionary.Value(i)) + (dictionary.IsTicked(i) ? "+" : ""));
         return texts;
     };
     for (TListMultifilterWnd* filter :
@@ -210,8 +210,9 @@ TEST_F(DictionaryListsTest, PanelFiltersReadLaterGiveWhatReadingAtOnceGives) {
                                         "Żaneta", "Zenon"}));
 
     // Most values ticked: the rows with the unticked ones go.
-    for (TMultifilterDictItem* item : names->Dictionary().Items)
-        item->Ticked = item->Value != u"Zenon" && item->Value != u"ala";
+    TMultifilterDict& dictionary = names->Dictionary();
+    for (int i = 0; i < dictionary.Count(); ++i)
+        dictionary.SetTicked(i, dictionary.Value(i) != u"Zenon" && dictionary.Value(i) != u"ala");
     names->Dictionary().Apply();
     names->Changed();
     EXPECT_EQ(names->GetExcludedCount(), 2);
