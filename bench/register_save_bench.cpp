@@ -55,8 +55,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     Dbstorage::TDBStorage& storage = PrepareBenchmarkStorage();
     storage.LoadFromFile(argv[1]);
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zelmora-register-save-" + std::to_string(getpid()));
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("zelmora-register-save-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     const std::string dataFile = (folder / "zm.dat").string();
 

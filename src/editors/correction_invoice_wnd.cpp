@@ -264,12 +264,14 @@ bool TCrtInvoiceWnd::ValidateObject(bool accepting) {
     for (const auto& check : checks) {
         // The lines' check names each incomplete line and what it lacks.
         const bool lines = check.bit == kBlankCorrectionLines;
-        const QString prompt = check.party ? PartyBlanksText(kTextSection, check.prompt, check.items)
-                               : lines     ? Text(check.prompt).replace("%s", MissingLineItems())
-                                           : Text(check.prompt);
-        const QString warning = check.party ? PartyBlanksText(kTextSection, check.warning, check.items)
-                                : lines     ? Text(check.warning).replace("%s", MissingLineItems())
-                                            : Text(check.warning);
+        const QString prompt = check.party
+                                   ? PartyBlanksText(kTextSection, check.prompt, check.items)
+                               : lines ? Text(check.prompt).replace("%s", MissingLineItems())
+                                       : Text(check.prompt);
+        const QString warning = check.party
+                                    ? PartyBlanksText(kTextSection, check.warning, check.items)
+                                : lines ? Text(check.warning).replace("%s", MissingLineItems())
+                                        : Text(check.warning);
         if (!ConfirmOrRefuse((blanks & check.bit) != 0, prompt, warning))
             return false;
     }

@@ -270,10 +270,12 @@ bool TCrtNoteWnd::ValidateObject(bool accepting) {
         {kBlankCorrectedContent, "NoCorrectedPrompt", "NoCorrectedWarn", false, 0},
     };
     for (const auto& check : checks) {
-        const QString prompt =
-            check.party ? PartyBlanksText(kTextSection, check.prompt, check.items) : Text(check.prompt);
-        const QString warning = check.party ? PartyBlanksText(kTextSection, check.warning, check.items)
-                                            : Text(check.warning);
+        const QString prompt = check.party
+                                   ? PartyBlanksText(kTextSection, check.prompt, check.items)
+                                   : Text(check.prompt);
+        const QString warning = check.party
+                                    ? PartyBlanksText(kTextSection, check.warning, check.items)
+                                    : Text(check.warning);
         if (!ConfirmOrRefuse((blanks & check.bits) != 0, prompt, warning))
             return false;
     }

@@ -56,13 +56,12 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
 
     // Validate (with prompts), the number check against the documents of
     // the same kind in the database (not for a duplicate) with ReplacePrompt,
-    // which names each document it would replace and defaults to No, then the insert of a new document with its automatic
-    // payment objects or the save of the changed columns of a stored one,
-    // the removal of the other documents bearing the number when the user
-    // chose to replace them, the dictionaries, the data file and the lists
-    // of the advanced view. True when the document was stored. A failing
-    // request shows its message and answers false; after a failed insert
-    // the automatic objects are taken out of the document again.
+    // which names each document it would replace and defaults to No, then the insert of a new
+    // document with its automatic payment objects or the save of the changed columns of a stored
+    // one, the removal of the other documents bearing the number when the user chose to replace
+    // them, the dictionaries, the data file and the lists of the advanced view. True when the
+    // document was stored. A failing request shows its message and answers false; after a failed
+    // insert the automatic objects are taken out of the document again.
     bool SaveObject(bool accepting) override;
     // Saves that replaced other documents of the number, and every save of
     // a correction (which may change what its corrected document shows).

@@ -20,7 +20,8 @@
 namespace {
 
 QString Line(const char* key, const QString& value) {
-    return QString::fromStdU16String(GLS_LngStrW(TIssuerFrame::kTextSection, key, value.toStdU16String()));
+    return QString::fromStdU16String(
+        GLS_LngStrW(TIssuerFrame::kTextSection, key, value.toStdU16String()));
 }
 
 QString Value(const WideString& text) {

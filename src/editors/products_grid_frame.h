@@ -262,7 +262,6 @@ class TProductsGridFrame : public TObjectsFrame {
     void BFundsClick();
     void CBFlagZeroRateClick();
 
-
     void RowValueChanged(TSmartListItem* row, int column) override { ValueChanged(row, column); }
     void DoObjectAdded(TBasicDataObject* object) override;
 

@@ -222,14 +222,14 @@ void TRegularInvoiceWnd::OnShellLoaded() {
     CBDelayedOwnership->setText(Text("CBDelayedOwnership"));
     // The fields sit in frames apart from their labels: each gets its
     // label's text as its name for screen readers.
-    for (auto [field, label] : std::initializer_list<std::pair<QWidget*, QLabel*>>{
-             {CBInvoiceType, LDocumentType},
-             {CBMargin, LDocumentType},
-             {SerialNoFrame->ESerialNo, LSerialNo},
-             {IssueDateFrame->EDate, LDateOfIssue},
-             {DateOfSaleFrame->EDate, LDateOfSale},
-             {DuplicateFrame->EDate, LDuplicate},
-             {EAgreement, LAgreement}})
+    for (auto [field, label] :
+         std::initializer_list<std::pair<QWidget*, QLabel*>>{{CBInvoiceType, LDocumentType},
+                                                             {CBMargin, LDocumentType},
+                                                             {SerialNoFrame->ESerialNo, LSerialNo},
+                                                             {IssueDateFrame->EDate, LDateOfIssue},
+                                                             {DateOfSaleFrame->EDate, LDateOfSale},
+                                                             {DuplicateFrame->EDate, LDuplicate},
+                                                             {EAgreement, LAgreement}})
         field->setAccessibleName(AccessibleNameOfLabel(label->text()));
     IssueDateFrame->SetFieldName(AccessibleNameOfLabel(LDateOfIssue->text()));
     DateOfSaleFrame->SetFieldName(AccessibleNameOfLabel(LDateOfSale->text()));

@@ -64,8 +64,7 @@ bool AskToReplaceDocumentsWithNumber(const char* section, const TBasicDocument& 
             list += u"\n";
         list += DescribeStoredDocument(section, typeId, id);
     }
-    const translation::TGlsArgsW& args =
-        GLS_StrArgsW(document.GetData()->Number.GetValue(), list);
+    const translation::TGlsArgsW& args = GLS_StrArgsW(document.GetData()->Number.GetValue(), list);
     const std::u16string prompt = GLS_LngLinesW(section, "ReplacePrompt", u"\n", args, 2);
     if (MsgBox(prompt, kMbYesNo | kMbIconQuestion | kMbDefButton2) != kIdYes)
         return false;

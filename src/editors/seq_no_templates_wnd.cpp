@@ -116,9 +116,9 @@ void TSeqNoTemplatesWnd::UpdateExample() {
     std::string number;
     {
         TWaitCursor wait;
-        number = RequestTemplateSerialNo(item->DocumentType, Now(), item->Prefix, item->Suffix,
-                                         item->Width,
-                                         FWorking.KindsSharingSeries(item->DocumentType));
+        number =
+            RequestTemplateSerialNo(item->DocumentType, Now(), item->Prefix, item->Suffix,
+                                    item->Width, FWorking.KindsSharingSeries(item->DocumentType));
     }
     FUi->EExample->setText(QString::fromStdString(number));
 }

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "framework/core/my_application.h"
-#include "platform/geometry/rect_geometry.h"
 #include "layout/picture_faults.h"
+#include "platform/geometry/rect_geometry.h"
 #include "platform/translation/lookup.h"
 #include "shell/file_filters.h"
 #include "shell/message_boxes.h"

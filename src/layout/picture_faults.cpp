@@ -36,9 +36,9 @@ std::u16string PictureFaultText(const QString& path, const imaging::TPictureFaul
         case imaging::TPictureFault::TKind::TooLarge: {
             // Whole millions, rounded down, so the figure is one a picture
             // of that many pixels truly meets.
-            const auto& args =
-                GLS_StrArgsW(name, WholeNumber(fault.Size.width()), WholeNumber(fault.Size.height()),
-                             WholeNumber(fault.LimitPixels / 1000000));
+            const auto& args = GLS_StrArgsW(name, WholeNumber(fault.Size.width()),
+                                            WholeNumber(fault.Size.height()),
+                                            WholeNumber(fault.LimitPixels / 1000000));
             return GLS_LngStrW(kErrorsSection, "ErrorPictureTooLarge", args, 4);
         }
         case imaging::TPictureFault::TKind::Unreadable:

@@ -1,6 +1,5 @@
 #include "legacy/legacy_codes.h"
 
-
 namespace Legacy {
 
 uint8_t InvoiceTypeToNum(TLegacy_DocumentType type) {

@@ -52,10 +52,6 @@ std::string FloatToStrEx(double value, const std::string& decimalSeparator,
 std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
                         int digits);
 
-
-
-
-
 // Every CR becomes "," and every LF a space (CR LF gives ", ").
 std::string MakeSingleLine(const std::string& text);
 

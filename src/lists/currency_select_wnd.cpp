@@ -149,8 +149,8 @@ void TCurrencySelectWnd::FillItem(QTreeWidgetItem& item, const TCurrency& curren
     for (int column = 0; column < 2; ++column) {
         if (withdrawn)
             item.setForeground(column, List->palette().brush(QPalette::Disabled, QPalette::Text));
-        item.setToolTip(column, withdrawn ? QString::fromStdU16String(GLS_LngStrW(
-                                                "CURRENCYSELECTWND", "WithdrawnHint"))
+        item.setToolTip(column, withdrawn ? QString::fromStdU16String(
+                                                GLS_LngStrW("CURRENCYSELECTWND", "WithdrawnHint"))
                                           : QString());
     }
 }

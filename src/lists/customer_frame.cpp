@@ -22,10 +22,10 @@
 #include "shell/dialog_support.h"
 #include "shell/focus_chain.h"
 #include "shell/gui_application.h"
+#include "shell/text_input_limits.h"
 #include "shell/text_widths.h"
 #include "shell/typed_number_field.h"
 #include "shell/window_registry.h"
-#include "shell/text_input_limits.h"
 #include "ui_customer_frame.h"
 
 namespace {

@@ -1,12 +1,12 @@
 #include "lists/list_multifilter_picker_wnd.h"
 
+#include <malloc.h>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QListView>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
-#include <malloc.h>
 
 #include "lists/multifilter_dict.h"
 #include "shell/dialog_support.h"

@@ -35,9 +35,7 @@ class TMultifilterDict {
     // The item's text: its value, or "(pusty)" for the empty value.
     WideString Text(int index) const { return DisplayTextOf(Value(index)); }
     bool IsTicked(int index) const { return FTicked[static_cast<size_t>(index)] != 0; }
-    void SetTicked(int index, bool ticked) {
-        FTicked[static_cast<size_t>(index)] = ticked ? 1 : 0;
-    }
+    void SetTicked(int index, bool ticked) { FTicked[static_cast<size_t>(index)] = ticked ? 1 : 0; }
     // Appends an item.
     void Add(std::u16string_view value, bool ticked);
 
@@ -83,9 +81,9 @@ class TMultifilterDict {
     void Apply();
 
   private:
-    std::string FTexts;               // every value, coded, one after another
-    std::vector<uint32_t> FEnds;      // where each value ends in FTexts
-    std::vector<uint8_t> FTicked;     // 1 ticked, 0 unticked, per item
+    std::string FTexts;            // every value, coded, one after another
+    std::vector<uint32_t> FEnds;   // where each value ends in FTexts
+    std::vector<uint8_t> FTicked;  // 1 ticked, 0 unticked, per item
     // As of the last Apply: the counts, and while both are non-zero the
     // items of each list (while one is empty the other is every item).
     int FTickedCount = 0;

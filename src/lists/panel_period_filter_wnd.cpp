@@ -14,7 +14,8 @@
 namespace {
 
 QString ListItem(const char* key, int index) {
-    return QString::fromStdString(GLS_GetListItem2(TPanelPeriodFilterWnd::kTextSection, key, index));
+    return QString::fromStdString(
+        GLS_GetListItem2(TPanelPeriodFilterWnd::kTextSection, key, index));
 }
 
 TDateTime DateOf(int year, int month, int day) {

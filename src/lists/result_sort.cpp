@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
 #include <numeric>
 #include <string>
+#include <unordered_map>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/cell_compare.h"
@@ -147,9 +147,9 @@ std::vector<uint32_t> CollatedOrder(size_t count, const TIndexedText& textOf, bo
         auto found = keys.find(i);
         if (found == keys.end()) {
             const std::u16string_view text = textOf(i, buffer);
-            found = keys.emplace(i, collator.sortKey(QString(reinterpret_cast<const QChar*>(
-                                                                 text.data()),
-                                                             static_cast<qsizetype>(text.size()))))
+            found = keys.emplace(
+                            i, collator.sortKey(QString(reinterpret_cast<const QChar*>(text.data()),
+                                                        static_cast<qsizetype>(text.size()))))
                         .first;
         }
         return found->second;

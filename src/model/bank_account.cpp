@@ -51,8 +51,8 @@ bool IsValidBankAccount(const std::string& text) {
         !IsDigit(compact[3]))
         return false;
     const bool polish = Upper(compact[0]) == 'P' && Upper(compact[1]) == 'L';
-    if (polish && (compact.size() != 28 ||
-                   compact.find_first_not_of("0123456789", 2) != std::string::npos))
+    if (polish &&
+        (compact.size() != 28 || compact.find_first_not_of("0123456789", 2) != std::string::npos))
         return false;
     return Mod97(compact.substr(4) + compact.substr(0, 4)) == 1;
 }

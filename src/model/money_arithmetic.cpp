@@ -190,8 +190,8 @@ Money PriceTimesQuantity(Money price, double quantity) {
 void NetUnitPriceFromGross(Money& unitNet, Money gross, double rate, int decimals) {
     rate = TaxableRate(rate);
     decimals = EffectiveDecimals(decimals);
-    const long double p = decimals <= kMaxMoneyDecimals ? kPowersOfTen[decimals]
-                                                        : std::pow(10.0L, decimals);
+    const long double p =
+        decimals <= kMaxMoneyDecimals ? kPowersOfTen[decimals] : std::pow(10.0L, decimals);
     const double x = NetOfGross(gross, rate);
     unitNet = RoundToMoney(ScaledWhole(x, p, true) / p);
     if (TaxOf(unitNet, rate, decimals) != MoneyDifference(gross, unitNet))

@@ -185,7 +185,7 @@ void TBackupWnd::BBackupClick() {
     } catch (const Dbstorage::ETooLargeToPack& error) {
         // Nothing was written: a packed backup of it could not be restored.
         ErrorMsg(BackupText("ErrorTooLargeToCompress", ByteSizeText(error.Size()),
-                      ByteSizeText(error.Limit())));
+                            ByteSizeText(error.Limit())));
     } catch (const std::exception& error) {
         ErrorMsg(QString::fromUtf8(error.what()));
     }
@@ -208,7 +208,8 @@ void TBackupWnd::ShowInvalidArchive(const QString& fileName) {
 
 void TBackupWnd::ShowUnsupportedCompression(const QString& fileName,
                                             const Dbstorage::EUnsupportedCompression& error) {
-    ErrorMsg(BackupText("ErrorUnsupportedCompression", fileName, QString::fromStdString(error.Method())));
+    ErrorMsg(BackupText("ErrorUnsupportedCompression", fileName,
+                        QString::fromStdString(error.Method())));
 }
 
 void TBackupWnd::SelectArchive(const QString& fileName) {

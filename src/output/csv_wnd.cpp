@@ -627,9 +627,9 @@ void TCsvWnd::UpdateImportProgress() {
     const uint64_t size = FImport->Size();
     const uint64_t done = FImport->BytesDone();
     FUi->PBImport->setValue(size == 0 ? 1000 : static_cast<int>(done * 1000 / size));
-    FUi->LImportProgress->setText(CsvText("ImportProgress",
-                                       FormatNumber(static_cast<double>(FImport->Rows()), 0, false),
-                                       Megabytes(done), Megabytes(size)));
+    FUi->LImportProgress->setText(
+        CsvText("ImportProgress", FormatNumber(static_cast<double>(FImport->Rows()), 0, false),
+                Megabytes(done), Megabytes(size)));
 }
 
 TCsvWndEx::TCsvWndEx(QWidget* parent) : TCsvWnd(parent) {

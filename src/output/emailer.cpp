@@ -80,7 +80,7 @@ struct TSendState {
     std::atomic<int> Phase{-1};
     std::atomic<int> Status{-1};  // -1 running, 0 failed, 1 sent, 2 aborted
     std::mutex Lock;
-    std::string ErrorText;  // under Lock
+    std::string ErrorText;                                   // under Lock
     mail::TSmtpFailure Failure = mail::TSmtpFailure::Other;  // under Lock
 
     void Moved() {

@@ -64,9 +64,8 @@ QString TBaseForm::SectionText(const char* section, const char* key,
             break;
         texts[count++] = argument.toStdU16String();
     }
-    const translation::TGlsArgsW& args = GLS_StrArgsW(texts[0], texts[1], texts[2], texts[3],
-                                                      texts[4], texts[5], texts[6], texts[7],
-                                                      texts[8]);
+    const translation::TGlsArgsW& args = GLS_StrArgsW(
+        texts[0], texts[1], texts[2], texts[3], texts[4], texts[5], texts[6], texts[7], texts[8]);
     return QString::fromStdU16String(GLS_LngStrW(section, key, args, static_cast<int>(count)));
 }
 

@@ -266,8 +266,8 @@ TEST_F(CsvFileImportTest, LineBreaksInsideQuotedTextsStayAsInTheFile) {
         SCOPED_TRACE(lineBreak == std::string("\r") ? "CR" : lineBreak[0] == '\n' ? "LF" : "CR LF");
         std::string bytes;
         for (size_t i = 0; i < names.size(); ++i)
-            bytes += "\"" + UnicodeToUTF8_2(names[i]) + "\";" + std::to_string(i + 1) + ";x" +
-                     lineBreak;
+            bytes +=
+                "\"" + UnicodeToUTF8_2(names[i]) + "\";" + std::to_string(i + 1) + ";x" + lineBreak;
         storage->ClearAll();
         EXPECT_EQ(ImportFile(bytes), static_cast<int32_t>(names.size()));
         EXPECT_EQ(StoredNames(), names);

@@ -388,7 +388,8 @@ TEST_F(CsvImportTest, NumberCellsThatAreNoPlainNumberAreRefusedWithTheirLineAndC
         {"3", "462;468", "Mleko;1e400", 2, "1e400", notANumber},
         {"2", "422;436", "Gamma;1,5", 2, "1,5", " is not a whole number. "},
         {"2", "422;436", "Gamma;-1", 2, "-1", " is outside what this column holds. "},
-        {"2", "422;436", "Gamma;99999999999", 2, "99999999999", " is outside what this column holds. "},
+        {"2", "422;436", "Gamma;99999999999", 2, "99999999999",
+         " is outside what this column holds. "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.columns + " " + c.cell);

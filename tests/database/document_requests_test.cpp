@@ -42,28 +42,28 @@ TEST_F(DocumentRequestsTest, WhetherAnotherDocumentOfTheKindBearsTheNumber) {
         const char* reply;
     };
     const Case cases[] = {
-        {0, 15, 1, u"FV 1/2024", "YES"},         // a new document
-        {invoice, 15, 1, u"FV 1/2024", "NO"},    // its own number
-        {invoice, 15, 1, u"FV 3/2024", "YES"},   // another of its kind
-        {invoice, 15, 1, u"PAR 1/2024", "NO"},   // a receipt is another series
-        {0, 19, 7, u"FV 1/2024", "NO"},          // an invoice is another series
+        {0, 15, 1, u"FV 1/2024", "YES"},        // a new document
+        {invoice, 15, 1, u"FV 1/2024", "NO"},   // its own number
+        {invoice, 15, 1, u"FV 3/2024", "YES"},  // another of its kind
+        {invoice, 15, 1, u"PAR 1/2024", "NO"},  // a receipt is another series
+        {0, 19, 7, u"FV 1/2024", "NO"},         // an invoice is another series
         {0, 19, 7, u"PAR 1/2024", "YES"},
-        {0, 15, 6, u"FV 1/2024", "NO"},          // a pro forma: same type, other kind
-        {0, 15, 1, u"fv 1/2024", "NO"},          // letter case counts
+        {0, 15, 6, u"FV 1/2024", "NO"},  // a pro forma: same type, other kind
+        {0, 15, 1, u"fv 1/2024", "NO"},  // letter case counts
         {0, 15, 1, u"FV 1/2024 ", "NO"},
         {0, 15, 1, u"FV 2/2024", "NO"},          // borne only by a duplicate
         {99, 15, 1, u"FV 1/2024", "YES"},        // an id the store lacks
         {invoice, 15, -1, u"FV 3/2024", "YES"},  // the stored document's kind
         {invoice, 15, -1, u"PAR 1/2024", "NO"},
-        {0, 15, -1, u"FV 1/2024", "FAIL 7"},     // no kind known: refused
+        {0, 15, -1, u"FV 1/2024", "FAIL 7"},  // no kind known: refused
         {99, 15, -1, u"FV 1/2024", "FAIL 7"},
-        {0, 15, 11, u"FV 1/2024", "FAIL 7"},     // a kind the type cannot have
+        {0, 15, 11, u"FV 1/2024", "FAIL 7"},  // a kind the type cannot have
         {0, 15, 0, u"FV 1/2024", "FAIL 7"},
-        {invoice, 2, 1, u"FV 1/2024", "FAIL 7"}, // a type without a data part
+        {invoice, 2, 1, u"FV 1/2024", "FAIL 7"},  // a type without a data part
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " " << c.type << " " << c.kind << " "
-                                        << UnicodeToUTF8_2(c.number));
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " " << c.type << " " << c.kind << " " << UnicodeToUTF8_2(c.number));
         EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number, c.kind), c.reply);
     }
     EXPECT_EQ(Service(kIsSeqNoUsedElsewhere,
@@ -100,21 +100,20 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
         int32_t kind;
         const char16_t* number;
     } cases[] = {
-        {0, 39, kDocKP, u"1"},     // a new KP 1 beside invoice 1
-        {0, 39, kDocKP, u"2"},     // ... and KP 2 beside the correction 2
-        {kp, 39, kDocKP, u"2"},    // the stored KP 3 saved as KP 2
-        {0, 39, kDocKW, u"3"},     // a KW 3 beside KP 3
+        {0, 39, kDocKP, u"1"},                 // a new KP 1 beside invoice 1
+        {0, 39, kDocKP, u"2"},                 // ... and KP 2 beside the correction 2
+        {kp, 39, kDocKP, u"2"},                // the stored KP 3 saved as KP 2
+        {0, 39, kDocKW, u"3"},                 // a KW 3 beside KP 3
         {0, 45, kDocCorrectionInvoice, u"1"},  // a correction 1 beside invoice 1
         {crt, 45, kDocCorrectionInvoice, u"2"},
-        {0, 15, kDocVat, u"2"},    // a VAT invoice 2 beside the correction 2
+        {0, 15, kDocVat, u"2"},  // a VAT invoice 2 beside the correction 2
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.type << " " << c.kind << " "
-                                        << UnicodeToUTF8_2(c.number));
+        SCOPED_TRACE(testing::Message()
+                     << c.type << " " << c.kind << " " << UnicodeToUTF8_2(c.number));
         EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, c.id, c.type, c.number, c.kind), "NO");
         EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, c.id, c.type, c.number, c.kind), "");
-        EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, c.id, c.type, c.number, c.kind),
-                  "OK");
+        EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, c.id, c.type, c.number, c.kind), "OK");
         EXPECT_TRUE(storage->Exists(15, invoice));
         EXPECT_TRUE(storage->Exists(45, crt));
         EXPECT_TRUE(storage->Exists(39, kp));
@@ -156,19 +155,19 @@ TEST_F(DocumentRequestsTest, KindsOfOneSeriesBearEachOthersNumbers) {
         const char* reply;
     };
     const Case cases[] = {
-        {0, kDocVat, u"FV/2/2024", nullptr, "NO"},   // each kind alone
-        {0, kDocVat, u"FV/2/2024", u"2", "YES"},     // the VAT MP invoice bears it
+        {0, kDocVat, u"FV/2/2024", nullptr, "NO"},  // each kind alone
+        {0, kDocVat, u"FV/2/2024", u"2", "YES"},    // the VAT MP invoice bears it
         {0, kDocVatMp, u"FV/1/2024", u"1", "YES"},
-        {mp, kDocVatMp, u"FV/2/2024", u"1", "NO"},   // its own number
+        {mp, kDocVatMp, u"FV/2/2024", u"1", "NO"},  // its own number
         {vat, kDocVat, u"FV/1/2024", u"2;6", "NO"},
         {0, kDocVat, u"FV/3/2024", u"2", "NO"},
-        {0, kDocVat, u"FV/2/2024", u"6", "NO"},      // a series without the VAT MP kind
-        {0, kDocVat, u"FV/2/2024", u"2;x", "FAIL 7"}, // an entry that names no kind
+        {0, kDocVat, u"FV/2/2024", u"6", "NO"},        // a series without the VAT MP kind
+        {0, kDocVat, u"FV/2/2024", u"2;x", "FAIL 7"},  // an entry that names no kind
         {0, kDocVat, u"FV/2/2024", u"0", "FAIL 7"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.id << " " << c.kind << " "
-                                        << UnicodeToUTF8_2(c.number));
+        SCOPED_TRACE(testing::Message()
+                     << c.id << " " << c.kind << " " << UnicodeToUTF8_2(c.number));
         EXPECT_EQ(check(kIsSeqNoUsedElsewhere, c.id, c.kind, c.number, c.series), c.reply);
     }
     EXPECT_EQ(check(kOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", u"2"),

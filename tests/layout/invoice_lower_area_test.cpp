@@ -295,7 +295,8 @@ TEST_F(LowerArea, RowsBelowTheProductsRowOnly) {
         // No footer block below the products: no footer, though it is on.
         {"no footer block",
          {{diFooter, diFooter}, {diProducts, diProducts}, {diNone, diIssuerSignature}},
-         {kTableOpening, std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>", "</table>", ""}},
+         {kTableOpening, std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>", "</table>",
+          ""}},
         // A block printed nowhere here keeps its cell, so the signature
         // beside it stays in its own column.
         {"footer beside the signature",
@@ -319,10 +320,11 @@ TEST_F(LowerArea, OnlyTheLastRowLosesTheSpaceBelowIt) {
                    {diFooter, diFooter},
                    {diNone, diIssuerSignature}});
     auto invoice = DocumentOf(kDocVat);
-    EXPECT_EQ(Lower(*invoice),
-              (TMarkupLines{kTableOpening, std::string("<trow>") + kRecipientCell + "<tcell/></trow>",
-                            std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>",
-                            "</table>", kTextFooter}));
+    EXPECT_EQ(
+        Lower(*invoice),
+        (TMarkupLines{kTableOpening, std::string("<trow>") + kRecipientCell + "<tcell/></trow>",
+                      std::string(kLastRow) + "<tcell/>" + kIssuerCell + "</trow>", "</table>",
+                      kTextFooter}));
 }
 
 TEST_F(LowerArea, ASignatureAcrossBothColumnsSpansThem) {

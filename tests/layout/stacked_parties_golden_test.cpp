@@ -196,9 +196,9 @@ TEST_F(StackedParties, TheTotalRowStandsUnderItsCaptionsOnEveryLength) {
             TRegularInvoice invoice;
             ThreeLines(invoice, kDocVat, mode, translation::kLangPolish);
             for (int i = 4; i <= count; ++i)
-                AddLine(invoice, {23, "10.00", "12.30", mode == kCalcGross ? kBasisGross : kBasisNet,
-                                  1.0, u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(i)),
-                                  u"szt."});
+                AddLine(invoice,
+                        {23, "10.00", "12.30", mode == kCalcGross ? kBasisGross : kBasisNet, 1.0,
+                         u"Towar nr " + textconv::Utf8ToUtf16(std::to_string(i)), u"szt."});
             const pagemarkup::TLayoutResult layout = pagemarkup::LayoutDocument(
                 pagemarkup::TMarkupDocument::Parse(Joined(Make(invoice))));
             for (std::size_t page = 0; page < layout.pages.size(); ++page) {
@@ -209,7 +209,8 @@ TEST_F(StackedParties, TheTotalRowStandsUnderItsCaptionsOnEveryLength) {
                 const std::size_t captions = text.find("Razem według stawek VAT");
                 if (total == std::string::npos || total + 1 == captions)
                     continue;
-                EXPECT_LT(captions, total) << count << " lines, mode " << mode << ", page " << page + 1;
+                EXPECT_LT(captions, total)
+                    << count << " lines, mode " << mode << ", page " << page + 1;
                 EXPECT_NE(text.find("Kwota"), std::string::npos)
                     << count << " lines, mode " << mode << ", page " << page + 1;
             }
@@ -229,10 +230,10 @@ TEST_F(StackedParties, TheDailyReportInEnglishAndGerman) {
          {TReportCase{translation::kLangEnglish,
                       "daily_report_en.markup",
                       {"ISSUER", "SALES", "issuer (signature)", "Printed with Zelmora"}},
-          TReportCase{translation::kLangGerman,
-                      "daily_report_de.markup",
-                      {"AUSSTELLER", "UMSATZ", "Aussteller (Unterschrift)",
-                       "Gedruckt mit Zelmora"}}}) {
+          TReportCase{
+              translation::kLangGerman,
+              "daily_report_de.markup",
+              {"AUSSTELLER", "UMSATZ", "Aussteller (Unterschrift)", "Gedruckt mit Zelmora"}}}) {
         SCOPED_TRACE(c.Golden);
         TDailyReport report;
         SetNumberAndLanguage(report, u"ZS 2026-03-02", c.Language);
@@ -249,8 +250,8 @@ TEST_F(StackedParties, TheDailyReportInEnglishAndGerman) {
         const std::string markup = Joined(lines);
         for (const std::string& text : c.Expected)
             EXPECT_NE(markup.find(text), std::string::npos) << text;
-        for (const char* polish : {"WYSTAWCA", "SPRZEDAŻ<", "wystawca (podpis)", "Wydruk z programu",
-                                   "Wartość netto", "Kwota VAT"})
+        for (const char* polish : {"WYSTAWCA", "SPRZEDAŻ<", "wystawca (podpis)",
+                                   "Wydruk z programu", "Wartość netto", "Kwota VAT"})
             EXPECT_EQ(markup.find(polish), std::string::npos) << polish;
         ExpectGolden(lines, c.Golden);
     }

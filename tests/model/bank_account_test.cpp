@@ -18,9 +18,9 @@ TEST(BankAccount, CheckDigitsDecide) {
         {"61-1090-1014-0000-0712-1981-2874", true},
         {"DE89 3704 0044 0532 0130 00", true},
         {"GB82 WEST 1234 5698 7654 32", true},
-        {"61 1090 1014 0000 0712 1981 2875", false},  // one digit wrong
-        {"16 1090 1014 0000 0712 1981 2874", false},  // check digits swapped
-        {"1090 1014 0000 0712 1981 2874", false},     // check digits missing
+        {"61 1090 1014 0000 0712 1981 2875", false},   // one digit wrong
+        {"16 1090 1014 0000 0712 1981 2874", false},   // check digits swapped
+        {"1090 1014 0000 0712 1981 2874", false},      // check digits missing
         {"PL61 1090 1014 0000 0712 1981 287", false},  // too short for PL
         {"PL6A 1090 1014 0000 0712 1981 2874", false},
         {"GB82 WEST 1234 5698 7654 33", false},

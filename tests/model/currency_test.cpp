@@ -56,10 +56,10 @@ namespace {
 // are: what the pick list marks.
 TEST(Currency, WithdrawnCurrenciesAreKnownByTheirIsoCode) {
     const std::pair<const char*, bool> cases[] = {
-        {"EEK", true}, {"LTL", true},  {"LVL", true},  {"HRK", true},  {"hrk", true},
-        {"BYR", true}, {"VEF", true},  {"ZMK", true},  {"MRO", true},  {"STD", true},
-        {"EUR", false}, {"PLN", false}, {"BYN", false}, {"ZMW", false}, {"BGN", false},
-        {"", false},   {"HR", false},  {"HRKX", false},
+        {"EEK", true},  {"LTL", true},  {"LVL", true},   {"HRK", true},  {"hrk", true},
+        {"BYR", true},  {"VEF", true},  {"ZMK", true},   {"MRO", true},  {"STD", true},
+        {"EUR", false}, {"PLN", false}, {"BYN", false},  {"ZMW", false}, {"BGN", false},
+        {"", false},    {"HR", false},  {"HRKX", false},
     };
     for (const auto& [code, withdrawn] : cases)
         EXPECT_EQ(IsWithdrawnCurrency(code), withdrawn) << code;

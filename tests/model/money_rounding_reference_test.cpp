@@ -56,8 +56,8 @@ Result ReferenceDivideAmount(Money value, double divisor, int decimals) {
 }
 
 Money ReferenceTaxOf(Money amount, double rate, int decimals) {
-    return ReferenceRoundedMoney(
-        MoneyToFloat(amount) * static_cast<long double>(rate) * kHundredth, decimals);
+    return ReferenceRoundedMoney(MoneyToFloat(amount) * static_cast<long double>(rate) * kHundredth,
+                                 decimals);
 }
 
 Result ReferenceNetUnitPrice(Money gross, double rate, int decimals) {
@@ -65,8 +65,8 @@ Result ReferenceNetUnitPrice(Money gross, double rate, int decimals) {
         rate = rate < 0 ? 0.0 : rate;
         decimals = ReferenceDecimals(decimals);
         const long double p = std::pow(10.0L, decimals);
-        const double x = static_cast<double>(
-            MoneyToFloat(gross) / (static_cast<long double>(rate) * kHundredth + 1.0L));
+        const double x = static_cast<double>(MoneyToFloat(gross) /
+                                             (static_cast<long double>(rate) * kHundredth + 1.0L));
         const auto whole = [&](bool awayFromZero) {
             const long double scaled = static_cast<long double>(x) * p;
             const bool up = (x >= 0) == awayFromZero;
@@ -120,8 +120,8 @@ TEST(MoneyRoundingReference, HardCases) {
                             4611686018427387904,
                             std::numeric_limits<Money>::max(),
                             std::numeric_limits<Money>::min() + 1};
-    const double factors[] = {1.0,  2.0,  3.0,   7.0,   8.0,  10.0,   100.0,        1e4,
-                              0.1,  0.5,  0.001, 23.0,  8.0,  5.0,    1e-300,       DBL_TRUE_MIN,
+    const double factors[] = {1.0,  2.0,  3.0,   7.0,   8.0,  10.0,    100.0,        1e4,
+                              0.1,  0.5,  0.001, 23.0,  8.0,  5.0,     1e-300,       DBL_TRUE_MIN,
                               1e20, -1.0, -3.0,  1e300, 23.5, 1.0 / 3, 4.0 / 1024.0, DBL_MAX};
     for (Money count : counts) {
         for (double factor : factors) {

@@ -277,7 +277,8 @@ TFileSystem* SetFileSystem(TFileSystem* fileSystem) {
 
 void WriteFileAtomically(const std::string& path, std::string_view bytes,
                          files::TNewFileAccess access) {
-    WriteFileAtomically(path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
+    WriteFileAtomically(
+        path, [bytes](TWritableFile& file) { file.Write(bytes); }, access);
 }
 
 namespace {

@@ -59,8 +59,8 @@ class TSelectQuery {
     // whose row would be the first of its type, or rows of a type not
     // together and ascending; hooks set (OnBeforeExecute, OnAfterExecute).
     // Errors pass out as from Execute, Result unchanged.
-    bool RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField,
-                     uint32_t idField, std::vector<TSelectRecord*>& added);
+    bool RefreshRows(const std::vector<TObjectKey>& objects, uint32_t typeField, uint32_t idField,
+                     std::vector<TSelectRecord*>& added);
 
     virtual void AddColumn(uint32_t number, const WideString& name);
     // -1 when no column entry has the number.

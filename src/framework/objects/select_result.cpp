@@ -115,7 +115,9 @@ class TRepeatedLines {
 
     struct THash {
         using is_transparent = void;
-        size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+        size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
     std::unordered_map<std::string, uint32_t, THash, std::equal_to<>> FIndexes;
     size_t FLooks = 0;
@@ -466,7 +468,8 @@ class TSelectResult::TCellTexts {
                 equal = text.size() - at >= 2 && text[at] == '\r' && text[at + 1] == '\n';
                 at += 2;
             }
-            equal = equal && text.size() - at >= line.Length && same(line, text.substr(at, line.Length));
+            equal = equal && text.size() - at >= line.Length &&
+                    same(line, text.substr(at, line.Length));
             at += line.Length;
         });
         return equal && at == text.size();
@@ -1069,10 +1072,10 @@ void TSelectResult::AddCellOf(TSelectRecord& record, const TCell& cell) {
 size_t TSelectResult::CellBytes() const {
     size_t columns = FColumnCells.capacity() * sizeof(TColumnCells);
     for (const TColumnCells& column : FColumnCells)
-        columns += (column.Values.capacity() + column.Coded.capacity() +
-                    column.Displays.capacity()) *
-                       sizeof(uint32_t) +
-                   column.Codes.capacity();
+        columns +=
+            (column.Values.capacity() + column.Coded.capacity() + column.Displays.capacity()) *
+                sizeof(uint32_t) +
+            column.Codes.capacity();
     const size_t keys = FGiven != nullptr ? FGiven->Keys.capacity() * sizeof(uint32_t) : 0;
     return FCells.capacity() * sizeof(TCell) + columns + keys + FTexts->Bytes();
 }
@@ -1142,7 +1145,7 @@ TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& val
 }
 
 void TSelectResult::TRecordBlockFree::operator()(unsigned char* block) const {
-    ::operator delete(block, std::align_val_t{kRecordBlockBytes});
+    ::operator delete (block, std::align_val_t{kRecordBlockBytes});
 }
 
 TSelectRecord* TSelectResult::AddRecord() {
@@ -1154,16 +1157,15 @@ TSelectRecord* TSelectResult::AddRecord() {
         if (FRecordBlocks.capacity() == FRecordBlocks.size())
             FRecordBlocks.reserve(std::max<size_t>(8, FRecordBlocks.size() * 2));
         TRecordBlock block(static_cast<unsigned char*>(
-            ::operator new(kRecordBlockBytes, std::align_val_t{kRecordBlockBytes})));
+            ::operator new (kRecordBlockBytes, std::align_val_t{kRecordBlockBytes})));
         TSelectResult* const self = this;
         std::memcpy(block.get(), &self, sizeof self);
         FRecordBlocks.push_back(std::move(block));
         FRecordsInBlock = 0;
     }
     // Should appending the row fail, its room is merely left unused.
-    auto* record =
-        new (FRecordBlocks.back().get() + (FRecordsInBlock + 1) * sizeof(TSelectRecord))
-            TSelectRecord();
+    auto* record = new (FRecordBlocks.back().get() + (FRecordsInBlock + 1) * sizeof(TSelectRecord))
+        TSelectRecord();
     ++FRecordsInBlock;
     Add(record);
     return record;
@@ -1307,8 +1309,7 @@ class TSelectResult::TListReading {
         for (size_t i = 0; i < FColumns; ++i) {
             FResult.ColumnIds.push_back(static_cast<uint32_t>(SafeStrToInt(request.IdList[i])));
             FResult.ColumnAliases.push_back(UTF8ToUnicode_2(request.CaptionList[i]));
-            FResult.ColumnTypes.push_back(
-                static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
+            FResult.ColumnTypes.push_back(static_cast<uint32_t>(SafeStrToInt(request.TypeList[i])));
         }
         // Room for a few rows more: the rows of documents saved later are put
         // in (TSelectQuery::RefreshRows), and the first of them would
@@ -1647,8 +1648,7 @@ void TSelectResult::TAnswerReader::Finish(TQueryRequest& request) {
     }
     const size_t columns = FReading->Columns();
     if (request.IdList.size() != columns || !ColumnListsWhole(request) ||
-        request.ValueList.size() % columns != 0 ||
-        request.CellSource.get() != FReading->Source()) {
+        request.ValueList.size() % columns != 0 || request.CellSource.get() != FReading->Source()) {
         GiveBack();
         ThrowMalformed();
     }

@@ -20,8 +20,8 @@ namespace imaging {
 struct TPictureFault {
     enum class TKind { None, Missing, TooLarge, Unreadable };
     TKind Kind = TKind::None;
-    QSize Size;                  // the size its header gives; invalid when unknown
-    long long LimitPixels = 0;   // with TooLarge: the most pixels a picture may have
+    QSize Size;                 // the size its header gives; invalid when unknown
+    long long LimitPixels = 0;  // with TooLarge: the most pixels a picture may have
 };
 
 // What stands in the way of TPicture::FromFile(path): None when the file

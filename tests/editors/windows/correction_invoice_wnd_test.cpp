@@ -718,8 +718,9 @@ TEST_F(CrtInvoiceWnd, AReasonLeftAsThePromptIsTreatedAsAnEmptyOne) {
         "Required data are missing in the lines of the correction: line 1: reason for correction";
     Type(1, name, "");
     const std::vector<std::vector<std::string>> forEmpty = commands();
-    EXPECT_EQ(forEmpty, (std::vector<std::vector<std::string>>{
-                            {lacks + ". Save anyway?"}, {lacks + "."}, {lacks + "."}, {lacks + "."}}));
+    EXPECT_EQ(forEmpty,
+              (std::vector<std::vector<std::string>>{
+                  {lacks + ". Save anyway?"}, {lacks + "."}, {lacks + "."}, {lacks + "."}}));
     for (const QString prompt : {"<reason for correction>", "<przyczyna korekty>"}) {
         SCOPED_TRACE(prompt.toStdString());
         Type(1, name, prompt);

@@ -14,8 +14,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QStyle>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTest>
@@ -806,4 +806,3 @@ TEST_F(InvoicePaymentsWnd, APaymentAddedInTheWindowMeansNoAutomaticFullPaymentOn
 }
 
 }  // namespace
-

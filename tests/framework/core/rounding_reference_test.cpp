@@ -76,8 +76,8 @@ std::string Describe(long double value) {
 void ExpectSameDecimals(double value, unsigned decimals) {
     const double got = RoundToDecimals(value, decimals);
     const double want = ReferenceRoundToDecimals(value, decimals);
-    ASSERT_TRUE(SameBits(got, want)) << Describe(value) << " to " << decimals << ": " << got
-                                     << " instead of " << want;
+    ASSERT_TRUE(SameBits(got, want))
+        << Describe(value) << " to " << decimals << ": " << got << " instead of " << want;
 }
 
 void ExpectSameCount(long double value) {
@@ -118,8 +118,8 @@ std::vector<double> HardDoubles() {
         const double step = std::pow(10.0, -decimals);
         for (double whole : {0.0, 1.0, 2.0, 7.0, 12345.0, 999999.0, 123456789012.0}) {
             const double tie = (whole + 0.5) * step;
-            for (double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, kInf),
-                             whole * step, std::nextafter(whole * step, kInf)}) {
+            for (double v : {tie, std::nextafter(tie, 0.0), std::nextafter(tie, kInf), whole * step,
+                             std::nextafter(whole * step, kInf)}) {
                 values.push_back(v);
                 values.push_back(-v);
             }
@@ -130,8 +130,8 @@ std::vector<double> HardDoubles() {
 
 TEST(RoundingReference, RoundToDecimalsOnHardCases) {
     for (double value : HardDoubles()) {
-        for (unsigned decimals : {0u, 1u, 2u, 3u, 4u, 5u, 6u, 8u, 15u, 22u, 23u, 24u, 30u, 308u,
-                                  309u, 330u, 400u})
+        for (unsigned decimals :
+             {0u, 1u, 2u, 3u, 4u, 5u, 6u, 8u, 15u, 22u, 23u, 24u, 30u, 308u, 309u, 330u, 400u})
             ExpectSameDecimals(value, decimals);
     }
 }
@@ -153,8 +153,8 @@ TEST(RoundingReference, RoundToMoneyOnHardCases) {
         values.push_back(-std::nextafter(half, 1e30L));
     }
     const long double two62 = std::ldexp(1.0L, 62), two63 = std::ldexp(1.0L, 63);
-    for (long double count : {two62, two63, two62 - 0.5L, two62 - 1.5L, two62 - 0.25L, 0.5L,
-                              1.5L, 2.5L, 0.75L, 0.25L, 1.0L, 2.0L, 3.0L}) {
+    for (long double count : {two62, two63, two62 - 0.5L, two62 - 1.5L, two62 - 0.25L, 0.5L, 1.5L,
+                              2.5L, 0.75L, 0.25L, 1.0L, 2.0L, 3.0L}) {
         for (long double c : {count, std::nextafter(count, 0.0L), std::nextafter(count, 1e30L)}) {
             values.push_back(c / 10000.0L);
             values.push_back(-c / 10000.0L);

@@ -463,7 +463,8 @@ TEST(SelectResultTest, ColumnsOfFewTextsTakeAByteARow) {
     kindsOnly.GetRecord(5)->GetField(0).SetValue(u"Nota");
     const std::vector<Strings> after = Cells(kindsOnly);
     for (int r = 0; r < kRows; ++r)
-        ASSERT_EQ(after[static_cast<size_t>(r)][0], r == 5 ? "Nota" : column[static_cast<size_t>(r)]);
+        ASSERT_EQ(after[static_cast<size_t>(r)][0],
+                  r == 5 ? "Nota" : column[static_cast<size_t>(r)]);
     EXPECT_EQ(kindsOnly.FindRecord(1, u"Korekta"), kindsOnly.GetRecord(3));  // 3 * 7 / 3 = 7
 }
 
@@ -843,8 +844,8 @@ TEST(SelectFieldTest, AColumnDisplayFormatMakesTheTextsOfCellsWithoutTheirOwn) {
     const std::string longValue(100, '7');  // past the array values are widened into
     TSelectResult result;
     result.ReadQueryLists(Lists({"1", "2"}, {"a", "b"}, {"3", "6"},
-                                {"1", "12.5", "2", "Żółw", "3", "Жук", "4", "", "5", longValue,
-                                 "6", "own", "7", "left", "8", "old"}));
+                                {"1", "12.5", "2", "Żółw", "3", "Жук", "4", "", "5", longValue, "6",
+                                 "own", "7", "left", "8", "old"}));
     std::vector<std::u16string> given;
     result.SetColumnDisplayFormat(1, [&](std::u16string_view value, WideString& display) {
         given.emplace_back(value);
@@ -853,7 +854,7 @@ TEST(SelectFieldTest, AColumnDisplayFormatMakesTheTextsOfCellsWithoutTheirOwn) {
     const auto cell = [&](int row) { return result.GetRecord(row)->GetField(1); };
     cell(5).SetDisplayText(u"mine");
     cell(6).LeaveUnformatted();
-    cell(7).SetValue(u"new");  // the display text stays the old value's
+    cell(7).SetValue(u"new");    // the display text stays the old value's
     cell(5).LeaveUnformatted();  // a display text of its own stays
     EXPECT_FALSE(result.HasColumnDisplayFormat(0));
     EXPECT_TRUE(result.HasColumnDisplayFormat(1));
@@ -866,7 +867,8 @@ TEST(SelectFieldTest, AColumnDisplayFormatMakesTheTextsOfCellsWithoutTheirOwn) {
         WideString buffer;
         EXPECT_EQ(cell(row).DisplayText(buffer), shown[row]);
         EXPECT_EQ(cell(row).DisplayString(), shown[row]);
-        EXPECT_EQ(cell(row).ShownString(), shown[row].empty() ? cell(row).ValueString() : shown[row]);
+        EXPECT_EQ(cell(row).ShownString(),
+                  shown[row].empty() ? cell(row).ValueString() : shown[row]);
         EXPECT_TRUE(result.GetRecord(row)->GetField(0).DisplayString().empty());
     }
     EXPECT_EQ(cell(7).ValueString(), u"new");
@@ -1220,28 +1222,27 @@ TEST_F(SelectQueryTest, AFailedAnswerReadWhileWrittenLeavesTheTableAsItWas) {
         const char* name;
         std::function<void(TQueryRequest&)> answer;
     };
-    const Case cases[] = {
-        {"an engine error",
-         [&](TQueryRequest& r) {
-             write(r, 50000);
-             throw EDatabaseError("Dysk pełny.");
-         }},
-        {"a row cut short",
-         [&](TQueryRequest& r) {
-             write(r, 50000);
-             r.ValueList.push_back("50000");
-         }},
-        {"a column added midway",
-         [&](TQueryRequest& r) {
-             write(r, 50000);
-             r.IdList.push_back("3");
-             r.CaptionList.push_back("c");
-             r.TypeList.push_back("3");
-         }},
-        {"captions missing", [&](TQueryRequest& r) {
-             write(r, 50000);
-             r.CaptionList.pop_back();
-         }}};
+    const Case cases[] = {{"an engine error",
+                           [&](TQueryRequest& r) {
+                               write(r, 50000);
+                               throw EDatabaseError("Dysk pełny.");
+                           }},
+                          {"a row cut short",
+                           [&](TQueryRequest& r) {
+                               write(r, 50000);
+                               r.ValueList.push_back("50000");
+                           }},
+                          {"a column added midway",
+                           [&](TQueryRequest& r) {
+                               write(r, 50000);
+                               r.IdList.push_back("3");
+                               r.CaptionList.push_back("c");
+                               r.TypeList.push_back("3");
+                           }},
+                          {"captions missing", [&](TQueryRequest& r) {
+                               write(r, 50000);
+                               r.CaptionList.pop_back();
+                           }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         server.QueryAnswer = c.answer;
@@ -1317,18 +1318,18 @@ TEST(SelectResultGivenCellsTest, EveryReaderReadsTheSourceWhenAsked) {
     source->Rows[7] = {"Łódź\nPiotrkowska 1", "7", "12.5", "", "Alfa\rBeta"};
     source->Rows[9] = {"Жовква 3", "9", "-0.01", "", bad};
     source->Rows[11] = {"", "11", "", "", ""};
-    TQueryRequest lists =
-        GivenLists(source, {"424", "421", "466", "438", "422"}, {"10", "3", "5", "10", "6"},
-                   {7, 9, 11, 404});
+    TQueryRequest lists = GivenLists(source, {"424", "421", "466", "438", "422"},
+                                     {"10", "3", "5", "10", "6"}, {7, 9, 11, 404});
     TSelectResult result;
     result.TakeQueryLists(lists);
     ASSERT_EQ(result.GetRecordCount(), 4);
-    EXPECT_EQ(Cells(result), (std::vector<Strings>{
-                                 {"Łódź\r\nPiotrkowska 1", "7", "12.5", "kept 7", "Alfa\r\nBeta"},
-                                 {"Жовква 3", "9", "-0.01", "kept 9",
-                                  textconv::Utf16ToUtf8(textconv::Utf8ToUtf16(bad))},
-                                 {"", "11", "", "kept 11", ""},
-                                 {"", "", "", "kept 404", ""}}));
+    EXPECT_EQ(
+        Cells(result),
+        (std::vector<Strings>{
+            {"Łódź\r\nPiotrkowska 1", "7", "12.5", "kept 7", "Alfa\r\nBeta"},
+            {"Жовква 3", "9", "-0.01", "kept 9", textconv::Utf16ToUtf8(textconv::Utf8ToUtf16(bad))},
+            {"", "11", "", "kept 11", ""},
+            {"", "", "", "kept 404", ""}}));
     const TSelectRecord& first = *result.GetRecord(0);
     WideString buffer;
     EXPECT_EQ(first.ValueAt(0, buffer), u"Łódź\r\nPiotrkowska 1");
@@ -1356,8 +1357,8 @@ TEST(SelectResultGivenCellsTest, EveryReaderReadsTheSourceWhenAsked) {
     // An export that keeps line breaks as stored gets them so.
     TSelectResult kept;
     kept.KeepLineBreaks = true;
-    TQueryRequest again = GivenLists(source, {"424", "421", "466", "438", "422"},
-                                     {"10", "3", "5", "10", "6"}, {7});
+    TQueryRequest again =
+        GivenLists(source, {"424", "421", "466", "438", "422"}, {"10", "3", "5", "10", "6"}, {7});
     kept.TakeQueryLists(again);
     EXPECT_EQ(kept.GetRecord(0)->GetField(4).ValueString(), u"Alfa\rBeta");
 }

@@ -370,8 +370,8 @@ TEST_F(Designer, OpensThroughTheWindowRegistryAndLooksRight) {
         const int free = window->FUi->SBPage->viewport()->width();
         return window->PageOrigin().x() == std::max(0, (free - 550) / 2);
     };
-    EXPECT_TRUE(WaitUntil(centred)) << window->PageOrigin().x() << " in "
-                                    << window->FUi->SBPage->viewport()->width();
+    EXPECT_TRUE(WaitUntil(centred))
+        << window->PageOrigin().x() << " in " << window->FUi->SBPage->viewport()->width();
     SaveScreenshot(window.get(), "designer_wnd");
 }
 

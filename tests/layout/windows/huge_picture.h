@@ -34,7 +34,8 @@ inline std::string PngChunk(const std::string& type, const std::string& data) {
 }
 
 inline bool WritePngHeaderOnly(const QString& path, uint32_t width, uint32_t height) {
-    const std::string header = BigEndian(width) + BigEndian(height) + std::string("\x08\x06\0\0\0", 5);
+    const std::string header =
+        BigEndian(width) + BigEndian(height) + std::string("\x08\x06\0\0\0", 5);
     const std::string bytes = std::string("\x89PNG\r\n\x1a\n", 8) + PngChunk("IHDR", header) +
                               PngChunk("IDAT", std::string("\x78\x9c\x03\x00\x00\x00\x00\x01", 8)) +
                               PngChunk("IEND", std::string());

@@ -63,7 +63,8 @@ TEST_F(MonthFilterTest, MonthsOfTheDatesInOrderWithTheirLastDays) {
     EXPECT_EQ(host.size(), QSize(320, 72));
     TListMonthFilterWnd& window = *host.GetFilterWnd();
     Count(window);
-    window.SetValues(WideValues({"2024-02-10", "2023-12-31", "2024-01-05", "", "2024-01-31", "junk"}));
+    window.SetValues(
+        WideValues({"2024-02-10", "2023-12-31", "2024-01-05", "", "2024-01-31", "junk"}));
     EXPECT_EQ(Items(window),
               (std::vector<std::string>{"December 2023", "January 2024", "February 2024"}));
     EXPECT_EQ(Chosen(window), "December 2023");

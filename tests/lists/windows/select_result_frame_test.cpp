@@ -431,8 +431,8 @@ TEST(SelectResultFrameSumCell, AmountsAreKeptExactlyWhateverTheirSize) {
     const std::vector<std::vector<Money>> cases = {
         {12 * kGrosz, -5 * kGrosz, 0},
         {kMostCents * kGrosz, -(kMostCents + 1) * kGrosz},
-        {1, 7 * kGrosz},                              // a part of a grosz first
-        {7 * kGrosz, 3 * kGrosz + 1, -2 * kGrosz},     // then one later
+        {1, 7 * kGrosz},                                  // a part of a grosz first
+        {7 * kGrosz, 3 * kGrosz + 1, -2 * kGrosz},        // then one later
         {4 * kGrosz, (kMostCents + 1) * kGrosz, kGrosz},  // past 21 million
         {-(kMostCents + 2) * kGrosz},
     };
@@ -537,7 +537,8 @@ TEST_F(SelectResultFrameTest, SmallAndLargeSelectionsSumAlike) {
     const auto expected = [&](const std::vector<int>& rows) {
         Money sum = 0;
         for (const int row : rows)
-            sum += amounts[static_cast<size_t>(Frame->GetRecord(row)->GetField(0).GetAsInteger() - 1)];
+            sum +=
+                amounts[static_cast<size_t>(Frame->GetRecord(row)->GetField(0).GetAsInteger() - 1)];
         return FormatCurrencyValue(sum, 2, true);
     };
     std::vector<int> all(kRows);

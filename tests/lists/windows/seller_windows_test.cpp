@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QApplication>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -325,7 +325,8 @@ TEST_F(SellerWindows, AnAccountWhoseCheckDigitsDoNotMatchIsKeptOnlyAfterYes) {
         window->BCancel->click();
     });
     frame.SBAdd->click();
-    EXPECT_TRUE(address.text.contains(QString::fromUtf8("ul. Żytnia 15"))) << address.text.toStdString();
+    EXPECT_TRUE(address.text.contains(QString::fromUtf8("ul. Żytnia 15")))
+        << address.text.toStdString();
     EXPECT_TRUE(address.noIsDefault);
     EXPECT_TRUE(address.accountWindowStayed);
     EXPECT_EQ(frame.CBAccounts->count(), accounts);

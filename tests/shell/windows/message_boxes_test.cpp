@@ -154,12 +154,10 @@ TEST(MessageBoxes, TheSaveChangesQuestionDefaultsToCancel) {
                  {QMessageBox::NoButton, kIdCancel}};
     for (const Case& c : cases) {
         std::unique_ptr<TSeen> seen(AnswerNextBox(c.press));
-        EXPECT_EQ(AskSaveChanges(QStringLiteral("Zmiany?"), "Zapisz", "Porzuć", "Anuluj"),
-                  c.answer)
+        EXPECT_EQ(AskSaveChanges(QStringLiteral("Zmiany?"), "Zapisz", "Porzuć", "Anuluj"), c.answer)
             << c.press;
         EXPECT_EQ(seen->defaultButton, QMessageBox::Cancel);
-        EXPECT_EQ(seen->buttons,
-                  QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
+        EXPECT_EQ(seen->buttons, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel);
     }
     WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
     EXPECT_EQ(AskSaveChanges("?", "Zapisz", "Porzuć", "Anuluj"), kIdCancel);
@@ -272,8 +270,8 @@ TEST(MessageBoxes, TheSecondButtonIsTheDefaultWhenTheFlagsSaySo) {
         EXPECT_EQ(seen->defaultButton, c.byDefault) << c.flags;
     }
     WhenModalShows([](QWidget* box) { QTest::keyClick(box, Qt::Key_Return); });
-    EXPECT_EQ(translation::ShowMessageBox(u"Zastąpić plik?", translation::kMbYesNoWarning |
-                                                                 translation::kMbDefaultSecond),
+    EXPECT_EQ(translation::ShowMessageBox(
+                  u"Zastąpić plik?", translation::kMbYesNoWarning | translation::kMbDefaultSecond),
               translation::kIdNo);
 }
 
@@ -291,10 +289,10 @@ TEST(MessageBoxes, AQuestionOfNamedButtonsKeepsUnlessTheActButtonIsPressed) {
                           {TPress::Act, kIdYes}};
     for (const Case& c : cases) {
         std::unique_ptr<TChoiceSeen> seen(AnswerNextChoice(c.press));
-        EXPECT_EQ(translation::ShowChoiceBox(u"Pominąć plik products.dat?",
-                                             translation::kMbYesNoWarning, u"Pomiń ten plik",
-                                             u"Zatrzymaj"),
-                  c.answer)
+        EXPECT_EQ(
+            translation::ShowChoiceBox(u"Pominąć plik products.dat?", translation::kMbYesNoWarning,
+                                       u"Pomiń ten plik", u"Zatrzymaj"),
+            c.answer)
             << static_cast<int>(c.press);
         EXPECT_EQ(seen->captions, (QStringList{"Pomiń ten plik", "Zatrzymaj"}));
         EXPECT_EQ(seen->defaultCaption, "Zatrzymaj");
