@@ -55,7 +55,7 @@ TListHeaderMultifilterWnd* HeaderWindow(const TSelectResultFrame& frame, uint32_
 // and applies the choice as the picker's OK does (the list is re-filtered).
 void Untick(TListHeaderMultifilterWnd& window, int first, int step) {
     for (int i = first; i < window.Dictionary().Count(); i += step)
-        window.Dictionary().Items[static_cast<size_t>(i)]->Ticked = false;
+        window.Dictionary().SetTicked(i, false);
     window.Dictionary().Apply();
     window.UpdateButton();
     window.Changed();
