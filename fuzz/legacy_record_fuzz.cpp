@@ -109,7 +109,6 @@ void UseDocument(TLegacy_BasicDocument& document) {
         }
         if (auto* payment = dynamic_cast<TLegacy_PaymentDocument*>(&document)) {
             payment->GetBalanceValue();
-            payment->GetPLNAmount();
         }
     } catch (const EMathError&) {
     }

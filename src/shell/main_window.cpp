@@ -341,7 +341,11 @@ void TFV192VRK12::ConnectCommands() {
     // Only the calculators present on this machine are offered; with none
     // the menu and its toolbar buttons go.
     bool anyCalculator = false;
-    for (const auto& [name, kind] : calculators) {
+    for (const auto& calculator : calculators) {
+        // Plain names: a lambda capturing a structured binding needs a newer
+        // compiler than clang 14 of the fuzz build.
+        const char* name = calculator.first;
+        const EnumCalcVerifType kind = calculator.second;
         connect(Action(name), &QAction::triggered, this, [kind] { RunCalc(kind); });
         const bool available = IsCalcAvailable(kind);
         Action(name)->setVisible(available);
