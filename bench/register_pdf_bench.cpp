@@ -11,6 +11,9 @@
 //     build/release/bench/bench_register_pdf 90000        # one size
 //     build/release/bench/bench_register_pdf --sales      # the VAT sales register, 45,000 rows
 //
+// With ZELMORA_BENCH_KEEP=<file> the PDF written is copied there, to look at
+// its pages or compare them with another build's.
+//
 // Each size runs in a process of its own (the peak is that size's).
 
 #include <QDir>
@@ -205,6 +208,10 @@ int RunOne(int rows) {
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - wall0).count();
     const long peak = StatusKb("VmHWM");
+    if (const char* keep = std::getenv("ZELMORA_BENCH_KEEP"); keep != nullptr && written) {
+        QFile::remove(QString::fromLocal8Bit(keep));
+        QFile::copy(file, QString::fromLocal8Bit(keep));
+    }
     const long held = StatusKb("VmRSS");
     std::printf(
         "rows %6d  pages %5d  cpu %6.2f s  wall %6.2f s  rss before %5ld MB  peak %5ld MB  "

@@ -82,6 +82,11 @@ struct TOneLine {
     // No line may end inside the text while words are kept whole: it takes
     // one line at any width then.
     bool unbreakable = false;
+    // The run's place and width on the line are known. On a line too short
+    // the run's end follows the line's: an unbreakable text noted from one
+    // takes its run's width from the advance of its glyphs, and without
+    // that it gives only its width, to cells that are only measured.
+    bool placed = false;
     double width = 0.0, runX = 0.0, runWidth = 0.0;
 };
 
@@ -1267,12 +1272,14 @@ class TLayouter {
         if (known != nullptr && runs.size() == 1 && !runs.front().field &&
             FontIndex(runs.front().style) == FontIndex(para)) {
             const int font = FontIndex(para);
-            if (known->font != font)
+            if (known->font != font || !known->placed)
                 Recall(font, runs.front().text, *known);
-            // A text too wide for its line, while the cells are only
-            // measured, needs only its width: where its run would end on
-            // a line too short follows the line.
-            if (known->font == font && (known->width + FitMargin(font) < lineWidth ||
+            // While the cells are only measured, a text needs only its
+            // width: the line it fits, or, while words are kept whole, the
+            // line an unbreakable text overruns (where its run would end on
+            // a line too short follows the line).
+            const bool room = known->width + FitMargin(font) < lineWidth;
+            if (known->font == font && ((room && (known->placed || measuring_)) ||
                                         (wholeWords_ && measuring_ && known->unbreakable)))
                 return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
                                followsContainer);
@@ -1296,7 +1303,8 @@ class TLayouter {
         if (static_cast<std::size_t>(font) >= remembered_.size())
             return;
         const auto it = remembered_[static_cast<std::size_t>(font)].constFind(text);
-        if (it != remembered_[static_cast<std::size_t>(font)].cend())
+        if (it != remembered_[static_cast<std::size_t>(font)].cend() &&
+            (known.font != font || it->placed))
             known = *it;
     }
 
@@ -1401,12 +1409,16 @@ class TLayouter {
         return true;
     }
 
-    // Notes the line of a text laid out whole on a line that had room for
-    // it (on a line too short, its run's end follows the line's).
+    // Notes the line of a text laid out whole on one line: the line that
+    // had room for it, or the line an unbreakable text overruns. A line
+    // with its run placed is kept over one without.
     void Note(const TBox& box, const TInline& run, int font, double lineWidth, TOneLine& known) {
+        const bool fits =
+            box.lines.size() == 1 && box.lines.front().width + FitMargin(font) < lineWidth;
+        if (!fits && known.font == font && known.placed)
+            return;
         known.font = -1;
-        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || !OneLineText(run.text) ||
-            box.lines.front().width + FitMargin(font) >= lineWidth)
+        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || !OneLineText(run.text))
             return;
         const TTextRun& laid = box.lines.front().runs.front();
         if (laid.font != font || laid.field || laid.text != ShownText(run.text))
@@ -1420,10 +1432,24 @@ class TLayouter {
         QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, broken);
         const qsizetype next = breaks.toNextBoundary();
         known.unbreakable = next < 0 || next >= broken.size();
+        if (!fits && !known.unbreakable)
+            return;
         known.font = font;
         known.width = box.lines.front().width;
-        known.runX = laid.x;
-        known.runWidth = laid.width;
+        known.placed = true;
+        if (fits) {
+            known.runX = laid.x;
+            known.runWidth = laid.width;
+        } else if (lineAdvance_ >= 0.0) {
+            // Where the run would end on a line with room: the line's
+            // glyphs' advance, from the line's left edge.
+            known.runX = 0.0;
+            known.runWidth = lineAdvance_;
+        } else {
+            known.placed = false;
+            known.runX = 0.0;
+            known.runWidth = known.width;
+        }
     }
 
     // The box LayoutWrapped gives for a text that fits its line, from its
@@ -1549,6 +1575,7 @@ class TLayouter {
             text += piece;
         }
         const TFontEntry& paraFont = result_.fonts[FontIndex(para)];
+        lineAdvance_ = -1.0;
         if (text.isEmpty()) {
             TTextLine line;
             line.height = paraFont.lineSpacing * factor;
@@ -1621,6 +1648,11 @@ class TLayouter {
                 leading = paraFont.lineSpacing - paraFont.ascent - paraFont.descent;
             }
             line.width = ql.naturalTextWidth();
+            // A text of one run on a line of its own, from the left edge:
+            // the advance is where its run ends, on a line too short too.
+            if (runs.size() == 1 && start == 0 && end == text.size() && line.runs.size() == 1 &&
+                line.runs.front().x == 0.0)
+                lineAdvance_ = ql.horizontalAdvance();
             if (repeatedHyphen > 0.0) {
                 RepeatHyphen(line, repeatedHyphen);
                 repeatedHyphen = 0.0;
@@ -1731,6 +1763,9 @@ class TLayouter {
     TOneLine* oneLine_ = nullptr;
     // Set while a table's cells are laid out only to be measured.
     bool measuring_ = false;
+    // The advance of the glyphs of the text LayoutBrokenLines laid out last,
+    // when it is one run on one line; else below 0.
+    double lineAdvance_ = -1.0;
     // Per font, FitMargin's answer; below 0 while not asked for.
     std::vector<double> fitMargins_;
     // Per font, the lines of cells' texts noted lately (see Remember).

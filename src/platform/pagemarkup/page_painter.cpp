@@ -63,7 +63,7 @@ const TPagePainter::TShaped& TPagePainter::Shaped(int font, const QString& text)
     return shaped_.emplace(key, std::move(shaped)).first->second;
 }
 
-void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box) {
+void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box, QPointF at) {
     for (const TTextLine& line : box.lines) {
         for (const TTextRun& run : line.runs) {
             const QString text = RunText(run, result_, pageNumber);
@@ -74,31 +74,28 @@ void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box) {
             if (!shaped.valid)
                 continue;
             p.setPen(run.color);
-            const QPointF origin(line.x + run.x, line.y + line.ascent - shaped.ascent);
+            const QPointF origin(at.x() + line.x + run.x,
+                                 at.y() + line.y + line.ascent - shaped.ascent);
             for (const QGlyphRun& glyphs : shaped.glyphs)
                 p.drawGlyphRun(origin, glyphs);
             if (font.font.underline()) {
-                const double y = line.y + line.ascent + font.descent / 3;
+                const double y = at.y() + line.y + line.ascent + font.descent / 3;
+                const double x = at.x() + line.x + run.x;
                 p.setPen(QPen(run.color, font.descent / 6));
-                p.drawLine(QPointF(line.x + run.x, y), QPointF(line.x + run.x + run.width, y));
+                p.drawLine(QPointF(x, y), QPointF(x + run.width, y));
             }
         }
     }
 }
 
-void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass) {
-    // Only a turned box saves the painter's state: saving and restoring it
-    // for each of a long table's cells made the PDF engine write the whole
-    // graphics state again for every cell. The others move the origin and
-    // put the transform back as it was; whatever else a box draws with (pen,
-    // brush) is set before each drawing.
+void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass, QPointF at) {
+    // A turned box saves the painter's state and turns it about its centre;
+    // what it holds is drawn from its own origin then.
     const bool turned = box.rotation != 0.0;
-    const QTransform outer = p.worldTransform();
-    if (turned)
-        p.save();
-    p.translate(box.x, box.y);
-    const QRectF rect(0, 0, box.width, box.height);
+    at += QPointF(box.x, box.y);
+    const QRectF rect(at, QSizeF(box.width, box.height));
     if (turned) {
+        p.save();
         p.translate(rect.center());
         p.rotate(box.rotation);
         p.translate(-rect.center());
@@ -107,20 +104,20 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
         if (box.background)
             p.fillRect(rect, *box.background);
         if (box.kind == TBoxKind::Rule) {
-            Edge(p, box.pen, QPointF(box.x1, box.y1), QPointF(box.x2, box.y2));
+            Edge(p, box.pen, at + QPointF(box.x1, box.y1), at + QPointF(box.x2, box.y2));
         } else if (box.kind == TBoxKind::Ellipse) {
             if (box.pen.width > 0) {
                 p.setPen(PenOf(box.pen));
                 p.setBrush(Qt::NoBrush);
-                p.drawEllipse(QRectF(QPointF(box.x1, box.y1), QPointF(box.x2, box.y2)));
+                p.drawEllipse(QRectF(at + QPointF(box.x1, box.y1), at + QPointF(box.x2, box.y2)));
             }
         } else if (box.kind == TBoxKind::Image && !box.imagePath.isEmpty()) {
             Picture(box.imagePath).DrawScaled(p, rect, box.smoothScaling);
         }
-        PaintText(p, pageNumber, box);
+        PaintText(p, pageNumber, box, at);
     }
     for (const TBox& child : box.children)
-        PaintBox(p, pageNumber, child, pass);
+        PaintBox(p, pageNumber, child, pass, at);
     if (pass == TPass::Borders) {
         Edge(p, box.left, rect.topLeft(), rect.bottomLeft());
         Edge(p, box.top, rect.topLeft(), rect.topRight());
@@ -129,8 +126,6 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
     }
     if (turned)
         p.restore();
-    else
-        p.setWorldTransform(outer);
 }
 
 const imaging::TPicture& TPagePainter::Picture(const QString& path) {
@@ -147,7 +142,7 @@ void TPagePainter::Paint(QPainter& painter, int page) {
 void TPagePainter::PaintPage(QPainter& painter, const TLayoutPage& laid) {
     for (const TPass pass : {TPass::Content, TPass::Borders})
         for (const TBox& child : laid.sheet.children)
-            PaintBox(painter, laid.number, child, pass);
+            PaintBox(painter, laid.number, child, pass, QPointF(0.0, 0.0));
 }
 
 void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) {

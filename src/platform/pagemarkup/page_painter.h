@@ -11,6 +11,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QList>
+#include <QPointF>
 #include <QString>
 
 #include <cstddef>
@@ -46,8 +47,13 @@ class TPagePainter {
     // next row's background would paint over that half, and viewers that
     // snap fills to whole pixels would lose the hairline altogether.
     enum class TPass { Content, Borders };
-    void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass);
-    void PaintText(QPainter& p, int pageNumber, const TBox& box);
+    // `at` is where the box's parent has its origin in the painter's
+    // coordinates: a box is drawn in its place without moving the painter,
+    // as every change of the transform made the PDF engine write the
+    // graphics state (matrix, pen, brush) again before the next thing drawn,
+    // for each cell of a long table. Only a turned box turns the painter.
+    void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass, QPointF at);
+    void PaintText(QPainter& p, int pageNumber, const TBox& box, QPointF at);
     const imaging::TPicture& Picture(const QString& path);
 
     // A run's text shaped alone in its font, as it is drawn.

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <iterator>
 #include <string>
+#include <vector>
 #include "support/test_paths.h"
 
 namespace {
@@ -246,9 +247,13 @@ TEST(FixtureLayout, PagesHandedOverOneByOneAreTheWholeLayout) {
 
 // Texts that come again in a table's cells (an amount, a number, a date, a
 // name that takes two lines in one column and one in another, an unbroken
-// number wider than its column, an italic word) are laid out from what
+// number wider than its column, a bold italic word) are laid out from what
 // their first layout found: every coordinate is what laying each cell's text
 // out afresh gives, which a text inside a paragraph of its own always is.
+// The tables: columns of fixed shares; narrow shares that the numbers and
+// dates overrun until the columns are widened to them (in italics, whose
+// glyphs reach past their advance); and so many columns that the table is
+// also set a size smaller.
 TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
     const char* texts[] = {"1 234,56",
                            "FV/1/12/2026",
@@ -257,32 +262,63 @@ TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
                            "biorstwo Handlowo-Us\xc5\x82ugowe Kowalski",
                            "123456789012345678901234567890",
                            "ul. D\xc5\x82uga 5, 31-147 Krak\xc3\xb3w",
-                           "x"};
-    const auto document = [&](bool paragraphs) {
-        std::string m =
-            "<document><page width=\"210mm\" height=\"297mm\" padding-left=\"10mm\" "
-            "padding-right=\"10mm\" padding-top=\"10mm\" padding-bottom=\"10mm\" "
-            "fontface=\"Arial\" fontsize=\"9pt\"/><body>\n"
-            "<table cellpadding=\"1.5pt\"><columns><col width=\"12%\"/>"
-            "<col width=\"20%\" textalign=\"right\"/><col width=\"38%\" textalign=\"center\"/>"
-            "<col width=\"30%\"/></columns>\n";
-        for (int row = 0; row < 120; ++row) {
-            m += row % 5 == 4 ? "<trow fontitalic=\"on\">" : "<trow>";
-            for (int col = 0; col < 4; ++col) {
-                const std::string text = texts[(row * 3 + col * 5) % std::size(texts)];
-                m += paragraphs ? "<tcell><p>" + text + "</p></tcell>"
-                                : "<tcell>" + text + "</tcell>";
-            }
-            m += "</trow>\n";
-        }
-        return m + "</table></body></document>";
+                           "x",
+                           "Nabywca",
+                           "12 345 678,90"};
+    struct TCase {
+        const char* name;
+        std::vector<std::string> columns;  // each column's attributes
+        const char* table;                 // the table's own attributes
+        int rows = 0;
+        std::size_t pages = 0;  // at least
     };
-    TLayoutOptions options;
-    options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
-    const TLayoutResult cells = Lay(document(false), options);
-    const TLayoutResult paragraphs = Lay(document(true), options);
-    ASSERT_GE(cells.pages.size(), 2u);
-    EXPECT_EQ(ExactDump(cells), ExactDump(paragraphs));
+    const TCase cases[] = {
+        {"fixed shares",
+         {"width=\"12%\"", "width=\"20%\" textalign=\"right\"",
+          "width=\"38%\" textalign=\"center\"", "width=\"30%\""},
+         "",
+         120,
+         2},
+        {"narrow shares widened to their words",
+         {"width=\"4%\"", "width=\"4%\" textalign=\"right\"", "width=\"4%\"",
+          "width=\"88%\" textalign=\"center\""},
+         "fontitalic=\"on\"",
+         40,
+         1},
+        {"a size smaller", std::vector<std::string>(14, "width=\"7%\" textalign=\"right\""), "", 24,
+         1},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto document = [&](bool paragraphs) {
+            std::string m =
+                "<document><page width=\"210mm\" height=\"297mm\" padding-left=\"10mm\" "
+                "padding-right=\"10mm\" padding-top=\"10mm\" padding-bottom=\"10mm\" "
+                "fontface=\"Arial\" fontsize=\"9pt\"/><body>\n"
+                "<table cellpadding=\"1.5pt\" " +
+                std::string(c.table) + "><columns>";
+            for (const std::string& col : c.columns)
+                m += "<col " + col + "/>";
+            m += "</columns>\n";
+            const int columns = static_cast<int>(c.columns.size());
+            for (int row = 0; row < c.rows; ++row) {
+                m += row % 5 == 4 ? "<trow fontitalic=\"on\" fontbold=\"on\">" : "<trow>";
+                for (int col = 0; col < columns; ++col) {
+                    const std::string text = texts[(row * 3 + col * 5) % std::size(texts)];
+                    m += paragraphs ? "<tcell><p>" + text + "</p></tcell>"
+                                    : "<tcell>" + text + "</tcell>";
+                }
+                m += "</trow>\n";
+            }
+            return m + "</table></body></document>";
+        };
+        TLayoutOptions options;
+        options.now = QDateTime(QDate(2024, 3, 9), QTime(12, 0));
+        const TLayoutResult cells = Lay(document(false), options);
+        const TLayoutResult paragraphs = Lay(document(true), options);
+        ASSERT_GE(cells.pages.size(), c.pages);
+        EXPECT_EQ(ExactDump(cells), ExactDump(paragraphs));
+    }
 }
 
 // A layout asks whether to go on soon after it starts, before its first
