@@ -325,6 +325,22 @@ class TLayouter {
 
     int FontIndex(const TStyle& s) {
         const double size = s.sizePt * s.scale;
+        // A table's cells ask for the same font again and again.
+        if (lastFont_ >= 0 && size == lastFontSize_ && s.bold == lastFontBold_ &&
+            s.italic == lastFontItalic_ && s.underline == lastFontUnderline_ &&
+            s.face == lastFontFace_)
+            return lastFont_;
+        const int found = FindFontIndex(s, size);
+        lastFont_ = found;
+        lastFontSize_ = size;
+        lastFontBold_ = s.bold;
+        lastFontItalic_ = s.italic;
+        lastFontUnderline_ = s.underline;
+        lastFontFace_ = s.face;
+        return found;
+    }
+
+    int FindFontIndex(const TStyle& s, double size) {
         const auto key = std::make_tuple(s.face, size, s.bold, s.italic, s.underline);
         const auto it = fontIndex_.find(key);
         if (it != fontIndex_.end())
@@ -1774,6 +1790,11 @@ class TLayouter {
     // Cells' texts on several lines lately laid out (see Wrapped).
     QHash<TWrappedKey, TWrapped> wrapped_;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
+    // The font FontIndex gave last, and what it was asked for.
+    int lastFont_ = -1;
+    double lastFontSize_ = 0.0;
+    bool lastFontBold_ = false, lastFontItalic_ = false, lastFontUnderline_ = false;
+    QString lastFontFace_;
 };
 
 // ---- Pagination ----
