@@ -18,20 +18,31 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
+#include "layout/block_dialogs.h"
+#include "layout/colors_wnd.h"
+#include "layout/image_params_wnd.h"
+#include "layout/margins_wnd.h"
+#include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_view.h"
+#include "lists/list_multifilter_picker_wnd.h"
 #include "shell/focus_chain.h"
+#include "shell/lang_wnd.h"
 #include "shell/object_base_wnd.h"
+#include "shell/remarks_wnd.h"
 #include "shell/services/document_editors.h"
 #include "shell/services/payment_documents.h"
 #include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/startup/conversion_prompts.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
 
@@ -191,14 +202,38 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
                 return true;
         return false;
     };
-    for (const std::string& name : classes) {
+    // The registered windows, then the dialogs that other windows make
+    // for themselves (the layout designer's, the grid cells' pickers, the
+    // start-up's questions).
+    std::vector<std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>> windows;
+    for (const std::string& name : classes)
+        windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
+    windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
+    windows.emplace_back("TIssSignWnd", [] { return std::make_unique<TIssSignWnd>(); });
+    windows.emplace_back("TRecSignWnd", [] { return std::make_unique<TRecSignWnd>(); });
+    windows.emplace_back("TColorsWnd", [] { return std::make_unique<TColorsWnd>(); });
+    windows.emplace_back("TImageParamsWnd", [] { return std::make_unique<TImageParamsWnd>(); });
+    windows.emplace_back("TMarginsWnd", [] { return std::make_unique<TMarginsWnd>(); });
+    windows.emplace_back("TLangWnd", [] { return std::make_unique<TLangWnd>(0); });
+    windows.emplace_back("TLegacyConversionPromptWnd",
+                         [] { return std::make_unique<TLegacyConversionPromptWnd>(); });
+    windows.emplace_back("TRemittancesUpdateWnd",
+                         [] { return std::make_unique<TRemittancesUpdateWnd>(); });
+    windows.emplace_back("TRemarksWnd", [] { return std::make_unique<TRemarksWnd>(); });
+    windows.emplace_back("TListMultifilterPickerWnd",
+                         [] { return std::make_unique<TListMultifilterPickerWnd>(); });
+    windows.emplace_back("TSmartListCalendarWnd",
+                         [] { return std::make_unique<TSmartListCalendarWnd>(); });
+    windows.emplace_back("TSmartListTimeCalendarWnd",
+                         [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
+    for (const auto& [name, make] : windows) {
         SCOPED_TRACE(name);
         // The document editors are opened below, as the program opens them.
         if (isEditor(name))
             continue;
         std::unique_ptr<QWidget> window;
         try {
-            window = CreateRegisteredWindow(name);
+            window = make();
             // An object window (customer, product) opens on a new object,
             // as its new-object command opens it.
             if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
