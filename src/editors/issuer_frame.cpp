@@ -1,6 +1,7 @@
 #include "editors/issuer_frame.h"
 
 #include <QFocusEvent>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include "shell/calendar_wnd.h"
 #include "shell/date_formats.h"
 #include "shell/dialog_support.h"
+#include "shell/focus_chain.h"
 #include "shell/services/sale_documents.h"
 
 namespace {
@@ -116,6 +118,7 @@ void TIssuerFrame::Store() {
 }
 
 void TIssuerFrame::Redraw() {
+    NameAfterGroup();
     const TCustomer* issuer = GetIssuer();
     if (issuer == nullptr) {
         ShowCentred(QString());
@@ -193,4 +196,18 @@ void TIssuerFrame::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     if (BDefault->isEnabled())
         BDefault->setFocus(event->reason());
+}
+
+void TIssuerFrame::showEvent(QShowEvent* event) {
+    NameAfterGroup();
+    QWidget::showEvent(event);
+}
+
+void TIssuerFrame::NameAfterGroup() {
+    for (QWidget* w = parentWidget(); w != nullptr && !w->isWindow(); w = w->parentWidget()) {
+        if (auto* group = qobject_cast<QGroupBox*>(w)) {
+            MIssuer->setAccessibleName(AccessibleNameOfLabel(group->title()));
+            return;
+        }
+    }
 }

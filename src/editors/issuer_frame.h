@@ -60,8 +60,13 @@ class TIssuerFrame : public QWidget, public TBaseForm {
 
   protected:
     void focusInEvent(QFocusEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
+    // The block of text is named for screen readers after the group it
+    // sits in ("Seller", on an RR invoice "Purchaser" or "Supplier"): it
+    // takes no focus, and its text alone does not say whose it is.
+    void NameAfterGroup();
     // The text in MIssuer, every line centred.
     void ShowCentred(const QString& text);
 };

@@ -268,8 +268,8 @@ bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
     }
     // Who makes the invoice out may have changed: the captions, the frame's
     // mode and the issuer's block follow at once.
-    IssuerFrame->Redraw();
     UpdateVisibility();
+    IssuerFrame->Redraw();
     UpdateCaption();
     return true;
 }

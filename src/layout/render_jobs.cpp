@@ -253,6 +253,46 @@ bool RunPrint(std::string_view bytes, bool showProgress) {
     }
 }
 
+// Writes the laid-out document to `target`, staged beside it when the
+// parameters ask; false when the user cancelled on the way.
+bool WritePdf(const TMarkupDocument& document, const std::string& target, TPDFParams& params,
+              TJob& job) {
+    pagemarkup::TPdfPageParams page;
+    page.landscape = params.Landscape;
+    page.heightMm = params.PageHeightMm;
+    page.widthMm = params.PageWidthMm;
+    page.dpi = params.Resolution;
+    page.asImages = params.ImageMode;
+    if (!params.Staged) {
+        if (pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback))
+            return true;
+        job.ReportPdfCancelled(target);
+        return false;
+    }
+    // A new file beside the target; the target stays as it is.
+    std::string staged;
+    const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
+    if (fd < 0)
+        throw pagemarkup::EPageOutputError("Could not write " + target + ": " +
+                                           std::strerror(errno));
+    ::close(fd);
+    bool written = false;
+    try {
+        written =
+            pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback);
+    } catch (...) {
+        std::remove(staged.c_str());
+        throw;
+    }
+    if (!written) {
+        std::remove(staged.c_str());
+        job.ReportPdfCancelled(target);
+        return false;
+    }
+    params.StagedFile = staged;
+    return true;
+}
+
 bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& params,
             bool showProgress) {
     TJob job(showProgress, &TPreviewProgressWnd::SetForPDF);
@@ -276,40 +316,15 @@ bool RunPdf(std::string_view bytes, const std::string& fileName, TPDFParams& par
         params.FileName = target;
         if (target.empty())
             throw pagemarkup::EPageOutputError("No file name was given for the PDF document.");
-        pagemarkup::TPdfPageParams page;
-        page.landscape = params.Landscape;
-        page.heightMm = params.PageHeightMm;
-        page.widthMm = params.PageWidthMm;
-        page.dpi = params.Resolution;
-        page.asImages = params.ImageMode;
-        if (!params.Staged) {
-            if (pagemarkup::WritePdfPages(document, QString::fromUtf8(target), page, PageCallback))
-                return true;
-            job.ReportPdfCancelled(target);
-            return false;
-        }
-        // A new file beside the target; the target stays as it is.
-        std::string staged;
-        const int fd = files::CreateUniqueFile(files::TemporaryPrefix(target), staged);
-        if (fd < 0)
-            throw pagemarkup::EPageOutputError("Could not write " + target + ": " +
-                                               std::strerror(errno));
-        ::close(fd);
-        bool written = false;
         try {
-            written =
-                pagemarkup::WritePdfPages(document, QString::fromUtf8(staged), page, PageCallback);
-        } catch (...) {
-            std::remove(staged.c_str());
-            throw;
+            return WritePdf(document, target, params, job);
+        } catch (const pagemarkup::EPageOutputError& error) {
+            // What happened, in the interface's language and naming the
+            // file, before the output's own text.
+            throw pagemarkup::EPageOutputError(
+                GLS_LngStr("PRINTING", "PDFNotWritten", target) + " " +
+                GLS_LngStr("ERRORS", "TechnicalDetails", error.what()));
         }
-        if (!written) {
-            std::remove(staged.c_str());
-            job.ReportPdfCancelled(target);
-            return false;
-        }
-        params.StagedFile = staged;
-        return true;
     } catch (const EPageMarkupError& error) {
         job.ReportMarkupError(error);
         return false;

@@ -14,6 +14,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QShortcut>
+#include <QWindow>
 #include <cstdio>
 #include <stdexcept>
 
@@ -131,13 +132,20 @@ class TPdfFile {
     bool FTemporary = false;
 };
 
-// Disables a window for its lifetime and shows a progress window; both are
-// put back however the scope is left.
+// Disables a window for its lifetime and shows a progress window over it;
+// both are put back however the scope is left. The window is modal (an
+// editor), so a window shown after it is blocked and stacked beneath it:
+// the progress window is modal too and tied to it, so that it stays on top
+// and its abort button takes clicks and keys.
 class TSendingScope {
   public:
     TSendingScope(QWidget* window, TProgressWnd* progress) : FWindow(window), FProgress(progress) {
         FWindow->setEnabled(false);
         FProgress->Reset();
+        FProgress->setWindowModality(Qt::ApplicationModal);
+        FProgress->winId();
+        if (QWindow* handle = FProgress->windowHandle())
+            handle->setTransientParent(FWindow->window()->windowHandle());
         FProgress->show();
     }
     ~TSendingScope() {
@@ -145,6 +153,9 @@ class TSendingScope {
             FWindow->setEnabled(true);
         if (FProgress->isVisible())
             FProgress->hide();
+        if (QWindow* handle = FProgress->windowHandle())
+            handle->setTransientParent(nullptr);
+        FProgress->setWindowModality(Qt::NonModal);
     }
     TSendingScope(const TSendingScope&) = delete;
     TSendingScope& operator=(const TSendingScope&) = delete;

@@ -123,6 +123,19 @@ bool SaveSettings() {
     }
 }
 
+bool SaveSettingsNow() {
+    try {
+        CopyReportValuesToSettings(Settings());
+        Settings().SaveToFile(SettingsPath());
+        return true;
+    } catch (const std::exception& error) {
+        translation::ShowMessageBox(Text("ERRORS", "ErrorSaveSettingsNow",
+                                         MyApp()->GetSettingsFileName(), ReasonOfError(error)),
+                                    translation::kMbWarning);
+        return false;
+    }
+}
+
 bool SaveData(bool silent) {
     const std::string error = WriteDataFile();
     if (error.empty())

@@ -20,6 +20,10 @@ bool LoadSettings();
 // settings file. On a failure it asks whether to go on: true on Yes, false
 // on No.
 bool SaveSettings();
+// The same while the program goes on (the settings window's OK): a failure
+// is told in a warning that names the file and the error and says that the
+// new values hold only until the program ends; false then.
+bool SaveSettingsNow();
 
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.

@@ -199,8 +199,8 @@ void TSettingsWnd::Confirm() {
             return;
     }
     StorePages();
-    // A failed write is reported (and asked about) there; the new values stay
-    // in the settings object either way.
-    SaveSettings();
+    // A failed write is reported there; the new values stay in the settings
+    // object either way, for the rest of the session.
+    SaveSettingsNow();
     accept();
 }

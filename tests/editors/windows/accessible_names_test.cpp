@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -47,8 +48,15 @@ QString ValueOf(const QWidget* control) {
 std::vector<std::string> UnnamedControls(QWidget* window) {
     std::vector<std::string> unnamed;
     for (QWidget* control : window->findChildren<QWidget*>()) {
-        if ((control->focusPolicy() & Qt::TabFocus) == 0 || !control->isVisibleTo(window) ||
-            !control->isEnabled() || control->focusProxy() != nullptr)
+        // A box of text that takes no focus is still read by a screen
+        // reader's review of the window, and its text alone does not say
+        // what it is.
+        const bool textBox = qobject_cast<QLineEdit*>(control) != nullptr ||
+                             qobject_cast<QPlainTextEdit*>(control) != nullptr ||
+                             qobject_cast<QTextEdit*>(control) != nullptr;
+        if (((control->focusPolicy() & Qt::TabFocus) == 0 && !textBox) ||
+            !control->isVisibleTo(window) || !control->isEnabled() ||
+            control->focusProxy() != nullptr)
             continue;
         // A combo box tells its current item as its name on this desktop
         // (Qt's bridge gives its label through the label relation): its own
@@ -63,6 +71,17 @@ std::vector<std::string> UnnamedControls(QWidget* window) {
         const std::string where =
             (parent != nullptr ? parent->objectName().toStdString() + "/" : std::string()) +
             control->objectName().toStdString();
+        // Screen readers on this desktop say a combo box's label from the
+        // label relation: a label whose buddy it is.
+        bool labelled = qobject_cast<QComboBox*>(control) == nullptr;
+        if (accessible != nullptr && !labelled) {
+            for (const auto& relation : accessible->relations(QAccessible::Label)) {
+                const auto* label = qobject_cast<const QLabel*>(relation.first->object());
+                labelled = labelled || (label != nullptr && !label->text().trimmed().isEmpty());
+            }
+        }
+        if (!labelled)
+            unnamed.push_back(where + ": no label tells what it is");
         if (name.isEmpty())
             unnamed.push_back(where + ": no name");
         else if (!value.isEmpty() && name == value)

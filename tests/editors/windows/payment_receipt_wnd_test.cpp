@@ -362,7 +362,7 @@ TEST_F(PaymentReceiptWnd, ABlankPayerAsksOnSaveAndRefusesInOutputABlankNumberAlw
         TBoxAnswers boxes;
         EXPECT_FALSE(editor->ValidateObject(true));
         ASSERT_EQ(boxes.texts.size(), 1u);
-        EXPECT_EQ(boxes.texts[0], "You cannot save a payment receipt without a seqential number.");
+        EXPECT_EQ(boxes.texts[0], "You cannot save a payment receipt without a sequential number.");
     }
 }
 

@@ -17,10 +17,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTextEdit>
 
 #include "dictionary_recorder.h"
 #include "editor_fixture.h"
 #include "editors/editors_registration.h"
+#include "editors/issuer_frame.h"
 #include "editors/option_frames.h"
 #include "editors/products_grid_frame.h"
 #include "editors/rr_dialogs.h"
@@ -104,6 +106,8 @@ TEST_F(RRInvoiceWnd, WhoMakesItOutSwapsTheCaptionsAndTheFrameModeAtOnceNotThePar
     EXPECT_EQ(invoice->GetData()->PrintedBy.GetValue(), kPrintedBySupplier);
     EXPECT_EQ(editor->GBIssuer->title(), "Supplier:");
     EXPECT_EQ(editor->GBRecipient->title(), "Purchaser:");
+    // The issuer's block of text is read out under its group's new title.
+    EXPECT_EQ(editor->IssuerFrame->MIssuer->accessibleName().toStdString(), "Supplier");
     EXPECT_EQ(editor->PurchaserFrame->PartyMode, 0);
     EXPECT_FALSE(editor->PurchaserFrame->EPESEL->isVisible());
     EXPECT_EQ(Utf8(invoice->GetIssuer()->Name.GetValue()), "Mleczarnia Zenit");

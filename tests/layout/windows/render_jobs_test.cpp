@@ -459,6 +459,44 @@ TEST_F(RenderJobs, CancelWhileThePagesAreLaidOutLeavesTheOldFileAndSaysSo) {
     }
 }
 
+// A PDF that cannot be written (its folder is gone) says so in the
+// interface's language, naming the file, with the system's own text after
+// it; staged beside the target or written in place alike.
+TEST_F(RenderJobs, APdfThatCannotBeWrittenSaysSoInTheInterfacesLanguage) {
+    const std::string file = dir_.filePath(QStringLiteral("brak/faktura.pdf")).toStdString();
+    struct Case {
+        int language;
+        const char* code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {translation::kLangPolish, "pl",
+         "Nie udało się zapisać dokumentu PDF w pliku %1. Szczegóły techniczne: "},
+        {translation::kLangEnglish, "en",
+         "The PDF document could not be saved in the file %1. Technical details: "},
+    };
+    for (const Case& c : cases) {
+        translation::GUILanguages().FindByCode(c.language)->Load();
+        const std::string said =
+            QString::fromUtf8(c.said).arg(QString::fromStdString(file)).toStdString();
+        for (const bool staged : {false, true}) {
+            SCOPED_TRACE(std::string(c.code) + (staged ? " staged" : " in place"));
+            TPDFParams params;
+            InitPDFParams(params);
+            params.Staged = staged;
+            std::string text;
+            try {
+                SaveDocumentToPDF(PagesMarkup(1), file, params, false);
+            } catch (const std::exception& error) {
+                text = error.what();
+            }
+            EXPECT_TRUE(text.starts_with(said)) << text;
+            EXPECT_GT(text.size(), said.size()) << text;
+            EXPECT_FALSE(RenderJobRunning());
+        }
+    }
+}
+
 TEST_F(RenderJobs, MarkupErrorsEndEveryJobWithTheEnginesMessage) {
     const std::string file = dir_.filePath(QStringLiteral("zly.pdf")).toStdString();
     TPDFParams params;

@@ -3,13 +3,18 @@
 // the PDF written by the program's own output, and the message delivered
 // over TLS (trusting the test CA) to a loopback SMTP server.
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <filesystem>
 #include <functional>
@@ -24,6 +29,7 @@
 #include "output/email_windows.h"
 #include "output/send_email_wnd.h"
 #include "platform/translation/language_registry.h"
+#include "shell/progress_wnd.h"
 #include "shell/services/document_output.h"
 #include "shell/services/email_service.h"
 #include "shell/window_registry.h"
@@ -284,6 +290,75 @@ TEST_F(EmailInvoice, ACancelledPasswordPromptSendsNothingAndBringsTheWindowBack)
     EXPECT_EQ(FilesIn(temp_), 0);
     EXPECT_TRUE(editor->isEnabled());
     EXPECT_TRUE(RememberedSmtpAccount().Password.empty());
+}
+
+// A mail server that takes the connection and never says a word.
+class TSilentServer {
+  public:
+    TSilentServer() {
+        FSocket = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t size = sizeof address;
+        // Connections wait in the listen queue, never accepted nor answered.
+        if (FSocket < 0 || bind(FSocket, reinterpret_cast<sockaddr*>(&address), size) != 0 ||
+            listen(FSocket, 4) != 0 ||
+            getsockname(FSocket, reinterpret_cast<sockaddr*>(&address), &size) != 0)
+            ADD_FAILURE() << "no listening socket";
+        FPort = ntohs(address.sin_port);
+    }
+    ~TSilentServer() {
+        if (FSocket >= 0)
+            close(FSocket);
+    }
+    TSilentServer(const TSilentServer&) = delete;
+    TSilentServer& operator=(const TSilentServer&) = delete;
+    int Port() const { return FPort; }
+
+  private:
+    int FSocket = -1;
+    int FPort = 0;
+};
+
+// The editor runs modally, as the program runs it. The progress window
+// comes up over it, takes the click on its abort button, and the message
+// says, in the interface's language, that the sending was cancelled.
+TEST_F(EmailInvoice, TheProgressWindowOverAModalEditorTakesTheAbortClick) {
+    TSilentServer server;
+    settings_.Port = server.Port();
+    editor->hide();
+    editor->setWindowModality(Qt::ApplicationModal);
+    editor->show();
+
+    WhenModalIs<TSendEmailWndEx>([this](TSendEmailWndEx* window) {
+        window->EAddress->setText("klient@lipa.example");
+        TypePassword(QString::fromUtf8(kPassword));
+        // After the message the send window comes back; closed there.
+        WhenModalIs<TSendEmailWndEx>([](TSendEmailWndEx* again) { again->BCancel->click(); });
+        window->BSend->click();
+    });
+    bool onTop = false;
+    bool clicked = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* progress = static_cast<TProgressWnd*>(FindKeptWindow("TSendEmailProgressWnd"));
+        if (progress == nullptr || !progress->isVisible() || progress->Aborted())
+            return;
+        onTop = QApplication::activeModalWidget() == progress;
+        clicked = true;
+        QTest::mouseClick(progress->BAbort, Qt::LeftButton);
+    });
+    watch.start(50);
+    TBoxAnswers boxes;
+    editor->popEmail->trigger();
+    watch.stop();
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(onTop);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_EQ(boxes.texts[0], "Sending was cancelled; the message was not sent.");
+    EXPECT_TRUE(editor->isEnabled());
+    EXPECT_EQ(FilesIn(temp_), 0);
 }
 
 // An address the sender could not use is refused in the send window, which

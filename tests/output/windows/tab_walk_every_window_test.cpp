@@ -3,8 +3,10 @@
 // pressed once from each of its shown, enabled controls. Following where Tab
 // goes must pass every such control and come back round: no control that Tab
 // never reaches, no ring of a few controls that the rest never gets into,
-// and no control that keeps the focus. (The item grid's own Tab, from cell
-// to cell, is left to the grid's tests: the walk steps on from the grid.)
+// and no control that keeps the focus. The document editors open as the
+// new-document commands open them, on a new document with its one empty
+// line, and the item grid is walked by its own keys: Tab from cell to cell
+// and, past the last cell of that line, on to the next control.
 
 #include <gtest/gtest.h>
 
@@ -16,17 +18,31 @@
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/window_registrations.h"
 #include "editor_fixture.h"
+#include "layout/block_dialogs.h"
+#include "layout/colors_wnd.h"
+#include "layout/image_params_wnd.h"
+#include "layout/margins_wnd.h"
+#include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_view.h"
+#include "lists/list_multifilter_picker_wnd.h"
 #include "shell/focus_chain.h"
+#include "shell/lang_wnd.h"
 #include "shell/object_base_wnd.h"
+#include "shell/remarks_wnd.h"
+#include "shell/services/document_editors.h"
+#include "shell/services/payment_documents.h"
+#include "shell/services/sale_documents.h"
 #include "shell/settings/my_settings.h"
+#include "shell/startup/conversion_prompts.h"
 #include "shell/window_registry.h"
 #include "windows/gui_test_support.h"
 
@@ -77,8 +93,15 @@ QWidget* StopOf(const std::vector<QWidget*>& stops, QWidget* widget) {
     return nullptr;
 }
 
+// The item grids a walk came to, and for each one it went through, how
+// many Tabs it took from its first cell to the control after it.
+struct TGridWalks {
+    int Grids = 0;
+    std::vector<int> Presses;
+};
+
 // What is wrong with Tab in the shown, active window; empty when nothing.
-std::vector<std::string> TabFaults(QWidget* window) {
+std::vector<std::string> TabFaults(QWidget* window, TGridWalks& grids) {
     std::vector<QWidget*> stops;
     for (QWidget* stop : TabStopsOf(window))
         if (stop->isVisibleTo(window) && stop->isEnabled())
@@ -92,22 +115,23 @@ std::vector<std::string> TabFaults(QWidget* window) {
         QWidget* reached = nullptr;
         // A control may move on inside itself first (the grid's cells, a
         // browser's links): it may take Tab a few times before it lets go.
-        for (int press = 0; press < 40 && reached == nullptr; ++press) {
+        int presses = 0;
+        while (presses < 40 && reached == nullptr) {
             QWidget* focused = QApplication::focusWidget();
             if (focused == nullptr || !window->isAncestorOf(focused))
                 break;
-            // The item grid's own keys (Tab from cell to cell, the way out
-            // of it) are the grid's tests' to check: here the walk goes on
-            // from it as the window's Tab order has it.
-            if (dynamic_cast<TSmartListView*>(focused) != nullptr)
-                MoveAlongTabChain(window, true);
-            else
-                QTest::keyClick(focused, Qt::Key_Tab);
+            QTest::keyClick(focused, Qt::Key_Tab);
+            ++presses;
             QWidget* now = StopOf(stops, QApplication::focusWidget());
             if (now != stop)
                 reached = now;
         }
         next[stop] = reached;
+        if (dynamic_cast<TSmartListView*>(stop) != nullptr) {
+            ++grids.Grids;
+            if (reached != nullptr)
+                grids.Presses.push_back(presses);
+        }
         if (reached == nullptr)
             faults.push_back("Tab leaves " + NameOf(stop) + " for no control of the window (" +
                              NameOf(QApplication::focusWidget()) + ")");
@@ -170,14 +194,48 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
     const std::vector<std::string> classes = RegisteredWindowClasses();
     ASSERT_GT(classes.size(), 40u);
     std::vector<std::string> faults;
+    TGridWalks grids;
     int walked = 0;
-    for (const std::string& name : classes) {
+    const auto isEditor = [](const std::string& name) {
+        for (int kind = 1; kind <= 13; ++kind)
+            if (DocumentEditorClass(kind) == name)
+                return true;
+        return false;
+    };
+    // The registered windows, then the dialogs that other windows make
+    // for themselves (the layout designer's, the grid cells' pickers, the
+    // start-up's questions).
+    std::vector<std::pair<std::string, std::function<std::unique_ptr<QWidget>()>>> windows;
+    for (const std::string& name : classes)
+        windows.emplace_back(name, [name] { return CreateRegisteredWindow(name); });
+    windows.emplace_back("TAdFooterWnd", [] { return std::make_unique<TAdFooterWnd>(); });
+    windows.emplace_back("TIssSignWnd", [] { return std::make_unique<TIssSignWnd>(); });
+    windows.emplace_back("TRecSignWnd", [] { return std::make_unique<TRecSignWnd>(); });
+    windows.emplace_back("TColorsWnd", [] { return std::make_unique<TColorsWnd>(); });
+    windows.emplace_back("TImageParamsWnd", [] { return std::make_unique<TImageParamsWnd>(); });
+    windows.emplace_back("TMarginsWnd", [] { return std::make_unique<TMarginsWnd>(); });
+    windows.emplace_back("TLangWnd", [] { return std::make_unique<TLangWnd>(0); });
+    windows.emplace_back("TLegacyConversionPromptWnd",
+                         [] { return std::make_unique<TLegacyConversionPromptWnd>(); });
+    windows.emplace_back("TRemittancesUpdateWnd",
+                         [] { return std::make_unique<TRemittancesUpdateWnd>(); });
+    windows.emplace_back("TRemarksWnd", [] { return std::make_unique<TRemarksWnd>(); });
+    windows.emplace_back("TListMultifilterPickerWnd",
+                         [] { return std::make_unique<TListMultifilterPickerWnd>(); });
+    windows.emplace_back("TSmartListCalendarWnd",
+                         [] { return std::make_unique<TSmartListCalendarWnd>(); });
+    windows.emplace_back("TSmartListTimeCalendarWnd",
+                         [] { return std::make_unique<TSmartListTimeCalendarWnd>(); });
+    for (const auto& [name, make] : windows) {
         SCOPED_TRACE(name);
+        // The document editors are opened below, as the program opens them.
+        if (isEditor(name))
+            continue;
         std::unique_ptr<QWidget> window;
         try {
-            window = CreateRegisteredWindow(name);
-            // An editor opens on a new object, as the new-document commands
-            // open it.
+            window = make();
+            // An object window (customer, product) opens on a new object,
+            // as its new-object command opens it.
             if (auto* editor = dynamic_cast<TObjectBaseWnd*>(window.get())) {
                 editor->StoredId = 0;
                 editor->SetMode(1);
@@ -200,14 +258,51 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
             continue;
         }
         ++walked;
-        for (const std::string& fault : TabFaults(window.get()))
+        for (const std::string& fault : TabFaults(window.get(), grids))
             faults.push_back(name + ": " + fault);
         window->hide();
+    }
+    // Every kind's editor, opened by the command that makes a new document
+    // of the kind.
+    for (int kind = 1; kind <= 13; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        const std::string name = DocumentEditorClass(kind) + " (kind " + std::to_string(kind) + ")";
+        bool shown = false;
+        WhenModalShows([&](QWidget* window) {
+            shown = true;
+            TOtherModalsCloser closer(window);
+            QApplication::setActiveWindow(window);
+            if (!QTest::qWaitForWindowActive(window)) {
+                ADD_FAILURE() << name << " never became active";
+                window->close();
+                return;
+            }
+            ++walked;
+            for (const std::string& fault : TabFaults(window, grids))
+                faults.push_back(name + ": " + fault);
+            window->close();
+        });
+        int made = kind;
+        try {
+            if (kind <= 10)
+                NewSaleDocument(made, false, nullptr, nullptr, nullptr);
+            else
+                NewPaymentDocument(made, nullptr, nullptr);
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << " could not be opened: " << error.what();
+        }
+        EXPECT_TRUE(shown) << name;
     }
     std::string all;
     for (const std::string& line : faults)
         all += line + "\n";
     EXPECT_GT(walked, 40);
+    // Every grid was walked cell by cell and left by Tab: one in each sale
+    // document's editor but the correction note's.
+    EXPECT_GE(grids.Grids, 9);
+    EXPECT_EQ(static_cast<int>(grids.Presses.size()), grids.Grids);
+    for (const int presses : grids.Presses)
+        EXPECT_GT(presses, 1);
     EXPECT_TRUE(faults.empty()) << faults.size() << " faults:\n" << all;
 }
 

@@ -837,6 +837,10 @@ TEST_F(SettingsWnd, AFailedWriteIsReportedAndOkStillCloses) {
     Find<QCheckBox>(window->FindPage("SettingsPageDatabase"), "CBDoAutobackup")->click();
     const QString shown = ClickOk(window.get());
     EXPECT_TRUE(shown.contains("zm.ini")) << shown.toStdString();
+    // A warning of what the failure means now: nothing is shut down.
+    EXPECT_TRUE(shown.endsWith(QString::fromUtf8(
+        "Nowe ustawienia obowiązują do zamknięcia programu, ale nie zostały zachowane.")))
+        << shown.toStdString();
     EXPECT_EQ(window->result(), QDialog::Accepted);
     EXPECT_FALSE(window->isVisible());
     EXPECT_FALSE(FSettings.DoAutobackup);
