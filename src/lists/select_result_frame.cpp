@@ -352,8 +352,22 @@ void TSelectResultFrame::ShowResult() {
     UpdateSums();
     if (SearchFrame != nullptr)
         SearchFrame->ResetSearch();
+    QueueTypeAheadFolding();
     ListChanged();
     SelectionChanged();
+}
+
+void TSelectResultFrame::QueueTypeAheadFolding() {
+    if (FFoldQueued ||
+        std::none_of(Filters.Items.begin(), Filters.Items.end(), [](const TListFilter* filter) {
+            return filter->Window != nullptr && filter->Window->TypesAhead();
+        }))
+        return;
+    FFoldQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FFoldQueued = false;
+        Guarded([&] { FoldTypeAheadColumns(); });
+    });
 }
 
 void TSelectResultFrame::Refresh(bool reuseResult) {
