@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -211,29 +212,33 @@ void TSelectResultFrame::ForgetSortedRecords() {
     std::vector<TSelectRecord*>().swap(FSortedRecords);
     FFilteredBy.clear();
     FRowsFiltered = false;
-    std::vector<TFoldedColumn>().swap(FFoldedColumns);
+    std::vector<std::unique_ptr<TFoldedColumn>>().swap(FFoldedColumns);
     std::vector<uint32_t>().swap(FRowPositions);
 }
 
 const TFoldedTexts* TSelectResultFrame::FoldedColumn(int32_t column) const {
-    for (const TFoldedColumn& folded : FFoldedColumns) {
-        if (folded.Column == column)
-            return &folded.Texts;
+    for (const std::unique_ptr<TFoldedColumn>& folded : FFoldedColumns) {
+        if (folded->Column == column)
+            return &folded->Texts;
     }
     return nullptr;
 }
 
+bool TSelectResultFrame::MayFoldColumn(int32_t column) const {
+    return column >= 0 && column != IdColumnIndex();
+}
+
 const TFoldedTexts* TSelectResultFrame::FoldColumn(const TPreparedListFilter& filter,
                                                    int32_t column) {
-    TFoldedColumn folded;
-    folded.Column = column;
-    folded.Texts.Reserve(FSortedRecords.size());
+    auto folded = std::make_unique<TFoldedColumn>();
+    folded->Column = column;
+    folded->Texts.Reserve(FSortedRecords.size());
     for (const TSelectRecord* record : FSortedRecords) {
-        if (!folded.Texts.Add(filter.RecordText(record)))
+        if (!folded->Texts.Add(filter.RecordText(record)))
             return nullptr;
     }
     FFoldedColumns.push_back(std::move(folded));
-    return &FFoldedColumns.back().Texts;
+    return &FFoldedColumns.back()->Texts;
 }
 
 void TSelectResultFrame::FoldTypeAheadColumns() {
@@ -241,8 +246,8 @@ void TSelectResultFrame::FoldTypeAheadColumns() {
     if (!SortedRecordsValid(result))
         return;
     for (const TListFilter* filter : Filters.Items) {
-        if (filter->Window == nullptr || !filter->Window->TypesAhead() || filter->Column < 0 ||
-            FoldedColumn(filter->Column) != nullptr)
+        if (filter->Window == nullptr || !filter->Window->TypesAhead() ||
+            !MayFoldColumn(filter->Column) || FoldedColumn(filter->Column) != nullptr)
             continue;
         const TPreparedListFilter prepared(*filter);
         if (prepared.TestsTextsOnly())
@@ -311,9 +316,9 @@ void TSelectResultFrame::FillRows() {
     const bool allSorted = ordered && source == &FSortedRecords;
     if (allSorted || (narrowed && FRowPositions.size() == Rows.size())) {
         for (size_t f = 0; f < active.size(); ++f) {
-            if (!active[f].TestsTextsOnly())
-                continue;
             const int32_t column = filteredBy[f].Filter->Column;
+            if (!active[f].TestsTextsOnly() || !MayFoldColumn(column))
+                continue;
             folded[f] = FoldedColumn(column);
             if (folded[f] == nullptr && allSorted)
                 folded[f] = FoldColumn(active[f], column);

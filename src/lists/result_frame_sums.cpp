@@ -159,7 +159,7 @@ void TSelectResultFrame::SortRows() {
     std::vector<uint32_t>().swap(FRowPositions);
     // Every record sorted: a refilter keeps this order without sorting.
     if (!OnCompare && Rows.size() == static_cast<size_t>(result->GetRecordCount())) {
-        std::vector<TFoldedColumn>().swap(FFoldedColumns);
+        std::vector<std::unique_ptr<TFoldedColumn>>().swap(FFoldedColumns);
         FSortedRecords = Rows;
         FSortedField = SortField;
         FSortedAscending = SortAscending;

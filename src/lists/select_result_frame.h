@@ -561,13 +561,18 @@ class TSelectResultFrame : public QWidget {
         int32_t Column = -1;
         TFoldedTexts Texts;
     };
-    std::vector<TFoldedColumn> FFoldedColumns;
+    // Each apart, so that the texts of one stay where they are while
+    // another column's are added.
+    std::vector<std::unique_ptr<TFoldedColumn>> FFoldedColumns;
     // While the last FillRows took the rows in the order of FSortedRecords
     // and tested kept texts: each row's position in FSortedRecords.
     std::vector<uint32_t> FRowPositions;
     bool FFoldQueued = false;
     // The kept texts of the result's column; null when none are kept.
     const TFoldedTexts* FoldedColumn(int32_t column) const;
+    // Whether a column's texts may be kept: not the id column, whose
+    // texts become row numbers that change with the rows shown.
+    bool MayFoldColumn(int32_t column) const;
     // Keeps the texts of the filter's column, read from FSortedRecords
     // (valid); null when they are too many to keep.
     const TFoldedTexts* FoldColumn(const TPreparedListFilter& filter, int32_t column);
