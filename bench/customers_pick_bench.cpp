@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QThread>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +59,27 @@ int main(int argc, char** argv) {
         afterBack = pick->SelectResultFrame->GetRowCount();
         pick->hide();
         QApplication::processEvents();
+    }
+    // For a profiler attached now: the same keys again and again.
+    if (const int loops = qEnvironmentVariableIntValue("ZELMORA_BENCH_KEY_LOOPS"); loops > 0) {
+        box->clear();
+        pick->SearchColumn = 422;
+        pick->RunQuery();
+        pick->ShowQueryResult();
+        pick->show();
+        QApplication::processEvents();
+        std::printf("typing %d times\n", loops);
+        std::fflush(stdout);
+        QThread::sleep(3);
+        for (int loop = 0; loop < loops; ++loop) {
+            TypeKey(box, u'7');
+            TypeKey(box, u'7');
+            for (int k = 0; k < 2; ++k) {
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+                QApplication::sendEvent(box, &press);
+                QApplication::processEvents();
+            }
+        }
     }
     std::printf("customers pick window, %d customers, median of %d runs (ms)\n", customers, runs);
     std::printf("                                            wall      cpu   target\n");

@@ -28,29 +28,23 @@
 //
 //   bench_dictionary_lists --make-customers FILE customers
 
-#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTimer>
-#include <QToolButton>
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <functional>
 #include <string>
 
 #include "framework/objects/select_query.h"
 #include "key_events.h"
-#include "lists/list_header_multifilter_wnd.h"
-#include "lists/list_multifilter_picker_wnd.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/products_pick_wnd.h"
 #include "lists/select_result_frame.h"
 #include "model/product.h"
+#include "pick_list_openings.h"
 #include "process_memory.h"
 #include "registers/customers_list_wnd.h"
 #include "registers/products_list_wnd.h"
@@ -59,13 +53,6 @@
 #include "synthetic_result.h"
 
 namespace {
-
-// The process's CPU time, ms.
-double CpuMsNow() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
 
 constexpr uint32_t kCustomerName = 422;
 constexpr uint32_t kProductName = 462;
@@ -235,47 +222,7 @@ int OpenPickList(int customers, int runs, const char* file) {
     window.RunQuery();
     window.ShowQueryResult();
     QApplication::processEvents();
-    TSelectResultFrame& frame = *window.SelectResultFrame;
-    const TListFilter* filter = frame.GetHeaderFilter(kCustomerName);
-    auto* funnel =
-        filter != nullptr ? qobject_cast<TListHeaderMultifilterWnd*>(filter->Window) : nullptr;
-    if (funnel == nullptr) {
-        std::printf("the name column has no header filter\n");
-        return 1;
-    }
-    const long before = StatusKb("VmRSS");
-    ResetPeak();
-    TFigure open;
-    int listed = 0;
-    for (int run = 0; run < runs; ++run) {
-        // The click returns once the modal list is closed: the timer, run by
-        // the list's own event loop once it is shown, notes the time then.
-        const double cpu0 = CpuMsNow();
-        const auto start = std::chrono::steady_clock::now();
-        QTimer::singleShot(0, [&] {
-            TListMultifilterPickerWnd* picker = TListMultifilterPickerWnd::Shared();
-            open.Wall.push_back(
-                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                    .count());
-            open.Cpu.push_back(CpuMsNow() - cpu0);
-            listed = picker->findChild<QAbstractItemView*>("List")->model()->rowCount();
-            picker->reject();
-        });
-        funnel->SpeedButton->click();
-        QApplication::processEvents();
-    }
-    const long peak = StatusKb("VmHWM");
-    const long after = StatusKb("VmRSS");
-    std::printf("the name column's pick list, %d rows, %d values listed (ms)\n",
-                frame.GetRowCount(), listed);
-    std::printf("                                                 wall      cpu\n");
-    for (size_t k = 0; k < open.Wall.size(); ++k)
-        std::printf("  opening %zu                                %8.2f %8.2f\n", k + 1,
-                    open.Wall[k], open.Cpu[k]);
-    std::printf("  resident MB: before %ld, peak while open %ld (+%ld), after closing %ld (+%ld)\n",
-                before / 1024, peak / 1024, (peak - before) / 1024, after / 1024,
-                (after - before) / 1024);
-    return 0;
+    return MeasurePickListOpenings(*window.SelectResultFrame, kCustomerName, runs, "name");
 }
 
 // Names sort as a Polish interface sorts them, whatever the desktop; the

@@ -10,6 +10,14 @@
 //   bench_invoices_list [documents] [runs]      (default 100000 5)
 //   bench_invoices_list --on-file FILE [runs]   (a data file loaded instead,
 //                                                as the program opens it)
+//
+// With --pick-list-file, the register of a data file's documents shown with
+// header filters (all kinds, all dates) and the number column's pick list
+// opened and closed several times: the time of each opening, the resident
+// size before the first, the peak while the lists were open and what is
+// held once the last one is closed.
+//
+//   bench_invoices_list --pick-list-file FILE [runs]   (default 3 runs)
 
 #include <QApplication>
 #include <QComboBox>
@@ -26,6 +34,7 @@
 #include "lists/list_search.h"
 #include "lists/list_value_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "pick_list_openings.h"
 #include "process_memory.h"
 #include "register_window.h"
 #include "registers/document_list_fields.h"
@@ -96,10 +105,30 @@ void Run(TFigures& figures) {
     figures.products = products->CBDictionary->count();
 }
 
+// The number column's pick list opened `runs` times over the register of
+// the file's documents.
+int OpenNumberPickList(const char* file, int runs) {
+    PrepareBenchmarkStorage().LoadFromFile(file);
+    Settings().Type = 0;  // all kinds
+    TInvoicesListWnd window;
+    ShowListOnAllDates(window);
+    window.SelectResultFrame->HeaderFiltersEnabled = true;
+    QApplication::processEvents();
+    window.RunQuery();
+    window.ShowQueryResult();
+    QApplication::processEvents();
+    std::printf("%s\n", file);
+    return MeasurePickListOpenings(*window.SelectResultFrame, kDocumentNumberField, runs, "number");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (argc > 2 && std::string(argv[1]) == "--pick-list-file") {
+        QApplication app(argc, argv);
+        return OpenNumberPickList(argv[2], argc > 3 ? std::atoi(argv[3]) : 3);
+    }
     const bool onFile = argc > 2 && std::string(argv[1]) == "--on-file";
     const int documents = onFile ? 0 : argc > 1 ? std::atoi(argv[1]) : 100000;
     const int runs = onFile     ? (argc > 3 ? std::atoi(argv[3]) : 5)

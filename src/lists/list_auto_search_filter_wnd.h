@@ -22,6 +22,7 @@ class TListAutoSearchFilterWnd : public TListFilterBaseFrame {
     bool IsActive() const override { return Active && !Value.empty(); }
     // Switches the filter on or off; the box keeps its text, nothing is sent.
     void SetActive(bool active) override { Active = active; }
+    bool TypesAhead() const override { return Active && !Locked; }
     int GetValueCount() const override { return 1; }
     // Index 0: the box's text lower-cased; other indexes: empty.
     WideString GetValue(int index) const override { return index == 0 ? Value : WideString(); }

@@ -316,6 +316,28 @@ bool TPreparedListFilter::InSet(const std::unordered_set<WideString>& set,
                        [&](const WideString& v) { return Equals(v, t); });
 }
 
+bool TPreparedListFilter::MatchesFolded(const TFoldedTexts& texts, size_t index) const {
+    if (FNeedlesOf != &texts) {
+        FNeedles.clear();
+        for (const WideString& value : FValues)
+            FNeedles.push_back({texts.Needle(value)});
+        FNeedlesOf = &texts;
+    }
+    const uint8_t position = FFilter.Window->MatchPosition;
+    for (TFoldedNeedle& needle : FNeedles) {
+        // No text from From up to Next holds it: searched again only when
+        // the index lies outside that stretch.
+        if (!needle.Searched || index < needle.From || index > needle.Next) {
+            needle.From = index;
+            needle.Next = texts.NextHolding(index, needle.Needle, position);
+            needle.Searched = true;
+        }
+        if (needle.Next == index)
+            return true;
+    }
+    return false;
+}
+
 bool TPreparedListFilter::Matches(const TSelectRecord* record) const {
     if (FTest == TTest::kPassAll)
         return true;

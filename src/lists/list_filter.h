@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "framework/core/wide_string.h"
+#include "lists/folded_texts.h"
 
 class TListFilter;
 class TMultifilterDict;
@@ -103,6 +104,11 @@ class TListFilterBaseFrame : public QWidget {
     // `value`, and is valid while they and the result are unchanged.
     static std::u16string_view ChoiceText(const TSelectResult& result, int32_t column, int32_t row,
                                           bool values, WideString& made, WideString& value);
+    // Whether the window narrows the list at every key typed into it and is
+    // switched on: the frame then keeps its column's texts as the filter
+    // compares them from the show on (TFoldedTexts), so that no key has to
+    // read them.
+    virtual bool TypesAhead() const { return false; }
     // Disables (true) or enables the window's controls and keeps Locked.
     virtual void SetLocked(bool locked) { Locked = locked; }
     virtual QString GetCaption() const { return {}; }
@@ -165,14 +171,23 @@ class TPreparedListFilter {
     // Reads the filter's window values now; the filter must outlive this.
     explicit TPreparedListFilter(const TListFilter& filter);
     bool Matches(const TSelectRecord* record) const;
+    // Whether the filter tests a record only by where its values occur in
+    // the record's text (RecordText): a kept copy of those texts
+    // (TFoldedTexts) then answers as Matches does, through MatchesFolded.
+    bool TestsTextsOnly() const { return FTest == TTest::kAccepted && FSubstring; }
+    // The record's lower-cased text as the filter compares it, in a buffer
+    // reused for every record.
+    const WideString& RecordText(const TSelectRecord* record) const;
+    // With TestsTextsOnly: whether text `index` of the kept texts, the
+    // RecordText of a record, passes. Fastest with the indexes ascending
+    // from call to call: the texts are searched ahead of them.
+    bool MatchesFolded(const TFoldedTexts& texts, size_t index) const;
 
   private:
     enum class TTest { kPassAll, kRange, kExcluded, kAccepted };
     bool Equals(const WideString& value, const WideString& recordText) const;
     bool InSet(const std::unordered_set<WideString>& set, const std::vector<WideString>& values,
                const WideString& recordText) const;
-    // The record's lower-cased text, in a buffer reused for every record.
-    const WideString& RecordText(const TSelectRecord* record) const;
 
     const TListFilter& FFilter;
     TTest FTest = TTest::kPassAll;
@@ -184,4 +199,15 @@ class TPreparedListFilter {
     std::unordered_set<WideString> FValueSet;  // whole text values
     mutable WideString FText;
     mutable WideString FMade;  // a display text made when read
+    // The values coded for the kept texts MatchesFolded was last given,
+    // each with the first text found holding it (Next) from the text the
+    // search started at (From) on.
+    struct TFoldedNeedle {
+        TFoldedTexts::TNeedle Needle;
+        size_t From = 0;
+        size_t Next = 0;
+        bool Searched = false;
+    };
+    mutable std::vector<TFoldedNeedle> FNeedles;
+    mutable const TFoldedTexts* FNeedlesOf = nullptr;
 };

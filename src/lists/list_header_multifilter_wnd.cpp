@@ -1,5 +1,6 @@
 #include "lists/list_header_multifilter_wnd.h"
 
+#include <malloc.h>
 #include <QPainter>
 
 #include <algorithm>
@@ -155,9 +156,12 @@ void TListHeaderMultifilterWnd::SpeedButtonClick() {
         picker->AnchorHeight = SpeedButton->height();
         const bool accepted = ExecOver(*picker, this) == QDialog::Accepted;
         // With every value ticked the values are read again when next
-        // wanted: a column of a million names is not kept for nothing.
-        if (FDictionary.AllTicked() && Filter != nullptr)
-            Defer(FrameResult(Frame), Filter->FieldId);
+        // wanted: a column of a million names is not kept for nothing, and
+        // the memory it took goes back to the system (the list trimmed what
+        // it held when it closed, before the values were let go).
+        if (FDictionary.AllTicked() && Filter != nullptr &&
+            Defer(FrameResult(Frame), Filter->FieldId))
+            malloc_trim(0);
         if (!accepted)
             return;
         FDictionary.Apply();

@@ -1,9 +1,9 @@
 #include "lists/multifilter_dict.h"
 
 #include <algorithm>
-#include <array>
 #include <unordered_set>
 
+#include "lists/narrow_text.h"
 #include "platform/textconv/case_mapping.h"
 
 namespace {
@@ -14,51 +14,38 @@ WideString Lower(std::u16string_view text) {
     return lower;
 }
 
-// The letters kept in one byte besides ASCII: byte 0x80 + i stands for
-// letter i of the Polish letters outside Latin-1, then U+00A0 to U+00FF.
-// 0xFF starts a UTF-16 unit written in the next two bytes (low, high).
+// Characters kept in one byte are written as lists/narrow_text.h codes
+// them; 0xFF starts a UTF-16 unit written in the next two bytes (low, high).
 constexpr unsigned char kWide = 0xFF;
 
-struct TNarrowTable {
-    std::u16string Letters = u"ĄĆĘŁŃŚŹŻąćęłńśźż";
-    std::array<unsigned char, 0x180> Byte{};  // 0: none
-    TNarrowTable() {
-        for (char16_t c = 0xA0; c <= 0xFF; ++c)
-            Letters += c;
-        for (size_t i = 0; i < Letters.size(); ++i)
-            Byte[Letters[i]] = static_cast<unsigned char>(0x80 + i);
-    }
-};
-
-const TNarrowTable& Narrow() {
-    static const TNarrowTable table;
-    return table;
-}
-
 void Encode(std::u16string_view text, std::string& out) {
-    const TNarrowTable& table = Narrow();
+    // Sized once and written in place: a column of a million values is
+    // coded at once, and a byte appended at a time costs more than the
+    // coding.
+    size_t size = text.size();
+    for (const char16_t c : text)
+        size += narrowtext::ByteOf(c) < 0 ? 2 : 0;
+    const size_t from = out.size();
+    out.resize(from + size);
+    char* at = out.data() + from;
     for (const char16_t c : text) {
-        if (c < 0x80) {
-            out += static_cast<char>(c);
-        } else if (c < table.Byte.size() && table.Byte[c] != 0) {
-            out += static_cast<char>(table.Byte[c]);
+        const int byte = narrowtext::ByteOf(c);
+        if (byte >= 0) {
+            *at++ = static_cast<char>(byte);
         } else {
-            out += static_cast<char>(kWide);
-            out += static_cast<char>(c & 0xFF);
-            out += static_cast<char>(c >> 8);
+            *at++ = static_cast<char>(kWide);
+            *at++ = static_cast<char>(c & 0xFF);
+            *at++ = static_cast<char>(c >> 8);
         }
     }
 }
 
 void Decode(std::string_view bytes, WideString& out) {
-    const std::u16string& letters = Narrow().Letters;
     out.clear();
     for (size_t i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b < 0x80) {
-            out += static_cast<char16_t>(b);
-        } else if (b != kWide) {
-            out += letters[b - 0x80];
+        if (b != kWide) {
+            out += narrowtext::CharOf(b);
         } else if (i + 2 < bytes.size()) {
             out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1]) |
                                          (static_cast<unsigned char>(bytes[i + 2]) << 8));

@@ -7,6 +7,8 @@
 #include <pugixml.hpp>
 
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/text_conversion.h"
@@ -210,6 +212,47 @@ void TSelectResultFrame::ForgetSortedRecords() {
     std::vector<TSelectRecord*>().swap(FSortedRecords);
     FFilteredBy.clear();
     FRowsFiltered = false;
+    std::vector<std::unique_ptr<TFoldedColumn>>().swap(FFoldedColumns);
+    std::vector<uint32_t>().swap(FRowPositions);
+}
+
+const TFoldedTexts* TSelectResultFrame::FoldedColumn(int32_t column) const {
+    for (const std::unique_ptr<TFoldedColumn>& folded : FFoldedColumns) {
+        if (folded->Column == column)
+            return &folded->Texts;
+    }
+    return nullptr;
+}
+
+bool TSelectResultFrame::MayFoldColumn(int32_t column) const {
+    return column >= 0 && column != IdColumnIndex();
+}
+
+const TFoldedTexts* TSelectResultFrame::FoldColumn(const TPreparedListFilter& filter,
+                                                   int32_t column) {
+    auto folded = std::make_unique<TFoldedColumn>();
+    folded->Column = column;
+    folded->Texts.Reserve(FSortedRecords.size());
+    for (const TSelectRecord* record : FSortedRecords) {
+        if (!folded->Texts.Add(filter.RecordText(record)))
+            return nullptr;
+    }
+    FFoldedColumns.push_back(std::move(folded));
+    return &FFoldedColumns.back()->Texts;
+}
+
+void TSelectResultFrame::FoldTypeAheadColumns() {
+    const TSelectResult* result = Result();
+    if (!SortedRecordsValid(result))
+        return;
+    for (const TListFilter* filter : Filters.Items) {
+        if (filter->Window == nullptr || !filter->Window->TypesAhead() ||
+            !MayFoldColumn(filter->Column) || FoldedColumn(filter->Column) != nullptr)
+            continue;
+        const TPreparedListFilter prepared(*filter);
+        if (prepared.TestsTextsOnly())
+            FoldColumn(prepared, filter->Column);
+    }
 }
 
 void TSelectResultFrame::FillRows() {
@@ -258,11 +301,33 @@ void TSelectResultFrame::FillRows() {
             Narrows(*before.Filter, before.Values, before.Excluded, now->Values, now->Excluded);
     }
     const std::vector<TSelectRecord*>* source = nullptr;
-    if (narrowed) {
+    // Rows that are every sorted record (no filter narrowed them) are those
+    // records in their order.
+    if (narrowed && Rows.size() != FSortedRecords.size()) {
         source = &Rows;
     } else if (ordered) {
         source = &FSortedRecords;
     }
+    // A filter that tests texts only is answered from its column's kept
+    // texts while the records are taken in their order: a pass over all of
+    // them keeps the texts for the keys that follow, a narrowing pass finds
+    // each row's text by the position the last pass noted.
+    std::vector<const TFoldedTexts*> folded(active.size(), nullptr);
+    const bool allSorted = ordered && source == &FSortedRecords;
+    if (allSorted || (narrowed && FRowPositions.size() == Rows.size())) {
+        for (size_t f = 0; f < active.size(); ++f) {
+            const int32_t column = filteredBy[f].Filter->Column;
+            if (!active[f].TestsTextsOnly() || !MayFoldColumn(column))
+                continue;
+            folded[f] = FoldedColumn(column);
+            if (folded[f] == nullptr && allSorted)
+                folded[f] = FoldColumn(active[f], column);
+        }
+    }
+    const bool positioned =
+        std::any_of(folded.begin(), folded.end(), [](const TFoldedTexts* t) { return t; });
+    std::vector<uint32_t> positions;
+    constexpr uint32_t kUnknown = UINT32_MAX;
     const size_t count = source != nullptr   ? source->size()
                          : result != nullptr ? static_cast<size_t>(result->GetRecordCount())
                                              : 0;
@@ -272,11 +337,21 @@ void TSelectResultFrame::FillRows() {
     for (size_t r = 0; r < count; ++r) {
         TSelectRecord* record =
             source != nullptr ? (*source)[r] : result->GetRecord(static_cast<int>(r));
+        // The record's position among the sorted ones, where the kept texts
+        // may answer for it.
+        uint32_t position = kUnknown;
+        if (positioned) {
+            position = allSorted ? static_cast<uint32_t>(r) : FRowPositions[r];
+            if (position >= FSortedRecords.size() || FSortedRecords[position] != record)
+                position = kUnknown;
+        }
         bool rejected = false;
         int anyOfMatches = 0;
         int exactlyOneMatches = 0;
         for (size_t f = 0; f < active.size() && !rejected; ++f) {
-            const bool matches = active[f].Matches(record);
+            const bool matches = folded[f] != nullptr && position != kUnknown
+                                     ? active[f].MatchesFolded(*folded[f], position)
+                                     : active[f].Matches(record);
             switch (modes[f]) {
                 case fmAnyOf:
                     anyOfMatches += matches ? 1 : 0;
@@ -290,12 +365,18 @@ void TSelectResultFrame::FillRows() {
             }
         }
         if (!rejected && (anyOf == 0 || anyOfMatches > 0) &&
-            (exactlyOne == 0 || exactlyOneMatches == 1))
+            (exactlyOne == 0 || exactlyOneMatches == 1)) {
             rows.push_back(record);
+            if (positioned)
+                positions.push_back(position);
+        }
     }
     ReplaceRows(std::move(rows));
     FFilteredBy = std::move(filteredBy);
     FRowsFiltered = ordered;
+    // A row whose position was not known is noted as such: the next
+    // narrowing pass reads its cell.
+    FRowPositions.swap(positions);
 }
 
 void TSelectResultFrame::DeactivateFilters() {

@@ -154,8 +154,12 @@ void TSelectResultFrame::SortRows() {
             newCurrent = static_cast<int>(i);
     }
     Rows.swap(sorted);
+    // The rows' positions among the sorted records are gone with their
+    // order, and so are the texts kept in the order of those.
+    std::vector<uint32_t>().swap(FRowPositions);
     // Every record sorted: a refilter keeps this order without sorting.
     if (!OnCompare && Rows.size() == static_cast<size_t>(result->GetRecordCount())) {
+        std::vector<std::unique_ptr<TFoldedColumn>>().swap(FFoldedColumns);
         FSortedRecords = Rows;
         FSortedField = SortField;
         FSortedAscending = SortAscending;

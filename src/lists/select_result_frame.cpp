@@ -25,25 +25,12 @@
 #include "framework/core/wait_cursor.h"
 #include "framework/objects/select_query.h"
 #include "framework/objects/select_result.h"
+#include "lists/grid/guarded.h"
 #include "lists/list_search.h"
 #include "lists/result_cell_texts.h"
 #include "lists/select_result_model.h"
 #include "platform/geometry/column_spread.h"
 #include "shell/gui_application.h"
-
-namespace {
-
-// Runs an event handler's work; an exception is shown, never passed to Qt.
-template <typename Work>
-void Guarded(Work work) {
-    try {
-        work();
-    } catch (...) {
-        ShowCurrentException();
-    }
-}
-
-}  // namespace
 
 TSelectResultFrame::TSelectResultFrame(QWidget* parent) : QWidget(parent) {
     setObjectName("SelectResultFrame");
@@ -365,8 +352,22 @@ void TSelectResultFrame::ShowResult() {
     UpdateSums();
     if (SearchFrame != nullptr)
         SearchFrame->ResetSearch();
+    QueueTypeAheadFolding();
     ListChanged();
     SelectionChanged();
+}
+
+void TSelectResultFrame::QueueTypeAheadFolding() {
+    if (FFoldQueued ||
+        std::none_of(Filters.Items.begin(), Filters.Items.end(), [](const TListFilter* filter) {
+            return filter->Window != nullptr && filter->Window->TypesAhead();
+        }))
+        return;
+    FFoldQueued = true;
+    QTimer::singleShot(0, this, [this] {
+        FFoldQueued = false;
+        Guarded([&] { FoldTypeAheadColumns(); });
+    });
 }
 
 void TSelectResultFrame::Refresh(bool reuseResult) {

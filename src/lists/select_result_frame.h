@@ -37,6 +37,7 @@
 #include "framework/network/query_request.h"
 #include "framework/objects/select_result.h"
 #include "lists/field_id_set.h"
+#include "lists/folded_texts.h"
 #include "lists/list_filter.h"
 
 class QFrame;
@@ -550,4 +551,33 @@ class TSelectResultFrame : public QWidget {
     bool SortedRecordsValid(const TSelectResult* result) const;
     // Forgets FSortedRecords and what the rows were filtered by.
     void ForgetSortedRecords();
+    // The texts of a column as the filters that test texts only compare
+    // them (TPreparedListFilter::RecordText), in the order of
+    // FSortedRecords: made by a pass of FillRows over all of them, or after
+    // a show for a type-ahead window (TypesAhead), so that a key typed
+    // tests each row by a search in its kept text. Forgotten with
+    // FSortedRecords or when it is sorted again.
+    struct TFoldedColumn {
+        int32_t Column = -1;
+        TFoldedTexts Texts;
+    };
+    // Each apart, so that the texts of one stay where they are while
+    // another column's are added.
+    std::vector<std::unique_ptr<TFoldedColumn>> FFoldedColumns;
+    // While the last FillRows took the rows in the order of FSortedRecords
+    // and tested kept texts: each row's position in FSortedRecords.
+    std::vector<uint32_t> FRowPositions;
+    bool FFoldQueued = false;
+    // The kept texts of the result's column; null when none are kept.
+    const TFoldedTexts* FoldedColumn(int32_t column) const;
+    // Whether a column's texts may be kept: not the id column, whose
+    // texts become row numbers that change with the rows shown.
+    bool MayFoldColumn(int32_t column) const;
+    // Keeps the texts of the filter's column, read from FSortedRecords
+    // (valid); null when they are too many to keep.
+    const TFoldedTexts* FoldColumn(const TPreparedListFilter& filter, int32_t column);
+    // After a show, once the events waiting are handled: keeps the texts of
+    // the columns of the type-ahead windows.
+    void QueueTypeAheadFolding();
+    void FoldTypeAheadColumns();
 };

@@ -2,6 +2,8 @@
 
 #include <QString>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -107,28 +109,49 @@ const TCollationRanks& TCollationRanks::Current() {
 void TCollationRanks::AppendRanks(std::u16string_view text, std::string& out) const {
     if (!FUsable)
         return;
-    if (text.size() > kMaxRanks) {
-        AppendRanks(text.substr(0, kMaxRanks), out);
-        if (out.empty() || static_cast<unsigned char>(out.back()) != kUnranked)
-            out += static_cast<char>(kUnranked);
-        return;
-    }
+    // Beyond kMaxRanks characters the text ends as an unranked one would.
+    const bool cut = text.size() > kMaxRanks;
+    if (cut)
+        text = text.substr(0, kMaxRanks);
+    // Written in place and cut to size: a million names are ranked at once,
+    // and appending a byte at a time costs more than the look-ups.
+    const size_t from = out.size();
+    out.resize(from + text.size() + 1);
+    char* const start = out.data() + from;
+    char* at = start;
+    bool ended = false;
     for (const char16_t c : text) {
         const unsigned char rank = c < kTableSize ? FRank[c] : 0;
         if (rank == 0) {
-            out += static_cast<char>(kUnranked);
-            return;
+            *at++ = static_cast<char>(kUnranked);
+            ended = true;
+            break;
         }
-        out += static_cast<char>(rank);
+        *at++ = static_cast<char>(rank);
     }
+    if (cut && !ended)
+        *at++ = static_cast<char>(kUnranked);
+    out.resize(from + static_cast<size_t>(at - start));
 }
 
 int TCollationRanks::Compare(std::string_view a, std::string_view b) {
     const size_t n = std::min(a.size(), b.size());
-    const auto [x, y] = std::mismatch(a.begin(), a.begin() + static_cast<ptrdiff_t>(n), b.begin());
-    if (x != a.begin() + static_cast<ptrdiff_t>(n)) {
-        const auto p = static_cast<unsigned char>(*x);
-        const auto q = static_cast<unsigned char>(*y);
+    // Eight bytes at a time up to the first difference: names sorted
+    // together often share a long beginning.
+    size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        uint64_t x = 0;
+        uint64_t y = 0;
+        std::memcpy(&x, a.data() + i, 8);
+        std::memcpy(&y, b.data() + i, 8);
+        if (x != y)
+            break;
+    }
+    while (i < n && a[i] == b[i])
+        ++i;
+    if (i < n) {
+        const auto p = static_cast<unsigned char>(a[i]);
+        const auto q = static_cast<unsigned char>(b[i]);
         if (p == kUnranked || q == kUnranked)
             return 0;
         return p < q ? -1 : 1;

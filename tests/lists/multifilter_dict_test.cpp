@@ -101,6 +101,24 @@ TEST(MultifilterDict, EmptyValueShowsAsPustyAndMatchesTheEmptyText) {
     EXPECT_EQ(dict.FindItem(u"(pusty)"), -1);
 }
 
+// Values are kept coded in bytes: every kind of character reads back as it
+// was, kept in a byte (ASCII, Polish letters, Latin-1 from U+00A0) or not
+// (the other UTF-16 units, a lone surrogate, the last unit).
+TEST(MultifilterDict, EveryCharacterReadsBackAsItWas) {
+    const Values values = {u"Klient 1 Sp. z o.o.",
+                           u"ĄĆĘŁŃŚŹŻąćęłńśźż ÓóÄÖÜäöüßéÉ",
+                           u"\u00a0\u00ff\u007f\u0080\u009f",
+                           u"Dvořák \u0416ук \u20ac",
+                           u"x\xD800y\uffff\u0100\u017c",
+                           std::u16string(1, u'\0') + u"zero",
+                           u""};
+    TMultifilterDict dict;
+    dict.Rebuild(values, true);
+    EXPECT_EQ(ValuesOf(dict), values);
+    for (int i = 0; i < dict.Count(); ++i)
+        EXPECT_EQ(dict.FindItem(values[static_cast<size_t>(i)]), i);
+}
+
 TEST(MultifilterDict, TickValueAppendsAMissingValueAndRebuildDropsItWhenGone) {
     TMultifilterDict dict;
     Fill(dict, {u"A", u"B", u"C"}, "000");

@@ -331,6 +331,72 @@ TEST_F(PickWindowsTest, EveryKeyKeepsTheMatchesInNameOrderWithTheFirstSelected) 
     SaveScreenshot(customers, "customers_pick_narrowed");
 }
 
+// The keys find what the names hold, whatever letters the names are made
+// of (one outside Latin-1 and Polish among them) and whichever way the text
+// came about: typed on, cut back to nothing and typed again, replaced
+// whole.
+TEST_F(PickWindowsTest, TypedTextsFindWhatTheNamesHoldWhateverTheirLetters) {
+    const std::vector<std::u16string> names = {
+        u"Dvořák Antonín", u"ŻÓŁW s.c.", u"żółw", u"Über Straße", u"Ärger", u"\u0416ук",
+        u"Abcd",           u"ab",        u"CD",   u"x7",          u"77",    u"Ţara"};
+    for (const std::u16string& name : names)
+        StoreParty(name, u"", u"");
+    TSelectResultFrame& frame = *customers->SelectResultFrame;
+    // The names holding the text (any case).
+    const auto expected = [&](const std::u16string& text) {
+        const std::u16string wanted = textconv::LowerCaseUtf16(text);
+        std::vector<std::string> kept;
+        for (const std::u16string& name : names) {
+            if (wanted.empty() ||
+                textconv::LowerCaseUtf16(name).find(wanted) != std::u16string::npos)
+                kept.push_back(textconv::Utf16ToUtf8(name));
+        }
+        return kept;
+    };
+    customers->SearchColumn = 422;
+    customers->RunQuery();
+    customers->ShowQueryResult();
+    customers->show();
+    QApplication::processEvents();
+    QLineEdit* box = customers->NameFilter->GetFilterWnd()->EValue;
+    std::vector<std::string> all = Names(frame);
+    std::sort(all.begin(), all.end());
+    std::vector<std::string> every = expected(u"");
+    std::sort(every.begin(), every.end());
+    ASSERT_EQ(all, every);
+    // Keys typed, the list checked at each '|' (\b a Backspace, \x01 the
+    // whole text selected).
+    const std::u16string keys =
+        u"ř|\b|ó|ł|w|\b\b\b|ŻÓ|\x01ü|ber|\x01ß|\x01\u0436|\b|ab|cd|\b\b\b\b|cd|\x01"
+        u"7|7|\b|ţ|\x01"
+        u"a|n|t|ONÍN|\x01"
+        u"b|\b|";
+    std::u16string typed;
+    for (const char16_t key : keys) {
+        if (key != u'|') {
+            if (key == u'\b') {
+                QTest::keyClick(box, Qt::Key_Backspace);
+                if (!typed.empty())
+                    typed.pop_back();
+            } else if (key == u'\x01') {
+                box->selectAll();
+                typed.clear();
+            } else {
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QChar(key), Qt::NoModifier);
+                typed += key;
+            }
+            continue;
+        }
+        SCOPED_TRACE(textconv::Utf16ToUtf8(typed));
+        ASSERT_EQ(box->text().toStdU16String(), typed);
+        std::vector<std::string> shown = Names(frame);
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> want = expected(typed);
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(shown, want);
+    }
+}
+
 TEST_F(PickWindowsTest, ReceiptsSeeThePriceListOtherKindsBothPricesAndTheRate) {
     StoreProduct(u"Krzesło", 1000000, 1230000, 23.0, 2);
     StoreProduct(u"Śruba", 12345, 12345, kTaxExempt, 4);

@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableView>
 
+#include "lists/list_auto_search_filter_wnd.h"
 #include "lists/list_header_multifilter_wnd.h"
 #include "result_fixture.h"
 
@@ -128,6 +131,51 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
             EXPECT_EQ(window->Filter, nullptr);
             EXPECT_FALSE(window->OnChange);
         }
+    }
+}
+
+// Two type-ahead boxes narrow the sorted list together: both filled before
+// one pass (each column's texts kept in the same pass), then each typed on,
+// cleared and filled again.
+TEST_F(ResultFrameFiltersTest, TwoTypeAheadBoxesNarrowTheSortedListTogether) {
+    Frame->SortLocally = true;
+    Frame->IdField = kId;
+    TListAutoSearchFilterWnd name;
+    TListAutoSearchFilterWnd city;
+    Frame->AddFilter(kFilteredName, FilterValueType::kText, &name, fmRequired);
+    Frame->AddFilter(kFilteredCity, FilterValueType::kText, &city, fmRequired);
+    ShowPeople();
+    Frame->SortByColumn(kFilteredName);
+    {
+        // Both boxes filled without a pass each.
+        const QSignalBlocker nameQuiet(name.EValue);
+        const QSignalBlocker cityQuiet(city.EValue);
+        name.EValue->setText("a");
+        city.EValue->setText("ł");
+    }
+    name.Value = u"a";
+    city.Value = u"ł";
+    Frame->Refilter();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"Anna", "Celina"}));
+    struct Step {
+        TListAutoSearchFilterWnd* box;
+        QString text;
+        std::vector<std::string> names;
+    };
+    const std::vector<Step> steps = {
+        {&name, "an", {"Anna"}},
+        {&city, "", {"Anna"}},
+        {&name, "A", {"Anna", "Bartek", "Celina", "Dawid", "Ewa"}},
+        {&city, "K", {"Bartek", "Dawid"}},
+        {&city, "KÓ", {"Bartek"}},
+        {&name, "", {"Bartek"}},
+        {&city, "", {"Anna", "Bartek", "Celina", "Dawid", "Ewa"}},
+        {&city, "ÓDŹ", {"Anna", "Celina"}},
+    };
+    for (const Step& step : steps) {
+        step.box->EValue->setText(step.text);
+        EXPECT_EQ(Names(), step.names)
+            << (step.box == &name ? "name " : "city ") << step.text.toStdString();
     }
 }
 
