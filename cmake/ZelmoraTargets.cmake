@@ -17,11 +17,13 @@
 #   helpers (compiled once, in zelmora_window_test_main) and the leak
 #   suppressions (zelmora_lsan_suppressions unless another is named).
 #
-# zelmora_window_tests(NAME PREFIX prefix FILES file... [SUPPRESSIONS object-library] LIBS lib...)
+# zelmora_window_tests(NAME PREFIX prefix FILES file... [SUPPRESSIONS object-library]
+#                      [BATCH_SIZE n] LIBS lib...)
 #   One window test binary from several test files, as zelmora_window_test,
-#   compiled in batches of a few files each. Each file's tests still run in a
-#   process of their own: CTest runs the binary once per file, as
-#   <prefix><file's name>s, limited to the suites that file defines.
+#   compiled in batches of a few files each (BATCH_SIZE, 6 unless given).
+#   Each file's tests still run in a process of their own: CTest runs the
+#   binary once per file, as <prefix><file's name>s, limited to the suites
+#   that file defines.
 #
 # zelmora_desktop_locale_runs(NAME [FILTER pattern])
 #   The test binary NAME registered once more per desktop locale (LC_ALL and
@@ -134,9 +136,12 @@ function(zelmora_window_test name)
 endfunction()
 
 function(zelmora_window_tests name)
-  cmake_parse_arguments(ARG "" "PREFIX;SUPPRESSIONS" "FILES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX;SUPPRESSIONS;BATCH_SIZE" "FILES;LIBS" ${ARGN})
   if(NOT ARG_SUPPRESSIONS)
     set(ARG_SUPPRESSIONS zelmora_lsan_suppressions)
+  endif()
+  if(NOT ARG_BATCH_SIZE)
+    set(ARG_BATCH_SIZE 6)
   endif()
   zelmora_gtest(${name} FILES ${ARG_FILES} NO_TEST
     LIBS zelmora_window_test_main ${ARG_SUPPRESSIONS} ${ARG_LIBS})
@@ -145,7 +150,7 @@ function(zelmora_window_tests name)
   # one binary per folder spares a link per file. In a batch each file is an
   # included one, so a fixture holding a file-local type is no sign of a
   # header shared between translation units (-Wsubobject-linkage).
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE 6)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${ARG_BATCH_SIZE})
   target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
   # A window test may leave the application's registries, settings or
   # language as it found them only roughly; the files were written to run in

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,9 +22,13 @@
 #include "database/legacy_converter.h"
 #include "database/store_catalogue.h"
 #include "framework/objects/basic_data_object.h"
+#include "legacy/currency_id_lookup.h"
 #include "legacy/legacy_errors.h"
 #include "legacy/legacy_files.h"
-#include "legacy/legacy_mapping.h"
+
+// Named only by the converter's declarations; the converter's users need
+// not parse the document classes.
+class TBasicDocument;
 
 namespace Legacy {
 

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "legacy/currency_id_lookup.h"
 #include "legacy/legacy_document.h"
 #include "legacy/legacy_entity.h"
 #include "legacy/legacy_errors.h"
@@ -50,10 +51,6 @@ uint32_t ConvertCalculationBase(TLegacy_CalculationBase base);
 // The decimal flag and the value; a value that is not a finite number raises
 // ELegacy_InvalidStreamFormat.
 void ConvertQuantity(TProductQuantity& quantity, const TLegacy_ProductQuantity& old);
-
-// The id of the current currency whose ISO code is the text (exact); 0 when
-// there is none.
-using TCurrencyIdLookup = std::function<int32_t(const std::string& isoCode)>;
 
 // The document data part from the old head: kind (ConvertDocumentKind),
 // number, issue date, place, agreement, printed by, duplicate and its date

@@ -10,3 +10,8 @@
 // the database client's dictionary and list invalidation. Calling it again
 // registers the same classes anew.
 void RegisterModelClasses();
+
+// Registers the document data, the invoice data and the payment terms alone
+// (also declared by model/base_document.h): for the setups that need only
+// the document bases and would otherwise include the whole document base.
+void RegisterDocumentBaseClasses();

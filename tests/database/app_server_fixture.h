@@ -15,9 +15,9 @@
 #include "framework/core/stream.h"
 #include "framework/network/reply.h"
 #include "framework/objects/dictionary.h"
-#include "model/base_document.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/model_registration.h"
 #include "platform/translation/language_registry.h"
 
 using Lines = std::vector<std::string>;

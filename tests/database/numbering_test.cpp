@@ -13,6 +13,7 @@
 #include "database/query_catalogue.h"
 #include "framework/network/database_client.h"
 #include "framework/storage/coded_error.h"
+#include "model/base_document.h"
 
 namespace {
 
