@@ -190,7 +190,7 @@ TEST(Receipt, PartsKindAndLinks) {
     TReceiptRecordsList& lines = *receipt.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kReceiptRecord);
     EXPECT_EQ(lines.LinkColumn, kReceiptLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 23);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 23);
     EXPECT_EQ(lines.GetDocument(), &receipt);
     EXPECT_EQ(AddReceiptLine(receipt, "1.00", 1).GetDocument(), &receipt);
     EXPECT_EQ(TReceiptRecord().GetDocument(), nullptr);
@@ -270,7 +270,7 @@ TEST(MarginInvoice, PartsKindLinesAndBlanks) {
     TMarginInvoiceRecordsList& lines = *invoice.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kMarginInvoiceRecord);
     EXPECT_EQ(lines.LinkColumn, kMarginInvoiceLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 27);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 27);
     EXPECT_EQ(lines.GetDocument(), &invoice);
     TMarginInvoiceRecord& line = AddMarginLine(invoice, "10.00", 0);
     EXPECT_EQ(line.GetDocument(), &invoice);

@@ -55,7 +55,7 @@ TEST(SalesRegister, OwnsItsRecordsListAlways) {
     EXPECT_EQ(reg.GetChildAt(0), records);
     EXPECT_EQ(records->TypeId, ObjectType::kSalesRegisterRecord);
     EXPECT_EQ(records->LinkColumn, kSalesRegisterRecordsLink);
-    EXPECT_EQ(records->GetSelectQuery()->GetQuery(), 0);
+    EXPECT_EQ(records->GetSelectQuery()->QueryId, 0);
 }
 
 TEST(SalesRegister, CollectsDistinctRatesAscending) {
