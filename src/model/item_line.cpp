@@ -341,14 +341,6 @@ Money TRegInvoiceRecordBase::GetTaxAmount() const {
     return ComputeAmounts(Context(), false).Tax;
 }
 
-Money TRegInvoiceRecordBase::GetRecalcNetAmount() const {
-    return ComputeAmounts(Context(), true).RecalcNet;
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossAmount() const {
-    return ComputeAmounts(Context(), true).RecalcGross;
-}
-
 Money TRegInvoiceRecordBase::GetRecalcTaxAmount() const {
     return ComputeAmounts(Context(), true).RecalcTax;
 }
@@ -366,43 +358,18 @@ Money TRegInvoiceRecordBase::GetGrossPriceAfterDiscount() const {
     return GrossPriceAfterDiscountIn(Context());
 }
 
-Money TRegInvoiceRecordBase::GetRecalcNetPrice() const {
-    return RecalcPrice(true, false);
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossPrice() const {
-    return RecalcPrice(false, false);
-}
-
+// The discounted net unit price in the second currency: the converted line
+// amount divided by the quantity; a gross invoice has none.
 Money TRegInvoiceRecordBase::GetRecalcNetPriceAfterDiscount() const {
-    return RecalcPrice(true, true);
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossPriceAfterDiscount() const {
-    return RecalcPrice(false, true);
-}
-
-// A unit price in the second currency. The net side has prices in every mode
-// but the gross one, the gross side only in a gross invoice. Undiscounted:
-// the snapshot's price converted alone; discounted: the converted line
-// amount divided by the quantity.
-Money TRegInvoiceRecordBase::RecalcPrice(bool net, bool afterDiscount) const {
     const TLineCalcContext context = Context();
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
-    const bool gross = context.Mode == kCalcGross;
-    if (net == gross || product == nullptr || quantity == nullptr)
+    if (context.Mode == kCalcGross || product == nullptr || quantity == nullptr)
         return 0;
-    const int decimals = product->PriceDecimals.GetValue();
-    if (!afterDiscount) {
-        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
-        return context.Recalculated ? context.ConvertAlone(price, decimals) : price;
-    }
     if (!context.Recalculated)
-        return PriceAfterDiscountIn(context, net);
-    const TLineAmounts amounts = ComputeAmounts(context, true);
-    return DivideAmount(net ? amounts.RecalcNet : amounts.RecalcGross,
-                        quantity->Quantity.GetValue(), decimals);
+        return PriceAfterDiscountIn(context, true);
+    return DivideAmount(ComputeAmounts(context, true).RecalcNet, quantity->Quantity.GetValue(),
+                        product->PriceDecimals.GetValue());
 }
 
 void TRegInvoiceRecordBase::SetCalcBasis(uint32_t basis) {

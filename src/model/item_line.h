@@ -186,17 +186,12 @@ class TRegInvoiceRecordBase : public TBasicDataObject {
     virtual Money GetNetAmount() const;
     virtual Money GetGrossAmount() const;
     virtual Money GetTaxAmount() const;
-    virtual Money GetRecalcNetAmount() const;
-    virtual Money GetRecalcGrossAmount() const;
     virtual Money GetRecalcTaxAmount() const;
     // Name and unit both not blank; false for a shallow line.
     virtual bool IsComplete() const;
     virtual Money GetNetPriceAfterDiscount() const;
     virtual Money GetGrossPriceAfterDiscount() const;
-    virtual Money GetRecalcNetPrice() const;
     virtual Money GetRecalcNetPriceAfterDiscount() const;
-    virtual Money GetRecalcGrossPrice() const;
-    virtual Money GetRecalcGrossPriceAfterDiscount() const;
     // Stores the basis and lets the snapshot compute its other price.
     virtual void SetCalcBasis(uint32_t basis);
 
@@ -217,7 +212,6 @@ class TRegInvoiceRecordBase : public TBasicDataObject {
   private:
     TLineCalcContext Context() const;
     Money PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const;
-    Money RecalcPrice(bool net, bool afterDiscount) const;
 
     int32_t FProductLink;
     int32_t FQuantityLink;
