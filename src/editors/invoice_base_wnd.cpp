@@ -243,7 +243,7 @@ bool TInvoiceBaseWnd::CopyControlsQuietly() {
 
 bool TInvoiceBaseWnd::HasUnsavedChanges() {
     const TBasicInvoice* document = GetDocument();
-    if (ViewOnly || document == nullptr || !FStateTaken)
+    if (document == nullptr || !FStateTaken)
         return false;
     if (!FSavedState.has_value() || !CopyControlsQuietly())
         return true;
