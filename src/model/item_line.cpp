@@ -487,10 +487,70 @@ std::vector<double> TRateGroups::Rates() const {
 
 // --- Lists ---
 
+Money TRateTotalledList::GetNetValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
+}
+
+Money TRateTotalledList::GetGrossValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
+}
+
+Money TRateTotalledList::GetTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
+}
+
+Money TRateTotalledList::GetRecalcNetValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+}
+
+Money TRateTotalledList::GetRecalcGrossValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+}
+
+Money TRateTotalledList::GetRecalcTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+}
+
+int32_t TRateTotalledList::GetTaxRateCount() const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return static_cast<int32_t>(rates.size());
+}
+
+double TRateTotalledList::GetTaxRate(int32_t index) const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
+}
+
+Money TRateTotalledList::GetNetValueAtRate(double rate) const {
+    return RateTotals(rate, false).Net;
+}
+
+Money TRateTotalledList::GetTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, false).Tax;
+}
+
+Money TRateTotalledList::GetGrossValueAtRate(double rate) const {
+    return RateTotals(rate, false).Gross;
+}
+
+Money TRateTotalledList::GetRecalcNetValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcNet;
+}
+
+Money TRateTotalledList::GetRecalcTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcTax;
+}
+
+Money TRateTotalledList::GetRecalcGrossValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcGross;
+}
+
 TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode elementType,
                                                                TBasicDataObject* parent,
                                                                int32_t linkColumn)
-    : TBasicObjectList(elementType, parent, linkColumn) {}
+    : TRateTotalledList(elementType, parent, linkColumn) {}
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecordIncludingDeleted(
     int32_t index) const {
@@ -529,30 +589,6 @@ TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRec
     return totals;
 }
 
-Money TRegularInvoiceRecordsListBase::GetNetValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
-}
-
-Money TRegularInvoiceRecordsListBase::GetGrossValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
-}
-
-Money TRegularInvoiceRecordsListBase::GetTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcNetValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcGrossValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
-}
-
 bool TRegularInvoiceRecordsListBase::AreRecordsComplete() const {
     bool complete = true;
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
@@ -568,42 +604,6 @@ void TRegularInvoiceRecordsListBase::CollectTaxRates(std::vector<double>& rates)
             groups.Add(line.GetProduct()->TaxRate.GetValue(), {});
     });
     rates = groups.Rates();
-}
-
-int32_t TRegularInvoiceRecordsListBase::GetTaxRateCount() const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return static_cast<int32_t>(rates.size());
-}
-
-double TRegularInvoiceRecordsListBase::GetTaxRate(int32_t index) const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
-}
-
-Money TRegularInvoiceRecordsListBase::GetNetValueAtRate(double rate) const {
-    return RateTotals(rate, false).Net;
-}
-
-Money TRegularInvoiceRecordsListBase::GetTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, false).Tax;
-}
-
-Money TRegularInvoiceRecordsListBase::GetGrossValueAtRate(double rate) const {
-    return RateTotals(rate, false).Gross;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcNetValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcNet;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcTax;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcGross;
 }
 
 void TRegularInvoiceRecordsListBase::ForEachProductName(const TProductNameVisit& visit) const {
