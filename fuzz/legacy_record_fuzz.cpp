@@ -96,8 +96,6 @@ void UseDocument(TLegacy_BasicDocument& document) {
             invoice->GetTotalPLNGross();
             invoice->GetPayableAmount();
             invoice->GetGrossBalance();
-            if (const TLegacy_Entity* drawer = invoice->GetDrawer())
-                drawer->GetShortDescription(document);
         }
         if (auto* list = dynamic_cast<TLegacy_RegularInvoice*>(&document)) {
             for (int i = 0; i < list->Records.GetTaxRateCount(); ++i)

@@ -16,11 +16,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         FUZZ_CHECK(post.Has(name));
         (void)post.GetWideString(name);
         (void)post.GetInteger(name);
-        (void)post.GetFloat(name);
-        (void)post.GetBoolean(name);
         (void)post.GetDate(name);
-        (void)post.GetTime(name);
-        (void)post.GetDateTime(name);
     }
     FUZZ_CHECK(Network::DecodeRequestValue(Network::EncodeRequestValue(bytes)) == bytes);
     (void)Network::DecodeRequestValue(bytes);

@@ -21,6 +21,7 @@ struct TCaptionKey {
 
 // The 189 fields that have a caption, in ascending id order. Keys are kept as
 // the language files spell them, misspellings included.
+// Tests only: they check with it that both GUI language files hold a text for every field.
 std::span<const TCaptionKey> FieldCaptionKeys();
 
 // The key of the caption; empty for one without a caption.

@@ -20,35 +20,6 @@ namespace Dataexchange {
 
 namespace {
 
-// "1.5E-7" as "0.00000015", "2E15" as "2000000000000000": a spreadsheet or a
-// bookkeeping import reading the digits alone would take the exponent's
-// digits for part of the number.
-std::string WithoutExponent(const std::string& text) {
-    const size_t e = text.find_first_of("Ee");
-    if (e == std::string::npos)
-        return text;
-    std::string mantissa = text.substr(0, e);
-    const int exponent = std::stoi(text.substr(e + 1));
-    const bool negative = !mantissa.empty() && mantissa.front() == '-';
-    if (negative)
-        mantissa.erase(0, 1);
-    const size_t dot = mantissa.find('.');
-    const int integerDigits = static_cast<int>(dot == std::string::npos ? mantissa.size() : dot);
-    if (dot != std::string::npos)
-        mantissa.erase(dot, 1);
-    const int point = integerDigits + exponent;
-    const int digits = static_cast<int>(mantissa.size());
-    std::string plain;
-    if (point <= 0)
-        plain = "0." + std::string(static_cast<size_t>(-point), '0') + mantissa;
-    else if (point >= digits)
-        plain = mantissa + std::string(static_cast<size_t>(point - digits), '0');
-    else
-        plain = mantissa.substr(0, static_cast<size_t>(point)) + "." +
-                mantissa.substr(static_cast<size_t>(point));
-    return negative ? "-" + plain : plain;
-}
-
 std::string Padded(int value, size_t width) {
     std::string digits = std::to_string(value);
     if (digits.size() < width)
@@ -152,17 +123,6 @@ std::string FormatDateTimePattern(TDateTime value, const std::string& pattern) {
 }
 
 // --- TCsvExchangeItem ---
-
-std::string TCsvExchangeItem::FormatFloat(double value, char decimalSeparator) const {
-    std::string out;
-    for (char c : WithoutExponent(FloatToCanonicalText(value))) {
-        if ((c >= '0' && c <= '9') || c == '-')
-            out += c;
-        else if (c == '.')
-            out += decimalSeparator;
-    }
-    return out;
-}
 
 void TCsvExchangeItem::ApplyDecimalSeparator(WideString& text) const {
     if (Owner->DecimalSeparator == '.')

@@ -63,10 +63,6 @@ class TCsvExchangeItem {
   public:
     virtual ~TCsvExchangeItem() = default;
 
-    // The value to 15 significant digits in plain decimal notation (never an
-    // exponent, so 2E15 writes "2000000000000000" and 1.5E-7 "0,00000015"),
-    // with `decimalSeparator` in place of the point.
-    virtual std::string FormatFloat(double value, char decimalSeparator) const;
     // Appends the file's lines to `lines`: nothing when the item is not
     // exportable or no column is chosen. Runs the query kind with the
     // conditions; a failing query throws before anything is appended.

@@ -31,6 +31,8 @@ void RegisterDocumentQueries(TDBStorage& storage);
 void RunAllDocumentsQuery(TDBStorage& storage, TQueryRequest& request);
 // The same table with every row taken from the loaded document, none read
 // from its stored records: what the records' reading must give.
+// Kept for the tests as their oracle: they compare the stored records' reading with it; the program
+// never runs it.
 void RunAllDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 // Kind 22, no columns: four values per stored document data part (store 6)

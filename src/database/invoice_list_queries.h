@@ -34,6 +34,8 @@ void RegisterInvoiceListQueries(TDBStorage& storage);
 // The register list of kinds 11 to 17 with every row taken from the loaded
 // document, none read from its stored records: what the records' reading
 // must give. Nothing for another kind.
+// Kept for the tests as their oracle: they compare the stored records' reading with it; the program
+// never runs it.
 void RunRegisterListFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -38,6 +38,8 @@ void RegisterLineListQueries(TDBStorage& storage);
 void RunInvoiceLinesQuery(TDBStorage& storage, TQueryRequest& request);
 
 // The same from the loaded documents only: what the records must give.
+// Kept for the tests as their oracle: they compare the stored records' reading with it; the program
+// never runs it.
 void RunInvoiceLinesQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -40,6 +40,8 @@ void RegisterPaymentQueries(TDBStorage& storage);
 void RunPaymentDocumentsQuery(TDBStorage& storage, TQueryRequest& request);
 
 // The same from the loaded documents only: what the records must give.
+// Kept for the tests as their oracle: they compare the stored records' reading with it; the program
+// never runs it.
 void RunPaymentDocumentsQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -39,6 +39,8 @@ void RegisterSalesRegisterQuery(TDBStorage& storage);
 void RunSalesRegisterQuery(TDBStorage& storage, TQueryRequest& request);
 
 // The same from the loaded documents only: what the records must give.
+// Kept for the tests as their oracle: they compare the stored records' reading with it; the program
+// never runs it.
 void RunSalesRegisterQueryFromObjects(TDBStorage& storage, TQueryRequest& request);
 
 }  // namespace Dbstorage

@@ -197,38 +197,9 @@ int TCrtDocumentWnd::GetCopyCount() {
     return AdvancedWnd()->GetCopyCount();
 }
 
-// --- Window events ---
+// --- Closing ---
 
-void TCrtDocumentWnd::showEvent(QShowEvent* event) {
-    TInvoiceBaseWnd::showEvent(event);
-    if (ItemGrid != nullptr)
-        ItemGrid->Arrange();
-    SerialNoFrame->setFocus();
-}
-
-void TCrtDocumentWnd::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        // Esc in the item grid ends a cell edit there; elsewhere it discards.
-        if (ItemGrid == nullptr || !ItemGrid->GridHasFocus())
-            done(QDialog::Rejected);
-        event->accept();
-        return;
-    }
-    TInvoiceBaseWnd::keyPressEvent(event);
-}
-
-void TCrtDocumentWnd::done(int result) {
-    TInvoiceBaseWnd::done(result);
-    if (!isVisible() && ItemGrid != nullptr)
-        ItemGrid->SetObjectList(nullptr);
-    // Closed (not kept open by a refused save): a document given by the
-    // caller is the caller's again; the one made for a stored id stays
-    // readable until the next showing.
-    if (!isVisible() && Correction != NewObject.get())
-        ReleaseDocument();
-}
-
-void TCrtDocumentWnd::ReleaseDocument() {
+void TCrtDocumentWnd::Unbind() {
     Correction = nullptr;
     IssuerFrame->Document = nullptr;
     CrtFrame->Document = nullptr;

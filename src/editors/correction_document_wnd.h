@@ -20,7 +20,6 @@ class TCrtDocument;
 class TCustomer;
 class TCrtFrame;
 class TCustomerFrame;
-class TSerialNoFrame;
 class TTDateFrame;
 
 class TCrtDocumentWnd : public TInvoiceBaseWnd {
@@ -61,7 +60,6 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
 
     // --- Components (placed by the subclass; the two frames made by it) ---
     QLabel* LSerialNo = nullptr;
-    TSerialNoFrame* SerialNoFrame = nullptr;
     QLabel* LDateOfIssue = nullptr;
     TTDateFrame* IssueDateFrame = nullptr;
     QLabel* LDuplicate = nullptr;
@@ -94,11 +92,6 @@ class TCrtDocumentWnd : public TInvoiceBaseWnd {
     // IssuerFrame, and CrtFrame bound to CorrectedInvoicePicked, in Body.
     void MakeIssuerFrame();
     void MakeCrtFrame();
-    // Drops the document pointers when the window closed; the subclass
-    // drops its own.
-    virtual void ReleaseDocument();
-
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
-    void keyPressEvent(QKeyEvent* event) override;
+    // Drops the document pointers; the subclass drops its own.
+    void Unbind() override;
 };

@@ -123,7 +123,7 @@ bool TCrtInvoiceWnd::SetDocument(TBasicDataObject* object) {
 
 void TCrtInvoiceWnd::LoadControls(bool first) {
     if (Document == nullptr) {
-        ReleaseDocument();
+        Unbind();
         ProductsGridFrame->SetObjectList(nullptr);
         return;
     }
@@ -143,8 +143,8 @@ void TCrtInvoiceWnd::LoadControls(bool first) {
     UpdateVisibility();
 }
 
-void TCrtInvoiceWnd::ReleaseDocument() {
-    TCrtDocumentWnd::ReleaseDocument();
+void TCrtInvoiceWnd::Unbind() {
+    TCrtDocumentWnd::Unbind();
     Document = nullptr;
     PurchaserFrame->Customer = nullptr;
 }

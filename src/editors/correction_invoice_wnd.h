@@ -90,5 +90,5 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     TProductsGridFrame* ProductsGridFrame = nullptr;
 
   protected:
-    void ReleaseDocument() override;
+    void Unbind() override;
 };

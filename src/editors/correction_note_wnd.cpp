@@ -188,7 +188,7 @@ bool TCrtNoteWnd::SetDocument(TBasicDataObject* object) {
 
 void TCrtNoteWnd::LoadControls(bool first) {
     if (Document == nullptr) {
-        ReleaseDocument();
+        Unbind();
         RecipientFrame->Customer = nullptr;
         return;
     }
@@ -202,8 +202,8 @@ void TCrtNoteWnd::LoadControls(bool first) {
     UpdateVisibility();
 }
 
-void TCrtNoteWnd::ReleaseDocument() {
-    TCrtDocumentWnd::ReleaseDocument();
+void TCrtNoteWnd::Unbind() {
+    TCrtDocumentWnd::Unbind();
     Document = nullptr;
     RecipientFrame->Customer = nullptr;
 }

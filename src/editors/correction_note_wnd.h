@@ -90,7 +90,7 @@ class TCrtNoteWnd : public TCrtDocumentWnd {
     QPlainTextEdit* MCorrected = nullptr;
 
   protected:
-    void ReleaseDocument() override;
+    void Unbind() override;
 };
 
 // Registers the correction note and correction invoice editors with the

@@ -24,6 +24,7 @@
 #include "editors/issuer_frame.h"
 #include "editors/products_grid_frame.h"
 #include "editors/replace_prompt.h"
+#include "editors/serial_no_frame.h"
 #include "framework/core/ascii_text.h"
 #include "framework/core/my_application.h"
 #include "framework/core/service_request_keys.h"
@@ -216,6 +217,12 @@ void TInvoiceBaseWnd::done(int result) {
     });
     if (close)
         TObjectBaseWnd::done(result);
+    if (!isVisible()) {
+        if (ItemGrid != nullptr)
+            ItemGrid->SetObjectList(nullptr);
+        if (GetDocument() != NewObject.get())
+            Unbind();
+    }
 }
 
 std::string TInvoiceBaseWnd::SavedStateOf(const TBasicInvoice& document) {
@@ -243,7 +250,7 @@ bool TInvoiceBaseWnd::CopyControlsQuietly() {
 
 bool TInvoiceBaseWnd::HasUnsavedChanges() {
     const TBasicInvoice* document = GetDocument();
-    if (ViewOnly || document == nullptr || !FStateTaken)
+    if (document == nullptr || !FStateTaken)
         return false;
     if (!FSavedState.has_value() || !CopyControlsQuietly())
         return true;
@@ -278,6 +285,26 @@ void TInvoiceBaseWnd::showEvent(QShowEvent* event) {
                 ShowPayments(1);
         });
     }
+    if (ItemGrid != nullptr)
+        ItemGrid->Arrange();
+    if (SerialNoFrame != nullptr)
+        SerialNoFrame->setFocus();
+}
+
+void TInvoiceBaseWnd::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (ItemGrid == nullptr || !ItemGrid->GridHasFocus())
+            done(QDialog::Rejected);
+        event->accept();
+        return;
+    }
+    TObjectBaseWnd::keyPressEvent(event);
+}
+
+void TInvoiceBaseWnd::changeEvent(QEvent* event) {
+    TObjectBaseWnd::changeEvent(event);
+    if (ItemGrid != nullptr && event->type() == QEvent::ActivationChange && isActiveWindow())
+        ItemGrid->Arrange();
 }
 
 // --- Output ---

@@ -12,9 +12,9 @@
 // the window caption and the additional-settings dialog. Texts: section
 // INVOICEBASEWND.
 //
-// A subclass puts its controls into Body, sets ItemGrid and IssuerFrame when
-// it has them, and fills in UpdateView, ValidateObject,
-// AutoSaveToDictionaries, GetCopyHeaders and GetCopyCount.
+// A subclass puts its controls into Body, sets SerialNoFrame, and ItemGrid
+// and IssuerFrame when it has them, and fills in UpdateView, ValidateObject,
+// AutoSaveToDictionaries, GetCopyHeaders, GetCopyCount and Unbind.
 //
 // Errors: every handler of a control catches what the data layer and the
 // model throw (std::exception), shows it in an error box and leaves the
@@ -38,6 +38,7 @@ class QShowEvent;
 class TBasicInvoice;
 class TIssuerFrame;
 class TProductsGridFrame;
+class TSerialNoFrame;
 
 class TInvoiceBaseWnd : public TObjectBaseWnd {
     Q_OBJECT
@@ -195,6 +196,8 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // The doubtful-value prompts let pass in the running PDF or e-mail
     // command; empty outside one.
     std::optional<std::set<QString>> PassedPrompts;
+    // The subclass's number frame, which has the focus when the window shows.
+    TSerialNoFrame* SerialNoFrame = nullptr;
     // The subclass's item grid and issuer frame; null when it has none.
     TProductsGridFrame* ItemGrid = nullptr;
     TIssuerFrame* IssuerFrame = nullptr;
@@ -226,12 +229,24 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // (Discard, Escape, the title-bar button) first asks Save / Discard /
     // Cancel when the document holds unsaved changes: Save closes as OK
     // would, Cancel keeps the window open; then it closes after Discard,
-    // with OK when something was stored or printed.
+    // with OK when something was stored or printed. Once closed, the item
+    // grid lets go of the lines the caller may free, and a document the
+    // caller gave is its own again (Unbind); the one made for a stored id
+    // stays readable until the next showing.
     void done(int result) override;
     // Remembers the document as shown (HasUnsavedChanges compares with it)
     // and lets Escape in the item grid, while no cell is edited, close the
-    // window as Escape elsewhere does.
+    // window as Escape elsewhere does; then the item grid arranges itself and
+    // the number frame takes the focus.
     void showEvent(QShowEvent* event) override;
+    // Escape in the item grid stays there (it ends a cell edit); elsewhere it
+    // discards.
+    void keyPressEvent(QKeyEvent* event) override;
+    // Each time the window becomes the active one, the item grid arranges its
+    // columns again (another window may have changed the list's look).
+    void changeEvent(QEvent* event) override;
+    // The window and its frames and dialogs let go of the document.
+    virtual void Unbind() = 0;
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Tab and Shift+Tab follow the areas the editor chained in reading
     // order (ChainTabOrder); Qt's own chain where it chained none.

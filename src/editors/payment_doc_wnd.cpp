@@ -198,7 +198,7 @@ void TBasePaymentDocWnd::RememberSavedState() {
 
 bool TBasePaymentDocWnd::HasUnsavedChanges() {
     const TPaymentDocument* document = GetDocument();
-    if (ViewOnly || document == nullptr || !FStateTaken)
+    if (document == nullptr || !FStateTaken)
         return false;
     if (!FSavedState.has_value() || !ValidateObject(false))
         return true;

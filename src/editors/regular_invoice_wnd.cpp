@@ -527,48 +527,14 @@ int TRegularInvoiceWnd::GetCopyCount() {
     return AdvancedWnd()->GetCopyCount();
 }
 
-// --- Window events ---
+// --- Closing ---
 
-void TRegularInvoiceWnd::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) {
-        if (ProductsGridFrame->GridHasFocus()) {
-            event->accept();
-            return;
-        }
-        done(QDialog::Rejected);
-        return;
-    }
-    TInvoiceBaseWnd::keyPressEvent(event);
-}
-
-void TRegularInvoiceWnd::showEvent(QShowEvent* event) {
-    TInvoiceBaseWnd::showEvent(event);
-    ProductsGridFrame->Arrange();
-    SerialNoFrame->setFocus();
-}
-
-void TRegularInvoiceWnd::changeEvent(QEvent* event) {
-    TInvoiceBaseWnd::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        ProductsGridFrame->Arrange();
-}
-
-void TRegularInvoiceWnd::done(int result) {
-    TInvoiceBaseWnd::done(result);
-    // Closed (not kept open by a refused save): the grid lets go of the
-    // lines the caller may free.
-    if (!isVisible()) {
-        ProductsGridFrame->SetObjectList(nullptr);
-        // A document given by the caller is the caller's again; the one
-        // made for a stored id stays readable until the next showing.
-        if (Document != NewObject.get()) {
-            Document = nullptr;
-            IssuerFrame->Document = nullptr;
-            PurchaserFrame->Customer = nullptr;
-            PaymentFrame->PaymentTerms = nullptr;
-            AdvancedWnd()->FDocument = nullptr;
-        }
-    }
+void TRegularInvoiceWnd::Unbind() {
+    Document = nullptr;
+    IssuerFrame->Document = nullptr;
+    PurchaserFrame->Customer = nullptr;
+    PaymentFrame->PaymentTerms = nullptr;
+    AdvancedWnd()->FDocument = nullptr;
 }
 
 // --- Margin invoices ---

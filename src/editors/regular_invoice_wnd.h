@@ -19,14 +19,12 @@
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class TCustomerFrame;
 class TDateFrameEx;
 class TPaymentFrame;
 class TSaleDocument;
-class TSerialNoFrame;
 class TTDateFrame;
 
 class TRegularInvoiceWnd : public TInvoiceBaseWnd {
@@ -104,7 +102,6 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     QComboBox* CBInvoiceType = nullptr;
     QComboBox* CBMargin = nullptr;
     QLabel* LSerialNo = nullptr;
-    TSerialNoFrame* SerialNoFrame = nullptr;
     QLabel* LDateOfIssue = nullptr;
     TTDateFrame* IssueDateFrame = nullptr;
     QLabel* LDateOfSale = nullptr;
@@ -125,13 +122,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     QCheckBox* CBDelayedOwnership = nullptr;
 
   protected:
-    // Esc in the item grid stays there; elsewhere it discards.
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // Each time the window becomes the active one, the item grid arranges
-    // its columns again (another window may have changed the list's look).
-    void changeEvent(QEvent* event) override;
-    void done(int result) override;
+    void Unbind() override;
 };
 
 // The margin invoice editor: the same window for kind 9 (object type 22),

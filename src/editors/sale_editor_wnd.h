@@ -21,7 +21,6 @@
 class QCheckBox;
 class QGridLayout;
 class QGroupBox;
-class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class TBasicObjectList;
@@ -29,7 +28,6 @@ class TCustomer;
 class TCustomerFrame;
 class TPaymentFrame;
 class TSaleDocument;
-class TSerialNoFrame;
 class TSmartColsRange;
 class TTDateFrame;
 
@@ -90,7 +88,6 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     QGroupBox* GBHead = nullptr;
     QGridLayout* HeadLayout = nullptr;
     QLabel* LSerialNo = nullptr;
-    TSerialNoFrame* SerialNoFrame = nullptr;
     QLabel* LDateOfIssue = nullptr;
     TTDateFrame* IssueDateFrame = nullptr;
     QPushButton* BAdvanced = nullptr;
@@ -127,18 +124,10 @@ class TSaleEditorWnd : public TInvoiceBaseWnd {
     void SaveProductsToDictionary(const TBasicObjectList* lines,
                                   std::initializer_list<uint32_t> columns);
 
-    // Esc in the item grid stays there; elsewhere it discards.
-    void keyPressEvent(QKeyEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    // The grid arranges itself each time the window becomes active.
-    void changeEvent(QEvent* event) override;
-    void done(int result) override;
-
     // A date without its time of day.
     static TDateTime DayOf(TDateTime date);
 
-    // The window and its frames and dialogs let go of the document.
-    virtual void Unbind();
+    void Unbind() override;
 
     TBasicInvoice* Document = nullptr;  // the base's current object, typed
 

@@ -71,6 +71,7 @@ class TDesignerWnd : public QDialog, public TBaseForm {
     const TInvoiceMatrix& Matrix() const { return FMatrix; }
     const TItemAlignment& Alignments() const { return FAlignments; }
     // The page picture's top left corner in the blocks' coordinates.
+    // Tests place their drags on the page through it.
     QPoint PageOrigin() const;
     TMarginsWnd* MarginsWnd() const { return FMarginsWnd; }
     TColorsWnd* ColorsWnd() const { return FColorsWnd; }

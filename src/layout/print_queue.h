@@ -38,4 +38,5 @@ TPrinterCondition QueueCondition(const QString& name);
 const TPrintSystem& PrintSystem();
 // Puts `system` in force (null: the system's own again); returns the one it
 // replaces.
+// Tests only: they put in a print system whose printers are gone or paused.
 std::shared_ptr<const TPrintSystem> SetPrintSystem(std::shared_ptr<const TPrintSystem> system);

@@ -62,4 +62,5 @@ QPageLayout CurrentPageLayout();
 
 // Makes `printer` the current printer; null goes back to the program's own.
 // Returns the one it replaces.
+// Tests only: they lay pages out for a printer of their own.
 std::shared_ptr<const TPrinterPage> SetCurrentPrinter(std::shared_ptr<const TPrinterPage> printer);

@@ -67,9 +67,11 @@ void InitPDFParamsFromPrinter(TPDFParams& params);
 
 // The title of the last job's document (at most 256 characters, trimmed);
 // it stays after the job.
+// Tests check the title a job gave its document through it.
 QString LastDocumentTitle();
 
 // Whether a job is running now.
+// Tests wait on it for a job to end.
 bool RenderJobRunning();
 
 // Called with the page's 1-based number and the page count before each page

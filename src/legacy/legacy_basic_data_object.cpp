@@ -30,8 +30,3 @@ void TLegacy_BasicDataObject::WriteString(const std::string& text, TStream& stre
 void TLegacy_BasicDataObject::ReadString(std::string& text, TStream& stream) {
     text = Legacy_ReadText(stream);
 }
-
-void TLegacy_BasicDataObject::WriteLine(const std::string& text, TStream& stream) {
-    const std::string bytes = Legacy_EncodeText(text) + "\r\n";
-    stream.Write(bytes.data(), bytes.size());
-}

@@ -46,8 +46,6 @@ class TLegacy_BasicDataObject {
     static void WriteString(const std::string& text, TStream& stream);
     // Reads such a text into `text`; ELegacy_InvalidStreamFormat when it is cut short.
     static void ReadString(std::string& text, TStream& stream);
-    // The text's bytes in code page 1250 followed by CR LF, no count.
-    static void WriteLine(const std::string& text, TStream& stream);
 
   private:
     std::unique_ptr<TLegacy_BasicDataObject> FPreservedCopy;

@@ -45,10 +45,6 @@ int TLegacy_BasicContainer::GetCount() const {
     return static_cast<int>(FItems.size());
 }
 
-int TLegacy_BasicContainer::GetZeroCount() const {
-    return GetCount() - 1;
-}
-
 bool TLegacy_BasicContainer::Remove(TLegacy_BasicDataObject* object, bool free) {
     const int index = GetIndex(object);
     if (index < 0)
@@ -101,10 +97,6 @@ int TLegacy_BasicContainer::FindIndexByKeyID(const std::string& key) const {
             return static_cast<int>(i);
     }
     return -1;
-}
-
-TLegacy_BasicDataObject* TLegacy_BasicContainer::FindPointerByKeyID(const std::string& key) const {
-    return GetPointer(FindIndexByKeyID(key));
 }
 
 void TLegacy_BasicContainer::Copy(const TLegacy_BasicContainer& source) {

@@ -29,8 +29,6 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     virtual TLegacy_BasicDataObject* GetFirst() const;
     virtual TLegacy_BasicDataObject* GetLast() const;
     virtual int GetCount() const;
-    // The count minus one (-1 for an empty list).
-    virtual int GetZeroCount() const;
     // False when `object` is not in the list; otherwise takes it out (freeing
     // it when `free`), moves the later records down and returns true.
     virtual bool Remove(TLegacy_BasicDataObject* object, bool free);
@@ -48,7 +46,6 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     // The first record whose key equals `key` byte for byte (case-sensitive);
     // -1 / null when none does.
     int FindIndexByKeyID(const std::string& key) const;
-    TLegacy_BasicDataObject* FindPointerByKeyID(const std::string& key) const;
     // Clears the list, then appends a copy (Prolifer(true)) of each record of
     // `source` in order. Copying a list into itself leaves it empty.
     void Copy(const TLegacy_BasicContainer& source);

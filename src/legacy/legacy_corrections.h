@@ -30,7 +30,7 @@ class TLegacy_CrtDocument : public TLegacy_BasicInvoice {
     TDateTime CorrectedIssueDate;
     TDateTime CorrectedSaleDate;
     uint8_t CorrectedContinuousSale = 0;
-    // The corrected invoice's kind; not stored, set by CopyIntoCrtInvoice.
+    // The corrected invoice's kind; not stored in the file, so 0 when read.
     TLegacy_DocumentType CorrectedType = 0;
 
     // The invoice head, the corrected number, dates, continuous-sale flag and

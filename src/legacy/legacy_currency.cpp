@@ -74,10 +74,4 @@ TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate
     return currency.release();
 }
 
-namespace Legacy {
-
-Money CurrencyRecalc(Money value, const TLegacy_CurrencyData& currency) {
-    return ExchangedAmount(value, currency.Rate, currency.Denominator);
-}
-
-}  // namespace Legacy
+namespace Legacy {}  // namespace Legacy

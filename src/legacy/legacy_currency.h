@@ -48,11 +48,4 @@ TLegacy_BasicContainer* Legacy_SetCurrentCurrencies(TLegacy_BasicContainer* curr
 TLegacy_CurrencyData* SubstituteVoidCurrency(const std::string& name, Money rate,
                                              int32_t denominator);
 
-namespace Legacy {
-
-// ApproxToCent(value * rate / denominator) with the currency's rate and
-// denominator. Throws EMathError for a denominator of 0 or below (only a
-// damaged file holds one) and for a result beyond Money.
-Money CurrencyRecalc(Money value, const TLegacy_CurrencyData& currency);
-
-}  // namespace Legacy
+namespace Legacy {}  // namespace Legacy

@@ -41,10 +41,6 @@ std::string TLegacy_BasicDocument::GetIDKey() const {
     return Number;
 }
 
-int TLegacy_BasicDocument::GetAttachedCount() const {
-    return 0;
-}
-
 void TLegacy_BasicDocument::Copy(const TLegacy_BasicDocument& source) {
     DocumentType = source.DocumentType;
     Number = source.Number;
@@ -210,36 +206,6 @@ void TLegacy_PaymentTerms::LoadFromStream(TStream& stream, const std::string& ve
     }
 }
 
-TDateTime TLegacy_PaymentTerms::GetAbsoluteDate(const TLegacy_SaleDocument& document) {
-    const TLegacy_PaymentTerms& terms = document.PaymentTerms;
-    const TDateTime issued = document.IssueDate;
-    switch (terms.TermKind) {
-        case 1:
-            return issued + terms.TermCount;
-        case 2:
-            return issued + 7.0 * terms.TermCount;
-        case 3: {
-            if (!std::isfinite(issued))
-                return terms.PaymentDate;
-            int year = 0;
-            int month = 0;
-            int day = 0;
-            DecodeDate(issued, year, month, day);
-            const int months = month - 1 + terms.TermCount;
-            year += months / 12;
-            month = months % 12 + 1;
-            TDateTime result = 0;
-            for (; day >= 1; --day) {
-                if (TryEncodeDate(year, month, day, result))
-                    return result;
-            }
-            return terms.PaymentDate;
-        }
-        default:
-            return terms.PaymentDate;
-    }
-}
-
 // -------------------------------------------------------------- invoice head
 
 TLegacy_BasicInvoice::TLegacy_BasicInvoice() {
@@ -254,10 +220,6 @@ Money TLegacy_BasicInvoice::GetPayableAmount() const {
     return GetTotalGross();
 }
 
-Money TLegacy_BasicInvoice::GetPayablePLNAmount() const {
-    return GetTotalPLNGross();
-}
-
 void TLegacy_BasicInvoice::SetDiscount(double value) {
     Legacy::VerifyDiscount(value);
     Discount = value;
@@ -270,35 +232,6 @@ void TLegacy_BasicInvoice::SetDiscountType(TLegacy_DiscountType type) {
 int TLegacy_BasicInvoice::GetExtrasCount() const {
     return (CashIn != nullptr ? 1 : 0) + (CashOut != nullptr ? 1 : 0) +
            (Remittance != nullptr ? 1 : 0);
-}
-
-int TLegacy_BasicInvoice::GetAttachedCount() const {
-    return GetExtrasCount();
-}
-
-TLegacy_AttachableDocument* TLegacy_BasicInvoice::GetExtras(TLegacy_DocumentType kind) const {
-    switch (kind) {
-        case kLegacyCashInKind:
-            return CashIn;
-        case kLegacyCashOutKind:
-            return CashOut;
-        case kLegacyRemittanceKind:
-            return Remittance;
-        default:
-            return nullptr;
-    }
-}
-
-void TLegacy_BasicInvoice::SetExtras(TLegacy_DocumentType kind,
-                                     TLegacy_AttachableDocument* document) {
-    const bool voucher = dynamic_cast<TLegacy_PaymentReceipt*>(document) != nullptr;
-    const bool form = dynamic_cast<TLegacy_RemittanceForm*>(document) != nullptr;
-    if (kind == kLegacyCashInKind && voucher)
-        CashIn = document;
-    else if (kind == kLegacyCashOutKind && voucher)
-        CashOut = document;
-    else if (kind == kLegacyRemittanceKind && form)
-        Remittance = document;
 }
 
 bool TLegacy_BasicInvoice::Attach(TLegacy_AttachableDocument* document) {
@@ -360,18 +293,6 @@ bool TLegacy_BasicInvoice::DetachAll() {
         }
     }
     return true;
-}
-
-void TLegacy_BasicInvoice::DeleteAttached() {
-    for (TLegacy_AttachableDocument** slot : {&CashIn, &CashOut, &Remittance}) {
-        TLegacy_AttachableDocument* document = *slot;
-        *slot = nullptr;
-        if (document != nullptr) {
-            // Its own unlinking must not reach back into this invoice.
-            document->Parent = nullptr;
-            delete document;
-        }
-    }
 }
 
 void TLegacy_BasicInvoice::Copy(const TLegacy_BasicInvoice& source) {

@@ -69,15 +69,11 @@ class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
     // The number.
     std::string GetIDKey() const override;
 
-    // The number of linked payment documents; 0 here.
-    virtual int GetAttachedCount() const;
     // Links `document` into its slot by its kind; false when it cannot be linked.
     virtual bool Attach(TLegacy_AttachableDocument* document) = 0;
     // Unlinks `document` when it is linked (it freezes what it took from here).
     virtual bool Detach(TLegacy_AttachableDocument* document) = 0;
     virtual bool DetachAll() = 0;
-    // Frees the linked documents.
-    virtual void DeleteAttached() = 0;
 
     // Every head field; the currency record is shared, not duplicated.
     void Copy(const TLegacy_BasicDocument& source);
@@ -160,13 +156,6 @@ class TLegacy_PaymentTerms : public TLegacy_Copyable<TLegacy_PaymentTerms> {
     // The stored code of a type and back (6 and 7 exchanged).
     static uint8_t PaymentTypeToCode(TPaymentType type);
     static TPaymentType PaymentTypeFromCode(uint8_t code);
-
-    // The payment date of `document` from its own terms and IssueDate: the
-    // explicit date; the issue date plus days or weeks (its time of day
-    // kept); or the issue date's calendar date plus months, the day lowered
-    // to the target month's last day when needed (no time of day). A term
-    // beyond the calendar gives the explicit date.
-    static TDateTime GetAbsoluteDate(const TLegacy_SaleDocument& document);
 };
 
 // The head of every invoice-like document. Layout: the document head, then
@@ -202,9 +191,8 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     virtual const TLegacy_Entity* GetDrawer() const = 0;
     virtual Money GetTotalNet() const = 0;
     virtual Money GetTotalGross() const = 0;
-    // GetTotalGross / GetTotalPLNGross here.
+    // GetTotalGross here.
     virtual Money GetPayableAmount() const;
-    virtual Money GetPayablePLNAmount() const;
     virtual Money GetTotalTax() const = 0;
     virtual Money GetNetBalance() const = 0;
     virtual Money GetGrossBalance() const = 0;
@@ -217,15 +205,8 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     virtual void SetDiscountType(TLegacy_DiscountType type);
     // The number of set links.
     virtual int GetExtrasCount() const;
-    // The link of kind 11, 12 or 13; null for any other kind.
-    virtual TLegacy_AttachableDocument* GetExtras(TLegacy_DocumentType kind) const;
-    // Sets the link of `kind` when `document` is of the class that slot holds
-    // (a cash voucher for 11 and 12, a remittance form for 13); does not tell
-    // the document its parent.
-    virtual void SetExtras(TLegacy_DocumentType kind, TLegacy_AttachableDocument* document);
     virtual bool ContainsProduct(const std::string& name) const = 0;
 
-    int GetAttachedCount() const override;
     // Links `document` by its kind (11 CashIn, 12 CashOut, 13 Remittance; any
     // other kind: false). The document first leaves the invoice it was linked
     // to, and a document already in the slot is unlinked, so a payment
@@ -237,8 +218,6 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     // Detach of CashIn, CashOut and Remittance; never throws (a document whose
     // values cannot be computed keeps its stored ones).
     bool DetachAll() override;
-    // Frees the three linked documents, each link cleared first.
-    void DeleteAttached() override;
 
     // The head fields, the three positions, Territoriality, Discount,
     // DiscountType and the embedded form's data; not the links.

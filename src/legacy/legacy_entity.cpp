@@ -60,34 +60,6 @@ void TLegacy_Entity::Copy(const TLegacy_Entity& source) {
     Discount = source.Discount;
 }
 
-int TLegacy_Entity::WhoAmI(const TLegacy_BasicDocument& document) const {
-    if (const auto* sale = dynamic_cast<const TLegacy_SaleDocument*>(&document)) {
-        const bool rr = sale->DocumentType == kRRInvoiceKind;
-        if (this == &sale->Seller)
-            return rr ? 2 : 1;
-        if (this == &sale->Purchaser)
-            return rr ? 1 : 2;
-        return 0;
-    }
-    if (const auto* correction = dynamic_cast<const TLegacy_CrtInvoice*>(&document)) {
-        if (this == &correction->CorrectedSeller)
-            return 1;
-        return this == &correction->CorrectedPurchaser ? 2 : 0;
-    }
-    if (const auto* note = dynamic_cast<const TLegacy_CrtNote*>(&document)) {
-        if (this == &note->Drawer || this == &note->CorrectedSeller)
-            return 1;
-        return this == &note->Customer || this == &note->CorrectedPurchaser ? 2 : 0;
-    }
-    if (dynamic_cast<const TLegacy_DailyReport*>(&document) != nullptr)
-        return 1;
-    return 0;
-}
-
-WideString TLegacy_Entity::GetShortDescription(const TLegacy_BasicDocument& document) const {
-    return GetShortDescriptionFor(WhoAmI(document), document.DocumentType);
-}
-
 WideString TLegacy_Entity::GetShortDescriptionFor(int role, uint8_t documentKind) const {
     if (role != 1 && role != 2)
         return {};

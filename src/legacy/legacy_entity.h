@@ -55,16 +55,6 @@ class TLegacy_Entity : public TLegacy_Copyable<TLegacy_Entity> {
     // Every field but ExtraText and Remarks, which keep the receiver's values.
     void Copy(const TLegacy_Entity& source);
 
-    // This party's role in `document` by identity with the document's own
-    // party records: 1 drawer, 2 recipient, 0 none. A sale document's seller
-    // draws and its purchaser receives (the other way round for a VAT RR
-    // invoice); a correction invoice's corrected seller and purchaser; a
-    // correction note's drawer or corrected seller, customer or corrected
-    // purchaser; any party of a daily report draws.
-    int WhoAmI(const TLegacy_BasicDocument& document) const;
-    // GetShortDescriptionFor(WhoAmI(document), the document's kind).
-    virtual WideString GetShortDescription(const TLegacy_BasicDocument& document) const;
-
     // The party block of a document for a party in `role` (1 drawer, 2
     // recipient; any other role gives ""), in the active document language's
     // "Commons" texts: the name, the address, the VAT id when NIP is set, and

@@ -18,13 +18,6 @@ namespace {
 constexpr int kReservedBytes = 8;
 constexpr int kMaxRecords = 0xFFFF;
 
-bool SameTextIgnoringCase(const std::string& a, const std::string& b) {
-    if (a == b)
-        return true;
-    return textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(a)) ==
-           textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(b));
-}
-
 // Sets the current earlier currency list for a scope.
 class TCurrentCurrencies {
   public:
@@ -191,20 +184,6 @@ void TLegacy_CurrencyContainer::BeforeLoad() {
     zloty.release();
 }
 
-TLegacy_CurrencyData* TLegacy_CurrencyContainer::getPointerByUniqueParam(
-    int kind, const std::string& text) const {
-    if (kind < 0 || kind > 2)
-        return nullptr;
-    for (int i = 0; i < GetCount(); ++i) {
-        auto* currency = static_cast<TLegacy_CurrencyData*>(GetPointer(i));
-        const std::string& field =
-            kind == 0 ? currency->Name : (kind == 1 ? currency->ISOCode : currency->Sign);
-        if (SameTextIgnoringCase(field, text))
-            return currency;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CurrencyContainer::ReadRecord(TStream& stream) {
     auto currency = std::make_unique<TLegacy_CurrencyData>();
     currency->LoadFromStream(stream, FVersion);
@@ -213,43 +192,10 @@ std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CurrencyContainer::ReadRecord(T
 
 // ---------------------------------------------------------------- products, customers
 
-TLegacy_Product* TLegacy_ProductContainer::getPointerByName(const std::string& name) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        auto* product = static_cast<TLegacy_Product*>(GetPointer(i));
-        if (SameTextIgnoringCase(product->Name, name))
-            return product;
-    }
-    return nullptr;
-}
-
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_ProductContainer::ReadRecord(TStream& stream) {
     auto product = std::make_unique<TLegacy_Product>();
     product->LoadFromStream(stream, FVersion);
     return product;
-}
-
-TLegacy_Entity* TLegacy_CustomerContainer::getPointerByName(const std::string& name) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        auto* entity = static_cast<TLegacy_Entity*>(GetPointer(i));
-        if (SameTextIgnoringCase(entity->Name, name))
-            return entity;
-    }
-    return nullptr;
-}
-
-TLegacy_Entity* TLegacy_CustomerContainer::getPointerByNIP(const std::string& nip) const {
-    TLegacy_Entity* found = nullptr;
-    int matches = 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        auto* entity = static_cast<TLegacy_Entity*>(GetPointer(i));
-        std::string wanted = nip;
-        std::string own = entity->NIP;
-        if (Legacy::CompareNIPs(wanted, own) == 0) {
-            found = entity;
-            ++matches;
-        }
-    }
-    return matches == 1 ? found : nullptr;
 }
 
 std::unique_ptr<TLegacy_BasicDataObject> TLegacy_CustomerContainer::ReadRecord(TStream& stream) {
@@ -369,24 +315,6 @@ void TLegacy_InvoiceContainer::TranslateRemittances() {
         TLegacy_RemittanceForm* added = form.release();
         invoice->Attach(added);
     }
-}
-
-TLegacy_BasicDocument* TLegacy_InvoiceContainer::getPointerBySerialNo(
-    const std::string& number) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        auto* document = static_cast<TLegacy_BasicDocument*>(GetPointer(i));
-        if (!document->Duplicate && SameTextIgnoringCase(document->Number, number))
-            return document;
-    }
-    return nullptr;
-}
-
-bool TLegacy_InvoiceContainer::RefersCurrency(const TLegacy_CurrencyData* currency) const {
-    for (int i = 0; i < GetCount(); ++i) {
-        if (static_cast<TLegacy_BasicDocument*>(GetPointer(i))->CurrencyRecord == currency)
-            return true;
-    }
-    return false;
 }
 
 void TLegacy_InvoiceContainer::Copy(const TLegacy_InvoiceContainer& source) {
@@ -545,21 +473,4 @@ void TLegacy_BackupArchive::Restore(TLegacy_BackupTable& table, int) {
         table.Customers = std::move(Customers);
     if (table.Products != nullptr && Products != nullptr)
         table.Products = std::move(Products);
-}
-
-void TLegacy_BackupArchive::LoadArchiveInfo(const std::string& fileName,
-                                            TLegacy_ArchiveInfo& info) {
-    const std::unique_ptr<TReadableFile> file = FileSystem().OpenForReading(fileName);
-    TFileInputStream stream(*file);
-    const TArchiveHead head = ReadArchiveHead(stream);
-    info.Contents = 0;
-    if (head.Documents)
-        info.Contents |= TLegacy_ArchiveInfo::Documents;
-    if (head.Customers)
-        info.Contents |= TLegacy_ArchiveInfo::Customers;
-    if (head.Products)
-        info.Contents |= TLegacy_ArchiveInfo::Products;
-    if (head.Currencies)
-        info.Contents |= TLegacy_ArchiveInfo::Currencies;
-    info.BackupTime = head.Time;
 }

@@ -78,9 +78,6 @@ class TLegacy_CurrencyContainer
     // Replaces every record by the default list of fifteen currencies
     // (złoty first).
     void SetDefault();
-    // The first currency whose name (kind 0), ISO code (1) or sign (2) equals
-    // `text` ignoring case; null when none does or for any other kind.
-    TLegacy_CurrencyData* getPointerByUniqueParam(int kind, const std::string& text) const;
     // The records copied from `source`.
     void Copy(const TLegacy_CurrencyContainer& source) { TLegacy_BasicContainer::Copy(source); }
 
@@ -96,8 +93,6 @@ class TLegacy_CurrencyContainer
 class TLegacy_ProductContainer
     : public TLegacy_Copyable<TLegacy_ProductContainer, TLegacy_GlobalContainer> {
   public:
-    // The first product whose name equals `name` ignoring case; else null.
-    TLegacy_Product* getPointerByName(const std::string& name) const;
     void Copy(const TLegacy_ProductContainer& source) { TLegacy_BasicContainer::Copy(source); }
 
   protected:
@@ -108,11 +103,6 @@ class TLegacy_ProductContainer
 class TLegacy_CustomerContainer
     : public TLegacy_Copyable<TLegacy_CustomerContainer, TLegacy_GlobalContainer> {
   public:
-    // The first party whose name equals `name` ignoring case; else null.
-    TLegacy_Entity* getPointerByName(const std::string& name) const;
-    // The party whose tax id CompareNIPs finds equal to `nip`, only when
-    // exactly one party matches; else null.
-    TLegacy_Entity* getPointerByNIP(const std::string& nip) const;
     void Copy(const TLegacy_CustomerContainer& source) { TLegacy_BasicContainer::Copy(source); }
 
   protected:
@@ -153,12 +143,6 @@ class TLegacy_InvoiceContainer
     // date, and the remitter and recipient from the invoice.
     void TranslateRemittances();
 
-    // The first document whose number equals `number` ignoring case and
-    // which is no duplicate; else null.
-    TLegacy_BasicDocument* getPointerBySerialNo(const std::string& number) const;
-    // True when some document uses that very currency record.
-    bool RefersCurrency(const TLegacy_CurrencyData* currency) const;
-
     // Copies of `source`'s documents, linked as the originals are.
     void Copy(const TLegacy_InvoiceContainer& source);
 
@@ -172,14 +156,6 @@ class TLegacy_InvoiceContainer
 
     int FInvoiceCount = 0;
     int FPaymentCount = 0;
-};
-
-// What an earlier backup archive holds.
-struct TLegacy_ArchiveInfo {
-    enum : uint8_t { Documents = 1, Customers = 2, Products = 4, Currencies = 8 };
-    // A set of the flags above.
-    uint8_t Contents = 0;
-    TDateTime BackupTime = 0.0;
 };
 
 // The containers an archive is made from or restored into (owned).
@@ -234,8 +210,4 @@ class TLegacy_BackupArchive {
     // documents and currencies when both hold both, customers when both
     // hold customers, products when both hold products. `mode` is not used.
     void Restore(TLegacy_BackupTable& table, int mode = 0);
-
-    // The contents and backup time from the head of the archive `fileName`;
-    // ELegacy_InvalidStreamFormat for a wrong id or a short head.
-    static void LoadArchiveInfo(const std::string& fileName, TLegacy_ArchiveInfo& info);
 };

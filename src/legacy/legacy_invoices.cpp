@@ -19,14 +19,6 @@ void AddValues(TLegacy_LineValues& sum, const TLegacy_LineValues& line) {
     sum.Gross = MoneySum(sum.Gross, line.Gross);
 }
 
-// value / quantity to cents; 0 for a quantity of 0.
-Money PerUnit(Money value, double quantity) {
-    if (quantity == 0.0)
-        return 0;
-    return Legacy::ApproxToCent(
-        Legacy::RoundIntermediate(static_cast<long double>(value) / quantity));
-}
-
 Money Negated(Money value) {
     return MoneyDifference(0, value);
 }
@@ -147,18 +139,6 @@ Money TLegacy_RegInvoiceRecord::GetPLNNetValue() const {
     if (invoice == nullptr)
         return CalcNetValue();
     return Legacy::GetExchangedValue(CalcNetValue(), invoice->ExchangeRate, invoice->Denominator);
-}
-
-Money TLegacy_RegInvoiceRecord::GetPLNTaxAmount() const {
-    return GetAllPLNValues().Tax;
-}
-
-Money TLegacy_RegInvoiceRecord::GetPLNGrossValue() const {
-    return GetAllPLNValues().Gross;
-}
-
-Money TLegacy_RegInvoiceRecord::GetPLNNetPrice() const {
-    return PerUnit(GetPLNNetValue(), Quantity.Value);
 }
 
 TLegacy_LineValues TLegacy_RegInvoiceRecord::GetAllPLNValues() const {
@@ -578,10 +558,6 @@ Money TLegacy_SimplifiedDocumentRecord::GetPLNValue() const {
     if (invoice == nullptr)
         return GetValue();
     return Legacy::GetExchangedValue(GetValue(), invoice->ExchangeRate, invoice->Denominator);
-}
-
-Money TLegacy_SimplifiedDocumentRecord::GetPLNPrice() const {
-    return PerUnit(GetPLNValue(), Quantity.Value);
 }
 
 void TLegacy_SimplifiedDocumentRecord::Copy(const TLegacy_SimplifiedDocumentRecord& source) {

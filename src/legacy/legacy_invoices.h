@@ -64,13 +64,9 @@ class TLegacy_RegInvoiceRecord : public TLegacy_Product {
     void SetNetPrice(Money value) override;
     void SetGrossPrice(Money value) override;
 
-    // The document's exchange into złoty of the line's values: net exchanged
-    // at the document's rate and denominator; tax and gross from that net;
-    // the unit price that net divided by the quantity (0 for quantity 0).
-    virtual Money GetPLNNetPrice() const;
+    // The document's exchange into złoty of the line's net value, at the
+    // document's rate and denominator.
     virtual Money GetPLNNetValue() const;
-    virtual Money GetPLNTaxAmount() const;
-    virtual Money GetPLNGrossValue() const;
     // By net (base 1) CalcByNet of NetPrice, else CalcByGross of GrossPrice,
     // with the quantity and GetDiscount, without exchange.
     virtual TLegacy_LineValues GetAllValues() const;
@@ -160,10 +156,6 @@ class TLegacy_RegularInvoice : public TLegacy_SaleDocument {
 
     // Accepts 1, 2, 6 and 8; ignores any other kind.
     virtual void SetInvoiceType(TLegacy_DocumentType kind);
-    // Fills `correction` from this invoice: the corrected number, dates,
-    // parties and kind, the currency, language and discount, and one line per
-    // line of this invoice whose before and after states both describe it.
-    void CopyIntoCrtInvoice(TLegacy_CrtInvoice& correction) const;
 
     Money GetTotalNet() const override { return Records.GetTotalNet(); }
     Money GetTotalGross() const override { return Records.GetTotalGross(); }
@@ -225,7 +217,6 @@ class TLegacy_RRInvoice : public TLegacy_RegularInvoice {
     const TLegacy_Entity* GetCustomer() const override { return &Seller; }
     const TLegacy_Entity* GetDrawer() const override { return &Purchaser; }
     Money GetPayableAmount() const override { return GetCompensatedTotalGross(); }
-    Money GetPayablePLNAmount() const override { return GetCompensatedTotalPLNGross(); }
     // The regular balances, negated when PrintedBy is 0.
     Money GetNetBalance() const override;
     Money GetGrossBalance() const override;
@@ -295,8 +286,6 @@ class TLegacy_SimplifiedDocumentRecord : public TLegacy_BasicDataObject {
     double Discount = 0.0;
     TLegacy_SimplifiedRecordsContainer* Records;
 
-    // The PLN value divided by the quantity, to cents (0 for quantity 0).
-    virtual Money GetPLNPrice() const;
     // The discounted price times the quantity, to cents.
     virtual Money GetValue() const;
     // GetValue exchanged at the document's rate and denominator.

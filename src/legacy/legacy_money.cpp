@@ -114,15 +114,6 @@ Money ApproxToFull(Money value) {
     return RoundHalfAway(value, kMoneyPerUnit);
 }
 
-double FloatApprox(double value, int digits) {
-    if (!std::isfinite(value))
-        return value;
-    const long double scale = std::pow(10.0L, static_cast<long double>(digits));
-    const long double magnitude =
-        std::floor(std::fabs(static_cast<long double>(value)) * scale + 0.5L) / scale;
-    return static_cast<double>(value < 0 ? -magnitude : magnitude);
-}
-
 void VerifyDiscount(double& discount) {
     if (std::isnan(discount) || discount < 0.0)
         discount = 0.0;

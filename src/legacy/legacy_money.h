@@ -36,11 +36,6 @@ Money ApproxToCent(Money value);
 // the rounded value leaves Money's range.
 Money ApproxToFull(Money value);
 
-// The value rounded to `digits` decimals, half away from zero (in long
-// double: floor(|v| * 10^digits + 0.5) / 10^digits, the sign put back).
-// Non-finite values come back unchanged.
-double FloatApprox(double value, int digits);
-
 // Above 1 becomes 1, below 0 (and a NaN) becomes 0.
 void VerifyDiscount(double& discount);
 

@@ -26,11 +26,10 @@ class TLegacy_AttachableDocument : public TLegacy_BasicDocument {
     // Unlinks the document from its parent, when it has one; true.
     virtual bool DetachSelf();
 
-    // A payment document links nothing: false, and DeleteAttached does nothing.
+    // A payment document links nothing: false.
     bool Attach(TLegacy_AttachableDocument*) override { return false; }
     bool Detach(TLegacy_AttachableDocument*) override { return false; }
     bool DetachAll() override { return false; }
-    void DeleteAttached() override {}
 
     void LoadFromStream(TStream& stream, const std::string& version) override;
     void SaveToStream(TStream& stream) const override;

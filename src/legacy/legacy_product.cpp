@@ -101,21 +101,6 @@ uint8_t TLegacy_Product::CalculationBaseToByte(TLegacy_CalculationBase base) {
     return 255;
 }
 
-std::string TLegacy_ProductQuantity::GetAsString() const {
-    return ValueToString(Value, false, IsDecimal);
-}
-
-std::string TLegacy_ProductQuantity::GetAsEditableString() const {
-    return ValueToString(Value, true, IsDecimal);
-}
-
-double TLegacy_ProductQuantity::SetFromString(const std::string& text) {
-    const double value = StringToValue(text);
-    Value = value;
-    IsDecimal = !IsTimeString(text);
-    return value;
-}
-
 void TLegacy_ProductQuantity::Copy(const TLegacy_ProductQuantity& source) {
     Value = source.Value;
     IsDecimal = source.IsDecimal;

@@ -64,12 +64,6 @@ class TLegacy_ProductQuantity : public TLegacy_Copyable<TLegacy_ProductQuantity>
     // False: a duration, Value holding hours with the minutes as a fraction.
     bool IsDecimal = true;
 
-    std::string GetAsString() const;
-    std::string GetAsEditableString() const;
-    // Value = StringToValue(text), IsDecimal = not IsTimeString(text); the new
-    // value. Throws ELegacy_ConvertError for a malformed number, changing nothing.
-    double SetFromString(const std::string& text);
-
     void Copy(const TLegacy_ProductQuantity& source);
     void SaveToStream(TStream& stream) const override;
     void LoadFromStream(TStream& stream, const std::string& version) override;

@@ -66,41 +66,11 @@ std::string CleanedNumber(const std::string& text, const std::string& decimalSep
     throw ELegacy_ConvertError("\"" + text + "\" is not a valid number.");
 }
 
-std::string Lower(const std::string& text) {
-    return textconv::Utf16ToUtf8(textconv::LowerCaseUtf16(textconv::Utf8ToUtf16(text)));
-}
-
 std::string ReplacePoint(const std::string& canonical, const std::string& decimalSeparator) {
     const size_t point = canonical.find('.');
     if (point == std::string::npos)
         return canonical;
     return canonical.substr(0, point) + decimalSeparator + canonical.substr(point + 1);
-}
-
-// `digits` decimals of an amount, half away from zero, from the count itself.
-std::string FixedMoneyText(Money value, int digits) {
-    const __int128 count = value;
-    const bool negative = count < 0;
-    __int128 magnitude = negative ? -count : count;
-    int kept = digits < 4 ? digits : 4;
-    if (kept < 0)
-        kept = 0;
-    __int128 unit = 1;
-    for (int i = kept; i < 4; ++i)
-        unit *= 10;
-    magnitude = (magnitude + unit / 2) / unit;
-    std::string text;
-    do {
-        text.insert(text.begin(), static_cast<char>('0' + static_cast<int>(magnitude % 10)));
-        magnitude /= 10;
-    } while (magnitude > 0);
-    while (static_cast<int>(text.size()) <= kept)
-        text.insert(text.begin(), '0');
-    std::string result = text.substr(0, text.size() - kept);
-    if (digits > 0)
-        result += "." + text.substr(text.size() - kept) + std::string(digits - kept, '0');
-    const bool allZero = result.find_first_not_of("0.") == std::string::npos;
-    return (negative && !allZero ? "-" : "") + result;
 }
 
 }  // namespace
@@ -141,41 +111,14 @@ double StrToFloatEx(const std::string& text) {
     return value;
 }
 
-std::string CurrToStrEx(Money value, int digits) {
-    return FormatCurrencyValue(value, digits, true);
-}
-
 std::string FloatToStrEx(double value, int digits) {
     return FormatNumber(value, digits, true);
-}
-
-std::string CurrToStrEx(Money value, const std::string& decimalSeparator,
-                        TLegacy_FloatFormat format, int digits) {
-    if (format == TLegacy_FloatFormat::General)
-        return ReplacePoint(MoneyToCanonicalText(value), decimalSeparator);
-    return ReplacePoint(FixedMoneyText(value, digits), decimalSeparator);
 }
 
 std::string FloatToStrEx(double value, const std::string& decimalSeparator,
                          TLegacy_FloatFormat format, int digits) {
     const int decimals = format == TLegacy_FloatFormat::General ? -1 : (digits < 0 ? 0 : digits);
     return ReplacePoint(FloatToCanonicalText(value, decimals), decimalSeparator);
-}
-
-std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
-                        int digits) {
-    const std::string amount = FormatCurrencyValue(value, digits, false);
-    if (currency == nullptr)
-        return amount;
-    const bool polish = Lower(GLS_LngStr("Head", "Symbol")) == "pl";
-    const bool withSign =
-        useSign && !currency->Sign.empty() && (Lower(currency->Sign) != "zł" || polish);
-    const std::string mark = withSign ? currency->Sign : currency->ISOCode;
-    const std::string position =
-        NumberConventions().LanguageText(withSign ? "CurrencySignPos" : "CurrencyISOCodePos");
-    if (Lower(position) == "before")
-        return mark + " " + amount;
-    return amount + " " + mark;
 }
 
 std::string MakeSingleLine(const std::string& text) {

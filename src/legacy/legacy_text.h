@@ -29,7 +29,6 @@ Money StrToCurrEx(const std::string& text);
 double StrToFloatEx(const std::string& text);
 
 // Number format with thousands grouping and `digits` decimals, user locale.
-std::string CurrToStrEx(Money value, int digits);
 std::string FloatToStrEx(double value, int digits);
 
 // General: up to 15 significant digits, trailing zeros dropped (exponent
@@ -38,19 +37,8 @@ std::string FloatToStrEx(double value, int digits);
 enum class TLegacy_FloatFormat { General, Fixed, Number };
 
 // The value in `format` with `decimalSeparator` and no thousands separator.
-std::string CurrToStrEx(Money value, const std::string& decimalSeparator,
-                        TLegacy_FloatFormat format, int digits);
 std::string FloatToStrEx(double value, const std::string& decimalSeparator,
                          TLegacy_FloatFormat format, int digits);
-
-// The amount in the GUI language's number format with `digits` decimals,
-// then, when a currency is given, its sign or ISO code with a space: the
-// sign when `useSign` is set, the currency has one, and the sign is not "zł"
-// unless the GUI language's symbol ("Symbol" of "Head") is "pl"; placed
-// before the amount when "CurrencySignPos" (or "CurrencyISOCodePos" for the
-// code) reads "before", else after it. Comparisons ignore case.
-std::string CurrToStrEx(Money value, const TLegacy_CurrencyData* currency, bool useSign,
-                        int digits);
 
 // Every CR becomes "," and every LF a space (CR LF gives ", ").
 std::string MakeSingleLine(const std::string& text);

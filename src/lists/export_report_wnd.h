@@ -81,6 +81,7 @@ class TExportReportBaseWnd : public QDialog, public TBaseForm, public virtual TL
     // of the previous call, which it then remembers.
     virtual bool ColumnsChanged();
     virtual bool GetOpenAfterSave() const = 0;
+    // Tests read the ticks of the column list through it.
     virtual bool IsColumnChecked(uint32_t fieldId) const;
 
     const std::vector<QCheckBox*>& ColumnBoxes() const { return FBoxes; }

@@ -71,6 +71,7 @@ class TMultifilterDict {
     // answers its index.
     int TickValue(const WideString& value);
     void UntickAll();
+    // TickAll: benchmarks tick every value again between their runs.
     void TickAll();
     // Whether every item is ticked (true for an empty dictionary).
     bool AllTicked() const;

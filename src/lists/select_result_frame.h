@@ -373,12 +373,6 @@ class TSelectResultFrame : public QWidget {
     // is set to the text.
     void SetFilterValue(uint32_t fieldId, const WideString& text, bool active);
     void EnableFilter(uint32_t fieldId, bool locked);
-    // The header filters' ticks as XML text: per filter the shorter of its
-    // ticked and unticked value lists (the ticked one on a tie).
-    std::string SaveFilterState() const;
-    // Applies a text of SaveFilterState to the header filters, then Refilter.
-    // A text that is not XML changes nothing.
-    void LoadFilterState(const std::string& text);
 
     // --- Sums ---
     // Sum of a column's values over the shown (or selected) rows, rows that

@@ -126,9 +126,8 @@ void ForEachActiveLine(const TCrtInvoiceRecordsList& list, F visit) {
 }
 
 // The list's answer, or a zero value when the document has no lines.
-template <class R, class... A>
-R AskLines(const TCrtInvoiceRecordsList* lines, R (TCrtInvoiceRecordsList::*ask)(A...) const,
-           A... arguments) {
+template <class C, class R, class... A>
+R AskLines(const TCrtInvoiceRecordsList* lines, R (C::*ask)(A...) const, A... arguments) {
     return lines != nullptr ? (lines->*ask)(arguments...) : R{};
 }
 
@@ -396,7 +395,7 @@ void TCrtInvoiceRecord::SetCalcBasis(uint32_t basis) {
 // --- The lines ---
 
 TCrtInvoiceRecordsList::TCrtInvoiceRecordsList(TBasicDataObject* parent, int32_t linkColumn)
-    : TBasicObjectList(ObjectType::kCrtInvoiceRecord, parent, linkColumn) {
+    : TRateTotalledList(ObjectType::kCrtInvoiceRecord, parent, linkColumn) {
     SetSelectQueryId(31);
 }
 
@@ -447,32 +446,6 @@ TRateTotals TCrtInvoiceRecordsList::RateTotals(double rate, bool withRecalc) con
     return totals;
 }
 
-// Every total is the sum of its per-rate values: where the mode gives the
-// lines an amount, the per-rate value is itself the sum of the lines.
-Money TCrtInvoiceRecordsList::GetNetValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
-}
-
-Money TCrtInvoiceRecordsList::GetTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
-}
-
-Money TCrtInvoiceRecordsList::GetGrossValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcNetValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcGrossValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
-}
-
 void TCrtInvoiceRecordsList::CollectTaxRates(std::vector<double>& rates) const {
     TRateGroups groups;
     ForEachActiveLine(*this, [&](const TCrtInvoiceRecord& line) {
@@ -485,18 +458,6 @@ void TCrtInvoiceRecordsList::CollectTaxRates(std::vector<double>& rates) const {
             groups.Add(old->TaxRate.GetValue(), {});
     });
     rates = groups.Rates();
-}
-
-int32_t TCrtInvoiceRecordsList::GetTaxRateCount() const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return static_cast<int32_t>(rates.size());
-}
-
-double TCrtInvoiceRecordsList::GetTaxRate(int32_t index) const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
 }
 
 void TCrtInvoiceRecordsList::SetCalcBasis(uint32_t basis) {
@@ -516,30 +477,6 @@ bool TCrtInvoiceRecordsList::HasChangedTaxRates() const {
         changed = changed || line.IsTaxRateChanged();
     });
     return changed;
-}
-
-Money TCrtInvoiceRecordsList::GetNetValueAtRate(double rate) const {
-    return RateTotals(rate, false).Net;
-}
-
-Money TCrtInvoiceRecordsList::GetTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, false).Tax;
-}
-
-Money TCrtInvoiceRecordsList::GetGrossValueAtRate(double rate) const {
-    return RateTotals(rate, false).Gross;
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcNetValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcNet;
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcTax;
-}
-
-Money TCrtInvoiceRecordsList::GetRecalcGrossValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcGross;
 }
 
 void TCrtInvoiceRecordsList::ForEachProductName(const TProductNameVisit& visit) const {

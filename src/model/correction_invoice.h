@@ -163,7 +163,7 @@ class TCrtInvoiceRecord : public TBasicDataObject {
 
 // The lines of one correction invoice (element type 43, catalogue query 31).
 // Lines flagged deleted never count.
-class TCrtInvoiceRecordsList : public TBasicObjectList {
+class TCrtInvoiceRecordsList : public TRateTotalledList {
   public:
     TCrtInvoiceRecordsList(TBasicDataObject* parent = nullptr,
                            int32_t linkColumn = kCorrectionLineOwnerField);
@@ -176,53 +176,33 @@ class TCrtInvoiceRecordsList : public TBasicObjectList {
     virtual TCrtInvoiceRecord* GetRecordIncludingDeleted(int32_t index) const;
     // Every line is complete (true for none).
     virtual bool AreRecordsComplete() const;
-    // The document's differences: sums of the lines where the mode gives
-    // the lines that amount, sums of the per-rate values otherwise; the
-    // second-currency totals are per-rate sums except in a mixed invoice.
-    virtual Money GetNetValue() const;
-    virtual Money GetTaxAmount() const;
-    virtual Money GetGrossValue() const;
-    virtual Money GetRecalcNetValue() const;
-    virtual Money GetRecalcTaxAmount() const;
-    virtual Money GetRecalcGrossValue() const;
     // The distinct rates (exact equality) of the after states and of the
     // before states whose rate changed, highest first. Throws EMathError for
     // a rate that is not a number.
-    virtual void CollectTaxRates(std::vector<double>& rates) const;
-    virtual int32_t GetTaxRateCount() const;
-    // 0.0 outside 0 ... count - 1.
-    virtual double GetTaxRate(int32_t index) const;
+    void CollectTaxRates(std::vector<double>& rates) const override;
     // SetCalcBasis of every line.
     virtual void SetCalcBasis(uint32_t basis);
     // Recalculate of every line's after state.
     virtual void RecalculateAll();
     // Some line's rate changed.
     virtual bool HasChangedTaxRates() const;
+    // Visits the name of each line not flagged deleted, in order.
+    void ForEachProductName(const TProductNameVisit& visit) const;
+    std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const override;
+
+  protected:
     // The values at `rate` of the lines that count under it (the lines that
     // keep the rate with their differences, a changed line with minus its
     // before amounts under the old rate and its after amounts under the new):
     // net invoice: net summed, tax of the net sum, gross = net + tax;
     // gross invoice: gross summed, tax contained in it, net = gross - tax;
     // mixed invoice: the three summed; another mode: net and gross summed,
-    // tax 0.
-    virtual Money GetNetValueAtRate(double rate) const;
-    virtual Money GetTaxAmountAtRate(double rate) const;
-    virtual Money GetGrossValueAtRate(double rate) const;
-    // Mixed: the sums of the lines' converted differences. Otherwise, when
-    // recalculated, the rate's (net, tax, gross) converted together in the
-    // currency recalculation mode; the plain values when not.
-    virtual Money GetRecalcNetValueAtRate(double rate) const;
-    virtual Money GetRecalcTaxAmountAtRate(double rate) const;
-    virtual Money GetRecalcGrossValueAtRate(double rate) const;
-
-    // Visits the name of each line not flagged deleted, in order.
-    void ForEachProductName(const TProductNameVisit& visit) const;
-    // Every rate with its values in both currencies, highest rate first,
-    // from one walk over the lines.
-    std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const;
-
-  private:
-    TRateTotals RateTotals(double rate, bool withRecalc) const;
+    // tax 0. In the second currency: mixed: the sums of the lines' converted
+    // differences; otherwise, when recalculated, the rate's (net, tax, gross)
+    // converted together in the currency recalculation mode; the plain values
+    // when not. The document's differences are their sums (the sums of the
+    // lines where the mode gives the lines that amount).
+    TRateTotals RateTotals(double rate, bool withRecalc) const override;
 };
 
 class TCrtInvoiceData : public TBasicDataObject {

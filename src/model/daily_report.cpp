@@ -11,9 +11,8 @@ namespace {
 constexpr int32_t kDailyQueryKind = 28;
 
 // The list's answer, or a zero value when the report has no list.
-template <class R, class... A>
-R Ask(const TDailyRecordsList* lines, R (TRegularInvoiceRecordsListBase::*ask)(A...) const,
-      A... arguments) {
+template <class C, class R, class... A>
+R Ask(const TDailyRecordsList* lines, R (C::*ask)(A...) const, A... arguments) {
     return lines != nullptr ? (lines->*ask)(arguments...) : R{};
 }
 

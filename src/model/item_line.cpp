@@ -341,14 +341,6 @@ Money TRegInvoiceRecordBase::GetTaxAmount() const {
     return ComputeAmounts(Context(), false).Tax;
 }
 
-Money TRegInvoiceRecordBase::GetRecalcNetAmount() const {
-    return ComputeAmounts(Context(), true).RecalcNet;
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossAmount() const {
-    return ComputeAmounts(Context(), true).RecalcGross;
-}
-
 Money TRegInvoiceRecordBase::GetRecalcTaxAmount() const {
     return ComputeAmounts(Context(), true).RecalcTax;
 }
@@ -366,43 +358,18 @@ Money TRegInvoiceRecordBase::GetGrossPriceAfterDiscount() const {
     return GrossPriceAfterDiscountIn(Context());
 }
 
-Money TRegInvoiceRecordBase::GetRecalcNetPrice() const {
-    return RecalcPrice(true, false);
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossPrice() const {
-    return RecalcPrice(false, false);
-}
-
+// The discounted net unit price in the second currency: the converted line
+// amount divided by the quantity; a gross invoice has none.
 Money TRegInvoiceRecordBase::GetRecalcNetPriceAfterDiscount() const {
-    return RecalcPrice(true, true);
-}
-
-Money TRegInvoiceRecordBase::GetRecalcGrossPriceAfterDiscount() const {
-    return RecalcPrice(false, true);
-}
-
-// A unit price in the second currency. The net side has prices in every mode
-// but the gross one, the gross side only in a gross invoice. Undiscounted:
-// the snapshot's price converted alone; discounted: the converted line
-// amount divided by the quantity.
-Money TRegInvoiceRecordBase::RecalcPrice(bool net, bool afterDiscount) const {
     const TLineCalcContext context = Context();
     const TProduct* product = GetProduct();
     const TProductQuantity* quantity = GetQuantity();
-    const bool gross = context.Mode == kCalcGross;
-    if (net == gross || product == nullptr || quantity == nullptr)
+    if (context.Mode == kCalcGross || product == nullptr || quantity == nullptr)
         return 0;
-    const int decimals = product->PriceDecimals.GetValue();
-    if (!afterDiscount) {
-        const Money price = net ? product->NetPrice.GetValue() : product->GrossPrice.GetValue();
-        return context.Recalculated ? context.ConvertAlone(price, decimals) : price;
-    }
     if (!context.Recalculated)
-        return PriceAfterDiscountIn(context, net);
-    const TLineAmounts amounts = ComputeAmounts(context, true);
-    return DivideAmount(net ? amounts.RecalcNet : amounts.RecalcGross,
-                        quantity->Quantity.GetValue(), decimals);
+        return PriceAfterDiscountIn(context, true);
+    return DivideAmount(ComputeAmounts(context, true).RecalcNet, quantity->Quantity.GetValue(),
+                        product->PriceDecimals.GetValue());
 }
 
 void TRegInvoiceRecordBase::SetCalcBasis(uint32_t basis) {
@@ -520,10 +487,70 @@ std::vector<double> TRateGroups::Rates() const {
 
 // --- Lists ---
 
+Money TRateTotalledList::GetNetValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
+}
+
+Money TRateTotalledList::GetGrossValue() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
+}
+
+Money TRateTotalledList::GetTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
+}
+
+Money TRateTotalledList::GetRecalcNetValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
+}
+
+Money TRateTotalledList::GetRecalcGrossValue() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
+}
+
+Money TRateTotalledList::GetRecalcTaxAmount() const {
+    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
+}
+
+int32_t TRateTotalledList::GetTaxRateCount() const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return static_cast<int32_t>(rates.size());
+}
+
+double TRateTotalledList::GetTaxRate(int32_t index) const {
+    std::vector<double> rates;
+    CollectTaxRates(rates);
+    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
+}
+
+Money TRateTotalledList::GetNetValueAtRate(double rate) const {
+    return RateTotals(rate, false).Net;
+}
+
+Money TRateTotalledList::GetTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, false).Tax;
+}
+
+Money TRateTotalledList::GetGrossValueAtRate(double rate) const {
+    return RateTotals(rate, false).Gross;
+}
+
+Money TRateTotalledList::GetRecalcNetValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcNet;
+}
+
+Money TRateTotalledList::GetRecalcTaxAmountAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcTax;
+}
+
+Money TRateTotalledList::GetRecalcGrossValueAtRate(double rate) const {
+    return RateTotals(rate, true).RecalcGross;
+}
+
 TRegularInvoiceRecordsListBase::TRegularInvoiceRecordsListBase(TObjectTypeCode elementType,
                                                                TBasicDataObject* parent,
                                                                int32_t linkColumn)
-    : TBasicObjectList(elementType, parent, linkColumn) {}
+    : TRateTotalledList(elementType, parent, linkColumn) {}
 
 TRegInvoiceRecordBase* TRegularInvoiceRecordsListBase::GetRecordIncludingDeleted(
     int32_t index) const {
@@ -562,30 +589,6 @@ TRateTotals TRegularInvoiceRecordsListBase::RateTotals(double rate, bool withRec
     return totals;
 }
 
-Money TRegularInvoiceRecordsListBase::GetNetValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Net);
-}
-
-Money TRegularInvoiceRecordsListBase::GetGrossValue() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Gross);
-}
-
-Money TRegularInvoiceRecordsListBase::GetTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(false), &TRateTotals::Tax);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcNetValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcNet);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcGrossValue() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcGross);
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmount() const {
-    return SumOverRates(ComputeRateTotals(true), &TRateTotals::RecalcTax);
-}
-
 bool TRegularInvoiceRecordsListBase::AreRecordsComplete() const {
     bool complete = true;
     ForEachActiveLine(*this, [&](const TRegInvoiceRecordBase& line) {
@@ -601,42 +604,6 @@ void TRegularInvoiceRecordsListBase::CollectTaxRates(std::vector<double>& rates)
             groups.Add(line.GetProduct()->TaxRate.GetValue(), {});
     });
     rates = groups.Rates();
-}
-
-int32_t TRegularInvoiceRecordsListBase::GetTaxRateCount() const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return static_cast<int32_t>(rates.size());
-}
-
-double TRegularInvoiceRecordsListBase::GetTaxRate(int32_t index) const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return index >= 0 && static_cast<std::size_t>(index) < rates.size() ? rates[index] : 0.0;
-}
-
-Money TRegularInvoiceRecordsListBase::GetNetValueAtRate(double rate) const {
-    return RateTotals(rate, false).Net;
-}
-
-Money TRegularInvoiceRecordsListBase::GetTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, false).Tax;
-}
-
-Money TRegularInvoiceRecordsListBase::GetGrossValueAtRate(double rate) const {
-    return RateTotals(rate, false).Gross;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcNetValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcNet;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcTaxAmountAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcTax;
-}
-
-Money TRegularInvoiceRecordsListBase::GetRecalcGrossValueAtRate(double rate) const {
-    return RateTotals(rate, true).RecalcGross;
 }
 
 void TRegularInvoiceRecordsListBase::ForEachProductName(const TProductNameVisit& visit) const {

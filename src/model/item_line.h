@@ -186,17 +186,12 @@ class TRegInvoiceRecordBase : public TBasicDataObject {
     virtual Money GetNetAmount() const;
     virtual Money GetGrossAmount() const;
     virtual Money GetTaxAmount() const;
-    virtual Money GetRecalcNetAmount() const;
-    virtual Money GetRecalcGrossAmount() const;
     virtual Money GetRecalcTaxAmount() const;
     // Name and unit both not blank; false for a shallow line.
     virtual bool IsComplete() const;
     virtual Money GetNetPriceAfterDiscount() const;
     virtual Money GetGrossPriceAfterDiscount() const;
-    virtual Money GetRecalcNetPrice() const;
     virtual Money GetRecalcNetPriceAfterDiscount() const;
-    virtual Money GetRecalcGrossPrice() const;
-    virtual Money GetRecalcGrossPriceAfterDiscount() const;
     // Stores the basis and lets the snapshot compute its other price.
     virtual void SetCalcBasis(uint32_t basis);
 
@@ -217,7 +212,6 @@ class TRegInvoiceRecordBase : public TBasicDataObject {
   private:
     TLineCalcContext Context() const;
     Money PriceAfterDiscountIn(const TLineCalcContext& context, bool net) const;
-    Money RecalcPrice(bool net, bool afterDiscount) const;
 
     int32_t FProductLink;
     int32_t FQuantityLink;
@@ -277,7 +271,47 @@ class TRateGroups {
     std::map<double, TRateTotals, std::greater<double>> FGroups;
 };
 
-class TRegularInvoiceRecordsListBase : public TBasicObjectList {
+// A list of invoice lines totalled by rate: its totals are the sums over its
+// rates of the per-rate values (ComputeRateTotals, one walk over the lines),
+// its values at one rate those RateTotals gives, its rates those
+// CollectTaxRates gives. What a line brings to which rate, and how a rate's
+// sums become its values, is the subclass's.
+class TRateTotalledList : public TBasicObjectList {
+  public:
+    using TBasicObjectList::TBasicObjectList;
+
+    // Totals in the document currency and in the second currency.
+    virtual Money GetNetValue() const;
+    virtual Money GetGrossValue() const;
+    virtual Money GetTaxAmount() const;
+    virtual Money GetRecalcNetValue() const;
+    virtual Money GetRecalcGrossValue() const;
+    virtual Money GetRecalcTaxAmount() const;
+    // The distinct rates (exact equality), highest first.
+    virtual void CollectTaxRates(std::vector<double>& rates) const = 0;
+    virtual int32_t GetTaxRateCount() const;
+    // 0.0 outside 0 ... count - 1.
+    virtual double GetTaxRate(int32_t index) const;
+    // The values at one rate, in the document currency and in the second
+    // currency.
+    virtual Money GetNetValueAtRate(double rate) const;
+    virtual Money GetTaxAmountAtRate(double rate) const;
+    virtual Money GetGrossValueAtRate(double rate) const;
+    virtual Money GetRecalcNetValueAtRate(double rate) const;
+    virtual Money GetRecalcTaxAmountAtRate(double rate) const;
+    virtual Money GetRecalcGrossValueAtRate(double rate) const;
+
+    // Every rate with its values in both currencies, highest rate first, from
+    // one walk over the lines. The second-currency values only when asked.
+    // Throws EMathError for a rate that is not a number.
+    virtual std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const = 0;
+
+  protected:
+    // The values of one rate from its lines; none there gives zeros.
+    virtual TRateTotals RateTotals(double rate, bool withRecalc) const = 0;
+};
+
+class TRegularInvoiceRecordsListBase : public TRateTotalledList {
   public:
     TRegularInvoiceRecordsListBase(TObjectTypeCode elementType, TBasicDataObject* parent,
                                    int32_t linkColumn);
@@ -286,52 +320,31 @@ class TRegularInvoiceRecordsListBase : public TBasicObjectList {
     // flagged deleted; null when there is none or it is no line.
     virtual TRegInvoiceRecordBase* GetRecordIncludingDeleted(int32_t index) const;
     virtual TRegInvoiceRecordBase* GetRecord(int32_t index) const;
-    // Invoice totals in the document currency and in the second currency:
-    // sums of the per-rate values (which in a mixed invoice are the sums of
-    // the lines).
-    virtual Money GetNetValue() const;
-    virtual Money GetGrossValue() const;
-    virtual Money GetTaxAmount() const;
-    virtual Money GetRecalcNetValue() const;
-    virtual Money GetRecalcGrossValue() const;
-    virtual Money GetRecalcTaxAmount() const;
     // Every line not flagged deleted is complete (true for none).
     virtual bool AreRecordsComplete() const;
     // The list's parent's parent; null when it is no invoice.
     virtual TBasicInvoice* GetInvoice() const;
     // The distinct rates (exact equality) from highest to lowest, so the
     // exempt and other codes come last: 23, 8, 0, -1.
-    virtual void CollectTaxRates(std::vector<double>& rates) const;
-    virtual int32_t GetTaxRateCount() const;
-    // 0.0 outside 0 ... count - 1.
-    virtual double GetTaxRate(int32_t index) const;
-    // The values at one rate (lines whose rate equals it exactly):
-    // net invoice: net summed, tax of the net sum, gross = net + tax;
-    // gross invoice: gross summed, tax contained in it, net = gross - tax;
-    // mixed invoice: the three summed from the lines.
-    virtual Money GetNetValueAtRate(double rate) const;
-    virtual Money GetTaxAmountAtRate(double rate) const;
-    virtual Money GetGrossValueAtRate(double rate) const;
-    // In the second currency: net invoice: net converted alone, tax and
-    // gross from the converted triple; gross invoice: gross alone, net and
-    // tax from the triple; mixed invoice: sums of the lines' converted
-    // amounts. Not recalculated: the plain values.
-    virtual Money GetRecalcNetValueAtRate(double rate) const;
-    virtual Money GetRecalcTaxAmountAtRate(double rate) const;
-    virtual Money GetRecalcGrossValueAtRate(double rate) const;
+    void CollectTaxRates(std::vector<double>& rates) const override;
     // Visits the product name of each line not flagged deleted, in order.
     void ForEachProductName(const TProductNameVisit& visit) const;
     // SetCalcBasis of every line not flagged deleted.
     virtual void SetCalcBasis(uint32_t basis);
 
-    // Every rate with its values in both currencies, highest rate first, from
-    // one walk over the lines. The second-currency values only when asked.
-    // Throws EMathError for a rate that is not a number.
-    std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const;
+    std::vector<TRateTotals> ComputeRateTotals(bool withRecalc) const override;
 
-  private:
-    // The values of one rate from its lines; none there gives zeros.
-    TRateTotals RateTotals(double rate, bool withRecalc) const;
+  protected:
+    // The values at one rate (lines whose rate equals it exactly):
+    // net invoice: net summed, tax of the net sum, gross = net + tax;
+    // gross invoice: gross summed, tax contained in it, net = gross - tax;
+    // mixed invoice: the three summed from the lines. In the second
+    // currency: net invoice: net converted alone, tax and gross from the
+    // converted triple; gross invoice: gross alone, net and tax from the
+    // triple; mixed invoice: sums of the lines' converted amounts. Not
+    // recalculated: the plain values. The invoice totals are their sums
+    // (which in a mixed invoice are the sums of the lines).
+    TRateTotals RateTotals(double rate, bool withRecalc) const override;
 };
 
 // The lines of a VAT-type invoice (element type 14, catalogue query 6).

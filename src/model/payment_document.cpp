@@ -111,13 +111,6 @@ Money TPaymentDocument::GetAmount() const {
     return part != nullptr ? part->Amount.GetValue() : 0;
 }
 
-Money TPaymentDocument::GetConvertedAmount() const {
-    const TBasicDocumentData* data = GetData();
-    return data != nullptr ? ConvertByRate(GetAmount(), 0, data->ExchangeRate.GetValue(),
-                                           data->Denominator.GetValue())
-                           : GetAmount();
-}
-
 void TPaymentDocument::SetCurrency(uint32_t currencyId) {
     if (TBasicDocumentData* data = GetData())
         data->Currency = currencyId;

@@ -80,9 +80,6 @@ class TPaymentDocument : public TBasicDocument {
     // The absolute amount due of the parent invoice while the amount follows
     // it; else the stored amount (field 766).
     virtual Money GetAmount() const;
-    // GetAmount into the home currency by this document's own exchange rate
-    // and denominator (fields 104, 105), rounded to 2 places.
-    virtual Money GetConvertedAmount() const;
     // Field 101 of the own document data.
     virtual void SetCurrency(uint32_t currencyId);
     // The parent invoice's currency while the amount follows it; else the

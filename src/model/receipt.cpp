@@ -127,10 +127,6 @@ Money TGrossPricedRecord::GetAmount() const {
     return AmountIn(Context());
 }
 
-Money TGrossPricedRecord::GetRecalcPrice() const {
-    return Recalculated(Context(), GetPrice());
-}
-
 Money TGrossPricedRecord::GetRecalcAmount() const {
     return RecalcAmountIn(Context());
 }

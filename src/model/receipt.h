@@ -58,10 +58,8 @@ class TGrossPricedRecord : public TBasicDataObject {
     // The gross amount of the line: the discounted gross unit price times the
     // quantity, rounded to 2 places.
     virtual Money GetAmount() const;
-    // The price and the amount in the second currency when the document is
-    // recalculated (rounded to the price's decimals, 0 counting as 2); the
-    // plain values otherwise.
-    virtual Money GetRecalcPrice() const;
+    // The amount in the second currency when the document is recalculated;
+    // the plain value otherwise.
     virtual Money GetRecalcAmount() const;
     // Name and unit both not blank; false for a shallow line.
     virtual bool IsComplete() const;

@@ -64,9 +64,8 @@ void FillCorrectionState(TCrtSubrecord* state, const TRegInvoiceRecordBase& line
 }
 
 // The list's answer, or a zero value when the document has no list.
-template <class R, class... A>
-R AskLines(const TRegularInvoiceRecordsListBase* lines,
-           R (TRegularInvoiceRecordsListBase::*ask)(A...) const, A... arguments) {
+template <class C, class R, class... A>
+R AskLines(const TRegularInvoiceRecordsListBase* lines, R (C::*ask)(A...) const, A... arguments) {
     return lines != nullptr ? (lines->*ask)(arguments...) : R{};
 }
 

@@ -51,13 +51,6 @@ int32_t TSalesRegisterRecordsList::GetTaxRateCount() const {
     return static_cast<int32_t>(rates.size());
 }
 
-int32_t TSalesRegisterRecordsList::GetPositiveTaxRateCount() const {
-    std::vector<double> rates;
-    CollectTaxRates(rates);
-    return static_cast<int32_t>(
-        std::count_if(rates.begin(), rates.end(), [](double rate) { return rate > 0.0; }));
-}
-
 TSalesRegister::TSalesRegister(TBasicDataObject* parent, int32_t linkColumn)
     : TBasicDataObject(ObjectType::kSalesRegister, parent, linkColumn),
       FRecords(new TSalesRegisterRecordsList(this, kSalesRegisterRecordsLink)) {}

@@ -53,8 +53,6 @@ class TSalesRegisterRecordsList : public TBasicObjectList {
     // Each collects the rates afresh. The rate at the index; 0.0 outside.
     virtual double GetTaxRate(int32_t index) const;
     virtual int32_t GetTaxRateCount() const;
-    // The distinct rates above 0.
-    virtual int32_t GetPositiveTaxRateCount() const;
 };
 
 class TSalesRegister : public TBasicDataObject {

@@ -102,6 +102,7 @@ class TPreviewEmailWnd : public QDialog, public TBaseForm {
     static bool MayOpenLink(const QUrl& url);
     // Replaces the opener (an empty function puts back the desktop's);
     // returns the one replaced.
+    // Tests only: they catch the links instead of opening them.
     static TLinkOpener SetLinkOpener(TLinkOpener opener);
 
     // The document shown at the next showing.

@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPalette>
 #include <QPushButton>
 #include <QSplitter>
@@ -196,6 +197,34 @@ void BuildDocumentListBottom(TDocumentListParts& parts) {
         buttons->addWidget(button, 0, Qt::AlignBottom);
     }
     parts.Column->addWidget(bottom);
+}
+
+void TDocumentListMembers::BuildListMenus(
+    QWidget* owner, std::initializer_list<std::initializer_list<QAction*>> groups, QAction* print,
+    std::initializer_list<QAction*> formats) {
+    PopupNew = new QMenu(owner);
+    PopupNew->setObjectName("PopupNew");
+    PopupMenu = new QMenu(owner);
+    PopupMenu->setObjectName("PopupMenu");
+    for (const std::initializer_list<QAction*> group : groups) {
+        PopupMenu->addActions(QList<QAction*>(group));
+        PopupMenu->addSeparator();
+    }
+    PopupMenu->addAction(print);
+    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
+    popSaveReportAs->setObjectName("popSaveReportAs");
+    popSaveReportAs->addActions(QList<QAction*>(formats));
+}
+
+QMenu* TDocumentListMembers::AddDocumentsMenu(const char* name, const char* title,
+                                              std::initializer_list<QAction*> quick,
+                                              QAction* withOptions) {
+    QMenu* menu = PopupMenu->addMenu(title);
+    menu->setObjectName(name);
+    menu->addActions(QList<QAction*>(quick));
+    menu->addSeparator();
+    menu->addAction(withOptions);
+    return menu;
 }
 
 void SetUpDocumentList(TObjectListBaseWnd& window, TDocumentListParts& parts, QMenu* popup,

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -108,6 +109,19 @@ struct TDocumentListMembers {
     // bound to `periodTypeChanged` and `filterChanged`.
     void ShowForViewMode(std::function<void()> periodTypeChanged,
                          std::function<void()> filterChanged);
+
+    // The window's two menus, owned by `owner`: PopupNew, empty for the
+    // window's new-document commands, and PopupMenu with the command
+    // `groups`, a separator after each, then `print` and the "Zapisz raport
+    // jako" submenu (popSaveReportAs) of the report `formats`. The window
+    // adds its document submenus (AddDocumentsMenu) and the rest.
+    void BuildListMenus(QWidget* owner,
+                        std::initializer_list<std::initializer_list<QAction*>> groups,
+                        QAction* print, std::initializer_list<QAction*> formats);
+    // A submenu of PopupMenu named `name`: the `quick` commands, a separator
+    // and the command that asks for options first.
+    QMenu* AddDocumentsMenu(const char* name, const char* title,
+                            std::initializer_list<QAction*> quick, QAction* withOptions);
 };
 
 // Lays the window out: the splitter with the period panel ("Data

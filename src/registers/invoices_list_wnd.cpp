@@ -147,8 +147,20 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
         {"ANewDaily", "Zestawienie dzienne", 10, true},
         {"ANewInternal", "Faktura wewnętrzna", 8, false},
         {"ANewProForma", "Faktura pro forma", 6, true}};
-    PopupNew = new QMenu(this);
-    PopupNew->setObjectName("PopupNew");
+    BuildListMenus(this,
+                   {{AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate},
+                    {AMakeFullyPaid, APaymentColumns},
+                    {ASelectAll, ADelete, ADeleteWithSlips}},
+                   APrint, {APdf, AHtml, AXls, ACsv});
+    PopupMenu->addSeparator();
+    popPrintDocuments =
+        AddDocumentsMenu("popPrintDocuments", "Drukuj dokumenty",
+                         {BatchActions[0], BatchActions[1], BatchActions[2]}, BatchActions[3]);
+    popSaveDocuments =
+        AddDocumentsMenu("popSaveDocuments", "Zapisz dokumenty (PDF)",
+                         {BatchActions[4], BatchActions[5], BatchActions[6]}, BatchActions[7]);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
     for (const auto& [name, text, kind, separator] : news) {
         QAction* action = NewListAction(ActionList, name, text);
         if (separator)
@@ -159,31 +171,6 @@ TInvoicesListWnd::TInvoicesListWnd(QWidget* parent) : TObjectListBaseWnd(parent)
                 [this, kind = kind] { Guarded([&] { NewDocumentOfKind(kind); }); });
     }
 
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName("PopupMenu");
-    PopupMenu->addActions({AOpen, AClone, ACloneWithSlips, ACorrect, ANullify, ADuplicate});
-    PopupMenu->addSeparator();
-    PopupMenu->addActions({AMakeFullyPaid, APaymentColumns});
-    PopupMenu->addSeparator();
-    PopupMenu->addActions({ASelectAll, ADelete, ADeleteWithSlips});
-    PopupMenu->addSeparator();
-    PopupMenu->addAction(APrint);
-    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
-    popSaveReportAs->setObjectName("popSaveReportAs");
-    popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
-    PopupMenu->addSeparator();
-    popPrintDocuments = PopupMenu->addMenu("Drukuj dokumenty");
-    popPrintDocuments->setObjectName("popPrintDocuments");
-    popPrintDocuments->addActions({BatchActions[0], BatchActions[1], BatchActions[2]});
-    popPrintDocuments->addSeparator();
-    popPrintDocuments->addAction(BatchActions[3]);
-    popSaveDocuments = PopupMenu->addMenu("Zapisz dokumenty (PDF)");
-    popSaveDocuments->setObjectName("popSaveDocuments");
-    popSaveDocuments->addActions({BatchActions[4], BatchActions[5], BatchActions[6]});
-    popSaveDocuments->addSeparator();
-    popSaveDocuments->addAction(BatchActions[7]);
-    PopupMenu->addSeparator();
-    PopupMenu->addAction(ARefresh);
     const std::pair<int, bool> quickRuns[] = {{1, false}, {2, false}, {0, false},
                                               {1, true},  {2, true},  {0, true}};
     const size_t quickActions[] = {0, 1, 2, 4, 5, 6};

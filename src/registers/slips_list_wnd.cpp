@@ -129,31 +129,17 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     APrintDocs = NewListAction(ActionList, "APrintDocs", "Drukuj");
     AAdvancedPrintDocs = NewListAction(ActionList, "AAdvancedPrintDocs", "Ustawienia...");
 
-    PopupNew = new QMenu(this);
-    PopupNew->setObjectName("PopupNew");
+    BuildListMenus(this, {{AOpen, AClone, AOpenParent}, {ASelectAll, ADelete}}, APrint,
+                   {APdf, AHtml, AXls, ACsv});
+    popPrintDocuments =
+        AddDocumentsMenu("popPrintDocuments", "Drukuj dokumenty", {APrintDocs}, AAdvancedPrintDocs);
+    PopupMenu->addSeparator();
+    PopupMenu->addAction(ARefresh);
     PopupNew->addActions({ANewKP, ANewKW, ANewRemittance});
     const std::pair<QAction*, int> news[] = {{ANewKP, 11}, {ANewKW, 12}, {ANewRemittance, 13}};
     for (const auto& [action, kind] : news)
         connect(action, &QAction::triggered, this,
                 [this, kind = kind] { Guarded([&] { NewDocumentOfKind(kind); }); });
-
-    PopupMenu = new QMenu(this);
-    PopupMenu->setObjectName("PopupMenu");
-    PopupMenu->addActions({AOpen, AClone, AOpenParent});
-    PopupMenu->addSeparator();
-    PopupMenu->addActions({ASelectAll, ADelete});
-    PopupMenu->addSeparator();
-    PopupMenu->addAction(APrint);
-    popSaveReportAs = PopupMenu->addMenu("Zapisz raport jako");
-    popSaveReportAs->setObjectName("popSaveReportAs");
-    popSaveReportAs->addActions({APdf, AHtml, AXls, ACsv});
-    popPrintDocuments = PopupMenu->addMenu("Drukuj dokumenty");
-    popPrintDocuments->setObjectName("popPrintDocuments");
-    popPrintDocuments->addAction(APrintDocs);
-    popPrintDocuments->addSeparator();
-    popPrintDocuments->addAction(AAdvancedPrintDocs);
-    PopupMenu->addSeparator();
-    PopupMenu->addAction(ARefresh);
 
     connect(AClone, &QAction::triggered, this, [this] { Guarded([&] { CloneSelected(); }); });
     connect(AOpenParent, &QAction::triggered, this, [this] { Guarded([&] { OpenParent(); }); });

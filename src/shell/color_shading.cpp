@@ -92,15 +92,3 @@ std::uint32_t DarkenColor(std::uint32_t color, int percent) {
     const int64_t p = std::min(percent, 100);
     return ShadeChannels(color, [p](int64_t c) { return c * 100 - c * p; });
 }
-
-std::uint32_t GrayColor(std::uint32_t color) {
-    const std::uint32_t rgb = ResolveColor(color);
-    const int64_t sum = int64_t{Channel(rgb, 0)} + Channel(rgb, 8) + Channel(rgb, 16);
-    const std::uint32_t gray = Clamp(CeilDiv(sum, 3));
-    return Rgb(gray, gray, gray);
-}
-
-std::uint32_t DimColor(std::uint32_t color, int percent) {
-    const int64_t p = percent;
-    return ShadeChannels(color, [p](int64_t c) { return c * 100 + c * p; });
-}

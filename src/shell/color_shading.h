@@ -31,8 +31,4 @@ std::uint32_t ResolveColor(std::uint32_t color);
 std::uint32_t LightenColor(std::uint32_t color, int percent);
 // Each channel c becomes ceil(c - c * p / 100); p above 100 counts as 100.
 std::uint32_t DarkenColor(std::uint32_t color, int percent);
-// All three channels become ceil((r + g + b) / 3).
-std::uint32_t GrayColor(std::uint32_t color);
-// Each channel c becomes ceil(c + c * p / 100), at most 255.
-// A negative percentage in any of them gives channels of at least 0.
-std::uint32_t DimColor(std::uint32_t color, int percent);
+// A negative percentage in either of them gives channels of at least 0.

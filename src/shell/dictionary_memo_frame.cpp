@@ -131,30 +131,6 @@ void TDictionaryMemoFrame::LoadPhrases() {
     UpdateButtons();
 }
 
-void TDictionaryMemoFrame::LoadPhrasesFrom(const TBasicObjectList& phrases) {
-    auto loaded = std::make_unique<TDictionary>(ObjectType::kMemoDictItem);
-    for (int32_t i = 0; i < phrases.GetCount(); ++i) {
-        const TBasicDataObject* element = phrases.GetItem(i);
-        if (element == nullptr || element->IsDeleted)
-            continue;
-        if (const auto* item = dynamic_cast<const TDictionaryItem*>(element)) {
-            if (item->Number != FKind)
-                continue;
-            TDictionaryItem* copy = loaded->AddNew();
-            copy->Assign(*item, false);
-            copy->TypeId = ObjectType::kMemoDictItem;
-        } else if (const auto* phrase = dynamic_cast<const TMemoDictItem*>(element)) {
-            if (static_cast<int64_t>(phrase->Kind.GetValue()) != FKind)
-                continue;
-            TDictionaryItem* copy = NewPhraseItem(*loaded, phrase->Phrase.GetValue(), FKind);
-            copy->Id = phrase->Id;
-            copy->IsNew = phrase->IsNew;
-        }
-    }
-    FPhrases = std::move(loaded);
-    FillList();
-}
-
 void TDictionaryMemoFrame::SavePhrases() {
     bool changed = false;
     for (int32_t i = 0; i < FPhrases->GetCount(); ++i) {

@@ -41,9 +41,6 @@ class TDictionaryMemoFrame : public QWidget {
     // kind (the phrases query). Throws Network::EDatabaseError when the query
     // fails; the working dictionary then stays as it was.
     virtual void LoadPhrases();
-    // The same from a given list: copies of its phrases (TDictionaryItem or
-    // TMemoDictItem elements not marked deleted) of the frame's kind.
-    virtual void LoadPhrasesFrom(const TBasicObjectList& phrases);
     // When a phrase was added or deleted, has the working dictionary save
     // itself: new phrases are created, deleted ones removed. Throws
     // Network::EDatabaseError when a request fails.

@@ -18,4 +18,5 @@ bool OpenWithDefaultProgram(const QString& path);
 bool OpenSavedFile(const QString& path);
 // Replaces the opener (an empty function puts back the desktop's); returns
 // the one replaced.
+// Tests only: they catch what would be opened instead of starting a desktop program.
 TFileOpener SetFileOpener(TFileOpener opener);

@@ -75,6 +75,7 @@ class TFV192VRK12 : public QMainWindow, public TBaseForm {
 
     // The command, toolbar button or pop-up menu of that name; null when
     // there is none.
+    // Tests reach the commands, buttons, menus, status bar and workspace through these.
     QAction* Action(const QString& name) const;
     QToolButton* Button(const QString& name) const;
     QMenu* PopupMenu(const QString& name) const;

@@ -141,8 +141,6 @@ class TObjectBaseWnd : public QDialog, public TBaseForm {
     // The id of the object in the store (0: not stored); set by the caller
     // before mode 1, by a subclass after it inserted a new object.
     uint32_t StoredId = 0;
-    // Set by list windows to open an object read-only.
-    bool ViewOnly = false;
     // The document left the program (printed or saved as PDF) since the
     // last mode change.
     bool Printed = false;

@@ -60,7 +60,7 @@ void TObjectBaseWndEx::SetMode(int mode) {
     if (CurrentObject == nullptr)
         return;
     if (mode == 1 && StoredId != 0)
-        CurrentObject->Load(ViewOnly ? 0 : 2);
+        CurrentObject->Load(2);
     UpdateCaption();
     UpdateView(true);
 }

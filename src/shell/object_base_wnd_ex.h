@@ -26,8 +26,7 @@ class TObjectBaseWndEx : public TObjectBaseWnd {
     explicit TObjectBaseWndEx(QWidget* parent = nullptr);
 
     // The base's SetMode; in mode 1 with a stored id the object is loaded
-    // (for editing, or as it stands when ViewOnly); then the caption is set
-    // and UpdateView(true) runs. Passes
+    // for editing; then the caption is set and UpdateView(true) runs. Passes
     // on what loading throws.
     void SetMode(int mode) override;
     // ValidateObject(true) first: false stops with false. In modes 1 and 3

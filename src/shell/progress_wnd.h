@@ -39,6 +39,7 @@ class TProgressWnd : public QDialog, public TBaseForm {
     virtual void SetMessage(const QString& text);
     virtual void SetPosition(int position);
     virtual int GetPosition() const;
+    // GetPosition and GetMessage: tests read what the window shows.
     virtual QString GetMessage() const;
     // Abort flag cleared, position 0, status line empty.
     virtual void Reset();

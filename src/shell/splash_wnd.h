@@ -20,6 +20,7 @@ class TSplashWnd : public QWidget, public TBaseForm {
     // no user input) are processed, so the window paints while the start-up
     // runs.
     void SetLabel(const QString& text);
+    // Tests read what the window shows.
     QString GetLabel() const;
 
   private:

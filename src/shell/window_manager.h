@@ -94,6 +94,7 @@ class TXDI : public QObject {
     // refresh an open list after a change).
     TManagedListWnd* FindManagedWindow(const std::string& className);
     // The registered windows in creation order.
+    // Tests check which windows are registered through it.
     std::vector<QWidget*> Windows() const;
 
   protected:

@@ -35,6 +35,7 @@ class EWindowNotRegistered : public std::runtime_error {
 void RegisterWindow(const std::string& className, TWindowFactory factory);
 bool IsWindowRegistered(const std::string& className);
 // The class names of every registered window, in name order.
+// Tests walk every registered window with it.
 std::vector<std::string> RegisteredWindowClasses();
 
 // The window of that class that the registry keeps for the whole process:

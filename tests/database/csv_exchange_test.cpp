@@ -436,27 +436,6 @@ TEST_F(CsvExchangeTest, ImportedProductsTakeRatesPricesAndBasisFromTheirCells) {
     }
 }
 
-TEST(CsvExchangeFormats, FloatsArePlainDecimalsWithTheGivenSeparator) {
-    TCsvExchangeUtility utility;
-    const TCsvExchangeItem& item = *utility.AddItem(2);
-    struct Case {
-        double Value;
-        char Separator;
-        const char* Text;
-    };
-    // Values whose general form has an exponent are written out in full.
-    const Case cases[] = {{1.5, ',', "1,5"},
-                          {-1234.25, '.', "-1234.25"},
-                          {0.0001, ',', "0,0001"},
-                          {1.5e-7, ',', "0,00000015"},
-                          {-2.5e-5, '.', "-0.000025"},
-                          {2e15, ',', "2000000000000000"},
-                          {-1.25e16, ',', "-12500000000000000"},
-                          {123456789012345.0, '.', "123456789012345"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(item.FormatFloat(c.Value, c.Separator), c.Text) << c.Value;
-}
-
 TEST(CsvExchangeFormats, DatePatterns) {
     const TDateTime day = ISOTextToDate("2024-03-07");
     const TDateTime moment = day + (13 * 3600 + 5 * 60 + 9) / 86400.0;

@@ -96,7 +96,8 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
 
     void ApplyCalculationMode(int mode) override { appliedModes.push_back(mode); }
 
-    TSerialNoFrame* SerialNoFrame = nullptr;
+    void Unbind() override { IssuerFrame->Document = nullptr; }
+
     QPushButton* BAdvanced = nullptr;
     bool validates = true;
     bool failDictionary = false;

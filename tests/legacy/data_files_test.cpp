@@ -164,12 +164,6 @@ TEST_F(LegacyDataFilesTest, TheDefaultCurrencyList) {
     // The euro sign is byte 128 of the file's code page.
     EXPECT_EQ(Legacy_EncodeText(static_cast<TLegacy_CurrencyData*>(currencies.GetPointer(1))->Sign),
               "\x80");
-
-    EXPECT_EQ(currencies.getPointerByUniqueParam(0, "FORINT"), currencies.GetPointer(5));
-    EXPECT_EQ(currencies.getPointerByUniqueParam(1, "huf"), currencies.GetPointer(5));
-    EXPECT_EQ(currencies.getPointerByUniqueParam(2, "ZŁ"), currencies.GetPointer(0));
-    EXPECT_EQ(currencies.getPointerByUniqueParam(1, "forint"), nullptr);
-    EXPECT_EQ(currencies.getPointerByUniqueParam(3, "HUF"), nullptr);
 }
 
 TEST_F(LegacyDataFilesTest, EmptyFilesOfTheOtherKindsChangeNothing) {
@@ -187,22 +181,14 @@ TEST_F(LegacyDataFilesTest, EmptyFilesOfTheOtherKindsChangeNothing) {
     EXPECT_EQ(documents.GetCount(), 0);
 }
 
-TEST_F(LegacyDataFilesTest, ProductAndCustomerLookups) {
+TEST_F(LegacyDataFilesTest, ProductAndCustomerFilesOfTheirVersions) {
     TLegacy_ProductContainer products;
     products.LoadFromFile(FixturePath("products_fv161.dat"));
     ASSERT_EQ(products.GetCount(), 3);
-    EXPECT_EQ(products.getPointerByName("USŁUGA KSIĘGOWA"), products.GetPointer(0));
-    EXPECT_EQ(products.getPointerByName("żółć gęślą jaźń"), products.GetPointer(1));
-    EXPECT_EQ(products.getPointerByName("Usługa"), nullptr);
 
     TLegacy_CustomerContainer customers;
     customers.LoadFromFile(FixturePath("customers_fv161.dat"));
     ASSERT_EQ(customers.GetCount(), 3);
-    EXPECT_EQ(customers.getPointerByName("HURTOWNIA"), customers.GetPointer(1));
-    // PL5260001246 matches once; 1234563218 is held by two parties.
-    EXPECT_EQ(customers.getPointerByNIP("PL 526-000-12-46"), customers.GetPointer(0));
-    EXPECT_EQ(customers.getPointerByNIP("1234563218"), nullptr);
-    EXPECT_EQ(customers.getPointerByNIP("5260001246"), nullptr);
 
     TLegacy_CustomerContainer older;
     older.LoadFromFile(FixturePath("customers_fv120.dat"));
@@ -229,13 +215,6 @@ TEST_F(LegacyDataFilesTest, InvoicesFileRestoresTheLinks) {
     EXPECT_EQ(invoice->CashOut, DocumentAt(documents, 2));
     EXPECT_EQ(invoice->Remittance, DocumentAt(documents, 3));
     EXPECT_EQ(invoice->CurrencyRecord, FCurrencies.GetPointer(1));
-
-    EXPECT_EQ(documents.getPointerBySerialNo("fv 7/2011"), invoice);
-    EXPECT_EQ(documents.getPointerBySerialNo("FV 9/2011"), nullptr);  // a duplicate
-    EXPECT_TRUE(
-        documents.RefersCurrency(static_cast<TLegacy_CurrencyData*>(FCurrencies.GetPointer(1))));
-    EXPECT_FALSE(
-        documents.RefersCurrency(static_cast<TLegacy_CurrencyData*>(FCurrencies.GetPointer(2))));
 
     // The counts follow removal and clearing.
     EXPECT_TRUE(documents.Delete(DocumentAt(documents, 5)));
@@ -452,11 +431,6 @@ TEST_F(LegacyDataFilesTest, ArchiveWithAllFourContainers) {
     EXPECT_EQ(archive.Customers->GetCount(), 3);
     // The documents resolved their currencies against the archive's list.
     EXPECT_EQ(DocumentAt(*archive.Documents, 0)->CurrencyRecord, archive.Currencies->GetPointer(1));
-
-    TLegacy_ArchiveInfo info;
-    TLegacy_BackupArchive::LoadArchiveInfo(FixturePath("archive_all.bak"), info);
-    EXPECT_EQ(info.Contents, 15);
-    EXPECT_EQ(info.BackupTime, 41000.75);
 }
 
 TEST_F(LegacyDataFilesTest, ArchiveFlagsCountOnlyWhenOne) {
@@ -471,15 +445,9 @@ TEST_F(LegacyDataFilesTest, ArchiveFlagsCountOnlyWhenOne) {
     EXPECT_EQ(archive.Products->GetCount(), 3);
     EXPECT_EQ(archive.BackupTime, 41001.0);
 
-    TLegacy_ArchiveInfo info;
-    TLegacy_BackupArchive::LoadArchiveInfo(FixturePath("archive_documents_only.bak"), info);
-    EXPECT_EQ(info.Contents, TLegacy_ArchiveInfo::Documents | TLegacy_ArchiveInfo::Products);
-
     EXPECT_THROW(archive.LoadFromFile(FixturePath("archive_wrong_id.bak")),
                  ELegacy_InvalidStreamFormat);
-    EXPECT_THROW(TLegacy_BackupArchive::LoadArchiveInfo(FixturePath("archive_wrong_id.bak"), info),
-                 ELegacy_InvalidStreamFormat);
-    EXPECT_THROW(TLegacy_BackupArchive::LoadArchiveInfo(FixturePath("currencies_fv160.dat"), info),
+    EXPECT_THROW(archive.LoadFromFile(FixturePath("currencies_fv160.dat")),
                  ELegacy_InvalidStreamFormat);
 }
 

@@ -103,19 +103,12 @@ TEST_F(LegacyDocumentRules, PlnValuesUseTheDocumentsRate) {
     invoice.ExchangeRate = M(4);
     TLegacy_RegInvoiceRecord* line = AddLine(invoice.Records, "A", M(10.01), 23, 1);
     EXPECT_EQ(line->GetPLNNetValue(), M(40.04));
-    EXPECT_EQ(line->GetPLNTaxAmount(), M(9.21));
-    EXPECT_EQ(line->GetPLNGrossValue(), M(49.25));
-    EXPECT_EQ(line->GetPLNNetPrice(), M(40.04));
     EXPECT_EQ(invoice.GetTotalPLNNet(), M(40.04));
 
     // A rate quoted for 100 units.
     invoice.ExchangeRate = M(150);
     invoice.Denominator = 100;
     EXPECT_EQ(line->GetPLNNetValue(), M(15.02));
-
-    // A line of quantity 0 (possible in an earlier file) has a price of 0.
-    line->Quantity.Value = 0;
-    EXPECT_EQ(line->GetPLNNetPrice(), 0);
 }
 
 TEST_F(LegacyDocumentRules, DiscountFollowsTheDocumentsDiscountType) {
@@ -156,7 +149,6 @@ TEST_F(LegacyDocumentRules, RRFundIsDeductedFromThePayableAmount) {
     const Money gross = invoice.GetTotalGross();
     EXPECT_EQ(gross, M(13209.87));
     EXPECT_EQ(invoice.GetPayableAmount(), gross - M(12));
-    EXPECT_EQ(invoice.GetPayablePLNAmount(), gross - M(12));
 
     // Per unit of quantity, exchanged at the currency record's own rate.
     invoice.Records.getFirst()->Quantity.Value = 250;
@@ -195,8 +187,6 @@ TEST_F(LegacyDocumentRules, GrossPricedLines) {
     EXPECT_EQ(receipt.GetTotalNet(), M(26.97));
     EXPECT_EQ(receipt.GetTotalTax(), 0);
     EXPECT_EQ(receipt.GetTotalGross(), receipt.GetTotalNet());
-    added->Quantity.Value = 0;
-    EXPECT_EQ(added->GetPLNPrice(), 0);
 
     TLegacy_MarginInvoice margin;
     for (double rate : {0.0, 23.0, 0.0}) {
@@ -266,40 +256,6 @@ TEST_F(LegacyCorrections, ARateChangeMovesTheValuesBetweenRates) {
     EXPECT_EQ(correction->GetTotalGross(), at23.Gross + at8.Gross);
 }
 
-TEST_F(LegacyCorrections, AnInvoiceCopiedIntoACorrectionHasNoDifference) {
-    TLegacy_RegularInvoice invoice;
-    FillParties(invoice);
-    invoice.Number = "FV 7/2024";
-    invoice.SetInvoiceType(2);
-    invoice.CurrencyRecord = FCurrencies.Currency(1);
-    invoice.ExchangeRate = M(4.3);
-    invoice.DiscountType = 2;
-    invoice.Discount = 0.1;
-    AddLine(invoice.Records, "A", M(10), 23, 3);
-    TLegacy_RegInvoiceRecord* byGross = AddLine(invoice.Records, "B", 0, 8, 2);
-    byGross->CalculationBase = TLegacy_CalculationBase::ByGross;
-    byGross->GrossPrice = M(5.4);
-
-    TLegacy_CrtInvoice correction;
-    invoice.CopyIntoCrtInvoice(correction);
-    EXPECT_EQ(correction.CorrectedNumber, "FV 7/2024");
-    EXPECT_EQ(correction.CorrectedType, 2);
-    EXPECT_EQ(correction.CorrectedSeller.Name, "Hurtownia");
-    EXPECT_EQ(correction.CurrencyRecord, invoice.CurrencyRecord);
-    EXPECT_EQ(correction.DiscountType, 2);
-    ASSERT_EQ(correction.Records.GetCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        const TLegacy_CrtInvoiceRecord& line = *correction.Records.getPointer(i);
-        EXPECT_EQ(line.Name, invoice.Records.getPointer(i)->Name);
-        EXPECT_EQ(line.Before.NetValue, invoice.Records.getPointer(i)->CalcNetValue());
-        EXPECT_EQ(line.Difference.NetPrice, 0) << i;
-        EXPECT_EQ(line.Difference.GrossPrice, 0) << i;
-        EXPECT_EQ(line.Difference.GrossValue, 0) << i;
-        EXPECT_EQ(line.Difference.Quantity.Value, 0) << i;
-    }
-    EXPECT_EQ(correction.GetTotalGross(), 0);
-}
-
 TEST_F(LegacyDocumentRules, AnUnknownCurrencyGetsOneSubstitute) {
     const std::string bytes = ReadBinaryFile(FixturePath("invoice_fv180.rec"));
     const int before = FCurrencies.GetCount();
@@ -354,36 +310,6 @@ TEST_F(LegacyDocumentRules, DocumentsMadeByKind) {
         nullptr);
 }
 
-TEST_F(LegacyDocumentRules, PaymentDateFromTheTerms) {
-    struct TCase {
-        int year, month, day;
-        uint8_t kind;
-        int count;
-        int wantYear, wantMonth, wantDay;
-    };
-    for (const TCase& c :
-         {TCase{2024, 1, 31, 3, 1, 2024, 2, 29}, TCase{2023, 1, 31, 3, 1, 2023, 2, 28},
-          TCase{2023, 11, 15, 3, 14, 2025, 1, 15}, TCase{2023, 3, 31, 3, 12, 2024, 3, 31},
-          TCase{2023, 12, 31, 1, 1, 2024, 1, 1}, TCase{2023, 12, 25, 2, 2, 2024, 1, 8}}) {
-        TLegacy_RegularInvoice invoice;
-        TDateTime issued = 0;
-        ASSERT_TRUE(TryEncodeDate(c.year, c.month, c.day, issued));
-        invoice.IssueDate = issued + 0.5;
-        invoice.PaymentTerms.TermKind = c.kind;
-        invoice.PaymentTerms.TermCount = c.count;
-        TDateTime expected = 0;
-        ASSERT_TRUE(TryEncodeDate(c.wantYear, c.wantMonth, c.wantDay, expected));
-        // Days and weeks keep the time of day; months give the date alone.
-        if (c.kind != 3)
-            expected += 0.5;
-        EXPECT_EQ(TLegacy_PaymentTerms::GetAbsoluteDate(invoice), expected)
-            << c.year << "-" << c.month << "-" << c.day << " kind " << int(c.kind);
-    }
-    TLegacy_RegularInvoice invoice;
-    invoice.PaymentTerms.PaymentDate = 45100;
-    EXPECT_EQ(TLegacy_PaymentTerms::GetAbsoluteDate(invoice), 45100);
-}
-
 // An invoice of gross 1 230.00 with its parties.
 class LegacyPaymentDocuments : public LegacyDocumentRules {
   protected:
@@ -406,7 +332,6 @@ TEST_F(LegacyPaymentDocuments, AnAttachedFormTakesTheAmountAndKeepsItWhenDetache
     form.CurrencyRecord = FCurrencies.Currency(0);
     ASSERT_TRUE(FInvoice.Attach(&form));
     EXPECT_EQ(FInvoice.Remittance, &form);
-    EXPECT_EQ(FInvoice.GetAttachedCount(), 1);
     EXPECT_EQ(form.GetAmount(), M(1230));
     EXPECT_EQ(form.GetCurrencyRecord(), FCurrencies.Currency(1));
     EXPECT_EQ(form.GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
@@ -455,8 +380,6 @@ TEST_F(LegacyPaymentDocuments, CashVouchersNameTheirPartiesByKind) {
     ASSERT_TRUE(FInvoice.Attach(&cashIn));
     ASSERT_TRUE(FInvoice.Attach(&cashOut));
     EXPECT_EQ(FInvoice.GetExtrasCount(), 2);
-    EXPECT_EQ(FInvoice.GetExtras(11), &cashIn);
-    EXPECT_EQ(FInvoice.GetExtras(12), &cashOut);
     EXPECT_EQ(cashIn.GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
     EXPECT_EQ(cashIn.GetRecipient(), "Hurtownia, ul. Polna 5, 62-800 Kalisz");
     EXPECT_EQ(cashOut.GetRemitter(), "Hurtownia, ul. Polna 5, 62-800 Kalisz");
@@ -482,14 +405,6 @@ TEST_F(LegacyPaymentDocuments, ASecondVoucherInTheSameSlotReplacesTheFirst) {
     EXPECT_EQ(first.Amount, M(1230));
     EXPECT_EQ(first.Remitter, "Jan Kowalski, Długa 7, 00-001 Warszawa");
     EXPECT_EQ(second.Parent, &FInvoice);
-
-    // Only vouchers go into the voucher slots, only forms into the form slot.
-    TLegacy_RemittanceForm form;
-    FInvoice.SetExtras(11, &form);
-    EXPECT_EQ(FInvoice.CashIn, &second);
-    FInvoice.SetExtras(13, &form);
-    EXPECT_EQ(FInvoice.Remittance, &form);
-    FInvoice.Remittance = nullptr;
 }
 
 TEST_F(LegacyPaymentDocuments, ADocumentNamedByTwoInvoicesIsLinkedFromOneAndFreedCleanly) {
@@ -506,52 +421,10 @@ TEST_F(LegacyPaymentDocuments, ADocumentNamedByTwoInvoicesIsLinkedFromOneAndFree
     EXPECT_EQ(FInvoice.CashIn, nullptr);
 }
 
-TEST_F(LegacyPaymentDocuments, DeleteAttachedFreesTheLinkedDocuments) {
-    auto* voucher = new TLegacy_PaymentReceipt;
-    auto* form = new TLegacy_RemittanceForm;
-    ASSERT_TRUE(FInvoice.Attach(voucher));
-    ASSERT_TRUE(FInvoice.Attach(form));
-    FInvoice.DeleteAttached();
-    EXPECT_EQ(FInvoice.GetAttachedCount(), 0);
-    // A payment document links nothing itself.
+TEST_F(LegacyPaymentDocuments, APaymentDocumentLinksNothingItself) {
     TLegacy_PaymentReceipt alone;
     EXPECT_FALSE(alone.Attach(&alone));
     EXPECT_FALSE(alone.DetachAll());
-}
-
-TEST_F(LegacyDocumentRules, PartiesKnowTheirRoleInADocument) {
-    TLegacy_RegularInvoice invoice;
-    FillParties(invoice);
-    TLegacy_RRInvoice rr;
-    FillParties(rr);
-    TLegacy_CrtInvoice correction;
-    TLegacy_CrtNote note;
-    TLegacy_DailyReport report;
-    TLegacy_Entity stranger;
-    struct TCase {
-        const TLegacy_Entity* party;
-        const TLegacy_BasicDocument* document;
-        int role;
-    };
-    for (const TCase& c :
-         {TCase{&invoice.Seller, &invoice, 1}, TCase{&invoice.Purchaser, &invoice, 2},
-          TCase{&rr.Seller, &rr, 2}, TCase{&rr.Purchaser, &rr, 1}, TCase{&stranger, &invoice, 0},
-          TCase{&rr.Seller, &invoice, 0}, TCase{&correction.CorrectedSeller, &correction, 1},
-          TCase{&correction.CorrectedPurchaser, &correction, 2}, TCase{&note.Drawer, &note, 1},
-          TCase{&note.CorrectedSeller, &note, 1}, TCase{&note.Customer, &note, 2},
-          TCase{&note.CorrectedPurchaser, &note, 2}, TCase{&stranger, &report, 1},
-          TCase{&stranger, &note, 0}})
-        EXPECT_EQ(c.party->WhoAmI(*c.document), c.role) << c.party->Name;
-
-    EXPECT_EQ(invoice.Seller.GetShortDescription(invoice),
-              u"Hurtownia\r\nul. Polna 5\r\n62-800 Kalisz\r\nVAT ID: 123-456-32-18");
-    EXPECT_EQ(invoice.Purchaser.GetShortDescription(invoice),
-              u"Jan Kowalski\r\nDługa 7\r\n00-001 Warszawa");
-    // The PESEL shows on an RR invoice only.
-    EXPECT_EQ(rr.Seller.GetShortDescription(rr),
-              u"Hurtownia\r\nul. Polna 5\r\n62-800 Kalisz\r\nVAT ID: 123-456-32-18\r\n"
-              u"PESEL: 44051401458");
-    EXPECT_EQ(stranger.GetShortDescription(invoice), u"");
 }
 
 }  // namespace

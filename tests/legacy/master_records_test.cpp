@@ -88,18 +88,6 @@ TEST_F(LegacyMasterRecords, QuantitiesAsNumbersAndDurations) {
     EXPECT_TRUE(TLegacy_ProductQuantity::IsTimeString("1:30"));
     EXPECT_FALSE(TLegacy_ProductQuantity::IsTimeString("1:30:00"));
     EXPECT_FALSE(TLegacy_ProductQuantity::IsTimeString("130"));
-
-    TLegacy_ProductQuantity quantity;
-    EXPECT_EQ(quantity.SetFromString("1:45"), 1.75);
-    EXPECT_FALSE(quantity.IsDecimal);
-    EXPECT_EQ(quantity.GetAsString(), "1:45");
-    EXPECT_EQ(quantity.GetAsEditableString(), "1:45");
-    EXPECT_THROW(quantity.SetFromString("-"), ELegacy_ConvertError);
-    EXPECT_EQ(quantity.Value, 1.75);
-    quantity.SetFromString("12,5");
-    EXPECT_TRUE(quantity.IsDecimal);
-    EXPECT_EQ(quantity.GetAsString(), "12.5");
-    EXPECT_EQ(quantity.GetAsEditableString(), "12,5");
 }
 
 TEST_F(LegacyMasterRecords, PartyTexts) {

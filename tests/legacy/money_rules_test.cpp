@@ -72,16 +72,6 @@ TEST(LegacyMoneyRules, IntermediatesRoundHalfToEvenBeforeTheCentRule) {
     EXPECT_EQ(RoundIntermediate(-3.5L), -4);
 }
 
-TEST(LegacyMoneyRules, FloatApproxRoundsHalfAwayFromZero) {
-    EXPECT_EQ(FloatApprox(2.5, 0), 3.0);
-    EXPECT_EQ(FloatApprox(-2.5, 0), -3.0);
-    EXPECT_EQ(FloatApprox(0.125, 2), 0.13);
-    EXPECT_EQ(FloatApprox(-0.125, 2), -0.13);
-    EXPECT_EQ(FloatApprox(1.23456, 3), 1.235);
-    EXPECT_EQ(FloatApprox(1234.0, -2), 1200.0);
-    EXPECT_TRUE(std::isinf(FloatApprox(INFINITY, 2)));
-}
-
 TEST(LegacyMoneyRules, DiscountsAreBoundedAndApplied) {
     const struct {
         double given;
@@ -109,13 +99,6 @@ TEST(LegacyMoneyRules, ExchangeUsesRateAndDenominator) {
     EXPECT_EQ(GetExchangedValue(1000000, 40000, 0), 1000000);
     EXPECT_EQ(GetExchangedValue(1000000, -40000, 1), 1000000);
     EXPECT_THROW(ExchangedAmount(1000000, 40000, 0), EMathError);
-
-    TLegacy_CurrencyData forint;
-    forint.Rate = 15000;
-    forint.Denominator = 100;
-    EXPECT_EQ(CurrencyRecalc(1000000, forint), 15000);
-    forint.Denominator = 0;
-    EXPECT_THROW(CurrencyRecalc(1000000, forint), EMathError);
 }
 
 TEST(LegacyMoneyRules, ExchangedValuesDivideOnlyByANonZeroDivisor) {

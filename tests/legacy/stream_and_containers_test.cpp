@@ -83,10 +83,6 @@ TEST(LegacyStream, TextsAreCodePage1250) {
     text = "old";
     TLegacy_BasicDataObject::ReadString(text, empty);
     EXPECT_EQ(text, "");
-
-    TMemoryStream line;
-    TLegacy_BasicDataObject::WriteLine("żaba", line);
-    EXPECT_EQ(line.Bytes(), Bytes({0xBF, 'a', 'b', 'a', '\r', '\n'}));
 }
 
 TEST(LegacyStream, TextsOfUpTo65535BytesFitTheFrame) {
@@ -115,7 +111,6 @@ TEST(LegacyContainers, AnEmptyList) {
     EXPECT_EQ(list.GetPointer(0), nullptr);
     EXPECT_EQ(list.GetPointer(-1), nullptr);
     EXPECT_EQ(list.GetCount(), 0);
-    EXPECT_EQ(list.GetZeroCount(), -1);
     EXPECT_EQ(list.GetCapacity(), 100);
     EXPECT_TRUE(list.OwnsObjects);
     TMemoryStream stream;
@@ -131,7 +126,6 @@ TEST(LegacyContainers, CapacityGrowsByHundredsAndClearDropsIt) {
     list.AddProduct("p100");
     EXPECT_EQ(list.GetCapacity(), 200);
     EXPECT_EQ(list.GetCount(), 101);
-    EXPECT_EQ(list.GetZeroCount(), 100);
     list.Clear();
     EXPECT_EQ(list.GetCapacity(), 0);
     EXPECT_EQ(list.GetCount(), 0);
@@ -147,8 +141,6 @@ TEST(LegacyContainers, RemoveFindAndIndex) {
     EXPECT_EQ(list.FindIndexByKeyID("ABC"), 0);
     EXPECT_EQ(list.FindIndexByKeyID("abc"), 1);
     EXPECT_EQ(list.FindIndexByKeyID("Abc"), -1);
-    EXPECT_EQ(list.FindPointerByKeyID("abc"), b);
-    EXPECT_EQ(list.FindPointerByKeyID("x"), nullptr);
     EXPECT_EQ(list.GetIndex(c), 2);
 
     TLegacy_Product outsider;

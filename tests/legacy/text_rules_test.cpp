@@ -57,32 +57,9 @@ TEST_F(LegacyTextRules, NumberTextsReadWithTheUserLocale) {
 }
 
 TEST_F(LegacyTextRules, AmountsAndNumbersAreWritten) {
-    EXPECT_EQ(CurrToStrEx(12345600, 2), "1 234,56");
     EXPECT_EQ(FloatToStrEx(1234.5, 2), "1 234,50");
-    EXPECT_EQ(CurrToStrEx(12345678, ",", TLegacy_FloatFormat::Fixed, 2), "1234,57");
-    EXPECT_EQ(CurrToStrEx(-12345678, ".", TLegacy_FloatFormat::Number, 0), "-1235");
-    EXPECT_EQ(CurrToStrEx(-4000, ".", TLegacy_FloatFormat::Fixed, 0), "0");
-    EXPECT_EQ(CurrToStrEx(5, ".", TLegacy_FloatFormat::Fixed, 6), "0.000500");
-    EXPECT_EQ(CurrToStrEx(12345000, ",", TLegacy_FloatFormat::General, 2), "1234,5");
     EXPECT_EQ(FloatToStrEx(2.5, ",", TLegacy_FloatFormat::Fixed, 3), "2,500");
     EXPECT_EQ(FloatToStrEx(0.1, ",", TLegacy_FloatFormat::General, 0), "0,1");
-}
-
-TEST_F(LegacyTextRules, AmountsWithACurrencyTakeItsSignOrCode) {
-    TLegacy_CurrencyData euro;
-    euro.Sign = "€";
-    euro.ISOCode = "EUR";
-    TLegacy_CurrencyData zloty;
-    zloty.Sign = "ZŁ";
-    zloty.ISOCode = "PLN";
-    EXPECT_EQ(CurrToStrEx(12345600, nullptr, true, 2), "1,234.56");
-    EXPECT_EQ(CurrToStrEx(12345600, &euro, true, 2), "€ 1,234.56");
-    EXPECT_EQ(CurrToStrEx(12345600, &euro, false, 2), "1,234.56 EUR");
-    // The złoty sign shows only in a Polish GUI language.
-    EXPECT_EQ(CurrToStrEx(12345600, &zloty, true, 2), "1,234.56 PLN");
-    ASSERT_TRUE(GLS_LoadShellMem(LegacyTestLanguage("pl", "after")));
-    EXPECT_EQ(CurrToStrEx(12345600, &zloty, true, 2), "1,234.56 ZŁ");
-    EXPECT_EQ(CurrToStrEx(12345600, &euro, true, 2), "1,234.56 €");
 }
 
 TEST_F(LegacyTextRules, SingleLinesAndEmptyTexts) {

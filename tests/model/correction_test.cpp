@@ -147,7 +147,7 @@ TEST(CorrectionRecords, FactoryBuildsTheCorrectionTypes) {
 TEST(CorrectionRecords, PartsListsAndShallowHeads) {
     TCrtInvoice correction;
     ASSERT_NE(correction.GetRecords(), nullptr);
-    EXPECT_EQ(correction.GetRecords()->GetSelectQuery()->GetQuery(), 31);
+    EXPECT_EQ(correction.GetRecords()->GetSelectQuery()->QueryId, 31);
     EXPECT_EQ(correction.GetRecords()->LinkColumn, kCorrectionLineOwnerField);
     EXPECT_EQ(correction.GetRecords()->GetDocument(), &correction);
     EXPECT_EQ(TCrtInvoiceRecord().GetDocument(), nullptr);

@@ -42,7 +42,7 @@ TEST(DailyReport, ANewReport) {
     TDailyRecordsList& lines = *report.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kDailyRecord);
     EXPECT_EQ(lines.LinkColumn, kDailyLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 28);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 28);
     EXPECT_EQ(lines.GetDocument(), &report);
     EXPECT_EQ(AddDailyLine(report, {23, "1.00", "1.23"}).GetDocument(), &report);
     report.GetData()->Kind = kDocVat;

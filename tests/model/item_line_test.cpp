@@ -233,9 +233,7 @@ TEST(InvoiceLine, CarriesOnlyItsModesAmounts) {
         EXPECT_EQ(line.GetTaxAmount(), Amount(c.Tax));
         EXPECT_EQ(line.GetGrossAmount(), Amount(c.Gross));
         // Not recalculated: the second-currency amounts are the same.
-        EXPECT_EQ(line.GetRecalcNetAmount(), Amount(c.Net));
         EXPECT_EQ(line.GetRecalcTaxAmount(), Amount(c.Tax));
-        EXPECT_EQ(line.GetRecalcGrossAmount(), Amount(c.Gross));
     }
 }
 
@@ -276,7 +274,6 @@ TEST(InvoiceTotals, HomeCurrencyInvoiceConvertsByTheInverseRate) {
     SetCalcMode(invoice, kCalcNet);
     SetSecondCurrency(invoice, 1, 2, 4.0, 1, kRecalcFromNet);
     const auto& line = AddLine(invoice, {23, "100.00", "123.00"});
-    EXPECT_EQ(line.GetRecalcNetAmount(), Amount("25.00"));
     EXPECT_EQ(line.GetRecalcTaxAmount(), 0);
     EXPECT_EQ(invoice.GetRecalcNetValueAtRate(23), Amount("25.00"));
     EXPECT_EQ(invoice.GetRecalcTaxAmountAtRate(23), Amount("5.75"));
@@ -284,7 +281,7 @@ TEST(InvoiceTotals, HomeCurrencyInvoiceConvertsByTheInverseRate) {
     EXPECT_EQ(invoice.GetRecalcGrossValue(), Amount("30.75"));
     // With a denominator of 100 the same rate means 0.04 per unit.
     invoice.GetData()->Denominator = 100;
-    EXPECT_EQ(line.GetRecalcNetAmount(), Amount("2500.00"));
+    EXPECT_EQ(invoice.GetRecalcNetValueAtRate(23), Amount("2500.00"));
 }
 
 TEST(InvoiceRates, DistinctRatesHighestFirstCodesLast) {
@@ -398,14 +395,11 @@ TEST(InvoiceLine, UnitPricesInTheSecondCurrency) {
     struct TCase {
         uint32_t Mode;
         bool Recalculated;
-        const char *NetPrice, *NetAfter, *GrossPrice, *GrossAfter;
+        const char* NetAfter;
     };
     const TCase cases[] = {
-        {kCalcNet, false, "10.00", "10.00", "0", "0"},
-        {kCalcNet, true, "3.33", "3.33", "0", "0"},
-        {kCalcGross, false, "0", "0", "12.30", "12.30"},
-        {kCalcGross, true, "0", "0", "4.10", "4.10"},
-        {kCalcMixed, true, "3.33", "3.33", "0", "0"},
+        {kCalcNet, false, "10.00"}, {kCalcNet, true, "3.33"},   {kCalcGross, false, "0"},
+        {kCalcGross, true, "0"},    {kCalcMixed, true, "3.33"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " recalc " << c.Recalculated);
@@ -414,15 +408,11 @@ TEST(InvoiceLine, UnitPricesInTheSecondCurrency) {
         if (c.Recalculated)
             SetSecondCurrency(invoice, 1, 2, 3.0, 1, kRecalcFromNet);
         TRegInvoiceRecord& line = AddLine(invoice, {23, "10.00", "12.30", kBasisNet, 3.0});
-        EXPECT_EQ(line.GetRecalcNetPrice(), Amount(c.NetPrice));
         EXPECT_EQ(line.GetRecalcNetPriceAfterDiscount(), Amount(c.NetAfter));
-        EXPECT_EQ(line.GetRecalcGrossPrice(), Amount(c.GrossPrice));
-        EXPECT_EQ(line.GetRecalcGrossPriceAfterDiscount(), Amount(c.GrossAfter));
         // A line of quantity 0 has no converted unit price and no fault.
         line.GetQuantity()->Quantity = 0.0;
         if (c.Recalculated) {
             EXPECT_EQ(line.GetRecalcNetPriceAfterDiscount(), 0);
-            EXPECT_EQ(line.GetRecalcGrossPriceAfterDiscount(), 0);
         }
     }
 }

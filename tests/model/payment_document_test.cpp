@@ -206,7 +206,6 @@ TEST_F(PaymentDocumentTest, WithoutTheFlagsAVoucherUsesItsOwnValues) {
     EXPECT_EQ(voucher.GetRecipientText(), u"Own recipient");
     EXPECT_EQ(voucher.GetAmount(), 500000);
     EXPECT_EQ(voucher.GetCurrency(), 7u);
-    EXPECT_EQ(voucher.GetConvertedAmount(), 2125000);  // 50.00 at 4.25
 
     // A detached voucher (or the storage's own copy) has no invoice to follow.
     TPaymentReceipt loose;
@@ -220,15 +219,6 @@ TEST_F(PaymentDocumentTest, WithoutTheFlagsAVoucherUsesItsOwnValues) {
     EXPECT_EQ(shallow.GetAmount(), 0);
     EXPECT_EQ(shallow.GetRemitterText(), u"");
     EXPECT_FALSE(shallow.StoreParentValues());
-}
-
-TEST_F(PaymentDocumentTest, ConvertedAmountUsesTheOwnRateAndDenominator) {
-    invoice.Owe(123456);  // 12.3456
-    TPaymentReceipt& voucher = Voucher(kDocKP);
-    voucher.GetData()->ExchangeRate = 3.3333;
-    voucher.GetData()->Denominator = 100;
-    // 12.3456 * 3.3333 / 100 = 0.41151... -> 0.41
-    EXPECT_EQ(voucher.GetConvertedAmount(), 4100);
 }
 
 TEST_F(PaymentDocumentTest, RemittanceFormTakesItsDirectionFromTheBalance) {

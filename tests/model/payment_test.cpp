@@ -72,7 +72,7 @@ TEST_F(PaymentListsTest, InvoiceDataBuildsTheThreeListsInEveryCase) {
         const auto& c = cases[i];
         EXPECT_EQ(data.GetChildAt(i), c.list);
         EXPECT_EQ(c.list->TypeId, c.type);
-        EXPECT_EQ(c.list->GetSelectQuery()->GetQuery(), c.query);
+        EXPECT_EQ(c.list->GetSelectQuery()->QueryId, c.query);
         EXPECT_EQ(c.list->LinkColumn, c.link);
         // The element's field at the list's link column holds the owner's id.
         const auto element = CreateDataObject(c.type, true);

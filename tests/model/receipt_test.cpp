@@ -112,14 +112,14 @@ TEST(Receipt, SecondCurrencyAmounts) {
     struct TCase {
         uint32_t Currency;
         int Decimals;
-        const char *Price, *Amount, *PriceAfterDiscount;
+        const char *Amount, *PriceAfterDiscount;
     };
     // 3 x 10.00 at 3.00 per unit: out of the home currency by the inverse
     // rate, into it by the rate; rounded to the price's decimals.
     const TCase cases[] = {
-        {1, 2, "3.33", "10.00", "3.33"},
-        {1, 4, "3.3333", "10.00", "3.3333"},
-        {2, 2, "30.00", "90.00", "30.00"},
+        {1, 2, "10.00", "3.33"},
+        {1, 4, "10.00", "3.3333"},
+        {2, 2, "90.00", "30.00"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Currency * 10 + c.Decimals);
@@ -127,7 +127,6 @@ TEST(Receipt, SecondCurrencyAmounts) {
         SetSecondCurrency(receipt, c.Currency, c.Currency == 1 ? 2 : 1, 3.0, 1, kRecalcEachAmount);
         TReceiptRecord& line = AddReceiptLine(receipt, "10.00", 3);
         line.GetProduct()->PriceDecimals = static_cast<uint8_t>(c.Decimals);
-        EXPECT_EQ(line.GetRecalcPrice(), Amount(c.Price));
         EXPECT_EQ(line.GetRecalcAmount(), Amount(c.Amount));
         EXPECT_EQ(line.GetRecalcPriceAfterDiscount(), Amount(c.PriceAfterDiscount));
         EXPECT_EQ(receipt.GetRecalcTotal(), Amount(c.Amount));
@@ -140,7 +139,6 @@ TEST(Receipt, WithoutRecalculationTheSecondCurrencyValuesAreThePlainOnes) {
     receipt.GetInvoiceData()->DiscountType = kDiscountDocument;
     receipt.GetInvoiceData()->Discount = 0.25;
     TReceiptRecord& line = AddReceiptLine(receipt, "8.00", 2);
-    EXPECT_EQ(line.GetRecalcPrice(), Amount("8.00"));
     EXPECT_EQ(line.GetRecalcAmount(), Amount("12.00"));
     EXPECT_EQ(line.GetRecalcPriceAfterDiscount(), Amount("6.00"));
     EXPECT_EQ(receipt.GetRecalcTotal(), Amount("12.00"));
@@ -152,7 +150,6 @@ TEST(Receipt, ALineOfNoQuantityHasNoSecondCurrencyUnitPrice) {
     TReceiptRecord& line = AddReceiptLine(receipt, "10.00", 0);
     EXPECT_EQ(line.GetRecalcAmount(), 0);
     EXPECT_EQ(line.GetRecalcPriceAfterDiscount(), 0);
-    EXPECT_EQ(line.GetRecalcPrice(), Amount("2.50"));
 }
 
 TEST(Receipt, CheckBlanksAddsTheLinesBit) {
@@ -190,7 +187,7 @@ TEST(Receipt, PartsKindAndLinks) {
     TReceiptRecordsList& lines = *receipt.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kReceiptRecord);
     EXPECT_EQ(lines.LinkColumn, kReceiptLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 23);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 23);
     EXPECT_EQ(lines.GetDocument(), &receipt);
     EXPECT_EQ(AddReceiptLine(receipt, "1.00", 1).GetDocument(), &receipt);
     EXPECT_EQ(TReceiptRecord().GetDocument(), nullptr);
@@ -270,7 +267,7 @@ TEST(MarginInvoice, PartsKindLinesAndBlanks) {
     TMarginInvoiceRecordsList& lines = *invoice.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kMarginInvoiceRecord);
     EXPECT_EQ(lines.LinkColumn, kMarginInvoiceLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 27);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 27);
     EXPECT_EQ(lines.GetDocument(), &invoice);
     TMarginInvoiceRecord& line = AddMarginLine(invoice, "10.00", 0);
     EXPECT_EQ(line.GetDocument(), &invoice);

@@ -90,7 +90,7 @@ TEST(RegularInvoice, PartsAndTypeCodes) {
     ASSERT_NE(invoice.GetRecords(), nullptr);
     EXPECT_EQ(invoice.GetRecords()->TypeId, ObjectType::kRegInvoiceRecord);
     EXPECT_EQ(invoice.GetRecords()->LinkColumn, kRegularInvoiceLinesLink);
-    EXPECT_EQ(invoice.GetRecords()->GetSelectQuery()->GetQuery(), 6);
+    EXPECT_EQ(invoice.GetRecords()->GetSelectQuery()->QueryId, 6);
     EXPECT_EQ(invoice.GetRecords()->GetDocument(), &invoice);
     EXPECT_EQ(invoice.GetRecords()->GetInvoice(), &invoice);
     EXPECT_EQ(invoice.GetPayer(), invoice.GetRecipient());

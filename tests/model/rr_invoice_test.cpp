@@ -35,7 +35,7 @@ TEST(RRInvoice, ANewInvoice) {
     TRRInvoiceRecordsList& lines = *invoice.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kRRInvoiceRecord);
     EXPECT_EQ(lines.LinkColumn, kRRLinesLink);
-    EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 29);
+    EXPECT_EQ(lines.GetSelectQuery()->QueryId, 29);
     EXPECT_EQ(lines.GetDocument(), &invoice);
     EXPECT_EQ(invoice.GetRecordsList(), &lines);
     EXPECT_EQ(AddRRLine(invoice, {7, "1.00", "1.07"}).GetDocument(), &invoice);

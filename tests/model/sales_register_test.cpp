@@ -55,7 +55,7 @@ TEST(SalesRegister, OwnsItsRecordsListAlways) {
     EXPECT_EQ(reg.GetChildAt(0), records);
     EXPECT_EQ(records->TypeId, ObjectType::kSalesRegisterRecord);
     EXPECT_EQ(records->LinkColumn, kSalesRegisterRecordsLink);
-    EXPECT_EQ(records->GetSelectQuery()->GetQuery(), 0);
+    EXPECT_EQ(records->GetSelectQuery()->QueryId, 0);
 }
 
 TEST(SalesRegister, CollectsDistinctRatesAscending) {
@@ -72,7 +72,6 @@ TEST(SalesRegister, CollectsDistinctRatesAscending) {
     list.CollectTaxRates(rates);
     EXPECT_EQ(rates, (std::vector<double>{-1.0, 0.0, 8.0, 23.0}));
     EXPECT_EQ(list.GetTaxRateCount(), 4);
-    EXPECT_EQ(list.GetPositiveTaxRateCount(), 2);
     EXPECT_EQ(list.GetTaxRate(0), -1.0);
     EXPECT_EQ(list.GetTaxRate(3), 23.0);
     EXPECT_EQ(list.GetTaxRate(4), 0.0);

@@ -516,21 +516,6 @@ double RoundToDecimals(double value, unsigned decimals) {
     return negative ? -a : a;
 }
 
-double AbsValue(double value) {
-    return value >= 0 ? value : -value;
-}
-
-double MaxOfValues(std::vector<double> values) {
-    double best = 0.0;
-    bool first = true;
-    for (double v : values) {
-        if (first || v > best)
-            best = v;
-        first = false;
-    }
-    return best;
-}
-
 WideString AsciiToWide(const std::string& text) {
     WideString out;
     out.reserve(text.size());

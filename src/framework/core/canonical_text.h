@@ -81,11 +81,6 @@ WideString JoinDistinctUIntVector(const std::vector<uint32_t>& values, WideChar 
 // 2.68).
 double RoundToDecimals(double value, unsigned decimals);
 
-double AbsValue(double value);
-
-// The largest element, starting from 0; 0 for an empty vector.
-double MaxOfValues(std::vector<double> values);
-
 // Plain ASCII <-> UTF-16 for the canonical forms (which are ASCII only).
 WideString AsciiToWide(const std::string& text);
 std::string WideToAscii(const WideString& text);

@@ -234,23 +234,6 @@ std::string TrimTrailingZeros(const std::string& text) {
     return result.empty() ? "0" : result;
 }
 
-std::string KeepNumberChars(const std::string& text) {
-    const std::string decimal = FirstUtf8Character(NumberConventions().UserDecimalSeparator());
-    std::string kept;
-    for (size_t i = 0; i < text.size();) {
-        if (IsDigit(text[i]) || text[i] == '-') {
-            kept += text[i];
-            ++i;
-        } else if (!decimal.empty() && text.compare(i, decimal.size(), decimal) == 0) {
-            kept += decimal;
-            i += decimal.size();
-        } else {
-            ++i;
-        }
-    }
-    return kept;
-}
-
 TTypedNumberFault ParseTypedNumber(const std::string& text, TTypedNumber& number) {
     number = TTypedNumber();
     std::vector<TTypedUnit> units = TypedUnits(text);

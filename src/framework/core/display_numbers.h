@@ -38,9 +38,6 @@ std::string FormatCurrencyValue(Money value, int decimals, bool useUserLocale);
 // text without a decimal part loses its own trailing zeros too.
 std::string TrimTrailingZeros(const std::string& text);
 
-// Keeps the digits, '-' and the user locale's decimal separator, in order.
-std::string KeepNumberChars(const std::string& text);
-
 // --- Typed numbers ---
 //
 // Every amount, price, quantity and rate a user types is read by one rule,

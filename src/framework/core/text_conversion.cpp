@@ -5,16 +5,8 @@
 #include "platform/textconv/entities.h"
 #include "platform/textconv/unicode.h"
 
-void UTF8ToUnicode(const std::string& utf8, WideString& out) {
-    out = textconv::Utf8ToUtf16(utf8);
-}
-
 WideString UTF8ToUnicode_2(const std::string& utf8) {
     return textconv::Utf8ToUtf16(utf8);
-}
-
-void UnicodeToUTF8(const WideString& text, std::string& out) {
-    out = textconv::Utf16ToUtf8(text);
 }
 
 std::string UnicodeToUTF8_2(const WideString& text) {

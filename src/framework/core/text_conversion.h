@@ -2,7 +2,8 @@
 
 // The program's calls into the text-conversion layer (platform/textconv),
 // on its own string types. Each conversion has two forms: the first writes
-// into the caller's output, the second (_2) returns the result. None of them
+// into the caller's output, the second (_2) returns the result; the plain
+// UTF-8 / UTF-16 pair has only the second. None of them
 // throws on odd text: malformed UTF-8 and unpaired surrogates become U+FFFD,
 // and every output ends at the first NUL of the input.
 
@@ -13,12 +14,10 @@
 
 #include "framework/core/wide_string.h"
 
-// UTF-8 -> UTF-16; converting back with UnicodeToUTF8 gives the text again.
-void UTF8ToUnicode(const std::string& utf8, WideString& out);
+// UTF-8 -> UTF-16; converting back with UnicodeToUTF8_2 gives the text again.
 WideString UTF8ToUnicode_2(const std::string& utf8);
 
 // UTF-16 -> UTF-8 (RFC 3629).
-void UnicodeToUTF8(const WideString& text, std::string& out);
 std::string UnicodeToUTF8_2(const WideString& text);
 
 // The text with & < > " ' and control characters written as entities or

@@ -13,9 +13,5 @@
 // The element's name; empty for a null node.
 std::string XMLElementName(const pugi::xml_node& element);
 
-// The text of the element's content item at `index`, counting only its text
-// and CDATA children; empty when the element has no such item at that index.
-std::string XMLContentText(const pugi::xml_node& element, int index = 0);
-
 // The attribute's value; empty for a null attribute.
 std::string XMLAttributeValue(const pugi::xml_attribute& attribute);

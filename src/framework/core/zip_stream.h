@@ -22,6 +22,7 @@ bool IsZipStream(TStream& stream);
 // program holds an unpacked backup in memory. Tests lower it.
 uint64_t MaxZipContentSize();
 // Sets the limit (0 puts the 2 GiB back); returns the previous one.
+// Tests only: a lower limit lets them show the refusal without gigabytes.
 uint64_t SetMaxZipContentSize(uint64_t limit);
 
 // Packs the whole source (from position 0) into an archive and replaces the

@@ -122,18 +122,6 @@ std::optional<std::string> CsvPlainNumber(std::string_view cell, char decimalSep
     return number;
 }
 
-std::vector<std::string> SplitAtCrLf(std::string_view text) {
-    std::vector<std::string> lines;
-    size_t start = 0;
-    for (size_t at = text.find("\r\n"); at != std::string_view::npos;
-         at = text.find("\r\n", start)) {
-        lines.emplace_back(text.substr(start, at - start));
-        start = at + 2;
-    }
-    lines.emplace_back(text.substr(start));
-    return lines;
-}
-
 namespace {
 
 // "Line 17 has 5 columns; 7 expected." in the GUI language; the line counts

@@ -54,9 +54,4 @@ std::string CsvDateToCanonical(const std::string& cell, const TCsvImportFormat& 
 // for it first.
 std::optional<std::string> CsvPlainNumber(std::string_view cell, char decimalSeparator);
 
-// The text cut at every CR LF pair; a lone CR or LF stays inside its line, and
-// the text after the last pair is the last line (empty when the text ends
-// with CR LF, so "" gives one empty line).
-std::vector<std::string> SplitAtCrLf(std::string_view text);
-
 }  // namespace Network

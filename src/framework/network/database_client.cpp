@@ -61,13 +61,6 @@ std::vector<std::string> TDatabaseClient::Exchange(const TRequest* request) {
     return std::move(reply->Lines);
 }
 
-void TDatabaseClient::Post(TStream& out, const TRequest* request) {
-    for (const std::string& line : Exchange(request)) {
-        out.Write(line.data(), line.size());
-        out.Write(kCrLf.data(), kCrLf.size());
-    }
-}
-
 void TDatabaseClient::PostToStrings(std::vector<std::string>& out, const TRequest* request) {
     out = Exchange(request);
 }

@@ -30,16 +30,14 @@ class TDatabaseClient {
     // after the post until the next caller clears them.
     TRequest& Request() { return FRequest; }
 
-    // Posts `request`, or the current request when null, and appends the
-    // reply's body (its lines, each followed by CR LF) to `out` at its
-    // position. Throws EDatabaseError: with the server's message for a FAIL
-    // reply (LastError then holds its code), with kMalformedReplyText for a
-    // reply that does not check out (LastError unchanged). Exceptions thrown
-    // by the server pass through.
-    virtual void Post(TStream& out, const TRequest* request = nullptr);
-    // As Post; `out` is replaced by the body's lines.
+    // Posts `request`, or the current request when null; `out` is replaced
+    // by the reply body's lines. Throws EDatabaseError: with the server's
+    // message for a FAIL reply (LastError then holds its code), with
+    // kMalformedReplyText for a reply that does not check out (LastError
+    // unchanged). Exceptions thrown by the server pass through.
     virtual void PostToStrings(std::vector<std::string>& out, const TRequest* request = nullptr);
-    // As Post; the body's lines joined with CR LF, no break at the end.
+    // As PostToStrings; the body's lines joined with CR LF, no break at the
+    // end.
     virtual std::string PostText(const TRequest* request = nullptr);
 
     // The code of the most recent FAIL reply; 0 until one arrives. Neither a

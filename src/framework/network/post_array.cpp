@@ -42,28 +42,9 @@ int32_t TPostArray::GetInteger(std::string_view name) const {
     return value != nullptr ? SafeStrToInt(*value) : 0;
 }
 
-double TPostArray::GetFloat(std::string_view name) const {
-    const std::string* value = Find(name);
-    return value != nullptr ? CanonicalTextToFloat(*value) : 0.0;
-}
-
-bool TPostArray::GetBoolean(std::string_view name) const {
-    return GetInteger(name) != 0;
-}
-
 TDateTime TPostArray::GetDate(std::string_view name) const {
     const std::string* value = Find(name);
     return value != nullptr ? ISOTextToDate(*value) : kNullDate;
-}
-
-TDateTime TPostArray::GetTime(std::string_view name) const {
-    const std::string* value = Find(name);
-    return value != nullptr ? TextToTime(*value) : kNullDate;
-}
-
-TDateTime TPostArray::GetDateTime(std::string_view name) const {
-    const std::string* value = Find(name);
-    return value != nullptr ? ISOTextToDateTime(*value) : kNullDate;
 }
 
 bool TPostArray::Has(std::string_view name) const {

@@ -28,14 +28,8 @@ class TPostArray {
     std::string GetString(std::string_view name) const;
     // Digits and a leading minus only (SafeStrToInt); 0 when out of range.
     int32_t GetInteger(std::string_view name) const;
-    // The canonical number form ("." as decimal point).
-    double GetFloat(std::string_view name) const;
-    // Whether GetInteger is not 0 (the text "true" is false).
-    bool GetBoolean(std::string_view name) const;
-    // "yyyy-mm-dd"; "hh:nn[:ss]"; a date, one separator and a time.
+    // "yyyy-mm-dd".
     TDateTime GetDate(std::string_view name) const;
-    TDateTime GetTime(std::string_view name) const;
-    TDateTime GetDateTime(std::string_view name) const;
     bool Has(std::string_view name) const;
 
     const std::vector<std::string>& Names() const { return names_; }

@@ -170,6 +170,7 @@ class TQueryCells {
     size_t TextBytes() const { return FTextBytes; }
     // Bytes the cells hold from the system now (their chunks and offsets),
     // for measuring.
+    // Tests read it to show that cells give their memory back.
     size_t HeldBytes() const;
 
     operator std::vector<std::string>() const;

@@ -267,10 +267,6 @@ TBasicDataObject* TBasicDataObject::GetChildAt(int32_t index) const {
     return Children.Items()[static_cast<size_t>(index)];
 }
 
-bool TBasicDataObject::HasChildren() const {
-    return Children.Count() > 0;
-}
-
 bool TBasicDataObject::HasChildLinkedBy(int32_t column) const {
     for (const TBasicDataObject* child : Children.Items()) {
         if (!child->IsObjectList() && child->LinkColumn == column)

@@ -116,7 +116,6 @@ class TBasicDataObject : public TPropertyOwner {
     virtual int32_t GetChildCount() const;
     // No range test: 0 <= index < GetChildCount().
     virtual TBasicDataObject* GetChildAt(int32_t index) const;
-    virtual bool HasChildren() const;
     // True when a child that is not an object list has this link column, or
     // when this object is an item of an object list whose link column it is.
     virtual bool HasChildLinkedBy(int32_t column) const;

@@ -152,9 +152,3 @@ TRetrieveColsRange& TRetrieveColsRange::operator=(const TColsRange& raw) {
     AssignRaw(raw);
     return *this;
 }
-
-WideString ColumnsToRequestText(const TSmartColsRange& set) {
-    std::vector<uint32_t> columns;
-    set.GetColumns(columns);
-    return JoinUIntVector(columns, u';');
-}

@@ -112,7 +112,3 @@ class TRetrieveColsRange : public TSmartColsRange {
 };
 
 static_assert(sizeof(TRetrieveColsRange) == sizeof(TSmartColsRange));
-
-// The columns 1..4096 of the set as request text: decimal numbers joined by
-// ";" with nothing at the ends ("3;4096"); an empty list gives "".
-WideString ColumnsToRequestText(const TSmartColsRange& set);

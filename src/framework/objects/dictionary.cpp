@@ -121,22 +121,6 @@ WideString TDictionary::TextOf(uint32_t id) const {
     return item ? item->Text : WideString();
 }
 
-WideString TDictionary::TextsOfMask(uint32_t mask) const {
-    WideString result;
-    for (uint32_t bit = 0; bit < 32; ++bit) {
-        const uint32_t id = uint32_t{1} << bit;
-        if ((mask & id) == 0)
-            continue;
-        const WideString text = TextOf(id);
-        if (text.empty())
-            continue;
-        if (!result.empty())
-            result += u';';
-        result += text;
-    }
-    return result;
-}
-
 // --- Loading and start-up ---
 
 std::unique_ptr<TDictionary> LoadPhraseDictionary(uint32_t kind) {

@@ -74,10 +74,6 @@ class TDictionary : public TBasicObjectList {
     bool Contains(uint32_t id) const { return FindById(id) != nullptr; }
     // The text of the first item with the id; empty when there is none.
     WideString TextOf(uint32_t id) const;
-    // For each set bit i of the mask, from bit 0 up, the text of the item
-    // whose id is 2 to the power i; empty texts skipped, the others joined
-    // with ";".
-    WideString TextsOfMask(uint32_t mask) const;
 
   private:
     template <class TCopy>

@@ -95,6 +95,7 @@ class TBasicObjectList : public TBasicDataObject {
     // The n-th element (from 0) not flagged deleted; null when there are
     // fewer.
     virtual TBasicDataObject* GetActiveItem(int32_t n) const;
+    // GetNewCount and GetDeletedCount: tests count the flagged elements with them.
     virtual int32_t GetNewCount() const;
     virtual int32_t GetDeletedCount() const;
     // Whether DeleteItem destroys the element it takes out (false after

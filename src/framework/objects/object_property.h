@@ -59,6 +59,7 @@ class TObjectProperty {
 
     // What the first property built for this field id registered.
     virtual int32_t GetTypeCode() const;
+    // The since id the field id's first property registered; tests build a format's record with it.
     virtual const std::string& GetSinceId() const;
 
     // The value as canonical text. The UTF-8 form holds the same characters.

@@ -45,14 +45,9 @@ CommonContainer<TPublicDictionary>& TPublicDictionary::Registry() {
     return registry.Members;
 }
 
-CommonContainer<TPublicDictionary::TLanguage>& TPublicDictionary::Languages() {
-    static CommonContainer<TLanguage> languages;
-    return languages;
-}
-
 void TPublicDictionary::Load() {
-    // The query's result must stay the table of the dictionary in use, which
-    // ApplyLanguage reads: a load that fails puts the previous one back.
+    // The query's result stays the table of the dictionary in use: a load
+    // that fails puts the previous one back.
     std::unique_ptr<TSelectResult> previous =
         std::exchange(FQuery->Result, std::make_unique<TSelectResult>());
     try {
@@ -82,41 +77,6 @@ TDictionary* TPublicDictionary::Get() {
     if (!FDictionary)
         Load();
     return FDictionary.get();
-}
-
-void TPublicDictionary::ApplyLanguage(const std::string& code) {
-    if (!FDictionary)
-        return;
-    const TLanguage* language = nullptr;
-    for (const TLanguage* entry : Languages().Items) {
-        if (entry->Code == code) {
-            language = entry;
-            break;
-        }
-    }
-    if (language == nullptr || language->Column < 0)
-        return;
-    const TSelectResult& result = *FQuery->Result;
-    const int32_t columns = result.GetColumnCount();
-    if (columns < 3 || columns <= language->Column)
-        return;
-    if (result.GetRecordCount() != FDictionary->GetCount())
-        return;
-    for (int32_t i = 0; i < FDictionary->GetCount(); ++i)
-        FDictionary->ItemAt(i)->Text =
-            result.GetRecord(i)->GetField(language->Column).ValueString();
-}
-
-bool TPublicDictionary::HasAllLanguages() const {
-    const int32_t languages = Languages().Count();
-    if (languages == 0)
-        return false;
-    return FQuery->Result->GetColumnCount() == languages + 2;
-}
-
-void TPublicDictionary::Reload() {
-    Invalidate();
-    Load();
 }
 
 void TPublicDictionary::Invalidate() {

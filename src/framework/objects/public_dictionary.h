@@ -20,13 +20,6 @@
 
 class TPublicDictionary {
   public:
-    // A document language whose translated item texts stand in the column at
-    // that position of the query's result.
-    struct TLanguage {
-        std::string Code;
-        int32_t Column = 0;
-    };
-
     // Not loaded yet, its query set to the kind; joins the registry.
     TPublicDictionary(int32_t queryKind, uint32_t idField, uint32_t textField,
                       TObjectTypeCode elementType);
@@ -43,16 +36,6 @@ class TPublicDictionary {
     virtual void Load();
     // The loaded dictionary, loading it first when there is none.
     virtual TDictionary* Get();
-    // When loaded, a language entry with the code is registered, the result
-    // has at least 3 columns and more than the entry's column position, and as
-    // many records as there are items: every item takes its text from that
-    // column of the record at its own position. Otherwise nothing changes.
-    virtual void ApplyLanguage(const std::string& code);
-    // False when no language is registered; else whether the result has
-    // exactly two columns more than there are registered languages.
-    virtual bool HasAllLanguages() const;
-    // Drops the dictionary, then loads it again.
-    virtual void Reload();
     // Drops the dictionary: the next Get loads it again.
     virtual void Invalidate();
 
@@ -60,9 +43,8 @@ class TPublicDictionary {
 
     // Invalidate on every registered public dictionary.
     static void InvalidateAll();
-    // The registries of public dictionaries and of language entries.
+    // The registry of public dictionaries.
     static CommonContainer<TPublicDictionary>& Registry();
-    static CommonContainer<TLanguage>& Languages();
 
   private:
     int32_t FQueryKind;

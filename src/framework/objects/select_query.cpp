@@ -204,23 +204,9 @@ int32_t TSelectQuery::IndexOfColumn(uint32_t number) const {
     return -1;
 }
 
-void TSelectQuery::SetFilterText(const WideString& text) {
-    FilterText = text;
-}
-
-void TSelectQuery::SetOptions(int32_t optionA, int32_t optionB) {
-    OptionA = optionA;
-    OptionB = optionB;
-}
-
 void TSelectQuery::SetOrderColumn(int32_t fieldId) {
     OrderColumn = fieldId;
     OrderMode = kOrderByColumn;
-}
-
-void TSelectQuery::SetOrderIndex(int32_t position) {
-    OrderIndex = position;
-    OrderMode = kOrderByIndex;
 }
 
 uint8_t TSelectQuery::GetOrderMode() const {
@@ -239,20 +225,8 @@ int32_t TSelectQuery::GetOrderValue() const {
     return 0;
 }
 
-void TSelectQuery::SetAscending(bool ascending) {
-    Ascending = ascending;
-}
-
-void TSelectQuery::SetOptionC(int32_t value) {
-    OptionC = value;
-}
-
 void TSelectQuery::SetQuery(int32_t queryId) {
     QueryId = queryId;
-}
-
-int32_t TSelectQuery::GetQuery() const {
-    return QueryId;
 }
 
 void TSelectQuery::SetConditions(const std::vector<std::string>* conditions) {

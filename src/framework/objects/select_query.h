@@ -65,21 +65,14 @@ class TSelectQuery {
     virtual void AddColumn(uint32_t number, const WideString& name);
     // -1 when no column entry has the number.
     virtual int32_t IndexOfColumn(uint32_t number) const;
-    virtual void SetFilterText(const WideString& text);
-    virtual void SetOptions(int32_t optionA, int32_t optionB);
     // Sets the field id and switches to order mode 1.
     virtual void SetOrderColumn(int32_t fieldId);
-    // Sets the position and switches to order mode 2.
-    virtual void SetOrderIndex(int32_t position);
     virtual uint8_t GetOrderMode() const;
     // Only the mode changes; the stored column and position stay.
     virtual void SetOrderMode(uint8_t mode);
     // OrderColumn in mode 1, OrderIndex in mode 2, else 0.
     virtual int32_t GetOrderValue() const;
-    virtual void SetAscending(bool ascending);
-    virtual void SetOptionC(int32_t value);
     virtual void SetQuery(int32_t queryId);
-    virtual int32_t GetQuery() const;
     // The conditions become a copy of the list; null empties them.
     virtual void SetConditions(const std::vector<std::string>* conditions);
     // Both run Execute; the flag has no effect.

@@ -679,24 +679,12 @@ TDateTime TSelectField::GetAsDate() const {
     return ISOTextToDate(ValueUtf8());
 }
 
-TDateTime TSelectField::GetAsTime() const {
-    return TextToTime(ValueUtf8());
-}
-
-TDateTime TSelectField::GetAsDateTime() const {
-    return ISOTextToDateTime(ValueUtf8());
-}
-
 uint32_t TSelectField::GetColumn() const {
     return FRecord != nullptr ? FRecord->Result()->GetColumn(FPosition) : 0;
 }
 
 uint32_t TSelectField::GetColumnType() const {
     return FRecord != nullptr ? FRecord->Result()->GetColumnType(FPosition) : 0;
-}
-
-WideString TSelectField::GetAlias() const {
-    return FRecord != nullptr ? FRecord->Result()->GetColumnAlias(FPosition) : WideString();
 }
 
 // --- TSelectRecord ---
@@ -740,15 +728,6 @@ void TSelectRecord::PrefetchValue(int32_t position) const {
 
 int32_t TSelectRecord::GetIndex() const {
     return Result()->IndexOfRecord(this);
-}
-
-TSelectField TSelectRecord::FieldByAlias(const WideString& alias) const {
-    const std::u16string wanted = textconv::LowerCaseUtf16(alias);
-    for (int32_t i = 0; i < Result()->GetColumnCount(); ++i) {
-        if (textconv::LowerCaseUtf16(Result()->GetColumnAlias(i)) == wanted)
-            return GetField(i);
-    }
-    return {};
 }
 
 TSelectField TSelectRecord::FieldByColumn(uint32_t fieldId) const {
@@ -1105,21 +1084,6 @@ WideString TSelectResult::GetColumnAlias(int32_t position) const {
                                             : WideString();
 }
 
-void TSelectResult::SetColumn(int32_t position, uint32_t fieldId) {
-    if (InRange(position, ColumnIds))
-        ColumnIds[static_cast<size_t>(position)] = fieldId;
-}
-
-void TSelectResult::SetColumnType(int32_t position, uint32_t typeCode) {
-    if (InRange(position, ColumnTypes))
-        ColumnTypes[static_cast<size_t>(position)] = typeCode;
-}
-
-void TSelectResult::SetColumnAlias(int32_t position, const WideString& alias) {
-    if (InRange(position, ColumnAliases))
-        ColumnAliases[static_cast<size_t>(position)] = alias;
-}
-
 int32_t TSelectResult::IndexOfColumn(uint32_t fieldId) const {
     for (size_t i = 0; i < ColumnIds.size(); ++i) {
         if (ColumnIds[i] == fieldId)
@@ -1187,63 +1151,6 @@ TSelectRecord* TSelectResult::PutCopyOf(const TSelectRecord& row, int32_t positi
     else
         Items.push_back(copy);
     return copy;
-}
-
-bool TSelectResult::MoveRecord(int32_t from, int32_t to) {
-    if (from < 0 || to < 0)
-        return false;
-    return MoveIndex(static_cast<uint32_t>(from), static_cast<uint32_t>(to));
-}
-
-void TSelectResult::ReadXmlAnswer(TStream& answer) {
-    // The text ends at its first zero byte, as a terminated buffer would.
-    const std::string bytes = ReadWholeStream(answer);
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_string(bytes.c_str());
-    const pugi::xml_node root = document.document_element();
-    if (!parsed || !root)
-        ThrowMalformed();
-
-    Clear();
-    bool columnsSeen = false;
-    size_t columnCount = 0;
-    for (const pugi::xml_node& child : root.children()) {
-        if (child.type() != pugi::node_element)
-            continue;
-        const std::string name = XMLElementName(child);
-        if (name == "columns") {
-            columnsSeen = true;
-            ColumnIds.clear();
-            ColumnAliases.clear();
-            ColumnTypes.clear();
-            for (const pugi::xml_node& column : child.children("column")) {
-                const pugi::xml_attribute symbol = column.attribute("symbol");
-                const pugi::xml_attribute alias = column.attribute("alias");
-                if (!symbol || !alias)
-                    ThrowMalformed();
-                const pugi::xml_attribute type = column.attribute("type");
-                ColumnIds.push_back(static_cast<uint32_t>(SafeStrToInt(XMLAttributeValue(symbol))));
-                ColumnAliases.push_back(UTF8ToUnicode_2(XMLAttributeValue(alias)));
-                ColumnTypes.push_back(
-                    type ? static_cast<uint32_t>(SafeStrToInt(XMLAttributeValue(type))) : 0);
-                ++columnCount;
-            }
-        } else if (name == "record") {
-            TSelectRecord* record = AddRecord();
-            size_t cells = 0;
-            for (const pugi::xml_node& fld : child.children("fld")) {
-                const pugi::xml_attribute value = fld.attribute("value");
-                if (!value)
-                    ThrowMalformed();
-                record->AddField(UTF8ToUnicode_2(XMLAttributeValue(value)));
-                ++cells;
-            }
-            if (cells != columnCount)
-                ThrowMalformed();
-        }
-    }
-    if (!columnsSeen || columnCount == 0)
-        ThrowMalformed();
 }
 
 void TSelectResult::ReadQueryLists(const TQueryRequest& request) {

@@ -89,6 +89,7 @@ class TSelectField {
     std::u16string_view ShownText(WideString& buffer) const;
     // The same three as texts of their own.
     WideString ValueString() const;
+    // DisplayString: tests read a cell's display text through it.
     WideString DisplayString() const;
     WideString ShownString() const;
     // Replace the texts; the text may be a view of any cell of the result.
@@ -115,14 +116,11 @@ class TSelectField {
     double GetAsFloat() const;
     bool GetAsBoolean() const;  // the integer reading is not 0
     TDateTime GetAsDate() const;
-    TDateTime GetAsTime() const;
-    TDateTime GetAsDateTime() const;
 
-    // The field id, type code and caption of the cell's column (by the cell's
-    // position in its row); 0, 0 and empty when that position has no column.
+    // The field id and type code of the cell's column (by the cell's
+    // position in its row); 0 when that position has no column.
     uint32_t GetColumn() const;
     uint32_t GetColumnType() const;
-    WideString GetAlias() const;
 
     // Null for a null handle.
     TSelectRecord* Record() const { return FRecord; }
@@ -158,9 +156,6 @@ class TSelectRecord final {
     void PrefetchValue(int32_t position) const;
     // The row's position in its result; -1 when the result does not hold it.
     int32_t GetIndex() const;
-    // The cell of the first column whose caption equals the text ignoring
-    // case (Unicode simple case mapping); null when none.
-    TSelectField FieldByAlias(const WideString& alias) const;
     // The cell of the first column with the field id; null when none.
     TSelectField FieldByColumn(uint32_t fieldId) const;
     // Appends a new cell holding the text and answers it.
@@ -207,10 +202,6 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     virtual uint32_t GetColumn(int32_t position) const;
     virtual uint32_t GetColumnType(int32_t position) const;
     virtual WideString GetColumnAlias(int32_t position) const;
-    // Overwrite one entry; a position outside the vector changes nothing.
-    virtual void SetColumn(int32_t position, uint32_t fieldId);
-    virtual void SetColumnType(int32_t position, uint32_t typeCode);
-    virtual void SetColumnAlias(int32_t position, const WideString& alias);
     // -1 when not found.
     virtual int32_t IndexOfColumn(uint32_t fieldId) const;
     virtual int32_t IndexOfRecord(const TSelectRecord* record) const;
@@ -219,25 +210,12 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     virtual TSelectRecord* FindRecord(uint32_t fieldId, const WideString& value) const;
     // Appends a new empty row and answers it.
     virtual TSelectRecord* AddRecord();
-    // The row at `from` ends just before the row that stood at `to`.
-    virtual bool MoveRecord(int32_t from, int32_t to);
     // A new row holding the value texts of `row` (a row of another result),
     // put in place of the row at `position` (which is taken out, valid until
     // the result is read again) when `replace` is set, else before it, or at
     // the end for a position not below the row count; answers the new row.
     // 0 <= position, and position < GetRecordCount() when replacing.
     TSelectRecord* PutCopyOf(const TSelectRecord& row, int32_t position, bool replace);
-
-    // Builds the table from the XML answer to a select request sent as text:
-    // a root element holding a `columns` element of `column` elements
-    // (attributes symbol, alias and optional type) and `record` elements of
-    // `fld` elements (attribute value). The whole stream is read, whatever its
-    // position. Throws EDatabaseError with the malformed-reply text for text
-    // that is not XML, a column without symbol or alias, a cell without value,
-    // a row whose cell count differs from the column count, or no columns; the
-    // table then holds what was read before the fault. Cells are taken as they
-    // stand (no line-break normalisation).
-    virtual void ReadXmlAnswer(TStream& answer);
 
     // Builds the table from the lists the catalogue executor filled, with
     // the cells of its cell source when it set one. All four lists are
@@ -247,6 +225,8 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // is thrown and the table stays as it was; so it is when a cell source
     // names a key column it does not give or beyond the columns. Cells of
     // short- and long-text columns get every line break written as CR LF.
+    // ReadQueryLists: tests fill results with it from lists they keep; the program takes the lists
+    // (TakeQueryLists).
     virtual void ReadQueryLists(const TQueryRequest& request);
     // The same, giving the values' memory back as they are read: afterwards
     // the request's values are empty, its other lists as they were. When the
@@ -320,6 +300,7 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
 
     // Bytes the cells take (their texts' blocks and the cell table), for
     // measuring.
+    // Tests and benchmarks read it to show how little repeated texts take.
     size_t CellBytes() const;
 
     // Parallel per-column vectors, of equal length after either reader.

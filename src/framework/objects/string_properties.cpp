@@ -41,10 +41,6 @@ WideString TStringProperty::LowerText() const {
     return textconv::LowerCaseUtf16(GetText());
 }
 
-WideString TStringProperty::UpperText() const {
-    return textconv::UpperCaseUtf16(GetText());
-}
-
 WideString TStringProperty::TrimmedText() const {
     return TrimBlanksW(GetText());
 }

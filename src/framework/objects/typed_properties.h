@@ -366,7 +366,6 @@ class TStringProperty : public TObjectProperty {
     void Assign(const TObjectProperty& other) override;
 
     WideString LowerText() const;
-    WideString UpperText() const;
     // Without leading and trailing characters of code 32 or below.
     WideString TrimmedText() const;
     bool IsEmpty() const { return FValue.Empty(); }

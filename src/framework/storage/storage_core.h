@@ -79,6 +79,7 @@ class TDBStorageCore {
 
     // --- The stores ---
 
+    // StoreCount and StoreAt: tests walk the registered stores with them.
     virtual int32_t StoreCount() const;
     // 0 <= position < StoreCount().
     virtual TGlobalContainer* StoreAt(int32_t position) const;
@@ -127,6 +128,7 @@ class TDBStorageCore {
 
     virtual void ClearStore(int32_t type);
     // Clears every store in registration order.
+    // The program never empties its storage; tests start from an empty one with it.
     virtual void ClearAll();
     virtual bool Exists(int32_t type, uint32_t id) const;
     virtual int32_t Count(int32_t type) const;

@@ -796,10 +796,6 @@ std::string TSmartListCell::TypedNumberRefusal(const QString& text, TDataType ty
     }
 }
 
-bool TSmartListCell::TypedNumberRefused(const QString& text) {
-    return !TypedNumberRefusal(text, dtFloat).empty();
-}
-
 double TSmartListCell::Approx(double x, int digits) {
     if (digits < 0) {
         return x;

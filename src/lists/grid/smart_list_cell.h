@@ -134,8 +134,6 @@ class TSmartListCell {
     // Why a cell of `type` (dtFloat, dtCurr) refuses the typed text (the
     // message of ETypedNumber); "" when it reads. Never throws.
     static std::string TypedNumberRefusal(const QString& text, TDataType type);
-    // TypedNumberRefusal of a dtFloat cell is not "".
-    static bool TypedNumberRefused(const QString& text);
     // x rounded half away from zero to `digits` decimals through a 64-bit
     // integer; unchanged for negative digits or beyond 64 bits.
     static double Approx(double x, int digits);

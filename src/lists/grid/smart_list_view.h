@@ -278,6 +278,7 @@ class TSmartListItems {
     TSmartListCell* GetSelectedCell() const;
     // nmGrid: the selected cell while it is edited; nmControls: the focused
     // row's focused cell; else null.
+    // Tests follow the cell being edited through it.
     TSmartListCell* GetEditedCell() const;
 
     // Appends a row with one empty value and one cell per column.

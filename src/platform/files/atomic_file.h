@@ -32,6 +32,7 @@ class TFileCalls {
 TFileCalls& FileCalls();
 // Installs `calls` (not owned; null puts the system's own back) and returns
 // the ones installed before.
+// Tests only: they inject failing file calls.
 TFileCalls* SetFileCalls(TFileCalls* calls);
 
 // The temporary file of a replacement of "x" is "x" followed by this marker

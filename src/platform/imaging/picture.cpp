@@ -51,29 +51,6 @@ void TPicture::Resample(int width, int height, bool quality) {
                            quality ? Qt::SmoothTransformation : Qt::FastTransformation);
 }
 
-void TPicture::Rotate(double degrees) {
-    if (IsNull())
-        return;
-    const double turn = std::fmod(std::fmod(degrees, 360.0) + 360.0, 360.0);
-    if (turn == 0.0)
-        return;
-    const bool quarter = std::fmod(turn, 90.0) == 0.0;
-    image_ = image_
-                 .transformed(QTransform().rotate(turn),
-                              quarter ? Qt::FastTransformation : Qt::SmoothTransformation)
-                 .convertToFormat(QImage::Format_ARGB32);
-}
-
-void TPicture::Grey() {
-    for (int y = 0; y < image_.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-        for (int x = 0; x < image_.width(); ++x) {
-            const int g = qGray(line[x]);
-            line[x] = qRgba(g, g, g, qAlpha(line[x]));
-        }
-    }
-}
-
 void TPicture::Draw(QPainter& painter, QPointF topLeft) const {
     if (!IsNull())
         painter.drawImage(topLeft, image_);

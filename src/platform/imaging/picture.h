@@ -49,14 +49,6 @@ class TPicture {
     // picture.
     void Resample(int width, int height, bool quality);
 
-    // Turns clockwise by `degrees` about the centre. Quarter turns are exact
-    // (width and height swap); other angles grow the picture to hold the
-    // turned corners, with the new corners transparent.
-    void Rotate(double degrees);
-
-    // Replaces every colour by the grey of the same lightness, keeping alpha.
-    void Grey();
-
     // Draws the picture unscaled with its top left corner at `topLeft`.
     void Draw(QPainter& painter, QPointF topLeft) const;
 

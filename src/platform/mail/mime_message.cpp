@@ -247,12 +247,6 @@ static void AppendBase64Lines(std::string& out, std::string_view data) {
     }
 }
 
-std::string Base64Lines(std::string_view data) {
-    std::string out;
-    AppendBase64Lines(out, data);
-    return out;
-}
-
 std::string MakeMessageId(std::string_view fromAddress, int count) {
     return "<" + RandomAlphanumerics(count) + "@" + MessageIdDomain(fromAddress) + ">";
 }

@@ -54,9 +54,6 @@ std::string EncodeHeaderText(std::string_view text, size_t used);
 // line breaks, a dot at a line start is encoded.
 std::string QuotedPrintable(std::string_view data);
 
-// Base64 in lines of 76 characters, each ended by CR LF.
-std::string Base64Lines(std::string_view data);
-
 // A fresh message id `<characters@domain>`: `count` characters drawn from
 // 0-9, A-Z, a-z by a cryptographic generator; the domain is the part of
 // `fromAddress` after its "@", else the machine's host name, else

@@ -16,6 +16,7 @@
 
 namespace pagemarkup {
 
+// The laid-out boxes as text, one per line; tests compare layouts with golden dumps through it.
 std::string DumpLayout(const TLayoutResult& result);
 
 }  // namespace pagemarkup

@@ -546,13 +546,6 @@ void BackToDocLang() {
     }
 }
 
-void LanguageCodeToString(int code, std::string& result) {
-    static const char* const kSymbols[] = {"PL", "EN", "DE", "IT"};
-    if (code >= 0 && code < 4) {
-        result = kSymbols[code];
-    }
-}
-
 void ResetLanguages() {
     GUILanguages() = TLanguageContainer();
     DocLanguages() = TLanguageContainer();

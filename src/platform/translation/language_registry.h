@@ -133,9 +133,6 @@ class TGUILangScope {
 // is active; a language that lacks the key gives none. Never throws.
 std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key);
 
-// "PL", "EN", "DE", "IT" for codes 0..3; `result` untouched otherwise.
-void LanguageCodeToString(int code, std::string& result);
-
 // Forgets both registries and every shell (for a fresh start in tests of
 // the start-up).
 void ResetLanguages();

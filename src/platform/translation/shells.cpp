@@ -319,21 +319,6 @@ std::optional<std::u16string> GLS_GetListItemW(std::string_view section, std::st
     return textconv::Utf8ToUtf16(*item);
 }
 
-int GLS_GetListItemIndex(std::string_view section, std::string_view key, std::string_view text) {
-    const std::string wanted = translation::FoldName(translation::TrimBlanks(text));
-    std::optional<std::string> list = ActiveFile().Find(section, key);
-    if (!list || wanted.empty()) {
-        return -1;
-    }
-    const auto items = translation::SplitListItems(*list);
-    for (size_t i = 0; i < items.size(); ++i) {
-        if (translation::FoldName(translation::TrimBlanks(items[i])) == wanted) {
-            return static_cast<int>(i);
-        }
-    }
-    return -1;
-}
-
 int GLS_GetListItemCount(int sectionIndex, std::string_view key) {
     const int value = ActiveFile().ValueIndex(sectionIndex, key);
     if (value < 0) {

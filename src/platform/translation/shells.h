@@ -49,6 +49,7 @@ void GLS_SetAppObject(translation::TShellLoadListener* listener);
 void GLS_SetResourceModule(translation::TResourceLoader loader);
 
 // Why the last load or save failed ("" after a success).
+// Tests name the fault of a failed load with it.
 std::string GLS_GetLastError();
 // The system's reason (errno) why the last save failed; 0 after a success
 // or a failure the system gave no reason for.
@@ -104,9 +105,6 @@ std::optional<std::string> GLS_GetListItem(std::string_view section, std::string
                                            int index);
 std::optional<std::u16string> GLS_GetListItemW(std::string_view section, std::string_view key,
                                                int index);
-// Index of the item equal to `text` (blanks around either ignored, ASCII
-// letters in any case); -1 when none is, or the text is empty.
-int GLS_GetListItemIndex(std::string_view section, std::string_view key, std::string_view text);
 // Item count of a list value in the section of that index (no "$include");
 // 0 when it is missing.
 int GLS_GetListItemCount(int sectionIndex, std::string_view key);

@@ -23,6 +23,7 @@ class THelpWnd : public QDialog, public TBaseForm {
 
     // Shows the page at `url` (a file URL) from its top.
     void SetURL(const QUrl& url);
+    // Tests read the page shown.
     QUrl GetURL() const;
 
     QTextBrowser* Browser() const { return FBrowser; }

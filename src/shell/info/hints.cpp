@@ -80,9 +80,6 @@ std::string HintPagePath(const std::string& languageKey) {
     return MyApp()->GetHintsDirectory() + name;
 }
 
-bool ShowWelcomeScreen() {
-    return ShowHint(Settings().ShowWelcomeScreen, "WelcomeScreen");
-}
 bool ShowGridNavigationHint() {
     return ShowHint(Settings().GridNavigationHint, "Navigation", true);
 }

@@ -11,9 +11,8 @@
 #include <string>
 
 // The eight pages after the welcome page are offered only at start-up
-// (OfferStartupHints); the others are shown by these functions at their
-// moment.
-bool ShowWelcomeScreen();
+// (OfferStartupHints), the welcome page among them; the others are shown
+// by these functions at their moment.
 bool ShowGridNavigationHint();
 bool ShowSerialNoTemplatesHint();
 // Only while the numbering mode (SERIALS/SerialNoMode) is not 2.

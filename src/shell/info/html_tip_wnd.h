@@ -29,6 +29,7 @@ class THTMLTipWnd : public QDialog, public TBaseForm {
     // Shows the page at `url` (a file URL), the window sized to the page;
     // the box is ticked again.
     void SetURL(const QUrl& url);
+    // Tests read the page shown.
     QUrl GetURL() const;
     // The window's title while it shows: the page's own title, or the
     // program's short name for a page without one.

@@ -146,15 +146,6 @@ bool SaveData(bool silent) {
     return false;
 }
 
-bool SaveDataReportError() {
-    const std::string error = WriteDataFile();
-    if (error.empty())
-        return true;
-    translation::ShowMessageBox(Text("GENERAL", "ErrorCantSaveData", DataFilePath(), error),
-                                translation::kMbError);
-    return false;
-}
-
 bool SaveDataAtShutdown() {
     // The file already holds the data as they are (the last save wrote
     // them, or nothing changed since they were read): writing them again

@@ -28,8 +28,6 @@ bool SaveSettingsNow();
 // Writes the whole database to the data file. On a failure: unless `silent`,
 // a warning naming the file and the error; false. Memory is never changed.
 bool SaveData(bool silent);
-// The same, with an error box on a failure.
-bool SaveDataReportError();
 // The same at shutdown: a failure asks whether to close anyway; true on Yes.
 // A data file that already holds the database as it is (FileHoldsImage, the
 // save time aside) is left alone, its bytes and times untouched.

@@ -100,20 +100,6 @@ bool TSettingsWnd::ValidatePages() {
     return true;
 }
 
-void TSettingsWnd::RebuildPageList() {
-    TSettingsFrame* active = GetActivePage();
-    const QSignalBlocker quiet(FUi->LVPages);
-    FUi->LVPages->clear();
-    for (TSettingsFrame* page : FPages) {
-        auto* item = new QListWidgetItem(page->Caption(), FUi->LVPages);
-        item->setData(Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(page)));
-        if (page == active) {
-            FUi->LVPages->setCurrentItem(item);
-            item->setSelected(true);
-        }
-    }
-}
-
 TSettingsFrame* TSettingsWnd::FindPage(const QString& name) const {
     for (TSettingsFrame* page : FPages)
         if (page->objectName() == name)

@@ -43,9 +43,6 @@ class TSettingsWnd : public QDialog, public TBaseForm, public TSettingsPagesTarg
     // Validate of every page in order; the first that fails is selected and
     // the answer is false.
     virtual bool ValidatePages();
-    // Lists the pages again with their current captions, keeping the
-    // selection.
-    virtual void RebuildPageList();
 
     // The pages in list order.
     const std::vector<TSettingsFrame*>& Pages() const { return FPages; }

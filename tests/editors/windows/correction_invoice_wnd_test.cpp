@@ -443,6 +443,26 @@ TEST_F(CrtInvoiceWnd, EscInTheGridStaysThereEscElsewhereDiscards) {
     EXPECT_FALSE(editor->isVisible());
 }
 
+// Each time the editor becomes the active window its item grid lays its rows
+// out again (another window may have changed the list's look), as the sale
+// editors' grids do.
+TEST_F(CrtInvoiceWnd, BecomingTheActiveWindowLaysTheGridOutAgain) {
+    std::unique_ptr<TCrtInvoice> correction = NewCorrection(2);
+    Open(*correction);
+    editor->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.get()));
+    TSmartListView* list = editor->ProductsGridFrame->List;
+    ASSERT_GE(list->Items->GetCount(), 2);
+    QWidget* last = list->Items->GetItems(list->Items->GetCount() - 1)->Bar();
+    const QRect arranged = last->geometry();
+    last->move(arranged.x(), arranged.y() + 40);
+    QApplication::setActiveWindow(editor.get());
+    QEvent activation(QEvent::ActivationChange);
+    QApplication::sendEvent(editor.get(), &activation);
+    ASSERT_TRUE(editor->isActiveWindow());
+    EXPECT_EQ(last->geometry(), arranged);
+}
+
 // Product names typed over in the correction's grid are changes: the
 // discard button asks, Cancel keeps them, Discard stores nothing.
 TEST_F(CrtInvoiceWnd, TypedOverNamesAreChangesTheDiscardButtonAsks) {

@@ -269,12 +269,4 @@ TEST(Numbers, RoundToDecimalsGoesStepByStepInDoubles) {
     }
 }
 
-TEST(Numbers, AbsAndMax) {
-    EXPECT_EQ(AbsValue(-2.5), 2.5);
-    EXPECT_EQ(AbsValue(3.0), 3.0);
-    EXPECT_EQ(MaxOfValues({}), 0.0);
-    EXPECT_EQ(MaxOfValues({-3.0, -1.0}), -1.0);
-    EXPECT_EQ(MaxOfValues({1.0, 7.5, 2.0}), 7.5);
-}
-
 }  // namespace

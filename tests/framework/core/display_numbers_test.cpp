@@ -357,12 +357,6 @@ TEST(TypedNumbers, RefusalsNameTheTextInTheLanguage) {
     EXPECT_THROW(TypedFractionDigits("1,2,3"), ETypedNumber);
 }
 
-TEST(KeepNumberChars, KeepsDigitsMinusAndUserSeparator) {
-    Using conventions(kPolish);
-    EXPECT_EQ(KeepNumberChars("PLN -1 234,56 z\xC5\x82."), "-1234,56");
-    EXPECT_EQ(KeepNumberChars("1.5e3"), "153");
-}
-
 TEST(ReadTypedCurrency, ExactDecimalWithTiesToEven) {
     const std::pair<const char*, Money> cases[] = {
         {"0,00005", 0},

@@ -7,12 +7,7 @@ namespace {
 
 TEST(TextConversion, Utf8WrappersRoundTripAndCutAtNul) {
     const std::string utf8 = "Łódź – 5 € \xF0\x9F\x98\x80";
-    WideString wide;
-    UTF8ToUnicode(utf8, wide);
-    EXPECT_EQ(wide, u"Łódź – 5 € \U0001F600");
-    std::string back;
-    UnicodeToUTF8(wide, back);
-    EXPECT_EQ(back, utf8);
+    EXPECT_EQ(UTF8ToUnicode_2(utf8), u"Łódź – 5 € \U0001F600");
     EXPECT_EQ(UnicodeToUTF8_2(UTF8ToUnicode_2(utf8)), utf8);
 
     // 10 bytes encoding 4 characters give 4 UTF-16 units.

@@ -24,13 +24,6 @@ TEST(XmlText, GettersGiveDecodedCopies) {
               "a & b <c> \"q\" 's' \xC5\x82\xC5\xBC\r\n");
     EXPECT_EQ(XMLAttributeValue(rec.attribute("empty")), "");
     EXPECT_EQ(XMLAttributeValue(rec.attribute("missing")), "");
-
-    EXPECT_EQ(XMLContentText(rec), "text & more");
-    EXPECT_EQ(XMLContentText(rec, 1), "second");
-    EXPECT_EQ(XMLContentText(rec, 2), "raw <b>&amp;</b>");
-    EXPECT_EQ(XMLContentText(rec, 3), "");
-    EXPECT_EQ(XMLContentText(rec, -1), "");
-    EXPECT_EQ(XMLContentText(doc.child("reply").child("none")), "");
 }
 
 TEST(XmlText, LongValuesComeThroughWhole) {
@@ -41,11 +34,9 @@ TEST(XmlText, LongValuesComeThroughWhole) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
     const std::string attribute = XMLAttributeValue(doc.child("r").attribute("v"));
-    const std::string content = XMLContentText(doc.child("r"));
     doc.reset();  // the copies outlive the document
     ASSERT_EQ(attribute.size(), 60000u);
     EXPECT_EQ(attribute.substr(0, 6), "&\xC4\x85&\xC4\x85");
-    EXPECT_EQ(content, attribute);
 }
 
 }  // namespace

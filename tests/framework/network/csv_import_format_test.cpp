@@ -56,12 +56,4 @@ TEST(CsvImportFormat, DateCellsAreCutByPosition) {
     }
 }
 
-TEST(CsvImportFormat, LinesEndAtCrLfOnly) {
-    using Lines = std::vector<std::string>;
-    EXPECT_EQ(Network::SplitAtCrLf(""), Lines{""});
-    EXPECT_EQ(Network::SplitAtCrLf("a\r\nb\r\n"), (Lines{"a", "b", ""}));
-    EXPECT_EQ(Network::SplitAtCrLf("a\nb\rc\r\n\r\nd"), (Lines{"a\nb\rc", "", "d"}));
-    EXPECT_EQ(Network::SplitAtCrLf("\r\r\n\n"), (Lines{"\r", "\n"}));
-}
-
 }  // namespace

@@ -62,14 +62,6 @@ TEST_F(DatabaseClientTest, PostTextJoinsTheBodyLinesWithoutAFinalBreak) {
     }
 }
 
-TEST_F(DatabaseClientTest, PostWritesEachLineWithCrLfAtTheStreamPosition) {
-    server.RawReplies.push_back(Reply("a\r\nb"));
-    TMemoryStream out(std::string("xy"));
-    out.Seek(2);
-    client.Post(out);
-    EXPECT_EQ(out.Bytes(), "xya\r\nb\r\n");
-}
-
 TEST_F(DatabaseClientTest, PostToStringsReplacesWhatTheListHeld) {
     server.RawReplies.push_back(Reply("one\r\ntwo"));
     Lines out = {"old 1", "old 2", "old 3"};

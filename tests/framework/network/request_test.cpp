@@ -120,15 +120,11 @@ TEST(RequestProtocol, DecodingLeavesUnknownEscapesAlone) {
 struct GetterCase {
     const char* value;
     int32_t integer;
-    bool boolean;
-    double number;
 };
 
 const GetterCase kGetterCases[] = {
-    {"", 0, false, 0.0},          {"2", 2, true, 2.0},
-    {"true", 0, false, 0.0},      {"-15", -15, true, -15.0},
-    {"12.75", 1275, true, 12.75}, {"1.5E3", 153, true, 1500.0},
-    {"3a", 3, true, 3.0},         {"99999999999", 0, false, 99999999999.0},
+    {"", 0},         {"2", 2},       {"true", 0}, {"-15", -15},
+    {"12.75", 1275}, {"1.5E3", 153}, {"3a", 3},   {"99999999999", 0},
 };
 
 TEST(RequestProtocol, TypedGettersConvertTheRawValue) {
@@ -137,23 +133,15 @@ TEST(RequestProtocol, TypedGettersConvertTheRawValue) {
         TPostArray parsed;
         parsed.Parse({std::string("v=") + c.value});
         EXPECT_EQ(parsed.GetInteger("v"), c.integer);
-        EXPECT_EQ(parsed.GetBoolean("v"), c.boolean);
-        EXPECT_DOUBLE_EQ(parsed.GetFloat("v"), c.number);
     }
 }
 
-TEST(RequestProtocol, DateAndTimeGetters) {
+TEST(RequestProtocol, DateGetter) {
     TPostArray parsed;
-    parsed.Parse({"d=2024-02-29", "bad=2023-02-29", "short=2024-2-9", "t=12:30", "t2=12:30:36",
-                  "tbad=25:00", "dt=2024-02-29 06:00", "dtbad=2024-02-29 06"});
+    parsed.Parse({"d=2024-02-29", "bad=2023-02-29", "short=2024-2-9"});
     EXPECT_DOUBLE_EQ(parsed.GetDate("d"), 45351.0);  // days since 1899-12-30
     EXPECT_DOUBLE_EQ(parsed.GetDate("bad"), 0.0);
     EXPECT_DOUBLE_EQ(parsed.GetDate("short"), 0.0);
-    EXPECT_DOUBLE_EQ(parsed.GetTime("t"), 0.5 + 0.5 / 24);
-    EXPECT_DOUBLE_EQ(parsed.GetTime("t2"), 0.5 + 0.51 / 24);
-    EXPECT_DOUBLE_EQ(parsed.GetTime("tbad"), 0.0);
-    EXPECT_DOUBLE_EQ(parsed.GetDateTime("dt"), 45351.25);
-    EXPECT_DOUBLE_EQ(parsed.GetDateTime("dtbad"), 0.0);
 }
 
 TEST(RequestProtocol, MissingNamesGiveDefaults) {
@@ -163,11 +151,7 @@ TEST(RequestProtocol, MissingNamesGiveDefaults) {
     EXPECT_EQ(parsed.GetWideString("id"), u"");
     EXPECT_EQ(parsed.GetString("id"), "");
     EXPECT_EQ(parsed.GetInteger("id"), 0);
-    EXPECT_EQ(parsed.GetFloat("id"), 0.0);
-    EXPECT_FALSE(parsed.GetBoolean("id"));
     EXPECT_EQ(parsed.GetDate("id"), 0.0);
-    EXPECT_EQ(parsed.GetTime("id"), 0.0);
-    EXPECT_EQ(parsed.GetDateTime("id"), 0.0);
 }
 
 }  // namespace

@@ -45,7 +45,6 @@ TEST(ObjectTree, AParentWithoutLinkColumnIsKnownButDoesNotOwn) {
     TNode parent(2);
     auto* loose = new TNode(3, &parent, 0);
     EXPECT_EQ(loose->GetParent(), &parent);
-    EXPECT_FALSE(parent.HasChildren());
     EXPECT_FALSE(parent.HasChildLinkedBy(0));
     delete loose;  // the parent never destroys it
 }

@@ -35,14 +35,11 @@ TEST(ColumnSets, GetColumnsSkipsColumnZeroAndSorts) {
     TSmartColsRange set;
     set.Include(4096).Include(3).Include(0);
     EXPECT_EQ(Columns(set), (std::vector<uint32_t>{3, 4096}));
-    EXPECT_EQ(ColumnsToRequestText(set), u"3;4096");
 
     TSmartColsRange zeroOnly;
     zeroOnly.Include(0);
     EXPECT_TRUE(Columns(zeroOnly).empty());
-    EXPECT_EQ(ColumnsToRequestText(zeroOnly), u"");
     EXPECT_FALSE(zeroOnly.IsEmpty());
-    EXPECT_EQ(ColumnsToRequestText(TSmartColsRange()), u"");
 }
 
 TEST(ColumnSets, ContainsAtTheUpperBound) {
@@ -155,7 +152,6 @@ TEST(ColumnSets, ChangedColumnsOfATreePlusColumnZeroInOneExpression) {
     part.Include(132);
     TSmartColsRange all = TSmartColsRange(head).Union(part).Include(0);
     EXPECT_TRUE(all.Contains(0));
-    EXPECT_EQ(ColumnsToRequestText(all), u"92;132");
     EXPECT_FALSE(head.Contains(0));
 }
 

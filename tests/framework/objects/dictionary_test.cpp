@@ -188,30 +188,12 @@ TEST(DictionaryItem, CopiesFromAnyItemWhateverItsTypeCodeAndFromNothingElse) {
 
 // --- Dictionaries ---
 
-TEST(Dictionary, TextsOfAMaskJoinTheItemsOfItsBitsInBitOrder) {
+TEST(Dictionary, TextOfTheFirstItemOfTheId) {
     TDictionary dictionary(ObjectType::kMemoDictItem);
     AddItem(dictionary, 4, u"delta");
     AddItem(dictionary, 1, u"alfa");
-    AddItem(dictionary, 8, u"");
-    AddItem(dictionary, 2147483648u, u"top");
-    AddItem(dictionary, 3, u"three");  // no single bit
+    AddItem(dictionary, 3, u"three");
     AddItem(dictionary, 1, u"second alfa");
-
-    struct Case {
-        uint32_t mask;
-        WideString expected;
-    };
-    const Case cases[] = {
-        {5, u"alfa;delta"},
-        {2, u""},
-        {8, u""},
-        {13, u"alfa;delta"},
-        {0, u""},
-        {0x80000001u, u"alfa;top"},
-        {0xFFFFFFFFu, u"alfa;delta;top"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(dictionary.TextsOfMask(c.mask), c.expected) << c.mask;
 
     EXPECT_TRUE(dictionary.Contains(3));
     EXPECT_FALSE(dictionary.Contains(5));
@@ -443,7 +425,6 @@ class PublicDictionaryTest : public ::testing::Test {
             writer.WriteText("OK" + meta);
         };
     }
-    void TearDown() override { TPublicDictionary::Languages().Clear(); }
 
     void FailQueries() {
         server.QueryAnswer = [](TQueryRequest&) { throw EDatabaseError("Query failed"); };
@@ -457,7 +438,6 @@ class PublicDictionaryTest : public ::testing::Test {
 TEST_F(PublicDictionaryTest, RegistriesStayEmptyAndInvalidationOfNothingChangesNothing) {
     EXPECT_EQ(TPublicDictionary::Registry().Count(), 0);
     EXPECT_EQ(TPublicList::Registry().Count(), 0);
-    EXPECT_EQ(TPublicDictionary::Languages().Count(), 0);
     server.Answer = nullptr;
     std::string reply;
     Network::TReplyWriter(reply).WriteText(
@@ -507,47 +487,10 @@ TEST_F(PublicDictionaryTest, AFailedLoadKeepsTheDictionaryLoadedBefore) {
     EXPECT_THROW(units.Load(), EDatabaseError);
     EXPECT_EQ(units.Get(), dictionary);
     EXPECT_EQ(Texts(*dictionary), u"szt.|kg");
-    EXPECT_THROW(units.Reload(), EDatabaseError);
-    EXPECT_FALSE(units.IsLoaded());
 
     server.QueryAnswer = nullptr;
     TPublicDictionary missing(12, 901, 905, ObjectType::kMemoDictItem);
     EXPECT_THROW(missing.Get(), EDatabaseError);
-}
-
-TEST_F(PublicDictionaryTest, AnAnswerWithoutTheTextColumnKeepsTheTableOfTheLoadedDictionary) {
-    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"EN", 2});
-    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
-    TDictionary* dictionary = units.Get();
-    server.Tables[12].Ids[1] = "909";
-    server.Tables[12].Rows = {{"1", "x", "y", "z"}, {"2", "x", "y", "z"}};
-    EXPECT_THROW(units.Load(), EDatabaseError);
-    EXPECT_EQ(units.Get(), dictionary);
-    // The translations still come from the answer the dictionary was built on.
-    units.ApplyLanguage("EN");
-    EXPECT_EQ(Texts(*dictionary), u"pcs|kg");
-}
-
-TEST_F(PublicDictionaryTest, LanguagesTakeTheTextsOfTheirColumn) {
-    TPublicDictionary units(12, 901, 902, ObjectType::kMemoDictItem);
-    units.ApplyLanguage("EN");  // not loaded: nothing to change
-    EXPECT_FALSE(units.HasAllLanguages());
-
-    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"EN", 2});
-    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"DE", 3});
-    TPublicDictionary::Languages().Add(new TPublicDictionary::TLanguage{"FR", 4});
-    units.Get();
-    units.ApplyLanguage("DE");
-    EXPECT_EQ(Texts(*units.Get()), u"Stk.|kg");
-    units.ApplyLanguage("EN");
-    EXPECT_EQ(Texts(*units.Get()), u"pcs|kg");
-    units.ApplyLanguage("FR");  // past the last column
-    units.ApplyLanguage("PL");  // no entry
-    EXPECT_EQ(Texts(*units.Get()), u"pcs|kg");
-    EXPECT_FALSE(units.HasAllLanguages());  // 4 columns, 3 languages
-
-    TPublicDictionary::Languages().Delete(TPublicDictionary::Languages().Items.back());
-    EXPECT_TRUE(units.HasAllLanguages());
 }
 
 TEST_F(PublicDictionaryTest, PublicListsHaveNoListToLoad) {

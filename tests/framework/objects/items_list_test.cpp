@@ -61,7 +61,7 @@ TEST_F(ItemsListTest, LoadsTheOwnersElementsThroughItsQueryKind) {
     TTestInvoiceData data;
     data.Id = 7;
     EXPECT_EQ(data.Payments->TypeId, 46);
-    EXPECT_EQ(data.Payments->GetSelectQuery()->GetQuery(), 51);
+    EXPECT_EQ(data.Payments->GetSelectQuery()->QueryId, 51);
     EXPECT_EQ(data.Payments->LinkColumn, 1192);
 
     data.Payments->Load(0);

@@ -370,13 +370,13 @@ TEST(ObjectListQuery, TheQueryIdHoldsWhetherGivenBeforeOrAfterTheQueryIsMade) {
     TBasicObjectList early(ObjectType::kRegInvoiceRecord, nullptr, 0);
     early.SetSelectQueryId(6);
     TSelectQuery* query = early.GetSelectQuery();
-    EXPECT_EQ(query->GetQuery(), 6);
+    EXPECT_EQ(query->QueryId, 6);
     EXPECT_EQ(early.GetSelectQuery(), query);
     early.SetSelectQueryId(31);
-    EXPECT_EQ(query->GetQuery(), 31);
+    EXPECT_EQ(query->QueryId, 31);
 
     TBasicObjectList unset(ObjectType::kRegInvoiceRecord, nullptr, 0);
-    EXPECT_EQ(unset.GetSelectQuery()->GetQuery(), TSelectQuery().GetQuery());
+    EXPECT_EQ(unset.GetSelectQuery()->QueryId, TSelectQuery().QueryId);
 }
 
 }  // namespace

@@ -66,7 +66,6 @@ TEST(SelectResultTest, ReadsTheCatalogueListsIntoColumnsAndRows) {
     const TSelectField town = result.GetRecord(1)->GetField(2);
     EXPECT_EQ(town.GetColumn(), 424u);
     EXPECT_EQ(town.GetColumnType(), 6u);
-    EXPECT_EQ(town.GetAlias(), u"Miejscowość");
     EXPECT_EQ(town.Record()->GetIndex(), 1);
 }
 
@@ -164,9 +163,6 @@ TEST(SelectResultTest, CaptionsMatchIgnoringCaseButValuesMatchExactly) {
     result.ReadQueryLists(Customers());
     const TSelectRecord* row = result.GetRecord(0);
 
-    EXPECT_EQ(row->FieldByAlias(u"NAZWA"), row->GetField(1));
-    EXPECT_EQ(row->FieldByAlias(u"MIEJSCOWOŚĆ"), row->GetField(2));
-    EXPECT_EQ(row->FieldByAlias(u"Nazw"), nullptr);
     EXPECT_EQ(row->FieldByColumn(424), row->GetField(2));
     EXPECT_EQ(row->FieldByColumn(423), nullptr);
 
@@ -176,7 +172,7 @@ TEST(SelectResultTest, CaptionsMatchIgnoringCaseButValuesMatchExactly) {
     EXPECT_EQ(result.FindRecord(999, u"Beta"), nullptr);
 }
 
-TEST(SelectResultTest, OutOfRangePositionsAnswerNothingAndSettersIgnoreThem) {
+TEST(SelectResultTest, OutOfRangePositionsAnswerNothing) {
     TSelectResult result;
     result.ReadQueryLists(Customers());
     EXPECT_EQ(result.GetColumnType(5), 0u);
@@ -185,22 +181,6 @@ TEST(SelectResultTest, OutOfRangePositionsAnswerNothingAndSettersIgnoreThem) {
     EXPECT_EQ(result.GetColumnAlias(3), u"");
     EXPECT_EQ(result.GetRecord(2), nullptr);
     EXPECT_EQ(result.GetRecord(0)->GetField(3), nullptr);
-
-    result.SetColumn(3, 7);
-    result.SetColumnAlias(1, u"Nazwa skrócona");
-    result.SetColumnType(-1, 7);
-    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{421, 422, 424}));
-    EXPECT_EQ(result.GetColumnAlias(1), u"Nazwa skrócona");
-    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 6, 6}));
-}
-
-TEST(SelectResultTest, MoveRecordPutsTheRowBeforeTheTarget) {
-    TSelectResult result;
-    result.ReadQueryLists(Lists({"1"}, {"n"}, {"3"}, {"a", "b", "c", "d"}));
-    result.MoveRecord(0, 2);
-    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"b"}, {"a"}, {"c"}, {"d"}}));
-    result.MoveRecord(3, 0);
-    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"d"}, {"b"}, {"a"}, {"c"}}));
 }
 
 TEST(SelectFieldTest, TheDisplayTextIsShownOnlyOnceSetAndTheReadersKeepTheValue) {
@@ -972,19 +952,17 @@ TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
         double number;
         bool boolean;
         TDateTime date;
-        TDateTime time;
-        TDateTime dateTime;
     };
     const Case cases[] = {
-        {u"42", 42, 42, 42.0, true, kNullDate, 0.0, kNullDate},
-        {u"-1", -1, 4294967295u, -1.0, true, kNullDate, 0.0, kNullDate},
-        {u"0", 0, 0, 0.0, false, kNullDate, 0.0, kNullDate},
-        {u"12.5", 125, 125, 12.5, true, kNullDate, 0.0, kNullDate},
-        {u"1.5E-7", 157, 157, 1.5e-7, true, kNullDate, 0.0, kNullDate},
-        {u"abc", 0, 0, 0.0, false, kNullDate, 0.0, kNullDate},
-        {u"2024-02-29", 20240229, 20240229, 0.0, true, 45351.0, 0.0, 45351.0},
-        {u"18:00", 1800, 1800, 1800.0, true, kNullDate, 0.75, kNullDate},
-        {u"2024-02-29 06:00", 0, 0, 0.0, false, 45351.0, 0.0, 45351.25},
+        {u"42", 42, 42, 42.0, true, kNullDate},
+        {u"-1", -1, 4294967295u, -1.0, true, kNullDate},
+        {u"0", 0, 0, 0.0, false, kNullDate},
+        {u"12.5", 125, 125, 12.5, true, kNullDate},
+        {u"1.5E-7", 157, 157, 1.5e-7, true, kNullDate},
+        {u"abc", 0, 0, 0.0, false, kNullDate},
+        {u"2024-02-29", 20240229, 20240229, 0.0, true, 45351.0},
+        {u"18:00", 1800, 1800, 1800.0, true, kNullDate},
+        {u"2024-02-29 06:00", 0, 0, 0.0, false, 45351.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(UnicodeToUTF8_2(c.value));
@@ -995,73 +973,6 @@ TEST(SelectFieldTest, TypedReadersTakeTheCanonicalForms) {
         EXPECT_EQ(field.GetAsBoolean(), c.boolean);
         EXPECT_DOUBLE_EQ(field.GetAsFloat(), c.number);
         EXPECT_DOUBLE_EQ(field.GetAsDate(), c.date);
-        EXPECT_DOUBLE_EQ(field.GetAsTime(), c.time);
-        EXPECT_DOUBLE_EQ(field.GetAsDateTime(), c.dateTime);
-    }
-}
-
-// --- The XML answer of a select request sent as text ---
-
-std::string SelectAnswer(const std::string& columns, const std::string& records) {
-    return std::string(Network::kXmlDeclaration) + "\r\n<select>\r\n<columns>\r\n" + columns +
-           "</columns>\r\n" + records + "</select>\r\n";
-}
-
-TEST(SelectResultXmlTest, ReadsTheAnswerOfASelectRequest) {
-    TMemoryStream answer(
-        SelectAnswer("<column symbol=\"381\" type=\"3\" alias=\"Id\"/>\r\n"
-                     "<column symbol=\"383\" type=\"10\" alias=\"Tre&#x15B;&#263;\"/>\r\n",
-                     "<record><fld value=\"7\"/><fld value=\"a &amp; b&#13;&#10;c\"/></record>\r\n"
-                     "<record><fld value=\"8\"/><fld value=\"x&#10;y\"/></record>\r\n"));
-    answer.Seek(5);
-    TSelectResult result;
-    result.ReadXmlAnswer(answer);
-
-    EXPECT_EQ(result.ColumnIds, (std::vector<uint32_t>{381, 383}));
-    EXPECT_EQ(result.ColumnAliases, (std::vector<WideString>{u"Id", u"Treść"}));
-    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{3, 10}));
-    // Cells from XML keep their line breaks as they came.
-    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"7", "a & b\r\nc"}, {"8", "x\ny"}}));
-}
-
-TEST(SelectResultXmlTest, ColumnsWithoutTypeAreOfTypeZero) {
-    TMemoryStream answer(
-        SelectAnswer("<column symbol=\"1\" alias=\"a\"/><column symbol=\"2\" alias=\"b\"/>",
-                     "<record><fld value=\"1\"/><fld value=\"2\"/></record>"));
-    TSelectResult result;
-    result.ReadXmlAnswer(answer);
-    EXPECT_EQ(result.ColumnTypes, (std::vector<uint32_t>{0, 0}));
-    EXPECT_EQ(Cells(result), (std::vector<Strings>{{"1", "2"}}));
-}
-
-TEST(SelectResultXmlTest, MalformedAnswersRaise) {
-    const std::string three =
-        "<column symbol=\"1\" alias=\"a\"/><column symbol=\"2\" alias=\"b\"/>"
-        "<column symbol=\"3\" alias=\"c\"/>";
-    struct Case {
-        const char* name;
-        std::string text;
-        size_t rowsLeft;
-    };
-    const Case cases[] = {
-        {"not xml", "<select><columns>", 0},
-        {"empty", "", 0},
-        {"two cells under three columns",
-         SelectAnswer(three, "<record><fld value=\"1\"/><fld value=\"2\"/></record>"), 1},
-        {"column without symbol", SelectAnswer("<column alias=\"a\"/>", ""), 0},
-        {"column without alias", SelectAnswer("<column symbol=\"1\"/>", ""), 0},
-        {"cell without value",
-         SelectAnswer("<column symbol=\"1\" alias=\"a\"/>", "<record><fld/></record>"), 1},
-        {"no columns element", std::string(Network::kXmlDeclaration) + "<select><record/></select>",
-         1},
-        {"no columns", SelectAnswer("", ""), 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        TMemoryStream answer(c.text);
-        TSelectResult result;
-        EXPECT_THROW(result.ReadXmlAnswer(answer), EDatabaseError);
-        EXPECT_EQ(static_cast<size_t>(result.GetRecordCount()), c.rowsLeft);
     }
 }
 
@@ -1083,7 +994,8 @@ TEST_F(SelectQueryTest, ANewQueryOrdersByTheSecondColumn) {
     EXPECT_EQ(query.GetOrderValue(), 1);
     query.SetOrderMode(0);
     EXPECT_EQ(query.GetOrderValue(), 0);
-    query.SetOrderIndex(3);
+    query.OrderIndex = 3;
+    query.SetOrderMode(2);
     EXPECT_EQ(query.GetOrderMode(), 2);
     EXPECT_EQ(query.GetOrderValue(), 3);
 }
@@ -1093,11 +1005,12 @@ TEST_F(SelectQueryTest, ResetClearsTheViewButKeepsTheQueryAndItsConditions) {
     query.SetQuery(7);
     const Strings conditions = {"2024-01-01"};
     query.SetConditions(&conditions);
-    query.SetOptionC(5);
-    query.SetOptions(1, 2);
-    query.SetAscending(false);
+    query.OptionC = 5;
+    query.OptionA = 1;
+    query.OptionB = 2;
+    query.Ascending = false;
     query.AddColumn(326, u"Kod");
-    query.SetFilterText(u"PLN");
+    query.FilterText = u"PLN";
     query.Reset();
 
     EXPECT_EQ(query.GetOrderMode(), 0);
@@ -1107,7 +1020,7 @@ TEST_F(SelectQueryTest, ResetClearsTheViewButKeepsTheQueryAndItsConditions) {
     EXPECT_EQ(query.OptionA, 0);
     EXPECT_EQ(query.OptionB, 0);
     EXPECT_TRUE(query.Ascending);
-    EXPECT_EQ(query.GetQuery(), 7);
+    EXPECT_EQ(query.QueryId, 7);
     EXPECT_EQ(query.OptionC, 5);
     EXPECT_EQ(query.GetConditions(), conditions);
 }
@@ -1116,8 +1029,9 @@ TEST_F(SelectQueryTest, RunSendsKindOptionsAndAConditionsCopyAndReadsTheAnswer) 
     server.Tables[7] = {{"321", "326"}, {"Id", "Kod"}, {"3", "12"}, {{"1", "PLN"}, {"2", "EUR"}}};
     TSelectQuery query;
     query.SetQuery(7);
-    query.SetOptions(3, 4);
-    query.SetAscending(false);
+    query.OptionA = 3;
+    query.OptionB = 4;
+    query.Ascending = false;
     Strings conditions = {"15", "15"};
     query.SetConditions(&conditions);
     conditions[0] = "changed after the copy";

@@ -129,7 +129,6 @@ TEST(StringProperties, ReadsAreChecked) {
 TEST(StringProperties, TextHelpers) {
     TVarcharProperty name(nullptr, u" \t\u0104b\u00D3 \u017B ", kName);
     EXPECT_EQ(name.LowerText(), u" \t\u0105b\u00F3 \u017C ");
-    EXPECT_EQ(name.UpperText(), u" \t\u0104B\u00D3 \u017B ");
     EXPECT_EQ(name.TrimmedText(), u"\u0104b\u00D3 \u017B");
     EXPECT_FALSE(name.IsBlank());
     EXPECT_TRUE(name == u" \t\u0104b\u00D3 \u017B ");

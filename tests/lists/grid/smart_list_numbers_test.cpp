@@ -72,8 +72,6 @@ TEST(SmartListNumbers, ReadersRefuseWhatDoesNotRead) {
     EXPECT_THROW(Cell::StrToDoubleEx("12,5 kg"), ETypedNumber);
     EXPECT_THROW(Cell::StrToDoubleEx("12 %"), ETypedNumber);
     EXPECT_DOUBLE_EQ(Cell::StrToDoubleEx(",5"), 0.5);
-    EXPECT_TRUE(Cell::TypedNumberRefused("12,5 kg"));
-    EXPECT_FALSE(Cell::TypedNumberRefused("12.5"));
 
     EXPECT_EQ(Cell::StrToCurrEx(""), 0);
     EXPECT_THROW(Cell::StrToCurrEx("-"), ETypedNumber);
@@ -81,7 +79,6 @@ TEST(SmartListNumbers, ReadersRefuseWhatDoesNotRead) {
     EXPECT_EQ(Cell::StrToCurrEx("249.99"), 2499900);
     EXPECT_THROW(Cell::StrToCurrEx("12 345,67 zł"), ETypedNumber);
     EXPECT_THROW(Cell::StrToCurrEx("--0,01"), ETypedNumber);
-    EXPECT_TRUE(Cell::TypedNumberRefused("1.234,5.6"));
 
     // A number a double holds may still be beyond an amount: refused in a
     // money cell only.

@@ -553,7 +553,7 @@ TEST_F(SalesRegisterTest, QueryTakesTheTenConditionsInOrder) {
     ChooseMonth(3, 2011);
     TNewSalesRegisterWnd& dialog = Dialog();
     auto window = Open();
-    EXPECT_EQ(window->Query->GetQuery(), 30);
+    EXPECT_EQ(window->Query->QueryId, 30);
     EXPECT_EQ(window->Query->GetConditions(),
               (std::vector<std::string>{"2011-03-01", "2011-03-31", "1", "1", "1", "1", "1", "1",
                                         "1", "1"}));

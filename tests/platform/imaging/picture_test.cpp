@@ -40,8 +40,6 @@ TEST(Picture, LoadsWhatItCanAndGivesNullOtherwise) {
         TPicture none = TPicture::FromFile(path);
         EXPECT_TRUE(none.IsNull()) << path.toStdString();
         none.Resample(10, 10, true);  // operations on nothing stay nothing
-        none.Rotate(90);
-        none.Grey();
         EXPECT_TRUE(none.IsNull());
     }
 }
@@ -63,53 +61,6 @@ TEST(Picture, FastScalingPicksPixelsQualityScalingAverages) {
     tiny.Resample(0, -4, false);  // never below one pixel
     EXPECT_EQ(tiny.Width(), 1);
     EXPECT_EQ(tiny.Height(), 1);
-}
-
-TEST(Picture, RotatesClockwiseAboutItsCentre) {
-    // A 3 x 2 picture, red in its top left corner.
-    QImage image(3, 2, QImage::Format_ARGB32);
-    image.fill(qRgb(255, 255, 255));
-    image.setPixel(0, 0, qRgb(255, 0, 0));
-    struct Case {
-        double degrees;
-        int width, height, redX, redY;
-    };
-    for (const Case& c : {Case{90, 2, 3, 1, 0}, Case{180, 3, 2, 2, 1}, Case{270, 2, 3, 0, 2},
-                          Case{-90, 2, 3, 0, 2}, Case{450, 2, 3, 1, 0}, Case{360, 3, 2, 0, 0}}) {
-        TPicture p(image);
-        p.Rotate(c.degrees);
-        ASSERT_EQ(p.Width(), c.width) << c.degrees;
-        ASSERT_EQ(p.Height(), c.height) << c.degrees;
-        EXPECT_EQ(p.Image().pixel(c.redX, c.redY), qRgb(255, 0, 0)) << c.degrees;
-    }
-    QImage square(20, 20, QImage::Format_ARGB32);
-    square.fill(qRgb(0, 0, 255));
-    TPicture turned(square);
-    turned.Rotate(45);
-    EXPECT_GE(turned.Width(), 28);  // the diagonal, 20 * sqrt(2)
-    EXPECT_EQ(qAlpha(turned.Image().pixel(0, 0)), 0);
-    EXPECT_EQ(turned.Image().pixel(turned.Width() / 2, turned.Height() / 2), qRgb(0, 0, 255));
-}
-
-TEST(Picture, GreyKeepsLightnessAndAlpha) {
-    struct Case {
-        QRgb in;
-        int grey;
-    };
-    // Lightness weights red 11, green 16, blue 5 (of 32).
-    for (const Case& c : {Case{qRgba(255, 0, 0, 255), 87}, Case{qRgba(0, 255, 0, 255), 127},
-                          Case{qRgba(0, 0, 255, 40), 39}, Case{qRgba(255, 255, 255, 0), 255},
-                          Case{qRgba(100, 150, 200, 128), 140}}) {
-        QImage image(1, 1, QImage::Format_ARGB32);
-        image.setPixel(0, 0, c.in);
-        TPicture p(image);
-        p.Grey();
-        const QRgb out = p.Image().pixel(0, 0);
-        EXPECT_EQ(qRed(out), c.grey);
-        EXPECT_EQ(qGreen(out), c.grey);
-        EXPECT_EQ(qBlue(out), c.grey);
-        EXPECT_EQ(qAlpha(out), qAlpha(c.in));
-    }
 }
 
 TEST(Picture, DrawScaledFillsTheDevicePixelsItCovers) {

@@ -112,17 +112,6 @@ TEST(MimeMessage, QuotedPrintableKeepsLinesShortAndDotsSafe) {
         EXPECT_NE(line.front(), '.');
 }
 
-TEST(MimeMessage, Base64LinesRoundTripsEveryLength) {
-    EXPECT_EQ(mail::Base64Lines(""), "");
-    EXPECT_EQ(mail::Base64Lines("f"), "Zg==\r\n");
-    EXPECT_EQ(mail::Base64Lines("fo"), "Zm8=\r\n");
-    EXPECT_EQ(mail::Base64Lines("foo"), "Zm9v\r\n");
-    const std::string data(200, '\xff');
-    const std::string lines = mail::Base64Lines(data);
-    EXPECT_EQ(LongestLine(lines), 76u);
-    EXPECT_EQ(lines.substr(0, 4), "////");
-}
-
 TEST(MimeMessage, MessageIdsAreDistinctAndWellFormed) {
     const std::regex form("<[0-9A-Za-z]{16}@firma\\.pl>");
     std::set<std::string> ids;

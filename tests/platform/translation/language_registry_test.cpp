@@ -389,15 +389,4 @@ TEST_F(Languages, MessagesAreShownInTheGuiLanguage) {
         boxes_.shown[0].text.rfind("Plik " + User(1).string() + " zawierający tłumaczenie", 0), 0u);
 }
 
-TEST(LanguageCodes, SymbolsOfTheFirstFourCodes) {
-    std::string symbol = "kept";
-    LanguageCodeToString(5, symbol);
-    EXPECT_EQ(symbol, "kept");
-    const char* expected[] = {"PL", "EN", "DE", "IT"};
-    for (int code = 0; code < 4; ++code) {
-        LanguageCodeToString(code, symbol);
-        EXPECT_EQ(symbol, expected[code]);
-    }
-}
-
 }  // namespace

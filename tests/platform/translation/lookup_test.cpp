@@ -108,21 +108,13 @@ TEST_F(Lookup, DoubleBarsOfTheTextBreakLinesButThoseOfAnArgumentStay) {
     EXPECT_EQ(GLS_LngLinesW("INIT", "Bars", u" "), u"a |b|c ");
 }
 
-TEST_F(Lookup, ListItemsByIndexAndByText) {
+TEST_F(Lookup, ListItemsByIndex) {
     EXPECT_EQ(GLS_GetListItem2("Numbers", "Months", 1), "February");
     EXPECT_EQ(GLS_GetListItemW2("NUMBERS", "Months", 2), u"March");
     EXPECT_EQ(GLS_GetListItem2("NUMBERS", "Months", 3), "");
     EXPECT_EQ(GLS_GetListItem2("NUMBERS", "Months", -1), "");
     EXPECT_EQ(GLS_GetListItemCount(GLS_GetSectionIndex("numbers"), "Months"), 3);
     EXPECT_EQ(GLS_GetListItemCount(GLS_GetSectionIndex("numbers"), "Nothing"), 0);
-    struct Case {
-        const char* text;
-        int index;
-    };
-    for (const Case& c :
-         {Case{"yes", 0}, Case{"no", 1}, Case{" NO ", 1}, Case{"", -1}, Case{"maybe", -1}}) {
-        EXPECT_EQ(GLS_GetListItemIndex("NUMBERS", "Options", c.text), c.index) << c.text;
-    }
 }
 
 TEST_F(Lookup, WalkingSectionsAndValuesInFileOrder) {

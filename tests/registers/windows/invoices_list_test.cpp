@@ -195,7 +195,7 @@ TEST_F(InvoicesListTest, KindLayoutsGiveQueryTypeHiddenColumnsSharesAndParameter
             Settings().ShowPaymentTerms = payments;
             list->InvoiceTypeFrame->SetKind(c.kind);
             list->ApplyKindLayout();
-            EXPECT_EQ(list->Query->GetQuery(), c.query);
+            EXPECT_EQ(list->Query->QueryId, c.query);
             EXPECT_EQ(list->ObjectType, c.type);
             TFieldIdSet hidden = {12, 92, 98, 139, 151, 157};
             if (c.kind == 3)

@@ -161,7 +161,7 @@ TEST_F(SlipsListTest, ANewWindowShowsIncomingVouchersAndTheCaptionCountsEveryPay
     for (const Case& c : cases) {
         SCOPED_TRACE("kind " + std::to_string(c.kind));
         auto list = Open(c.kind);
-        EXPECT_EQ(list->Query->GetQuery(), c.query);
+        EXPECT_EQ(list->Query->QueryId, c.query);
         EXPECT_EQ(list->ObjectType, c.type);
         std::vector<std::string> numbers = Numbers(*list->SelectResultFrame);
         std::sort(numbers.begin(), numbers.end());

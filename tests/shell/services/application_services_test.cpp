@@ -636,7 +636,6 @@ TEST_F(ApplicationServices, EachDataSaverReportsAFailedWriteInItsOwnWay) {
     const TSaverCase cases[] = {
         {"SaveData", [] { return SaveData(false); }, translation::kMbWarning, 0, false},
         {"SaveData silent", [] { return SaveData(true); }, -1, 0, false},
-        {"SaveDataReportError", SaveDataReportError, translation::kMbError, 0, false},
         {"SaveDataAtShutdown yes", SaveDataAtShutdown, translation::kMbYesNoWarning,
          translation::kIdYes, true},
         {"SaveDataAtShutdown no", SaveDataAtShutdown, translation::kMbYesNoWarning,

@@ -28,19 +28,11 @@ TEST(ColorShading, ChannelsAreRoundedUp) {
         {"lighten with 150 gives white", LightenColor, Rgb(12, 99, 200), 150, Rgb(255, 255, 255)},
         {"lighten with 0 changes nothing", LightenColor, Rgb(12, 99, 200), 0, Rgb(12, 99, 200)},
         {"lighten 10: 0 -> 25.5 -> 26", LightenColor, Rgb(0, 100, 254), 10, Rgb(26, 116, 255)},
-        {"dim 200 by 50 is capped at 255", DimColor, Rgb(200, 100, 0), 50, Rgb(255, 150, 0)},
-        {"dim 33 by 10: 36.3 -> 37", DimColor, Rgb(33, 1, 255), 10, Rgb(37, 2, 255)},
         {"the high byte of a plain colour is ignored", LightenColor, 0x02000000u | Rgb(1, 2, 3), 0,
          Rgb(1, 2, 3)},
     };
     for (const TShadeCase& c : cases)
         EXPECT_EQ(c.shade(c.color, c.percent), c.expected) << c.what;
-}
-
-TEST(ColorShading, GrayIsTheRoundedUpMeanOfTheChannels) {
-    EXPECT_EQ(GrayColor(Rgb(10, 20, 31)), Rgb(21, 21, 21));  // 20.33 -> 21
-    EXPECT_EQ(GrayColor(Rgb(30, 60, 90)), Rgb(60, 60, 60));
-    EXPECT_EQ(GrayColor(Rgb(255, 255, 255)), Rgb(255, 255, 255));
 }
 
 TEST(ColorShading, ASystemColourIsResolvedThroughTheApplicationPalette) {
@@ -53,7 +45,6 @@ TEST(ColorShading, ASystemColourIsResolvedThroughTheApplicationPalette) {
     EXPECT_EQ(ResolveColor(kSystemColorWindow), Rgb(255, 255, 255));
     EXPECT_EQ(DarkenColor(kSystemColorWindow, 7), Rgb(238, 238, 238));
     EXPECT_EQ(LightenColor(kSystemColorBtnFace, 0), Rgb(200, 100, 40));
-    EXPECT_EQ(GrayColor(kSystemColorBtnFace), Rgb(114, 114, 114));  // 113.33 -> 114
 
     QApplication::setPalette(saved);
 }

@@ -172,9 +172,10 @@ TEST_F(InfoWindows, AMissingPageIsNotShownAndItsFlagStays) {
     TScratchFolder empty;
     THintsApplication application(empty.Folder().string() + "/");
     TMyApplication* previous = SetMyApp(&application);
-    EXPECT_FALSE(ShowWelcomeScreen());
-    EXPECT_TRUE(Settings().ShowWelcomeScreen);
+    EXPECT_FALSE(ShowContextMenusHint());
+    EXPECT_TRUE(Settings().ContextMenusHint);
     EXPECT_FALSE(OfferStartupHints(false));
+    EXPECT_TRUE(Settings().ShowWelcomeScreen);
     SetMyApp(previous);
 }
 

@@ -40,7 +40,7 @@ class TCustomerTestWnd : public TObjectBaseWnd {
     void SetMode(int mode) override {
         TObjectBaseWnd::SetMode(mode);
         if (mode == 1 && StoredId != 0)
-            CurrentObject->Load(ViewOnly ? 0 : 1);
+            CurrentObject->Load(1);
         journal.push_back("mode " + std::to_string(mode));
     }
     bool SaveObject(bool accepting) override {

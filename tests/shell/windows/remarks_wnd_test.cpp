@@ -72,20 +72,6 @@ TEST_F(RemarksWndTest, LoadsThePhrasesOfItsKindInStoredOrder) {
     EXPECT_FALSE(frame()->SBDelete->isEnabled());
 }
 
-TEST_F(RemarksWndTest, PhrasesFromAGivenListAreCopiesOfThoseOfItsKind) {
-    TDictionary given(ObjectType::kMemoDictItem);
-    AddNewPhrase(given, u"Pierwsza", 1);
-    AddNewPhrase(given, u"Z innej listy", 3);
-    AddNewPhrase(given, u"Usunięta", 1)->IsDeleted = true;
-    AddNewPhrase(given, u"Druga", 1);
-    frame()->LoadPhrasesFrom(given);
-    EXPECT_EQ(ListTexts(), "Pierwsza|Druga");
-    // Copies: deleting in the frame leaves the given list alone.
-    SelectAndDelete("Pierwsza");
-    EXPECT_EQ(Texts(given), u"Pierwsza|Z innej listy|Usunięta|Druga");
-    EXPECT_EQ(ListTexts(), "Druga");
-}
-
 TEST_F(RemarksWndTest, FetchPutsTheSelectedPhraseIntoTheMemo) {
     window.SetText("  stary tekst  ");
     EXPECT_EQ(window.GetText(), "stary tekst");

@@ -237,10 +237,6 @@ TEST_F(SettingsWnd, PagesInOrderWithSellerSelectedAndTheirCaptions) {
     EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageLocalization"));
     EXPECT_EQ(Find<QLabel>(window.get(), "PTitle")->text(), "Lokalizacja");
     EXPECT_TRUE(window->FindPage("SettingsPageLocalization")->isVisible());
-
-    window->RebuildPageList();
-    EXPECT_EQ(list->count(), expected.size());
-    EXPECT_EQ(window->GetActivePage(), window->FindPage("SettingsPageLocalization"));
 }
 
 TEST_F(SettingsWnd, IncompleteAccountStopsOkOnTheEmailPageAndStoresNothing) {
