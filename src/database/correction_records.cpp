@@ -144,7 +144,7 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     values.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
     // A correction keeps its own kind whatever its record holds: a record
     // of another kind is left to the object, which tells what it reads as.
-    if (values.Kind != kDocCorrectionInvoice)
+    if (values.Kind != StoredKind(kDocCorrectionInvoice))
         return TResult::Objects;
     values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::Territory);
     values.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;

@@ -329,7 +329,7 @@ const TLineColumn kColumns[] = {
 };
 
 // The document kind each of kinds 32 to 35 keeps.
-uint32_t DocumentKindOf(int32_t kind) {
+TDocumentKind KeptDocumentKind(int32_t kind) {
     switch (kind) {
         case QueryKind::kVatInvoiceLines:
             return kDocVat;
@@ -789,7 +789,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     walk.HeadPasses = [&](const TBasicDataObject& head) {
         return storage.InDateRange(head, period.From, period.To);
     };
-    const uint32_t documentKind = DocumentKindOf(request.Kind);
+    const TDocumentKind documentKind = KeptDocumentKind(request.Kind);
     walk.Accepts = [&](const TBasicDataObject& document) {
         const auto* invoice = dynamic_cast<const TRegularInvoiceBase*>(&document);
         return invoice != nullptr && invoice->GetRecordsList() != nullptr &&
@@ -875,7 +875,8 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
             records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
                              stage, !dated);
-        switch (records.Read(i, documentKind, period.From, period.To, allLines, document)) {
+        switch (
+            records.Read(i, StoredKind(documentKind), period.From, period.To, allLines, document)) {
             case TLineListRecords::TResult::Row:
                 if (document.Lines.empty())
                     break;

@@ -745,7 +745,7 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
 void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
     TBasicInvoice* document = GetDocument();
     if (document == nullptr ||
-        DocumentKindToTypeId(static_cast<uint32_t>(kind)) != document->TypeId)
+        DocumentKindToTypeId(static_cast<TDocumentKind>(kind)) != document->TypeId)
         return;
     std::unique_ptr<TBasicDataObject> loaded = CreateDataObject(document->TypeId, false);
     auto* source = dynamic_cast<TBasicInvoice*>(loaded.get());
@@ -762,8 +762,7 @@ void TInvoiceBaseWnd::UpdateCaption() {
     if (document == nullptr || document->GetData() == nullptr)
         return;
     const TBasicDocumentData& data = *document->GetData();
-    QString caption =
-        QString::fromStdU16String(GetDocumentTypeCaption(static_cast<int>(data.Kind.GetValue())));
+    QString caption = QString::fromStdU16String(GetDocumentTypeCaption(document->GetKind()));
     if (document->Id != 0)
         caption += " " + QString::fromStdU16String(data.Number.GetValue());
     if (data.Duplicate.GetValue())

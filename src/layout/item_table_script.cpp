@@ -804,7 +804,10 @@ void TInvoiceScript::WriteItemsTable() {
             if (DailyReport != nullptr)
                 MakeDailyReportSale();
             break;
-        default:
+        case kDocCorrectionNote:  // WriteCrtNoteContent instead
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
             break;
     }
 }

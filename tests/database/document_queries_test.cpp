@@ -44,7 +44,7 @@ class DocumentQueriesTest : public DocumentFixture {
         AddNetLine<TDailyRecord>(d.GetRecords(), {u"Pieczywo", 8, "50"});
         daily = Create(d);
         proForma = StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocProForma;
+            i.GetData()->Kind = StoredKind(kDocProForma);
             i.GetData()->Duplicate = true;
         });
         TCrtNote note;

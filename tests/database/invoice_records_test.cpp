@@ -203,15 +203,15 @@ class InvoiceRecordsTest : public DocumentFixture {
             Terms(i, kPaidByTransfer, 7);
         });
         StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocProForma;
+            i.GetData()->Kind = StoredKind(kDocProForma);
             i.GetData()->Duplicate = true;
         });
         StoreInvoice(u"FW 1/2024", "2024-02-20", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocInternal;
+            i.GetData()->Kind = StoredKind(kDocInternal);
             Terms(i, kPayTransfer, 21);
         });
         StoreInvoice(u"MP 1/2024", "2024-03-03", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocVatMp;
+            i.GetData()->Kind = StoredKind(kDocVatMp);
             Line(i, u"Zamek \"Gerda\"", 23, "59.99", 1);
         });
         // Documents of the other classes around them keep their places.

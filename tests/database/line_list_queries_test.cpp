@@ -68,9 +68,10 @@ const std::vector<TLineInput> kThreeLines = {
 };
 
 TEST_F(LineListQueriesTest, VatInvoiceLinesGoldenRows) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines, kCalcMixed, [](TRegularInvoice& invoice) {
-        invoice.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.1;
-    });
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines, kCalcMixed,
+                 [](TRegularInvoice& invoice) {
+                     invoice.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.1;
+                 });
     const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, {"", "", "1"});
     EXPECT_EQ(table.Ids,
               (Texts{"93",  "94",  "99",  "138", "182", "156", "104", "96",  "123", "124", "125",
@@ -114,8 +115,8 @@ TEST_F(LineListQueriesTest, VatInvoiceLinesGoldenRows) {
 }
 
 TEST_F(LineListQueriesTest, AllLinesFlagOffGivesTheFirstLineOnly) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines);
-    StoreInvoice(u"FV 6/2024", kDocVat, {});
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines);
+    StoreInvoice(u"FV 6/2024", StoredKind(kDocVat), {});
     for (const Texts& params : {Texts{}, Texts{"", ""}, Texts{"", "", "0"}, Texts{"", "", "x"}}) {
         SCOPED_TRACE(testing::PrintToString(params));
         const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, params);
@@ -125,10 +126,10 @@ TEST_F(LineListQueriesTest, AllLinesFlagOffGivesTheFirstLineOnly) {
 }
 
 TEST_F(LineListQueriesTest, EachRegularKindListsItsDocumentsWithItsColumns) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines);
-    StoreInvoice(u"MP 1/2024", kDocVatMp, kThreeLines);
-    StoreInvoice(u"PRO 1/2024", kDocProForma, kThreeLines);
-    StoreInvoice(u"WEW 1/2024", kDocInternal, kThreeLines);
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines);
+    StoreInvoice(u"MP 1/2024", StoredKind(kDocVatMp), kThreeLines);
+    StoreInvoice(u"PRO 1/2024", StoredKind(kDocProForma), kThreeLines);
+    StoreInvoice(u"WEW 1/2024", StoredKind(kDocInternal), kThreeLines);
     struct Case {
         int32_t Kind;
         size_t Columns;
@@ -166,9 +167,10 @@ TEST_F(LineListQueriesTest, CalculationModeShapesPricesAndLineTax) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         storage->ClearStore(ObjectType::kRegularInvoice);
-        StoreInvoice(u"FV 7/2024", kDocVat, {line}, c.Mode, [](TRegularInvoice& invoice) {
-            invoice.GetRecords()->GetRecord(0)->GetProduct()->PriceDecimals = 4;
-        });
+        StoreInvoice(u"FV 7/2024", StoredKind(kDocVat), {line}, c.Mode,
+                     [](TRegularInvoice& invoice) {
+                         invoice.GetRecords()->GetRecord(0)->GetProduct()->PriceDecimals = 4;
+                     });
         const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines);
         Texts cells;
         for (const char* field : {"466", "467", "215", "216", "217"})
@@ -243,7 +245,7 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
                             0.25 + v * 0.0137};
             lines.push_back(line);
         }
-        StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), kDocVat, lines,
+        StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), StoredKind(kDocVat), lines,
                      kCalcNet + static_cast<uint32_t>(n % 3), [n](TRegularInvoice& invoice) {
                          TRegularInvoiceRecordsList& records = *invoice.GetRecords();
                          for (int32_t k = 0; k < records.GetCount(); ++k) {

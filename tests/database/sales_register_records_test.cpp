@@ -146,7 +146,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
         const char* vatDates[] = {"2023-12-31", "2024-01-01", "2024-01-15", "2024-02-29",
                                   "2024-03-31", "2024-04-01", "2024-05-10", "2024-03-15"};
         const double rates[] = {23, 8, 5, 0, -1, -2, -3, 7};
-        const uint32_t kinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocVat};
+        const TDocumentKind kinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocVat};
         const std::u16string names[] = {u"Nowak", u"", u"Spółka \"Ćma\"\r\nz o.o.",
                                         std::u16string(200, u'ż') + u"x"};
         const std::u16string addresses[] = {u"ul. Leśna 2\r\n90-001 Łódź",
@@ -180,7 +180,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             const std::u16string number = u"FV " + UTF8ToUnicode_2(std::to_string(n)) + u"/2024";
             Head(invoice, number.c_str(), Date(1 + next(4), 1 + next(28)).c_str(), u"");
             TBasicDocumentData& data = *invoice.GetData();
-            data.Kind = kinds[next(5)];
+            data.Kind = StoredKind(kinds[next(5)]);
             data.Duplicate = next(12) == 0;
             TCustomer& customer = *data.GetRecipient();
             customer.Name = names[next(4)];

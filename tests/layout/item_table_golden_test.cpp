@@ -35,9 +35,10 @@ using layouttest::TInvoiceScriptTest;
 
 class ItemTableGolden : public TInvoiceScriptTest {
   protected:
-    static void Head(TBasicInvoice& document, uint32_t kind, const char16_t* number, int language) {
+    static void Head(TBasicInvoice& document, TDocumentKind kind, const char16_t* number,
+                     int language) {
         SetNumberAndLanguage(document, number, language);
-        document.GetData()->Kind = kind;
+        document.GetData()->Kind = StoredKind(kind);
         document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     }
 
@@ -245,7 +246,7 @@ TEST_F(ItemTableGolden, VatMpInvoiceInPolish) {
 // the other kinds print none.
 TEST_F(ItemTableGolden, VatMpAndMarginInvoicesCarryTheirLegalWording) {
     struct TWordingCase {
-        uint32_t Kind;
+        TDocumentKind Kind;
         int Language;
         const char* Wording;
     };

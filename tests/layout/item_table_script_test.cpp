@@ -535,7 +535,7 @@ TEST_F(EmptyDocument, HeaderSummaryCaptionsAndATotalOfZeros) {
         std::unique_ptr<TBasicInvoice> document = c.make();
         SetNumberAndLanguage(*document, u"X 1/2026", translation::kLangPolish);
         if (document->GetData()->Kind.GetValue() == 0)
-            document->GetData()->Kind = kDocVat;
+            document->GetData()->Kind = StoredKind(kDocVat);
         const std::string markup = Joined(ItemTable(*document));
         EXPECT_EQ(Count(markup, ">Lp.</tcell>"), 1);
         EXPECT_EQ(Count(markup, "<tcell>1</tcell>"), 0);
@@ -557,7 +557,7 @@ class VatContent : public TInvoiceScriptTest {};
 TEST_F(VatContent, AnUnknownModeAndABlankSymbol) {
     TRegularInvoice invoice;
     SetNumberAndLanguage(invoice, u"FV 1/2026", translation::kLangPolish);
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     SetCalcMode(invoice, 7);
     AddLine(invoice, {23, "10.00", "12.30", kBasisNet, 1.0, u"Śruba", u"szt."})
         .GetProduct()

@@ -55,7 +55,7 @@ class PageBreakGolden : public layouttest::TInvoiceScriptTest {
 
     static void Head(TRegularInvoice& invoice, const char16_t* number) {
         SetNumberAndLanguage(invoice, number, translation::kLangPolish);
-        invoice.GetData()->Kind = kDocVat;
+        invoice.GetData()->Kind = StoredKind(kDocVat);
         invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         invoice.GetData()->Currency = 1;
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
@@ -247,7 +247,7 @@ TEST_F(PageBreakGolden, PageNumbersAreEvenlySpacedOnEveryPageOfEachCopy) {
 TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
     TRegularInvoice invoice;
     SetNumberAndLanguage(invoice, u"RE 7/2026", translation::kLangGerman);
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     invoice.GetData()->Currency = 2;
     RealisticParties(invoice);

@@ -33,9 +33,9 @@ using layouttest::LayoutFaults;
 
 class WholeWords : public layouttest::TInvoiceScriptTest {
   protected:
-    static void Head(TBasicInvoice& document, uint32_t kind, int language) {
+    static void Head(TBasicInvoice& document, TDocumentKind kind, int language) {
         SetNumberAndLanguage(document, u"FV 16/2026", language);
-        document.GetData()->Kind = kind;
+        document.GetData()->Kind = StoredKind(kind);
         document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     }
 
@@ -75,7 +75,7 @@ TEST_F(WholeWords, TheGermanInvoiceKeepsItsCaptionsRatesAndAmountsWhole) {
 TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
     struct TCase {
         const char* name;
-        uint32_t kind;
+        TDocumentKind kind;
         uint32_t mode;
         bool euro;
     };

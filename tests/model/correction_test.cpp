@@ -36,7 +36,7 @@ TEST(CorrectionRecords, FieldsInBuildOrder) {
     corrected.ContinuousSale = true;
     corrected.SellerLink = 3;
     corrected.PurchaserLink = 4;
-    corrected.Kind = kDocVat;
+    corrected.Kind = StoredKind(kDocVat);
     EXPECT_EQ(RecordHex(corrected),
               "02000000"
               "04"

@@ -45,7 +45,7 @@ TEST(DailyReport, ANewReport) {
     EXPECT_EQ(lines.GetSelectQuery()->GetQuery(), 28);
     EXPECT_EQ(lines.GetDocument(), &report);
     EXPECT_EQ(AddDailyLine(report, {23, "1.00", "1.23"}).GetDocument(), &report);
-    report.GetData()->Kind = kDocVat;
+    report.GetData()->Kind = StoredKind(kDocVat);
     EXPECT_EQ(report.GetKind(), kDocDailyReport);
 
     TDailyReport shallow(nullptr, 0, true);

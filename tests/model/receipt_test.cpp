@@ -185,7 +185,7 @@ TEST(Receipt, PartsKindAndLinks) {
     TReceipt receipt;
     EXPECT_EQ(receipt.TypeId, ObjectType::kReceipt);
     EXPECT_EQ(receipt.GetKind(), kDocReceipt);
-    receipt.GetData()->Kind = kDocVat;
+    receipt.GetData()->Kind = StoredKind(kDocVat);
     EXPECT_EQ(receipt.GetKind(), kDocReceipt);
     TReceiptRecordsList& lines = *receipt.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kReceiptRecord);
@@ -265,7 +265,7 @@ TEST(MarginInvoice, PartsKindLinesAndBlanks) {
     TMarginInvoice invoice;
     EXPECT_EQ(invoice.TypeId, ObjectType::kMarginInvoice);
     EXPECT_EQ(invoice.GetKind(), kDocMargin);
-    invoice.GetData()->Kind = kDocReceipt;
+    invoice.GetData()->Kind = StoredKind(kDocReceipt);
     EXPECT_EQ(invoice.GetKind(), kDocMargin);
     TMarginInvoiceRecordsList& lines = *invoice.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kMarginInvoiceRecord);
