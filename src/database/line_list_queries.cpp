@@ -18,6 +18,7 @@
 #include "framework/network/query_cells.h"
 #include "framework/storage/global_container.h"
 #include "model/amount_text.h"
+#include "model/calc_mode.h"
 #include "model/customer.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
@@ -154,9 +155,9 @@ const TProduct& Product(const TLineRow& row) {
     return *row.Line->GetProduct();
 }
 
-uint32_t CalcMode(const TLineRow& row) {
+TCalcMode CalcMode(const TLineRow& row) {
     const TBasicInvoiceData* data = row.Document.GetInvoiceData();
-    return data != nullptr ? data->CalcMode.GetValue() : kCalcMixed;
+    return data != nullptr ? CalcModeOf(data->CalcMode.GetValue()) : kCalcMixed;
 }
 
 // A price with the product's own number of decimals; the price the
@@ -164,7 +165,7 @@ uint32_t CalcMode(const TLineRow& row) {
 // net invoice) shows as zero.
 std::string PriceText(const TLineRow& row, bool net) {
     const TProduct& product = Product(row);
-    const uint32_t hiddenIn = net ? kCalcGross : kCalcNet;
+    const TCalcMode hiddenIn = net ? kCalcGross : kCalcNet;
     const Money price = CalcMode(row) == hiddenIn
                             ? 0
                             : (net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue());
@@ -593,7 +594,8 @@ class TLineListRecords {
                            FTerms.Fixed<TDateTime>(terms, TermsValue::DueDate), document.IssueDate);
 
         TCalcSettings settings;
-        settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode);
+        settings.CalcMode =
+            CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode));
         settings.DiscountType =
             FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::DiscountType);
         settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceDataValue::Discount);

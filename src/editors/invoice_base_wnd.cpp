@@ -770,7 +770,7 @@ void TInvoiceBaseWnd::UpdateCaption() {
     setWindowTitle(caption);
 }
 
-void TInvoiceBaseWnd::ApplyCalculationMode(int) {}
+void TInvoiceBaseWnd::ApplyCalculationMode(TCalcMode) {}
 
 bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
     TBasicDocumentData* data = document.GetData();
@@ -782,12 +782,12 @@ bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
     dialog->LoadFromDocument();
     const uint32_t currency = data->Currency.GetValue();
     const uint32_t territoriality = invoiceData->Territoriality.GetValue();
-    const uint32_t mode = invoiceData->CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoiceData->CalcMode.GetValue());
     if (ExecOver(*dialog, this) != QDialog::Accepted)
         return false;
     dialog->StoreToDocument();
     if (ItemGrid != nullptr) {
-        const uint32_t newMode = invoiceData->CalcMode.GetValue();
+        const TCalcMode newMode = CalcModeOf(invoiceData->CalcMode.GetValue());
         if (newMode == mode) {
             if (data->Currency.GetValue() != currency)
                 ItemGrid->CurrencyChanged();
@@ -795,8 +795,8 @@ bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
                 ItemGrid->TerritorialityChanged();
         } else {
             // Mixed calculation keeps the values the items have.
-            if (newMode == 1 || newMode == 2)
-                ApplyCalculationMode(static_cast<int>(newMode));
+            if (newMode == kCalcNet || newMode == kCalcGross)
+                ApplyCalculationMode(newMode);
             ItemGrid->Rebuild();
         }
     }

@@ -309,7 +309,7 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (item == nullptr || state->GetProduct() == nullptr || state->GetQuantity() == nullptr)
         return;
     const bool before = state == item->GetBefore();
-    const uint32_t mode = CalcMode();
+    const TCalcMode mode = CalcMode();
     TProduct& product = *state->GetProduct();
     if (ColName >= 0) {
         if (before)

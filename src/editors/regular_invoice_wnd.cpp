@@ -514,10 +514,9 @@ void TRegularInvoiceWnd::AutoSaveToDictionaries() {
     }
 }
 
-void TRegularInvoiceWnd::ApplyCalculationMode(int mode) {
+void TRegularInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
     if (Family == 1)
-        static_cast<TRegularInvoice*>(Document)->GetRecords()->SetCalcBasis(
-            static_cast<uint32_t>(mode));
+        static_cast<TRegularInvoice*>(Document)->GetRecords()->SetCalcBasis(BasisOfCalcMode(mode));
 }
 
 int TRegularInvoiceWnd::GetCopyHeaders() {

@@ -57,7 +57,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // column by the discount type. Swallows what the saves throw.
     void AutoSaveToDictionaries() override;
     // Hands the calculation mode to the regular invoice's item lines.
-    void ApplyCalculationMode(int mode) override;
+    void ApplyCalculationMode(TCalcMode mode) override;
     int GetCopyHeaders() override;
     int GetCopyCount() override;
     TBasicInvoice* GetDocument() const override;

@@ -292,8 +292,6 @@ void TCrtSubrecord::Recalculate() {
             GrossAmount = 0;
             TaxAmount = 0;
             break;
-        default:
-            break;
     }
 }
 

@@ -6,6 +6,7 @@
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/payment.h"
 #include "model/product.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-bool IsMixedMode(uint32_t mode) {
-    return mode == kCalcMixed;
+bool IsMixedMode(uint32_t stored) {
+    return CalcModeOf(stored) == kCalcMixed;
 }
 
 void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty& value) {

@@ -30,14 +30,14 @@ class LineListQueriesTest : public DocumentQueryTest {
     // 2024-02-07, VAT date 2024-02-10, due 14 days after issue by transfer.
     // `adjust` changes it before it is stored.
     void StoreInvoice(const std::u16string& number, uint32_t kind,
-                      const std::vector<TLineInput>& lines, uint32_t calcMode = kCalcMixed,
+                      const std::vector<TLineInput>& lines, TCalcMode calcMode = kCalcMixed,
                       const std::function<void(TRegularInvoice&)>& adjust = {}) {
         TRegularInvoice invoice;
         Describe(invoice, number, "2024-02-08");
         invoice.GetData()->Kind = kind;
         invoice.GetSaleData()->SaleDate = ISOTextToDate("2024-02-07");
         invoice.GetInvoiceData()->VatDate = ISOTextToDate("2024-02-10");
-        invoice.GetInvoiceData()->CalcMode = calcMode;
+        invoice.GetInvoiceData()->CalcMode = StoredCalcMode(calcMode);
         invoice.GetInvoiceData()->DiscountType = kDiscountProduct;
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
         terms.Kind = kTermDays;
@@ -156,7 +156,7 @@ TEST_F(LineListQueriesTest, EachRegularKindListsItsDocumentsWithItsColumns) {
 TEST_F(LineListQueriesTest, CalculationModeShapesPricesAndLineTax) {
     TLineInput line{23, "100.00", "123.00"};
     struct Case {
-        uint32_t Mode;
+        TCalcMode Mode;
         Texts Cells;  // 466, 467, 215, 216, 217
     };
     const Case cases[] = {
@@ -246,7 +246,8 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
             lines.push_back(line);
         }
         StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), StoredKind(kDocVat), lines,
-                     kCalcNet + static_cast<uint32_t>(n % 3), [n](TRegularInvoice& invoice) {
+                     CalcModeOf(StoredCalcMode(kCalcNet) + static_cast<uint32_t>(n % 3)),
+                     [n](TRegularInvoice& invoice) {
                          TRegularInvoiceRecordsList& records = *invoice.GetRecords();
                          for (int32_t k = 0; k < records.GetCount(); ++k) {
                              TProduct& product = *records.GetRecord(k)->GetProduct();
@@ -270,7 +271,7 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
         for (int32_t k = 0; k < records.GetActiveCount(); ++k, ++row) {
             const TRegInvoiceRecordBase& line = *records.GetRecord(k);
             const TProduct& product = *line.GetProduct();
-            const uint32_t mode = invoice.GetInvoiceData()->CalcMode.GetValue();
+            const TCalcMode mode = CalcModeOf(invoice.GetInvoiceData()->CalcMode.GetValue());
             const int decimals = product.PriceDecimals.GetValue();
             const Texts expected = {
                 FloatToCanonicalText(line.GetQuantity()->Quantity.GetValue(), -1),

@@ -279,7 +279,7 @@ TEST_F(SalesRegisterQueryTest, RowsMatchARecordPerRowOverManyInvoices) {
 
 struct TRateChangeMode {
     const char* Name;
-    uint32_t Mode;
+    TCalcMode Mode;
     uint32_t Basis;
 };
 

@@ -192,7 +192,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             TBasicInvoiceData& invoiceData = *invoice.GetInvoiceData();
             invoiceData.VatDate = ISOTextToDate(vatDates[next(8)]);
             invoiceData.Territoriality = next(7) == 0 ? 3 : next(3);
-            invoiceData.CalcMode = kCalcNet + next(3);
+            invoiceData.CalcMode = StoredCalcMode(kCalcNet) + next(3);
             invoiceData.DiscountType = next(4);
             invoiceData.Discount = next(20) / 100.0;
             for (uint32_t k = next(6); k > 0; --k) {
@@ -213,7 +213,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
                 report.GetReportData()->SaleDate = ISOTextToDate(Date(1 + next(4), 1 + next(28)));
                 report.GetInvoiceData()->VatDate = ISOTextToDate(vatDates[next(8)]);
                 report.GetInvoiceData()->Territoriality = next(3);
-                report.GetInvoiceData()->CalcMode = kCalcNet + next(3);
+                report.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet) + next(3);
                 report.GetInvoiceData()->DiscountType = next(4);
                 report.GetInvoiceData()->Discount = 0.1;
                 for (uint32_t k = next(5); k > 0; --k)
@@ -320,7 +320,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             }
             corrected.GetSaleData()->SaleDate = ISOTextToDate(Date(1 + next(3), 1 + next(28)));
             corrected.GetInvoiceData()->Territoriality = next(7) == 0 ? 3 : next(3);
-            corrected.GetInvoiceData()->CalcMode = kCalcNet + next(3);
+            corrected.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet) + next(3);
             corrected.GetInvoiceData()->DiscountType = next(4);
             corrected.GetInvoiceData()->Discount = next(20) / 100.0;
             const uint32_t lineCount = n % 11 == 10 ? 0 : 1 + next(5);

@@ -317,7 +317,7 @@ TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {
 // the rates inside the item table. Every page is compared.
 TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
     struct TModeCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         const char* Golden;
         int Language = translation::kLangPolish;

@@ -66,13 +66,13 @@ class StackedParties : public layouttest::TInvoiceScriptTest {
     }
 
     // Three lines at 23, 8 and 5 %, paid by transfer in 14 days.
-    static void ThreeLines(TRegularInvoice& invoice, TDocumentKind kind, uint32_t mode,
+    static void ThreeLines(TRegularInvoice& invoice, TDocumentKind kind, TCalcMode mode,
                            int language) {
         SetNumberAndLanguage(invoice, u"FV 21/2026", language);
         invoice.GetData()->Kind = StoredKind(kind);
         invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         invoice.GetData()->Currency = 1;
-        invoice.GetInvoiceData()->CalcMode = mode;
+        invoice.GetInvoiceData()->CalcMode = StoredCalcMode(mode);
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
         terms.Mode = kPayTransfer;
         terms.Kind = kTermDays;
@@ -120,7 +120,7 @@ class StackedParties : public layouttest::TInvoiceScriptTest {
 struct TShortCase {
     const char* Golden;
     TDocumentKind Kind;
-    uint32_t Mode;
+    TCalcMode Mode;
     int Language = translation::kLangPolish;
 };
 
@@ -192,7 +192,7 @@ TEST_F(StackedParties, AOneLineRRInvoiceWithEveryTextTakesOnePage) {
 // amounts are never shown under no captions. Net and gross mode write the
 // summary as a table of its own, mixed mode inside the item table.
 TEST_F(StackedParties, TheTotalRowStandsUnderItsCaptionsOnEveryLength) {
-    for (const uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         for (int count = 1; count <= 40; ++count) {
             TRegularInvoice invoice;
             ThreeLines(invoice, kDocVat, mode, translation::kLangPolish);

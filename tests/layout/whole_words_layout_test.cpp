@@ -76,7 +76,7 @@ TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
     struct TCase {
         const char* name;
         TDocumentKind kind;
-        uint32_t mode;
+        TCalcMode mode;
         bool euro;
     };
     const TCase cases[] = {
@@ -117,7 +117,7 @@ TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
         AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(),
                                     {7, "1.85", "1.98", kBasisNet, 12500.0, u"Mleko", u"l"});
         EXPECT_EQ(LayoutFaults(Make(rr)), std::vector<std::string>{});
-        for (const uint32_t mode : {kCalcMixed, kCalcNet}) {
+        for (const TCalcMode mode : {kCalcMixed, kCalcNet}) {
             TRegularInvoice invoice;
             Head(invoice, kDocVat, language);
             SetCalcMode(invoice, mode);

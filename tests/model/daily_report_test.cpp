@@ -110,7 +110,7 @@ TEST(DailyReport, TotalsEqualThoseOfAVatInvoiceWithTheSameLines) {
         {23, "0.99", "1.22", kBasisGross, 1.5},
         {-1, "100.00", "100.00", kBasisNet, 1},
     };
-    for (uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         SCOPED_TRACE(mode);
         TRegularInvoice invoice;
         TDailyReport report;

@@ -37,7 +37,7 @@ TEST(Receipt, TotalsAreTheSumOfTheGrossAmountsWithoutTax) {
     EXPECT_EQ(receipt.GetTaxAmount(), 0);
     EXPECT_EQ(receipt.GetRecords()->GetRecord(0)->GetAmount(), Amount("20.00"));
     // The calculation mode of the invoice data plays no part.
-    for (uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         SetCalcMode(receipt, mode);
         EXPECT_EQ(receipt.GetGrossValue(), Amount("25.50")) << "mode " << mode;
     }

@@ -362,7 +362,7 @@ TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
     EXPECT_EQ(options.Territoriality.GetValue(), 1u);
     EXPECT_EQ(options.DiscountType.GetValue(), static_cast<uint32_t>(kDiscountProduct));
     EXPECT_EQ(options.PaymentInfoKept.GetValue(), 1);
-    EXPECT_EQ(options.CalcMode.GetValue(), static_cast<uint32_t>(kCalcMixed));
+    EXPECT_EQ(options.CalcMode.GetValue(), StoredCalcMode(kCalcMixed));
     EXPECT_EQ(Correction.GetPayments()->GetCount(), 0);
 
     ASSERT_EQ(Lines().GetActiveCount(), 1);

@@ -7,6 +7,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/currency.h"
@@ -43,7 +44,7 @@ T& Required(T* part, const char* what) {
 
 // Gross for a product without a basis or in a gross-only document, net in a
 // net-only one; then the price the basis does not give is computed.
-void ApplyPriceBasis(TProduct& snapshot, uint32_t calcMode) {
+void ApplyPriceBasis(TProduct& snapshot, TCalcMode calcMode) {
     if (snapshot.CalcBy.GetValue() == kBasisNone || calcMode == kCalcGross)
         snapshot.CalcBy = kBasisGross;
     if (calcMode == kCalcNet)
@@ -51,9 +52,9 @@ void ApplyPriceBasis(TProduct& snapshot, uint32_t calcMode) {
     snapshot.ComputeOtherPrice();
 }
 
-uint32_t CalcModeOf(const TBasicInvoice* document) {
+TCalcMode CalcModeOfDocument(const TBasicInvoice* document) {
     const TBasicInvoiceData* data = document != nullptr ? document->GetInvoiceData() : nullptr;
-    return data != nullptr ? data->CalcMode.GetValue() : static_cast<uint32_t>(kCalcMixed);
+    return data != nullptr ? CalcModeOf(data->CalcMode.GetValue()) : kCalcMixed;
 }
 
 // A line for a receipt or margin invoice, whose lines are priced gross.
@@ -261,7 +262,7 @@ void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
             document.GetKind() == kDocVatRR ? Settings().TaxRateRR : Settings().TaxRate;
         snapshot.Unit = Wide(Settings().Unit);
     }
-    ApplyPriceBasis(snapshot, CalcModeOf(&document));
+    ApplyPriceBasis(snapshot, CalcModeOfDocument(&document));
 }
 
 void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product) {
@@ -286,7 +287,7 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
             snapshot.TaxRate = Settings().TaxRate;
             snapshot.Unit = Wide(Settings().Unit);
         }
-        ApplyPriceBasis(snapshot, CalcModeOf(invoice));
+        ApplyPriceBasis(snapshot, CalcModeOfDocument(invoice));
     }
     if (product != nullptr)
         line.Name = product->Name.GetValue();

@@ -295,7 +295,7 @@ TEST_F(AdvancedInvoiceWnd, TheEditorHandsTheChangesToTheGrid) {
         kept->Controls().BOK->click();
     });
     QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
-    EXPECT_EQ(editor.appliedModes, std::vector<int>{2});
+    EXPECT_EQ(editor.appliedModes, std::vector<TCalcMode>{kCalcGross});
     EXPECT_EQ(invoice->GetInvoiceData()->CalcMode.GetValue(), 2u);
 
     // Cancel changes nothing.

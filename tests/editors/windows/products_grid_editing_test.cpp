@@ -218,7 +218,7 @@ TEST_F(GridEditing, ATypedGrossPriceBecomesTheBaseAndEnterOnTheNetPriceTakesItBa
 
 TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
     const struct {
-        uint32_t mode;
+        TCalcMode mode;
         bool net;  // typed in the net price column, else the gross one
         const char* typed;
         int decimals;
