@@ -3,6 +3,7 @@
 #include <typeinfo>
 
 #include "framework/storage/global_container.h"
+#include "model/calc_mode.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
 #include "model/product.h"
@@ -144,7 +145,7 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     values.Kind = FData.Fixed<uint32_t>(data, Data::Kind);
     // A correction keeps its own kind whatever its record holds: a record
     // of another kind is left to the object, which tells what it reads as.
-    if (values.Kind != kDocCorrectionInvoice)
+    if (values.Kind != StoredKind(kDocCorrectionInvoice))
         return TResult::Objects;
     values.Territory = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::Territory);
     values.Duplicate = FData.Fixed<uint8_t>(data, Data::Duplicate) != 0;
@@ -168,7 +169,8 @@ TCorrectionRecords::TResult TCorrectionRecords::ReadRegister(
     // The amounts come as the states keep them: only the mode and the
     // second currency's settings count.
     TCalcSettings settings;
-    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
+    settings.CalcMode =
+        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode));
     settings.Recalculate = values.Recalculate;
     settings.Currency = values.Currency;
     settings.RecalcCurrency = values.RecalcCurrency;

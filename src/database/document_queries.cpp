@@ -316,7 +316,7 @@ void RunAllDocuments(TDBStorage& storage, TQueryRequest& request, bool fromRecor
             const auto* loaded =
                 state.Document ? static_cast<const TBasicDocument*>(&document) : nullptr;
             return loaded != nullptr && loaded->GetData() != nullptr &&
-                   kinds.Contains(loaded->GetKind());
+                   kinds.Contains(StoredKind(loaded->GetKind()));
         };
         walk.AppendRows = [&](const TBasicDataObject& document) {
             AppendAllDocumentsRow(document, state, request.ValueList);
@@ -386,7 +386,8 @@ void RunDocumentDataQuery(TDBStorage& storage, TQueryRequest& request) {
         }
         if (duplicate || !kinds.Contains(kind))
             return;
-        request.ValueList.push_back(std::to_string(DocumentKindToTypeId(kind)));
+        request.ValueList.push_back(
+            std::to_string(DocumentKindToTypeId(static_cast<TDocumentKind>(kind))));
         request.ValueList.push_back(std::to_string(id));
         // The property's text: its 32 bits read as signed.
         request.ValueList.push_back(IntToAnsiText(static_cast<int32_t>(kind)));

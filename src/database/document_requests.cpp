@@ -126,7 +126,8 @@ void ForEachDocumentData(const Dbstorage::TDBStorage& storage, bool sale, F visi
     const auto wanted = [sale, onlyKind](uint32_t kind) {
         if (onlyKind != 0 && kind != onlyKind)
             return false;
-        return sale ? IsInvoiceKind(kind) : IsPaymentDocKind(kind);
+        return sale ? IsInvoiceKind(static_cast<TDocumentKind>(kind))
+                    : IsPaymentDocKind(static_cast<TDocumentKind>(kind));
     };
     // The register counts the stored documents after every change of its
     // rows: records are read in place (two values each), objects kept whole
@@ -264,8 +265,9 @@ uint32_t RequestedSeqNoKind(const Dbstorage::TDBStorage& storage, const TPostArr
                             int32_t documentType, uint32_t documentId) {
     if (params.Has(RequestKeys::kReferentialDocumentKind)) {
         const int32_t kind = params.GetInteger(RequestKeys::kReferentialDocumentKind);
-        if (kind <= 0 || static_cast<int64_t>(DocumentKindToTypeId(static_cast<uint32_t>(kind))) !=
-                             static_cast<int64_t>(documentType))
+        if (kind <= 0 ||
+            static_cast<int64_t>(DocumentKindToTypeId(static_cast<TDocumentKind>(kind))) !=
+                static_cast<int64_t>(documentType))
             throw ECodedError(DbError::kInvalidRequest);
         return static_cast<uint32_t>(kind);
     }
@@ -287,7 +289,7 @@ std::vector<uint32_t> RequestedSeriesKinds(const Dbstorage::TDBStorage& storage,
         if (entry.empty())
             continue;
         const auto kind = static_cast<uint32_t>(SafeStrToInt(entry));
-        if (DocumentKindToTypeId(kind) == 0)
+        if (!DocumentKindOf(kind))
             throw ECodedError(DbError::kInvalidRequest);
         if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end())
             kinds.push_back(kind);

@@ -81,8 +81,8 @@ void AppendPaymentState(Values& values, const TBasicInvoice& document) {
 struct TRegisterList {
     int32_t StoreType = 0;
     std::function<std::unique_ptr<TBasicInvoice>()> NewDocument;
-    // The document kind (field 92) the list keeps; 0 keeps every document.
-    uint32_t DocumentKind = 0;
+    // The document kind (field 92) the list keeps; none keeps every document.
+    std::optional<TDocumentKind> DocumentKind;
     std::string_view CustomerKey;  // caption of column 422, the recipient
     // RR invoices: the purchaser (733) and the supplier (734) after 422.
     bool TradeParties = false;
@@ -221,9 +221,9 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
     walk.HeadPasses = [&](const TBasicDataObject& head) {
         return storage.InDateRange(head, period.From, period.To);
     };
-    if (list.DocumentKind != 0) {
+    if (list.DocumentKind) {
         walk.Accepts = [&list](const TBasicDataObject& document) {
-            return static_cast<const TBasicDocument&>(document).GetKind() == list.DocumentKind;
+            return static_cast<const TBasicDocument&>(document).GetKind() == *list.DocumentKind;
         };
     }
     walk.AppendRows = [&](const TBasicDataObject& document) {
@@ -233,10 +233,10 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
     // Read from the records; a document that some part keeps as an object
     // is read whole.
     TDocumentTypes kinds;
-    if (list.DocumentKind != 0)
-        kinds.Include(list.DocumentKind);
+    if (list.DocumentKind)
+        kinds.Include(StoredKind(*list.DocumentKind));
     if (!fromRecords || list.Records == nullptr ||
-        !WalkInvoiceRecords(storage, *list.Records, walk, list.DocumentKind != 0 ? &kinds : nullptr,
+        !WalkInvoiceRecords(storage, *list.Records, walk, list.DocumentKind ? &kinds : nullptr,
                             period.From, period.To, paymentColumns, [&](const TInvoiceRow& row) {
                                 AppendRegisterRecordRow(request.ValueList, list, paymentColumns,
                                                         row);
@@ -244,7 +244,7 @@ void RunRegisterList(TDBStorage& storage, TQueryRequest& request, const TRegiste
         WalkDocuments(storage, walk);
 }
 
-TRegisterList RegularInvoiceList(uint32_t documentKind) {
+TRegisterList RegularInvoiceList(TDocumentKind documentKind) {
     TRegisterList list;
     list.StoreType = ObjectType::kRegularInvoice;
     list.NewDocument = [] { return std::make_unique<TRegularInvoice>(); };

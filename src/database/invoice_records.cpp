@@ -7,6 +7,7 @@
 
 #include "framework/objects/object_factory.h"
 #include "framework/storage/global_container.h"
+#include "model/calc_mode.h"
 #include "model/customer.h"
 #include "model/daily_report.h"
 #include "model/margin_invoice.h"
@@ -338,7 +339,8 @@ void TInvoiceRecords::Prefetch(int32_t position, int stage, TPrefetched parts) c
 TCalcSettings TInvoiceRecords::Settings(std::string_view data, std::string_view invoiceData,
                                         std::string_view recipient) const {
     TCalcSettings settings;
-    settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode);
+    settings.CalcMode =
+        CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::CalcMode));
     settings.DiscountType = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceData::DiscountType);
     settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceData::Discount);
     settings.RecipientDiscount =

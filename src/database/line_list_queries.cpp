@@ -18,6 +18,7 @@
 #include "framework/network/query_cells.h"
 #include "framework/storage/global_container.h"
 #include "model/amount_text.h"
+#include "model/calc_mode.h"
 #include "model/customer.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
@@ -154,9 +155,9 @@ const TProduct& Product(const TLineRow& row) {
     return *row.Line->GetProduct();
 }
 
-uint32_t CalcMode(const TLineRow& row) {
+TCalcMode CalcMode(const TLineRow& row) {
     const TBasicInvoiceData* data = row.Document.GetInvoiceData();
-    return data != nullptr ? data->CalcMode.GetValue() : kCalcMixed;
+    return data != nullptr ? CalcModeOf(data->CalcMode.GetValue()) : kCalcMixed;
 }
 
 // A price with the product's own number of decimals; the price the
@@ -164,7 +165,7 @@ uint32_t CalcMode(const TLineRow& row) {
 // net invoice) shows as zero.
 std::string PriceText(const TLineRow& row, bool net) {
     const TProduct& product = Product(row);
-    const uint32_t hiddenIn = net ? kCalcGross : kCalcNet;
+    const TCalcMode hiddenIn = net ? kCalcGross : kCalcNet;
     const Money price = CalcMode(row) == hiddenIn
                             ? 0
                             : (net ? product.NetPrice.GetValue() : product.GrossPrice.GetValue());
@@ -329,7 +330,7 @@ const TLineColumn kColumns[] = {
 };
 
 // The document kind each of kinds 32 to 35 keeps.
-uint32_t DocumentKindOf(int32_t kind) {
+TDocumentKind KeptDocumentKind(int32_t kind) {
     switch (kind) {
         case QueryKind::kVatInvoiceLines:
             return kDocVat;
@@ -593,7 +594,8 @@ class TLineListRecords {
                            FTerms.Fixed<TDateTime>(terms, TermsValue::DueDate), document.IssueDate);
 
         TCalcSettings settings;
-        settings.CalcMode = FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode);
+        settings.CalcMode =
+            CalcModeOf(FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::CalcMode));
         settings.DiscountType =
             FInvoiceData.Fixed<uint32_t>(invoiceData, InvoiceDataValue::DiscountType);
         settings.Discount = FInvoiceData.Fixed<double>(invoiceData, InvoiceDataValue::Discount);
@@ -789,7 +791,7 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
     walk.HeadPasses = [&](const TBasicDataObject& head) {
         return storage.InDateRange(head, period.From, period.To);
     };
-    const uint32_t documentKind = DocumentKindOf(request.Kind);
+    const TDocumentKind documentKind = KeptDocumentKind(request.Kind);
     walk.Accepts = [&](const TBasicDataObject& document) {
         const auto* invoice = dynamic_cast<const TRegularInvoiceBase*>(&document);
         return invoice != nullptr && invoice->GetRecordsList() != nullptr &&
@@ -875,7 +877,8 @@ void RunInvoiceLines(TDBStorage& storage, TQueryRequest& request, bool fromRecor
         for (int stage = 0; stage < TInvoiceRecords::kPrefetchStages; ++stage)
             records.Prefetch(i + (TInvoiceRecords::kPrefetchStages - stage) * kPrefetchDistance,
                              stage, !dated);
-        switch (records.Read(i, documentKind, period.From, period.To, allLines, document)) {
+        switch (
+            records.Read(i, StoredKind(documentKind), period.From, period.To, allLines, document)) {
             case TLineListRecords::TResult::Row:
                 if (document.Lines.empty())
                     break;

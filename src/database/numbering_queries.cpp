@@ -22,7 +22,7 @@ namespace {
 // The document kind of parameter 0, or 0 when it names no kind.
 uint32_t DocumentKindParam(const TQueryRequest& request) {
     const auto kind = static_cast<uint32_t>(SafeStrToInt(request.Params[0]));
-    return DocumentKindToTypeId(kind) != 0 ? kind : 0;
+    return DocumentKindOf(kind) ? kind : 0;
 }
 
 // The kinds numbered in one series with `kind`: itself and those of the
@@ -44,7 +44,7 @@ std::vector<uint32_t> SeriesKinds(const TQueryRequest& request, size_t at, uint3
         if (entry.empty())
             continue;
         const auto other = static_cast<uint32_t>(SafeStrToInt(entry));
-        if (DocumentKindToTypeId(other) == 0)
+        if (!DocumentKindOf(other))
             throw ECodedError(DbError::kInvalidRequest);
         if (std::find(kinds.begin(), kinds.end(), other) == kinds.end())
             kinds.push_back(other);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -83,7 +84,8 @@ using namespace ColumnType;
 constexpr TPaymentColumn kColumns[] = {
     {12, kUnsigned, "", [](const TPaymentRow& r) { return std::to_string(r.Document.TypeId); }},
     {781, kUnsigned, "", [](const TPaymentRow& r) { return std::to_string(r.Document.Id); }},
-    {92, kUnsigned, "", [](const TPaymentRow& r) { return std::to_string(r.Document.GetKind()); }},
+    {92, kUnsigned, "",
+     [](const TPaymentRow& r) { return std::to_string(StoredKind(r.Document.GetKind())); }},
     {93, kShortText, "BASICDOCUMENTDATA_SERIAL_NO",
      [](const TPaymentRow& r) {
          return DataText(
@@ -133,7 +135,7 @@ constexpr size_t kCommonColumns = 14;
 struct TPaymentKind {
     bool WalksVouchers;
     bool WalksForms;
-    uint32_t DocumentKind;  // 0: every kind
+    std::optional<TDocumentKind> DocumentKind;  // none: every kind
     bool WithAccounts;
 };
 
@@ -152,7 +154,7 @@ TPaymentKind KindOf(int32_t kind) {
         case QueryKind::kRemittanceFormsCsv:
             return {true, true, kDocRemittance, true};
         default:
-            return {true, true, 0, false};
+            return {true, true, std::nullopt, false};
     }
 }
 
@@ -292,8 +294,10 @@ class TPaymentRecords {
             signedAmount = type == kTransactionOutgoing ? -amount : amount;
             customer = type != kTransactionIncoming ? &recipient : &remitter;
         } else {
-            signedAmount = kind == kDocKP ? amount : -amount;
-            customer = kind == kDocKP ? &remitter : kind == kDocKW ? &recipient : nullptr;
+            signedAmount = kind == StoredKind(kDocKP) ? amount : -amount;
+            customer = kind == StoredKind(kDocKP)   ? &remitter
+                       : kind == StoredKind(kDocKW) ? &recipient
+                                                    : nullptr;
         }
         cells.push_back(std::to_string(FHeadType));
         cells.push_back(std::to_string(TRecordLayout::IdOf(head)));
@@ -360,7 +364,7 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
     walk.Accepts = [&](const TBasicDataObject& document) {
         const auto* payment = dynamic_cast<const TPaymentDocument*>(&document);
         return payment != nullptr &&
-               (kind.DocumentKind == 0 || payment->GetKind() == kind.DocumentKind);
+               (!kind.DocumentKind || payment->GetKind() == *kind.DocumentKind);
     };
     walk.AdoptRows = [&](std::unique_ptr<TBasicDataObject> document) {
         const auto& payment = static_cast<const TPaymentDocument&>(*document);
@@ -412,7 +416,8 @@ void RunPaymentDocuments(TDBStorage& storage, TQueryRequest& request, bool fromR
         for (int32_t i = 0; i < records.Count(); ++i) {
             if (walk.OnlyIds != nullptr && !WalkTakes(walk, heads->IdAt(i)))
                 continue;
-            if (records.Read(i, period.From, period.To, kind.DocumentKind, belongs,
+            if (records.Read(i, period.From, period.To,
+                             kind.DocumentKind ? StoredKind(*kind.DocumentKind) : 0, belongs,
                              request.ValueList) == TPaymentRecords::TResult::Objects)
                 walker.Visit(i);
         }

@@ -84,7 +84,7 @@ std::vector<uint32_t> UIntList(const TDBServer& server, std::string_view key) {
 // settled: a kind without a store, a document that is not stored (a payment
 // for it would be an orphan), a document that is no invoice, one already
 // paid in full, correction notes and daily reports.
-void Settle(Dbstorage::TDBStorage& storage, uint32_t kind, uint32_t id) {
+void Settle(Dbstorage::TDBStorage& storage, TDocumentKind kind, uint32_t id) {
     const uint32_t type = DocumentKindToTypeId(kind);
     if (storage.GetStore(static_cast<int32_t>(type)) == nullptr ||
         !storage.Exists(static_cast<int32_t>(type), id))
@@ -123,7 +123,7 @@ void SettleDocuments(TDBServer& server) {
     if (ids.size() != kinds.size())
         throw ECodedError(DbError::kInvalidRequest);
     for (size_t i = 0; i < ids.size(); ++i)
-        Settle(server.AppStorage(), kinds[i], ids[i]);
+        Settle(server.AppStorage(), static_cast<TDocumentKind>(kinds[i]), ids[i]);
     server.WriteOK();
 }
 

@@ -16,6 +16,7 @@
 #include "framework/network/query_cells.h"
 #include "framework/network/query_request.h"
 #include "model/amount_text.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
@@ -220,7 +221,7 @@ void AppendDailyReportLine(Values& values, const TDailyReport& report,
     values.push_back(FloatToCanonicalText(line.GetDiscount() * 100.0, -1));
     // A gross report prices its lines by gross only and a net report by net
     // only; the other side's stored price is meaningless there.
-    const uint32_t mode = invoiceData.CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoiceData.CalcMode.GetValue());
     values.push_back(PriceCell(mode == kCalcGross ? 0 : product.NetPrice.GetValue(), product));
     values.push_back(PriceCell(mode == kCalcNet ? 0 : product.GrossPrice.GetValue(), product));
     values.push_back(HundredthsToText(product.TaxRate.GetValue()));

@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -90,14 +91,37 @@ TRegisterSelection ReadSelection(const std::vector<std::string>& params) {
     return selection;
 }
 
-bool KindSelected(const TRegisterSelection& selection, uint32_t kind) {
-    constexpr std::array<uint32_t, 5> kKinds = {kDocVat, kDocVatMp, kDocDailyReport,
-                                                kDocCorrectionInvoice, kDocInternal};
-    for (size_t i = 0; i < kKinds.size(); ++i) {
-        if (kKinds[i] == kind)
-            return selection.Kinds[i];
+// The slot of selection.Kinds that decides whether documents of a kind enter
+// the register; none for a kind the register never lists.
+std::optional<size_t> SelectionSlotOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return 0;
+        case kDocVatMp:
+            return 1;
+        case kDocDailyReport:
+            return 2;
+        case kDocCorrectionInvoice:
+            return 3;
+        case kDocInternal:
+            return 4;
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocMargin:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return std::nullopt;
     }
-    return false;
+    return std::nullopt;
+}
+
+// `kind` is the stored number.
+bool KindSelected(const TRegisterSelection& selection, uint32_t kind) {
+    const std::optional<size_t> slot = SelectionSlotOf(static_cast<TDocumentKind>(kind));
+    return slot && selection.Kinds[*slot];
 }
 
 TDateTime DateOnly(TDateTime value) {

@@ -94,7 +94,7 @@ TAdvancedInvoiceWnd::TAdvancedInvoiceWnd(QWidget* parent)
 TAdvancedInvoiceWnd::~TAdvancedInvoiceWnd() = default;
 
 uint32_t TAdvancedInvoiceWnd::Kind() const {
-    return FDocument != nullptr ? FDocument->GetKind() : 0;
+    return FDocument != nullptr ? StoredKind(FDocument->GetKind()) : 0;
 }
 
 bool TAdvancedInvoiceWnd::CurrencyPairValid() const {

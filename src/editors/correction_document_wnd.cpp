@@ -156,7 +156,7 @@ void TCrtDocumentWnd::SavePartyToDictionary(TCustomer* party,
 
 std::unique_ptr<TBasicInvoice> TCrtDocumentWnd::LoadPickedInvoice(int kind, uint32_t id) {
     std::unique_ptr<TBasicDataObject> object =
-        CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+        CreateDataObject(DocumentKindToTypeId(static_cast<TDocumentKind>(kind)), false);
     auto* invoice = dynamic_cast<TBasicInvoice*>(object.get());
     if (invoice == nullptr)
         return nullptr;

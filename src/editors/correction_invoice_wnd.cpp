@@ -299,7 +299,7 @@ void TCrtInvoiceWnd::AutoSaveToDictionaries() {
         SavePartyToDictionary(Document->GetRecipient(), {422u, 423u, 424u, 427u, 429u});
 }
 
-void TCrtInvoiceWnd::ApplyCalculationMode(int mode) {
+void TCrtInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
     if (Document != nullptr && Document->GetRecords() != nullptr)
-        Document->GetRecords()->SetCalcBasis(static_cast<uint32_t>(mode));
+        Document->GetRecords()->SetCalcBasis(BasisOfCalcMode(mode));
 }

@@ -48,7 +48,7 @@ class TCrtInvoiceWnd : public TCrtDocumentWnd {
     void AutoSaveToDictionaries() override;
     // Hands the calculation mode to every line: the after state's price
     // basis, recalculated.
-    void ApplyCalculationMode(int mode) override;
+    void ApplyCalculationMode(TCalcMode mode) override;
     // The base's bar, then the group captions and labels.
     void OnShellLoaded() override;
 

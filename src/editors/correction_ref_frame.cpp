@@ -105,8 +105,8 @@ void TCrtFrame::SBSearchClick() {
     if (!OnInvoicePicked)
         return;
     TDocumentTypes kinds;
-    kinds.Include(kDocVat);
-    kinds.Include(kDocVatMp);
+    kinds.Include(StoredKind(kDocVat));
+    kinds.Include(StoredKind(kDocVatMp));
     TPickedDocument picked;
     if (PickStoredDocument(kinds, this, picked))
         OnInvoicePicked(*this, picked.Kind, picked.Id);

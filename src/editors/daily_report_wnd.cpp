@@ -221,9 +221,9 @@ void TDailyReportWnd::AutoSaveToDictionaries() {
     }
 }
 
-void TDailyReportWnd::ApplyCalculationMode(int mode) {
+void TDailyReportWnd::ApplyCalculationMode(TCalcMode mode) {
     if (Document != nullptr && Report()->GetRecords() != nullptr)
-        Report()->GetRecords()->SetCalcBasis(static_cast<uint32_t>(mode));
+        Report()->GetRecords()->SetCalcBasis(BasisOfCalcMode(mode));
 }
 
 void TDailyReportWnd::Unbind() {

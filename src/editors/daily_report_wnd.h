@@ -43,7 +43,7 @@ class TDailyReportWnd : public TSaleEditorWnd {
     // Only the named products, by the auto-save setting.
     void AutoSaveToDictionaries() override;
     // Hands the calculation mode to the report's lines.
-    void ApplyCalculationMode(int mode) override;
+    void ApplyCalculationMode(TCalcMode mode) override;
     int GetCopyHeaders() override;
     int GetCopyCount() override;
     void OnShellLoaded() override;

@@ -86,7 +86,7 @@ bool TInvoiceBaseWnd::AddAutoRemittance() {
     if (document == nullptr || document->GetData() == nullptr || !Settings().RemittanceAutoCreate)
         return false;
     if (document->GetFirstRemittanceForm() != nullptr ||
-        !DocumentTypeHasPaymentDocuments(static_cast<int>(document->GetKind())) ||
+        !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreateRemittance(*document))
         return false;
     TRemittanceForm* form = document->AddRemittanceForm();
@@ -122,7 +122,7 @@ bool TInvoiceBaseWnd::AddAutoPaymentReceipt() {
     if (!Settings().PaymentReceiptAutoCreate || document->GetFirstKP() != nullptr)
         return false;
     if (document->GetFirstKW() != nullptr ||
-        !DocumentTypeHasPaymentDocuments(static_cast<int>(document->GetKind())) ||
+        !DocumentTypeHasPaymentDocuments(document->GetKind()) ||
         !ShouldAutoCreatePaymentReceipt(*document) || amount == 0)
         return false;
     TPaymentReceipt* receipt = incoming ? document->AddKP() : document->AddKW();

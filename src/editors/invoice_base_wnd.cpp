@@ -772,7 +772,7 @@ void TInvoiceBaseWnd::SaveToDictionary(const TBasicDataObject& object) {
 void TInvoiceBaseWnd::NumberPicked(int kind, uint32_t id) {
     TBasicInvoice* document = GetDocument();
     if (document == nullptr ||
-        DocumentKindToTypeId(static_cast<uint32_t>(kind)) != document->TypeId)
+        DocumentKindToTypeId(static_cast<TDocumentKind>(kind)) != document->TypeId)
         return;
     std::unique_ptr<TBasicDataObject> loaded = CreateDataObject(document->TypeId, false);
     auto* source = dynamic_cast<TBasicInvoice*>(loaded.get());
@@ -789,8 +789,7 @@ void TInvoiceBaseWnd::UpdateCaption() {
     if (document == nullptr || document->GetData() == nullptr)
         return;
     const TBasicDocumentData& data = *document->GetData();
-    QString caption =
-        QString::fromStdU16String(GetDocumentTypeCaption(static_cast<int>(data.Kind.GetValue())));
+    QString caption = QString::fromStdU16String(GetDocumentTypeCaption(document->GetKind()));
     if (document->Id != 0)
         caption += " " + QString::fromStdU16String(data.Number.GetValue());
     if (data.Duplicate.GetValue())
@@ -798,7 +797,7 @@ void TInvoiceBaseWnd::UpdateCaption() {
     setWindowTitle(caption);
 }
 
-void TInvoiceBaseWnd::ApplyCalculationMode(int) {}
+void TInvoiceBaseWnd::ApplyCalculationMode(TCalcMode) {}
 
 bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
     TBasicDocumentData* data = document.GetData();
@@ -810,12 +809,12 @@ bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
     dialog->LoadFromDocument();
     const uint32_t currency = data->Currency.GetValue();
     const uint32_t territoriality = invoiceData->Territoriality.GetValue();
-    const uint32_t mode = invoiceData->CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoiceData->CalcMode.GetValue());
     if (ExecOver(*dialog, this) != QDialog::Accepted)
         return false;
     dialog->StoreToDocument();
     if (ItemGrid != nullptr) {
-        const uint32_t newMode = invoiceData->CalcMode.GetValue();
+        const TCalcMode newMode = CalcModeOf(invoiceData->CalcMode.GetValue());
         if (newMode == mode) {
             if (data->Currency.GetValue() != currency)
                 ItemGrid->CurrencyChanged();
@@ -823,8 +822,8 @@ bool TInvoiceBaseWnd::ShowAdvanced(TBasicInvoice& document) {
                 ItemGrid->TerritorialityChanged();
         } else {
             // Mixed calculation keeps the values the items have.
-            if (newMode == 1 || newMode == 2)
-                ApplyCalculationMode(static_cast<int>(newMode));
+            if (newMode == kCalcNet || newMode == kCalcGross)
+                ApplyCalculationMode(newMode);
             ItemGrid->Rebuild();
         }
     }

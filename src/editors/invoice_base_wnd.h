@@ -28,6 +28,7 @@
 #include <set>
 #include <string>
 
+#include "model/calc_mode.h"
 #include "shell/object_base_wnd.h"
 
 class QAction;
@@ -148,9 +149,9 @@ class TInvoiceBaseWnd : public TObjectBaseWnd {
     // The kind's caption, with the number for a stored document, and
     // " (duplicate)" for a duplicate.
     virtual void UpdateCaption();
-    // Hands a calculation mode (1 or 2) to the document's item records; the
-    // base does nothing.
-    virtual void ApplyCalculationMode(int mode);
+    // Hands a net or gross calculation mode to the document's item records;
+    // the base does nothing.
+    virtual void ApplyCalculationMode(TCalcMode mode);
     // The additional-settings dialog for the document; after OK the changes
     // of currency, territoriality or calculation mode reach the item grid
     // and the issuer frame redraws. True when the dialog was accepted.

@@ -166,20 +166,48 @@ void DropFromList(TBasicObjectList& list, TBasicDataObject* element) {
     list.SetItemsOwned(owned);
 }
 
-TBasicObjectList* ListOfKind(const TBasicInvoice& invoice, uint32_t kind) {
-    if (kind == kDocKP || kind == kDocKW)
-        return invoice.GetPaymentReceipts();
-    if (kind == kDocRemittance)
-        return invoice.GetRemittanceForms();
+TBasicObjectList* ListOfKind(const TBasicInvoice& invoice, TDocumentKind kind) {
+    switch (kind) {
+        case kDocKP:
+        case kDocKW:
+            return invoice.GetPaymentReceipts();
+        case kDocRemittance:
+            return invoice.GetRemittanceForms();
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            return nullptr;
+    }
     return nullptr;
 }
 
 // The kept editor of a payment document's kind; null for other kinds.
-TBasePaymentDocWnd* EditorOfKind(uint32_t kind) {
-    if (kind == kDocKP || kind == kDocKW)
-        return KeptWindow<TPaymentReceiptWnd>("TPaymentReceiptWnd");
-    if (kind == kDocRemittance)
-        return KeptWindow<TRemittanceWnd>("TRemittanceWnd");
+TBasePaymentDocWnd* EditorOfKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocKP:
+        case kDocKW:
+            return KeptWindow<TPaymentReceiptWnd>("TPaymentReceiptWnd");
+        case kDocRemittance:
+            return KeptWindow<TRemittanceWnd>("TRemittanceWnd");
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            return nullptr;
+    }
     return nullptr;
 }
 
@@ -745,7 +773,7 @@ void TInvoicePaymentsWnd::CBStorePaymentInformationClick() {
 
 // --- Payment documents ---
 
-TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(uint32_t kind, bool fromPayments) {
+TPaymentDocument* TInvoicePaymentsWnd::CreateSlip(TDocumentKind kind, bool fromPayments) {
     if (Document == nullptr || Editor == nullptr)
         return nullptr;
     const std::vector<int> paymentRows = SelectedRows(PaymentsList);

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/document_kind.h"
 #include "shell/base_form.h"
 
 class QCheckBox;
@@ -87,7 +88,7 @@ class TInvoicePaymentsWnd : public QDialog, public TBaseForm {
     // selection); otherwise it follows the document. The new document when
     // its editor stored it; null when refused or cancelled (it is then
     // taken out of the document again).
-    virtual TPaymentDocument* CreateSlip(uint32_t kind, bool fromPayments);
+    virtual TPaymentDocument* CreateSlip(TDocumentKind kind, bool fromPayments);
     // The document is saved first (a failed save ends it), then the editor
     // of the payment document's kind edits it.
     virtual void EditSlip(TPaymentDocument* document);

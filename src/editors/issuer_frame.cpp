@@ -55,9 +55,12 @@ const char* CaptionKey(const TBasicInvoice& document) {
             return "MarginIssuer";
         case kDocDailyReport:
             return "DailyIssuer";
-        default:
-            return "DefaultIssuer";
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;  // no seller frame
     }
+    return "DefaultIssuer";
 }
 
 }  // namespace

@@ -250,8 +250,8 @@ void TPaymentReceiptWnd::CBDocTypeSelect() {
     const QString remitter = ERemitter->text();
     ERemitter->setText(ERecipient->text());
     ERecipient->setText(remitter);
-    const int previousKind = static_cast<int>(Document->GetKind());
-    const int kind = index == 1 ? kDocKW : kDocKP;
+    const int previousKind = static_cast<int>(StoredKind(Document->GetKind()));
+    const int kind = static_cast<int>(StoredKind(index == 1 ? kDocKW : kDocKP));
     Document->GetData()->Kind = static_cast<uint32_t>(kind);
     SelectedDirection = index;
     UpdateControls();

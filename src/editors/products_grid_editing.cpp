@@ -309,7 +309,7 @@ void TProductsGridFrame::ReadCorrectionRow(TSmartListItem* row) {
     if (item == nullptr || state->GetProduct() == nullptr || state->GetQuantity() == nullptr)
         return;
     const bool before = state == item->GetBefore();
-    const uint32_t mode = CalcMode();
+    const TCalcMode mode = CalcMode();
     TProduct& product = *state->GetProduct();
     if (ColName >= 0) {
         if (before)
@@ -728,7 +728,7 @@ bool TProductsGridFrame::PickFromDictionary() {
     auto* window = GetWindowAs<TProductsPickWnd>("TProductsPickWnd");
     if (window == nullptr)
         throw std::logic_error("The product pick window is of another class.");
-    window->DocumentKind = FDocument->GetKind();
+    window->DocumentKind = StoredKind(FDocument->GetKind());
     window->RunQuery();
     window->ShowQueryResult();
     TSelectResultFrame* frame = window->SelectResultFrame;

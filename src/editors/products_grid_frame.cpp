@@ -190,9 +190,9 @@ void TProductsGridFrame::Rebuild() {
     UpdateSummary();
 }
 
-uint32_t TProductsGridFrame::CalcMode() const {
+TCalcMode TProductsGridFrame::CalcMode() const {
     const TBasicInvoiceData* data = FDocument != nullptr ? FDocument->GetInvoiceData() : nullptr;
-    return data != nullptr ? data->CalcMode.GetValue() : kCalcMixed;
+    return data != nullptr ? CalcModeOf(data->CalcMode.GetValue()) : kCalcMixed;
 }
 
 uint32_t TProductsGridFrame::DiscountType() const {
@@ -205,7 +205,7 @@ void TProductsGridFrame::AssignColumns() {
          {&ColName, &ColSymbol, &ColLabel, &ColUnit, &ColQuantity, &ColDiscount, &ColNetPrice,
           &ColNetValue, &ColRate, &ColTaxValue, &ColGrossPrice, &ColGrossValue})
         *index = -1;
-    const uint32_t mode = CalcMode();
+    const TCalcMode mode = CalcMode();
     int next = 0;
     auto take = [&next](int& index) { index = next++; };
     take(ColName);
@@ -279,7 +279,7 @@ void TProductsGridFrame::BuildColumns() {
     List->SetShowColumnHeaders(true);
     const bool correction = FMode == gmCorrection;
     const bool rr = FDocument != nullptr && FDocument->GetKind() == kDocVatRR;
-    const uint32_t mode = CalcMode();
+    const TCalcMode mode = CalcMode();
     AddColumn(ColName, correction ? "CrtNameCol" : "NameCol", Qt::AlignLeft, true);
     AddColumn(ColLabel, nullptr, Qt::AlignHCenter, false);
     if (FMode == gmVat || FMode == gmMargin)

@@ -33,6 +33,7 @@
 
 #include "framework/core/money.h"
 #include "lists/objects_frame.h"
+#include "model/calc_mode.h"
 
 class QCheckBox;
 class QLabel;
@@ -275,9 +276,9 @@ class TProductsGridFrame : public TObjectsFrame {
     QString CurrencySuffix() const;
     // A column for the role with its caption key, alignment and editability.
     void AddColumn(int index, const char* key, Qt::Alignment alignment, bool editable);
-    // The document's calculation mode (3 without invoice data) and discount
+    // The document's calculation mode (mixed without invoice data) and discount
     // type (0 without).
-    uint32_t CalcMode() const;
+    TCalcMode CalcMode() const;
     uint32_t DiscountType() const;
     void FillCorrectionRow(TSmartListItem* row);
     void PlaceControls();

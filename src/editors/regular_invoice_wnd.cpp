@@ -38,7 +38,7 @@
 
 namespace {
 
-constexpr uint32_t kKinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocMargin};
+constexpr TDocumentKind kKinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocMargin};
 
 // A date without its time of day.
 TDateTime DayOf(TDateTime date) {
@@ -238,13 +238,13 @@ void TRegularInvoiceWnd::OnShellLoaded() {
 
 // --- Kinds ---
 
-uint32_t TRegularInvoiceWnd::KindFromTypeIndex(int index) {
+TDocumentKind TRegularInvoiceWnd::KindFromTypeIndex(int index) {
     if (index < 0 || index >= static_cast<int>(std::size(kKinds)))
         return kDocVat;
     return kKinds[index];
 }
 
-int TRegularInvoiceWnd::TypeIndexFromKind(uint32_t kind) {
+int TRegularInvoiceWnd::TypeIndexFromKind(TDocumentKind kind) {
     for (int i = 0; i < static_cast<int>(std::size(kKinds)); ++i)
         if (kKinds[i] == kind)
             return i;
@@ -300,7 +300,7 @@ void TRegularInvoiceWnd::LoadControls(bool first) {
     if (first)
         KindAtLoad = data.Kind.GetValue();
     if (Family == 1)
-        CBInvoiceType->setCurrentIndex(TypeIndexFromKind(data.Kind.GetValue()));
+        CBInvoiceType->setCurrentIndex(TypeIndexFromKind(Document->GetKind()));
 
     SerialNoFrame->SetSearchVisible(data.Duplicate.GetValue());
     SerialNoFrame->ShowNumber(*Document, 0, 0.0);
@@ -349,7 +349,7 @@ void TRegularInvoiceWnd::UpdateVisibility() {
     const bool duplicate = data.Duplicate.GetValue();
     DuplicateFrame->setVisible(duplicate);
     LDuplicate->setVisible(duplicate);
-    const uint32_t kind = data.Kind.GetValue();
+    const TDocumentKind kind = Document->GetKind();
     const int paymentMode = PaymentFrame->GetPaymentMode();
     CBDelayedOwnership->setVisible((paymentMode == 0 || paymentMode == 1) && kind != kDocInternal);
     CBUndefinedRecipient->setVisible(kind == kDocInternal);
@@ -385,10 +385,11 @@ void TRegularInvoiceWnd::CBInvoiceTypeSelect() {
         return;
     TBasicDocumentData& data = *Document->GetData();
     const uint32_t oldKind = data.Kind.GetValue();
-    const uint32_t kind =
+    const TDocumentKind kind =
         Family == 2 ? kDocMargin : KindFromTypeIndex(CBInvoiceType->currentIndex());
-    data.Kind = kind;
-    SerialNoFrame->ProposeAgain(*Document, kind == KindAtLoad ? 0 : static_cast<int>(oldKind));
+    data.Kind = StoredKind(kind);
+    SerialNoFrame->ProposeAgain(*Document,
+                                StoredKind(kind) == KindAtLoad ? 0 : static_cast<int>(oldKind));
     UpdateVisibility();
     if (Document->Id == 0)
         UpdateCaption();
@@ -413,7 +414,7 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
         return false;
     TBasicDocumentData& data = *Document->GetData();
     if (Family == 1)
-        data.Kind = KindFromTypeIndex(CBInvoiceType->currentIndex());
+        data.Kind = StoredKind(KindFromTypeIndex(CBInvoiceType->currentIndex()));
     data.Number = SerialNoFrame->GetText().toStdU16String();
     data.IssueDate = DayOf(IssueDateFrame->GetDate());
     TSaleDocumentData* sale = Document->GetSaleData();
@@ -449,7 +450,7 @@ bool TRegularInvoiceWnd::ValidateObject(bool accepting) {
                          Text("ProductsBlanksWarn")))
         return false;
     const bool noRecipient =
-        data.Kind.GetValue() == kDocInternal && data.UndefinedRecipient.GetValue();
+        Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();
     if (!noRecipient && Document->GetInvoiceData()->Territoriality.GetValue() == 0) {
         const TCustomer* purchaser = Document->GetPurchaser();
         const QString vatId = purchaser == nullptr
@@ -470,7 +471,7 @@ void TRegularInvoiceWnd::AutoSaveToDictionaries() {
         const TMySettings& settings = Settings();
         TCustomer* purchaser = Document->GetPurchaser();
         const bool noRecipient =
-            data.Kind.GetValue() == kDocInternal && data.UndefinedRecipient.GetValue();
+            Document->GetKind() == kDocInternal && data.UndefinedRecipient.GetValue();
         if (settings.CustomersAutoSave && purchaser != nullptr && purchaser->HasNameAndAddress() &&
             !noRecipient) {
             TSmartColsRange columns;
@@ -513,10 +514,9 @@ void TRegularInvoiceWnd::AutoSaveToDictionaries() {
     }
 }
 
-void TRegularInvoiceWnd::ApplyCalculationMode(int mode) {
+void TRegularInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
     if (Family == 1)
-        static_cast<TRegularInvoice*>(Document)->GetRecords()->SetCalcBasis(
-            static_cast<uint32_t>(mode));
+        static_cast<TRegularInvoice*>(Document)->GetRecords()->SetCalcBasis(BasisOfCalcMode(mode));
 }
 
 int TRegularInvoiceWnd::GetCopyHeaders() {

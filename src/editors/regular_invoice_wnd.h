@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "editors/invoice_base_wnd.h"
+#include "model/document_kind.h"
 
 class QCheckBox;
 class QComboBox;
@@ -54,7 +55,7 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     // column by the discount type. Swallows what the saves throw.
     void AutoSaveToDictionaries() override;
     // Hands the calculation mode to the regular invoice's item lines.
-    void ApplyCalculationMode(int mode) override;
+    void ApplyCalculationMode(TCalcMode mode) override;
     int GetCopyHeaders() override;
     int GetCopyCount() override;
     TBasicInvoice* GetDocument() const override;
@@ -72,8 +73,8 @@ class TRegularInvoiceWnd : public TInvoiceBaseWnd {
     virtual void PaymentChanged();
     // CBInvoiceType index 0..4 -> kind 1, 2, 6, 8, 9 (1 for any other);
     // kind -> index (0 for any other kind).
-    static uint32_t KindFromTypeIndex(int index);
-    static int TypeIndexFromKind(uint32_t kind);
+    static TDocumentKind KindFromTypeIndex(int index);
+    static int TypeIndexFromKind(TDocumentKind kind);
     // The purchaser frame took a picked customer: the discounts follow.
     virtual void PurchaserChanged();
     virtual void NumberPickedEvent(int kind, uint32_t id);

@@ -44,8 +44,8 @@ std::u16string DescribeStoredDocument(const char* section, uint32_t typeId, uint
         return {};
     const QString date = FormatShortDate(DateTimeToQDate(data->IssueDate.GetValue()));
     const translation::TGlsArgsW& args =
-        GLS_StrArgsW(GetDocumentTypeCaption(static_cast<int>(data->Kind.GetValue())),
-                     data->Number.GetValue(), date.toStdU16String(), BuyerText(*document));
+        GLS_StrArgsW(GetDocumentTypeCaption(document->GetKind()), data->Number.GetValue(),
+                     date.toStdU16String(), BuyerText(*document));
     return GLS_LngStrW(section, "ReplacedDocument", args, 4);
 }
 

@@ -243,9 +243,9 @@ void TRRInvoiceWnd::AutoSaveToDictionaries() {
     }
 }
 
-void TRRInvoiceWnd::ApplyCalculationMode(int mode) {
+void TRRInvoiceWnd::ApplyCalculationMode(TCalcMode mode) {
     if (Document != nullptr && Invoice()->GetRecords() != nullptr)
-        Invoice()->GetRecords()->SetCalcBasis(static_cast<uint32_t>(mode));
+        Invoice()->GetRecords()->SetCalcBasis(BasisOfCalcMode(mode));
 }
 
 bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
@@ -255,15 +255,15 @@ bool TRRInvoiceWnd::ShowAdvanced(TBasicInvoice& document) {
     TRRAdvancedWnd* dialog = RRAdvancedWnd();
     dialog->Invoice = invoice;
     dialog->LoadFromDocument();
-    const uint32_t mode = invoice->GetInvoiceData()->CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoice->GetInvoiceData()->CalcMode.GetValue());
     if (ExecOver(*dialog, this) != QDialog::Accepted)
         return false;
     dialog->StoreToDocument();
-    const uint32_t newMode = invoice->GetInvoiceData()->CalcMode.GetValue();
+    const TCalcMode newMode = CalcModeOf(invoice->GetInvoiceData()->CalcMode.GetValue());
     if (newMode != mode) {
         // Mixed calculation keeps the values the lines have.
-        if (newMode == 1 || newMode == 2)
-            ApplyCalculationMode(static_cast<int>(newMode));
+        if (newMode == kCalcNet || newMode == kCalcGross)
+            ApplyCalculationMode(newMode);
         ProductsGridFrame->Rebuild();
     }
     // Who makes the invoice out may have changed: the captions, the frame's

@@ -45,7 +45,7 @@ class TRRInvoiceWnd : public TSaleEditorWnd {
     // person, identity columns included; and the named products.
     void AutoSaveToDictionaries() override;
     // Hands the calculation mode to the invoice's lines.
-    void ApplyCalculationMode(int mode) override;
+    void ApplyCalculationMode(TCalcMode mode) override;
     // The RR dialog on the invoice; after OK a changed calculation mode
     // reaches the lines (1, 2) and the grid, and the captions and the
     // customer frame follow who makes the invoice out. True on OK.

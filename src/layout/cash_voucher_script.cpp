@@ -132,8 +132,18 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
         case kDocKW:
             title = VoucherText("KWTitle", data.Number.GetValue()) + u"\r\n";
             break;
-        default:
-            break;
+        case kDocRemittance:
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            break;  // no voucher
     }
     title += VoucherText(original ? "Original" : "Copy");
 

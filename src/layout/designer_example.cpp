@@ -37,7 +37,7 @@ std::unique_ptr<TRegularInvoice> MakeSampleInvoice(const TMySettings& stored) {
     line->GetQuantity()->Quantity = 1.0;
 
     TBasicDocumentData& data = *sample->GetData();
-    data.Kind = kDocVat;
+    data.Kind = StoredKind(kDocVat);
     data.Number = u"F/1/05/09";
     data.IssueDate = today;
     data.IssuePlace = Wide(stored.Place);

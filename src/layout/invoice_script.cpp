@@ -86,6 +86,43 @@ bool CheckPaper(bool fits, const char* key) {
     return false;
 }
 
+// What a kind prints beyond what every kind prints: the date of sale and
+// the agreement (when the document names one) under the dates; the issuer's
+// and the recipient's signature fields whatever the layout settings say, or
+// never the recipient's.
+struct TKindPrintout {
+    bool SaleDate = true;
+    bool Agreement = true;
+    bool IssuerSignature = false;
+    bool RecipientSignature = false;
+    bool NoRecipientSignature = false;
+};
+
+TKindPrintout KindPrintoutOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVatRR:
+            return {.IssuerSignature = true, .RecipientSignature = true};
+        case kDocCorrectionNote:
+            return {.SaleDate = false, .Agreement = false};
+        case kDocCorrectionInvoice:
+            return {.SaleDate = false, .Agreement = false, .RecipientSignature = true};
+        case kDocReceipt:
+            return {.SaleDate = false, .IssuerSignature = true};
+        case kDocInternal:
+            return {.Agreement = false, .NoRecipientSignature = true};
+        case kDocVat:
+        case kDocVatMp:
+        case kDocProForma:
+        case kDocMargin:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 TInvoiceScript::TInvoiceScript() {
@@ -443,7 +480,7 @@ std::string TInvoiceScript::MakeTitle(int copyType) {
 
 std::string TInvoiceScript::MakeDates() {
     const TBasicDocumentData& data = *Document->GetData();
-    const uint32_t kind = Document->GetKind();
+    const TKindPrintout printout = KindPrintoutOf(Document->GetKind());
     const std::string section = KindSection();
     WideString text;
     if (data.Duplicate.GetValue()) {
@@ -455,7 +492,7 @@ std::string TInvoiceScript::MakeDates() {
         AppendLine(
             text, DocText("COMMONS", "IssueDate", DateToDocText(data.IssueDate.GetValue(), false)));
     }
-    if (kind != kDocCorrectionNote && kind != kDocCorrectionInvoice && kind != kDocReceipt) {
+    if (printout.SaleDate) {
         const TSaleDocumentData* sale =
             SaleDocument != nullptr ? SaleDocument->GetSaleData() : nullptr;
         const WideString saleDate = sale != nullptr ? DateToDocText(sale->SaleDate.GetValue(),
@@ -465,8 +502,7 @@ std::string TInvoiceScript::MakeDates() {
         AppendLine(text, WideString());
     }
     const WideString agreement = data.Agreement.GetValue();
-    if (!agreement.empty() && kind != kDocCorrectionNote && kind != kDocCorrectionInvoice &&
-        kind != kDocInternal)
+    if (!agreement.empty() && printout.Agreement)
         AppendLine(text, DocText(section, "Agreement", agreement));
     if (!PlaceOfIssue.empty())
         AppendLine(text, DocText("COMMONS", "IssuePlace", UTF8ToUnicode_2(PlaceOfIssue)));
@@ -477,7 +513,7 @@ std::string TInvoiceScript::MakeIssuer() {
     // The RR invoice's issuer block holds its purchaser (who makes it out
     // when printed by the purchaser), in short; a note's holds the note's
     // own issuer, not the corrected invoice's seller.
-    const uint32_t kind = Document->GetKind();
+    const TDocumentKind kind = Document->GetKind();
     const TCustomer* party = kind == kDocVatRR            ? Document->GetPurchaser()
                              : kind == kDocCorrectionNote ? Document->GetIssuer()
                                                           : Document->GetSupplier();
@@ -490,7 +526,7 @@ std::string TInvoiceScript::MakeIssuer() {
 }
 
 std::string TInvoiceScript::MakeRecipient() {
-    const uint32_t kind = Document->GetKind();
+    const TDocumentKind kind = Document->GetKind();
     const TCustomer* party = kind == kDocVatRR            ? Document->GetSupplier()
                              : kind == kDocCorrectionNote ? Document->GetRecipient()
                                                           : Document->GetPurchaser();
@@ -581,7 +617,7 @@ void TInvoiceScript::WriteParagraph(const WideString& text, bool emphasised) {
 }
 
 void TInvoiceScript::WriteAmounts(int) {
-    const uint32_t kind = Document->GetKind();
+    const TDocumentKind kind = Document->GetKind();
     const std::string section = KindSection();
     // An amount in figures and in words, the two arguments of the amount
     // lines.
@@ -748,16 +784,16 @@ void TInvoiceScript::WriteLowerArea(int copyType) {
 }
 
 bool TInvoiceScript::IsLowerItemPrintable(TDocItem block) const {
-    const uint32_t kind = Document->GetKind();
+    const TKindPrintout printout = KindPrintoutOf(Document->GetKind());
     switch (block) {
         case diNone:
             return false;
         case diIssuerSignature:
-            return PrintIssuerSignature || kind == kDocVatRR || kind == kDocReceipt;
+            return PrintIssuerSignature || printout.IssuerSignature;
         case diRecipientSignature:
-            if (kind == kDocInternal)
+            if (printout.NoRecipientSignature)
                 return false;
-            return PrintRecipientSignature || kind == kDocVatRR || kind == kDocCorrectionInvoice;
+            return PrintRecipientSignature || printout.RecipientSignature;
         default:
             return true;
     }
@@ -959,13 +995,34 @@ bool TInvoiceScript::CheckSlipPaperSize() {
     return CheckPaper(IsPaperA4(), "ErrorSlipPaperSize");
 }
 
-std::string TInvoiceScript::GetDocLangSection(unsigned kind) {
-    static const char* const sections[] = {"VAT",        "VATMP",      "VATRR",   "CRTNOTE",
-                                           "CRTINVOICE", "PROFORMA",   "RECEIPT", "INTERNAL",
-                                           "MARGIN",     "DAILYREPORT"};
-    if (kind < 1 || kind > 10)
-        return {};
-    return sections[kind - 1];
+std::string TInvoiceScript::GetDocLangSection(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return "VAT";
+        case kDocVatMp:
+            return "VATMP";
+        case kDocVatRR:
+            return "VATRR";
+        case kDocCorrectionNote:
+            return "CRTNOTE";
+        case kDocCorrectionInvoice:
+            return "CRTINVOICE";
+        case kDocProForma:
+            return "PROFORMA";
+        case kDocReceipt:
+            return "RECEIPT";
+        case kDocInternal:
+            return "INTERNAL";
+        case kDocMargin:
+            return "MARGIN";
+        case kDocDailyReport:
+            return "DAILYREPORT";
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return {};
+    }
+    return {};
 }
 
 void TInvoiceScript::AppendLine(WideString& text, const WideString& line) {

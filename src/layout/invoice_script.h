@@ -12,6 +12,7 @@
 
 #include "framework/core/money.h"
 #include "layout/doc_renderer_script_base.h"
+#include "model/document_kind.h"
 #include "shell/settings/document_layout.h"
 
 class TBasicInvoice;
@@ -75,8 +76,8 @@ class TInvoiceScript : public TDocRendererScriptBase {
     static bool CheckSlipPaperSize();
 
     // The document-language section of a document kind's texts; empty for a
-    // kind outside 1..10.
-    static std::string GetDocLangSection(unsigned kind);
+    // payment document and a value that is no kind.
+    static std::string GetDocLangSection(TDocumentKind kind);
     // `line` becomes `text` when that is empty, else is appended after CR LF.
     static void AppendLine(WideString& text, const WideString& line);
 

@@ -22,6 +22,7 @@
 #include "layout/invoice_script.h"
 #include "layout/unbroken_text.h"
 #include "model/amount_text.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/daily_report.h"
@@ -262,7 +263,7 @@ using TSummaryValues = TRateTotals;
 struct TRateSummary {
     std::string Section;
     const char* TotalKey = "TotalSummary";  // caption of the total row
-    uint32_t Mode = kCalcMixed;
+    TCalcMode Mode = kCalcMixed;
     std::string HeaderRow;       // the opening of the summary's caption row
     int Spacer = 0;              // columns left of the summary columns
     std::string FontAttribute;   // the tables' font size, or empty
@@ -360,7 +361,7 @@ void TInvoiceScript::MakeVatItemsTable(TRegularInvoiceRecordsListBase* records) 
     const TBasicInvoiceData& invoiceData = *Document->GetInvoiceData();
     const TCurrencies currencies(*Document);
     const bool recalcFlag = Document->GetData()->Recalculate.GetValue();
-    const uint32_t mode = invoiceData.CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoiceData.CalcMode.GetValue());
     const bool mixed = mode == kCalcMixed;
     const bool gross = mode == kCalcGross;
     const bool discount = invoiceData.DiscountType.GetValue() != kDiscountOff;
@@ -618,7 +619,7 @@ void TInvoiceScript::MakeCrtItemsTable(TCrtInvoiceRecordsList* records) {
 
     const TBasicInvoiceData& invoiceData = *Document->GetInvoiceData();
     const TCurrencies currencies(*Document);
-    const uint32_t mode = invoiceData.CalcMode.GetValue();
+    const TCalcMode mode = CalcModeOf(invoiceData.CalcMode.GetValue());
     const bool mixed = mode == kCalcMixed;
     const bool gross = mode == kCalcGross;
     const bool discount = invoiceData.DiscountType.GetValue() != kDiscountOff;
@@ -804,7 +805,10 @@ void TInvoiceScript::WriteItemsTable() {
             if (DailyReport != nullptr)
                 MakeDailyReportSale();
             break;
-        default:
+        case kDocCorrectionNote:  // WriteCrtNoteContent instead
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
             break;
     }
 }

@@ -76,9 +76,9 @@ TBasicDocumentData* TBasicDocument::GetData() const {
     return FindPart<TBasicDocumentData>(*this, kDocumentDataLink);
 }
 
-uint32_t TBasicDocument::GetKind() const {
+TDocumentKind TBasicDocument::GetKind() const {
     const TBasicDocumentData* data = GetData();
-    return data != nullptr ? data->Kind.GetValue() : 0;
+    return static_cast<TDocumentKind>(data != nullptr ? data->Kind.GetValue() : 0);
 }
 
 TBasicInvoiceData::TBasicInvoiceData(TBasicDataObject* parent, int32_t linkColumn)
@@ -186,16 +186,17 @@ TPaymentsList* TBasicInvoice::GetPayments() const {
 namespace {
 
 // Stands for "any kind" in the two helpers below.
-constexpr uint32_t kAnyKind = 0;
+constexpr std::optional<TDocumentKind> kAnyKind;
 
 // The first live element of the list whose kind is `kind`; null when none.
 template <class TList>
-auto FirstOfKind(const TList* list, uint32_t kind) -> decltype(list->TypedActiveItem(0)) {
+auto FirstOfKind(const TList* list, std::optional<TDocumentKind> kind)
+    -> decltype(list->TypedActiveItem(0)) {
     if (list == nullptr)
         return nullptr;
     for (int32_t n = 0; n < list->GetActiveCount(); ++n) {
         auto* document = list->TypedActiveItem(n);
-        if (document != nullptr && (kind == kAnyKind || document->GetKind() == kind))
+        if (document != nullptr && (!kind || document->GetKind() == *kind))
             return document;
     }
     return nullptr;
@@ -204,15 +205,15 @@ auto FirstOfKind(const TList* list, uint32_t kind) -> decltype(list->TypedActive
 // A new element of the list, flagged new and given the kind (kAnyKind keeps
 // the one its constructor set); null when none is made.
 template <class TList>
-auto AddOfKind(TList* list, uint32_t kind) -> decltype(list->TypedAddNew()) {
+auto AddOfKind(TList* list, std::optional<TDocumentKind> kind) -> decltype(list->TypedAddNew()) {
     if (list == nullptr)
         return nullptr;
     auto* document = list->TypedAddNew();
     if (document == nullptr)
         return nullptr;
     TBasicDocumentData* data = document->GetData();
-    if (kind != kAnyKind && data != nullptr)
-        data->Kind = kind;
+    if (kind && data != nullptr)
+        data->Kind = StoredKind(*kind);
     document->IsNew = true;
     return document;
 }
@@ -264,8 +265,17 @@ void TBasicInvoice::RemovePaymentDocument(TPaymentDocument& document) {
         case kDocRemittance:
             RemoveLiveItem(GetRemittanceForms(), document);
             break;
-        default:
-            break;
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            break;  // in neither list
     }
 }
 

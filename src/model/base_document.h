@@ -23,6 +23,7 @@
 #include "framework/objects/items_list.h"
 #include "framework/objects/typed_properties.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
 #include "model/product.h"
 
 class TPaymentTerms;
@@ -35,23 +36,6 @@ class TPaymentsList;  // model/payment.h
 // (model/payment_document.h holds the element classes).
 using TPaymentReceiptsList = TItemsListBase<TPaymentReceipt, ObjectType::kPaymentReceipt, 42>;
 using TRemittanceFormsList = TItemsListBase<TRemittanceForm, ObjectType::kRemittanceForm, 43>;
-
-// Document kinds (field 92 of the document data).
-enum TDocumentKind : uint32_t {
-    kDocVat = 1,
-    kDocVatMp = 2,
-    kDocVatRR = 3,
-    kDocCorrectionNote = 4,
-    kDocCorrectionInvoice = 5,
-    kDocProForma = 6,
-    kDocReceipt = 7,
-    kDocInternal = 8,
-    kDocMargin = 9,
-    kDocDailyReport = 10,
-    kDocKP = 11,
-    kDocKW = 12,
-    kDocRemittance = 13,
-};
 
 // CheckBlanks bit of every document: its own number is blank, which refuses
 // the save.
@@ -154,8 +138,9 @@ class TBasicDocument : public TBasicDataObject {
 
     // The document data part; null for a shallow head.
     TBasicDocumentData* GetData() const;
-    // Field 92 of the data part; 0 without one.
-    uint32_t GetKind() const;
+    // Field 92 of the data part as a kind; a head without one, or a stored
+    // number that is no kind, gives a value outside the list of kinds.
+    TDocumentKind GetKind() const;
 
     TUnsignedIntegerProperty DataLink{this, 0, kDocumentDataLink};
 };

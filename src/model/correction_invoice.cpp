@@ -291,8 +291,6 @@ void TCrtSubrecord::Recalculate() {
             GrossAmount = 0;
             TaxAmount = 0;
             break;
-        default:
-            break;
     }
 }
 

@@ -3,11 +3,11 @@
 #include "framework/core/clock.h"
 #include "model/party_items.h"
 
-void FixDocumentKind(TBasicDocumentData& data, uint32_t kind) {
+void FixDocumentKind(TBasicDocumentData& data, TDocumentKind kind) {
     TUnsignedIntegerProperty& field = data.Kind;
-    field = kind;
+    field = StoredKind(kind);
     field.SetOnChange([&field, kind](uint32_t* value) {
-        if (*value != kind)
+        if (*value != StoredKind(kind))
             *value = field.GetValue();
     });
 }

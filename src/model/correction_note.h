@@ -13,6 +13,7 @@
 #include "framework/objects/typed_properties.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
 
 // CheckBlanks bits of correction documents (besides kBlankOwnNumber).
 inline constexpr uint32_t kBlankCorrectedSeller = 0x02;     // name, address or tax id
@@ -120,4 +121,4 @@ class TCrtNote : public TCrtDocument {
 
 // Makes the document kind field keep `kind`: any other value set later is
 // replaced by the one stored.
-void FixDocumentKind(TBasicDocumentData& data, uint32_t kind);
+void FixDocumentKind(TBasicDocumentData& data, TDocumentKind kind);

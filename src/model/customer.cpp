@@ -34,6 +34,37 @@ WideString Text(const char* section, const char* key, const WideString& value) {
     return GLS_LngStrW(section, key, value);
 }
 
+// Which lines a party's contact block adds after the party block on a
+// document of a kind: the phone, fax, e-mail and website; the farmer's
+// identity lines (the recipient of an RR invoice, a farmer); the bank account.
+struct TContactLines {
+    bool Contacts = true;
+    bool Farmer = false;
+    bool BankAccount = true;
+};
+
+TContactLines ContactLinesOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVatRR:
+            return {.Contacts = false, .Farmer = true};
+        case kDocCorrectionNote:
+            return {.BankAccount = false};
+        case kDocVat:
+        case kDocVatMp:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 TCustomer::TCustomer(TBasicDataObject* parent, int32_t linkColumn, bool transient)
@@ -107,8 +138,8 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
     if (role == kNotAParty)
         return {};
     WideString block = GetPartyBlock(document);
-    const uint32_t kind = document->GetKind();
-    if (kind != kDocVatRR) {
+    const TContactLines lines = ContactLinesOf(document->GetKind());
+    if (lines.Contacts) {
         if (!Phone.IsBlank() && !Fax.IsBlank()) {
             const auto& args = GLS_StrArgsW(Phone.GetText(), Fax.GetText());
             AppendBlockLine(block, GLS_LngStrW(kCommons, "DrawerPhoneFax", args, 2));
@@ -122,7 +153,7 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
         if (!Website.IsBlank())
             AppendBlockLine(block, Text(kCommons, "DrawerWebsite", Website.GetText()));
     }
-    if (kind == kDocVatRR && role == kRecipientRole && Category.GetValue() == kFarmerCategory) {
+    if (lines.Farmer && role == kRecipientRole && Category.GetValue() == kFarmerCategory) {
         if (!Pesel.IsBlank())
             AppendBlockLine(block, Text(kFarmerSection, "RecipientPESEL", Pesel.GetText()));
         AppendBlockLine(block, Text(kFarmerSection, "RecipientID", IdNumber.GetText()));
@@ -138,7 +169,7 @@ WideString TCustomer::GetContactBlock(const TBasicDocument* document) const {
         }
         AppendBlockLine(block, issued);
     }
-    if (!BankAccount.IsBlank() && kind != kDocCorrectionNote)
+    if (!BankAccount.IsBlank() && lines.BankAccount)
         AppendBlockLine(block, Text(kCommons, "DrawerAccount", BankAccount.GetText()));
     return block;
 }

@@ -106,7 +106,7 @@ TLineCalcContext TLineCalcContext::Of(const TBasicInvoice* invoice) {
     if (invoiceData == nullptr || data == nullptr)
         return {};
     TCalcSettings settings;
-    settings.CalcMode = invoiceData->CalcMode.GetValue();
+    settings.CalcMode = CalcModeOf(invoiceData->CalcMode.GetValue());
     settings.DiscountType = invoiceData->DiscountType.GetValue();
     settings.Discount = invoiceData->Discount.GetValue();
     if (settings.DiscountType == kDiscountCustomer)
@@ -167,7 +167,7 @@ void TLineCalcContext::ConvertTriple(Money& net, Money& tax, Money& gross, doubl
         ConvertAmountsByRate(net, tax, gross, taxRate, ExchangeRate, Denominator, mode);
 }
 
-Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, TCalcMode mode,
                              double discount, bool net) {
     return UnitPriceAfterDiscount(LineValuesOf(product, quantity), mode, discount, net);
 }
@@ -184,7 +184,7 @@ TLineValues LineValuesOf(const TProduct& product, double quantity) {
     return line;
 }
 
-Money UnitPriceAfterDiscount(const TLineValues& line, uint32_t mode, double discount, bool net) {
+Money UnitPriceAfterDiscount(const TLineValues& line, TCalcMode mode, double discount, bool net) {
     const int decimals = line.PriceDecimals;
     const uint32_t basis = line.CalcBy;
     const bool mixed = mode == kCalcMixed;
@@ -227,8 +227,6 @@ TLineAmounts ComputeLineAmounts(const TLineValues& line, const TLineCalcContext&
                               amounts.Gross, otherPrice, line.PriceDecimals);
             break;
         }
-        default:
-            break;
     }
     if (!withRecalc)
         return amounts;
@@ -250,8 +248,6 @@ TLineAmounts ComputeLineAmounts(const TLineValues& line, const TLineCalcContext&
             amounts.RecalcTax = amounts.Tax;
             amounts.RecalcGross = amounts.Gross;
             context.ConvertTriple(amounts.RecalcNet, amounts.RecalcTax, amounts.RecalcGross, rate);
-            break;
-        default:
             break;
     }
     return amounts;
@@ -401,22 +397,32 @@ void AddLineAmounts(TLineAmounts& sums, const TLineAmounts& line) {
     sums.RecalcGross = MoneySum(sums.RecalcGross, line.RecalcGross);
 }
 
-void CompleteRateAmounts(TRateTotals& totals, uint32_t mode) {
+void CompleteRateAmounts(TRateTotals& totals, TCalcMode mode) {
     switch (mode) {
         case kCalcNet:
             totals.Tax = TaxFromNetSum(totals.Net, totals.Rate);
             totals.Gross = MoneySum(totals.Net, totals.Tax);
-            break;
+            return;
         case kCalcGross:
             totals.Tax = TaxFromGrossSum(totals.Gross, totals.Rate);
             totals.Net = MoneyDifference(totals.Gross, totals.Tax);
-            break;
+            return;
         case kCalcMixed:
-            break;
-        default:
-            totals.Tax = 0;
-            break;
+            return;
     }
+    totals.Tax = 0;
+}
+
+uint32_t BasisOfCalcMode(TCalcMode mode) {
+    switch (mode) {
+        case kCalcNet:
+            return kBasisNet;
+        case kCalcGross:
+            return kBasisGross;
+        case kCalcMixed:
+            return kBasisNone;
+    }
+    return kBasisNone;
 }
 
 void FinishRateTotals(TRateTotals& totals, const TLineCalcContext& context, bool withRecalc) {

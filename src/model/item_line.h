@@ -27,17 +27,11 @@
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/object_list.h"
 #include "framework/objects/typed_properties.h"
+#include "model/calc_mode.h"
 #include "model/product.h"
 
 class TBasicInvoice;
 class TRegularInvoice;
-
-// Invoice calculation modes (field 140 of the invoice data).
-enum TCalcMode : uint32_t {
-    kCalcNet = 1,
-    kCalcGross = 2,
-    kCalcMixed = 3,
-};
 
 // Discount types (field 137 of the invoice data).
 enum TDiscountType : uint32_t {
@@ -80,7 +74,7 @@ std::string QuantityToText(double value, bool useUserLocale, bool decimal);
 
 // The invoice's stored values that its lines' amounts depend on.
 struct TCalcSettings {
-    uint32_t CalcMode = 0;
+    TCalcMode CalcMode{};  // no mode: every amount is 0
     uint32_t DiscountType = kDiscountOff;
     double Discount = 0.0;
     double RecipientDiscount = 0.0;  // the recipient snapshot's discount
@@ -99,7 +93,7 @@ bool IsRecalculatedBy(bool recalculate, uint32_t currency, uint32_t recalcCurren
 // What a line's amounts depend on besides the line: read once from the
 // invoice, so that a walk over many lines looks the invoice up once.
 struct TLineCalcContext {
-    uint32_t Mode = 0;  // no invoice: every amount is 0
+    TCalcMode Mode{};  // no invoice: every amount is 0
     uint32_t DiscountType = kDiscountOff;
     double InvoiceDiscount = 0.0;
     double RecipientDiscount = 0.0;
@@ -130,7 +124,7 @@ struct TLineCalcContext {
 // side's own price discounted where the mode names that side, or in a mixed
 // invoice where the basis does; in a mixed invoice based on the other side,
 // the unit price that the other side's line calculation gives; else 0.
-Money UnitPriceAfterDiscount(const TProduct& product, double quantity, uint32_t mode,
+Money UnitPriceAfterDiscount(const TProduct& product, double quantity, TCalcMode mode,
                              double discount, bool net);
 
 // A line's product snapshot and quantity as the values its amounts are
@@ -148,7 +142,7 @@ struct TLineValues {
 TLineValues LineValuesOf(const TProduct& product, double quantity);
 
 // UnitPriceAfterDiscount of the values.
-Money UnitPriceAfterDiscount(const TLineValues& line, uint32_t mode, double discount, bool net);
+Money UnitPriceAfterDiscount(const TLineValues& line, TCalcMode mode, double discount, bool net);
 
 // The amounts of one line in both currencies.
 struct TLineAmounts {
@@ -243,7 +237,12 @@ void AddLineAmounts(TLineAmounts& sums, const TLineAmounts& line);
 // invoice: the tax of the net sum, gross = net + tax; gross invoice: the tax
 // contained in the gross sum, net = gross - tax; mixed invoice: the sums as
 // they are; another mode: tax 0. The second-currency values stay.
-void CompleteRateAmounts(TRateTotals& totals, uint32_t mode);
+void CompleteRateAmounts(TRateTotals& totals, TCalcMode mode);
+
+// The price basis every line takes when the invoice turns to a net or a gross
+// calculation: that side. A mixed calculation keeps each line's own basis
+// and, like a number that names no mode, gives kBasisNone.
+uint32_t BasisOfCalcMode(TCalcMode mode);
 
 // Turns the sums of the lines at one rate into the rate's values: the
 // amounts the mode leaves out of the lines from the rate's sums

@@ -28,7 +28,7 @@ template <class F>
 void GuardKind(TBasicDocumentData& data, F allowed) {
     TUnsignedIntegerProperty& kind = data.Kind;
     kind.SetOnChange([&kind, allowed](uint32_t* value) {
-        if (!allowed(*value))
+        if (!allowed(static_cast<TDocumentKind>(*value)))
             *value = kind.GetValue();
     });
 }
@@ -163,8 +163,8 @@ TRemittanceForm::TRemittanceForm(TBasicDataObject* parent, int32_t linkColumn, b
         new TRemittanceFormData(this, kRemittanceDataLink);
     TypeId = ObjectType::kRemittanceForm;
     if (TBasicDocumentData* data = shallow ? nullptr : GetData()) {
-        data->Kind = kDocRemittance;
-        GuardKind(*data, [](uint32_t kind) { return kind == kDocRemittance; });
+        data->Kind = StoredKind(kDocRemittance);
+        GuardKind(*data, [](TDocumentKind kind) { return kind == kDocRemittance; });
     }
 }
 
@@ -290,8 +290,8 @@ TPaymentReceipt::TPaymentReceipt(TBasicDataObject* parent, int32_t linkColumn, b
     : TPaymentDocument(parent, linkColumn, shallow) {
     TypeId = ObjectType::kPaymentReceipt;
     if (TBasicDocumentData* data = shallow ? nullptr : GetData()) {
-        data->Kind = kDocKP;
-        GuardKind(*data, [](uint32_t kind) { return kind == kDocKP || kind == kDocKW; });
+        data->Kind = StoredKind(kDocKP);
+        GuardKind(*data, [](TDocumentKind kind) { return kind == kDocKP || kind == kDocKW; });
     }
 }
 
@@ -325,9 +325,20 @@ WideString TPaymentReceipt::GetCustomerText() const {
             return GetRemitterText();
         case kDocKW:
             return GetRecipientText();
-        default:
-            return {};
+        case kDocRemittance:
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            break;
     }
+    return {};
 }
 
 // --- Registration ---

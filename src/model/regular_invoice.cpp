@@ -6,6 +6,7 @@
 #include "framework/core/money.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/payment.h"
 #include "model/product.h"
@@ -13,8 +14,8 @@
 
 namespace {
 
-bool IsMixedMode(uint32_t mode) {
-    return mode == kCalcMixed;
+bool IsMixedMode(uint32_t stored) {
+    return CalcModeOf(stored) == kCalcMixed;
 }
 
 void AssignField(TBasicDataObject& target, int32_t field, const TObjectProperty& value) {
@@ -291,10 +292,10 @@ TRegularInvoice::TRegularInvoice(TBasicDataObject* parent, int32_t linkColumn, b
         new TRegularInvoiceData(this, kRegularInvoiceDataLink, false);
     TypeId = ObjectType::kRegularInvoice;
     if (TBasicDocumentData* data = shallow ? nullptr : GetData()) {
-        data->Kind = kDocVat;
+        data->Kind = StoredKind(kDocVat);
         TUnsignedIntegerProperty& kind = data->Kind;
         kind.SetOnChange([&kind](uint32_t* value) {
-            if (!IsRegularInvoiceKind(*value))
+            if (!IsRegularInvoiceKind(static_cast<TDocumentKind>(*value)))
                 *value = kind.GetValue();
         });
     }
@@ -309,8 +310,25 @@ TRegularInvoiceData* TRegularInvoice::GetRegularData() const {
     return FindPart<TRegularInvoiceData>(*this, kRegularInvoiceDataLink);
 }
 
-bool IsRegularInvoiceKind(uint32_t kind) {
-    return kind == kDocVat || kind == kDocVatMp || kind == kDocProForma || kind == kDocInternal;
+bool IsRegularInvoiceKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+        case kDocVatMp:
+        case kDocProForma:
+        case kDocInternal:
+            return true;
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocReceipt:
+        case kDocMargin:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return false;
+    }
+    return false;
 }
 
 void RegisterSaleDocumentClasses() {

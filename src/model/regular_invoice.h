@@ -12,6 +12,7 @@
 #include "framework/core/wide_string.h"
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/typed_properties.h"
+#include "model/document_kind.h"
 #include "model/item_line.h"
 #include "model/sale_document.h"
 
@@ -100,7 +101,7 @@ class TRegularInvoice : public TRegularInvoiceBase {
 TBasicInvoice::TTotals SumRateTotals(const std::vector<TRateTotals>& rates);
 
 // The kinds a regular invoice can hold: VAT, VAT MP, pro forma, internal.
-bool IsRegularInvoiceKind(uint32_t kind);
+bool IsRegularInvoiceKind(TDocumentKind kind);
 
 // Makes the object factory build sale data, lines, regular invoices, their
 // data parts and quantities (type codes 12, 14, 15, 16 and 17).

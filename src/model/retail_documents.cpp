@@ -10,12 +10,12 @@
 #include "model/receipt.h"
 #include "model/rr_invoice.h"
 
-void KeepDocumentKind(TBasicDocument& document, uint32_t kind) {
+void KeepDocumentKind(TBasicDocument& document, TDocumentKind kind) {
     TBasicDocumentData* data = document.GetData();
     if (data == nullptr)
         return;
     TUnsignedIntegerProperty& field = data->Kind;
-    field = kind;
+    field = StoredKind(kind);
     // Any new value gives way to the one stored.
     field.SetOnChange([&field](uint32_t* value) { *value = field.GetValue(); });
 }

@@ -7,13 +7,14 @@
 #include <cstdint>
 
 #include "framework/objects/basic_data_object.h"
+#include "model/document_kind.h"
 
 class TBasicDocument;
 class TBasicObjectList;
 
 // Sets the kind (field 92) of the document's data part and makes every
 // later change through its setters keep the kind stored. Nothing for a head without a data part.
-void KeepDocumentKind(TBasicDocument& document, uint32_t kind);
+void KeepDocumentKind(TBasicDocument& document, TDocumentKind kind);
 
 // Replaces the lines of `target` by new copies of the source's lines not
 // flagged deleted: stored lines of the target are flagged deleted, unsaved

@@ -86,7 +86,7 @@ TSaleDocumentData* TSaleDocument::GetSaleData() const {
     return FindPart<TSaleDocumentData>(*this, kSaleDataLink);
 }
 
-uint32_t DocumentKindToTypeId(uint32_t kind) {
+uint32_t DocumentKindToTypeId(TDocumentKind kind) {
     switch (kind) {
         case kDocVat:
         case kDocVatMp:
@@ -110,19 +110,90 @@ uint32_t DocumentKindToTypeId(uint32_t kind) {
             return ObjectType::kPaymentReceipt;
         case kDocRemittance:
             return ObjectType::kRemittanceForm;
-        default:
-            return 0;
     }
+    return 0;
 }
 
-bool IsInvoiceKind(uint32_t kind) {
-    return kind >= kDocVat && kind <= kDocDailyReport;
+bool IsInvoiceKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            return true;
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return false;
+    }
+    return false;
 }
 
-bool IsPaymentDocKind(uint32_t kind) {
-    return kind >= kDocKP && kind <= kDocRemittance;
+bool IsPaymentDocKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return true;
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+            return false;
+    }
+    return false;
 }
 
-bool IsNotNoteOrDailyKind(uint32_t kind) {
-    return kind != kDocCorrectionNote && kind != kDocDailyReport;
+bool IsNotNoteOrDailyKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocCorrectionNote:
+        case kDocDailyReport:
+            return false;
+        case kDocVat:
+        case kDocVatMp:
+        case kDocVatRR:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return true;
+    }
+    return true;
+}
+
+bool CanBeCorrected(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+        case kDocVatMp:
+            return true;
+        case kDocVatRR:
+        case kDocCorrectionNote:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return false;
+    }
+    return false;
 }

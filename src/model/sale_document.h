@@ -12,6 +12,7 @@
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/typed_properties.h"
 #include "model/base_document.h"
+#include "model/document_kind.h"
 
 class TPaymentTerms;
 
@@ -97,10 +98,13 @@ class TSaleDocument : public TBasicInvoice {
 
 // The object type of a document kind (15 for kinds 1, 2, 6 and 8); 0 for a
 // value that is no kind.
-uint32_t DocumentKindToTypeId(uint32_t kind);
-// Kinds 1 to 10.
-bool IsInvoiceKind(uint32_t kind);
-// Kinds 11 to 13.
-bool IsPaymentDocKind(uint32_t kind);
+uint32_t DocumentKindToTypeId(TDocumentKind kind);
+// Kinds 1 to 10; false for a value that is no kind.
+bool IsInvoiceKind(TDocumentKind kind);
+// Kinds 11 to 13; false for a value that is no kind.
+bool IsPaymentDocKind(TDocumentKind kind);
 // False only for the correcting note (4) and the daily report (10).
-bool IsNotNoteOrDailyKind(uint32_t kind);
+bool IsNotNoteOrDailyKind(TDocumentKind kind);
+// Whether a correction invoice can correct a document of the kind (VAT and
+// VAT MP); false for a value that is no kind.
+bool CanBeCorrected(TDocumentKind kind);

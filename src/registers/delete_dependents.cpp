@@ -25,12 +25,12 @@ QString ListText(const char* key) {
     return QString::fromStdString(GLS_LngStr(kInvoicesListSection, key));
 }
 
-QString KindCaption(uint32_t kind) {
-    return QString::fromStdU16String(GetDocumentTypeCaption(static_cast<int>(kind)));
+QString KindCaption(TDocumentKind kind) {
+    return QString::fromStdU16String(GetDocumentTypeCaption(kind));
 }
 
 // "<kind> <number> (<relation> <parent>)".
-QString Named(uint32_t kind, const QString& number, const char* relationKey,
+QString Named(TDocumentKind kind, const QString& number, const char* relationKey,
               const QString& parent) {
     return ListText("DependentNamed").arg(KindCaption(kind), number, ListText(relationKey), parent);
 }
@@ -38,7 +38,7 @@ QString Named(uint32_t kind, const QString& number, const char* relationKey,
 struct TDeleted {
     uint32_t Type = 0;
     uint32_t Id = 0;
-    uint32_t Kind = 0;
+    TDocumentKind Kind{};
     QString Number;
 };
 
@@ -62,7 +62,7 @@ void AddPaymentDocuments(const TBasicInvoice& document, const QString& number,
 
 // The corrections of one store (invoices or notes) that name a deleted
 // document's number.
-void AddCorrections(int32_t queryKind, uint32_t correctionType, uint32_t correctionKind,
+void AddCorrections(int32_t queryKind, uint32_t correctionType, TDocumentKind correctionKind,
                     const std::vector<TDeleted>& deleted, std::vector<QString>& found) {
     TSelectQuery query;
     query.SetQuery(queryKind);
@@ -130,10 +130,10 @@ TDeleteDependents FindDeleteDependents(
     }
     if (deleted.empty())
         return dependents;
-    AddCorrections(Dbstorage::QueryKind::kCrtInvoices, ObjectType::kCrtInvoice, 5, deleted,
-                   dependents.Corrections);
-    AddCorrections(Dbstorage::QueryKind::kCrtNotes, ObjectType::kCrtNote, 4, deleted,
-                   dependents.Corrections);
+    AddCorrections(Dbstorage::QueryKind::kCrtInvoices, ObjectType::kCrtInvoice,
+                   kDocCorrectionInvoice, deleted, dependents.Corrections);
+    AddCorrections(Dbstorage::QueryKind::kCrtNotes, ObjectType::kCrtNote, kDocCorrectionNote,
+                   deleted, dependents.Corrections);
     return dependents;
 }
 

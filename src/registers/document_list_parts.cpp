@@ -371,7 +371,7 @@ int EditorKindOfObjectType(uint32_t type) {
 
 void ReselectDocumentRows(TSelectResultFrame& frame, uint32_t idField, uint32_t kindField,
                           int shownKind, int kind, uint32_t id, uint32_t typeField) {
-    const uint32_t type = DocumentKindToTypeId(static_cast<uint32_t>(kind));
+    const uint32_t type = DocumentKindToTypeId(static_cast<TDocumentKind>(kind));
     if (typeField == 0 || type == 0 ||
         !frame.RefreshRows({TObjectKey{static_cast<int32_t>(type), id}}, typeField))
         frame.Refresh();

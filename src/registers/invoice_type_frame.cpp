@@ -3,31 +3,90 @@
 #include <QComboBox>
 #include <QVBoxLayout>
 #include <array>
+#include <cstddef>
+
+#include "model/document_kind.h"
 
 namespace {
 
-constexpr std::array<int, 11> kKindOfIndex = {0, 1, 2, 3, 9, 7, 5, 4, 8, 10, 6};
+constexpr size_t kItemCount = 11;
 
-// Red, green, blue of each kind's text colour.
-constexpr std::array<std::array<int, 3>, 11> kKindColors = {{
-    {0, 0, 129},   // all kinds
-    {0, 0, 129},   // VAT
-    {0, 0, 129},   // VAT MP
-    {0, 129, 0},   // VAT RR
-    {168, 96, 0},  // correction note
-    {128, 0, 0},   // correction invoice
-    {80, 80, 80},  // pro forma
-    {0, 0, 129},   // receipt
-    {0, 0, 129},   // internal
-    {0, 0, 129},   // margin
-    {0, 0, 129},   // daily report
-}};
+// The combo item of a kind: 0 is "all kinds", then the kinds the register
+// lists; -1 for the payment documents, which it does not list.
+constexpr int ItemOfKind(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVat:
+            return 1;
+        case kDocVatMp:
+            return 2;
+        case kDocVatRR:
+            return 3;
+        case kDocMargin:
+            return 4;
+        case kDocReceipt:
+            return 5;
+        case kDocCorrectionInvoice:
+            return 6;
+        case kDocCorrectionNote:
+            return 7;
+        case kDocInternal:
+            return 8;
+        case kDocDailyReport:
+            return 9;
+        case kDocProForma:
+            return 10;
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return -1;
+    }
+    return -1;
+}
+
+// The stored kind of each item (0 for "all kinds"); every item past the
+// first holds exactly one kind.
+constexpr std::array<int, kItemCount> kKindOfIndex = [] {
+    std::array<int, kItemCount> kinds{};
+    std::array<int, kItemCount> held{};
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        const int item = ItemOfKind(kind);
+        if (item == 0 || item >= static_cast<int>(kItemCount))
+            throw "a kind outside the combo's items";
+        if (item > 0) {
+            kinds[static_cast<size_t>(item)] = static_cast<int>(StoredKind(kind));
+            ++held[static_cast<size_t>(item)];
+        }
+    }
+    for (size_t item = 1; item < kItemCount; ++item)
+        if (held[item] != 1)
+            throw "an item of the combo holds no kind or two";
+    return kinds;
+}();
 
 }  // namespace
 
 QColor GetInvoiceTypeColor(int kind) {
-    const auto& rgb = kKindColors[kind >= 0 && kind <= 10 ? static_cast<size_t>(kind) : 0];
-    return QColor(rgb[0], rgb[1], rgb[2]);
+    switch (static_cast<TDocumentKind>(kind)) {
+        case kDocVatRR:
+            return QColor(0, 129, 0);
+        case kDocCorrectionNote:
+            return QColor(168, 96, 0);
+        case kDocCorrectionInvoice:
+            return QColor(128, 0, 0);
+        case kDocProForma:
+            return QColor(80, 80, 80);
+        case kDocVat:
+        case kDocVatMp:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocDailyReport:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;
+    }
+    return QColor(0, 0, 129);  // also "all kinds"
 }
 
 TInvoiceTypeFrame::TInvoiceTypeFrame(QWidget* parent) : QWidget(parent) {
@@ -48,7 +107,8 @@ TInvoiceTypeFrame::TInvoiceTypeFrame(QWidget* parent) : QWidget(parent) {
                                  "F-ry korygujące", "Noty korygujące",
                                  "F-ry wewnętrzne", "Zestawienia dzienne",
                                  "F-ry pro forma"};
-    for (int i = 0; i < 11; ++i) {
+    static_assert(std::size(items) == kItemCount);
+    for (int i = 0; i < static_cast<int>(kItemCount); ++i) {
         CBInvoiceType->addItem(QString::fromUtf8(items[i]));
         CBInvoiceType->setItemData(i, GetInvoiceTypeColor(KindOfIndex(i)), Qt::ForegroundRole);
     }

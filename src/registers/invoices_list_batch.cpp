@@ -93,7 +93,7 @@ void TInvoicesListWnd::RunBatch(bool all, bool toPdf,
         }
         const TSelectField idField = record->FieldByColumn(kSaleDocumentIdField);
         std::unique_ptr<TBasicDataObject> object =
-            CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+            CreateDataObject(DocumentKindToTypeId(static_cast<TDocumentKind>(kind)), false);
         auto* document = dynamic_cast<TBasicInvoice*>(object.get());
         if (document == nullptr || !idField)
             throw std::logic_error("no document class for kind " + std::to_string(kind));

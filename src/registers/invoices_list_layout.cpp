@@ -1,11 +1,13 @@
 #include "registers/invoices_list_layout.h"
 
+#include <optional>
 #include <span>
 
 #include "database/document_queries.h"
 #include "database/invoice_list_queries.h"
 #include "database/report_and_correction_queries.h"
 #include "framework/objects/object_type_codes.h"
+#include "model/document_kind.h"
 #include "platform/geometry/rect_geometry.h"
 
 namespace {
@@ -43,53 +45,102 @@ const std::vector<TShare>& RetailShares() {
     return shares;
 }
 
-const TKindEntry& EntryOf(int kind) {
+// The entry of the listed kind; "all sale documents" (0) for the payment
+// documents, which the register does not list, and for a number that names
+// no kind.
+const TKindEntry& EntryOf(int listed) {
     using namespace Dbstorage::QueryKind;
-    static const TKindEntry entries[] = {
-        {kAllDocuments, 0, RegularShares()},
-        {kVatInvoices, ObjectType::kRegularInvoice, RegularShares()},
-        {kVatMpInvoices, ObjectType::kRegularInvoice, RegularShares()},
-        // Number, issue date, purchaser, supplier, payment mode, payment
-        // date, net, VAT, gross, fund, payable, paid, remaining.
-        {kRRInvoices,
-         ObjectType::kRRInvoice,
-         {{0.10},
-          {0.09},
-          {0.18},
-          {0.18},
-          {0.12, true},
-          {0.12, true},
-          {0.09},
-          {0.09},
-          {0.09},
-          {0.09},
-          {0.09},
-          {0.09, true},
-          {0.09, true}}},
-        // Number, issue date, corrected number, recipient.
-        {kCrtNotes, ObjectType::kCrtNote, {{0.2}, {0.2}, {0.2}, {0.4}}},
-        // Number, issue date, corrected number, purchaser, net, VAT and
-        // gross corrections, settled, remaining, currency.
-        {kCrtInvoices,
-         ObjectType::kCrtInvoice,
-         {{0.11},
-          {0.11},
-          {0.11},
-          {0.26},
-          {0.11},
-          {0.11},
-          {0.11},
-          {0.11, true},
-          {0.11, true},
-          {0.08}}},
-        {kProFormaInvoices, ObjectType::kRegularInvoice, RegularShares()},
-        {kReceipts, ObjectType::kReceipt, RetailShares()},
-        {kInternalInvoices, ObjectType::kRegularInvoice, RegularShares()},
-        {kMarginInvoices, ObjectType::kMarginInvoice, RetailShares()},
-        // Number, issue date, net, VAT, gross, currency.
-        {kDailyReports, ObjectType::kDailyReport, {{0.17}, {0.17}, {0.17}, {0.17}, {0.17}, {0.15}}},
-    };
-    return entries[kind >= 0 && kind <= 10 ? kind : 0];
+    static const TKindEntry all{kAllDocuments, 0, RegularShares()};
+    const std::optional<TDocumentKind> kind =
+        listed > 0 ? DocumentKindOf(static_cast<uint32_t>(listed)) : std::nullopt;
+    if (!kind)
+        return all;
+    switch (*kind) {
+        case kDocVat: {
+            static const TKindEntry entry{kVatInvoices, ObjectType::kRegularInvoice,
+                                          RegularShares()};
+            return entry;
+        }
+        case kDocVatMp: {
+            static const TKindEntry entry{kVatMpInvoices, ObjectType::kRegularInvoice,
+                                          RegularShares()};
+            return entry;
+        }
+        case kDocVatRR: {
+            // Number, issue date, purchaser, supplier, payment mode, payment
+            // date, net, VAT, gross, fund, payable, paid, remaining.
+            static const TKindEntry entry{kRRInvoices,
+                                          ObjectType::kRRInvoice,
+                                          {{0.10},
+                                           {0.09},
+                                           {0.18},
+                                           {0.18},
+                                           {0.12, true},
+                                           {0.12, true},
+                                           {0.09},
+                                           {0.09},
+                                           {0.09},
+                                           {0.09},
+                                           {0.09},
+                                           {0.09, true},
+                                           {0.09, true}}};
+            return entry;
+        }
+        case kDocCorrectionNote: {
+            // Number, issue date, corrected number, recipient.
+            static const TKindEntry entry{
+                kCrtNotes, ObjectType::kCrtNote, {{0.2}, {0.2}, {0.2}, {0.4}}};
+            return entry;
+        }
+        case kDocCorrectionInvoice: {
+            // Number, issue date, corrected number, purchaser, net, VAT and
+            // gross corrections, settled, remaining, currency.
+            static const TKindEntry entry{kCrtInvoices,
+                                          ObjectType::kCrtInvoice,
+                                          {{0.11},
+                                           {0.11},
+                                           {0.11},
+                                           {0.26},
+                                           {0.11},
+                                           {0.11},
+                                           {0.11},
+                                           {0.11, true},
+                                           {0.11, true},
+                                           {0.08}}};
+            return entry;
+        }
+        case kDocProForma: {
+            static const TKindEntry entry{kProFormaInvoices, ObjectType::kRegularInvoice,
+                                          RegularShares()};
+            return entry;
+        }
+        case kDocReceipt: {
+            static const TKindEntry entry{kReceipts, ObjectType::kReceipt, RetailShares()};
+            return entry;
+        }
+        case kDocInternal: {
+            static const TKindEntry entry{kInternalInvoices, ObjectType::kRegularInvoice,
+                                          RegularShares()};
+            return entry;
+        }
+        case kDocMargin: {
+            static const TKindEntry entry{kMarginInvoices, ObjectType::kMarginInvoice,
+                                          RetailShares()};
+            return entry;
+        }
+        case kDocDailyReport: {
+            // Number, issue date, net, VAT, gross, currency.
+            static const TKindEntry entry{kDailyReports,
+                                          ObjectType::kDailyReport,
+                                          {{0.17}, {0.17}, {0.17}, {0.17}, {0.17}, {0.15}}};
+            return entry;
+        }
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            break;
+    }
+    return all;
 }
 
 }  // namespace
@@ -101,7 +152,7 @@ TInvoicesListLayout InvoicesListLayoutOf(int kind, bool paymentColumns) {
     layout.ObjectType = entry.ObjectType;
     // Type, kind, duplicate flag, payment-information flag, id, products.
     layout.Hidden = {12, 92, 98, 139, 151, 157};
-    if (kind == 3)
+    if (DocumentKindOf(static_cast<uint32_t>(kind)) == kDocVatRR)
         layout.Hidden.Include(kCustomerField);  // the purchaser and supplier stand instead
     for (const TShare& share : entry.Shares) {
         if (!share.Payment || paymentColumns)

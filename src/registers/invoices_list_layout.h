@@ -24,8 +24,9 @@ struct TInvoicesListLayout {
     int VisibleCount() const { return static_cast<int>(Shares.size()); }
 };
 
-// The layout of the kind (0-10) with or without the payment columns; a kind
-// outside 0-10 gets the all-kinds layout.
+// The layout of the listed kind (0 all, or a sale document's stored kind)
+// with or without the payment columns; any other number gets the all-kinds
+// layout.
 TInvoicesListLayout InvoicesListLayoutOf(int kind, bool paymentColumns);
 
 // The query parameters of the kind's query: for the all-kinds query an

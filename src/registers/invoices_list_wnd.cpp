@@ -27,6 +27,7 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/delete_dependents.h"
@@ -397,8 +398,9 @@ void TInvoicesListWnd::ChooseEditor() {
                                  : 0;
     }
     EditWnd = nullptr;
-    if (kind != 0 && IsDocumentEditorRegistered(kind))
-        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(kind));
+    if (kind != 0 && IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
+        EditWnd =
+            GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(static_cast<TDocumentKind>(kind)));
 }
 
 void TInvoicesListWnd::OnSelectionChanged() {
@@ -419,12 +421,13 @@ void TInvoicesListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
 }
 
 void TInvoicesListWnd::NewDocumentOfKind(int kind) {
-    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
+    const auto documentKind = static_cast<TDocumentKind>(kind);
+    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
     const uint32_t id = NewSaleDocument(madeKind, false, nullptr, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
-                         othersBefore && EditorSavesChangingOthers(kind) == othersBefore);
+                         othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
 }
 
 void TInvoicesListWnd::CloneSelected(bool duplicate, bool withSlips) {
@@ -541,20 +544,23 @@ void TInvoicesListWnd::UpdateActionStates() {
     TObjectListBaseWnd::UpdateActionStates();
     const int count = SelectResultFrame->GetSelCount();
     const bool one = count == 1;
-    const int kind = one ? KindOfRow(SelectResultFrame->GetSelectedRecord(0)) : GetKind();
+    const auto kind = static_cast<TDocumentKind>(
+        one ? KindOfRow(SelectResultFrame->GetSelectedRecord(0)) : GetKind());
     AOpen->setEnabled(one);
     AClone->setEnabled(one);
     ADuplicate->setEnabled(one);
     ACloneWithSlips->setEnabled(one && DocumentTypeHasPaymentDocuments(kind));
-    ACorrect->setEnabled(one && (kind == 1 || kind == 2));
-    ANullify->setEnabled(one && (kind == 1 || kind == 2));
+    ACorrect->setEnabled(one && CanBeCorrected(kind));
+    ANullify->setEnabled(one && CanBeCorrected(kind));
     ADeleteWithSlips->setEnabled(count >= 1);
     const int shown = GetKind();
-    AMakeFullyPaid->setEnabled(count >= 1 && Settings().ShowPaymentTerms && shown != 4 &&
-                               shown != 10);
+    AMakeFullyPaid->setEnabled(
+        count >= 1 && Settings().ShowPaymentTerms &&
+        (shown == 0 || DocumentTypeHasPaymentDocuments(static_cast<TDocumentKind>(shown))));
     // A kind whose editor is not built yet cannot be created here.
     for (const TNewAction& entry : NewActions)
-        entry.Action->setEnabled(IsDocumentEditorRegistered(entry.Kind));
+        entry.Action->setEnabled(
+            IsDocumentEditorRegistered(static_cast<TDocumentKind>(entry.Kind)));
     // The quick runs work on the selection; the runs with options choose
     // their range in the dialog.
     for (size_t i = 0; i < BatchActions.size(); ++i)
@@ -575,7 +581,8 @@ void TInvoicesListWnd::BPaymentsClick() {
     }
     ChooseEditor();
     auto* editor = dynamic_cast<TInvoiceBaseWnd*>(EditWnd);
-    const int kind = KindOfRow(SelectResultFrame->GetSelectedRecord(0));
+    const auto kind =
+        static_cast<TDocumentKind>(KindOfRow(SelectResultFrame->GetSelectedRecord(0)));
     if (editor == nullptr || !DocumentTypeHasPaymentDocuments(kind)) {
         NotifyMsg(Text("PaymentsNone"));
         return;

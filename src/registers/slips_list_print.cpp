@@ -16,6 +16,7 @@
 #include "lists/select_result_frame.h"
 #include "model/base_document.h"
 #include "model/payment_document.h"
+#include "model/sale_document.h"
 #include "registers/document_batch_run.h"
 #include "registers/document_list_fields.h"
 #include "registers/document_list_parts.h"
@@ -108,8 +109,7 @@ void TSlipsListWnd::RunPrint(bool all, std::optional<bool> printOnForm) {
         progress.SetMessage(QString::fromStdU16String(number));
         if (document->CheckBlanks() != 0)
             return TBatchRowResult::kIncomplete;
-        const uint32_t kind = document->GetKind();
-        if (kind < kDocKP || kind > kDocRemittance)
+        if (!IsPaymentDocKind(document->GetKind()))
             return TBatchRowResult::kSkipped;
         const TMarkupLines markup = PaymentDocumentMarkup(*document, printOnForm);
         // No markup: the sheet is too small for the form (the quick print

@@ -30,6 +30,7 @@
 #include "lists/obj_list_side_panel_frame.h"
 #include "lists/panel_period_filter_wnd.h"
 #include "lists/select_result_frame.h"
+#include "model/sale_document.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
 #include "registers/document_list_fields.h"
@@ -136,10 +137,12 @@ TSlipsListWnd::TSlipsListWnd(QWidget* parent) : TObjectListBaseWndEx(parent) {
     PopupMenu->addSeparator();
     PopupMenu->addAction(ARefresh);
     PopupNew->addActions({ANewKP, ANewKW, ANewRemittance});
-    const std::pair<QAction*, int> news[] = {{ANewKP, 11}, {ANewKW, 12}, {ANewRemittance, 13}};
+    const std::pair<QAction*, TDocumentKind> news[] = {
+        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
     for (const auto& [action, kind] : news)
-        connect(action, &QAction::triggered, this,
-                [this, kind = kind] { Guarded([&] { NewDocumentOfKind(kind); }); });
+        connect(action, &QAction::triggered, this, [this, kind = kind] {
+            Guarded([&] { NewDocumentOfKind(static_cast<int>(StoredKind(kind))); });
+        });
 
     connect(AClone, &QAction::triggered, this, [this] { Guarded([&] { CloneSelected(); }); });
     connect(AOpenParent, &QAction::triggered, this, [this] { Guarded([&] { OpenParent(); }); });
@@ -287,8 +290,9 @@ void TSlipsListWnd::ChooseEditor() {
             record != nullptr ? static_cast<int>(UnsignedOfField(record, kDocumentKindField)) : 0;
     }
     EditWnd = nullptr;
-    if (kind >= 11 && kind <= 13 && IsDocumentEditorRegistered(kind))
-        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(kind));
+    const auto documentKind = static_cast<TDocumentKind>(kind);
+    if (IsPaymentDocKind(documentKind) && IsDocumentEditorRegistered(documentKind))
+        EditWnd = GetWindowAs<TObjectBaseWnd>(DocumentEditorClass(documentKind));
 }
 
 void TSlipsListWnd::OnSelectionChanged() {
@@ -309,12 +313,13 @@ void TSlipsListWnd::ReselectDocument(int kind, uint32_t id, bool alone) {
 }
 
 void TSlipsListWnd::NewDocumentOfKind(int kind) {
-    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
+    const auto documentKind = static_cast<TDocumentKind>(kind);
+    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(documentKind);
     int madeKind = kind;
     const uint32_t id = NewPaymentDocument(madeKind, nullptr, this);
     if (id != 0)
         ReselectDocument(madeKind, id,
-                         othersBefore && EditorSavesChangingOthers(kind) == othersBefore);
+                         othersBefore && EditorSavesChangingOthers(documentKind) == othersBefore);
 }
 
 void TSlipsListWnd::CloneSelected() {
@@ -341,7 +346,7 @@ void TSlipsListWnd::OpenParent() {
     const int kind = EditorKindOfObjectType(type);
     if (kind == 0)
         return;
-    ShowDocumentEditor(kind, nullptr, id, this);
+    ShowDocumentEditor(static_cast<TDocumentKind>(kind), nullptr, id, this);
 }
 
 // --- Deleting ---
@@ -386,7 +391,8 @@ void TSlipsListWnd::UpdateActionStates() {
     APrintDocs->setEnabled(SelectResultFrame->GetRowCount() > 0);
     AAdvancedPrintDocs->setEnabled(true);
     // A kind whose editor is not registered cannot be created here.
-    const std::pair<QAction*, int> news[] = {{ANewKP, 11}, {ANewKW, 12}, {ANewRemittance, 13}};
+    const std::pair<QAction*, TDocumentKind> news[] = {
+        {ANewKP, kDocKP}, {ANewKW, kDocKW}, {ANewRemittance, kDocRemittance}};
     for (const auto& [action, kind] : news)
         action->setEnabled(IsDocumentEditorRegistered(kind));
 }

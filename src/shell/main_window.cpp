@@ -271,7 +271,7 @@ void TFV192VRK12::BuildToolBars() {
 void TFV192VRK12::NewDocumentButtonClicked(QToolButton* button) {
     // While the default kind has no editor the body shows what the menu
     // holds.
-    if (!IsDocumentEditorRegistered(Settings().Type)) {
+    if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(Settings().Type))) {
         button->showMenu();
         return;
     }
@@ -376,11 +376,14 @@ void TFV192VRK12::ConnectCommands() {
 
 void TFV192VRK12::EnableRegisteredCommands() {
     for (const TSaleCommand& command : kSaleCommands) {
-        Action(command.newName)->setEnabled(IsDocumentEditorRegistered(command.kind));
-        Action(command.duplicateName)->setEnabled(IsDocumentEditorRegistered(command.kind));
+        Action(command.newName)
+            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
+        Action(command.duplicateName)
+            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
     }
     for (const TNamedKind& command : kPaymentCommands)
-        Action(command.name)->setEnabled(IsDocumentEditorRegistered(command.kind));
+        Action(command.name)
+            ->setEnabled(IsDocumentEditorRegistered(static_cast<TDocumentKind>(command.kind)));
     for (const TListCommand& command : kListCommands)
         Action(command.action)->setEnabled(IsWindowRegistered(command.className));
     Action("ASalesRegister")
@@ -404,7 +407,7 @@ void TFV192VRK12::RefreshState() {
 }
 
 void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
-    if (!IsDocumentEditorRegistered(kind))
+    if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
         return;
     try {
         RefreshAfterNewDocument("TInvoicesListWnd", kind, [&](int& madeKind) {
@@ -417,7 +420,7 @@ void TFV192VRK12::DoNewSaleDocument(int kind, bool duplicate) {
 }
 
 void TFV192VRK12::DoNewPaymentDocument(int kind) {
-    if (!IsDocumentEditorRegistered(kind))
+    if (!IsDocumentEditorRegistered(static_cast<TDocumentKind>(kind)))
         return;
     try {
         RefreshAfterNewDocument("TSlipsListWnd", kind, [&](int& madeKind) {

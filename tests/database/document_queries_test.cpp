@@ -44,7 +44,7 @@ class DocumentQueriesTest : public DocumentFixture {
         AddNetLine<TDailyRecord>(d.GetRecords(), {u"Pieczywo", 8, "50"});
         daily = Create(d);
         proForma = StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocProForma;
+            i.GetData()->Kind = StoredKind(kDocProForma);
             i.GetData()->Duplicate = true;
         });
         TCrtNote note;
@@ -260,7 +260,7 @@ TEST_F(DocumentQueriesTest, EachDocumentListsAsItDoesAlone) {
     Head(empty, u"FV 4/2024", "2024-04-04");
     Create(empty);
     StoreInvoice(u"FV 5/2024", "2024-04-05", [](TRegularInvoice& i) {
-        i.GetInvoiceData()->CalcMode = kCalcGross;
+        i.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcGross);
         i.GetInvoiceData()->PaymentInfoKept = true;
         AddPayment(i, "7", "2024-04-05");
     });

@@ -90,7 +90,7 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
         correction.GetRecords()->GetItem(i)->IsNew = true;
     const uint32_t crt = Create(correction);
     TPaymentReceipt voucher;
-    voucher.GetData()->Kind = kDocKP;
+    voucher.GetData()->Kind = StoredKind(kDocKP);
     Head(voucher, u"3", "2024-03-06");
     const uint32_t kp = Create(voucher);
 
@@ -100,13 +100,13 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
         int32_t kind;
         const char16_t* number;
     } cases[] = {
-        {0, 39, kDocKP, u"1"},                 // a new KP 1 beside invoice 1
-        {0, 39, kDocKP, u"2"},                 // ... and KP 2 beside the correction 2
-        {kp, 39, kDocKP, u"2"},                // the stored KP 3 saved as KP 2
-        {0, 39, kDocKW, u"3"},                 // a KW 3 beside KP 3
-        {0, 45, kDocCorrectionInvoice, u"1"},  // a correction 1 beside invoice 1
-        {crt, 45, kDocCorrectionInvoice, u"2"},
-        {0, 15, kDocVat, u"2"},  // a VAT invoice 2 beside the correction 2
+        {0, 39, StoredKind(kDocKP), u"1"},                 // a new KP 1 beside invoice 1
+        {0, 39, StoredKind(kDocKP), u"2"},                 // ... and KP 2 beside the correction 2
+        {kp, 39, StoredKind(kDocKP), u"2"},                // the stored KP 3 saved as KP 2
+        {0, 39, StoredKind(kDocKW), u"3"},                 // a KW 3 beside KP 3
+        {0, 45, StoredKind(kDocCorrectionInvoice), u"1"},  // a correction 1 beside invoice 1
+        {crt, 45, StoredKind(kDocCorrectionInvoice), u"2"},
+        {0, 15, StoredKind(kDocVat), u"2"},  // a VAT invoice 2 beside the correction 2
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -120,10 +120,10 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
     }
     // Within the kind the stored document is found, named and deleted.
     const std::string kpLine = "39;" + std::to_string(kp);
-    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 39, u"3", kDocKP), kpLine);
-    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 45, u"2", kDocCorrectionInvoice),
+    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 39, u"3", StoredKind(kDocKP)), kpLine);
+    EXPECT_EQ(SeqNoCheck(kOtherDocumentsWithSeqNo, 0, 45, u"2", StoredKind(kDocCorrectionInvoice)),
               "45;" + std::to_string(crt));
-    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, 0, 39, u"3", kDocKP), "OK");
+    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, 0, 39, u"3", StoredKind(kDocKP)), "OK");
     EXPECT_FALSE(storage->Exists(39, kp));
     EXPECT_TRUE(storage->Exists(45, crt));
     EXPECT_TRUE(storage->Exists(15, invoice));
@@ -134,8 +134,9 @@ TEST_F(DocumentRequestsTest, ADocumentNeverReplacesADocumentOfAnotherKind) {
 // documents then bear the number as well.
 TEST_F(DocumentRequestsTest, KindsOfOneSeriesBearEachOthersNumbers) {
     const uint32_t vat = StoreInvoice(u"FV/1/2024", "2024-03-05");
-    const uint32_t mp = StoreInvoice(u"FV/2/2024", "2024-03-05",
-                                     [](TRegularInvoice& i) { i.GetData()->Kind = kDocVatMp; });
+    const uint32_t mp = StoreInvoice(u"FV/2/2024", "2024-03-05", [](TRegularInvoice& i) {
+        i.GetData()->Kind = StoredKind(kDocVatMp);
+    });
     const auto check = [](int32_t exaction, uint32_t id, int32_t kind, const char16_t* number,
                           const char16_t* series) {
         std::vector<std::pair<std::string, std::u16string>> items = {
@@ -155,26 +156,28 @@ TEST_F(DocumentRequestsTest, KindsOfOneSeriesBearEachOthersNumbers) {
         const char* reply;
     };
     const Case cases[] = {
-        {0, kDocVat, u"FV/2/2024", nullptr, "NO"},  // each kind alone
-        {0, kDocVat, u"FV/2/2024", u"2", "YES"},    // the VAT MP invoice bears it
-        {0, kDocVatMp, u"FV/1/2024", u"1", "YES"},
-        {mp, kDocVatMp, u"FV/2/2024", u"1", "NO"},  // its own number
-        {vat, kDocVat, u"FV/1/2024", u"2;6", "NO"},
-        {0, kDocVat, u"FV/3/2024", u"2", "NO"},
-        {0, kDocVat, u"FV/2/2024", u"6", "NO"},        // a series without the VAT MP kind
-        {0, kDocVat, u"FV/2/2024", u"2;x", "FAIL 7"},  // an entry that names no kind
-        {0, kDocVat, u"FV/2/2024", u"0", "FAIL 7"},
+        {0, StoredKind(kDocVat), u"FV/2/2024", nullptr, "NO"},  // each kind alone
+        {0, StoredKind(kDocVat), u"FV/2/2024", u"2", "YES"},    // the VAT MP invoice bears it
+        {0, StoredKind(kDocVatMp), u"FV/1/2024", u"1", "YES"},
+        {mp, StoredKind(kDocVatMp), u"FV/2/2024", u"1", "NO"},  // its own number
+        {vat, StoredKind(kDocVat), u"FV/1/2024", u"2;6", "NO"},
+        {0, StoredKind(kDocVat), u"FV/3/2024", u"2", "NO"},
+        {0, StoredKind(kDocVat), u"FV/2/2024", u"6", "NO"},  // a series without the VAT MP kind
+        {0, StoredKind(kDocVat), u"FV/2/2024", u"2;x", "FAIL 7"},  // an entry that names no kind
+        {0, StoredKind(kDocVat), u"FV/2/2024", u"0", "FAIL 7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << c.id << " " << c.kind << " " << UnicodeToUTF8_2(c.number));
         EXPECT_EQ(check(kIsSeqNoUsedElsewhere, c.id, c.kind, c.number, c.series), c.reply);
     }
-    EXPECT_EQ(check(kOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", u"2"),
+    EXPECT_EQ(check(kOtherDocumentsWithSeqNo, 0, StoredKind(kDocVat), u"FV/2/2024", u"2"),
               "15;" + std::to_string(mp));
-    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", nullptr), "OK");
+    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, StoredKind(kDocVat), u"FV/2/2024", nullptr),
+              "OK");
     EXPECT_TRUE(storage->Exists(15, mp));
-    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, kDocVat, u"FV/2/2024", u"2"), "OK");
+    EXPECT_EQ(check(kDeleteOtherDocumentsWithSeqNo, 0, StoredKind(kDocVat), u"FV/2/2024", u"2"),
+              "OK");
     EXPECT_FALSE(storage->Exists(15, mp));
     EXPECT_TRUE(storage->Exists(15, vat));
 }
@@ -190,7 +193,9 @@ TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPay
     const uint32_t other = StoreInvoice(u"FV 8/2024", "2024-03-07");
     const int32_t dataParts = storage->Count(ObjectType::kBasicDocumentData);
 
-    EXPECT_EQ(SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, kept, 15, u"FV 7/2024", kDocVat), "OK");
+    EXPECT_EQ(
+        SeqNoCheck(kDeleteOtherDocumentsWithSeqNo, kept, 15, u"FV 7/2024", StoredKind(kDocVat)),
+        "OK");
     EXPECT_FALSE(storage->Exists(15, first));
     // The receipt bearing the number is of another kind: it stays.
     EXPECT_EQ(storage->Count(ObjectType::kReceipt), 1);
@@ -200,8 +205,9 @@ TEST_F(DocumentRequestsTest, DeletingTheOtherDocumentsTakesTheirPartsLinesAndPay
     EXPECT_TRUE(storage->Exists(15, other));
     EXPECT_EQ(storage->Count(ObjectType::kRegInvoiceRecord), 2);
     EXPECT_EQ(storage->Count(ObjectType::kBasicDocumentData), dataParts - 1);
-    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, kept, 15, u"FV 7/2024", kDocVat), "NO");
-    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, 0, 19, u"FV 7/2024", kDocReceipt), "YES");
+    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, kept, 15, u"FV 7/2024", StoredKind(kDocVat)), "NO");
+    EXPECT_EQ(SeqNoCheck(kIsSeqNoUsedElsewhere, 0, 19, u"FV 7/2024", StoredKind(kDocReceipt)),
+              "YES");
 }
 
 TEST_F(DocumentRequestsTest, DateRangesAndCounts) {
@@ -218,10 +224,10 @@ TEST_F(DocumentRequestsTest, DateRangesAndCounts) {
     Head(receipt, u"D", "2011-12-31");
     Create(receipt);
     StoreInvoice(u"E", "1899-12-30");
-    for (uint32_t kind : {kDocKP, kDocKW}) {
+    for (uint32_t kind : {StoredKind(kDocKP), StoredKind(kDocKW)}) {
         TPaymentReceipt voucher;
         voucher.GetData()->Kind = kind;
-        Head(voucher, u"K", kind == kDocKP ? "2013-05-05" : "2013-01-02");
+        Head(voucher, u"K", kind == StoredKind(kDocKP) ? "2013-05-05" : "2013-01-02");
         Create(voucher);
     }
     TRemittanceForm form;
@@ -246,7 +252,7 @@ TEST_F(DocumentRequestsTest, CountsOfOneKindAndTheYearsThatHoldSaleDocuments) {
     Create(receipt);
     // A payment document's year is no sale document's year.
     TPaymentReceipt voucher;
-    voucher.GetData()->Kind = kDocKP;
+    voucher.GetData()->Kind = StoredKind(kDocKP);
     Head(voucher, u"KP 1/2020", "2020-02-02");
     Create(voucher);
 

@@ -125,7 +125,7 @@ TEST_F(EndToEndTest, AVatInvoiceWithLinesIsCreatedSavedLoadedListedAndDeletedWit
     // another month, which the VAT list of March leaves out.
     TRegularInvoice proForma;
     Describe(proForma, u"PF 1/2024", "2024-03-04");
-    proForma.GetData()->Kind = kDocProForma;
+    proForma.GetData()->Kind = StoredKind(kDocProForma);
     AddStoredLine(proForma, {.Rate = 23, .Net = "1", .Gross = "1.23", .Name = u"Próbka"});
     proForma.CreateWithChildren(std::nullopt, std::nullopt);
     TRegularInvoice may;

@@ -167,7 +167,7 @@ class RegularInvoiceListTest : public InvoiceListQueriesTest {
         // A pro forma duplicate without lines, paid by card, that keeps no
         // payment information although a payment is attached.
         TRegularInvoice proForma;
-        proForma.GetData()->Kind = kDocProForma;
+        proForma.GetData()->Kind = StoredKind(kDocProForma);
         Number(proForma, u"PF 1/2024", "2024-03-31");
         proForma.GetData()->Duplicate = true;
         proForma.GetData()->Currency = kPln;
@@ -177,9 +177,9 @@ class RegularInvoiceListTest : public InvoiceListQueriesTest {
         proFormaId = proForma.CreateWithChildren(std::nullopt, std::nullopt);
 
         for (const auto& [kind, number, issued] :
-             {std::tuple{kDocVatMp, u"MP 1/2024", "2024-04-01"},
-              std::tuple{kDocInternal, u"WEW 1/2024", "2024-02-29"},
-              std::tuple{kDocVat, u"FV 2/2024", "2024-03-01"}}) {
+             {std::tuple{StoredKind(kDocVatMp), u"MP 1/2024", "2024-04-01"},
+              std::tuple{StoredKind(kDocInternal), u"WEW 1/2024", "2024-02-29"},
+              std::tuple{StoredKind(kDocVat), u"FV 2/2024", "2024-03-01"}}) {
             TRegularInvoice other;
             other.GetData()->Kind = kind;
             Number(other, number, issued);

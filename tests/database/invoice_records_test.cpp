@@ -127,8 +127,8 @@ class InvoiceRecordsTest : public DocumentFixture {
         product.Discount = discount;
     }
 
-    static void Mode(TRegularInvoice& invoice, uint32_t mode) {
-        invoice.GetInvoiceData()->CalcMode = mode;
+    static void Mode(TRegularInvoice& invoice, TCalcMode mode) {
+        invoice.GetInvoiceData()->CalcMode = StoredCalcMode(mode);
     }
 
     // Invoices of every calculation mode, discount type and term, in two
@@ -203,15 +203,15 @@ class InvoiceRecordsTest : public DocumentFixture {
             Terms(i, kPaidByTransfer, 7);
         });
         StoreInvoice(u"FP 1/2024", "2024-02-28", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocProForma;
+            i.GetData()->Kind = StoredKind(kDocProForma);
             i.GetData()->Duplicate = true;
         });
         StoreInvoice(u"FW 1/2024", "2024-02-20", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocInternal;
+            i.GetData()->Kind = StoredKind(kDocInternal);
             Terms(i, kPayTransfer, 21);
         });
         StoreInvoice(u"MP 1/2024", "2024-03-03", [](TRegularInvoice& i) {
-            i.GetData()->Kind = kDocVatMp;
+            i.GetData()->Kind = StoredKind(kDocVatMp);
             Line(i, u"Zamek \"Gerda\"", 23, "59.99", 1);
         });
         // Documents of the other classes around them keep their places.
@@ -293,14 +293,14 @@ class InvoiceRecordsTest : public DocumentFixture {
         emptyMargin.GetInvoiceData()->PaymentInfoKept = true;
         Create(emptyMargin);
 
-        const uint32_t modes[] = {kCalcNet, kCalcGross, kCalcMixed};
+        const TCalcMode modes[] = {kCalcNet, kCalcGross, kCalcMixed};
         for (size_t n = 0; n < 6; ++n) {
             TDailyReport report;
             Head(report, u"RD 1/2024", n % 2 == 0 ? "2024-03-08" : "2024-02-22", u"Ktoś");
             if (TCustomer* party = report.GetData()->GetRecipient())
                 party->Discount = 0.2;
             report.GetReportData()->ReportType = n < 3 ? kDailyDetailed : kDailySummary;
-            report.GetInvoiceData()->CalcMode = modes[n % 3];
+            report.GetInvoiceData()->CalcMode = StoredCalcMode(modes[n % 3]);
             report.GetInvoiceData()->DiscountType = discountTypes[n % 4];
             report.GetInvoiceData()->Discount = 0.1;
             report.GetInvoiceData()->PaymentInfoKept = n % 2 == 1;
@@ -337,7 +337,7 @@ class InvoiceRecordsTest : public DocumentFixture {
             TRegularInvoice invoice;
             const std::u16string number = u"G " + UTF8ToUnicode_2(std::to_string(n));
             Head(invoice, number.c_str(), n % 2 == 0 ? "2024-03-10" : "2024-02-15", u"Klient");
-            Mode(invoice, kCalcNet + next(3));
+            Mode(invoice, CalcModeOf(StoredCalcMode(kCalcNet) + next(3)));
             invoice.GetInvoiceData()->DiscountType = next(4);
             invoice.GetInvoiceData()->Discount = next(20) / 100.0;
             invoice.GetData()->GetRecipient()->Discount = next(10) / 100.0;
@@ -557,7 +557,7 @@ TEST_F(InvoiceRecordsTest, LinesAndPartsGoneFromTheStores) {
 // gross-based and mixed invoices.
 TEST_F(InvoiceRecordsTest, HalfGroszRounding) {
     struct Case {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         double Rate;
         const char* Price;

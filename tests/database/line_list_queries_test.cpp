@@ -30,14 +30,14 @@ class LineListQueriesTest : public DocumentQueryTest {
     // 2024-02-07, VAT date 2024-02-10, due 14 days after issue by transfer.
     // `adjust` changes it before it is stored.
     void StoreInvoice(const std::u16string& number, uint32_t kind,
-                      const std::vector<TLineInput>& lines, uint32_t calcMode = kCalcMixed,
+                      const std::vector<TLineInput>& lines, TCalcMode calcMode = kCalcMixed,
                       const std::function<void(TRegularInvoice&)>& adjust = {}) {
         TRegularInvoice invoice;
         Describe(invoice, number, "2024-02-08");
         invoice.GetData()->Kind = kind;
         invoice.GetSaleData()->SaleDate = ISOTextToDate("2024-02-07");
         invoice.GetInvoiceData()->VatDate = ISOTextToDate("2024-02-10");
-        invoice.GetInvoiceData()->CalcMode = calcMode;
+        invoice.GetInvoiceData()->CalcMode = StoredCalcMode(calcMode);
         invoice.GetInvoiceData()->DiscountType = kDiscountProduct;
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
         terms.Kind = kTermDays;
@@ -68,9 +68,10 @@ const std::vector<TLineInput> kThreeLines = {
 };
 
 TEST_F(LineListQueriesTest, VatInvoiceLinesGoldenRows) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines, kCalcMixed, [](TRegularInvoice& invoice) {
-        invoice.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.1;
-    });
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines, kCalcMixed,
+                 [](TRegularInvoice& invoice) {
+                     invoice.GetRecords()->GetRecord(1)->GetProduct()->Discount = 0.1;
+                 });
     const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, {"", "", "1"});
     EXPECT_EQ(table.Ids,
               (Texts{"93",  "94",  "99",  "138", "182", "156", "104", "96",  "123", "124", "125",
@@ -114,8 +115,8 @@ TEST_F(LineListQueriesTest, VatInvoiceLinesGoldenRows) {
 }
 
 TEST_F(LineListQueriesTest, AllLinesFlagOffGivesTheFirstLineOnly) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines);
-    StoreInvoice(u"FV 6/2024", kDocVat, {});
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines);
+    StoreInvoice(u"FV 6/2024", StoredKind(kDocVat), {});
     for (const Texts& params : {Texts{}, Texts{"", ""}, Texts{"", "", "0"}, Texts{"", "", "x"}}) {
         SCOPED_TRACE(testing::PrintToString(params));
         const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines, params);
@@ -125,10 +126,10 @@ TEST_F(LineListQueriesTest, AllLinesFlagOffGivesTheFirstLineOnly) {
 }
 
 TEST_F(LineListQueriesTest, EachRegularKindListsItsDocumentsWithItsColumns) {
-    StoreInvoice(u"FV 5/2024", kDocVat, kThreeLines);
-    StoreInvoice(u"MP 1/2024", kDocVatMp, kThreeLines);
-    StoreInvoice(u"PRO 1/2024", kDocProForma, kThreeLines);
-    StoreInvoice(u"WEW 1/2024", kDocInternal, kThreeLines);
+    StoreInvoice(u"FV 5/2024", StoredKind(kDocVat), kThreeLines);
+    StoreInvoice(u"MP 1/2024", StoredKind(kDocVatMp), kThreeLines);
+    StoreInvoice(u"PRO 1/2024", StoredKind(kDocProForma), kThreeLines);
+    StoreInvoice(u"WEW 1/2024", StoredKind(kDocInternal), kThreeLines);
     struct Case {
         int32_t Kind;
         size_t Columns;
@@ -155,7 +156,7 @@ TEST_F(LineListQueriesTest, EachRegularKindListsItsDocumentsWithItsColumns) {
 TEST_F(LineListQueriesTest, CalculationModeShapesPricesAndLineTax) {
     TLineInput line{23, "100.00", "123.00"};
     struct Case {
-        uint32_t Mode;
+        TCalcMode Mode;
         Texts Cells;  // 466, 467, 215, 216, 217
     };
     const Case cases[] = {
@@ -166,9 +167,10 @@ TEST_F(LineListQueriesTest, CalculationModeShapesPricesAndLineTax) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
         storage->ClearStore(ObjectType::kRegularInvoice);
-        StoreInvoice(u"FV 7/2024", kDocVat, {line}, c.Mode, [](TRegularInvoice& invoice) {
-            invoice.GetRecords()->GetRecord(0)->GetProduct()->PriceDecimals = 4;
-        });
+        StoreInvoice(u"FV 7/2024", StoredKind(kDocVat), {line}, c.Mode,
+                     [](TRegularInvoice& invoice) {
+                         invoice.GetRecords()->GetRecord(0)->GetProduct()->PriceDecimals = 4;
+                     });
         const TQueryTable table = RunQueryTable(QueryKind::kVatInvoiceLines);
         Texts cells;
         for (const char* field : {"466", "467", "215", "216", "217"})
@@ -243,8 +245,9 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
                             0.25 + v * 0.0137};
             lines.push_back(line);
         }
-        StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), kDocVat, lines,
-                     kCalcNet + static_cast<uint32_t>(n % 3), [n](TRegularInvoice& invoice) {
+        StoreInvoice(u"FV " + UTF8ToUnicode_2(std::to_string(n)), StoredKind(kDocVat), lines,
+                     CalcModeOf(StoredCalcMode(kCalcNet) + static_cast<uint32_t>(n % 3)),
+                     [n](TRegularInvoice& invoice) {
                          TRegularInvoiceRecordsList& records = *invoice.GetRecords();
                          for (int32_t k = 0; k < records.GetCount(); ++k) {
                              TProduct& product = *records.GetRecord(k)->GetProduct();
@@ -268,7 +271,7 @@ TEST_F(LineListQueriesTest, ManyDistinctNumbersGiveEachLineItsOwnTexts) {
         for (int32_t k = 0; k < records.GetActiveCount(); ++k, ++row) {
             const TRegInvoiceRecordBase& line = *records.GetRecord(k);
             const TProduct& product = *line.GetProduct();
-            const uint32_t mode = invoice.GetInvoiceData()->CalcMode.GetValue();
+            const TCalcMode mode = CalcModeOf(invoice.GetInvoiceData()->CalcMode.GetValue());
             const int decimals = product.PriceDecimals.GetValue();
             const Texts expected = {
                 FloatToCanonicalText(line.GetQuantity()->Quantity.GetValue(), -1),

@@ -53,7 +53,7 @@ class PaymentQueriesTest : public DocumentQueryTest {
         invoice.CreateWithChildren(std::nullopt, std::nullopt);
 
         TPaymentReceipt kw;
-        kw.GetData()->Kind = kDocKW;
+        kw.GetData()->Kind = StoredKind(kDocKW);
         Describe(kw, u"KW 1/2024", "2024-05-10");
         TPaymentDocumentData& kwPayment = *kw.GetPaymentData();
         kwPayment.AmountFromInvoice = false;
@@ -253,7 +253,7 @@ class PaymentRecordsTest : public PaymentQueriesTest {
                 document = std::move(made);
             } else {
                 auto made = std::make_unique<TPaymentReceipt>();
-                made->GetData()->Kind = n % 2 == 0 ? kDocKP : kDocKW;
+                made->GetData()->Kind = StoredKind(n % 2 == 0 ? kDocKP : kDocKW);
                 document = std::move(made);
             }
             Describe(*document, u"D " + UTF8ToUnicode_2(std::to_string(n)), day);

@@ -117,7 +117,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         Number(gross, u"RD 1/2024", "2024-03-05");
         SetParty(*gross.GetIssuer(), u"Sklep \"Pod Lipą\"", u"Rynek 1\r\n31-001 Kraków",
                  u"6762468521");
-        gross.GetInvoiceData()->CalcMode = kCalcGross;
+        gross.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcGross);
         gross.GetInvoiceData()->VatDate = ISOTextToDate("2024-03-06");
         gross.GetReportData()->SaleDate = ISOTextToDate("2024-03-04");
         gross.GetData()->Currency = kPln;
@@ -134,7 +134,7 @@ class DailyReportQueriesTest : public ReportAndCorrectionQueriesTest {
         Number(net, u"RD 2/2024", "2024-03-31");
         MakeDuplicate(net, "2024-04-02");
         SetParty(*net.GetIssuer(), u"Sklep", u"Rynek 1", u"6762468521");
-        net.GetInvoiceData()->CalcMode = kCalcNet;
+        net.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet);
         net.GetInvoiceData()->DiscountType = kDiscountDocument;
         net.GetInvoiceData()->Discount = 0.1;
         net.GetData()->Currency = kEur;

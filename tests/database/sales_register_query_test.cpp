@@ -28,7 +28,7 @@ const std::vector<std::string> kQuarter = {"2024-01-01", "2024-03-31", "1", "1",
 
 struct TInvoiceInput {
     std::u16string Number;
-    uint32_t Kind = kDocVat;
+    TDocumentKind Kind = kDocVat;
     std::string VatDate = "2024-02-10";
     std::vector<TLineInput> Lines;
     uint32_t Territory = 0;
@@ -40,7 +40,7 @@ class SalesRegisterQueryTest : public DocumentQueryTest {
     TRegularInvoice& StoreInvoice(const TInvoiceInput& input) {
         auto& invoice = *invoices.emplace_back(std::make_unique<TRegularInvoice>());
         Describe(invoice, input.Number, "2024-02-08");
-        invoice.GetData()->Kind = input.Kind;
+        invoice.GetData()->Kind = StoredKind(input.Kind);
         invoice.GetData()->Duplicate = input.Duplicate;
         invoice.GetSaleData()->SaleDate = ISOTextToDate("2024-02-07");
         invoice.GetInvoiceData()->VatDate = ISOTextToDate(input.VatDate);
@@ -279,7 +279,7 @@ TEST_F(SalesRegisterQueryTest, RowsMatchARecordPerRowOverManyInvoices) {
 
 struct TRateChangeMode {
     const char* Name;
-    uint32_t Mode;
+    TCalcMode Mode;
     uint32_t Basis;
 };
 

@@ -146,7 +146,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
         const char* vatDates[] = {"2023-12-31", "2024-01-01", "2024-01-15", "2024-02-29",
                                   "2024-03-31", "2024-04-01", "2024-05-10", "2024-03-15"};
         const double rates[] = {23, 8, 5, 0, -1, -2, -3, 7};
-        const uint32_t kinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocVat};
+        const TDocumentKind kinds[] = {kDocVat, kDocVatMp, kDocProForma, kDocInternal, kDocVat};
         const std::u16string names[] = {u"Nowak", u"", u"Spółka \"Ćma\"\r\nz o.o.",
                                         std::u16string(200, u'ż') + u"x"};
         const std::u16string addresses[] = {u"ul. Leśna 2\r\n90-001 Łódź",
@@ -180,7 +180,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             const std::u16string number = u"FV " + UTF8ToUnicode_2(std::to_string(n)) + u"/2024";
             Head(invoice, number.c_str(), Date(1 + next(4), 1 + next(28)).c_str(), u"");
             TBasicDocumentData& data = *invoice.GetData();
-            data.Kind = kinds[next(5)];
+            data.Kind = StoredKind(kinds[next(5)]);
             data.Duplicate = next(12) == 0;
             TCustomer& customer = *data.GetRecipient();
             customer.Name = names[next(4)];
@@ -192,7 +192,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             TBasicInvoiceData& invoiceData = *invoice.GetInvoiceData();
             invoiceData.VatDate = ISOTextToDate(vatDates[next(8)]);
             invoiceData.Territoriality = next(7) == 0 ? 3 : next(3);
-            invoiceData.CalcMode = kCalcNet + next(3);
+            invoiceData.CalcMode = StoredCalcMode(kCalcNet) + next(3);
             invoiceData.DiscountType = next(4);
             invoiceData.Discount = next(20) / 100.0;
             for (uint32_t k = next(6); k > 0; --k) {
@@ -213,7 +213,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
                 report.GetReportData()->SaleDate = ISOTextToDate(Date(1 + next(4), 1 + next(28)));
                 report.GetInvoiceData()->VatDate = ISOTextToDate(vatDates[next(8)]);
                 report.GetInvoiceData()->Territoriality = next(3);
-                report.GetInvoiceData()->CalcMode = kCalcNet + next(3);
+                report.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet) + next(3);
                 report.GetInvoiceData()->DiscountType = next(4);
                 report.GetInvoiceData()->Discount = 0.1;
                 for (uint32_t k = next(5); k > 0; --k)
@@ -320,7 +320,7 @@ class SalesRegisterRecordsTest : public DocumentFixture {
             }
             corrected.GetSaleData()->SaleDate = ISOTextToDate(Date(1 + next(3), 1 + next(28)));
             corrected.GetInvoiceData()->Territoriality = next(7) == 0 ? 3 : next(3);
-            corrected.GetInvoiceData()->CalcMode = kCalcNet + next(3);
+            corrected.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet) + next(3);
             corrected.GetInvoiceData()->DiscountType = next(4);
             corrected.GetInvoiceData()->Discount = next(20) / 100.0;
             const uint32_t lineCount = n % 11 == 10 ? 0 : 1 + next(5);

@@ -94,7 +94,7 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
         return KeptWindow<TAdvancedInvoiceWnd>("TAdvancedInvoiceWnd")->GetCopyCount();
     }
 
-    void ApplyCalculationMode(int mode) override { appliedModes.push_back(mode); }
+    void ApplyCalculationMode(TCalcMode mode) override { appliedModes.push_back(mode); }
 
     void Unbind() override { IssuerFrame->Document = nullptr; }
 
@@ -104,5 +104,5 @@ class TTestInvoiceWnd : public TInvoiceBaseWnd {
     int validations = 0;
     int views = 0;
     int dictionarySaves = 0;
-    std::vector<int> appliedModes;
+    std::vector<TCalcMode> appliedModes;
 };

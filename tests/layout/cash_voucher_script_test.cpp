@@ -101,7 +101,7 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
 
 TEST_F(CashVoucherScript, TheTitleNamesTheKindAndTheHalf) {
     const struct {
-        uint32_t kind;
+        TDocumentKind kind;
         const char* original;
         const char* copy;
     } cases[] = {
@@ -117,7 +117,7 @@ TEST_F(CashVoucherScript, TheTitleNamesTheKindAndTheHalf) {
         FillVoucher(voucher, c.kind == kDocKW ? kDocKW : kDocKP);
         if (c.kind == kDocRemittance) {
             voucher.GetData()->Kind.SetOnChange([](uint32_t*) {});
-            voucher.GetData()->Kind = c.kind;
+            voucher.GetData()->Kind = StoredKind(c.kind);
             ASSERT_EQ(voucher.GetKind(), kDocRemittance);
         }
         const TMarkupLines lines = Make(voucher);
@@ -144,7 +144,7 @@ TEST_F(CashVoucherScript, AnEmptyAgreementStillWritesItsCaptionAndAnEmptyValue) 
 TEST_F(CashVoucherScript, AVoucherPrintsInItsDocumentLanguageThroughout) {
     const struct {
         int language;
-        uint32_t kind;
+        TDocumentKind kind;
         const char* title;
         const char* date;
         const char* amount;

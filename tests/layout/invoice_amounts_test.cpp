@@ -65,7 +65,7 @@ TEST_F(Amounts, AnInvoiceInFiguresAndWordsWithItsPayment) {
         "PLN (one thousand two hundred and thirty PLN 00/100)");
     struct TCase {
         const char* name;
-        uint32_t kind;
+        TDocumentKind kind;
         uint32_t mode;
         bool asDate;
         bool delayed;
@@ -238,7 +238,7 @@ TEST_F(Amounts, TheMarginInvoicesZeroRateLine) {
 TEST_F(Amounts, ACorrectionInvoiceGivesItsDifferenceAndSettlement) {
     TCrtInvoice correction;
     TBasicDocumentData& data = *correction.GetData();
-    data.Kind = kDocCorrectionInvoice;
+    data.Kind = StoredKind(kDocCorrectionInvoice);
     data.Language = translation::kLangEnglish;
     data.Currency = 2;
     data.Remarks = u"See the letter of 1 March";

@@ -54,7 +54,7 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-std::unique_ptr<TBasicInvoice> DocumentOf(uint32_t kind) {
+std::unique_ptr<TBasicInvoice> DocumentOf(TDocumentKind kind) {
     std::unique_ptr<TBasicInvoice> document;
     switch (kind) {
         case kDocVatRR:
@@ -78,7 +78,7 @@ std::unique_ptr<TBasicInvoice> DocumentOf(uint32_t kind) {
     }
     if (auto* sale = dynamic_cast<TSaleDocument*>(document.get()))
         FillSale(*sale, kind);
-    document->GetData()->Kind = kind;
+    document->GetData()->Kind = StoredKind(kind);
     document->GetData()->Language = translation::kLangEnglish;
     return document;
 }
@@ -125,7 +125,7 @@ TEST_F(LowerArea, TheDefaultMatrixGivesTheSignaturesThenTheFooter) {
 
 TEST_F(LowerArea, BlocksPrintableByKindAndSwitch) {
     struct TCase {
-        uint32_t kind;
+        TDocumentKind kind;
         bool issuerSwitch;
         bool recipientSwitch;
         bool issuer;

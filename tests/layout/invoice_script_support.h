@@ -79,9 +79,9 @@ inline TDateTime Date(const char* iso) {
 
 // A sale document of the kind in English with both parties, dated in March
 // 2026.
-inline void FillSale(TSaleDocument& document, uint32_t kind) {
+inline void FillSale(TSaleDocument& document, TDocumentKind kind) {
     TBasicDocumentData& data = *document.GetData();
-    data.Kind = kind;
+    data.Kind = StoredKind(kind);
     data.Number = u"FV 12/2026";
     data.Language = translation::kLangEnglish;
     data.IssueDate = Date("2026-03-02");

@@ -238,11 +238,11 @@ TEST_F(InvoiceScript, ANoteContentKeepsEveryLineAndEscapesTheTexts) {
 }
 
 TEST(InvoiceScriptTexts, SectionsAndLines) {
-    EXPECT_EQ(TInvoiceScript::GetDocLangSection(1), "VAT");
-    EXPECT_EQ(TInvoiceScript::GetDocLangSection(4), "CRTNOTE");
-    EXPECT_EQ(TInvoiceScript::GetDocLangSection(10), "DAILYREPORT");
-    EXPECT_EQ(TInvoiceScript::GetDocLangSection(0), "");
-    EXPECT_EQ(TInvoiceScript::GetDocLangSection(11), "");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(kDocVat), "VAT");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(kDocCorrectionNote), "CRTNOTE");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(kDocDailyReport), "DAILYREPORT");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(static_cast<TDocumentKind>(0)), "");
+    EXPECT_EQ(TInvoiceScript::GetDocLangSection(kDocKP), "");
     WideString text;
     TInvoiceScript::AppendLine(text, u"a");
     EXPECT_EQ(text, u"a");

@@ -212,7 +212,7 @@ TEST_F(UpperArea, ADailyReportTitleHasNoCaptionAndANumberWithBarsPrintsAsTyped) 
 
 TEST_F(UpperArea, DatesFollowTheKind) {
     struct TCase {
-        uint32_t kind;
+        TDocumentKind kind;
         const char* text;
     };
     const TCase cases[] = {
@@ -246,7 +246,7 @@ TEST_F(UpperArea, DatesFollowTheKind) {
         if (auto* sale = dynamic_cast<TSaleDocument*>(document.get()))
             FillSale(*sale, c.kind);
         TBasicDocumentData& data = *document->GetData();
-        data.Kind = c.kind;
+        data.Kind = StoredKind(c.kind);
         data.Language = translation::kLangEnglish;
         data.IssueDate = Date("2026-03-02");
         data.Agreement = u"U-7/2026";

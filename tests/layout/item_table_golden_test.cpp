@@ -35,9 +35,10 @@ using layouttest::TInvoiceScriptTest;
 
 class ItemTableGolden : public TInvoiceScriptTest {
   protected:
-    static void Head(TBasicInvoice& document, uint32_t kind, const char16_t* number, int language) {
+    static void Head(TBasicInvoice& document, TDocumentKind kind, const char16_t* number,
+                     int language) {
         SetNumberAndLanguage(document, number, language);
-        document.GetData()->Kind = kind;
+        document.GetData()->Kind = StoredKind(kind);
         document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     }
 
@@ -245,7 +246,7 @@ TEST_F(ItemTableGolden, VatMpInvoiceInPolish) {
 // the other kinds print none.
 TEST_F(ItemTableGolden, VatMpAndMarginInvoicesCarryTheirLegalWording) {
     struct TWordingCase {
-        uint32_t Kind;
+        TDocumentKind Kind;
         int Language;
         const char* Wording;
     };
@@ -316,7 +317,7 @@ TEST_F(ItemTableGolden, CorrectionInvoiceNetModeWithARateChange) {
 // the rates inside the item table. Every page is compared.
 TEST_F(ItemTableGolden, CorrectionInvoiceRateChangeInEveryMode) {
     struct TModeCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         const char* Golden;
         int Language = translation::kLangPolish;

@@ -161,7 +161,7 @@ TEST_F(ColumnModel, TheSummaryGetsTheSharesItsColumnsWouldHaveInTheItemTable) {
 // --- Column sets and width classes ---
 
 struct TVatCase {
-    uint32_t Mode;
+    TCalcMode Mode;
     uint32_t DiscountType;
     bool RecalcFlag;
     const char* Amount;  // the one line's price and so the largest total
@@ -316,7 +316,7 @@ TEST_P(GrossPricedColumns, FixedSetsByKindDiscountAndFlag) {
 INSTANTIATE_TEST_SUITE_P(Cases, GrossPricedColumns, ::testing::ValuesIn(kGrossPricedCases));
 
 // A correction line of the invoice's one line, its after quantity changed.
-void FillCorrection(TCrtInvoice& correction, uint32_t mode, uint32_t discountType) {
+void FillCorrection(TCrtInvoice& correction, TCalcMode mode, uint32_t discountType) {
     TRegularInvoice invoice;
     SetCalcMode(invoice, mode);
     invoice.GetInvoiceData()->DiscountType = discountType;
@@ -331,7 +331,7 @@ class CorrectionColumns : public TInvoiceScriptTest {};
 
 TEST_F(CorrectionColumns, LabelColumnDiscountAndSpacer) {
     const struct {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t DiscountType;
         std::vector<double> Widths;
         int Spacer;
@@ -438,7 +438,7 @@ class SummaryTablePlace : public TInvoiceScriptTest {};
 TEST_F(SummaryTablePlace, ItsColumnsAreAsWideAsTheItemTablesAmountAndRateColumns) {
     const struct {
         bool Correction;
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t DiscountType;
         bool RecalcFlag;
     } cases[] = {
@@ -449,7 +449,7 @@ TEST_F(SummaryTablePlace, ItsColumnsAreAsWideAsTheItemTablesAmountAndRateColumns
         {true, kCalcGross, kDiscountProduct, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.Correction) + " " + std::to_string(c.Mode));
+        SCOPED_TRACE(std::to_string(c.Correction) + " " + std::to_string(StoredCalcMode(c.Mode)));
         TRegularInvoice invoice;
         TCrtInvoice correction;
         TBasicInvoice* document = &invoice;
@@ -535,7 +535,7 @@ TEST_F(EmptyDocument, HeaderSummaryCaptionsAndATotalOfZeros) {
         std::unique_ptr<TBasicInvoice> document = c.make();
         SetNumberAndLanguage(*document, u"X 1/2026", translation::kLangPolish);
         if (document->GetData()->Kind.GetValue() == 0)
-            document->GetData()->Kind = kDocVat;
+            document->GetData()->Kind = StoredKind(kDocVat);
         const std::string markup = Joined(ItemTable(*document));
         EXPECT_EQ(Count(markup, ">Lp.</tcell>"), 1);
         EXPECT_EQ(Count(markup, "<tcell>1</tcell>"), 0);
@@ -557,8 +557,8 @@ class VatContent : public TInvoiceScriptTest {};
 TEST_F(VatContent, AnUnknownModeAndABlankSymbol) {
     TRegularInvoice invoice;
     SetNumberAndLanguage(invoice, u"FV 1/2026", translation::kLangPolish);
-    invoice.GetData()->Kind = kDocVat;
-    SetCalcMode(invoice, 7);
+    invoice.GetData()->Kind = StoredKind(kDocVat);
+    SetCalcMode(invoice, CalcModeOf(7));
     AddLine(invoice, {23, "10.00", "12.30", kBasisNet, 1.0, u"Śruba", u"szt."})
         .GetProduct()
         ->StatSymbol = u"   ";

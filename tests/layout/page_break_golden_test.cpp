@@ -55,7 +55,7 @@ class PageBreakGolden : public layouttest::TInvoiceScriptTest {
 
     static void Head(TRegularInvoice& invoice, const char16_t* number) {
         SetNumberAndLanguage(invoice, number, translation::kLangPolish);
-        invoice.GetData()->Kind = kDocVat;
+        invoice.GetData()->Kind = StoredKind(kDocVat);
         invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         invoice.GetData()->Currency = 1;
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
@@ -247,7 +247,7 @@ TEST_F(PageBreakGolden, PageNumbersAreEvenlySpacedOnEveryPageOfEachCopy) {
 TEST_F(PageBreakGolden, GermanCompoundsBreakAtSyllablesWithAHyphen) {
     TRegularInvoice invoice;
     SetNumberAndLanguage(invoice, u"RE 7/2026", translation::kLangGerman);
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     invoice.GetData()->Currency = 2;
     RealisticParties(invoice);
@@ -418,19 +418,20 @@ TMarkupLines WithoutKeptRows(TMarkupLines lines) {
 TEST_F(PageBreakGolden, TheSummaryCaptionsGoToTheNextPageWithTheirRows) {
     std::vector<std::string> leftBehind;  // the cases a caption ends a page in when not kept
     TMarkupLines golden;
-    for (const uint32_t mode : {kCalcMixed, kCalcNet}) {
+    for (const TCalcMode mode : {kCalcMixed, kCalcNet}) {
         for (int count = 30; count <= 56; ++count) {
             TRegularInvoice invoice;
             Head(invoice, u"FV 31/2026");
             RealisticParties(invoice);
-            invoice.GetInvoiceData()->CalcMode = mode;
+            invoice.GetInvoiceData()->CalcMode = StoredCalcMode(mode);
             AddNumberedLines(invoice, count);
             const TMarkupLines lines = Make(invoice);
             EXPECT_EQ(PagesEndingInACaption(Layout(lines)), std::vector<int>{})
                 << count << " lines, mode " << mode;
             if (PagesEndingInACaption(Layout(WithoutKeptRows(lines))).empty())
                 continue;
-            leftBehind.push_back(std::to_string(count) + " lines, mode " + std::to_string(mode));
+            leftBehind.push_back(std::to_string(count) + " lines, mode " +
+                                 std::to_string(StoredCalcMode(mode)));
             if (golden.empty() && mode == kCalcMixed)
                 golden = lines;
         }

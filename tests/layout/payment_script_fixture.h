@@ -48,9 +48,9 @@ class PaymentScriptTest : public ::testing::Test {
     }
 
     // A KP (or, with kind 12, a KW) voucher of 1 234,56 zł.
-    static void FillVoucher(TPaymentReceipt& voucher, uint32_t kind = kDocKP) {
+    static void FillVoucher(TPaymentReceipt& voucher, TDocumentKind kind = kDocKP) {
         TBasicDocumentData& data = *voucher.GetData();
-        data.Kind = kind;
+        data.Kind = StoredKind(kind);
         data.Number = kind == kDocKP ? u"KP 7/2026" : u"KW 3/2026";
         data.IssueDate = ISOTextToDate("2026-03-09");
         data.Agreement = u"Zapłata za fakturę FV 12/2026";

@@ -66,12 +66,13 @@ class StackedParties : public layouttest::TInvoiceScriptTest {
     }
 
     // Three lines at 23, 8 and 5 %, paid by transfer in 14 days.
-    static void ThreeLines(TRegularInvoice& invoice, uint32_t kind, uint32_t mode, int language) {
+    static void ThreeLines(TRegularInvoice& invoice, TDocumentKind kind, TCalcMode mode,
+                           int language) {
         SetNumberAndLanguage(invoice, u"FV 21/2026", language);
-        invoice.GetData()->Kind = kind;
+        invoice.GetData()->Kind = StoredKind(kind);
         invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         invoice.GetData()->Currency = 1;
-        invoice.GetInvoiceData()->CalcMode = mode;
+        invoice.GetInvoiceData()->CalcMode = StoredCalcMode(mode);
         TPaymentTerms& terms = *invoice.GetPaymentTerms();
         terms.Mode = kPayTransfer;
         terms.Kind = kTermDays;
@@ -87,7 +88,7 @@ class StackedParties : public layouttest::TInvoiceScriptTest {
     // agreement, remarks, the fund deducted, payment, ownership clause.
     static void OneLineRR(TRRInvoice& invoice, int language) {
         SetNumberAndLanguage(invoice, u"RR 5/2026", language);
-        invoice.GetData()->Kind = kDocVatRR;
+        invoice.GetData()->Kind = StoredKind(kDocVatRR);
         invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         invoice.GetData()->PrintedBy = kPrintedByPurchaser;
         invoice.GetData()->Agreement = u"K/12/2026";
@@ -118,8 +119,8 @@ class StackedParties : public layouttest::TInvoiceScriptTest {
 
 struct TShortCase {
     const char* Golden;
-    uint32_t Kind;
-    uint32_t Mode;
+    TDocumentKind Kind;
+    TCalcMode Mode;
     int Language = translation::kLangPolish;
 };
 
@@ -158,7 +159,7 @@ TEST_F(StackedParties, AShortDocumentTakesOnePageInEitherLayout) {
 TEST_F(StackedParties, AStackedDocumentThatFitsStaysStacked) {
     TRegularInvoice invoice;
     SetNumberAndLanguage(invoice, u"FV 22/2026", translation::kLangPolish);
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     invoice.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     Parties(invoice);
     AddLine(invoice, {23, "125.00", "153.75", kBasisNet, 2.0, u"Chleb żytni", u"szt."});
@@ -191,7 +192,7 @@ TEST_F(StackedParties, AOneLineRRInvoiceWithEveryTextTakesOnePage) {
 // amounts are never shown under no captions. Net and gross mode write the
 // summary as a table of its own, mixed mode inside the item table.
 TEST_F(StackedParties, TheTotalRowStandsUnderItsCaptionsOnEveryLength) {
-    for (const uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         for (int count = 1; count <= 40; ++count) {
             TRegularInvoice invoice;
             ThreeLines(invoice, kDocVat, mode, translation::kLangPolish);
@@ -237,7 +238,7 @@ TEST_F(StackedParties, TheDailyReportInEnglishAndGerman) {
         SCOPED_TRACE(c.Golden);
         TDailyReport report;
         SetNumberAndLanguage(report, u"ZS 2026-03-02", c.Language);
-        report.GetData()->Kind = kDocDailyReport;
+        report.GetData()->Kind = StoredKind(kDocDailyReport);
         report.GetData()->IssueDate = ISOTextToDate("2026-03-02");
         report.GetData()->Currency = 1;
         report.GetReportData()->ReportType = kDailyDetailed;

@@ -33,9 +33,9 @@ using layouttest::LayoutFaults;
 
 class WholeWords : public layouttest::TInvoiceScriptTest {
   protected:
-    static void Head(TBasicInvoice& document, uint32_t kind, int language) {
+    static void Head(TBasicInvoice& document, TDocumentKind kind, int language) {
         SetNumberAndLanguage(document, u"FV 16/2026", language);
-        document.GetData()->Kind = kind;
+        document.GetData()->Kind = StoredKind(kind);
         document.GetData()->IssueDate = ISOTextToDate("2026-03-02");
     }
 
@@ -75,8 +75,8 @@ TEST_F(WholeWords, TheGermanInvoiceKeepsItsCaptionsRatesAndAmountsWhole) {
 TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
     struct TCase {
         const char* name;
-        uint32_t kind;
-        uint32_t mode;
+        TDocumentKind kind;
+        TCalcMode mode;
         bool euro;
     };
     const TCase cases[] = {
@@ -117,7 +117,7 @@ TEST_F(WholeWords, EveryItemTableKeepsWordsAndAmountsWhole) {
         AddLineTo<TRRInvoiceRecord>(*rr.GetRecords(),
                                     {7, "1.85", "1.98", kBasisNet, 12500.0, u"Mleko", u"l"});
         EXPECT_EQ(LayoutFaults(Make(rr)), std::vector<std::string>{});
-        for (const uint32_t mode : {kCalcMixed, kCalcNet}) {
+        for (const TCalcMode mode : {kCalcMixed, kCalcNet}) {
             TRegularInvoice invoice;
             Head(invoice, kDocVat, language);
             SetCalcMode(invoice, mode);

@@ -22,7 +22,7 @@ TEST(DocumentData, RecordHoldsTheFieldsInBuildOrder) {
     TFixedToday today(k2024_01_31);
     TBasicDocumentData data;
     data.Id = 1;
-    data.Kind = kDocVat;
+    data.Kind = StoredKind(kDocVat);
     data.Number = u"FV 1/2024";
     data.IssuerLink = 5;
     data.RecipientLink = 6;
@@ -115,7 +115,7 @@ TEST(BasicInvoice, PartsInConstructionOrderAndNoneWhenShallow) {
     EXPECT_EQ(shallow.GetChildCount(), 0);
     EXPECT_EQ(shallow.GetData(), nullptr);
     EXPECT_EQ(shallow.GetIssuer(), nullptr);
-    EXPECT_EQ(shallow.GetKind(), 0u);
+    EXPECT_EQ(StoredKind(shallow.GetKind()), 0u);
     EXPECT_EQ(shallow.CheckBlanks(), kBlankOwnNumber);
     EXPECT_FALSE(shallow.IsRecalculated());
 }
@@ -166,7 +166,7 @@ TEST(BasicDocument, SameNumberIgnoringCaseAndBlanksUnlessADuplicate) {
         TTestSaleInvoice b;
         a.Data().Number = c.a;
         b.Data().Number = c.b;
-        b.Data().Kind = kDocProForma;  // the kind is not compared
+        b.Data().Kind = StoredKind(kDocProForma);  // the kind is not compared
         a.Data().Duplicate = c.duplicateA;
         b.Data().Duplicate = c.duplicateB;
         EXPECT_EQ(a.IsSame(b), c.same) << c.duplicateA << c.duplicateB;
@@ -308,16 +308,16 @@ TEST(BasicDocument, PartyRolesFollowSupplierAndPurchaser) {
     TCustomer copy;
     copy.CopyValues(issuer, false, true);
     const struct {
-        uint32_t kind;
+        TDocumentKind kind;
         int issuerRole;
         int recipientRole;
     } cases[] = {{kDocVat, kDrawerRole, kRecipientRole},
                  {kDocProForma, kDrawerRole, kRecipientRole},
                  {kDocVatRR, kRecipientRole, kDrawerRole}};
     for (const auto& c : cases) {
-        invoice.Data().Kind = c.kind;
-        EXPECT_EQ(issuer.GetPartyRole(&invoice), c.issuerRole) << c.kind;
-        EXPECT_EQ(recipient.GetPartyRole(&invoice), c.recipientRole) << c.kind;
+        invoice.Data().Kind = StoredKind(c.kind);
+        EXPECT_EQ(issuer.GetPartyRole(&invoice), c.issuerRole) << StoredKind(c.kind);
+        EXPECT_EQ(recipient.GetPartyRole(&invoice), c.recipientRole) << StoredKind(c.kind);
         EXPECT_EQ(copy.GetPartyRole(&invoice), kNotAParty) << c.kind;  // identity, not content
     }
     // A document that names no supplier or purchaser has no party blocks.

@@ -36,7 +36,7 @@ TEST(CorrectionRecords, FieldsInBuildOrder) {
     corrected.ContinuousSale = true;
     corrected.SellerLink = 3;
     corrected.PurchaserLink = 4;
-    corrected.Kind = kDocVat;
+    corrected.Kind = StoredKind(kDocVat);
     EXPECT_EQ(RecordHex(corrected),
               "02000000"
               "04"
@@ -298,7 +298,7 @@ class CorrectionOf : public ::testing::Test {
 };
 
 struct TWorkedCase {
-    uint32_t Mode;
+    TCalcMode Mode;
     uint32_t Basis;
     uint32_t RecalcMode;
     const char* Before[3];  // net, gross, tax of the state
@@ -397,7 +397,7 @@ TEST_F(CorrectionOf, NullifyGivesMinusTheInvoiceTotals) {
 TEST_F(CorrectionOf, TheBeforeStatesPriceBeforeTheDiscount) {
     const struct {
         const char* What;
-        uint32_t Mode;
+        TCalcMode Mode;
         TLineInput Input;
         double Discount;
         const char* AfterNet;  // the after state's new net price; null: unchanged
@@ -541,7 +541,7 @@ struct TRateRow {
 
 struct TRateChangeCase {
     const char* Name;
-    uint32_t Mode;
+    TCalcMode Mode;
     uint32_t Basis;
     std::vector<TRateChangeLine> Lines;
     std::vector<TRateRow> Rates;  // highest rate first
@@ -801,7 +801,7 @@ TEST_F(CorrectionOf, AnExemptRateTaxesNothingButKeepsItsGroup) {
 TEST_F(CorrectionOf, TheBeforeStateIsNeverRecalculated) {
     AddLine(Invoice, {23, "100.00", "123.00", kBasisNet, 2.0});
     Fill();
-    Correction.GetInvoiceData()->CalcMode = kCalcNet;
+    Correction.GetInvoiceData()->CalcMode = StoredCalcMode(kCalcNet);
     Lines().RecalculateAll();
     const TCrtInvoiceRecord& line = Line(0);
     EXPECT_EQ(line.GetBefore()->GrossAmount.GetValue(), Amount("246.00"));
@@ -973,7 +973,7 @@ TEST(CorrectionInvoice, DiscountOfEachStateByTheDiscountType) {
 
 TEST(CorrectionInvoice, RecalculationByModeAndBasis) {
     struct TCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         const char* Net;
         const char* Gross;
@@ -987,12 +987,12 @@ TEST(CorrectionInvoice, RecalculationByModeAndBasis) {
         {kCalcGross, kBasisNet, "0", "61.51", "0"},
         {kCalcMixed, kBasisNet, "50.00", "61.50", "11.50"},
         {kCalcMixed, kBasisGross, "50.00", "61.50", "11.50"},
-        {kCalcMixed, kBasisNone, "7.00", "8.00", "9.00"},  // kept
-        {7, kBasisNet, "7.00", "8.00", "9.00"},            // kept
+        {kCalcMixed, kBasisNone, "7.00", "8.00", "9.00"},    // kept
+        {CalcModeOf(7), kBasisNet, "7.00", "8.00", "9.00"},  // kept
     };
     for (const TCase& c : cases) {
         TCrtInvoice correction;
-        correction.GetInvoiceData()->CalcMode = c.Mode;
+        correction.GetInvoiceData()->CalcMode = StoredCalcMode(c.Mode);
         TCrtSubrecord& after = *AddCorrectionLine(correction, 23, false).GetAfter();
         TProduct& product = *after.GetProduct();
         product.NetPrice = Amount("50.00");
@@ -1013,7 +1013,7 @@ TEST(CorrectionInvoice, RecalculationByModeAndBasis) {
 
 TEST(CorrectionInvoice, PricesAfterDiscountByMode) {
     struct TCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         const char* Net;
         const char* Gross;
@@ -1026,7 +1026,7 @@ TEST(CorrectionInvoice, PricesAfterDiscountByMode) {
                            {kCalcMixed, kBasisNone, "0", "0"}};
     for (const TCase& c : cases) {
         TCrtInvoice correction;
-        correction.GetInvoiceData()->CalcMode = c.Mode;
+        correction.GetInvoiceData()->CalcMode = StoredCalcMode(c.Mode);
         correction.GetInvoiceData()->DiscountType = kDiscountProduct;
         TCrtSubrecord& after = *AddCorrectionLine(correction, 23, false).GetAfter();
         TProduct& product = *after.GetProduct();

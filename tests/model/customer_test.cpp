@@ -123,7 +123,7 @@ TEST(Customer, NameAndAddressOnOneLine) {
 class PartyBlocks : public ::testing::Test {
   protected:
     PartyBlocks() {
-        invoice.Data().Kind = kDocVat;
+        invoice.Data().Kind = StoredKind(kDocVat);
         TCustomer& seller = *invoice.GetIssuer();
         seller.Name = u"Firma A";
         seller.Address = u"ul. Długa 1\r\n00-001 Warszawa";
@@ -191,7 +191,7 @@ TEST_F(PartyBlocks, PhoneAndFaxLines) {
 }
 
 TEST_F(PartyBlocks, FarmerSellingOnAnRrInvoiceFillsTheRecipientBlock) {
-    invoice.Data().Kind = kDocVatRR;
+    invoice.Data().Kind = StoredKind(kDocVatRR);
     invoice.GetIssuer()->Category = kFarmerCategory;
     const TCustomer& farmer = *invoice.GetIssuer();
     const TCustomer& buyer = *invoice.GetRecipient();
@@ -228,7 +228,7 @@ TEST_F(PartyBlocks, BankAccountAlsoForTheRecipientButNeverOnACorrectionNote) {
     TCustomer& buyer = *invoice.GetRecipient();
     buyer.BankAccount = u"99 0000";
     EXPECT_EQ(Contact(buyer, kLangEnglish), "Jan Rolnik\r\nWieś 5\r\nbank account: 99 0000");
-    invoice.Data().Kind = kDocCorrectionNote;
+    invoice.Data().Kind = StoredKind(kDocCorrectionNote);
     EXPECT_EQ(Contact(buyer, kLangEnglish), "Jan Rolnik\r\nWieś 5");
 }
 

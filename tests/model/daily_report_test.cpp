@@ -45,7 +45,7 @@ TEST(DailyReport, ANewReport) {
     EXPECT_EQ(lines.GetSelectQuery()->QueryId, 28);
     EXPECT_EQ(lines.GetDocument(), &report);
     EXPECT_EQ(AddDailyLine(report, {23, "1.00", "1.23"}).GetDocument(), &report);
-    report.GetData()->Kind = kDocVat;
+    report.GetData()->Kind = StoredKind(kDocVat);
     EXPECT_EQ(report.GetKind(), kDocDailyReport);
 
     TDailyReport shallow(nullptr, 0, true);
@@ -110,7 +110,7 @@ TEST(DailyReport, TotalsEqualThoseOfAVatInvoiceWithTheSameLines) {
         {23, "0.99", "1.22", kBasisGross, 1.5},
         {-1, "100.00", "100.00", kBasisNet, 1},
     };
-    for (uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         SCOPED_TRACE(mode);
         TRegularInvoice invoice;
         TDailyReport report;

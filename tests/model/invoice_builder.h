@@ -7,6 +7,7 @@
 
 #include "framework/core/canonical_text.h"
 #include "framework/core/money.h"
+#include "model/calc_mode.h"
 #include "model/regular_invoice.h"
 
 // "12.34" as money.
@@ -46,8 +47,8 @@ inline TRegInvoiceRecord& AddLine(TRegularInvoice& invoice, const TLineInput& in
     return AddLineTo<TRegInvoiceRecord>(*invoice.GetRecords(), input);
 }
 
-inline void SetCalcMode(TBasicInvoice& invoice, uint32_t mode) {
-    invoice.GetInvoiceData()->CalcMode = mode;
+inline void SetCalcMode(TBasicInvoice& invoice, TCalcMode mode) {
+    invoice.GetInvoiceData()->CalcMode = StoredCalcMode(mode);
 }
 
 // The document in `currency`, recalculated into `second` at `rate` per

@@ -57,7 +57,7 @@ struct TRateRow {
 };
 
 struct TModeCase {
-    uint32_t Mode;
+    TCalcMode Mode;
     TCurrencyCase Currency;
     std::vector<TRateRow> Rates;
 };
@@ -65,84 +65,84 @@ struct TModeCase {
 // Worked out by hand in decimal (half away from zero); no value sits on a
 // rounding tie.
 const std::vector<TModeCase> kModeCases = {
-    {1,
+    {kCalcNet,
      kPlain,
      {
          {23, "30.03", "6.91", "36.94", "30.03", "6.91", "36.94"},
          {8, "100.00", "8.00", "108.00", "100.00", "8.00", "108.00"},
          {-1, "15.00", "0.00", "15.00", "15.00", "0.00", "15.00"},
      }},
-    {1,
+    {kCalcNet,
      kHome,
      {
          {23, "30.03", "6.91", "36.94", "10.01", "2.30", "12.31"},
          {8, "100.00", "8.00", "108.00", "33.33", "2.67", "36.00"},
          {-1, "15.00", "0.00", "15.00", "5.00", "0.00", "5.00"},
      }},
-    {1,
+    {kCalcNet,
      kForeignEach,
      {
          {23, "30.03", "6.91", "36.94", "129.78", "29.86", "159.64"},
          {8, "100.00", "8.00", "108.00", "432.17", "34.57", "466.74"},
          {-1, "15.00", "0.00", "15.00", "64.83", "0.00", "64.83"},
      }},
-    {1,
+    {kCalcNet,
      kForeignFromGross,
      {
          {23, "30.03", "6.91", "36.94", "129.78", "29.85", "159.64"},
          {8, "100.00", "8.00", "108.00", "432.17", "34.57", "466.74"},
          {-1, "15.00", "0.00", "15.00", "64.83", "0.00", "64.83"},
      }},
-    {2,
+    {kCalcGross,
      kPlain,
      {
          {23, "30.02", "6.91", "36.93", "30.02", "6.91", "36.93"},
          {8, "100.00", "8.00", "108.00", "100.00", "8.00", "108.00"},
          {-1, "15.00", "0.00", "15.00", "15.00", "0.00", "15.00"},
      }},
-    {2,
+    {kCalcGross,
      kHome,
      {
          {23, "30.02", "6.91", "36.93", "10.01", "2.30", "12.31"},
          {8, "100.00", "8.00", "108.00", "33.33", "2.67", "36.00"},
          {-1, "15.00", "0.00", "15.00", "5.00", "0.00", "5.00"},
      }},
-    {2,
+    {kCalcGross,
      kForeignEach,
      {
          {23, "30.02", "6.91", "36.93", "129.74", "29.86", "159.60"},
          {8, "100.00", "8.00", "108.00", "432.17", "34.57", "466.74"},
          {-1, "15.00", "0.00", "15.00", "64.83", "0.00", "64.83"},
      }},
-    {2,
+    {kCalcGross,
      kForeignFromGross,
      {
          {23, "30.02", "6.91", "36.93", "129.76", "29.84", "159.60"},
          {8, "100.00", "8.00", "108.00", "432.17", "34.57", "466.74"},
          {-1, "15.00", "0.00", "15.00", "64.83", "0.00", "64.83"},
      }},
-    {3,
+    {kCalcMixed,
      kPlain,
      {
          {23, "30.03", "6.90", "36.93", "30.03", "6.90", "36.93"},
          {8, "100.00", "8.00", "108.00", "100.00", "8.00", "108.00"},
          {-1, "15.00", "0.00", "15.00", "15.00", "0.00", "15.00"},
      }},
-    {3,
+    {kCalcMixed,
      kHome,
      {
          {23, "30.03", "6.90", "36.93", "10.01", "2.30", "12.31"},
          {8, "100.00", "8.00", "108.00", "33.33", "2.67", "36.00"},
          {-1, "15.00", "0.00", "15.00", "5.00", "0.00", "5.00"},
      }},
-    {3,
+    {kCalcMixed,
      kForeignEach,
      {
          {23, "30.03", "6.90", "36.93", "129.78", "29.82", "159.60"},
          {8, "100.00", "8.00", "108.00", "432.17", "34.57", "466.74"},
          {-1, "15.00", "0.00", "15.00", "64.83", "0.00", "64.83"},
      }},
-    {3,
+    {kCalcMixed,
      kForeignFromGross,
      {
          {23, "30.03", "6.90", "36.93", "129.75", "29.85", "159.60"},
@@ -215,14 +215,14 @@ INSTANTIATE_TEST_SUITE_P(AllModesAndCurrencies, InvoiceModes, ::testing::ValuesI
 // Which amounts a line carries in each mode (the rest come per rate).
 TEST(InvoiceLine, CarriesOnlyItsModesAmounts) {
     struct TCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         const char *Net, *Tax, *Gross;
     };
     const TCase cases[] = {
         {kCalcNet, "20.02", "0", "0"},
         {kCalcGross, "0", "0", "24.62"},
         {kCalcMixed, "20.02", "4.60", "24.62"},
-        {7, "0", "0", "0"},
+        {CalcModeOf(7), "0", "0", "0"},  // no such mode
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Mode);
@@ -361,7 +361,7 @@ TEST(InvoiceLine, SetDiscountKeepsTheFractionWithinRange) {
 // Net 10.01 / gross 12.31 at 23 %, quantity 3, 10 % off the invoice.
 TEST(InvoiceLine, PricesAfterDiscountAndAmountsByModeAndBasis) {
     struct TCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         uint32_t Basis;
         const char *NetPrice, *GrossPrice, *Net, *Tax, *Gross;
     };
@@ -372,7 +372,7 @@ TEST(InvoiceLine, PricesAfterDiscountAndAmountsByModeAndBasis) {
         {kCalcMixed, kBasisGross, "9.01", "11.08", "27.02", "6.22", "33.24"},
         // No basis: no unit prices, the amounts from the gross price.
         {kCalcMixed, kBasisNone, "0", "0", "27.02", "6.22", "33.24"},
-        {0, kBasisNet, "0", "0", "0", "0", "0"},
+        {CalcModeOf(0), kBasisNet, "0", "0", "0", "0", "0"},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "mode " << c.Mode << " basis " << c.Basis);
@@ -393,7 +393,7 @@ TEST(InvoiceLine, PricesAfterDiscountAndAmountsByModeAndBasis) {
 // second currency when recalculated from the home currency.
 TEST(InvoiceLine, UnitPricesInTheSecondCurrency) {
     struct TCase {
-        uint32_t Mode;
+        TCalcMode Mode;
         bool Recalculated;
         const char* NetAfter;
     };
@@ -471,6 +471,22 @@ TEST(InvoiceLine, SetCalcBasisComputesTheOtherPriceOfEveryLiveLine) {
     live.GetProduct()->GrossPrice = Amount("24.60");
     live.SetCalcBasis(kBasisGross);
     EXPECT_EQ(live.GetProduct()->NetPrice.GetValue(), Amount("20.00"));
+}
+
+// Turning an invoice to a net or gross calculation sets that side as every
+// line's basis; a mixed one, or a number that names no mode, sets none.
+TEST(InvoiceLine, TheBasisACalculationModeGivesItsLines) {
+    const struct {
+        TCalcMode Mode;
+        uint32_t Basis;
+    } cases[] = {
+        {kCalcNet, kBasisNet},       {kCalcGross, kBasisGross},   {kCalcMixed, kBasisNone},
+        {CalcModeOf(0), kBasisNone}, {CalcModeOf(4), kBasisNone},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.Mode);
+        EXPECT_EQ(BasisOfCalcMode(c.Mode), c.Basis);
+    }
 }
 
 TEST(QuantityText, ParsesHoursAndMinutesOrADecimalNumber) {

@@ -58,7 +58,7 @@ TEST(PartyItems, EachBlankItemIsNamedAndOnlyTheRequiredOnes) {
 
 TEST(PartyItems, TheVatInvoiceWantsTheSellersTaxIdAndTheBuyersNameAndAddress) {
     TRegularInvoice invoice;
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     invoice.GetData()->Number = u"FV/1";
     Fill(*invoice.GetSupplier(), u"Zenit", u"Długa 5", u"");
     EXPECT_EQ(invoice.MissingSupplierItems(), kItemVatId);
@@ -70,7 +70,7 @@ TEST(PartyItems, TheVatInvoiceWantsTheSellersTaxIdAndTheBuyersNameAndAddress) {
     EXPECT_EQ(invoice.MissingPurchaserItems(), kItemAddress);
     EXPECT_EQ(invoice.CheckBlanks(), kBlankPurchaser);
     // An internal invoice without a recipient checks no buyer.
-    invoice.GetData()->Kind = kDocInternal;
+    invoice.GetData()->Kind = StoredKind(kDocInternal);
     invoice.GetData()->UndefinedRecipient = true;
     EXPECT_EQ(invoice.MissingPurchaserItems(), 0u);
     EXPECT_EQ(invoice.CheckBlanks(), 0u);

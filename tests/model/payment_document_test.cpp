@@ -26,7 +26,7 @@ class PaymentDocumentTest : public ::testing::Test {
     void SetUp() override { RegisterPaymentTestClasses(); }
 
     // A voucher attached to `invoice` with all three values following it.
-    TPaymentReceipt& Voucher(uint32_t kind) {
+    TPaymentReceipt& Voucher(TDocumentKind kind) {
         TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP() : invoice.AddKW();
         EXPECT_NE(voucher, nullptr);
         voucher->GetPaymentData()->RemitterFromInvoice = true;
@@ -134,8 +134,8 @@ TEST_F(PaymentDocumentTest, FactoryBuildsEveryClassWithItsPartsUnlessShallow) {
         {ObjectType::kPaymentDocument, typeid(TPaymentDocument), 2, 0},
         {ObjectType::kPaymentDocumentData, typeid(TPaymentDocumentData), 0, 0},
         {ObjectType::kRemittanceFormData, typeid(TRemittanceFormData), 0, 0},
-        {ObjectType::kRemittanceForm, typeid(TRemittanceForm), 3, kDocRemittance},
-        {ObjectType::kPaymentReceipt, typeid(TPaymentReceipt), 2, kDocKP},
+        {ObjectType::kRemittanceForm, typeid(TRemittanceForm), 3, StoredKind(kDocRemittance)},
+        {ObjectType::kPaymentReceipt, typeid(TPaymentReceipt), 2, StoredKind(kDocKP)},
         {ObjectType::kSalesRegisterRecord, typeid(TSalesRegisterRecord), 0, 0},
         {ObjectType::kSalesRegister, typeid(TSalesRegister), 1, 0},
         {ObjectType::kPayment, typeid(TPayment), 0, 0},
@@ -147,7 +147,7 @@ TEST_F(PaymentDocumentTest, FactoryBuildsEveryClassWithItsPartsUnlessShallow) {
         EXPECT_EQ(full->TypeId, c.code);
         EXPECT_EQ(full->GetChildCount(), c.parts) << c.code;
         if (const auto* document = dynamic_cast<const TBasicDocument*>(full.get())) {
-            EXPECT_EQ(document->GetKind(), c.kind) << c.code;
+            EXPECT_EQ(StoredKind(document->GetKind()), c.kind) << c.code;
         }
         // Only documents leave their parts out; the register keeps its list.
         const auto shallow = CreateDataObject(c.code, true);
@@ -163,7 +163,7 @@ TEST_F(PaymentDocumentTest, FactoryBuildsEveryClassWithItsPartsUnlessShallow) {
 
 TEST_F(PaymentDocumentTest, VoucherTakesPartiesAndSignFromKindAndBalance) {
     const struct {
-        uint32_t kind;
+        TDocumentKind kind;
         Money balance;
         const char16_t* remitter;
         const char16_t* recipient;
@@ -181,8 +181,9 @@ TEST_F(PaymentDocumentTest, VoucherTakesPartiesAndSignFromKindAndBalance) {
         invoice.Balance = c.balance;
         TPaymentReceipt& voucher = Voucher(c.kind);
         EXPECT_EQ(voucher.GetParentInvoice(), &invoice);
-        EXPECT_EQ(voucher.GetRemitterText(), c.remitter) << c.kind << " " << c.balance;
-        EXPECT_EQ(voucher.GetRecipientText(), c.recipient) << c.kind << " " << c.balance;
+        EXPECT_EQ(voucher.GetRemitterText(), c.remitter) << StoredKind(c.kind) << " " << c.balance;
+        EXPECT_EQ(voucher.GetRecipientText(), c.recipient)
+            << StoredKind(c.kind) << " " << c.balance;
         EXPECT_EQ(voucher.GetAmount(), k123);
         EXPECT_EQ(voucher.GetSignedAmount(), c.signedAmount);
         EXPECT_EQ(voucher.GetCustomerText(),
@@ -306,29 +307,29 @@ TEST_F(PaymentDocumentTest, KindGuardsKeepTheKindOfTheClass) {
         uint32_t formKind;
         uint32_t voucherKind;
     } cases[] = {
-        {kDocKP, kDocRemittance, kDocKP},
-        {kDocKW, kDocRemittance, kDocKW},
-        {kDocRemittance, kDocRemittance, kDocKP},
-        {kDocVat, kDocRemittance, kDocKP},
-        {0, kDocRemittance, kDocKP},
+        {StoredKind(kDocKP), StoredKind(kDocRemittance), StoredKind(kDocKP)},
+        {StoredKind(kDocKW), StoredKind(kDocRemittance), StoredKind(kDocKW)},
+        {StoredKind(kDocRemittance), StoredKind(kDocRemittance), StoredKind(kDocKP)},
+        {StoredKind(kDocVat), StoredKind(kDocRemittance), StoredKind(kDocKP)},
+        {0, StoredKind(kDocRemittance), StoredKind(kDocKP)},
     };
     for (const auto& c : cases) {
         TRemittanceForm form;
         TPaymentReceipt voucher;
         form.GetData()->Kind = c.set;
         voucher.GetData()->Kind = c.set;
-        EXPECT_EQ(form.GetKind(), c.formKind) << c.set;
-        EXPECT_EQ(voucher.GetKind(), c.voucherKind) << c.set;
+        EXPECT_EQ(StoredKind(form.GetKind()), c.formKind) << c.set;
+        EXPECT_EQ(StoredKind(voucher.GetKind()), c.voucherKind) << c.set;
     }
     // A KW stays a KW when given a kind that is no voucher's.
     TPaymentReceipt voucher;
-    voucher.GetData()->Kind = kDocKW;
-    voucher.GetData()->Kind = kDocRemittance;
+    voucher.GetData()->Kind = StoredKind(kDocKW);
+    voucher.GetData()->Kind = StoredKind(kDocRemittance);
     EXPECT_EQ(voucher.GetKind(), kDocKW);
     // The storage's copies carry whatever kind they were stored with.
     TPaymentReceipt shallow(nullptr, 0, true);
     auto* data = new TBasicDocumentData(&shallow, kDocumentDataLink, true);
-    data->Kind = kDocRemittance;
+    data->Kind = StoredKind(kDocRemittance);
     EXPECT_EQ(shallow.GetKind(), kDocRemittance);
 }
 

@@ -177,10 +177,10 @@ TEST_F(PaymentListsTest, AddedDocumentsAreNewAndOfTheirKind) {
 TEST_F(PaymentListsTest, FirstOfAKindSkipsDeletedDocuments) {
     TPaymentReceiptsList& receipts = *invoice.GetPaymentReceipts();
     TPaymentReceipt* oldKW = receipts.TypedAddNew();  // stored ones
-    oldKW->GetData()->Kind = kDocKW;
+    oldKW->GetData()->Kind = StoredKind(kDocKW);
     TPaymentReceipt* oldKP = receipts.TypedAddNew();
     TPaymentReceipt* kw = receipts.TypedAddNew();
-    kw->GetData()->Kind = kDocKW;
+    kw->GetData()->Kind = StoredKind(kDocKW);
     TPaymentReceipt* kp = receipts.TypedAddNew();
     EXPECT_EQ(invoice.GetFirstKW(), oldKW);
     EXPECT_EQ(invoice.GetFirstKP(), oldKP);

@@ -37,7 +37,7 @@ TEST(Receipt, TotalsAreTheSumOfTheGrossAmountsWithoutTax) {
     EXPECT_EQ(receipt.GetTaxAmount(), 0);
     EXPECT_EQ(receipt.GetRecords()->GetRecord(0)->GetAmount(), Amount("20.00"));
     // The calculation mode of the invoice data plays no part.
-    for (uint32_t mode : {kCalcNet, kCalcGross, kCalcMixed}) {
+    for (const TCalcMode mode : {kCalcNet, kCalcGross, kCalcMixed}) {
         SetCalcMode(receipt, mode);
         EXPECT_EQ(receipt.GetGrossValue(), Amount("25.50")) << "mode " << mode;
     }
@@ -182,7 +182,7 @@ TEST(Receipt, PartsKindAndLinks) {
     TReceipt receipt;
     EXPECT_EQ(receipt.TypeId, ObjectType::kReceipt);
     EXPECT_EQ(receipt.GetKind(), kDocReceipt);
-    receipt.GetData()->Kind = kDocVat;
+    receipt.GetData()->Kind = StoredKind(kDocVat);
     EXPECT_EQ(receipt.GetKind(), kDocReceipt);
     TReceiptRecordsList& lines = *receipt.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kReceiptRecord);
@@ -262,7 +262,7 @@ TEST(MarginInvoice, PartsKindLinesAndBlanks) {
     TMarginInvoice invoice;
     EXPECT_EQ(invoice.TypeId, ObjectType::kMarginInvoice);
     EXPECT_EQ(invoice.GetKind(), kDocMargin);
-    invoice.GetData()->Kind = kDocReceipt;
+    invoice.GetData()->Kind = StoredKind(kDocReceipt);
     EXPECT_EQ(invoice.GetKind(), kDocMargin);
     TMarginInvoiceRecordsList& lines = *invoice.GetRecords();
     EXPECT_EQ(lines.TypeId, ObjectType::kMarginInvoiceRecord);

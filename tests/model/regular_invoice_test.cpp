@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
@@ -132,8 +133,7 @@ TEST(RegularInvoice, KindGuardKeepsTheFourRegularKinds) {
         uint32_t Set;
         uint32_t Holds;
     };
-    const TCase steps[] = {{kDocProForma, 6}, {kDocVatRR, 6},    {0, 6},  {kDocVatMp, 2},
-                           {kDocReceipt, 2},  {kDocInternal, 8}, {99, 8}, {kDocVat, 1}};
+    const TCase steps[] = {{6, 6}, {3, 6}, {0, 6}, {2, 2}, {7, 2}, {8, 8}, {99, 8}, {1, 1}};
     for (const TCase& step : steps) {
         kind = step.Set;
         EXPECT_EQ(kind.GetValue(), step.Holds) << "after setting " << step.Set;
@@ -197,7 +197,7 @@ TEST(SaleDocument, CheckBlanksOfAVatInvoice) {
 // stand-in keeps the kind a regular invoice would refuse.
 class TTestRRInvoice : public TRegularInvoiceBase {
   public:
-    TTestRRInvoice() { GetData()->Kind = kDocVatRR; }
+    TTestRRInvoice() { GetData()->Kind = StoredKind(kDocVatRR); }
 };
 
 TEST(SaleDocument, CheckBlanksOfAnRRInvoice) {
@@ -236,28 +236,42 @@ TEST(SaleDocument, CheckBlanksOfAnRRInvoice) {
 }
 
 TEST(DocumentKinds, TypeCodesAndClassifications) {
+    // A stored number that is no kind (0, 14, all bits) casts to a value
+    // outside the list and falls past every switch.
     struct TCase {
         uint32_t Kind;
         uint32_t Type;
-        bool Invoice, Payment, NotNoteOrDaily;
+        bool Invoice, Payment, NotNoteOrDaily, Correctable;
     };
     const TCase cases[] = {
-        {0, 0, false, false, true},   {1, 15, true, false, true},
-        {2, 15, true, false, true},   {3, 32, true, false, true},
-        {4, 31, true, false, false},  {5, 45, true, false, true},
-        {6, 15, true, false, true},   {7, 19, true, false, true},
-        {8, 15, true, false, true},   {9, 22, true, false, true},
-        {10, 25, true, false, false}, {11, 39, false, true, true},
-        {12, 39, false, true, true},  {13, 38, false, true, true},
-        {14, 0, false, false, true},  {0xFFFFFFFF, 0, false, false, true},
+        {0, 0, false, false, true, false},   {1, 15, true, false, true, true},
+        {2, 15, true, false, true, true},    {3, 32, true, false, true, false},
+        {4, 31, true, false, false, false},  {5, 45, true, false, true, false},
+        {6, 15, true, false, true, false},   {7, 19, true, false, true, false},
+        {8, 15, true, false, true, false},   {9, 22, true, false, true, false},
+        {10, 25, true, false, false, false}, {11, 39, false, true, true, false},
+        {12, 39, false, true, true, false},  {13, 38, false, true, true, false},
+        {14, 0, false, false, true, false},  {0xFFFFFFFF, 0, false, false, true, false},
     };
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.Kind);
-        EXPECT_EQ(DocumentKindToTypeId(c.Kind), c.Type);
-        EXPECT_EQ(IsInvoiceKind(c.Kind), c.Invoice);
-        EXPECT_EQ(IsPaymentDocKind(c.Kind), c.Payment);
-        EXPECT_EQ(IsNotNoteOrDailyKind(c.Kind), c.NotNoteOrDaily);
+        const auto kind = static_cast<TDocumentKind>(c.Kind);
+        EXPECT_EQ(DocumentKindToTypeId(kind), c.Type);
+        EXPECT_EQ(IsInvoiceKind(kind), c.Invoice);
+        EXPECT_EQ(IsPaymentDocKind(kind), c.Payment);
+        EXPECT_EQ(IsNotNoteOrDailyKind(kind), c.NotNoteOrDaily);
+        EXPECT_EQ(CanBeCorrected(kind), c.Correctable);
+        // Exactly the numbers of a class are kinds, and they read back.
+        const std::optional<TDocumentKind> known = DocumentKindOf(c.Kind);
+        EXPECT_EQ(known.has_value(), c.Type != 0);
+        if (known) {
+            EXPECT_EQ(StoredKind(*known), c.Kind);
+        }
     }
+    // The list of every kind holds each known number once, in order.
+    ASSERT_EQ(kAllDocumentKinds.size(), 13u);
+    for (size_t i = 0; i < kAllDocumentKinds.size(); ++i)
+        EXPECT_EQ(StoredKind(kAllDocumentKinds[i]), i + 1);
 }
 
 // --- Corrections ---
@@ -267,7 +281,7 @@ void FillHead(TRegularInvoice& invoice) {
     TBasicDocumentData& data = *invoice.GetData();
     data.Number = u"FV 7/2023";
     data.IssueDate = k2023_12_15;
-    data.Kind = kDocVatMp;
+    data.Kind = StoredKind(kDocVatMp);
     invoice.GetSaleData()->SaleDate = k2023_12_15 - 1;
     invoice.GetSaleData()->ContinuousSale = true;
     invoice.GetIssuer()->Name = u"Sprzedawca";
@@ -348,7 +362,7 @@ TEST_F(FillCorrectionInvoice, CopiesTheHeadAndOneLineInBothStates) {
     EXPECT_EQ(options.Territoriality.GetValue(), 1u);
     EXPECT_EQ(options.DiscountType.GetValue(), static_cast<uint32_t>(kDiscountProduct));
     EXPECT_EQ(options.PaymentInfoKept.GetValue(), 1);
-    EXPECT_EQ(options.CalcMode.GetValue(), static_cast<uint32_t>(kCalcMixed));
+    EXPECT_EQ(options.CalcMode.GetValue(), StoredCalcMode(kCalcMixed));
     EXPECT_EQ(Correction.GetPayments()->GetCount(), 0);
 
     ASSERT_EQ(Lines().GetActiveCount(), 1);

@@ -166,7 +166,8 @@ TEST(RetailDocumentFactory, BuildsEveryTypeCodeWithAndWithoutParts) {
     EXPECT_NE(dynamic_cast<TRRInvoice*>(CreateDataObject(32, false).get()), nullptr);
     // A shallow head keeps the kind as the storage loads it.
     auto shallowReceipt = CreateDataObject(19, true);
-    EXPECT_EQ(static_cast<TReceipt*>(shallowReceipt.get())->GetKind(), 0u);
+    EXPECT_EQ(static_cast<TReceipt*>(shallowReceipt.get())->GetKind(),
+              static_cast<TDocumentKind>(0));
 }
 
 }  // namespace

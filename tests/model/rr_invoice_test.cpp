@@ -210,7 +210,7 @@ TEST(RRInvoice, TotalsComeFromTheLinesAndDuplicatesCopyThem) {
     copy.MakeDuplicateOf(source);
     EXPECT_EQ(copy.GetRecords()->GetCount(), 2);
     EXPECT_EQ(copy.GetGrossValue(), Amount("363.60"));
-    EXPECT_EQ(copy.GetInvoiceData()->CalcMode.GetValue(), static_cast<uint32_t>(kCalcNet));
+    EXPECT_EQ(copy.GetInvoiceData()->CalcMode.GetValue(), StoredCalcMode(kCalcNet));
 }
 
 }  // namespace

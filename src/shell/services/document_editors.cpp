@@ -8,45 +8,44 @@
 #include "shell/window_manager.h"
 #include "shell/window_registry.h"
 
-std::string DocumentEditorClass(int kind) {
+std::string DocumentEditorClass(TDocumentKind kind) {
     switch (kind) {
-        case 1:
-        case 2:
-        case 6:
-        case 8:
+        case kDocVat:
+        case kDocVatMp:
+        case kDocProForma:
+        case kDocInternal:
             return "TRegularInvoiceWnd";
-        case 3:
+        case kDocVatRR:
             return "TRRInvoiceWnd";
-        case 4:
+        case kDocCorrectionNote:
             return "TCrtNoteWnd";
-        case 5:
+        case kDocCorrectionInvoice:
             return "TCrtInvoiceWnd";
-        case 7:
+        case kDocReceipt:
             return "TReceiptWnd";
-        case 9:
+        case kDocMargin:
             return "TMarginInvoiceWnd";
-        case 10:
+        case kDocDailyReport:
             return "TDailyReportWnd";
-        case 11:
-        case 12:
+        case kDocKP:
+        case kDocKW:
             return "TPaymentReceiptWnd";
-        case 13:
+        case kDocRemittance:
             return "TRemittanceWnd";
-        default:
-            return {};
     }
+    return {};
 }
 
-bool IsDocumentEditorRegistered(int kind) {
+bool IsDocumentEditorRegistered(TDocumentKind kind) {
     const std::string className = DocumentEditorClass(kind);
     return !className.empty() && IsWindowRegistered(className);
 }
 
-TEditorRun ShowDocumentEditor(int kind, TBasicDataObject* document, uint32_t storedId,
+TEditorRun ShowDocumentEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
                               QWidget* parent) {
     const std::string className = DocumentEditorClass(kind);
     if (className.empty())
-        throw EWindowNotRegistered("document kind " + std::to_string(kind));
+        throw EWindowNotRegistered("document kind " + std::to_string(StoredKind(kind)));
     auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(className));
     if (editor == nullptr)
         throw std::logic_error(className + " is no object editor");
@@ -90,7 +89,7 @@ void RefreshOpenDocumentRows(const std::string& className, const std::vector<TOb
         list->RefreshListRows(objects);
 }
 
-std::optional<uint64_t> EditorSavesChangingOthers(int kind) {
+std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind) {
     if (!IsDocumentEditorRegistered(kind))
         return std::nullopt;
     const auto* editor = dynamic_cast<TObjectBaseWnd*>(GetWindow(DocumentEditorClass(kind)));
@@ -99,13 +98,15 @@ std::optional<uint64_t> EditorSavesChangingOthers(int kind) {
 
 void RefreshAfterNewDocument(const std::string& className, int kind,
                              const std::function<uint32_t(int& madeKind)>& makeDocument) {
-    const std::optional<uint64_t> othersBefore = EditorSavesChangingOthers(kind);
+    const std::optional<uint64_t> othersBefore =
+        EditorSavesChangingOthers(static_cast<TDocumentKind>(kind));
     int madeKind = kind;
     const uint32_t id = makeDocument(madeKind);
     if (id == 0)
         return;
-    const std::optional<uint64_t> othersAfter = EditorSavesChangingOthers(kind);
-    const uint32_t type = DocumentKindToTypeId(static_cast<uint32_t>(madeKind));
+    const std::optional<uint64_t> othersAfter =
+        EditorSavesChangingOthers(static_cast<TDocumentKind>(kind));
+    const uint32_t type = DocumentKindToTypeId(static_cast<TDocumentKind>(madeKind));
     if (type != 0 && othersBefore && othersAfter == othersBefore)
         RefreshOpenDocumentRows(className, {{static_cast<int32_t>(type), id}});
     else

@@ -16,14 +16,15 @@
 #include <vector>
 
 #include "framework/network/query_request.h"
+#include "model/document_kind.h"
 
 class QWidget;
 class TBasicDataObject;
 
-// The editor's class name of a kind 1 to 13; empty for any other.
-std::string DocumentEditorClass(int kind);
+// The editor's class name of a kind; empty for a value that is no kind.
+std::string DocumentEditorClass(TDocumentKind kind);
 // Whether the kind has an editor registered (false for no kind).
-bool IsDocumentEditorRegistered(int kind);
+bool IsDocumentEditorRegistered(TDocumentKind kind);
 
 // What an editor's modal run left behind.
 struct TEditorRun {
@@ -37,7 +38,7 @@ struct TEditorRun {
 // 1). The editor lets go of `document` before this returns. Throws
 // EWindowNotRegistered when the kind has no editor, std::logic_error when
 // the registered window is no object editor, and whatever the editor throws.
-TEditorRun ShowDocumentEditor(int kind, TBasicDataObject* document, uint32_t storedId,
+TEditorRun ShowDocumentEditor(TDocumentKind kind, TBasicDataObject* document, uint32_t storedId,
                               QWidget* parent);
 
 // In the advanced view, has the open list window of that class (the
@@ -55,7 +56,7 @@ void RefreshOpenDocumentRows(const std::string& className, const std::vector<TOb
 // keeps (TObjectBaseWnd::SavesChangingOthers); none when the kind has no
 // editor or its editor does not count. Compared before and after a run, it
 // tells whether the run changed the edited document alone.
-std::optional<uint64_t> EditorSavesChangingOthers(int kind);
+std::optional<uint64_t> EditorSavesChangingOthers(TDocumentKind kind);
 
 // Runs `makeDocument` (a new document of `kind` through its editor; it
 // answers the stored id, 0 for none, and sets the kind the document ended

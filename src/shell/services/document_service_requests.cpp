@@ -10,6 +10,7 @@
 #include "framework/network/database_client.h"
 #include "framework/network/request_keys.h"
 #include "model/base_document.h"
+#include "model/sale_document.h"
 #include "model/tax_identifiers.h"
 #include "platform/textconv/unicode.h"
 #include "platform/translation/lookup.h"
@@ -174,15 +175,50 @@ void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId) {
     DatabaseClient()->PostText();
 }
 
-std::u16string GetDocumentTypeCaption(int kind) {
-    static constexpr std::array<const char*, 13> kKeys = {
-        "DOCUMENT_VAT",       "DOCUMENT_VAT_MP",   "DOCUMENT_VAT_RR",  "DOCUMENT_NOTE",
-        "DOCUMENT_CRT",       "DOCUMENT_PROFORMA", "DOCUMENT_RECEIPT", "DOCUMENT_INTERNAL",
-        "DOCUMENT_MARGIN",    "DOCUMENT_DAILY",    "DOCUMENT_KP",      "DOCUMENT_KW",
-        "DOCUMENT_REMITTANCE"};
-    if (kind < 1 || kind > static_cast<int>(kKeys.size()))
-        return {};
-    return GLS_LngStrW("DBALIASES", kKeys[static_cast<size_t>(kind - 1)]);
+std::u16string GetDocumentTypeCaption(TDocumentKind kind) {
+    const char* key = nullptr;
+    switch (kind) {
+        case kDocVat:
+            key = "DOCUMENT_VAT";
+            break;
+        case kDocVatMp:
+            key = "DOCUMENT_VAT_MP";
+            break;
+        case kDocVatRR:
+            key = "DOCUMENT_VAT_RR";
+            break;
+        case kDocCorrectionNote:
+            key = "DOCUMENT_NOTE";
+            break;
+        case kDocCorrectionInvoice:
+            key = "DOCUMENT_CRT";
+            break;
+        case kDocProForma:
+            key = "DOCUMENT_PROFORMA";
+            break;
+        case kDocReceipt:
+            key = "DOCUMENT_RECEIPT";
+            break;
+        case kDocInternal:
+            key = "DOCUMENT_INTERNAL";
+            break;
+        case kDocMargin:
+            key = "DOCUMENT_MARGIN";
+            break;
+        case kDocDailyReport:
+            key = "DOCUMENT_DAILY";
+            break;
+        case kDocKP:
+            key = "DOCUMENT_KP";
+            break;
+        case kDocKW:
+            key = "DOCUMENT_KW";
+            break;
+        case kDocRemittance:
+            key = "DOCUMENT_REMITTANCE";
+            break;
+    }
+    return key != nullptr ? GLS_LngStrW("DBALIASES", key) : std::u16string();
 }
 
 std::string GetDocumentFileName(const TBasicDocument& document) {
@@ -197,6 +233,6 @@ std::string GetDocumentFileName(const TBasicDocument& document) {
     return SafeFileName(name);
 }
 
-bool DocumentTypeHasPaymentDocuments(int kind) {
-    return kind != kDocCorrectionNote && kind != kDocDailyReport;
+bool DocumentTypeHasPaymentDocuments(TDocumentKind kind) {
+    return IsNotNoteOrDailyKind(kind);
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "framework/core/canonical_text.h"
+#include "model/document_kind.h"
 
 class TBasicDocument;
 
@@ -76,9 +77,9 @@ std::vector<std::pair<uint32_t, uint32_t>> RequestOtherDocumentsWithSeqNo(
 // document (type, id); the reply is ignored.
 void NotifyDocumentDeleted(uint32_t typeId, uint32_t objectId);
 
-// The caption of a document kind 1 to 13 in the GUI language (section
-// DBALIASES); empty for any other kind.
-std::u16string GetDocumentTypeCaption(int kind);
+// The caption of a document kind in the GUI language (section DBALIASES);
+// empty for a value that is no kind.
+std::u16string GetDocumentTypeCaption(TDocumentKind kind);
 
 // The base name of the document's PDF files and e-mail attachments (UTF-8):
 // its number, then "_" and the recipient's tax number with only its letters
@@ -87,4 +88,4 @@ std::string GetDocumentFileName(const TBasicDocument& document);
 
 // False for the correcting note (4) and the daily report (10), true for
 // every other kind.
-bool DocumentTypeHasPaymentDocuments(int kind);
+bool DocumentTypeHasPaymentDocuments(TDocumentKind kind);

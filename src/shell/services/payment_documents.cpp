@@ -80,7 +80,7 @@ std::vector<const TPaymentDocument*> DocumentsToPrint(const TBasicInvoice& docum
                         found.push_back(form);
             continue;
         }
-        const uint32_t kind = pass == TPrintPass::kIncoming ? kDocKP : kDocKW;
+        const TDocumentKind kind = pass == TPrintPass::kIncoming ? kDocKP : kDocKW;
         if (const TPaymentReceiptsList* receipts = document.GetPaymentReceipts())
             for (int32_t i = 0; i < receipts->GetCount(); ++i)
                 if (const TPaymentReceipt* receipt = receipts->TypedItem(i);
@@ -120,7 +120,7 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
     const TMySettings& settings = Settings();
     TBasicDocumentData& data = Required(document.GetData(), "document data");
     TPaymentDocumentData& payment = Required(document.GetPaymentData(), "payment data");
-    const uint32_t kind = document.GetKind();
+    const TDocumentKind kind = document.GetKind();
     const TBasicInvoice* parent = document.GetParentInvoice();
 
     if (kind == kDocRemittance) {
@@ -177,20 +177,21 @@ void InitPaymentDocument(TPaymentDocument& document, const TCustomer* customer, 
 }
 
 uint32_t NewPaymentDocument(int& kind, const TCustomer* customer, QWidget* parent) {
-    if (kind < 11 || kind > 13)
+    const auto wanted = static_cast<TDocumentKind>(kind);
+    if (!IsPaymentDocKind(wanted))
         return 0;
-    if (!IsDocumentEditorRegistered(kind))
-        throw EWindowNotRegistered(DocumentEditorClass(kind));
-    std::unique_ptr<TBasicDataObject> object = CreateDataObject(
-        kind == kDocRemittance ? ObjectType::kRemittanceForm : ObjectType::kPaymentReceipt, false);
+    if (!IsDocumentEditorRegistered(wanted))
+        throw EWindowNotRegistered(DocumentEditorClass(wanted));
+    std::unique_ptr<TBasicDataObject> object =
+        CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TPaymentDocument*>(object.get());
     if (document == nullptr)
         throw std::logic_error("the payment document classes are not registered");
     document->IsNew = true;
-    Required(document->GetData(), "document data").Kind = static_cast<uint32_t>(kind);
+    Required(document->GetData(), "document data").Kind = StoredKind(wanted);
     InitPaymentDocument(*document, customer, false, 0);
-    const TEditorRun run = ShowDocumentEditor(kind, document, 0, parent);
-    kind = static_cast<int>(document->GetKind());
+    const TEditorRun run = ShowDocumentEditor(wanted, document, 0, parent);
+    kind = static_cast<int>(StoredKind(document->GetKind()));
     return run.ModalResult == 1 ? run.StoredId : 0;
 }
 
@@ -231,11 +232,11 @@ uint32_t ClonePaymentDocument(uint32_t typeId, uint32_t id, uint32_t ownerDataId
 }
 
 uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget* parent) {
-    const uint32_t sourceKind = source.GetKind();
-    if (sourceKind < kDocKP || sourceKind > kDocRemittance)
+    const TDocumentKind sourceKind = source.GetKind();
+    if (!IsPaymentDocKind(sourceKind))
         return 0;
-    if (!IsDocumentEditorRegistered(static_cast<int>(sourceKind)))
-        throw EWindowNotRegistered(DocumentEditorClass(static_cast<int>(sourceKind)));
+    if (!IsDocumentEditorRegistered(sourceKind))
+        throw EWindowNotRegistered(DocumentEditorClass(sourceKind));
     std::unique_ptr<TBasicDataObject> object = CreateDataObject(source.TypeId, false);
     auto* copy = dynamic_cast<TPaymentDocument*>(object.get());
     if (copy == nullptr)
@@ -256,10 +257,10 @@ uint32_t CopyPaymentDocument(const TPaymentDocument& source, int& kind, QWidget*
     payment.RecipientFromInvoice = false;
     payment.AmountFromInvoice = false;
 
-    const TEditorRun run = ShowDocumentEditor(static_cast<int>(sourceKind), copy, 0, parent);
+    const TEditorRun run = ShowDocumentEditor(sourceKind, copy, 0, parent);
     if (run.ModalResult != 1)
         return 0;
-    kind = static_cast<int>(copy->GetKind());
+    kind = static_cast<int>(StoredKind(copy->GetKind()));
     return run.StoredId;
 }
 

@@ -7,6 +7,7 @@
 #include "framework/core/ascii_text.h"
 #include "framework/core/clock.h"
 #include "framework/objects/object_factory.h"
+#include "model/calc_mode.h"
 #include "model/correction_invoice.h"
 #include "model/correction_note.h"
 #include "model/currency.h"
@@ -43,7 +44,7 @@ T& Required(T* part, const char* what) {
 
 // Gross for a product without a basis or in a gross-only document, net in a
 // net-only one; then the price the basis does not give is computed.
-void ApplyPriceBasis(TProduct& snapshot, uint32_t calcMode) {
+void ApplyPriceBasis(TProduct& snapshot, TCalcMode calcMode) {
     if (snapshot.CalcBy.GetValue() == kBasisNone || calcMode == kCalcGross)
         snapshot.CalcBy = kBasisGross;
     if (calcMode == kCalcNet)
@@ -51,9 +52,9 @@ void ApplyPriceBasis(TProduct& snapshot, uint32_t calcMode) {
     snapshot.ComputeOtherPrice();
 }
 
-uint32_t CalcModeOf(const TBasicInvoice* document) {
+TCalcMode CalcModeOfDocument(const TBasicInvoice* document) {
     const TBasicInvoiceData* data = document != nullptr ? document->GetInvoiceData() : nullptr;
-    return data != nullptr ? data->CalcMode.GetValue() : static_cast<uint32_t>(kCalcMixed);
+    return data != nullptr ? CalcModeOf(data->CalcMode.GetValue()) : kCalcMixed;
 }
 
 // A line for a receipt or margin invoice, whose lines are priced gross.
@@ -113,7 +114,7 @@ bool StorePackage(TBasicInvoice& copy, int kind) {
             continue;
         TBasicDocumentData& data = Required(receipt->GetData(), "document data");
         data.IssueDate = now;
-        data.Number = NextNumber(static_cast<int>(receipt->GetKind()), now);
+        data.Number = NextNumber(static_cast<int>(StoredKind(receipt->GetKind())), now);
     }
     Required(copy.GetData(), "document data").Number = NextNumber(kind, now);
     copy.IsNew = true;
@@ -123,6 +124,46 @@ bool StorePackage(TBasicInvoice& copy, int kind) {
     SaveData(false);
     RefreshOpenDocumentList("TSlipsListWnd");
     return true;
+}
+
+// What a new document of a kind takes from the settings, beyond what every
+// kind takes.
+struct TNewDocumentDefaults {
+    // The documents' language; otherwise Polish (language 0).
+    bool DocsLanguage = true;
+    // The customer discount type of the settings; otherwise the document
+    // keeps its own discount type when the settings give that one.
+    bool CustomerDiscount = true;
+    // The settings' currency with its current rate; otherwise the home
+    // currency, not recalculated.
+    bool SettingsCurrency = true;
+    // Who prints an RR invoice, from the settings; otherwise 0.
+    bool RRPrintedBy = false;
+    // Whether payments are kept when the settings store payment information.
+    bool PaymentInfo = true;
+};
+
+TNewDocumentDefaults NewDocumentDefaultsOf(TDocumentKind kind) {
+    switch (kind) {
+        case kDocVatRR:
+            return {.DocsLanguage = false, .SettingsCurrency = false, .RRPrintedBy = true};
+        case kDocDailyReport:
+            return {.DocsLanguage = false, .CustomerDiscount = false, .PaymentInfo = false};
+        case kDocCorrectionNote:
+            return {.SettingsCurrency = false, .PaymentInfo = false};
+        case kDocVat:
+        case kDocVatMp:
+        case kDocCorrectionInvoice:
+        case kDocProForma:
+        case kDocReceipt:
+        case kDocInternal:
+        case kDocMargin:
+        case kDocKP:
+        case kDocKW:
+        case kDocRemittance:
+            return {};
+    }
+    return {};
 }
 
 }  // namespace
@@ -173,23 +214,21 @@ void InitSaleDocument(TBasicInvoice& document) {
     TBasicDocumentData& data = Required(document.GetData(), "document data");
     TBasicInvoiceData& invoice = Required(document.GetInvoiceData(), "invoice data");
     const TMySettings& settings = Settings();
-    const uint32_t kind = data.Kind.GetValue();
+    const TNewDocumentDefaults defaults = NewDocumentDefaultsOf(document.GetKind());
     const TDateTime now = Now();
 
-    data.Language = (kind == kDocVatRR || kind == kDocDailyReport)
-                        ? 0u
-                        : static_cast<uint32_t>(settings.DocsLanguage);
+    data.Language = defaults.DocsLanguage ? static_cast<uint32_t>(settings.DocsLanguage) : 0u;
     data.IssueDate = now;
     invoice.VatDate = now;
     data.IssuePlace = Wide(settings.Place);
-    if (kind != kDocDailyReport || settings.DiscountType != kDiscountCustomer)
+    if (defaults.CustomerDiscount || settings.DiscountType != kDiscountCustomer)
         invoice.DiscountType = static_cast<uint32_t>(settings.DiscountType);
     if (invoice.DiscountType.GetValue() == kDiscountDocument)
         invoice.Discount = settings.DiscountValue;
 
     FillSellerFromSettings(Required(data.GetIssuer(), "issuer"), false);
 
-    if (kind != kDocVatRR && kind != kDocCorrectionNote) {
+    if (defaults.SettingsCurrency) {
         data.Currency = static_cast<uint32_t>(settings.Currency);
         TCurrenciesList& currencies = GetCurrencies();
         for (int32_t i = 0; i < currencies.GetCount(); ++i) {
@@ -205,9 +244,10 @@ void InitSaleDocument(TBasicInvoice& document) {
     } else {
         data.Currency = 1u;
     }
-    data.PrintedBy = kind == kDocVatRR ? static_cast<uint32_t>(settings.DefaultRRInvPrintedBy) : 0u;
-    invoice.PaymentInfoKept = kind != kDocCorrectionNote && kind != kDocDailyReport &&
-                              data.Duplicate.GetValue() == 0 && settings.StorePaymentInformation;
+    data.PrintedBy =
+        defaults.RRPrintedBy ? static_cast<uint32_t>(settings.DefaultRRInvPrintedBy) : 0u;
+    invoice.PaymentInfoKept =
+        defaults.PaymentInfo && data.Duplicate.GetValue() == 0 && settings.StorePaymentInformation;
     invoice.CalcMode = static_cast<uint32_t>(settings.InvoiceMode);
 }
 
@@ -222,7 +262,7 @@ void InitInvoiceRecord(TRegInvoiceRecordBase& line, const TProduct* product,
             document.GetKind() == kDocVatRR ? Settings().TaxRateRR : Settings().TaxRate;
         snapshot.Unit = Wide(Settings().Unit);
     }
-    ApplyPriceBasis(snapshot, CalcModeOf(&document));
+    ApplyPriceBasis(snapshot, CalcModeOfDocument(&document));
 }
 
 void InitReceiptRecord(TGrossPricedRecord& line, const TProduct* product) {
@@ -247,7 +287,7 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
             snapshot.TaxRate = Settings().TaxRate;
             snapshot.Unit = Wide(Settings().Unit);
         }
-        ApplyPriceBasis(snapshot, CalcModeOf(invoice));
+        ApplyPriceBasis(snapshot, CalcModeOfDocument(invoice));
     }
     if (product != nullptr)
         line.Name = product->Name.GetValue();
@@ -267,12 +307,13 @@ void InitCrtInvoiceRecord(TCrtInvoiceRecord& line, const TProduct* product,
 
 uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                          const TProductSelection* products, QWidget* parent) {
-    if (kind < 1 || kind > 10)
+    const auto wanted = static_cast<TDocumentKind>(kind);
+    if (!IsInvoiceKind(wanted))
         return 0;
-    if (!IsDocumentEditorRegistered(kind))
-        throw EWindowNotRegistered(DocumentEditorClass(kind));
+    if (!IsDocumentEditorRegistered(wanted))
+        throw EWindowNotRegistered(DocumentEditorClass(wanted));
     std::unique_ptr<TBasicDataObject> object =
-        CreateDataObject(DocumentKindToTypeId(static_cast<uint32_t>(kind)), false);
+        CreateDataObject(DocumentKindToTypeId(wanted), false);
     auto* document = dynamic_cast<TBasicInvoice*>(object.get());
     if (document == nullptr)
         throw std::logic_error("no document class for kind " + std::to_string(kind));
@@ -280,11 +321,11 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
     TBasicDocumentData& data = Required(document->GetData(), "document data");
     TBasicInvoiceData& invoice = Required(document->GetInvoiceData(), "invoice data");
     document->IsNew = true;
-    data.Kind = static_cast<uint32_t>(kind);
+    data.Kind = StoredKind(wanted);
     data.Duplicate = duplicate;
     InitSaleDocument(*document);
 
-    if (customer != nullptr && kind != kDocDailyReport)
+    if (customer != nullptr && wanted != kDocDailyReport)
         Required(data.GetRecipient(), "recipient").CopyValues(*customer, false, true);
 
     if (auto* sale = dynamic_cast<TSaleDocument*>(document)) {
@@ -298,11 +339,11 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
     }
 
     if (auto* regular = dynamic_cast<TRegularInvoice*>(document)) {
-        if (kind != kDocInternal) {
+        if (wanted != kDocInternal) {
             invoice.Territoriality = static_cast<uint32_t>(settings.Teritoriality);
             Required(regular->GetSaleData(), "sale data").ContinuousSale = settings.ContinuousSale;
         }
-        data.UndefinedRecipient = kind == kDocInternal;
+        data.UndefinedRecipient = wanted == kDocInternal;
         AddLines<TRegInvoiceRecordBase>(regular->GetRecords(), products,
                                         [&](TRegInvoiceRecordBase& line, const TProduct* p) {
                                             InitInvoiceRecord(line, p, *document);
@@ -345,8 +386,8 @@ uint32_t NewSaleDocument(int& kind, bool duplicate, const TCustomer* customer,
                                     });
     }
 
-    ShowDocumentEditor(kind, document, 0, parent);
-    kind = static_cast<int>(document->GetKind());
+    ShowDocumentEditor(wanted, document, 0, parent);
+    kind = static_cast<int>(StoredKind(document->GetKind()));
     return document->Id;
 }
 
@@ -389,8 +430,8 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
                                     translation::kMbError);
         return 0;
     }
-    const auto sourceKind = static_cast<int>(source.GetKind());
-    if (sourceKind < 1 || sourceKind > 10)
+    const TDocumentKind sourceKind = source.GetKind();
+    if (!IsInvoiceKind(sourceKind))
         return 0;
     if (!IsDocumentEditorRegistered(sourceKind))
         throw EWindowNotRegistered(DocumentEditorClass(sourceKind));
@@ -434,7 +475,7 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
     uint32_t result = 0;
     bool show = true;
     if (withAttached && attached > 0)
-        show = StorePackage(*copy, sourceKind);
+        show = StorePackage(*copy, static_cast<int>(StoredKind(sourceKind)));
     if (show) {
         // A stored package opens by its id; otherwise the editor edits the
         // copy, which it stores itself.
@@ -442,6 +483,6 @@ uint32_t CloneSaleDocument(const TBasicInvoice& source, int& kind, bool duplicat
         ShowDocumentEditor(sourceKind, storedId != 0 ? nullptr : copy, storedId, parent);
         result = copy->Id;
     }
-    kind = static_cast<int>(copy->GetKind());
+    kind = static_cast<int>(StoredKind(copy->GetKind()));
     return result;
 }

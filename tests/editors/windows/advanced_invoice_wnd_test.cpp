@@ -44,10 +44,10 @@ class AdvancedInvoiceWnd : public EditorTest {
     }
     Ui::AdvancedInvoiceWnd& ui() { return dialog->Controls(); }
     // A new document of the kind, bound to the dialog.
-    TBasicInvoice& Bind(uint32_t kind) {
+    TBasicInvoice& Bind(TDocumentKind kind) {
         other = CreateDataObject(DocumentKindToTypeId(kind), false);
         auto& document = dynamic_cast<TBasicInvoice&>(*other);
-        document.GetData()->Kind = kind;
+        document.GetData()->Kind = StoredKind(kind);
         dialog->FDocument = &document;
         return document;
     }
@@ -175,7 +175,7 @@ TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {
     int tallHeight = 0;
     for (const TCase& c : cases) {
         SCOPED_TRACE(c.kind);
-        ASSERT_EQ(Bind(c.kind).GetKind(), c.kind);
+        ASSERT_EQ(StoredKind(Bind(static_cast<TDocumentKind>(c.kind)).GetKind()), c.kind);
         dialog->LoadFromDocument();
         EXPECT_EQ(Shown(ui().GBAccountance), c.accountance);
         EXPECT_EQ(Shown(ui().LVatDateRemarks), c.accountance);
@@ -192,7 +192,7 @@ TEST_F(AdvancedInvoiceWnd, WhatEachKindShows) {
 }
 
 TEST_F(AdvancedInvoiceWnd, ACorrectionInvoiceTurnedMixedRecalculatesEachAmount) {
-    TBasicInvoice& correction = Bind(5);
+    TBasicInvoice& correction = Bind(kDocCorrectionInvoice);
     correction.GetData()->RecalcCurrency = 2u;
     correction.GetData()->Currency = 1u;
     correction.GetData()->Recalculate = true;
@@ -295,7 +295,7 @@ TEST_F(AdvancedInvoiceWnd, TheEditorHandsTheChangesToTheGrid) {
         kept->Controls().BOK->click();
     });
     QTest::mouseClick(editor.BAdvanced, Qt::LeftButton);
-    EXPECT_EQ(editor.appliedModes, std::vector<int>{2});
+    EXPECT_EQ(editor.appliedModes, std::vector<TCalcMode>{kCalcGross});
     EXPECT_EQ(invoice->GetInvoiceData()->CalcMode.GetValue(), 2u);
 
     // Cancel changes nothing.

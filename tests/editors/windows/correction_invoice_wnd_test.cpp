@@ -405,12 +405,13 @@ TEST_F(CrtInvoiceWnd, APickedPurchaserRewritesTheDiscountCellsUnderTheCustomersD
 TEST_F(CrtInvoiceWnd, TheCalculationModeReachesEveryAfterState) {
     std::unique_ptr<TCrtInvoice> correction = NewCorrection(2);
     Open(*correction);
-    for (uint32_t mode : {1u, 2u}) {
-        editor->ApplyCalculationMode(static_cast<int>(mode));
+    for (const auto& [mode, basis] :
+         {std::pair{kCalcNet, kBasisNet}, std::pair{kCalcGross, kBasisGross}}) {
+        editor->ApplyCalculationMode(mode);
         for (int32_t i = 0; i < 2; ++i)
             EXPECT_EQ(
                 correction->GetRecords()->GetRecord(i)->GetAfter()->GetProduct()->CalcBy.GetValue(),
-                mode);
+                basis);
     }
 }
 
@@ -777,7 +778,7 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
     TCommaLocale comma;
     const struct {
         const char* what;
-        uint32_t mode;
+        TCalcMode mode;
         uint32_t basis;
         bool grossColumns;
         const char* price;
@@ -792,7 +793,7 @@ TEST_F(CrtInvoiceWnd, ADiscountedLineShowsAlikeOnItsBeforeAndAfterRows) {
     for (const auto& row : table) {
         SCOPED_TRACE(row.what);
         std::unique_ptr<TRegularInvoice> invoice = NewInvoice(u"FV/23/2026");
-        invoice->GetInvoiceData()->CalcMode = row.mode;
+        invoice->GetInvoiceData()->CalcMode = StoredCalcMode(row.mode);
         invoice->GetInvoiceData()->DiscountType = kDiscountProduct;
         TProduct& product =
             *static_cast<TRegInvoiceRecord*>(invoice->GetRecords()->GetRecordIncludingDeleted(0))

@@ -368,7 +368,8 @@ TEST_F(CrtNoteWnd, TheNewNoteCommandOpensTheEditorWithTheSellerAsTheCorrectedPur
         shown = true;
         EXPECT_EQ(window->ECIPurchaserName->text(), "Hurtownia Zenit");
         EXPECT_EQ(window->ECIPurchaserNIP->text(), "5260001246");
-        EXPECT_EQ(window->windowTitle(), QString::fromStdU16String(GetDocumentTypeCaption(4)));
+        EXPECT_EQ(window->windowTitle(),
+                  QString::fromStdU16String(GetDocumentTypeCaption(kDocCorrectionNote)));
         window->BCancel->click();
     });
     int kind = 4;

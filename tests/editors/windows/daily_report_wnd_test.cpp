@@ -214,12 +214,12 @@ TEST_F(DailyReportWnd, ThePaymentsButtonIsNeverShown) {
 TEST_F(DailyReportWnd, ANetCalculationModeReachesTheLines) {
     std::unique_ptr<TDailyReport> report = NewReport(u"ZS/10/2026");
     Open(*report);
-    editor->ApplyCalculationMode(1);
+    editor->ApplyCalculationMode(kCalcNet);
     for (int32_t i = 0; i < report->GetRecords()->GetActiveCount(); ++i)
         EXPECT_EQ(static_cast<TDailyRecord*>(report->GetRecords()->GetActiveItem(i))
                       ->GetProduct()
                       ->CalcBy.GetValue(),
-                  1u);
+                  kBasisNet);
 }
 
 TEST_F(DailyReportWnd, ANewReportFromTheServiceIsWrittenSavedAndReadBack) {

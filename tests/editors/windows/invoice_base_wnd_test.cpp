@@ -188,7 +188,7 @@ TEST_F(InvoiceBaseWnd, ADocumentOfAnotherKindBearingTheNumberIsNeverReplaced) {
         correction->GetRecords()->GetItem(i)->IsNew = true;
     const uint32_t correctionId = correction->CreateWithChildren(std::nullopt, std::nullopt);
     TPaymentReceipt voucher;
-    voucher.GetData()->Kind = kDocKP;
+    voucher.GetData()->Kind = StoredKind(kDocKP);
     voucher.GetData()->Number = u"3";
     const uint32_t voucherId = voucher.CreateWithChildren(std::nullopt, std::nullopt);
 

@@ -106,7 +106,7 @@ class InvoicePaymentsWnd : public EditorTest {
 
     // A voucher of the kind with its own amount, attached to the invoice in
     // memory (stored with it).
-    static TPaymentReceipt* AddVoucher(TBasicInvoice& invoice, uint32_t kind,
+    static TPaymentReceipt* AddVoucher(TBasicInvoice& invoice, TDocumentKind kind,
                                        const std::u16string& number, Money amount, TDateTime issued,
                                        const std::u16string& remarks) {
         TPaymentReceipt* voucher = kind == kDocKP ? invoice.AddKP() : invoice.AddKW();

@@ -65,7 +65,7 @@ class PaymentDocOutput : public EditorTest {
     }
     static void FillVoucher(TPaymentReceipt& voucher) {
         TBasicDocumentData& data = *voucher.GetData();
-        data.Kind = kDocKP;
+        data.Kind = StoredKind(kDocKP);
         data.Number = u"KP 7/2026";
         data.IssueDate = ISOTextToDate("2026-03-09");
         data.Agreement = u"Zapłata za fakturę FV 12/2026";

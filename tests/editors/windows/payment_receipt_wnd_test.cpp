@@ -290,7 +290,7 @@ TEST_F(PaymentReceiptWnd, SwitchingDirectionSwapsTheTextsChangesTheKindAndTheWor
 
     editor->CBDocType->setCurrentIndex(1);
     editor->CBDocTypeSelect();
-    EXPECT_EQ(voucher->GetKind(), 12u);
+    EXPECT_EQ(voucher->GetKind(), kDocKW);
     EXPECT_EQ(editor->ERemitter->text().toStdString(), "Hurtownia Zenit, ul. Długa 5, Warszawa");
     EXPECT_EQ(editor->ERecipient->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
     EXPECT_FALSE(editor->SBRemitter->isEnabled());
@@ -298,7 +298,7 @@ TEST_F(PaymentReceiptWnd, SwitchingDirectionSwapsTheTextsChangesTheKindAndTheWor
 
     editor->CBDocType->setCurrentIndex(0);
     editor->CBDocTypeSelect();
-    EXPECT_EQ(voucher->GetKind(), 11u);
+    EXPECT_EQ(voucher->GetKind(), kDocKP);
     EXPECT_EQ(editor->ERemitter->text().toStdString(), "Sklep Pod Lipą, Rynek 1, Kraków");
     // Choosing the shown direction again changes nothing.
     editor->CBDocTypeSelect();

@@ -218,7 +218,7 @@ TEST_F(GridEditing, ATypedGrossPriceBecomesTheBaseAndEnterOnTheNetPriceTakesItBa
 
 TEST_F(GridEditing, TheTypedPriceDecidesItsDecimals) {
     const struct {
-        uint32_t mode;
+        TCalcMode mode;
         bool net;  // typed in the net price column, else the gross one
         const char* typed;
         int decimals;
@@ -637,7 +637,7 @@ TEST_F(GridEditing, PickedProductsReplaceOnlyAnUntouchedFirstLine) {
             Type(0, frame->ColQuantity, "2");
         WhenModalShows([&](QWidget* modal) {
             ASSERT_EQ(modal, pick);
-            EXPECT_EQ(pick->DocumentKind, kDocVat);
+            EXPECT_EQ(pick->DocumentKind, StoredKind(kDocVat));
             EXPECT_TRUE(pick->SelectResultFrame->GetMultiSelect());
             pick->SelectResultFrame->SelectAll();
             pick->BPick->click();

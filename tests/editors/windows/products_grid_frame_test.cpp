@@ -150,7 +150,7 @@ TEST_F(ProductsGrid, BindsOnlyItemListsAndUnbindsWithNull) {
 
 TEST_F(ProductsGrid, VatColumnsFollowCalculationModeAndDiscount) {
     const struct {
-        uint32_t mode;
+        TCalcMode mode;
         uint32_t discount;
         std::vector<QString> captions;
     } cases[] = {

@@ -84,16 +84,17 @@ class RegularInvoiceWnd : public EditorTest {
 TEST(RegularInvoiceKinds, IndexAndKindMapBothWaysAndFallBack) {
     const struct {
         int index;
-        uint32_t kind;
-    } table[] = {{0, 1}, {1, 2}, {2, 6}, {3, 8}, {4, 9}};
+        TDocumentKind kind;
+    } table[] = {
+        {0, kDocVat}, {1, kDocVatMp}, {2, kDocProForma}, {3, kDocInternal}, {4, kDocMargin}};
     for (const auto& row : table) {
         EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(row.index), row.kind);
         EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(row.kind), row.index);
     }
-    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(-1), 1u);
-    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(5), 1u);
-    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(3), 0);
-    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(0), 0);
+    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(-1), kDocVat);
+    EXPECT_EQ(TRegularInvoiceWnd::KindFromTypeIndex(5), kDocVat);
+    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(kDocVatRR), 0);
+    EXPECT_EQ(TRegularInvoiceWnd::TypeIndexFromKind(static_cast<TDocumentKind>(0)), 0);
 }
 
 TEST_F(RegularInvoiceWnd, AStoredInvoiceChangedToAnotherKindGetsANewNumberAndBackItsOwn) {

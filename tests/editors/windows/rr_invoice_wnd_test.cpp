@@ -46,11 +46,11 @@ namespace {
 // Notes the calculation modes handed to the lines.
 class TRecordingRRWnd : public TDictionaryRecorder<TRRInvoiceWnd> {
   public:
-    void ApplyCalculationMode(int mode) override {
+    void ApplyCalculationMode(TCalcMode mode) override {
         appliedModes.push_back(mode);
         TRRInvoiceWnd::ApplyCalculationMode(mode);
     }
-    std::vector<int> appliedModes;
+    std::vector<TCalcMode> appliedModes;
 };
 
 class RRInvoiceWnd : public EditorTest {
@@ -261,9 +261,9 @@ TEST_F(RRInvoiceWnd, AMixedModeFromTheDialogRebuildsTheGridWithoutHandingAModeTo
     EXPECT_TRUE(editor->appliedModes.empty());
     EXPECT_NE(editor->ProductsGridFrame->GetColumnRatios().size(), netColumns);
     ChooseInRRDialog(kPrintedByPurchaser, 2);
-    EXPECT_EQ(editor->appliedModes, (std::vector<int>{2}));
+    EXPECT_EQ(editor->appliedModes, (std::vector<TCalcMode>{kCalcGross}));
     ChooseInRRDialog(kPrintedByPurchaser, 2);  // unchanged: nothing handed on
-    EXPECT_EQ(editor->appliedModes, (std::vector<int>{2}));
+    EXPECT_EQ(editor->appliedModes, (std::vector<TCalcMode>{kCalcGross}));
 }
 
 TEST_F(RRInvoiceWnd, TheFundDialogsSettingsReachThePrintedFundLines) {

@@ -121,7 +121,7 @@ TEST_F(SettingsSellerCurrency, TheSellersTaxIdTypedOnThePageReachesANewDocumentA
         EXPECT_EQ(restarted.NIP, expected);
         SetSettings(&restarted);
         TRegularInvoice invoice;
-        invoice.GetData()->Kind = kDocVat;
+        invoice.GetData()->Kind = StoredKind(kDocVat);
         InitSaleDocument(invoice);
         SetSettings(&settings_);
         EXPECT_EQ(textconv::Utf16ToUtf8(invoice.GetIssuer()->VatId.GetValue()), expected);

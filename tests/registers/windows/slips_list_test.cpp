@@ -80,10 +80,10 @@ class SlipsListTest : public DocumentListTest {
     }
 
     static uint32_t StoreVoucher(const std::u16string& number, const char* issued,
-                                 uint32_t kind = kDocKP, const char* amount = "10.00",
+                                 TDocumentKind kind = kDocKP, const char* amount = "10.00",
                                  uint32_t currency = 1) {
         TPaymentReceipt voucher;
-        voucher.GetData()->Kind = kind;
+        voucher.GetData()->Kind = StoredKind(kind);
         Describe(voucher, number, issued, amount);
         voucher.GetData()->Currency = currency;
         return voucher.CreateWithChildren(std::nullopt, std::nullopt);
@@ -202,7 +202,7 @@ TEST_F(SlipsListTest, ANewVoucherIsSelectedUnderTheKindTheEditorLeftItWith) {
     editor.inspect = [](TBasicDataObject& object) {
         auto& voucher = dynamic_cast<TPaymentReceipt&>(object);
         Describe(voucher, u"KW/NEW", "2024-03-05", "3.00");
-        voucher.GetData()->Kind = kDocKW;  // the user switched to outgoing
+        voucher.GetData()->Kind = StoredKind(kDocKW);  // the user switched to outgoing
     };
     auto incoming = Open(11);
     incoming->ANewKP->trigger();
@@ -370,7 +370,7 @@ TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
         {"becomes outgoing",
          [&] {
              change(TPaymentReceipt(), vouchers[0],
-                    [](TPaymentReceipt& v) { v.GetData()->Kind = kDocKW; });
+                    [](TPaymentReceipt& v) { v.GetData()->Kind = StoredKind(kDocKW); });
              return std::vector<TObjectKey>{{voucherType, vouchers[0]}};
          }},
         {"its invoice renumbered",
@@ -385,7 +385,7 @@ TEST_F(SlipsListTest, RereadRowsOfChangedDocumentsEqualAFullRefresh) {
         {"several, one unchanged",
          [&] {
              change(TPaymentReceipt(), vouchers[0],
-                    [](TPaymentReceipt& v) { v.GetData()->Kind = kDocKP; });
+                    [](TPaymentReceipt& v) { v.GetData()->Kind = StoredKind(kDocKP); });
              forms.push_back(StoreForm(u"PP/new", "2024-03-09"));
              return std::vector<TObjectKey>{
                  {voucherType, vouchers[0]}, {formType, forms.back()}, {voucherType, vouchers[2]}};

@@ -268,13 +268,14 @@ TEST_F(DocumentServices, EveryNewDocumentCarriesTheSellersTaxIdAndPeselFromTheSe
         for (int path = 0; path < 3; ++path) {
             SCOPED_TRACE(testing::Message() << "kind " << madeKind << " path " << path);
             int runs = 0;
-            Editor(DocumentEditorClass(madeKind).c_str()).inspect = [&](TBasicDataObject& object) {
-                ++runs;
-                const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
-                EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
-                EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
-                EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
-            };
+            Editor(DocumentEditorClass(static_cast<TDocumentKind>(madeKind)).c_str()).inspect =
+                [&](TBasicDataObject& object) {
+                    ++runs;
+                    const TCustomer& issuer = *dynamic_cast<TBasicDocument&>(object).GetIssuer();
+                    EXPECT_EQ(Utf8(issuer.Name.GetValue()), "Hurtownia Zenit");
+                    EXPECT_EQ(Utf8(issuer.VatId.GetValue()), "526-000-12-46");
+                    EXPECT_EQ(Utf8(issuer.Pesel.GetValue()), "80010112345");
+                };
             int kind = madeKind;
             NewSaleDocument(kind, path == 0, path == 1 ? &customer : nullptr,
                             path == 2 ? &products : nullptr, nullptr);
@@ -382,7 +383,7 @@ TEST_F(DocumentServices, RRInvoiceTakesItsOwnDefaults) {
 TEST_F(DocumentServices, InternalInvoiceHasAnUndefinedRecipientAndKeepsTheSaleDefaults) {
     Editor("TRegularInvoiceWnd").inspect = [&](TBasicDataObject& object) {
         auto& invoice = dynamic_cast<TRegularInvoice&>(object);
-        EXPECT_EQ(invoice.GetKind(), 8u);
+        EXPECT_EQ(invoice.GetKind(), kDocInternal);
         EXPECT_EQ(invoice.GetData()->UndefinedRecipient.GetValue(), 1);
         EXPECT_EQ(invoice.GetInvoiceData()->Territoriality.GetValue(), 0u);
         EXPECT_EQ(invoice.GetSaleData()->ContinuousSale.GetValue(), 0);
@@ -432,7 +433,7 @@ TEST_F(DocumentServices, CorrectingNoteHasNoLinesAndTheSellerAsCorrectedPurchase
     const TProductSelection products{product.get()};
     Editor("TCrtNoteWnd").inspect = [&](TBasicDataObject& object) {
         auto& note = dynamic_cast<TCrtNote&>(object);
-        EXPECT_EQ(note.GetKind(), 4u);
+        EXPECT_EQ(note.GetKind(), kDocCorrectionNote);
         const TCustomer& purchaser = *note.GetCorrectedData()->GetPurchaser();
         EXPECT_EQ(Utf8(purchaser.Name.GetValue()), "Hurtownia Zenit");
         EXPECT_EQ(Utf8(purchaser.VatId.GetValue()), "526-000-12-46");
@@ -681,7 +682,7 @@ TEST_F(DocumentServices, NewStandalonePaymentDocumentsNameCustomerAndSeller) {
         Editor(editorName).inspect = [&](TBasicDataObject& object) {
             auto& document = dynamic_cast<TPaymentDocument&>(object);
             const TPaymentDocumentData& payment = *document.GetPaymentData();
-            EXPECT_EQ(document.GetKind(), static_cast<uint32_t>(c.kind));
+            EXPECT_EQ(StoredKind(document.GetKind()), static_cast<uint32_t>(c.kind));
             EXPECT_EQ(Utf8(payment.Remitter.GetValue()), c.remitter) << c.kind;
             EXPECT_EQ(Utf8(payment.Recipient.GetValue()), c.recipient) << c.kind;
             EXPECT_EQ(payment.RemitterFromInvoice.GetValue(), 0);
@@ -963,16 +964,21 @@ TEST(DocumentUtilities, FileNamesCaptionsAndKindsWithPaymentDocuments) {
         invoice.GetData()->GetRecipient()->VatId = c.taxId;
         EXPECT_EQ(GetDocumentFileName(invoice), c.expected);
     }
-    EXPECT_EQ(Utf8(GetDocumentTypeCaption(1)), "VAT invoice");
-    EXPECT_EQ(Utf8(GetDocumentTypeCaption(13)), "Remittance form");
-    EXPECT_EQ(Utf8(GetDocumentTypeCaption(10)), "Daily sales report");
-    EXPECT_EQ(GetDocumentTypeCaption(14), u"");
-    EXPECT_EQ(GetDocumentTypeCaption(0), u"");
-    for (int kind = 1; kind <= 13; ++kind)
-        EXPECT_EQ(DocumentTypeHasPaymentDocuments(kind), kind != 4 && kind != 10) << kind;
-    EXPECT_EQ(DocumentEditorClass(6), "TRegularInvoiceWnd");
-    EXPECT_EQ(DocumentEditorClass(12), "TPaymentReceiptWnd");
-    EXPECT_EQ(DocumentEditorClass(14), "");
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(kDocVat)), "VAT invoice");
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(kDocRemittance)), "Remittance form");
+    EXPECT_EQ(Utf8(GetDocumentTypeCaption(kDocDailyReport)), "Daily sales report");
+    EXPECT_EQ(GetDocumentTypeCaption(static_cast<TDocumentKind>(14)), u"");
+    EXPECT_EQ(GetDocumentTypeCaption(static_cast<TDocumentKind>(0)), u"");
+    for (const TDocumentKind kind : kAllDocumentKinds) {
+        SCOPED_TRACE(StoredKind(kind));
+        EXPECT_NE(GetDocumentTypeCaption(kind), u"");
+        EXPECT_NE(DocumentEditorClass(kind), "");
+        EXPECT_EQ(DocumentTypeHasPaymentDocuments(kind),
+                  kind != kDocCorrectionNote && kind != kDocDailyReport);
+    }
+    EXPECT_EQ(DocumentEditorClass(kDocProForma), "TRegularInvoiceWnd");
+    EXPECT_EQ(DocumentEditorClass(kDocKW), "TPaymentReceiptWnd");
+    EXPECT_EQ(DocumentEditorClass(static_cast<TDocumentKind>(14)), "");
 }
 
 }  // namespace

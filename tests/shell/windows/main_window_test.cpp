@@ -282,7 +282,8 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
     std::vector<std::pair<uint32_t, bool>> made;
     auto record = [&](TBasicDataObject& object) {
         const auto& document = dynamic_cast<TBasicDocument&>(object);
-        made.emplace_back(document.GetKind(), document.GetData()->Duplicate.GetValue() != 0);
+        made.emplace_back(StoredKind(document.GetKind()),
+                          document.GetData()->Duplicate.GetValue() != 0);
     };
     for (const char* name : {"TMarginInvoiceWnd", "TCrtNoteWnd", "TRemittanceWnd"})
         GetWindowAs<TRecordingEditor>(name)->inspect = record;
