@@ -151,8 +151,13 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
         AppendMarkup("<p " + LabelFont + " " + ParagraphSpacing + ">" + StrForRender(text) +
                      "</p>");
     };
-    const auto value = [this](const WideString& text) {
-        AppendMarkup("<p " + ParagraphSpacing + ">" + StrForRender(text + u"\r\n") + "</p>");
+    // A value, and the date under the title, are set apart from what
+    // follows by a quarter of a line more than the paragraphs' spacing: a
+    // whole empty line after each took the room that the amount in words and
+    // the signature need at a large font.
+    const std::string valueSpacing = ParagraphSpacingAttribute(Spacing.Interline + 0.25);
+    const auto value = [this, &valueSpacing](const WideString& text) {
+        AppendMarkup("<p " + valueSpacing + ">" + StrForRender(text) + "</p>");
     };
 
     AppendMarkup("<div position=\"absolute\" top=\"" + Mm(top) + "\" left=\"" + Mm(PaddingLeft) +
@@ -160,9 +165,8 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
     AppendMarkup("<p fontsize=\"" + IntToAnsiText(LargeFontSize) + "pt\" " + LabelFont + " " +
                  ParagraphSpacing + ">" + StrForRender(title) + "</p>");
     AppendMarkup(
-        "<p>" +
-        StrForRender(VoucherText("IssueDate", DateToDocText(data.IssueDate.GetValue(), false)) +
-                     u"\r\n ") +
+        "<p " + valueSpacing + ">" +
+        StrForRender(VoucherText("IssueDate", DateToDocText(data.IssueDate.GetValue(), false))) +
         "</p>");
     caption(VoucherText("Recipient"));
     value(Document->GetRecipientText());
@@ -180,14 +184,21 @@ void TPaymentReceiptScript::WriteVoucher(bool original, int half) {
                      UTF8ToUnicode_2(AmountInWords(amount, currency, kWordsDocumentLanguage)))) +
                  "</p>");
 
+    // The cashier signs under the amount, in the flow of the text: at a
+    // large font the amount in words takes more lines, and a signature
+    // placed at a fixed height above the half's foot would be printed over
+    // them.
     const int signature = static_cast<int>(std::floor(width * 0.4));
-    const std::string left = Mm(width - signature);
-    AppendMarkup("<line position=\"absolute\" top=\"-2.75ln\" left=\"" + left + "\" width=\"" +
-                 Mm(signature) + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + Mm(signature) +
-                 "\" y2=\"0mm\" />");
-    AppendMarkup("<text position=\"absolute\" top=\"-2.50ln\" left=\"" + left + "\" width=\"" +
-                 Mm(signature) + "\" textalign=\"center\">" +
-                 StrForRender(VoucherText("CashierSignature")) + "</text>");
+    const std::string signatureWidth = Mm(signature);
+    AppendMarkup(
+        "<table><columns><col width=\"100%\"/></columns><trow><tcell height=\"7mm\">"
+        "<div position=\"absolute\" top=\"6mm\" height=\"1mm\"><line align=\"right\" "
+        "width=\"" +
+        signatureWidth + "\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"" + signatureWidth +
+        "\" y2=\"0mm\"/></div></tcell></trow><trow><tcell><text align=\"right\" "
+        "textalign=\"center\" width=\"" +
+        signatureWidth + "\">" + StrForRender(VoucherText("CashierSignature")) +
+        "</text></tcell></trow></table>");
     AppendMarkup("</div>");
     WriteAdFooter(bottom);
 }

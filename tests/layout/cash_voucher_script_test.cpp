@@ -56,7 +56,7 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
          297,
          "top=\"15mm\" left=\"15mm\" width=\"180mm\" height=\"118mm\"",
          "top=\"163mm\" left=\"15mm\" width=\"180mm\" height=\"119mm\"",
-         "left=\"108mm\" width=\"72mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"72mm\"",
+         "<line align=\"right\" width=\"72mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"72mm\"",
          {"top=\"133mm\" width=\"180mm\"", "top=\"282mm\" width=\"180mm\""},
          "<div position=\"absolute\" top=\"148mm\"><line pensize=\"1px\" penstyle=\"dot\" "
          "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"210mm\" y2=\"0mm\" /></div>"},
@@ -65,7 +65,7 @@ TEST_F(CashVoucherScript, TheHalvesSitWhereThePageSizeSaysAndTheFontSizesFollowT
          357,
          "top=\"15mm\" left=\"15mm\" width=\"186mm\" height=\"148mm\"",
          "top=\"193mm\" left=\"15mm\" width=\"186mm\" height=\"149mm\"",
-         "left=\"112mm\" width=\"74mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"74mm\"",
+         "<line align=\"right\" width=\"74mm\" height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"74mm\"",
          {"top=\"163mm\" width=\"186mm\"", "top=\"342mm\" width=\"186mm\""},
          "<div position=\"absolute\" top=\"178mm\"><line pensize=\"1px\" penstyle=\"dot\" "
          "height=\"1mm\" x1=\"0mm\" y1=\"0mm\" x2=\"216mm\" y2=\"0mm\" /></div>"},
@@ -136,7 +136,7 @@ TEST_F(CashVoucherScript, AnEmptyAgreementStillWritesItsCaptionAndAnEmptyValue) 
         "<p fontcolor=\"#000000\" fontbold=\"on\" fontitalic=\"off\" fontunderline=\"off\" "
         "margin-bottom=\"0.25ln\">Za co:</p>";
     EXPECT_EQ(CountContaining(lines, caption), 2);
-    EXPECT_EQ(LineAfter(lines, caption), "<p margin-bottom=\"0.25ln\">&#13;&#10;</p>");
+    EXPECT_EQ(LineAfter(lines, caption), "<p margin-bottom=\"0.5ln\"></p>");
 }
 
 // A voucher printed in a language is in that language throughout: its
@@ -153,19 +153,19 @@ TEST_F(CashVoucherScript, AVoucherPrintsInItsDocumentLanguageThroughout) {
         {translation::kLangEnglish,
          kDocKP,
          ">Cash receipt voucher No. KP 7/2026&#13;&#10;ORIGINAL<",
-         "<p>Date of issue: 09/03/2026&#13;&#10; </p>",
+         ">Date of issue: 09/03/2026</p>",
          ">Amount: 1 234.56 PLN (one thousand two hundred and thirty four PLN 56/100)</p>",
          {">To:<", ">From:<", ">For:<", ">cashier&apos;s signature<"}},
         {translation::kLangGerman,
          kDocKW,
          ">Kassenausgabebeleg Nr. KW 3/2026&#13;&#10;KOPIE<",
-         "<p>Ausstellungsdatum: 09.03.2026&#13;&#10; </p>",
+         ">Ausstellungsdatum: 09.03.2026</p>",
          ">Betrag: 1.234,56 PLN (",
          {">An:<", ">Von:<", ">Zweck:<", ">Unterschrift des Kassierers<"}},
         {translation::kLangPolish,
          kDocKP,
          ">Dowód wpłaty nr KP 7/2026&#13;&#10;KOPIA<",
-         "<p>Data wystawienia: 09-03-2026&#13;&#10; </p>",
+         ">Data wystawienia: 09-03-2026</p>",
          ">Kwota: 1 234,56 zł (tysiąc dwieście trzydzieści cztery złote 56/100)</p>",
          {">Dla kogo:<", ">Od kogo:<", ">Za co:<", ">podpis kasjera<"}},
     };

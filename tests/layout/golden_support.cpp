@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -41,6 +43,39 @@ QImage RenderPage(const TMarkupLines& lines, const std::string& name, int page) 
                                        number, pdf, stem}) != 0)
         return {};
     return QImage(stem + ".png").convertToFormat(QImage::Format_RGB32);
+}
+
+std::vector<QImage> RenderPages(const TMarkupLines& lines, const std::string& name) {
+    EnsureGuiApp();
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QString::fromStdString(name) + ".pdf");
+    TPDFParams params;
+    if (!SaveDocumentToPDF(lines, pdf.toStdString(), params, false))
+        return {};
+    const QString stem = folder.filePath("page");
+    if (QProcess::execute("pdftoppm", {"-r", "100", "-png", pdf, stem}) != 0)
+        return {};
+    // pdftoppm numbers the files with as many digits as the last page has.
+    QStringList files = QDir(folder.path()).entryList({"page-*.png"}, QDir::Files);
+    std::sort(files.begin(), files.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() < b.size() : a < b;
+    });
+    std::vector<QImage> pages;
+    for (const QString& file : files)
+        pages.push_back(QImage(folder.filePath(file)).convertToFormat(QImage::Format_RGB32));
+    return pages;
+}
+
+bool SaveReviewedPage(const QImage& page, const QString& path) {
+    for (int y = 0; y < page.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(page.constScanLine(y));
+        for (int x = 0; x < page.width(); ++x)
+            if (qRed(row[x]) != qGreen(row[x]) || qGreen(row[x]) != qBlue(row[x]))
+                return page.save(path, "PNG", 0);
+    }
+    // Grey levels alone: a grey-scale file, less than half the size, read
+    // back as the same colours.
+    return page.convertToFormat(QImage::Format_Grayscale8).save(path, "PNG", 0);
 }
 
 int DifferingPixels(const QImage& a, const QImage& b) {
@@ -83,7 +118,9 @@ void ExpectGolden(const TMarkupLines& lines, const std::string& name) {
     const auto pagePath = [&](int page) {
         return path.string() + (page == 1 ? ".png" : "." + std::to_string(page) + ".png");
     };
-    const int pages = PageCount(lines);
+    const std::vector<QImage> rendered = RenderPages(lines, name);
+    ASSERT_FALSE(rendered.empty()) << "no pages rendered for " << name;
+    const int pages = static_cast<int>(rendered.size());
     for (int page = pages + 1; std::filesystem::exists(pagePath(page)); ++page) {
         if (update)
             std::filesystem::remove(pagePath(page));
@@ -91,15 +128,14 @@ void ExpectGolden(const TMarkupLines& lines, const std::string& name) {
             ADD_FAILURE() << name << " has " << pages << " pages, its golden file more";
     }
     for (int page = 1; page <= pages; ++page) {
-        const std::string suffix = pagePath(page).substr(path.string().size());
-        const QString png = QString::fromStdString(path.string() + suffix);
-        const QImage rendered = RenderPage(lines, name, page);
-        ASSERT_FALSE(rendered.isNull()) << "no page " << page << " rendered for " << name;
-        if (update)
-            rendered.save(png);
+        const QString png = QString::fromStdString(pagePath(page));
+        const QImage& shown = rendered[static_cast<std::size_t>(page - 1)];
+        if (update) {
+            ASSERT_TRUE(SaveReviewedPage(shown, png)) << png.toStdString();
+        }
         const QImage reference = QImage(png).convertToFormat(QImage::Format_RGB32);
         ASSERT_FALSE(reference.isNull()) << "no golden page " << png.toStdString();
-        EXPECT_LE(DifferingPixels(rendered, reference), kAllowedPixels) << name << " page " << page;
+        EXPECT_LE(DifferingPixels(shown, reference), kAllowedPixels) << name << " page " << page;
     }
 }
 

@@ -7,7 +7,9 @@
 // (look at every changed PNG before committing it).
 
 #include <QImage>
+#include <QString>
 #include <string>
+#include <vector>
 
 #include "framework/core/number_conventions.h"
 #include "layout/doc_renderer_script_base.h"
@@ -26,6 +28,13 @@ std::string Joined(const TMarkupLines& lines);
 // Page `page` (from 1) rendered at 100 dpi by pdftoppm from the vector PDF of
 // `lines`; a null image when the PDF or the rendering fails.
 QImage RenderPage(const TMarkupLines& lines, const std::string& name, int page = 1);
+
+// Every page rendered at 100 dpi by pdftoppm from one vector PDF of
+// `lines`, in order; empty when the PDF or the rendering fails.
+std::vector<QImage> RenderPages(const TMarkupLines& lines, const std::string& name);
+
+// Writes `page` as a reviewed PNG: grey-scale when it has no colour.
+bool SaveReviewedPage(const QImage& page, const QString& path);
 
 // Pixels whose colour differs in some channel by more than anti-aliasing
 // noise; every pixel when the sizes differ.

@@ -50,11 +50,7 @@ class TTestCurrencies {
     TTestCurrencies(const TTestCurrencies&) = delete;
     TTestCurrencies& operator=(const TTestCurrencies&) = delete;
 
-  private:
-    static void Release() {
-        ReleaseCurrencies();
-        ReleaseCurrencyDictionary();
-    }
+    // One more currency, before anything looks currencies up.
     void Add(uint32_t id, const char16_t* pl, const char16_t* pl24, const char16_t* pl59,
              const char16_t* en, const char16_t* iso, const char16_t* sign) {
         auto currency = std::make_unique<TCurrency>();
@@ -68,6 +64,12 @@ class TTestCurrencies {
         server_.Stored[{ObjectType::kCurrency, id}] = std::move(currency);
         server_.Tables[kCurrenciesQuery].Rows.push_back(
             {std::to_string(id), textconv::Utf16ToUtf8(iso)});
+    }
+
+  private:
+    static void Release() {
+        ReleaseCurrencies();
+        ReleaseCurrencyDictionary();
     }
 
     TInProcessServer server_;

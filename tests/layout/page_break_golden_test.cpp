@@ -22,6 +22,8 @@
 #include "platform/pagemarkup/gui_app.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
+#include "platform/translation/language_registry.h"
+#include "platform/translation/lookup.h"
 #include "shell/services/table_script.h"
 #include "whole_words_check.h"
 
@@ -534,6 +536,146 @@ TEST_F(PageBreakGolden, ACustomersListSizesItsColumnsToItsTexts) {
     EXPECT_EQ(overOneLine, (std::vector<std::size_t>{23, 0, 0, 0}));
     EXPECT_EQ(layout.pages.size(), 2u);
     ExpectGolden(params.Output, "customers_list_pages.markup");
+}
+
+// The document register and the customers list as the list windows hand
+// them over, in each interface language at 10, 12 and 14 pt: the seller
+// and, for the register, the month under the title, numbers such as
+// "FV/12/12/2026" and amounts each on one line, the columns sized to their
+// texts across the page. The captions and heading are the interface
+// language's (a list report follows the interface, which speaks Polish and
+// English).
+TEST_F(PageBreakGolden, ListReportsInEachInterfaceLanguageAtEverySize) {
+    struct TLanguageCase {
+        int language;
+        const char* code;
+        const char* month;
+        const char* registerTitle;
+        std::vector<std::string> registerCaptions;
+        const char* customersTitle;
+        std::vector<std::string> customersCaptions;
+    };
+    const TLanguageCase languages[] = {
+        {translation::kLangPolish,
+         "pl",
+         "grudzień 2026",
+         "Zapisane faktury VAT",
+         {"Numer", "Data wystawienia", "Kontrahent", "Netto", "VAT", "Brutto", "Waluta"},
+         "Zapisani kontrahenci",
+         {"Nazwa", "Adres", "NIP", "PESEL"}},
+        {translation::kLangEnglish,
+         "en",
+         "December 2026",
+         "Saved VAT invoices",
+         {"Number", "Date of issue", "Customer", "Net", "VAT", "Gross", "Currency"},
+         "Saved customers",
+         {"Name", "Address", "VAT ID", "PESEL"}},
+    };
+    const std::string names[] = {"Przedsiębiorstwo Handlowo-Usługowe \"Kowalski\" Jan Kowalski",
+                                 "Alfa sp. z o.o.", "Zakład Stolarski Jan Nowak",
+                                 "Hurtownia Spożywcza Żuraw s.c."};
+    const std::string cities[] = {"31-147 Kraków", "80-180 Gdańsk", "90-001 Łódź"};
+    const std::string amounts[][3] = {
+        {"20\u00A0825,75", "4\u00A0789,92", "25\u00A0615,67"},
+        {"1\u00A0944,44", "155,55", "2\u00A0099,99"},
+        {"7,32", "1,68", "9,00"},
+        {"4\u00A0555\u00A0555,51", "1\u00A0047\u00A0777,77", "5\u00A0603\u00A0333,28"}};
+    const auto paper = [](TTableScriptParams& params, int size) {
+        params.Kind = tsPDF;
+        InitTableScriptParams(params);
+        params.HeaderRow = true;
+        params.PageWidthMm = 210;
+        params.PageHeightMm = 297;
+        params.FontSize = size;
+        params.MarginLeft = params.MarginRight = params.MarginTop = params.MarginBottom = 10;
+    };
+    for (const TLanguageCase& language : languages) {
+        ASSERT_TRUE(translation::ActivateGUILang(language.language));
+        const std::string seller =
+            GLS_LngStr("BASEOBJECTLISTWND", "ReportSeller", "Zelmora Sp. z o.o.") + ", " +
+            GLS_LngStr("BASEOBJECTLISTWND", "ReportNIP", "768-000-24-66");
+        const std::u16string pageOf = GLS_LngStrW("BASEOBJECTLISTWND", "ReportPageOf");
+        for (const int size : {10, 12, 14}) {
+            const std::string suffix =
+                std::string("_") + language.code + "_" + std::to_string(size) + ".markup";
+            SCOPED_TRACE(suffix);
+            TTableScriptParams documents;
+            paper(documents, size);
+            documents.ColCount = 7;
+            documents.Title = language.registerTitle;
+            documents.HeadingLines = {
+                seller, GLS_LngStr("BASEOBJECTLISTWND", "ReportPeriod", language.month)};
+            documents.PageNumberText = pageOf;
+            documents.ColWidths = {0.12, 0.12, 0.34, 0.1, 0.1, 0.1, 0.12};
+            documents.ColTypes = {0, 0, 0, 5, 5, 5, 0};
+            documents.ColAligns = {kTableAlignLeft,  kTableAlignCenter, kTableAlignLeft,
+                                   kTableAlignRight, kTableAlignRight,  kTableAlignRight,
+                                   kTableAlignCenter};
+            documents.Cells = language.registerCaptions;
+            for (int r = 0; r < 24; ++r) {
+                const std::string(&amount)[3] = amounts[r == 17 ? 3 : r % 3];
+                documents.Cells.insert(
+                    documents.Cells.end(),
+                    {"FV/" + std::to_string(r + 1) + "/12/2026",
+                     "2026-12-" + std::string(r < 9 ? "0" : "") + std::to_string(r + 1),
+                     names[r % 4], amount[0], amount[1], amount[2], "PLN"});
+            }
+            FitTableToPaper(documents);
+            ASSERT_TRUE(MakeTableScript(documents));
+
+            TTableScriptParams customers;
+            paper(customers, size);
+            customers.ColCount = 4;
+            customers.Title = language.customersTitle;
+            customers.HeadingLines = {seller};
+            customers.PageNumberText = pageOf;
+            customers.ColWidths = {0.35, 0.35, 0.15, 0.15};
+            customers.ColTypes = {0, 0, 0, 0};
+            customers.Cells = language.customersCaptions;
+            for (int r = 0; r < 24; ++r)
+                customers.Cells.insert(
+                    customers.Cells.end(),
+                    {names[r % 4] + " " + std::to_string(r + 1),
+                     "ul. Długa " + std::to_string(r + 1) + "/3\r\n" + cities[r % 3],
+                     r % 3 != 0 ? "PL8567346215" : "", r % 3 != 0 ? "" : "44051401359"});
+            FitTableToPaper(customers);
+            ASSERT_TRUE(MakeTableScript(customers));
+
+            for (const auto& [params, golden] :
+                 {std::pair{&documents, "sized_documents_list" + suffix},
+                  std::pair{&customers, "sized_customers_list" + suffix}}) {
+                SCOPED_TRACE(golden);
+                const pagemarkup::TLayoutResult layout = Layout(params->Output);
+                EXPECT_EQ(layouttest::LayoutFaults(params->Output), std::vector<std::string>{});
+                const std::size_t columns = static_cast<std::size_t>(params->ColCount);
+                for (const pagemarkup::TLayoutPage& page : layout.pages) {
+                    for (const pagemarkup::TBox& table : page.sheet.children) {
+                        if (table.kind != pagemarkup::TBoxKind::Table)
+                            continue;
+                        // Across the page between its margins.
+                        EXPECT_NEAR(table.width, 190 * pagemarkup::kUnitsPerMm, 1.0);
+                        // Numbers, dates, tax numbers and amounts on one line
+                        // (the captions' row, first on each page, may wrap).
+                        for (std::size_t r = 1; r < table.children.size(); ++r) {
+                            const pagemarkup::TBox& row = table.children[r];
+                            ASSERT_EQ(row.children.size(), columns);
+                            for (std::size_t c = 0; c < columns; ++c) {
+                                if (params == &customers ? c >= 2 : c != 2) {
+                                    EXPECT_LE(CellLines(row.children[c]), 1u)
+                                        << "page " << page.number << " column " << c;
+                                }
+                            }
+                        }
+                    }
+                }
+                const std::string first = PageText(layout, 1);
+                for (const std::string& line : params->HeadingLines)
+                    EXPECT_TRUE(Has(first, line)) << line;
+                ExpectGolden(params->Output, golden);
+            }
+        }
+    }
+    ASSERT_TRUE(translation::ActivateGUILang(translation::kLangPolish));
 }
 
 }  // namespace

@@ -188,6 +188,9 @@ void FitTableToPaper(TTableScriptParams& params) {
     // A text of up to 60 characters takes two lines at most: the width, in
     // em, of the longer of its two lines.
     std::vector<double> twoLines(count, 0.0);
+    // The widest word of each column's texts, which the page engine never
+    // breaks while it can help it.
+    std::vector<double> words(count, 0.0);
     std::vector<std::vector<double>> widths(count);
     std::vector<double> sums(count, 0.0);
     for (std::size_t i = 0; i < params.Cells.size(); ++i) {
@@ -209,6 +212,7 @@ void FitTableToPaper(TTableScriptParams& params) {
             widths[c].push_back(em);
         if (length <= kTwoLineText)
             twoLines[c] = std::max(twoLines[c], TwoLineWidth(cell));
+        words[c] = std::max(words[c], WidestWord(cell));
     }
     // A column's width follows its texts but the one in fifty (at most) that
     // stand out of the others (an amount of millions among thousands): the
@@ -288,9 +292,27 @@ void FitTableToPaper(TTableScriptParams& params) {
         ems = fittedEms;
     const auto need = [&](double size) { return size * kMmPerPoint * (ems + paddingEms); };
     // The steps the page engine itself takes to fit a table's words.
+    constexpr double kShrinkFactor = 0.9;
+    constexpr int kEngineSteps = 3;
     double size = params.FontSize;
-    for (int step = 0; step < 3 && need(size) > room; ++step)
-        size *= 0.9;
+    for (int step = 0; step < kEngineSteps && need(size) > room; ++step)
+        size *= kShrinkFactor;
+    // Below those, the engine breaks words only after three steps of its
+    // own; when the columns' widest words (a short text whole) do not fit
+    // even then, it would squeeze the columns of short unbroken texts
+    // (document and tax numbers) into tiny print to make room for the
+    // columns that wrap. Set the whole table smaller instead, while it stays
+    // at a size read with ease.
+    constexpr double kEngineSmallest = kShrinkFactor * kShrinkFactor * kShrinkFactor;
+    constexpr double kLeastSize = 6.0;
+    double wordEms = 0.0;
+    for (std::size_t c = 0; c < count; ++c)
+        wordEms += std::max(shortTexts[c] ? widest[c] : words[c], heading[c]);
+    const auto wordsFit = [&](double at) {
+        return at * kMmPerPoint * (wordEms + paddingEms) <= room;
+    };
+    while (!wordsFit(size * kEngineSmallest) && size * kShrinkFactor >= kLeastSize)
+        size *= kShrinkFactor;
     params.TableFontSize = size < params.FontSize ? size : 0.0;
     // Else a column of short texts gets just the width of its longest (a
     // least share: the page engine never sets a column narrower than its

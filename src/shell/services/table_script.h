@@ -93,8 +93,10 @@ struct TTableScriptParams {
 // estimated from the letters (capitals take a third more than small
 // letters); and when those widths do not fit the sheet at the list's font
 // size, the table (TableFontSize) is set smaller, in the page engine's own
-// steps of a tenth, at most three, its cells' side padding with it. Cells
-// that do not fill whole rows change nothing.
+// steps of a tenth, at most three, its cells' side padding with it; and
+// further, down to 6 pt, while the columns' widest words would not fit
+// even after the engine's own three steps. Cells that do not fill whole
+// rows change nothing.
 void FitTableToPaper(TTableScriptParams& params);
 
 // The writer's defaults for `params.Kind`: no heading, Arial 10, line width

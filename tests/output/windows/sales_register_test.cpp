@@ -164,6 +164,9 @@ struct TPrintedQuarter {
     int pages = 0;
     double addressWidth = 0.0;
     int numberCellsOnTwoLines = 0;
+    // Document numbers and tax numbers set in a smaller font than the
+    // dates of their rows, to squeeze them into a column too narrow.
+    int numbersSetSmaller = 0;
     std::vector<std::string> faults;
 };
 
@@ -347,6 +350,20 @@ class SalesRegisterTest : public DocumentQueryTest {
                         lines += paragraph.lines.size();
                     if (lines > 1)
                         ++printed.numberCellsOnTwoLines;
+                    const auto pointSize = [&layout](const pagemarkup::TBox& cell) {
+                        for (const pagemarkup::TBox& paragraph : cell.children)
+                            for (const pagemarkup::TTextLine& line : paragraph.lines)
+                                for (const pagemarkup::TTextRun& run : line.runs)
+                                    return layout.fonts[static_cast<std::size_t>(run.font)]
+                                        .font.pointSizeF();
+                        return 0.0;
+                    };
+                    const double date = pointSize(row.children[2]);
+                    for (const std::size_t column : {1u, 6u}) {
+                        const double size = pointSize(row.children[column]);
+                        if (size > 0.0 && size < date * 0.95)
+                            ++printed.numbersSetSmaller;
+                    }
                 }
             }
         return printed;
@@ -1154,6 +1171,119 @@ TEST_F(SalesRegisterTest, OneLargeAmountLeavesTheLayoutOfTheOthers) {
     // of the address; an amount that set its column's width for every row
     // took about 8 % more on top.
     EXPECT_GE(withLarge.addressWidth, ordinary.addressWidth * 0.93);
+}
+
+// A month of numbers written with slashes, several rates on one invoice,
+// an export, an exempt sale and one invoice of 4 555 555,51 among ordinary
+// ones, printed in each interface language at 10, 12 and 14 pt: the seller
+// and the month under the title, every number on one line, nothing broken;
+// compared with reviewed pages. The XHTML page, the spreadsheet and the CSV
+// file of the same register (which take no font size) are compared with
+// reviewed files in each language.
+TEST_F(SalesRegisterTest, AMonthPrintsInEachLanguageAtEverySize) {
+    int number = 0;
+    const auto next = [&number] {
+        return u"FV/" + textconv::Utf8ToUtf16(std::to_string(++number)) + u"/03/2011";
+    };
+    const std::vector<TLineInput> kinds[] = {
+        {{23, "100.00", "123.00"}, {8, "50.00", "54.00"}},
+        {{5, "12.40", "13.02", kBasisNet, 40}},
+        {{-1, "150.00", "150.00", kBasisNet, 3}},
+        {{23, "20825.75", "25615.67"}},
+        {{8, "2099.99", "2267.99", kBasisNet, 5}, {23, "310.00", "381.30"}},
+    };
+    for (int i = 0; i < 10; ++i) {
+        char date[11];
+        std::snprintf(date, sizeof date, "2011-03-%02d", 2 + 2 * i);
+        TDocumentInput input;
+        input.Number = next();
+        input.VatDate = date;
+        input.Lines = kinds[i % std::size(kinds)];
+        input.Customer = i % static_cast<int>(std::size(kCustomers));
+        Store(input, date);
+        if (i == 4)
+            Store({next(), date, {{0, "4200.00", "4200.00"}}, 2, false, "PLN", false, 3});
+        if (i == 6)
+            Store({next(), date, {{23, "3703703.67", "4555555.51"}}, 0, false, "PLN", false, 1});
+    }
+    TMySettings& settings = Settings();
+    const std::string name = settings.Name, nip = settings.NIP;
+    settings.Name = "Zelmora Sp. z o.o.";
+    settings.NIP = "768-000-24-66";
+    const auto switchTo = [](int language) {
+        ASSERT_TRUE(translation::GUILanguages().FindByCode(language)->Load());
+        translation::ActivateGUILang(language);
+        InstallShellApplication()->OnShellLoaded();
+    };
+    const struct {
+        int language;
+        const char* code;
+        const char* seller;
+        const char* period;
+    } languages[] = {
+        {translation::kLangPolish, "pl", "Sprzedawca: Zelmora Sp. z o.o., NIP: 768-000-24-66",
+         "Okres: marzec 2011"},
+        {translation::kLangEnglish, "en", "Seller: Zelmora Sp. z o.o., VAT ID (NIP): 768-000-24-66",
+         "Period: March 2011"},
+    };
+    for (const auto& language : languages) {
+        switchTo(language.language);
+        for (const int size : {10, 12, 14}) {
+            const std::string golden = std::string("sales_register_sized_") + language.code + "_" +
+                                       std::to_string(size) + ".markup";
+            SCOPED_TRACE(golden);
+            SetSalesReportFontSize(size);
+            DestroyKeptWindows();
+            ChooseMonth(3, 2011);
+            const TPrintedQuarter printed = PrintQuarter();
+            SetSalesReportFontSize(GetDefaultSalesReportFontSize());
+            ASSERT_FALSE(output->tables.empty());
+            EXPECT_EQ(output->tables.back().FontSize, size);
+            EXPECT_EQ(output->tables.back().HeadingLines,
+                      (std::vector<std::string>{language.seller, language.period}));
+            EXPECT_EQ(printed.faults, std::vector<std::string>{});
+            EXPECT_EQ(printed.numberCellsOnTwoLines, 0);
+            EXPECT_EQ(printed.numbersSetSmaller, 0);
+            ASSERT_FALSE(output->printed.empty());
+            const std::string markup = output->printed.back().front();
+            EXPECT_NE(markup.find("4\xC2\xA0"
+                                  "555\xC2\xA0"
+                                  "555,51"),
+                      std::string::npos);
+            layouttest::ExpectGolden(output->printed.back(), golden);
+        }
+        DestroyKeptWindows();
+        ChooseMonth(3, 2011);
+        auto window = Open();
+        const std::string stem = std::string("sales_register_sized_") + language.code;
+        Report(window->AHtml, "THtmlSalesReportWnd", AllColumns(), false, stem + ".html");
+        Report(window->AXls, kXlsReportWndClass, AllColumns(), false, stem + ".xls");
+        TFakeReportDialog* csv = ReportDialog(kCsvReportWndClass);
+        csv->answers = {QDialog::Accepted};
+        csv->chosen = AllColumns();
+        csv->fileName = DataFolder + "/" + stem + ".csv";
+        WhenModalShows([](QWidget* modal) {
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->button(QMessageBox::Ok)->click();
+        });
+        window->ACsv->trigger();
+        for (const char* extension : {".html", ".xls", ".csv"}) {
+            SCOPED_TRACE(stem + extension);
+            const std::string file = ReadFile(DataFolder + "/" + stem + extension);
+            // The large amount, in whatever form the format writes it.
+            EXPECT_TRUE(file.find("4555555,51") != std::string::npos ||
+                        file.find("4555555.51") != std::string::npos ||
+                        file.find("4 555 555,51") != std::string::npos ||
+                        file.find("4\xC2\xA0"
+                                  "555\xC2\xA0"
+                                  "555,51") != std::string::npos);
+            ExpectTextGolden(file,
+                             stem + (std::string(extension) == ".html" ? ".xhtml" : extension));
+        }
+    }
+    settings.Name = name;
+    settings.NIP = nip;
+    switchTo(translation::kLangEnglish);
 }
 
 TEST_F(SalesRegisterTest, EmptyRegisterPrintsHeadingSumsAndAZeroSummary) {
