@@ -45,7 +45,7 @@ class FontSizeGolden : public layouttest::TInvoiceScriptTest {
     static void Head(TRegularInvoice& invoice, const char16_t* number, int language) {
         SetNumberAndLanguage(invoice, number, language);
         TBasicDocumentData& data = *invoice.GetData();
-        data.Kind = kDocVat;
+        data.Kind = StoredKind(kDocVat);
         data.IssueDate = ISOTextToDate("2026-03-02");
         TCustomer& seller = *invoice.GetIssuer();
         seller.Name = u"Piekarnia \"Pod Kłosem\" s.c.";

@@ -127,7 +127,7 @@ TEST_F(PaymentDocumentGolden, VouchersInEveryLanguageAtEverySize) {
         const char* code;
     };
     struct TVoucherCase {
-        uint32_t kind;
+        TDocumentKind kind;
         uint32_t currency;
         int64_t amount;
         int size;

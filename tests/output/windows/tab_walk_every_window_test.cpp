@@ -34,6 +34,7 @@
 #include "lists/grid/smart_list_calendar_wnd.h"
 #include "lists/grid/smart_list_view.h"
 #include "lists/list_multifilter_picker_wnd.h"
+#include "model/document_kind.h"
 #include "shell/focus_chain.h"
 #include "shell/lang_wnd.h"
 #include "shell/object_base_wnd.h"
@@ -197,7 +198,7 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
     TGridWalks grids;
     int walked = 0;
     const auto isEditor = [](const std::string& name) {
-        for (int kind = 1; kind <= 13; ++kind)
+        for (TDocumentKind kind : kAllDocumentKinds)
             if (DocumentEditorClass(kind) == name)
                 return true;
         return false;
@@ -264,9 +265,11 @@ TEST_F(TabWalkEveryWindow, TabFromEachControlGoesRoundTheWholeWindow) {
     }
     // Every kind's editor, opened by the command that makes a new document
     // of the kind.
-    for (int kind = 1; kind <= 13; ++kind) {
+    for (TDocumentKind docKind : kAllDocumentKinds) {
+        const int kind = static_cast<int>(StoredKind(docKind));
         SCOPED_TRACE("kind " + std::to_string(kind));
-        const std::string name = DocumentEditorClass(kind) + " (kind " + std::to_string(kind) + ")";
+        const std::string name =
+            DocumentEditorClass(docKind) + " (kind " + std::to_string(kind) + ")";
         bool shown = false;
         WhenModalShows([&](QWidget* window) {
             shown = true;
