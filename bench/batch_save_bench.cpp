@@ -36,6 +36,7 @@
 #include "lists/list_month_filter_wnd.h"
 #include "lists/report_dialog_registration.h"
 #include "lists/select_result_frame.h"
+#include "model/document_kind.h"
 #include "model/regular_invoice.h"
 #include "model/sale_document.h"
 #include "platform/files/atomic_file.h"
@@ -147,7 +148,7 @@ double ScriptMs(TInvoicesListWnd& window) {
     TSelectResultFrame& frame = *window.SelectResultFrame;
     std::vector<std::unique_ptr<TBasicDataObject>> documents;
     for (int row = 0; row < frame.GetRowCount(); ++row) {
-        documents.push_back(CreateDataObject(DocumentKindToTypeId(1), false));
+        documents.push_back(CreateDataObject(DocumentKindToTypeId(kDocVat), false));
         documents.back()->Id =
             static_cast<uint32_t>(frame.GetRecord(row)->FieldByColumn(kIdField).GetAsInteger());
         documents.back()->Load(0);

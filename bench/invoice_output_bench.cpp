@@ -21,6 +21,7 @@
 #include "layout/render_jobs.h"
 #include "model/correction_note.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
 #include "model/regular_invoice.h"
 #include "platform/pagemarkup/markup_tree.h"
 #include "platform/pagemarkup/page_layout.h"
@@ -91,7 +92,7 @@ void EnsureApp() {
 
 // A VAT invoice in Polish with `lines` lines at 23, 8, 0 % and exempt.
 void FillInvoice(TRegularInvoice& invoice, int lines) {
-    invoice.GetData()->Kind = kDocVat;
+    invoice.GetData()->Kind = StoredKind(kDocVat);
     invoice.GetData()->Number = u"FV 12/2026";
     invoice.GetData()->Language = translation::kLangPolish;
     const double rates[] = {23, 8, 0, -1};

@@ -7,13 +7,14 @@
 #include <string>
 
 #include "invoice_builder.h"
+#include "model/calc_mode.h"
 #include "model/money_arithmetic.h"
 
 namespace {
 
 const double kRates[] = {23, 8, 5, 0, -1};
 
-void BuildInvoice(TRegularInvoice& invoice, int lines, uint32_t mode, bool recalculated) {
+void BuildInvoice(TRegularInvoice& invoice, int lines, TCalcMode mode, bool recalculated) {
     SetCalcMode(invoice, mode);
     if (recalculated)
         SetSecondCurrency(invoice, 2, 1, 4.3217, 1, kRecalcFromNet);
@@ -27,7 +28,7 @@ void BuildInvoice(TRegularInvoice& invoice, int lines, uint32_t mode, bool recal
 }
 
 void BM_TotalsAndRateTable(benchmark::State& state) {
-    const auto mode = static_cast<uint32_t>(state.range(0));
+    const TCalcMode mode = CalcModeOf(static_cast<uint32_t>(state.range(0)));
     const bool recalculated = state.range(1) != 0;
     TRegularInvoice invoice;
     BuildInvoice(invoice, 1000, mode, recalculated);

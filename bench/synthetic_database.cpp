@@ -12,6 +12,7 @@
 #include "model/correction_invoice.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/document_kind.h"
 #include "model/payment_document.h"
 #include "model/product.h"
 #include "model/receipt.h"
@@ -166,7 +167,7 @@ void FillSyntheticDatabase(Dbstorage::TDBStorage& storage, int documents) {
             case 18:
             case 19: {
                 TPaymentReceipt voucher;
-                voucher.GetData()->Kind = i % 20 == 18 ? kDocKP : kDocKW;
+                voucher.GetData()->Kind = StoredKind(i % 20 == 18 ? kDocKP : kDocKW);
                 Describe(voucher, (i % 20 == 18 ? u"KP " : u"KW ") + n, issued, 1, customer);
                 TPaymentDocumentData& payment = *voucher.GetPaymentData();
                 payment.AmountFromInvoice = false;
@@ -216,7 +217,7 @@ void FillSyntheticPaymentDocuments(Dbstorage::TDBStorage& storage, int count) {
             Create(form);
         } else {
             TPaymentReceipt voucher;
-            voucher.GetData()->Kind = i % 3 == 0 ? kDocKP : kDocKW;
+            voucher.GetData()->Kind = StoredKind(i % 3 == 0 ? kDocKP : kDocKW);
             fill(voucher, (i % 3 == 0 ? u"KP " : u"KW ") + n);
             Create(voucher);
         }
