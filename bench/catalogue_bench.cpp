@@ -10,6 +10,7 @@
 #include "database/store_catalogue.h"
 #include "framework/network/query_request.h"
 #include "model/base_document.h"
+#include "model/model_registration.h"
 #include "model/regular_invoice.h"
 
 namespace {

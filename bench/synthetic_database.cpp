@@ -13,6 +13,7 @@
 #include "model/currency.h"
 #include "model/customer.h"
 #include "model/document_kind.h"
+#include "model/model_registration.h"
 #include "model/payment_document.h"
 #include "model/product.h"
 #include "model/receipt.h"

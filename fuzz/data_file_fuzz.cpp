@@ -19,6 +19,7 @@
 #include "model/correction_invoice.h"
 #include "model/currency.h"
 #include "model/customer.h"
+#include "model/model_registration.h"
 #include "model/payment_document.h"
 #include "model/regular_invoice.h"
 #include "model/retail_documents.h"

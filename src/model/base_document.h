@@ -287,7 +287,3 @@ class TBasicInvoice : public TBasicDocument {
     // deleted. The base has no lines and does nothing.
     virtual void DuplicateItemLinesOf(const TBasicInvoice& source);
 };
-
-// Makes the object factory build the document data, the invoice data and
-// the payment terms (type codes 6, 8 and 10).
-void RegisterDocumentBaseClasses();

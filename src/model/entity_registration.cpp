@@ -3,6 +3,7 @@
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
 #include "model/customer.h"
+#include "model/model_registration.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 

@@ -12,6 +12,6 @@
 void RegisterModelClasses();
 
 // Registers the document data, the invoice data and the payment terms alone
-// (also declared by model/base_document.h): for the setups that need only
+// (type codes 6, 8 and 10): for the setups that need only
 // the document bases and would otherwise include the whole document base.
 void RegisterDocumentBaseClasses();

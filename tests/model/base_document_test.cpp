@@ -9,6 +9,7 @@
 #include "framework/core/stream.h"
 #include "framework/objects/object_factory.h"
 #include "model/base_document.h"
+#include "model/model_registration.h"
 #include "model/payment_terms.h"
 #include "model/product.h"
 #include "model_test_support.h"

@@ -6,6 +6,7 @@
 
 #include "framework/core/money.h"
 #include "model/base_document.h"
+#include "model/model_registration.h"
 #include "model/payment_document.h"
 
 class TTestPayableInvoice : public TBasicInvoice {
