@@ -109,9 +109,18 @@ std::vector<std::u16string_view> TListFilterBaseFrame::DistinctTexts(const TSele
 void TListFilterBaseFrame::RebuildFromColumn(TMultifilterDict& dictionary,
                                              const TSelectResult* result, uint32_t fieldId,
                                              bool defaultTicked) const {
+    const int32_t column = result != nullptr ? result->IndexOfColumn(fieldId) : -1;
+    if (column >= 0 && !ChoicesAreValues(*result, column)) {
+        // Texts: each cell is read once, and the dictionary takes the texts
+        // as they were coded for the sort.
+        TCodedTexts texts;
+        std::vector<uint32_t> distinct = DistinctTextRows(*result, column, texts);
+        dictionary.RebuildCoded(std::move(texts.Bytes), std::move(texts.Ends), std::move(distinct),
+                                defaultTicked);
+        return;
+    }
     bool raw = false;
     const std::vector<int32_t> rows = DistinctRows(result, fieldId, raw);
-    const int32_t column = rows.empty() ? -1 : result->IndexOfColumn(fieldId);
     WideString made;
     dictionary.Rebuild(
         rows.size(),
@@ -119,6 +128,51 @@ void TListFilterBaseFrame::RebuildFromColumn(TMultifilterDict& dictionary,
             return ChoiceText(*result, column, rows[i], raw, made, value);
         },
         defaultTicked);
+}
+
+std::vector<uint32_t> TListFilterBaseFrame::DistinctTextRows(const TSelectResult& result,
+                                                             int32_t column, TCodedTexts& texts) {
+    // Texts: every row's text in the order the list sorts texts (the
+    // interface collator; equal ones in the rows' order), compared
+    // lower-cased, then the first row of each run of equal texts. Sorting
+    // the rows rather than hashing them first keeps nothing per text beside
+    // the text itself and the sort's own few bytes.
+    const int32_t count = result.GetRecordCount();
+    std::vector<int32_t> present;  // the rows with the cell, while some lack it
+    int32_t with = 0;
+    for (int32_t i = 0; i < count; ++i)
+        with += result.GetRecord(i)->GetField(column) ? 1 : 0;
+    if (with != count) {
+        present.reserve(static_cast<size_t>(with));
+        for (int32_t i = 0; i < count; ++i) {
+            if (result.GetRecord(i)->GetField(column))
+                present.push_back(i);
+        }
+    }
+    const auto rowOf = [&](uint32_t k) {
+        return present.empty() ? static_cast<int32_t>(k) : present[k];
+    };
+    WideString made;
+    std::vector<uint32_t> distinct = CollatedDistinct(
+        static_cast<size_t>(with),
+        [&](uint32_t k, WideString& value) {
+            return ChoiceText(result, column, rowOf(k), false, made, value);
+        },
+        texts);
+    if (present.empty())
+        return distinct;
+    // The texts are kept by row: a row without the cell keeps an empty one.
+    std::vector<uint32_t> ends(static_cast<size_t>(count));
+    uint32_t end = 0;
+    for (int32_t i = 0, k = 0; i < count; ++i) {
+        if (k < with && present[static_cast<size_t>(k)] == i)
+            end = texts.Ends[static_cast<size_t>(k++)];
+        ends[static_cast<size_t>(i)] = end;
+    }
+    texts.Ends.swap(ends);
+    for (uint32_t& k : distinct)
+        k = static_cast<uint32_t>(present[k]);
+    return distinct;
 }
 
 std::vector<int32_t> TListFilterBaseFrame::DistinctRows(const TSelectResult* result,
@@ -132,64 +186,37 @@ std::vector<int32_t> TListFilterBaseFrame::DistinctRows(const TSelectResult* res
         return rows;
     const bool raw = ChoicesAreValues(*result, column);
     values = raw;
+    if (!raw) {
+        TCodedTexts texts;
+        const std::vector<uint32_t> distinct = DistinctTextRows(*result, column, texts);
+        rows.assign(distinct.begin(), distinct.end());
+        return rows;
+    }
+    // Stored dates and numbers, few distinct ones as a rule: one entry per
+    // lower-cased key (the first row of its group), found by hashing, in
+    // the order of the keys' characters.
     WideString made;   // a display text made when read
     WideString value;  // a value kept in a byte per character
     const int32_t count = result->GetRecordCount();
-    if (raw) {
-        // Stored dates and numbers, few distinct ones as a rule: one entry
-        // per lower-cased key (the first row of its group), found by
-        // hashing, in the order of the keys' characters.
-        TTextArena keys;
-        std::unordered_set<std::u16string_view> groups;
-        std::vector<std::pair<std::u16string_view, int32_t>> distinct;  // key, row
-        WideString key;
-        for (int32_t i = 0; i < count; ++i) {
-            if (!result->GetRecord(i)->GetField(column))
-                continue;
-            textconv::LowerCaseUtf16(ChoiceText(*result, column, i, raw, made, value), key);
-            if (groups.count(key) != 0)
-                continue;
-            const std::u16string_view kept = keys.Keep(key);
-            groups.insert(kept);
-            distinct.emplace_back(kept, i);
-        }
-        std::sort(distinct.begin(), distinct.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        rows.reserve(distinct.size());
-        for (const auto& entry : distinct)
-            rows.push_back(entry.second);
-        return rows;
-    }
-    // Texts: every row's lower-cased text in the order the list sorts texts
-    // (the interface collator; equal ones in the rows' order), then the
-    // first row of each run of equal texts. Sorting the rows rather than
-    // hashing them first keeps nothing per text beside the sort's own few
-    // bytes: a column of a million names that all differ costs no heap
-    // block per name.
-    std::vector<int32_t> present;
+    TTextArena keys;
+    std::unordered_set<std::u16string_view> groups;
+    std::vector<std::pair<std::u16string_view, int32_t>> distinct;  // key, row
+    WideString key;
     for (int32_t i = 0; i < count; ++i) {
-        if (result->GetRecord(i)->GetField(column))
-            present.push_back(i);
+        if (!result->GetRecord(i)->GetField(column))
+            continue;
+        textconv::LowerCaseUtf16(ChoiceText(*result, column, i, raw, made, value), key);
+        if (groups.count(key) != 0)
+            continue;
+        const std::u16string_view kept = keys.Keep(key);
+        groups.insert(kept);
+        distinct.emplace_back(kept, i);
     }
-    const auto lowerOf = [&](uint32_t k, WideString& lower) {
-        textconv::LowerCaseUtf16(ChoiceText(*result, column, present[k], false, made, value),
-                                 lower);
-        return std::u16string_view(lower);
-    };
-    std::vector<uint8_t> tied;
-    const std::vector<uint32_t> order = CollatedOrder(present.size(), lowerOf, true, &tied);
-    // Texts the ranks tell apart differ; the others are compared whole.
-    WideString previous;
-    WideString current;
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (k > 0 && tied[k] != 0) {
-            lowerOf(order[k - 1], previous);
-            lowerOf(order[k], current);
-            if (current == previous)
-                continue;
-        }
-        rows.push_back(present[order[k]]);
-    }
+    std::sort(distinct.begin(), distinct.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    rows.reserve(distinct.size());
+    for (const auto& entry : distinct)
+        rows.push_back(entry.second);
     return rows;
 }
 

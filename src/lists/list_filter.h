@@ -25,6 +25,7 @@ class TMultifilterDict;
 class TSelectRecord;
 class TSelectResult;
 class TSelectResultFrame;
+struct TCodedTexts;
 
 // How a filter combines with the frame's other filters: every required filter
 // must match; at least one of the any-of group; exactly one of the
@@ -94,6 +95,13 @@ class TListFilterBaseFrame : public QWidget {
     // GetDistinctValues gives, reading them from the result one by one.
     void RebuildFromColumn(TMultifilterDict& dictionary, const TSelectResult* result,
                            uint32_t fieldId, bool defaultTicked) const;
+    // For a column whose choices are texts: of each group of rows whose
+    // texts (ChoiceText) are equal when lower-cased, the first row, in the
+    // interface collator's order of the lower-cased texts. The text of
+    // every row is read once and left coded in `texts`, text i that of row
+    // i (empty for a row without the cell).
+    static std::vector<uint32_t> DistinctTextRows(const TSelectResult& result, int32_t column,
+                                                  TCodedTexts& texts);
     // Whether the column's choices are its stored values (dates, numbers
     // and the values of a filter that does not compare texts) rather than
     // the texts the list shows.

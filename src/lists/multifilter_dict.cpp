@@ -14,46 +14,6 @@ WideString Lower(std::u16string_view text) {
     return lower;
 }
 
-// Characters kept in one byte are written as lists/narrow_text.h codes
-// them; 0xFF starts a UTF-16 unit written in the next two bytes (low, high).
-constexpr unsigned char kWide = 0xFF;
-
-void Encode(std::u16string_view text, std::string& out) {
-    // Sized once and written in place: a column of a million values is
-    // coded at once, and a byte appended at a time costs more than the
-    // coding.
-    size_t size = text.size();
-    for (const char16_t c : text)
-        size += narrowtext::ByteOf(c) < 0 ? 2 : 0;
-    const size_t from = out.size();
-    out.resize(from + size);
-    char* at = out.data() + from;
-    for (const char16_t c : text) {
-        const int byte = narrowtext::ByteOf(c);
-        if (byte >= 0) {
-            *at++ = static_cast<char>(byte);
-        } else {
-            *at++ = static_cast<char>(kWide);
-            *at++ = static_cast<char>(c & 0xFF);
-            *at++ = static_cast<char>(c >> 8);
-        }
-    }
-}
-
-void Decode(std::string_view bytes, WideString& out) {
-    out.clear();
-    for (size_t i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        if (b != kWide) {
-            out += narrowtext::CharOf(b);
-        } else if (i + 2 < bytes.size()) {
-            out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1]) |
-                                         (static_cast<unsigned char>(bytes[i + 2]) << 8));
-            i += 2;
-        }
-    }
-}
-
 }  // namespace
 
 WideString TMultifilterDict::DisplayTextOf(std::u16string_view value) {
@@ -67,14 +27,17 @@ WideString TMultifilterDict::Value(int index) const {
 }
 
 void TMultifilterDict::ReadValue(int index, WideString& out) const {
-    const auto i = static_cast<size_t>(index);
+    const size_t i =
+        FItems.empty() ? static_cast<size_t>(index) : FItems[static_cast<size_t>(index)];
     const uint32_t from = i == 0 ? 0 : FEnds[i - 1];
-    Decode(std::string_view(FTexts).substr(from, FEnds[i] - from), out);
+    narrowtext::DecodeCoded(std::string_view(FTexts).substr(from, FEnds[i] - from), out);
 }
 
 void TMultifilterDict::Add(std::u16string_view value, bool ticked) {
-    Encode(value, FTexts);
+    narrowtext::AppendCoded(value, FTexts);
     FEnds.push_back(static_cast<uint32_t>(FTexts.size()));
+    if (!FItems.empty())
+        FItems.push_back(static_cast<uint32_t>(FEnds.size() - 1));
     FTicked.push_back(ticked ? 1 : 0);
 }
 
@@ -82,6 +45,7 @@ void TMultifilterDict::Clear() {
     // Swapped with empty ones: a cleared vector keeps its capacity.
     std::string().swap(FTexts);
     std::vector<uint32_t>().swap(FEnds);
+    std::vector<uint32_t>().swap(FItems);
     std::vector<uint8_t>().swap(FTicked);
     std::vector<uint32_t>().swap(FTickedItems);
     std::vector<uint32_t>().swap(FUntickedItems);
@@ -109,29 +73,38 @@ void TMultifilterDict::Rebuild(const std::vector<WideString>& values, bool defau
         defaultTicked);
 }
 
-void TMultifilterDict::Rebuild(size_t count, const TValueOf& valueOf, bool defaultTicked) {
+TMultifilterDict::TChoice TMultifilterDict::TakeChoice(bool defaultTicked) {
+    TChoice choice;
     const int items = Count();
     const int ticked = static_cast<int>(std::count(FTicked.begin(), FTicked.end(), 1));
     const int unticked = items - ticked;
-    bool state = defaultTicked;
-    // The minority of the current choice, remembered by lower-cased value.
-    std::unordered_set<WideString> minority;
-    bool minorityTicked = false;
     if (items == 0) {
-        state = defaultTicked;
+        choice.State = defaultTicked;
     } else if (ticked == items) {
-        state = true;
+        choice.State = true;
     } else if (ticked == 0) {
-        state = false;
+        choice.State = false;
     } else {
-        minorityTicked = unticked > ticked;
+        choice.MinorityTicked = unticked > ticked;
         for (int i = 0; i < items; ++i) {
-            if (IsTicked(i) == minorityTicked)
-                minority.insert(Lower(Value(i)));
+            if (IsTicked(i) == choice.MinorityTicked)
+                choice.Minority.insert(Lower(Value(i)));
         }
-        state = !minorityTicked;
+        choice.State = !choice.MinorityTicked;
     }
     Clear();
+    return choice;
+}
+
+bool TMultifilterDict::TChoice::TickOf(std::u16string_view value, WideString& lower) const {
+    if (Minority.empty())
+        return State;
+    textconv::LowerCaseUtf16(value, lower);
+    return Minority.count(lower) != 0 ? MinorityTicked : State;
+}
+
+void TMultifilterDict::Rebuild(size_t count, const TValueOf& valueOf, bool defaultTicked) {
+    const TChoice choice = TakeChoice(defaultTicked);
     // Room for names of average length at once (untouched room takes no
     // memory); longer ones grow it.
     FTexts.reserve(count * 32);
@@ -141,13 +114,42 @@ void TMultifilterDict::Rebuild(size_t count, const TValueOf& valueOf, bool defau
     WideString lower;
     for (size_t i = 0; i < count; ++i) {
         const std::u16string_view value = valueOf(i, buffer);
-        bool tick = state;
-        if (!minority.empty()) {
-            textconv::LowerCaseUtf16(value, lower);
-            if (minority.count(lower) != 0)
-                tick = minorityTicked;
+        Add(value, choice.TickOf(value, lower));
+    }
+}
+
+void TMultifilterDict::RebuildCoded(std::string texts, std::vector<uint32_t> ends,
+                                    std::vector<uint32_t> items, bool defaultTicked) {
+    const TChoice choice = TakeChoice(defaultTicked);
+    const auto textOf = [&](uint32_t entry) {
+        const uint32_t from = entry == 0 ? 0 : ends[entry - 1];
+        return std::string_view(texts).substr(from, ends[entry] - from);
+    };
+    if (items.size() * 2 < ends.size()) {
+        // Few values among many texts: the values are copied apart and the
+        // texts let go.
+        size_t size = 0;
+        for (const uint32_t entry : items)
+            size += textOf(entry).size();
+        FTexts.reserve(size);
+        FEnds.reserve(items.size());
+        for (const uint32_t entry : items) {
+            FTexts += textOf(entry);
+            FEnds.push_back(static_cast<uint32_t>(FTexts.size()));
         }
-        Add(value, tick);
+    } else {
+        FTexts = std::move(texts);
+        FEnds = std::move(ends);
+        FItems = std::move(items);
+    }
+    FTicked.assign(FItems.empty() ? FEnds.size() : FItems.size(), choice.State ? 1 : 0);
+    if (choice.Minority.empty())
+        return;
+    WideString value;
+    WideString lower;
+    for (int i = 0; i < Count(); ++i) {
+        ReadValue(i, value);
+        SetTicked(i, choice.TickOf(value, lower));
     }
 }
 

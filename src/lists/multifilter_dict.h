@@ -5,14 +5,17 @@
 // and unticked lists are the split as of the last Apply; windows call Apply
 // after changing the ticks. After every run of the list's query the window
 // rebuilds the dictionary from the new values, keeping the user's choice.
-// The values lie one after another in one buffer, a byte for each letter of
-// ASCII, Latin-1 or Polish and three for any other UTF-16 unit, with a tick
-// byte each: a column of a million distinct names costs little more than
-// its letters.
+// The values lie in one buffer, a byte for each letter of ASCII, Latin-1 or
+// Polish and three for any other UTF-16 unit, with a tick byte each: a
+// column of a million distinct names costs little more than its letters.
+// A dictionary rebuilt from a column's texts as they were coded for sorting
+// keeps them in the rows' order, with the text of each value beside.
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "framework/core/wide_string.h"
@@ -57,6 +60,13 @@ class TMultifilterDict {
     void Rebuild(const std::vector<WideString>& values, bool defaultTicked);
     // The same with `count` values read from a source one by one.
     void Rebuild(size_t count, const TValueOf& valueOf, bool defaultTicked);
+    // The same with values already coded (narrowtext::AppendCoded): `texts`
+    // holds coded texts one after another, text e ending at ends[e]; the
+    // values are the texts `items` names, in that order. The texts are
+    // taken over as they lie (the others left unused) unless fewer than half
+    // of them are values, which are then copied apart.
+    void RebuildCoded(std::string texts, std::vector<uint32_t> ends, std::vector<uint32_t> items,
+                      bool defaultTicked);
     // Applies a saved choice: `values` are the saved ticked values (positive)
     // or unticked ones; `rowCount` the number of distinct values when saved.
     // Listed values get Ticked := positive; the others the state of the saved
@@ -82,8 +92,22 @@ class TMultifilterDict {
     void Apply();
 
   private:
-    std::string FTexts;            // every value, coded, one after another
-    std::vector<uint32_t> FEnds;   // where each value ends in FTexts
+    // The state a rebuilt dictionary gives its values, taken from the
+    // current choice (see Rebuild).
+    struct TChoice {
+        bool State = false;
+        bool MinorityTicked = false;
+        std::unordered_set<WideString> Minority;  // lower-cased values
+        bool TickOf(std::u16string_view value, WideString& lower) const;
+    };
+    // The current choice; empties the dictionary.
+    TChoice TakeChoice(bool defaultTicked);
+
+    std::string FTexts;           // the values, coded, one after another
+    std::vector<uint32_t> FEnds;  // where each text ends in FTexts
+    // The text of each item while items and texts differ (RebuildCoded);
+    // empty while item i is text i.
+    std::vector<uint32_t> FItems;
     std::vector<uint8_t> FTicked;  // 1 ticked, 0 unticked, per item
     // As of the last Apply: the counts, and while both are non-zero the
     // items of each list (while one is empty the other is every item).

@@ -39,4 +39,40 @@ char16_t CharOf(unsigned char byte) {
     return byte - 0x80u < letters.size() ? letters[byte - 0x80u] : char16_t(0);
 }
 
+void AppendCoded(std::u16string_view text, std::string& out) {
+    // Sized once and written in place: a column of a million values is
+    // coded at once, and a byte appended at a time costs more than the
+    // coding.
+    size_t size = text.size();
+    for (const char16_t c : text)
+        size += ByteOf(c) < 0 ? 2 : 0;
+    const size_t from = out.size();
+    out.resize(from + size);
+    char* at = out.data() + from;
+    for (const char16_t c : text) {
+        const int byte = ByteOf(c);
+        if (byte >= 0) {
+            *at++ = static_cast<char>(byte);
+        } else {
+            *at++ = static_cast<char>(kWideMark);
+            *at++ = static_cast<char>(c & 0xFF);
+            *at++ = static_cast<char>(c >> 8);
+        }
+    }
+}
+
+void DecodeCoded(std::string_view bytes, std::u16string& out) {
+    out.clear();
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        if (b != kWideMark) {
+            out += CharOf(b);
+        } else if (i + 2 < bytes.size()) {
+            out += static_cast<char16_t>(static_cast<unsigned char>(bytes[i + 1]) |
+                                         (static_cast<unsigned char>(bytes[i + 2]) << 8));
+            i += 2;
+        }
+    }
+}
+
 }  // namespace narrowtext

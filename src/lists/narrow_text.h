@@ -6,6 +6,8 @@
 // no character, so a coding may use them for its own marks.
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace narrowtext {
 
@@ -18,5 +20,15 @@ inline int ByteOf(char16_t c) {
 }
 // The character the byte stands for; 0 for a byte standing for none.
 char16_t CharOf(unsigned char byte);
+
+// A text coded for keeping in bulk: each character kept in a byte as that
+// byte, any other UTF-16 unit as kWideMark and the unit's low and high
+// bytes.
+inline constexpr unsigned char kWideMark = 0xFF;
+// Appends the coded text to `out`.
+void AppendCoded(std::u16string_view text, std::string& out);
+// The text of coded bytes, into `out` (emptied first). A wide mark without
+// its two bytes at the end is passed over.
+void DecodeCoded(std::string_view bytes, std::u16string& out);
 
 }  // namespace narrowtext

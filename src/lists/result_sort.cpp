@@ -1,7 +1,9 @@
 #include "lists/result_sort.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <numeric>
 #include <string>
@@ -11,6 +13,8 @@
 #include "framework/core/cell_compare.h"
 #include "framework/core/text_conversion.h"
 #include "framework/objects/select_result.h"
+#include "lists/narrow_text.h"
+#include "platform/textconv/case_mapping.h"
 #include "shell/collation_ranks.h"
 #include "shell/interface_locale.h"
 
@@ -167,5 +171,150 @@ std::vector<uint32_t> CollatedOrder(size_t count, const TIndexedText& textOf, bo
                 TCollationRanks::Compare(ranksOf(order[i - 1]), ranksOf(order[i])) == 0 ? 1 : 0;
         }
     }
+    return order;
+}
+
+namespace {
+
+QCollatorSortKey SortKeyOf(const QCollator& collator, std::u16string_view text) {
+    return collator.sortKey(
+        QString(reinterpret_cast<const QChar*>(text.data()), static_cast<qsizetype>(text.size())));
+}
+
+// The ranks of lower-cased texts read from the texts coded: the rank of
+// each byte is that of its character's lower case.
+class TCodedRanks {
+  public:
+    explicit TCodedRanks(const TCollationRanks& ranks) {
+        WideString lower;
+        for (unsigned b = 0; b < narrowtext::kWideMark; ++b) {
+            const char16_t c = narrowtext::CharOf(static_cast<unsigned char>(b));
+            if (c == 0)
+                continue;
+            textconv::LowerCaseUtf16(std::u16string_view(&c, 1), lower);
+            FRank[b] = lower.size() == 1 ? ranks.RankOf(lower[0]) : 0;
+        }
+    }
+
+    // How many characters at the start of the coded text are ranked, at
+    // most TCollationRanks::kMaxRanks: the length of its rank string but
+    // for the unranked mark.
+    uint8_t RankedLength(std::string_view text) const {
+        const size_t limit = std::min(text.size(), TCollationRanks::kMaxRanks);
+        size_t n = 0;
+        while (n < limit && FRank[static_cast<unsigned char>(text[n])] != 0)
+            ++n;
+        return static_cast<uint8_t>(n);
+    }
+
+    // TCollationRanks::Compare of the two texts' rank strings, given their
+    // ranked lengths.
+    int Compare(std::string_view a, size_t rankedA, std::string_view b, size_t rankedB) const {
+        const size_t m = std::min(rankedA, rankedB);
+        size_t i = 0;
+        while (i < m) {
+            // Equal bytes are equal characters, whose ranks are equal.
+            if (i + 8 <= m) {
+                uint64_t x = 0;
+                uint64_t y = 0;
+                std::memcpy(&x, a.data() + i, 8);
+                std::memcpy(&y, b.data() + i, 8);
+                if (x == y) {
+                    i += 8;
+                    continue;
+                }
+            }
+            const unsigned char p = FRank[static_cast<unsigned char>(a[i])];
+            const unsigned char q = FRank[static_cast<unsigned char>(b[i])];
+            if (p != q)
+                return p < q ? -1 : 1;
+            ++i;
+        }
+        // Beyond kMaxRanks characters both count as unranked.
+        if (m == TCollationRanks::kMaxRanks)
+            return 0;
+        const bool endA = a.size() == m;
+        const bool endB = b.size() == m;
+        // One text ended: it goes first unless the other goes on with an
+        // unranked character; an unranked character decides nothing.
+        if (endA && !endB)
+            return rankedB > m ? -1 : 0;
+        if (endB && !endA)
+            return rankedA > m ? 1 : 0;
+        return 0;
+    }
+
+  private:
+    std::array<unsigned char, 256> FRank{};  // 0: not ranked
+};
+
+}  // namespace
+
+std::vector<uint32_t> CollatedDistinct(size_t count, const TIndexedText& textOf,
+                                       TCodedTexts& texts) {
+    const TCodedRanks ranks(TCollationRanks::Current());
+    texts.Bytes.clear();
+    texts.Ends.clear();
+    // Room for names of average length at once (untouched room takes no
+    // memory); longer ones grow it.
+    texts.Bytes.reserve(count * 32);
+    texts.Ends.reserve(count);
+    std::vector<uint8_t> ranked(count);
+    WideString buffer;
+    for (size_t i = 0; i < count; ++i) {
+        const size_t from = texts.Bytes.size();
+        narrowtext::AppendCoded(textOf(static_cast<uint32_t>(i), buffer), texts.Bytes);
+        ranked[i] = ranks.RankedLength(std::string_view(texts.Bytes).substr(from));
+        texts.Ends.push_back(static_cast<uint32_t>(texts.Bytes.size()));
+    }
+    const auto compareRanks = [&](uint32_t a, uint32_t b) {
+        return ranks.Compare(texts.Text(a), ranked[a], texts.Text(b), ranked[b]);
+    };
+    // The lower-cased text of a position, into `out`.
+    WideString decoded;
+    const auto lowerOf = [&](uint32_t i, WideString& out) {
+        narrowtext::DecodeCoded(texts.Text(i), decoded);
+        textconv::LowerCaseUtf16(decoded, out);
+    };
+    // The collator's keys, made for the texts the ranks leave undecided.
+    std::unordered_map<uint32_t, QCollatorSortKey> keys;
+    const QCollator& collator = InterfaceCollator();
+    WideString lower;
+    const auto keyOf = [&](uint32_t i) -> const QCollatorSortKey& {
+        auto found = keys.find(i);
+        if (found == keys.end()) {
+            lowerOf(i, lower);
+            found = keys.emplace(i, SortKeyOf(collator, lower)).first;
+        }
+        return found->second;
+    };
+    std::vector<uint32_t> order = MergeSorted(count, [&](uint32_t a, uint32_t b) {
+        int r = compareRanks(a, b);
+        // The same text weighs the same.
+        if (r == 0 && texts.Text(a) != texts.Text(b))
+            r = keyOf(a).compare(keyOf(b));
+        return r < 0;
+    });
+    std::unordered_map<uint32_t, QCollatorSortKey>().swap(keys);
+    // Texts equal when lower-cased lie together; the first of each run is
+    // kept, in place.
+    WideString previous;
+    WideString current;
+    size_t kept = 0;
+    uint32_t last = 0;
+    for (size_t k = 0; k < order.size(); ++k) {
+        const uint32_t i = order[k];
+        if (k > 0 && compareRanks(last, i) == 0) {
+            if (texts.Text(last) == texts.Text(i))
+                continue;
+            lowerOf(last, previous);
+            lowerOf(i, current);
+            if (previous == current)
+                continue;
+        }
+        order[kept++] = i;
+        last = i;
+    }
+    order.resize(kept);
     return order;
 }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -45,3 +46,25 @@ using TIndexedText = std::function<std::u16string_view(uint32_t index, WideStrin
 // before it (the texts may then be equal), else 0.
 std::vector<uint32_t> CollatedOrder(size_t count, const TIndexedText& textOf, bool ascending,
                                     std::vector<uint8_t>* tiedWithPrevious = nullptr);
+
+// Texts kept coded one after another (narrowtext::AppendCoded): a byte for
+// each character of ASCII, Latin-1 or Polish, three for any other UTF-16
+// unit.
+struct TCodedTexts {
+    std::string Bytes;
+    std::vector<uint32_t> Ends;  // where text i ends in Bytes
+    std::string_view Text(size_t i) const {
+        const uint32_t from = i == 0 ? 0 : Ends[i - 1];
+        return std::string_view(Bytes).substr(from, Ends[i] - from);
+    }
+};
+
+// The distinct texts of positions 0 to count - 1, compared lower-cased: of
+// each group of texts equal when lower-cased the first position, in the
+// order CollatedOrder gives the lower-cased texts (ascending). Each text is
+// read once, through textOf, and kept coded in `texts` (text i that of
+// position i), where the answer's positions find them. The ranks are read
+// from the coded texts; the collator's key is made only for texts that the
+// ranks cannot order and that differ.
+std::vector<uint32_t> CollatedDistinct(size_t count, const TIndexedText& textOf,
+                                       TCodedTexts& texts);

@@ -37,6 +37,9 @@ class TCollationRanks {
     // ends the string. Beyond kMaxRanks characters a text counts as
     // unranked (the collator orders texts that far alike).
     void AppendRanks(std::u16string_view text, std::string& out) const;
+    // The rank of a character: 1 to 254, or 0 for a character not ranked
+    // (every character when the ranks are not usable).
+    unsigned char RankOf(char16_t c) const { return c < kTableSize ? FRank[c] : 0; }
     // -1 or 1 when the rank strings decide the order of their texts; 0 when
     // only the collator can tell.
     static int Compare(std::string_view a, std::string_view b);

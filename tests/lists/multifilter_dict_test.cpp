@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lists/narrow_text.h"
+
 namespace {
 
 using Values = std::vector<WideString>;
@@ -117,6 +119,51 @@ TEST(MultifilterDict, EveryCharacterReadsBackAsItWas) {
     EXPECT_EQ(ValuesOf(dict), values);
     for (int i = 0; i < dict.Count(); ++i)
         EXPECT_EQ(dict.FindItem(values[static_cast<size_t>(i)]), i);
+}
+
+// Values taken from texts coded for sorting, named by their positions:
+// taken over in place when most of the texts are values, copied apart when
+// few are; either way they read back, keep the choice, are found ignoring
+// case, and a value ticked that is missing is appended after them.
+TEST(MultifilterDict, RebuildCodedTakesTheNamedTextsInTheirOrder) {
+    const Values texts = {u"beta",  u"Alfa",   u"ALFA", u"Łąka", u"",
+                          u"gamma", u"Dvořák", u"beta", u"BETA", u"alfa"};
+    struct Case {
+        const char* name;
+        std::vector<uint32_t> items;
+        Values values;
+    };
+    const std::vector<Case> cases = {
+        {"most texts are values",
+         {1, 0, 6, 5, 3, 4},
+         {u"Alfa", u"beta", u"Dvořák", u"gamma", u"Łąka", u""}},
+        {"few texts are values", {6, 3}, {u"Dvořák", u"Łąka"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string coded;
+        std::vector<uint32_t> ends;
+        for (const WideString& text : texts) {
+            narrowtext::AppendCoded(text, coded);
+            ends.push_back(static_cast<uint32_t>(coded.size()));
+        }
+        TMultifilterDict dict;
+        // Dvořák unticked before: the minority keeps its state, the others
+        // take the majority's.
+        Fill(dict, {u"alfa", u"DVOŘÁK", u"Zeta"}, "101");
+        dict.RebuildCoded(coded, ends, c.items, true);
+        EXPECT_EQ(ValuesOf(dict), c.values);
+        std::string expected(c.values.size(), '1');
+        expected[c.values.size() == 2 ? 0 : 2] = '0';
+        EXPECT_EQ(Ticks(dict), expected);
+        EXPECT_EQ(dict.FindItem(u"ŁĄKA"), c.values.size() == 2 ? 1 : 4);
+        const int zeta = dict.TickValue(u"Zeta");
+        EXPECT_EQ(zeta, static_cast<int>(c.values.size()));
+        EXPECT_EQ(dict.Value(zeta), u"Zeta");
+        dict.Apply();
+        EXPECT_EQ(dict.GetUntickedCount(), 1);
+        EXPECT_EQ(dict.GetUntickedValue(0), u"Dvořák");
+    }
 }
 
 TEST(MultifilterDict, TickValueAppendsAMissingValueAndRebuildDropsItWhenGone) {
