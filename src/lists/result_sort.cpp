@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -196,6 +197,8 @@ class TCodedRanks {
         }
     }
 
+    unsigned char Rank(char byte) const { return FRank[static_cast<unsigned char>(byte)]; }
+
     // How many characters at the start of the coded text are ranked, at
     // most TCollationRanks::kMaxRanks: the length of its rank string but
     // for the unranked mark.
@@ -259,16 +262,66 @@ std::vector<uint32_t> CollatedDistinct(size_t count, const TIndexedText& textOf,
     // memory); longer ones grow it.
     texts.Bytes.reserve(count * 32);
     texts.Ends.reserve(count);
-    std::vector<uint8_t> ranked(count);
     WideString buffer;
+    // The ranks every text begins with (up to kMaxRanks): compared by the
+    // keys below from there on.
+    size_t common = TCollationRanks::kMaxRanks;
     for (size_t i = 0; i < count; ++i) {
         const size_t from = texts.Bytes.size();
         narrowtext::AppendCoded(textOf(static_cast<uint32_t>(i), buffer), texts.Bytes);
-        ranked[i] = ranks.RankedLength(std::string_view(texts.Bytes).substr(from));
         texts.Ends.push_back(static_cast<uint32_t>(texts.Bytes.size()));
+        const std::string_view text = std::string_view(texts.Bytes).substr(from);
+        const std::string_view first = texts.Text(0);
+        size_t n = 0;
+        while (n < common && n < text.size() && ranks.Rank(text[n]) != 0 &&
+               ranks.Rank(text[n]) == ranks.Rank(first[n]))
+            ++n;
+        common = n;
     }
+    // Each text's rank string from there on, eight bytes of it, the first
+    // in the highest byte: a rank, 0 where the text ends and 255 where an
+    // unranked character comes (or the ranks end), 0 after that. Most
+    // comparisons are decided by these keys alone, which lie together,
+    // instead of by the texts, which lie apart.
+    std::vector<uint64_t> keys(count);
+    for (size_t i = 0; i < count; ++i) {
+        const std::string_view text = texts.Text(i);
+        uint64_t key = 0;
+        for (size_t k = 0; k < 8; ++k) {
+            const size_t p = common + k;
+            unsigned char byte = 0;
+            if (p < TCollationRanks::kMaxRanks && p < text.size())
+                byte = ranks.Rank(text[p]);
+            if (byte == 0)
+                byte = p < TCollationRanks::kMaxRanks && p == text.size()
+                           ? 0
+                           : TCollationRanks::kUnranked;
+            key |= static_cast<uint64_t>(byte) << (56 - 8 * k);
+            if (byte == 0 || byte == TCollationRanks::kUnranked)
+                break;
+        }
+        keys[i] = key;
+    }
+    // -1 or 1 where the keys decide; 0 where only the texts can.
+    const auto compareKeys = [&](uint32_t a, uint32_t b) {
+        const uint64_t x = keys[a];
+        const uint64_t y = keys[b];
+        if (x == y)
+            return 0;
+        const int shift = 56 - (std::countl_zero(x ^ y) & ~7);
+        const auto p = static_cast<unsigned char>(x >> shift);
+        const auto q = static_cast<unsigned char>(y >> shift);
+        if (p == TCollationRanks::kUnranked || q == TCollationRanks::kUnranked)
+            return 0;
+        return p < q ? -1 : 1;
+    };
     const auto compareRanks = [&](uint32_t a, uint32_t b) {
-        return ranks.Compare(texts.Text(a), ranked[a], texts.Text(b), ranked[b]);
+        const int r = compareKeys(a, b);
+        if (r != 0)
+            return r;
+        const std::string_view x = texts.Text(a);
+        const std::string_view y = texts.Text(b);
+        return ranks.Compare(x, ranks.RankedLength(x), y, ranks.RankedLength(y));
     };
     // The lower-cased text of a position, into `out`.
     WideString decoded;
@@ -277,14 +330,14 @@ std::vector<uint32_t> CollatedDistinct(size_t count, const TIndexedText& textOf,
         textconv::LowerCaseUtf16(decoded, out);
     };
     // The collator's keys, made for the texts the ranks leave undecided.
-    std::unordered_map<uint32_t, QCollatorSortKey> keys;
+    std::unordered_map<uint32_t, QCollatorSortKey> sortKeys;
     const QCollator& collator = InterfaceCollator();
     WideString lower;
     const auto keyOf = [&](uint32_t i) -> const QCollatorSortKey& {
-        auto found = keys.find(i);
-        if (found == keys.end()) {
+        auto found = sortKeys.find(i);
+        if (found == sortKeys.end()) {
             lowerOf(i, lower);
-            found = keys.emplace(i, SortKeyOf(collator, lower)).first;
+            found = sortKeys.emplace(i, SortKeyOf(collator, lower)).first;
         }
         return found->second;
     };
@@ -295,7 +348,7 @@ std::vector<uint32_t> CollatedDistinct(size_t count, const TIndexedText& textOf,
             r = keyOf(a).compare(keyOf(b));
         return r < 0;
     });
-    std::unordered_map<uint32_t, QCollatorSortKey>().swap(keys);
+    std::unordered_map<uint32_t, QCollatorSortKey>().swap(sortKeys);
     // Texts equal when lower-cased lie together; the first of each run is
     // kept, in place.
     WideString previous;

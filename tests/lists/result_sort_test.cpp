@@ -266,60 +266,67 @@ TEST_F(ResultSortTest, CollatedOrderIsTheCollatorsOrderInEveryInterfaceLanguage)
 // accents, the same text many times, texts the ranks cannot decide
 // (unranked letters, a Kelvin sign whose lower case is "k", a soft hyphen
 // that weighs nothing after a text, texts beyond the ranks' reach) and the
-// empty text, in every interface language and under
+// empty text, alone and after a beginning they all share, in every interface language and under
 // a collator that gets no ranks.
 TEST_F(ResultSortTest, CollatedDistinctKeepsTheFirstOfEachCaseGroupInTheCollatorsOrder) {
     const std::u16string longA = std::u16string(70, u'a') + u"b";
     const std::u16string longB = std::u16string(70, u'A') + u"B";
     const std::u16string longC = std::u16string(70, u'a') + u"c";
-    const std::vector<std::u16string> texts = {
+    const std::vector<std::u16string> plain = {
         u"Łódź",      u"ŁÓDŹ",      u"Lodz",   u"łódź",    u"Zebra",   u"zebra",     u"ZEBRA",
         u"Zebra",     u"Ćma",       u"ćma",    u"Cma",     u"",        u"Klient 1",  u"klient 1",
         u"Klient 10", u"Klient 1 ", u"Straße", u"STRASSE", u"Strasse", u"Kot\u00AD", u"\u212Aot",
         u"kot",       u"Kot",       u"Москва", u"москва",  u"Éclair",  u"éclair",    u"Eclair",
         longA,        u"",          longB,     longC,      u"Über",    u"über",      u"uber",
         u"a\xD800",   u"A\xD800",   u"aarhus", u"Aarhus",  u"zebra"};
-    for (const char* locale : {"pl_PL", "en_GB", "de_DE", "C", "da_DK"}) {
-        SCOPED_TRACE(locale);
-        UseInterfaceLocale(locale);
-        const QCollator& collator = InterfaceCollator();
-        std::vector<std::u16string> lower(texts.size());
-        std::vector<QCollatorSortKey> keys;
-        for (size_t i = 0; i < texts.size(); ++i) {
-            lower[i] = textconv::LowerCaseUtf16(texts[i]);
-            keys.push_back(collator.sortKey(QString(reinterpret_cast<const QChar*>(lower[i].data()),
-                                                    static_cast<qsizetype>(lower[i].size()))));
-        }
-        std::vector<uint32_t> sorted(texts.size());
-        for (uint32_t i = 0; i < sorted.size(); ++i)
-            sorted[i] = i;
-        std::stable_sort(sorted.begin(), sorted.end(),
-                         [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
-        std::vector<std::string> want;
-        for (size_t k = 0; k < sorted.size(); ++k) {
-            if (k == 0 || lower[sorted[k]] != lower[sorted[k - 1]])
-                want.push_back(std::to_string(sorted[k]) + " " +
-                               textconv::Utf16ToUtf8(texts[sorted[k]]));
-        }
-        TCodedTexts coded;
-        int reads = 0;
-        const std::vector<uint32_t> distinct = CollatedDistinct(
-            texts.size(),
-            [&](uint32_t i, WideString&) {
-                ++reads;
-                return std::u16string_view(texts[i]);
-            },
-            coded);
-        std::vector<std::string> got;
-        for (const uint32_t i : distinct)
-            got.push_back(std::to_string(i) + " " + textconv::Utf16ToUtf8(texts[i]));
-        EXPECT_EQ(got, want);
-        EXPECT_EQ(reads, static_cast<int>(texts.size()));
-        ASSERT_EQ(coded.Ends.size(), texts.size());
-        for (size_t i = 0; i < texts.size(); ++i) {
-            WideString back;
-            narrowtext::DecodeCoded(coded.Text(i), back);
-            EXPECT_EQ(back, texts[i]) << i;
+    // Alone, and all after the same beginning (which the ranks pass over).
+    for (const std::u16string prefix : {u"", u"Klient 1"}) {
+        for (const char* locale : {"pl_PL", "en_GB", "de_DE", "C", "da_DK"}) {
+            SCOPED_TRACE(locale);
+            std::vector<std::u16string> texts;
+            for (const std::u16string& text : plain)
+                texts.push_back(prefix + text);
+            UseInterfaceLocale(locale);
+            const QCollator& collator = InterfaceCollator();
+            std::vector<std::u16string> lower(texts.size());
+            std::vector<QCollatorSortKey> keys;
+            for (size_t i = 0; i < texts.size(); ++i) {
+                lower[i] = textconv::LowerCaseUtf16(texts[i]);
+                keys.push_back(
+                    collator.sortKey(QString(reinterpret_cast<const QChar*>(lower[i].data()),
+                                             static_cast<qsizetype>(lower[i].size()))));
+            }
+            std::vector<uint32_t> sorted(texts.size());
+            for (uint32_t i = 0; i < sorted.size(); ++i)
+                sorted[i] = i;
+            std::stable_sort(sorted.begin(), sorted.end(),
+                             [&](uint32_t a, uint32_t b) { return keys[a].compare(keys[b]) < 0; });
+            std::vector<std::string> want;
+            for (size_t k = 0; k < sorted.size(); ++k) {
+                if (k == 0 || lower[sorted[k]] != lower[sorted[k - 1]])
+                    want.push_back(std::to_string(sorted[k]) + " " +
+                                   textconv::Utf16ToUtf8(texts[sorted[k]]));
+            }
+            TCodedTexts coded;
+            int reads = 0;
+            const std::vector<uint32_t> distinct = CollatedDistinct(
+                texts.size(),
+                [&](uint32_t i, WideString&) {
+                    ++reads;
+                    return std::u16string_view(texts[i]);
+                },
+                coded);
+            std::vector<std::string> got;
+            for (const uint32_t i : distinct)
+                got.push_back(std::to_string(i) + " " + textconv::Utf16ToUtf8(texts[i]));
+            EXPECT_EQ(got, want);
+            EXPECT_EQ(reads, static_cast<int>(texts.size()));
+            ASSERT_EQ(coded.Ends.size(), texts.size());
+            for (size_t i = 0; i < texts.size(); ++i) {
+                WideString back;
+                narrowtext::DecodeCoded(coded.Text(i), back);
+                EXPECT_EQ(back, texts[i]) << i;
+            }
         }
     }
 }
