@@ -43,6 +43,12 @@ int TMultifilterPickModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(FChecks.size());
 }
 
+QModelIndex TMultifilterPickModel::index(int row, int column, const QModelIndex& parent) const {
+    if (parent.isValid() || column != 0 || row < 0 || static_cast<size_t>(row) >= FChecks.size())
+        return {};
+    return createIndex(row, column);
+}
+
 QVariant TMultifilterPickModel::data(const QModelIndex& index, int role) const {
     if (FDictionary == nullptr || !index.isValid() || index.row() >= rowCount())
         return {};

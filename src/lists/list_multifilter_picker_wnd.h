@@ -40,6 +40,10 @@ class TMultifilterPickModel : public QAbstractListModel {
     bool IsChecked(int row) const { return FChecks[static_cast<size_t>(row)] != 0; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    // The view asks for the index of every row when it lays them out: it is
+    // made without the base's calls of rowCount and columnCount.
+    QModelIndex index(int row, int column = 0,
+                      const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
