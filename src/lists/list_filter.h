@@ -92,7 +92,8 @@ class TListFilterBaseFrame : public QWidget {
     std::vector<int32_t> DistinctRows(const TSelectResult* result, uint32_t fieldId,
                                       bool& values) const;
     // Rebuilds the dictionary (TMultifilterDict::Rebuild) from the texts
-    // GetDistinctValues gives, reading them from the result one by one.
+    // GetDistinctValues gives; a column of texts has each cell read once,
+    // and the dictionary takes the texts as they were coded for the sort.
     void RebuildFromColumn(TMultifilterDict& dictionary, const TSelectResult* result,
                            uint32_t fieldId, bool defaultTicked) const;
     // For a column whose choices are texts: of each group of rows whose

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "framework/objects/select_result.h"
+#include "lists/multifilter_dict.h"
 
 namespace {
 
@@ -244,6 +245,42 @@ TEST(ListFilterDistinctValues, OnePerCaseGroupInLowerCasedOrder) {
 
     window.GetDistinctValues(&result, 999, values);
     EXPECT_TRUE(values.empty());
+}
+
+// The dictionary of a text column's distinct values, rebuilt from the
+// texts coded once: rows that lack the column's cell (shorter rows) give no
+// value, the rows around them keep their own texts, and the values are
+// those GetDistinctValues gives, in its order; the user's choice is kept
+// through a rebuild.
+TEST(ListFilterDistinctValues, TheDictionaryTakesEachRowsOwnTextPastRowsWithoutTheCell) {
+    TSelectResult result;
+    result.ColumnIds = {kMoneyField, kTextField};
+    result.ColumnAliases = {u"Amount", u"Name"};
+    result.ColumnTypes = {5, 6};
+    const std::vector<std::vector<WideString>> rows = {{u"1", u"Żuraw"}, {u"2"}, {u"3", u"ćma"},
+                                                       {u"4", u"Ćma"},   {u"5"}, {u"6", u"Ala"},
+                                                       {u"7", u"żuraw"}, {u"8"}, {u"9", u"Bąk"}};
+    for (const auto& row : rows) {
+        TSelectRecord* record = result.AddRecord();
+        for (const WideString& value : row)
+            record->AddField(value);
+    }
+    TFixedValuesFrame window;
+    std::vector<WideString> distinct;
+    window.GetDistinctValues(&result, kTextField, distinct);
+    EXPECT_EQ(distinct, (std::vector<WideString>{u"Ala", u"Bąk", u"ćma", u"Żuraw"}));
+    TMultifilterDict dictionary;
+    window.RebuildFromColumn(dictionary, &result, kTextField, true);
+    std::vector<WideString> values;
+    for (int i = 0; i < dictionary.Count(); ++i)
+        values.push_back(dictionary.Value(i));
+    EXPECT_EQ(values, distinct);
+    dictionary.SetTicked(dictionary.FindItem(u"ĆMA"), false);
+    window.RebuildFromColumn(dictionary, &result, kTextField, true);
+    std::string ticks;
+    for (int i = 0; i < dictionary.Count(); ++i)
+        ticks += dictionary.IsTicked(i) ? '1' : '0';
+    EXPECT_EQ(ticks, "1101");
 }
 
 // A long text's one-line display text is made when read: the filter window
