@@ -52,6 +52,9 @@ const TPagePainter::TShaped& TPagePainter::Shaped(int font, const QString& text)
         shaped_.clear();
     TShaped shaped;
     QTextLayout layout(text, result_.fonts[font].font, const_cast<QImage*>(&MeasuringDevice()));
+    // The glyphs shaped for the line are kept past endLayout(); else
+    // glyphRuns() shapes the whole text a second time.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine ql = layout.createLine();
     layout.endLayout();
