@@ -73,14 +73,25 @@ void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box, QPoin
             if (text.isEmpty())
                 continue;
             const TFontEntry& font = result_.fonts[run.font];
-            const TShaped& shaped = Shaped(run.font, text);
-            if (!shaped.valid)
-                continue;
-            p.setPen(run.color);
-            const QPointF origin(at.x() + line.x + run.x,
-                                 at.y() + line.y + line.ascent - shaped.ascent);
-            for (const QGlyphRun& glyphs : shaped.glyphs)
-                p.drawGlyphRun(origin, glyphs);
+            // The glyphs the layout shaped, else the text shaped here.
+            double ascent = 0.0;
+            if (run.glyphs >= 0 && !run.field && result_.glyphs &&
+                result_.glyphs->Fill(run.glyphs, kept_, ascent, scratch_)) {
+                p.setPen(run.color);
+                const QPointF origin(at.x() + line.x + run.x,
+                                     at.y() + line.y + line.ascent - ascent);
+                for (const QGlyphRun& glyphs : kept_)
+                    p.drawGlyphRun(origin, glyphs);
+            } else {
+                const TShaped& shaped = Shaped(run.font, text);
+                if (!shaped.valid)
+                    continue;
+                p.setPen(run.color);
+                const QPointF origin(at.x() + line.x + run.x,
+                                     at.y() + line.y + line.ascent - shaped.ascent);
+                for (const QGlyphRun& glyphs : shaped.glyphs)
+                    p.drawGlyphRun(origin, glyphs);
+            }
             if (font.font.underline()) {
                 const double y = at.y() + line.y + line.ascent + font.descent / 3;
                 const double x = at.x() + line.x + run.x;

@@ -17,6 +17,7 @@
 #include <cstddef>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -66,6 +67,9 @@ class TPagePainter {
     static constexpr std::size_t kShapedTexts = 4096;
 
     const TLayoutResult& result_;
+    // The glyph runs of a text the layout shaped, while it is drawn.
+    std::vector<QGlyphRun> kept_;
+    TGlyphStore::TScratch scratch_;
     std::map<QString, imaging::TPicture> pictures_;
     std::map<std::pair<int, QString>, TShaped> shaped_;
 };
