@@ -1572,6 +1572,9 @@ class TLayouter {
         QString text;
         QList<QTextLayout::FormatRange> formats;
         std::vector<std::pair<int, int>> runSpans;  // start, length per run
+        // A paragraph of one run in its own font (a table cell's text) needs
+        // no format ranges: they would only name the font the layout has.
+        const bool formatted = runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para);
         for (const TInline& r : runs) {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
@@ -1589,8 +1592,10 @@ class TLayouter {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());
-            range.format.setFont(result_.fonts[FontIndex(r.style)].font);
-            formats.append(range);
+            if (formatted) {
+                range.format.setFont(result_.fonts[FontIndex(r.style)].font);
+                formats.append(range);
+            }
             runSpans.emplace_back(range.start, range.length);
             text += piece;
         }
@@ -1614,9 +1619,7 @@ class TLayouter {
         option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        // A paragraph of one run in its own font (a table cell's text) needs
-        // no format ranges: they would only name the font the layout has.
-        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para))
+        if (formatted)
             layout.setFormats(formats);
         layout.beginLayout();
         double y = 0.0;
