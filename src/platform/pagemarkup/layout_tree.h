@@ -6,12 +6,14 @@
 // Every box is positioned relative to its parent box; a page's root box is
 // the whole sheet. Painting walks this tree and adds nothing to the layout.
 
+#include "platform/pagemarkup/glyph_store.h"
 #include "platform/pagemarkup/markup_tree.h"
 
 #include <QColor>
 #include <QFont>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -44,6 +46,9 @@ struct TTextRun {
     double x = 0.0;  // from the line's left edge
     double width = 0.0;
     std::optional<TFillType> field;  // filled in per page when set
+    // The run's glyphs as the layout shaped them, in the result's glyph
+    // store; -1: the painter shapes the text itself.
+    int glyphs = -1;
 };
 
 struct TTextLine {
@@ -96,6 +101,8 @@ struct TLayoutResult {
     QString dateText, timeText;  // what date and time fields show
     // The number of pages of the whole document; 0: as many as `pages` holds.
     int pageCount = 0;
+    // The glyphs that runs refer to, shared by the pages of one layout.
+    std::shared_ptr<TGlyphStore> glyphs;
 };
 
 // The text a run shows on a given page (its number in the document): a

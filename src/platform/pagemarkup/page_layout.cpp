@@ -88,6 +88,8 @@ struct TOneLine {
     // that it gives only its width, to cells that are only measured.
     bool placed = false;
     double width = 0.0, runX = 0.0, runWidth = 0.0;
+    // The text's glyphs in the layout's glyph store; -1: not kept.
+    int glyphs = -1;
 };
 
 // A table measured once: its column widths, the height and place of each
@@ -1452,6 +1454,7 @@ class TLayouter {
             return;
         known.font = font;
         known.width = box.lines.front().width;
+        known.glyphs = laid.glyphs;
         known.placed = true;
         if (fits) {
             known.runX = laid.x;
@@ -1483,6 +1486,7 @@ class TLayouter {
         shown.color = run.style.color;
         shown.x = known.runX;
         shown.width = known.runWidth;
+        shown.glyphs = known.glyphs;
         line.runs.push_back(std::move(shown));
         line.width = known.width;
         if (wholeWords_ && followsContainer)
@@ -1568,6 +1572,9 @@ class TLayouter {
         QString text;
         QList<QTextLayout::FormatRange> formats;
         std::vector<std::pair<int, int>> runSpans;  // start, length per run
+        // A paragraph of one run in its own font (a table cell's text) needs
+        // no format ranges: they would only name the font the layout has.
+        const bool formatted = runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para);
         for (const TInline& r : runs) {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
@@ -1585,8 +1592,10 @@ class TLayouter {
             QTextLayout::FormatRange range;
             range.start = static_cast<int>(text.size());
             range.length = static_cast<int>(piece.size());
-            range.format.setFont(result_.fonts[FontIndex(r.style)].font);
-            formats.append(range);
+            if (formatted) {
+                range.format.setFont(result_.fonts[FontIndex(r.style)].font);
+                formats.append(range);
+            }
             runSpans.emplace_back(range.start, range.length);
             text += piece;
         }
@@ -1602,13 +1611,15 @@ class TLayouter {
             return box;
         }
         QTextLayout layout(text, paraFont.font, &MeasuringDevice());
+        // A text of one run that takes one line gives its glyphs to the
+        // painter (below): the glyphs shaped for the line are kept for that.
+        const bool keepGlyphs = runs.size() == 1 && !runs.front().field && result_.glyphs;
+        layout.setCacheEnabled(keepGlyphs);
         QTextOption option;
         option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        // A paragraph of one run in its own font (a table cell's text) needs
-        // no format ranges: they would only name the font the layout has.
-        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para))
+        if (formatted)
             layout.setFormats(formats);
         layout.beginLayout();
         double y = 0.0;
@@ -1694,7 +1705,38 @@ class TLayouter {
         }
         layout.endLayout();
         box.height = y;
+        if (keepGlyphs)
+            KeepGlyphs(layout, text, box);
         return box;
+    }
+
+    // Keeps the glyphs of a text laid out alone on one line for the
+    // painter. The text the layout shaped is the run's text with the
+    // joiners and soft hyphens it got for the line breaker: they print
+    // nothing, but the measuring font has no glyph for a joiner, so the
+    // line holds an empty glyph of another font there. The glyphs are
+    // taken from between them, in their places on the line.
+    void KeepGlyphs(const QTextLayout& layout, const QString& text, TBox& box) {
+        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || layout.lineCount() != 1)
+            return;
+        TTextRun& run = box.lines.front().runs.front();
+        if (run.x != 0.0)
+            return;
+        const QTextLine line = layout.lineAt(0);
+        QList<QGlyphRun> glyphs;
+        QString shown;
+        qsizetype from = 0;
+        for (qsizetype i = 0; i <= text.size(); ++i) {
+            if (i < text.size() && text[i] != kWordJoiner && text[i] != kSoftHyphen)
+                continue;
+            if (i > from) {
+                glyphs += line.glyphRuns(static_cast<int>(from), static_cast<int>(i - from));
+                shown += QStringView(text).sliced(from, i - from);
+            }
+            from = i + 1;
+        }
+        if (shown == run.text)
+            run.glyphs = result_.glyphs->Keep(glyphs);
     }
 
     // The width of the hyphen that the next line repeats when the run that
@@ -2231,6 +2273,7 @@ class TDocumentLayout {
   public:
     TDocumentLayout(const TMarkupDocument& document, const TLayoutOptions& options)
         : document_(document), layouter_(work_, options.keepGoing) {
+        work_.glyphs = std::make_shared<TGlyphStore>();
         const QDateTime now = options.now.value_or(QDateTime::currentDateTime());
         work_.dateText = now.toString(QStringLiteral("yyyy-MM-dd"));
         work_.timeText = now.toString(QStringLiteral("HH:mm"));
@@ -2402,6 +2445,7 @@ TLayoutResult LayoutDocument(const TMarkupDocument& document, const TLayoutOptio
             result.pages.reserve(static_cast<std::size_t>(page.pageCount));
         }
         result.fonts = page.fonts;
+        result.glyphs = page.glyphs;
         result.pages.push_back(std::move(page.pages.front()));
     });
     return result;

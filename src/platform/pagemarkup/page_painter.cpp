@@ -52,6 +52,9 @@ const TPagePainter::TShaped& TPagePainter::Shaped(int font, const QString& text)
         shaped_.clear();
     TShaped shaped;
     QTextLayout layout(text, result_.fonts[font].font, const_cast<QImage*>(&MeasuringDevice()));
+    // The glyphs shaped for the line are kept past endLayout(); else
+    // glyphRuns() shapes the whole text a second time.
+    layout.setCacheEnabled(true);
     layout.beginLayout();
     QTextLine ql = layout.createLine();
     layout.endLayout();
@@ -70,14 +73,25 @@ void TPagePainter::PaintText(QPainter& p, int pageNumber, const TBox& box, QPoin
             if (text.isEmpty())
                 continue;
             const TFontEntry& font = result_.fonts[run.font];
-            const TShaped& shaped = Shaped(run.font, text);
-            if (!shaped.valid)
-                continue;
-            p.setPen(run.color);
-            const QPointF origin(at.x() + line.x + run.x,
-                                 at.y() + line.y + line.ascent - shaped.ascent);
-            for (const QGlyphRun& glyphs : shaped.glyphs)
-                p.drawGlyphRun(origin, glyphs);
+            // The glyphs the layout shaped, else the text shaped here.
+            double ascent = 0.0;
+            if (run.glyphs >= 0 && !run.field && result_.glyphs &&
+                result_.glyphs->Fill(run.glyphs, kept_, ascent, scratch_)) {
+                p.setPen(run.color);
+                const QPointF origin(at.x() + line.x + run.x,
+                                     at.y() + line.y + line.ascent - ascent);
+                for (const QGlyphRun& glyphs : kept_)
+                    p.drawGlyphRun(origin, glyphs);
+            } else {
+                const TShaped& shaped = Shaped(run.font, text);
+                if (!shaped.valid)
+                    continue;
+                p.setPen(run.color);
+                const QPointF origin(at.x() + line.x + run.x,
+                                     at.y() + line.y + line.ascent - shaped.ascent);
+                for (const QGlyphRun& glyphs : shaped.glyphs)
+                    p.drawGlyphRun(origin, glyphs);
+            }
             if (font.font.underline()) {
                 const double y = at.y() + line.y + line.ascent + font.descent / 3;
                 const double x = at.x() + line.x + run.x;
@@ -95,6 +109,7 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
     at += QPointF(box.x, box.y);
     const QRectF rect(at, QSizeF(box.width, box.height));
     if (turned) {
+        DrawEdges(p);
         p.save();
         p.translate(rect.center());
         p.rotate(box.rotation);
@@ -119,13 +134,15 @@ void TPagePainter::PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass 
     for (const TBox& child : box.children)
         PaintBox(p, pageNumber, child, pass, at);
     if (pass == TPass::Borders) {
-        Edge(p, box.left, rect.topLeft(), rect.bottomLeft());
-        Edge(p, box.top, rect.topLeft(), rect.topRight());
-        Edge(p, box.right, rect.topRight(), rect.bottomRight());
-        Edge(p, box.bottom, rect.bottomLeft(), rect.bottomRight());
+        AddEdge(p, box.left, rect.topLeft(), rect.bottomLeft());
+        AddEdge(p, box.top, rect.topLeft(), rect.topRight());
+        AddEdge(p, box.right, rect.topRight(), rect.bottomRight());
+        AddEdge(p, box.bottom, rect.bottomLeft(), rect.bottomRight());
     }
-    if (turned)
+    if (turned) {
+        DrawEdges(p);
         p.restore();
+    }
 }
 
 const imaging::TPicture& TPagePainter::Picture(const QString& path) {
@@ -143,6 +160,25 @@ void TPagePainter::PaintPage(QPainter& painter, const TLayoutPage& laid) {
     for (const TPass pass : {TPass::Content, TPass::Borders})
         for (const TBox& child : laid.sheet.children)
             PaintBox(painter, laid.number, child, pass, QPointF(0.0, 0.0));
+    DrawEdges(painter);
+}
+
+void TPagePainter::AddEdge(QPainter& p, const TBorderEdge& e, QPointF a, QPointF b) {
+    if (e.width <= 0)
+        return;
+    if (!edges_.empty() &&
+        !(edgePen_.width == e.width && edgePen_.color == e.color && edgePen_.style == e.style))
+        DrawEdges(p);
+    edgePen_ = e;
+    edges_.emplace_back(a, b);
+}
+
+void TPagePainter::DrawEdges(QPainter& p) {
+    if (edges_.empty())
+        return;
+    p.setPen(PenOf(edgePen_));
+    p.drawLines(edges_.data(), static_cast<int>(edges_.size()));
+    edges_.clear();
 }
 
 void TPagePainter::PaintScaled(QPainter& painter, int page, double pixelsPerMm) {

@@ -10,6 +10,7 @@
 
 #include <QGlyphRun>
 #include <QImage>
+#include <QLineF>
 #include <QList>
 #include <QPointF>
 #include <QString>
@@ -17,6 +18,7 @@
 #include <cstddef>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QPainter;
 
@@ -55,6 +57,10 @@ class TPagePainter {
     void PaintBox(QPainter& p, int pageNumber, const TBox& box, TPass pass, QPointF at);
     void PaintText(QPainter& p, int pageNumber, const TBox& box, QPointF at);
     const imaging::TPicture& Picture(const QString& path);
+    // Border lines of one pen that follow one another are drawn together,
+    // as one path: one call into the paint engine instead of one a line.
+    void AddEdge(QPainter& p, const TBorderEdge& e, QPointF a, QPointF b);
+    void DrawEdges(QPainter& p);
 
     // A run's text shaped alone in its font, as it is drawn.
     struct TShaped {
@@ -66,6 +72,12 @@ class TPagePainter {
     static constexpr std::size_t kShapedTexts = 4096;
 
     const TLayoutResult& result_;
+    // The glyph runs of a text the layout shaped, while it is drawn.
+    std::vector<QGlyphRun> kept_;
+    TGlyphStore::TScratch scratch_;
+    // The border lines waiting to be drawn, and their pen.
+    std::vector<QLineF> edges_;
+    TBorderEdge edgePen_;
     std::map<QString, imaging::TPicture> pictures_;
     std::map<std::pair<int, QString>, TShaped> shaped_;
 };

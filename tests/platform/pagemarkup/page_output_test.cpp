@@ -164,6 +164,39 @@ TEST(PdfOutput, HairlinesBetweenFilledRowsShowInTheVectorPdf) {
     }
 }
 
+// A table's border lines of one pen go into the page as one path, stroked
+// once, not as one stroke per cell side; a line of another pen starts a
+// path of its own.
+TEST(PdfOutput, BorderLinesOfOnePenAreStrokedAsOnePath) {
+    std::string rows;
+    for (int i = 1; i <= 30; ++i)
+        rows += "<trow><tcell>" + std::to_string(i) + "</tcell><tcell>Pozycja</tcell></trow>\r\n";
+    const std::string markup = Frame(
+        "<table border-top=\"0.5mm\" cellborder-left=\"0.1mm\" cellborder-bottom=\"0.1mm\" "
+        "cellpadding=\"1mm\"><columns><col width=\"20%\"/><col width=\"80%\"/></columns>\r\n" +
+        rows + "</table>");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("linie.pdf"));
+    const QString plain = dir.filePath(QStringLiteral("linie-jawnie.pdf"));
+    ASSERT_TRUE(WritePdfPages(Parse(markup), file, TPdfPageParams{}));
+    ASSERT_EQ(
+        RunTool(QStringLiteral("qpdf"),
+                {QStringLiteral("--qdf"), QStringLiteral("--object-streams=disable"), file, plain}),
+        QString());
+    QFile content(plain);
+    ASSERT_TRUE(content.open(QIODevice::ReadOnly));
+    int strokes = 0, lines = 0;
+    for (const QByteArray& line : content.readAll().split('\n')) {
+        const QByteArray op = line.trimmed();
+        strokes += op == "S" || op.endsWith(" S") ? 1 : 0;
+        lines += op.endsWith(" l") ? 1 : 0;
+    }
+    // Two sides of each of 60 cells, and the table's top in its own pen.
+    EXPECT_GE(lines, 120);
+    EXPECT_LE(strokes, 3);
+    EXPECT_GE(strokes, 2);
+}
+
 TEST(PdfOutput, ImageModeGivesOnePictureAPageAtTheDpi) {
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("obrazy.pdf"));
