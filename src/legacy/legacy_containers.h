@@ -35,17 +35,13 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     // Appends `object` (owned while OwnsObjects is set; not owned when this
     // throws). No duplicate check; std::invalid_argument for null.
     virtual void Add(TLegacy_BasicDataObject* object);
-    // Remove(object, OwnsObjects) / Remove(object, false).
+    // Remove(object, OwnsObjects).
     virtual bool Delete(TLegacy_BasicDataObject* object);
-    virtual bool RemovePointer(TLegacy_BasicDataObject* object);
     // Frees every record while owning, empties the list and sets the capacity to 0.
     virtual void Clear();
     // The same without freeing.
     virtual void ClearPointers();
 
-    // The first record whose key equals `key` byte for byte (case-sensitive);
-    // -1 / null when none does.
-    int FindIndexByKeyID(const std::string& key) const;
     // Clears the list, then appends a copy (Prolifer(true)) of each record of
     // `source` in order. Copying a list into itself leaves it empty.
     void Copy(const TLegacy_BasicContainer& source);

@@ -225,15 +225,6 @@ void TLegacy_BasicInvoice::SetDiscount(double value) {
     Discount = value;
 }
 
-void TLegacy_BasicInvoice::SetDiscountType(TLegacy_DiscountType type) {
-    DiscountType = type;
-}
-
-int TLegacy_BasicInvoice::GetExtrasCount() const {
-    return (CashIn != nullptr ? 1 : 0) + (CashOut != nullptr ? 1 : 0) +
-           (Remittance != nullptr ? 1 : 0);
-}
-
 bool TLegacy_BasicInvoice::Attach(TLegacy_AttachableDocument* document) {
     if (document == nullptr)
         return false;

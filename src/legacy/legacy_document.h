@@ -202,9 +202,6 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     virtual Money GetTotalPLNTax() const = 0;
     // Stores the value bounded to 0..1.
     virtual void SetDiscount(double value);
-    virtual void SetDiscountType(TLegacy_DiscountType type);
-    // The number of set links.
-    virtual int GetExtrasCount() const;
     virtual bool ContainsProduct(const std::string& name) const = 0;
 
     // Links `document` by its kind (11 CashIn, 12 CashOut, 13 Remittance; any

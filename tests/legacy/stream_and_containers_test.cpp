@@ -138,16 +138,13 @@ TEST(LegacyContainers, RemoveFindAndIndex) {
     TLegacy_Product* a = list.AddProduct("ABC");
     TLegacy_Product* b = list.AddProduct("abc");
     TLegacy_Product* c = list.AddProduct("ABC");
-    EXPECT_EQ(list.FindIndexByKeyID("ABC"), 0);
-    EXPECT_EQ(list.FindIndexByKeyID("abc"), 1);
-    EXPECT_EQ(list.FindIndexByKeyID("Abc"), -1);
     EXPECT_EQ(list.GetIndex(c), 2);
 
     TLegacy_Product outsider;
     EXPECT_FALSE(list.Remove(&outsider, false));
     EXPECT_THROW(list.Add(nullptr), std::invalid_argument);
     EXPECT_EQ(list.GetCount(), 3);
-    EXPECT_TRUE(list.RemovePointer(a));  // not freed: ours again
+    EXPECT_TRUE(list.Remove(a, false));  // not freed: ours again
     std::unique_ptr<TLegacy_Product> owned(a);
     EXPECT_EQ(list.GetFirst(), b);
     EXPECT_EQ(list.GetIndex(c), 1);
