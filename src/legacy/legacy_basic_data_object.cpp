@@ -4,10 +4,6 @@
 
 TLegacy_BasicDataObject::~TLegacy_BasicDataObject() = default;
 
-std::string TLegacy_BasicDataObject::GetIDKey() const {
-    return {};
-}
-
 void TLegacy_BasicDataObject::WriteString(const std::string& text, TStream& stream) {
     Legacy_WriteText(stream, text);
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // The root of the record model of the earlier data files: a record with a
-// key, a deep copy of itself and its stream layout by file version.
+// deep copy of itself and its stream layout by file version.
 
 #include <memory>
 #include <string>
@@ -16,8 +16,6 @@ class TLegacy_BasicDataObject {
     TLegacy_BasicDataObject(const TLegacy_BasicDataObject&) = delete;
     TLegacy_BasicDataObject& operator=(const TLegacy_BasicDataObject&) = delete;
 
-    // The record's key; "" here.
-    virtual std::string GetIDKey() const;
     // A new default record of the receiver's own class; with `copy` the
     // receiver's data copied into it.
     virtual std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const = 0;

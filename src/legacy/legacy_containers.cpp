@@ -37,10 +37,6 @@ TLegacy_BasicDataObject* TLegacy_BasicContainer::GetFirst() const {
     return FItems.empty() ? nullptr : FItems.front();
 }
 
-TLegacy_BasicDataObject* TLegacy_BasicContainer::GetLast() const {
-    return FItems.empty() ? nullptr : FItems.back();
-}
-
 int TLegacy_BasicContainer::GetCount() const {
     return static_cast<int>(FItems.size());
 }

@@ -25,9 +25,8 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     virtual TLegacy_BasicDataObject* GetPointer(int index) const;
     // The position of that very record; -1 when it is not in the list.
     virtual int GetIndex(const TLegacy_BasicDataObject* object) const;
-    // The first / last record; null for an empty list.
+    // The first record; null for an empty list.
     virtual TLegacy_BasicDataObject* GetFirst() const;
-    virtual TLegacy_BasicDataObject* GetLast() const;
     virtual int GetCount() const;
     // False when `object` is not in the list; otherwise takes it out (freeing
     // it when `free`), moves the later records down and returns true.

@@ -12,10 +12,6 @@ TLegacy_BasicContainer* gCurrentCurrencies = nullptr;
 
 }  // namespace
 
-std::string TLegacy_CurrencyData::GetIDKey() const {
-    return Name;
-}
-
 void TLegacy_CurrencyData::Copy(const TLegacy_CurrencyData& source) {
     Name = source.Name;
     Sign = source.Sign;

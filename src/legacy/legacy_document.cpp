@@ -37,10 +37,6 @@ void StoreTerritoriality(uint8_t value, uint8_t& field) {
 
 TLegacy_BasicDocument::TLegacy_BasicDocument() : IssueDate(Now()), DuplicateDate(IssueDate) {}
 
-std::string TLegacy_BasicDocument::GetIDKey() const {
-    return Number;
-}
-
 void TLegacy_BasicDocument::Copy(const TLegacy_BasicDocument& source) {
     DocumentType = source.DocumentType;
     Number = source.Number;

@@ -66,9 +66,6 @@ class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
     // 0 Polish, 1 English, 2 German, 31 to 33 the user document languages.
     int32_t Language = 0;
 
-    // The number.
-    std::string GetIDKey() const override;
-
     // Links `document` into its slot by its kind; false when it cannot be linked.
     virtual bool Attach(TLegacy_AttachableDocument* document) = 0;
     // Unlinks `document` when it is linked (it freezes what it took from here).

@@ -11,10 +11,6 @@
 #include "legacy/legacy_text.h"
 #include "legacy/legacy_versions.h"
 
-std::string TLegacy_Entity::GetIDKey() const {
-    return Name;
-}
-
 std::string TLegacy_Entity::GetOneLineAddress() const {
     return Legacy::MakeSingleLine(Address);
 }

@@ -39,9 +39,6 @@ class TLegacy_Entity : public TLegacy_Copyable<TLegacy_Entity> {
     // A fraction from 0 to 1.
     double Discount = 0.0;
 
-    // The name.
-    std::string GetIDKey() const override;
-
     // The address on one line: CR becomes ',' and LF a space.
     std::string GetOneLineAddress() const;
     // Name, ", " and the one-line address, without blanks and control

@@ -5,10 +5,6 @@
 #include "legacy/legacy_text.h"
 #include "legacy/legacy_versions.h"
 
-std::string TLegacy_Product::GetIDKey() const {
-    return Name;
-}
-
 void TLegacy_Product::SetDiscount(double value) {
     Legacy::VerifyDiscount(value);
     Discount = value;

@@ -28,9 +28,6 @@ class TLegacy_Product : public TLegacy_Copyable<TLegacy_Product> {
     // A fraction from 0 to 1.
     double Discount = 0.0;
 
-    // The name.
-    std::string GetIDKey() const override;
-
     // Stores the value bounded to 0..1.
     virtual void SetDiscount(double value);
     // Recomputes the price that is not the base: `base` 0 takes the stored

@@ -262,7 +262,7 @@ TEST_F(LegacyDocumentRules, AnUnknownCurrencyGetsOneSubstitute) {
     EXPECT_EQ(FCurrencies.GetCount(), before + 1);
     ASSERT_NE(found[0], nullptr);
     EXPECT_EQ(found[0], found[1]);
-    EXPECT_EQ(found[0], FCurrencies.GetLast());
+    EXPECT_EQ(found[0], FCurrencies.GetPointer(FCurrencies.GetCount() - 1));
     for (const std::string* text :
          {&found[0]->Name, &found[0]->Sign, &found[0]->ISOCode, &found[0]->NameForm1,
           &found[0]->NameForm2to4, &found[0]->NameForm5up, &found[0]->EnglishName})

@@ -112,8 +112,6 @@ TEST_F(LegacyMasterRecords, CloneAndProlifer) {
     EXPECT_EQ(product.TaxRate, 8);
     std::unique_ptr<TLegacy_BasicDataObject> blank = other.Prolifer(false);
     EXPECT_EQ(static_cast<TLegacy_Product&>(*blank).Name, "");
-    EXPECT_EQ(blank->GetIDKey(), "");
-    EXPECT_EQ(other.GetIDKey(), "other");
 }
 
 TEST_F(LegacyMasterRecords, SubstituteCurrenciesJoinTheCurrentList) {

@@ -107,7 +107,6 @@ TEST(LegacyStream, TextsOfUpTo65535BytesFitTheFrame) {
 TEST(LegacyContainers, AnEmptyList) {
     TTestProductList list;
     EXPECT_EQ(list.GetFirst(), nullptr);
-    EXPECT_EQ(list.GetLast(), nullptr);
     EXPECT_EQ(list.GetPointer(0), nullptr);
     EXPECT_EQ(list.GetPointer(-1), nullptr);
     EXPECT_EQ(list.GetCount(), 0);
@@ -150,7 +149,7 @@ TEST(LegacyContainers, RemoveFindAndIndex) {
     EXPECT_EQ(list.GetIndex(c), 1);
     EXPECT_TRUE(list.Delete(b));  // freed by the owning list
     EXPECT_EQ(list.GetCount(), 1);
-    EXPECT_EQ(list.GetLast(), c);
+    EXPECT_EQ(list.GetFirst(), c);
 
     list.OwnsObjects = false;
     list.Add(owned.get());
