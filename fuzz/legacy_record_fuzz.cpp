@@ -105,9 +105,6 @@ void UseDocument(TLegacy_BasicDocument& document) {
             for (int i = 0; i < correction->Records.GetTaxRateCount(); ++i)
                 correction->Records.GetTotalValuesAtRate(i);
         }
-        if (auto* payment = dynamic_cast<TLegacy_PaymentDocument*>(&document)) {
-            payment->GetBalanceValue();
-        }
     } catch (const EMathError&) {
     }
 }
@@ -139,9 +136,6 @@ void UseValues(const TLegacy_BasicDataObject& record) {
             copy.CrossCalcPrices(0);
         } catch (const EMathError&) {
         }
-    } else if (const auto* quantity = dynamic_cast<const TLegacy_ProductQuantity*>(&record)) {
-        TLegacy_ProductQuantity::ValueToString(quantity->Value, false, false);
-        TLegacy_ProductQuantity::ValueToString(quantity->Value, true, true);
     } else if (const auto* party = dynamic_cast<const TLegacy_Entity*>(&record)) {
         party->GetPaymentDocString();
     } else if (const auto* list = dynamic_cast<const TProductList*>(&record)) {

@@ -199,11 +199,6 @@ constexpr std::array<TCaptionKey, 189> kFieldCaptions = {{
     {1170, "CRTINVOICE_REMAINING_AMOUNT"},
 }};
 
-constexpr std::array<TCaptionKey, 2> kStoreCaptions = {{
-    {2, "DB_CUSTOMERS"},
-    {3, "DB_PRODUCTS"},
-}};
-
 // The tables the CSV exchange offers.
 constexpr std::array<TCaptionKey, 15> kQueryCaptions = {{
     {4, "QRY_CUSTOMERS_CSVLIST"},
@@ -239,10 +234,6 @@ std::span<const TCaptionKey> FieldCaptionKeys() {
 
 std::string_view FieldCaptionKey(int32_t fieldId) {
     return KeyIn(kFieldCaptions, fieldId);
-}
-
-std::string_view StoreCaptionKey(int32_t type) {
-    return KeyIn(kStoreCaptions, type);
 }
 
 std::string_view QueryCaptionKey(int32_t kind) {

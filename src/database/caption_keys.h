@@ -1,9 +1,9 @@
 #pragma once
 
-// The keys of the translated captions of stores, catalogue queries and
-// fields, all looked up in the active GUI language: store and field captions
-// in section DBALIASES, query captions in section QUERYALIASES. A store,
-// query kind or field outside the tables has no caption.
+// The keys of the translated captions of catalogue queries and fields, both
+// looked up in the active GUI language: field captions in section DBALIASES,
+// query captions in section QUERYALIASES. A query kind or field outside the
+// tables has no caption.
 
 #include <cstdint>
 #include <span>
@@ -26,7 +26,6 @@ std::span<const TCaptionKey> FieldCaptionKeys();
 
 // The key of the caption; empty for one without a caption.
 std::string_view FieldCaptionKey(int32_t fieldId);
-std::string_view StoreCaptionKey(int32_t type);
 std::string_view QueryCaptionKey(int32_t kind);
 
 }  // namespace Dbstorage

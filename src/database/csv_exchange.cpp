@@ -243,10 +243,6 @@ void TCsvExchangeItem::AddColumn(uint32_t id) {
         FChosenColumns.push_back(id);
 }
 
-void TCsvExchangeItem::RemoveColumn(uint32_t id) {
-    std::erase(FChosenColumns, id);
-}
-
 bool TCsvExchangeItem::HasColumn(uint32_t id) const {
     return std::find(FChosenColumns.begin(), FChosenColumns.end(), id) != FChosenColumns.end();
 }

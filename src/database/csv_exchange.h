@@ -80,6 +80,9 @@ class TCsvExchangeItem {
     // reply that is no number). Neither the flags nor the columns are checked
     // here: the exchange window does that. The lines are checked first
     // (CheckImportLines); the server refuses a text without a data row.
+    // Tests and benchmarks compare the file import (TCsvFileImport), which
+    // the program uses, with this import of the whole text in one request,
+    // and check the server's import rules through it.
     virtual int32_t Import(const std::vector<std::string>& lines) const;
     // Throws Network::EDatabaseError naming the first line (counted from 1)
     // that holds a NUL byte or, when the owner's code page is UTF-8, a byte
@@ -92,8 +95,6 @@ class TCsvExchangeItem {
     virtual bool IsEmpty() const;
     // Appends the id unless chosen already.
     virtual void AddColumn(uint32_t id);
-    // Removes the id; the others keep their order.
-    virtual void RemoveColumn(uint32_t id);
     virtual bool HasColumn(uint32_t id) const;
     // Chooses every offered id, ascending (not in offered order).
     virtual void SelectAllColumns();

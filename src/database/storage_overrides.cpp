@@ -165,11 +165,6 @@ uint32_t TDBStorage::SeqNoOf(const std::string& number, const std::string& prefi
 
 // --- Captions ---
 
-std::u16string TDBStorage::StoreCaption(int32_t type) const {
-    const std::string_view key = StoreCaptionKey(type);
-    return key.empty() ? std::u16string() : UTF8ToUnicode_2(GLS_LngStr(kFieldCaptionSection, key));
-}
-
 std::u16string TDBStorage::QueryCaption(int32_t kind) const {
     const std::string_view key = QueryCaptionKey(kind);
     return key.empty() ? std::u16string() : UTF8ToUnicode_2(GLS_LngStr(kQueryCaptionSection, key));

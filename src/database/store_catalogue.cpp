@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "database/query_catalogue.h"
 #include "resources/embedded_resource.h"
@@ -11,6 +12,17 @@ namespace Dbstorage {
 namespace {
 
 using namespace ObjectType;
+
+// One store of the catalogue.
+struct TStoreCatalogueRow {
+    TObjectTypeCode Type;
+    std::string_view FileName;  // below the program folder, one backslash
+    std::string_view SinceId;   // empty: carried by every data file
+    uint32_t KeyField;          // the field a CSV import must supply; 0 for none
+    bool HasDirectory;
+    TObjectTypeCode DirectoryStore;  // 0 for none
+    uint32_t IndexField;             // field of the secondary index; 0 for none
+};
 
 constexpr std::array<TStoreCatalogueRow, 43> kCatalogue = {{
     {kCustomer, "Data\\customers.dat", "", 422, true, kCustomersDirItem, 0},
@@ -62,10 +74,6 @@ constexpr std::array<TStoreCatalogueRow, 43> kCatalogue = {{
 }};
 
 }  // namespace
-
-std::span<const TStoreCatalogueRow> StoreCatalogue() {
-    return kCatalogue;
-}
 
 TDBStorage::TDBStorage() {
     for (const TStoreCatalogueRow& row : kCatalogue) {

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <span>
 #include <string_view>
 
 #include "framework/core/canonical_text.h"
@@ -19,20 +18,6 @@
 #include "framework/storage/storage_core.h"
 
 namespace Dbstorage {
-
-// One store of the catalogue.
-struct TStoreCatalogueRow {
-    TObjectTypeCode Type;
-    std::string_view FileName;  // below the program folder, one backslash
-    std::string_view SinceId;   // empty: carried by every data file
-    uint32_t KeyField;          // the field a CSV import must supply; 0 for none
-    bool HasDirectory;
-    TObjectTypeCode DirectoryStore;  // 0 for none
-    uint32_t IndexField;             // field of the secondary index; 0 for none
-};
-
-// The catalogue in registration order.
-std::span<const TStoreCatalogueRow> StoreCatalogue();
 
 // The embedded currency dictionary: 150 currencies, PLN first.
 inline constexpr std::string_view kCurrencyDictionaryResource = "currencies.csv";
@@ -106,7 +91,6 @@ class TDBStorage : public TDBStorageCore {
 
     // --- Captions (caption_keys.h), in the active GUI language ---
 
-    std::u16string StoreCaption(int32_t type) const override;
     std::u16string QueryCaption(int32_t kind) const override;
     std::u16string FieldCaption(int32_t fieldId) const override;
 

@@ -4,25 +4,6 @@
 
 TLegacy_BasicDataObject::~TLegacy_BasicDataObject() = default;
 
-std::string TLegacy_BasicDataObject::GetIDKey() const {
-    return {};
-}
-
-void TLegacy_BasicDataObject::Preserve() {
-    FreePreservationResource();
-    FPreservedCopy = Prolifer(true);
-}
-
-void TLegacy_BasicDataObject::Restore() {
-    if (FPreservedCopy)
-        Clone(*FPreservedCopy);
-    FreePreservationResource();
-}
-
-void TLegacy_BasicDataObject::FreePreservationResource() {
-    FPreservedCopy.reset();
-}
-
 void TLegacy_BasicDataObject::WriteString(const std::string& text, TStream& stream) {
     Legacy_WriteText(stream, text);
 }

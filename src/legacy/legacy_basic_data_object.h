@@ -1,8 +1,7 @@
 #pragma once
 
 // The root of the record model of the earlier data files: a record with a
-// key, a deep copy of itself, a one-level undo (Preserve / Restore) and its
-// stream layout by file version.
+// deep copy of itself and its stream layout by file version.
 
 #include <memory>
 #include <string>
@@ -17,8 +16,6 @@ class TLegacy_BasicDataObject {
     TLegacy_BasicDataObject(const TLegacy_BasicDataObject&) = delete;
     TLegacy_BasicDataObject& operator=(const TLegacy_BasicDataObject&) = delete;
 
-    // The record's key; "" here.
-    virtual std::string GetIDKey() const;
     // A new default record of the receiver's own class; with `copy` the
     // receiver's data copied into it.
     virtual std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const = 0;
@@ -32,23 +29,11 @@ class TLegacy_BasicDataObject {
     // for a field cut short by the end of the stream or a value out of range;
     // the fields read before keep what was read.
     virtual void LoadFromStream(TStream& stream, const std::string& version) = 0;
-    // Replaces the preserved copy by a copy of the record as it is now.
-    virtual void Preserve();
-    // Copies the preserved copy (when there is one) back and discards it.
-    virtual void Restore();
-    // Discards the preserved copy without rolling back.
-    virtual void FreePreservationResource();
-
-    bool HasPreservedCopy() const { return FPreservedCopy != nullptr; }
-
     // A 16-bit byte count and the text's bytes in code page 1250. Throws
     // std::length_error, writing nothing, for a text longer than 65535 bytes.
     static void WriteString(const std::string& text, TStream& stream);
     // Reads such a text into `text`; ELegacy_InvalidStreamFormat when it is cut short.
     static void ReadString(std::string& text, TStream& stream);
-
-  private:
-    std::unique_ptr<TLegacy_BasicDataObject> FPreservedCopy;
 };
 
 // Prolifer and Clone of a record class `Derived` (below `Base`) that has a

@@ -37,10 +37,6 @@ TLegacy_BasicDataObject* TLegacy_BasicContainer::GetFirst() const {
     return FItems.empty() ? nullptr : FItems.front();
 }
 
-TLegacy_BasicDataObject* TLegacy_BasicContainer::GetLast() const {
-    return FItems.empty() ? nullptr : FItems.back();
-}
-
 int TLegacy_BasicContainer::GetCount() const {
     return static_cast<int>(FItems.size());
 }
@@ -69,10 +65,6 @@ bool TLegacy_BasicContainer::Delete(TLegacy_BasicDataObject* object) {
     return Remove(object, OwnsObjects);
 }
 
-bool TLegacy_BasicContainer::RemovePointer(TLegacy_BasicDataObject* object) {
-    return Remove(object, false);
-}
-
 void TLegacy_BasicContainer::Clear() {
     Empty(OwnsObjects);
 }
@@ -89,14 +81,6 @@ void TLegacy_BasicContainer::Empty(bool free) {
         for (TLegacy_BasicDataObject* item : items)
             delete item;
     }
-}
-
-int TLegacy_BasicContainer::FindIndexByKeyID(const std::string& key) const {
-    for (size_t i = 0; i < FItems.size(); ++i) {
-        if (FItems[i]->GetIDKey() == key)
-            return static_cast<int>(i);
-    }
-    return -1;
 }
 
 void TLegacy_BasicContainer::Copy(const TLegacy_BasicContainer& source) {

@@ -25,9 +25,8 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     virtual TLegacy_BasicDataObject* GetPointer(int index) const;
     // The position of that very record; -1 when it is not in the list.
     virtual int GetIndex(const TLegacy_BasicDataObject* object) const;
-    // The first / last record; null for an empty list.
+    // The first record; null for an empty list.
     virtual TLegacy_BasicDataObject* GetFirst() const;
-    virtual TLegacy_BasicDataObject* GetLast() const;
     virtual int GetCount() const;
     // False when `object` is not in the list; otherwise takes it out (freeing
     // it when `free`), moves the later records down and returns true.
@@ -35,17 +34,13 @@ class TLegacy_BasicContainer : public TLegacy_BasicDataObject {
     // Appends `object` (owned while OwnsObjects is set; not owned when this
     // throws). No duplicate check; std::invalid_argument for null.
     virtual void Add(TLegacy_BasicDataObject* object);
-    // Remove(object, OwnsObjects) / Remove(object, false).
+    // Remove(object, OwnsObjects).
     virtual bool Delete(TLegacy_BasicDataObject* object);
-    virtual bool RemovePointer(TLegacy_BasicDataObject* object);
     // Frees every record while owning, empties the list and sets the capacity to 0.
     virtual void Clear();
     // The same without freeing.
     virtual void ClearPointers();
 
-    // The first record whose key equals `key` byte for byte (case-sensitive);
-    // -1 / null when none does.
-    int FindIndexByKeyID(const std::string& key) const;
     // Clears the list, then appends a copy (Prolifer(true)) of each record of
     // `source` in order. Copying a list into itself leaves it empty.
     void Copy(const TLegacy_BasicContainer& source);

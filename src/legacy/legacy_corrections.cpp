@@ -258,14 +258,6 @@ TLegacy_CrtInvoiceRecord* TLegacy_CrtInvoiceRecordsContainer::getPointer(int ind
     return static_cast<TLegacy_CrtInvoiceRecord*>(GetPointer(index));
 }
 
-TLegacy_CrtInvoiceRecord* TLegacy_CrtInvoiceRecordsContainer::getFirst() const {
-    return static_cast<TLegacy_CrtInvoiceRecord*>(GetFirst());
-}
-
-TLegacy_CrtInvoiceRecord* TLegacy_CrtInvoiceRecordsContainer::getLast() const {
-    return static_cast<TLegacy_CrtInvoiceRecord*>(GetLast());
-}
-
 TLegacy_LineValues TLegacy_CrtInvoiceRecordsContainer::GetTotalValues() {
     TLegacy_LineValues sum;
     for (int i = 0; i < GetCount(); ++i) {

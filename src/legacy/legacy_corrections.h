@@ -133,8 +133,6 @@ class TLegacy_CrtInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     void Add(TLegacy_BasicDataObject* object) override;
 
     TLegacy_CrtInvoiceRecord* getPointer(int index) const;
-    TLegacy_CrtInvoiceRecord* getFirst() const;
-    TLegacy_CrtInvoiceRecord* getLast() const;
     // CalcCrtValue on every line, then the sums of the differences.
     TLegacy_LineValues GetTotalValues();
     Money GetTotalNet() { return GetTotalValues().Net; }

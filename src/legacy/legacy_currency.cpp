@@ -12,14 +12,6 @@ TLegacy_BasicContainer* gCurrentCurrencies = nullptr;
 
 }  // namespace
 
-std::string TLegacy_CurrencyData::GetIDKey() const {
-    return Name;
-}
-
-std::string TLegacy_CurrencyData::GetAbbreviation() const {
-    return Sign.empty() ? ISOCode : Sign;
-}
-
 void TLegacy_CurrencyData::Copy(const TLegacy_CurrencyData& source) {
     Name = source.Name;
     Sign = source.Sign;

@@ -26,10 +26,6 @@ class TLegacy_CurrencyData : public TLegacy_Copyable<TLegacy_CurrencyData> {
     Money Rate = 0;
     int32_t Denominator = 1;
 
-    // The name.
-    std::string GetIDKey() const override;
-    // Sign when it is not empty, else ISOCode.
-    std::string GetAbbreviation() const;
     // Every field.
     void Copy(const TLegacy_CurrencyData& source);
 

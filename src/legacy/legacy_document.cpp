@@ -37,10 +37,6 @@ void StoreTerritoriality(uint8_t value, uint8_t& field) {
 
 TLegacy_BasicDocument::TLegacy_BasicDocument() : IssueDate(Now()), DuplicateDate(IssueDate) {}
 
-std::string TLegacy_BasicDocument::GetIDKey() const {
-    return Number;
-}
-
 void TLegacy_BasicDocument::Copy(const TLegacy_BasicDocument& source) {
     DocumentType = source.DocumentType;
     Number = source.Number;
@@ -223,15 +219,6 @@ Money TLegacy_BasicInvoice::GetPayableAmount() const {
 void TLegacy_BasicInvoice::SetDiscount(double value) {
     Legacy::VerifyDiscount(value);
     Discount = value;
-}
-
-void TLegacy_BasicInvoice::SetDiscountType(TLegacy_DiscountType type) {
-    DiscountType = type;
-}
-
-int TLegacy_BasicInvoice::GetExtrasCount() const {
-    return (CashIn != nullptr ? 1 : 0) + (CashOut != nullptr ? 1 : 0) +
-           (Remittance != nullptr ? 1 : 0);
 }
 
 bool TLegacy_BasicInvoice::Attach(TLegacy_AttachableDocument* document) {

@@ -66,9 +66,6 @@ class TLegacy_BasicDocument : public TLegacy_BasicDataObject {
     // 0 Polish, 1 English, 2 German, 31 to 33 the user document languages.
     int32_t Language = 0;
 
-    // The number.
-    std::string GetIDKey() const override;
-
     // Links `document` into its slot by its kind; false when it cannot be linked.
     virtual bool Attach(TLegacy_AttachableDocument* document) = 0;
     // Unlinks `document` when it is linked (it freezes what it took from here).
@@ -202,9 +199,6 @@ class TLegacy_BasicInvoice : public TLegacy_BasicDocument {
     virtual Money GetTotalPLNTax() const = 0;
     // Stores the value bounded to 0..1.
     virtual void SetDiscount(double value);
-    virtual void SetDiscountType(TLegacy_DiscountType type);
-    // The number of set links.
-    virtual int GetExtrasCount() const;
     virtual bool ContainsProduct(const std::string& name) const = 0;
 
     // Links `document` by its kind (11 CashIn, 12 CashOut, 13 Remittance; any

@@ -10,18 +10,6 @@
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_text.h"
 #include "legacy/legacy_versions.h"
-#include "platform/translation/lookup.h"
-
-namespace {
-
-// The document kind whose parties show their PESEL.
-constexpr uint8_t kRRInvoiceKind = 3;
-
-}  // namespace
-
-std::string TLegacy_Entity::GetIDKey() const {
-    return Name;
-}
 
 std::string TLegacy_Entity::GetOneLineAddress() const {
     return Legacy::MakeSingleLine(Address);
@@ -58,23 +46,6 @@ void TLegacy_Entity::Copy(const TLegacy_Entity& source) {
     IdDate = source.IdDate;
     Category = source.Category;
     Discount = source.Discount;
-}
-
-WideString TLegacy_Entity::GetShortDescriptionFor(int role, uint8_t documentKind) const {
-    if (role != 1 && role != 2)
-        return {};
-    const bool drawer = role == 1;
-    WideString text;
-    AddLine(text,
-            GLS_LngStrW("Commons", drawer ? "DrawerName" : "RecipientName", UTF8ToUnicode_2(Name)));
-    AddLine(text, GLS_LngStrW("Commons", drawer ? "DrawerAddress" : "RecipientAddress",
-                              UTF8ToUnicode_2(Address)));
-    if (!NIP.empty())
-        AddLine(text, GLS_LngStrW("Commons", drawer ? "DrawerVatID" : "RecipientVatID",
-                                  UTF8ToUnicode_2(NIP)));
-    if (!PESEL.empty() && documentKind == kRRInvoiceKind)
-        AddLine(text, UTF8ToUnicode_2(GLS_LngStr("Commons", "RecipientPESEL", PESEL)));
-    return text;
 }
 
 void TLegacy_Entity::AddLine(WideString& text, const WideString& line) {

@@ -39,9 +39,6 @@ class TLegacy_Entity : public TLegacy_Copyable<TLegacy_Entity> {
     // A fraction from 0 to 1.
     double Discount = 0.0;
 
-    // The name.
-    std::string GetIDKey() const override;
-
     // The address on one line: CR becomes ',' and LF a space.
     std::string GetOneLineAddress() const;
     // Name, ", " and the one-line address, without blanks and control
@@ -54,13 +51,6 @@ class TLegacy_Entity : public TLegacy_Copyable<TLegacy_Entity> {
     void Clear();
     // Every field but ExtraText and Remarks, which keep the receiver's values.
     void Copy(const TLegacy_Entity& source);
-
-    // The party block of a document for a party in `role` (1 drawer, 2
-    // recipient; any other role gives ""), in the active document language's
-    // "Commons" texts: the name, the address, the VAT id when NIP is set, and
-    // the PESEL when it is set and the document is of kind 3 (VAT RR), one
-    // line each (AddLine).
-    WideString GetShortDescriptionFor(int role, uint8_t documentKind) const;
 
     // Appends `line` to `text` when `line`, trimmed, is not empty: after CR LF
     // when `text` is not empty. The untrimmed line is appended.

@@ -6,7 +6,6 @@
 #include "framework/core/file_system.h"
 #include "framework/core/money.h"
 #include "legacy/legacy_errors.h"
-#include "legacy/legacy_identifiers.h"
 #include "legacy/legacy_payment_documents.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_versions.h"
@@ -82,13 +81,6 @@ std::unique_ptr<TLegacy_CurrencyData> MakeCurrency(const TDefaultCurrency& entry
 
 std::string ReadWholeFile(const std::string& fileName) {
     return FileSystem().ReadFile(fileName);
-}
-
-template <class T>
-std::unique_ptr<T> CopyOf(const T& source) {
-    auto copy = std::make_unique<T>();
-    copy->Copy(source);
-    return copy;
 }
 
 }  // namespace
@@ -439,28 +431,6 @@ void TLegacy_BackupArchive::SaveToFile(const std::string& fileName) const {
     stream.Reserve(hint);
     SaveToStream(stream);
     WriteFileAtomically(fileName, stream.Bytes());
-}
-
-void TLegacy_BackupArchive::DoBackup(const TLegacy_BackupTable& table) {
-    Clear();
-    if (table.Documents != nullptr && table.Currencies != nullptr) {
-        Currencies = CopyOf(*table.Currencies);
-        Documents = CopyOf(*table.Documents);
-        // The copies share the table's currency records; point them at the
-        // archive's own, so that the archive outlives the table's list.
-        for (int i = 0; i < Documents->GetCount(); ++i) {
-            auto* document = static_cast<TLegacy_BasicDocument*>(Documents->GetPointer(i));
-            const int index = table.Currencies->GetIndex(document->CurrencyRecord);
-            if (index >= 0)
-                document->CurrencyRecord =
-                    static_cast<TLegacy_CurrencyData*>(Currencies->GetPointer(index));
-        }
-    }
-    if (table.Customers != nullptr)
-        Customers = CopyOf(*table.Customers);
-    if (table.Products != nullptr)
-        Products = CopyOf(*table.Products);
-    BackupTime = Now();
 }
 
 void TLegacy_BackupArchive::Restore(TLegacy_BackupTable& table, int) {

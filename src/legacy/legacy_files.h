@@ -201,11 +201,6 @@ class TLegacy_BackupArchive {
     void SaveToStream(TStream& stream) const;
     // The same into `fileName`, replaced atomically.
     void SaveToFile(const std::string& fileName) const;
-    // Replaces the containers by copies of the table's: documents and
-    // currencies only when the table holds both, then customers, products.
-    // The copied documents refer to the copied currencies. The backup time
-    // becomes the current time.
-    void DoBackup(const TLegacy_BackupTable& table);
     // Hands containers over to `table`, freeing the table's previous ones:
     // documents and currencies when both hold both, customers when both
     // hold customers, products when both hold products. `mode` is not used.

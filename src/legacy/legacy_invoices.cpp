@@ -110,14 +110,6 @@ const TLegacy_BasicInvoice* TLegacy_RegInvoiceRecord::Invoice() const {
     return Records == nullptr ? nullptr : Records->Invoice();
 }
 
-void TLegacy_RegInvoiceRecord::SetNetPrice(Money value) {
-    NetPrice = value;
-}
-
-void TLegacy_RegInvoiceRecord::SetGrossPrice(Money value) {
-    GrossPrice = value;
-}
-
 double TLegacy_RegInvoiceRecord::GetDiscount() const {
     return Legacy_LineDiscount(Invoice(), Discount);
 }
@@ -199,14 +191,6 @@ void TLegacy_RegInvoiceRecord::LoadFromStream(TStream& stream, const std::string
 
 TLegacy_RegInvoiceRecord* TLegacy_RegInvoiceRecordsContainer::getPointer(int index) const {
     return static_cast<TLegacy_RegInvoiceRecord*>(GetPointer(index));
-}
-
-TLegacy_RegInvoiceRecord* TLegacy_RegInvoiceRecordsContainer::getFirst() const {
-    return static_cast<TLegacy_RegInvoiceRecord*>(GetFirst());
-}
-
-TLegacy_RegInvoiceRecord* TLegacy_RegInvoiceRecordsContainer::getLast() const {
-    return static_cast<TLegacy_RegInvoiceRecord*>(GetLast());
 }
 
 double TLegacy_RegInvoiceRecordsContainer::GetTaxRates(int index) const {
@@ -378,28 +362,6 @@ Money TLegacy_RRInvoice::GetCompensatedTotalGross() const {
     return MoneyDifference(GetTotalGross(), GetCompensationValue());
 }
 
-Money TLegacy_RRInvoice::GetCompensationPLNValue() const {
-    if (CompensateFund == 0)
-        return 0;
-    Money value = 0;
-    if (FundCompensationMethod == 0) {
-        value = Legacy::ApproxToCent(
-            Legacy::RoundIntermediate(static_cast<long double>(GetTotalPLNNet()) * FundNetPercent));
-    } else if (FundCompensationMethod == 1) {
-        value = GetCompensationValue();
-        if (CurrencyRecord != nullptr)
-            value =
-                Legacy::GetExchangedValue(value, CurrencyRecord->Rate, CurrencyRecord->Denominator);
-    }
-    return ApproximateFundAmount != 0 ? Legacy::ApproxToFull(value) : value;
-}
-
-Money TLegacy_RRInvoice::GetCompensatedTotalPLNGross() const {
-    if (CompensateFund == 0)
-        return GetTotalPLNGross();
-    return MoneyDifference(GetTotalPLNGross(), GetCompensationPLNValue());
-}
-
 Money TLegacy_RRInvoice::SignedBalance(Money balance) const {
     return PrintedBy == 0 ? Negated(balance) : balance;
 }
@@ -483,11 +445,6 @@ TLegacy_DailyReport::TLegacy_DailyReport() : ReportDate(IssueDate) {
 
 TLegacy_DailyReport::~TLegacy_DailyReport() {
     DetachAll();
-}
-
-void TLegacy_DailyReport::SetDiscountType(TLegacy_DiscountType type) {
-    if (type != 1)
-        DiscountType = type;
 }
 
 bool TLegacy_DailyReport::ContainsProduct(const std::string& name) const {
@@ -644,14 +601,6 @@ void TLegacy_ReceiptRecord::Clone(const TLegacy_BasicDataObject& source) {
 
 TLegacy_SimplifiedDocumentRecord* TLegacy_SimplifiedRecordsContainer::getPointer(int index) const {
     return static_cast<TLegacy_SimplifiedDocumentRecord*>(GetPointer(index));
-}
-
-TLegacy_SimplifiedDocumentRecord* TLegacy_SimplifiedRecordsContainer::getFirst() const {
-    return static_cast<TLegacy_SimplifiedDocumentRecord*>(GetFirst());
-}
-
-TLegacy_SimplifiedDocumentRecord* TLegacy_SimplifiedRecordsContainer::getLast() const {
-    return static_cast<TLegacy_SimplifiedDocumentRecord*>(GetLast());
 }
 
 void TLegacy_SimplifiedRecordsContainer::AddRecord(TLegacy_SimplifiedDocumentRecord* record) {

@@ -60,10 +60,6 @@ class TLegacy_RegInvoiceRecord : public TLegacy_Product {
     // The owning list (not owned).
     TLegacy_RegInvoiceRecordsContainer* Records;
 
-    // The price as given, sign included.
-    void SetNetPrice(Money value) override;
-    void SetGrossPrice(Money value) override;
-
     // The document's exchange into złoty of the line's net value, at the
     // document's rate and denominator.
     virtual Money GetPLNNetValue() const;
@@ -101,8 +97,6 @@ class TLegacy_RegInvoiceRecordsContainer : public TLegacy_InvoiceProductRecordsC
     using TLegacy_InvoiceProductRecordsContainer::TLegacy_InvoiceProductRecordsContainer;
 
     virtual TLegacy_RegInvoiceRecord* getPointer(int index) const;
-    virtual TLegacy_RegInvoiceRecord* getFirst() const;
-    virtual TLegacy_RegInvoiceRecord* getLast() const;
     // The entry of the rate list as the last GetTaxRateCount built it; 0
     // outside it.
     virtual double GetTaxRates(int index) const;
@@ -206,10 +200,6 @@ class TLegacy_RRInvoice : public TLegacy_RegularInvoice {
     virtual Money GetCompensationValue() const;
     // Gross total less the fund amount when CompensateFund.
     virtual Money GetCompensatedTotalGross() const;
-    // The fund in złoty: method 0 from the PLN net total, method 1 the fund
-    // amount exchanged at the currency record's rate.
-    virtual Money GetCompensationPLNValue() const;
-    virtual Money GetCompensatedTotalPLNGross() const;
 
     // Accepts only 3.
     void SetInvoiceType(TLegacy_DocumentType kind) override;
@@ -258,7 +248,6 @@ class TLegacy_DailyReport : public TLegacy_BasicInvoice {
     Money GetGrossBalance() const override { return Balance(GetTotalGross()); }
     Money GetTaxBalance() const override { return Balance(GetTotalTax()); }
     // Ignores type 1 (a report has no customer).
-    void SetDiscountType(TLegacy_DiscountType type) override;
     bool ContainsProduct(const std::string& name) const override;
 
     void Copy(const TLegacy_DailyReport& source);
@@ -336,8 +325,6 @@ class TLegacy_SimplifiedRecordsContainer : public TLegacy_InvoiceProductRecordsC
     using TLegacy_InvoiceProductRecordsContainer::TLegacy_InvoiceProductRecordsContainer;
 
     TLegacy_SimplifiedDocumentRecord* getPointer(int index) const;
-    TLegacy_SimplifiedDocumentRecord* getFirst() const;
-    TLegacy_SimplifiedDocumentRecord* getLast() const;
     // Appends `record` (owned) and makes this list its owner.
     void AddRecord(TLegacy_SimplifiedDocumentRecord* record);
     // Every line added (also by Copy and reading) belongs to this list.

@@ -182,10 +182,6 @@ uint8_t TLegacy_RemittanceForm::GetFormPurpose() const {
     return GetTransactionType() == 1 ? 0 : FormPurpose;
 }
 
-Money TLegacy_RemittanceForm::GetBalanceValue() const {
-    return GetTransactionType() != 0 ? MoneyDifference(0, GetAmount()) : GetAmount();
-}
-
 std::string TLegacy_RemittanceForm::GetCustomer() const {
     return GetTransactionType() != 0 ? Recipient : Remitter;
 }
@@ -257,10 +253,6 @@ void TLegacy_PaymentReceipt::SetDocumentType(TLegacy_DocumentType kind) {
         DocumentType = kind;
 }
 
-Money TLegacy_PaymentReceipt::GetBalanceValue() const {
-    return DocumentType == kLegacyCashInKind ? GetAmount() : MoneyDifference(0, GetAmount());
-}
-
 std::string TLegacy_PaymentReceipt::GetCustomer() const {
     if (DocumentType == kLegacyCashInKind)
         return Remitter;
@@ -293,13 +285,4 @@ std::unique_ptr<TLegacy_BasicDataObject> TLegacy_PaymentReceipt::Prolifer(bool c
 
 void TLegacy_PaymentReceipt::Clone(const TLegacy_BasicDataObject& source) {
     Legacy_Clone(*this, source);
-}
-
-// --------------------------------------------------------------------- factory
-
-std::unique_ptr<TLegacy_PaymentDocument> TLegacy_AttachableDocumentFactory::Create(
-    TLegacy_DocumentType kind) {
-    if (kind == kLegacyRemittanceKind)
-        return std::make_unique<TLegacy_RemittanceForm>();
-    return std::make_unique<TLegacy_PaymentReceipt>();
 }

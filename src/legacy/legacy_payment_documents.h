@@ -63,8 +63,6 @@ class TLegacy_PaymentDocument : public TLegacy_AttachableDocument {
     // The parent's currency while AmountFromParent is set and there is a
     // parent; otherwise the own one.
     virtual TLegacy_CurrencyData* GetCurrencyRecord() const;
-    // The signed amount as it counts in a balance.
-    virtual Money GetBalanceValue() const = 0;
     // While RemitterFromParent is set and there is a parent: name, comma and
     // one-line address of the invoice's party (kind 13 payer, 11 customer,
     // 12 drawer; "" when the parent is no invoice or lacks it); else Remitter.
@@ -119,8 +117,6 @@ class TLegacy_RemittanceForm : public TLegacy_PaymentDocument {
     // 0 for transaction type 1, else the stored purpose.
     virtual uint8_t GetFormPurpose() const;
 
-    // -GetAmount for transaction type 1, else GetAmount.
-    Money GetBalanceValue() const override;
     // The stored Recipient for transaction type 1, else the stored Remitter.
     std::string GetCustomer() const override;
     // Given null while linked, freezes the taken values in this order:
@@ -147,8 +143,6 @@ class TLegacy_PaymentReceipt : public TLegacy_PaymentDocument {
     // Accepts 11 and 12; ignores any other kind.
     virtual void SetDocumentType(TLegacy_DocumentType kind);
 
-    // GetAmount for kind 11, -GetAmount otherwise.
-    Money GetBalanceValue() const override;
     // The stored Remitter for kind 11, Recipient for 12, "" otherwise.
     std::string GetCustomer() const override;
     // Given null while linked, freezes as the remittance form does, without
@@ -158,10 +152,4 @@ class TLegacy_PaymentReceipt : public TLegacy_PaymentDocument {
     void Copy(const TLegacy_PaymentReceipt& source);
     std::unique_ptr<TLegacy_BasicDataObject> Prolifer(bool copy) const override;
     void Clone(const TLegacy_BasicDataObject& source) override;
-};
-
-class TLegacy_AttachableDocumentFactory {
-  public:
-    // A remittance form for kind 13, a cash voucher of kind 11 for any other.
-    static std::unique_ptr<TLegacy_PaymentDocument> Create(TLegacy_DocumentType kind);
 };

@@ -1,30 +1,9 @@
 #include "legacy/legacy_product.h"
 
-#include <algorithm>
-#include <cmath>
-
-#include "framework/core/canonical_text.h"
-#include "framework/core/display_numbers.h"
 #include "legacy/legacy_money.h"
 #include "legacy/legacy_stream.h"
 #include "legacy/legacy_text.h"
 #include "legacy/legacy_versions.h"
-
-std::string TLegacy_Product::GetIDKey() const {
-    return Name;
-}
-
-void TLegacy_Product::SetNetPrice(Money value) {
-    NetPrice = Legacy::AbsCurr(value);
-}
-
-void TLegacy_Product::SetGrossPrice(Money value) {
-    GrossPrice = Legacy::AbsCurr(value);
-}
-
-void TLegacy_Product::SetTaxRate(double value) {
-    TaxRate = (value >= 0.0 || value == -1.0 || value == -2.0) ? value : 0.0;
-}
 
 void TLegacy_Product::SetDiscount(double value) {
     Legacy::VerifyDiscount(value);
@@ -114,36 +93,4 @@ void TLegacy_ProductQuantity::SaveToStream(TStream& stream) const {
 void TLegacy_ProductQuantity::LoadFromStream(TStream& stream, const std::string& /*version*/) {
     Value = Legacy_ReadDouble(stream);
     IsDecimal = Legacy_ReadByte(stream) != 0;
-}
-
-std::string TLegacy_ProductQuantity::ValueToString(double value, bool editable, bool isDecimal) {
-    if (!std::isfinite(value))
-        return {};
-    if (isDecimal)
-        return TrimTrailingZeros(editable ? Legacy::FloatToStrEx(value, 4)
-                                          : FormatNumber(value, 4, false));
-    const double magnitude = std::fabs(value);
-    const double hours = std::trunc(magnitude);
-    const int minutes = static_cast<int>(std::floor((magnitude - hours) * 60.0 + 0.5));
-    return std::string(value < 0 ? "-" : "") + FloatToCanonicalText(hours, 0) + ":" +
-           (minutes < 10 ? "0" : "") + std::to_string(minutes);
-}
-
-bool TLegacy_ProductQuantity::IsTimeString(const std::string& text) {
-    return std::count(text.begin(), text.end(), ':') == 1;
-}
-
-double TLegacy_ProductQuantity::StringToValue(const std::string& text) {
-    if (!IsTimeString(text))
-        return Legacy::StrToFloatEx(text);
-    const size_t colon = text.find(':');
-    double hours = std::fabs(std::trunc(Legacy::StrToFloatEx(text.substr(0, colon))));
-    double minutes = std::fabs(std::trunc(Legacy::StrToFloatEx(text.substr(colon + 1))));
-    // Carried in one step: a loop of 60 at a time would not end for a
-    // minute count of 1E300.
-    if (minutes > 59) {
-        hours += std::floor(minutes / 60);
-        minutes = std::fmod(minutes, 60);
-    }
-    return hours + minutes / 60;
 }

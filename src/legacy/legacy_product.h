@@ -28,14 +28,6 @@ class TLegacy_Product : public TLegacy_Copyable<TLegacy_Product> {
     // A fraction from 0 to 1.
     double Discount = 0.0;
 
-    // The name.
-    std::string GetIDKey() const override;
-
-    // Store |value|; EMathError for the one count without a positive twin.
-    virtual void SetNetPrice(Money value);
-    virtual void SetGrossPrice(Money value);
-    // Stores a rate of 0 or more, -1 or -2; any other value stores 0.
-    virtual void SetTaxRate(double value);
     // Stores the value bounded to 0..1.
     virtual void SetDiscount(double value);
     // Recomputes the price that is not the base: `base` 0 takes the stored
@@ -67,17 +59,4 @@ class TLegacy_ProductQuantity : public TLegacy_Copyable<TLegacy_ProductQuantity>
     void Copy(const TLegacy_ProductQuantity& source);
     void SaveToStream(TStream& stream) const override;
     void LoadFromStream(TStream& stream, const std::string& version) override;
-
-    // A decimal value with four decimals and grouping (editable: the user
-    // locale's FloatToStrEx; else the GUI language's number format), trailing
-    // zeros and a bare separator dropped. A duration as hours, ':' and two
-    // digits of minutes (2:30; "-" before a negative value; 60 minutes stay
-    // 60). "" for a value that is not a number.
-    static std::string ValueToString(double value, bool editable, bool isDecimal);
-    // True when the text holds exactly one ':'.
-    static bool IsTimeString(const std::string& text);
-    // A time string gives |hours| + |minutes| / 60 (minutes above 59 carried
-    // into the hours; never negative); any other text StrToFloatEx. Throws
-    // ELegacy_ConvertError for a malformed number.
-    static double StringToValue(const std::string& text);
 };

@@ -22,7 +22,7 @@ void ReadExactly(TStream& stream, void* buffer, size_t count) {
 }
 
 template <typename T>
-T ReadLittleEndian(TStream& stream) {
+T ReadLegacyLittleEndian(TStream& stream) {
     unsigned char bytes[sizeof(T)];
     ReadExactly(stream, bytes, sizeof(T));
     uint64_t value = 0;
@@ -32,7 +32,7 @@ T ReadLittleEndian(TStream& stream) {
 }
 
 template <typename T>
-void WriteLittleEndian(TStream& stream, T value) {
+void WriteLegacyLittleEndian(TStream& stream, T value) {
     unsigned char bytes[sizeof(T)];
     const auto bits = static_cast<uint64_t>(value);
     for (size_t i = 0; i < sizeof(T); ++i)
@@ -64,23 +64,23 @@ bool Legacy_AtEnd(const TStream& stream) {
 }
 
 uint8_t Legacy_ReadByte(TStream& stream) {
-    return ReadLittleEndian<uint8_t>(stream);
+    return ReadLegacyLittleEndian<uint8_t>(stream);
 }
 
 uint16_t Legacy_ReadU16(TStream& stream) {
-    return ReadLittleEndian<uint16_t>(stream);
+    return ReadLegacyLittleEndian<uint16_t>(stream);
 }
 
 int32_t Legacy_ReadInt32(TStream& stream) {
-    return static_cast<int32_t>(ReadLittleEndian<uint32_t>(stream));
+    return static_cast<int32_t>(ReadLegacyLittleEndian<uint32_t>(stream));
 }
 
 Money Legacy_ReadMoney(TStream& stream) {
-    return static_cast<Money>(ReadLittleEndian<uint64_t>(stream));
+    return static_cast<Money>(ReadLegacyLittleEndian<uint64_t>(stream));
 }
 
 double Legacy_ReadDouble(TStream& stream) {
-    return std::bit_cast<double>(ReadLittleEndian<uint64_t>(stream));
+    return std::bit_cast<double>(ReadLegacyLittleEndian<uint64_t>(stream));
 }
 
 std::string Legacy_ReadText(TStream& stream) {
@@ -93,23 +93,23 @@ std::string Legacy_ReadText(TStream& stream) {
 }
 
 void Legacy_WriteByte(TStream& stream, uint8_t value) {
-    WriteLittleEndian(stream, value);
+    WriteLegacyLittleEndian(stream, value);
 }
 
 void Legacy_WriteU16(TStream& stream, uint16_t value) {
-    WriteLittleEndian(stream, value);
+    WriteLegacyLittleEndian(stream, value);
 }
 
 void Legacy_WriteInt32(TStream& stream, int32_t value) {
-    WriteLittleEndian(stream, static_cast<uint32_t>(value));
+    WriteLegacyLittleEndian(stream, static_cast<uint32_t>(value));
 }
 
 void Legacy_WriteMoney(TStream& stream, Money value) {
-    WriteLittleEndian(stream, static_cast<uint64_t>(value));
+    WriteLegacyLittleEndian(stream, static_cast<uint64_t>(value));
 }
 
 void Legacy_WriteDouble(TStream& stream, double value) {
-    WriteLittleEndian(stream, std::bit_cast<uint64_t>(value));
+    WriteLegacyLittleEndian(stream, std::bit_cast<uint64_t>(value));
 }
 
 void Legacy_WriteText(TStream& stream, const std::string& text) {

@@ -48,14 +48,6 @@ Money CleanedToCurrency(const std::string& cleaned) {
     }
 }
 
-double CleanedToFloat(const std::string& cleaned) {
-    try {
-        return ReadTypedFloat(cleaned);
-    } catch (const ETypedNumber&) {
-        return 0.0;
-    }
-}
-
 // The cleaned text, checked to hold a digit.
 std::string CleanedNumber(const std::string& text, const std::string& decimalSeparator) {
     const std::string cleaned = CleanNumberText(text, decimalSeparator);
@@ -64,13 +56,6 @@ std::string CleanedNumber(const std::string& text, const std::string& decimalSep
             return cleaned;
     }
     throw ELegacy_ConvertError("\"" + text + "\" is not a valid number.");
-}
-
-std::string ReplacePoint(const std::string& canonical, const std::string& decimalSeparator) {
-    const size_t point = canonical.find('.');
-    if (point == std::string::npos)
-        return canonical;
-    return canonical.substr(0, point) + decimalSeparator + canonical.substr(point + 1);
 }
 
 }  // namespace
@@ -100,25 +85,6 @@ Money StrToCurrEx(const std::string& text) {
     if (value == 0 && HasNonZeroWhole(cleaned, separator))
         throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of an amount.");
     return value;
-}
-
-double StrToFloatEx(const std::string& text) {
-    const std::string separator = UserDecimalSeparator();
-    const std::string cleaned = CleanedNumber(text, separator);
-    const double value = CleanedToFloat(cleaned);
-    if (value == 0.0 && HasNonZeroWhole(cleaned, separator))
-        throw ELegacy_ConvertError("\"" + text + "\" is beyond the range of a number.");
-    return value;
-}
-
-std::string FloatToStrEx(double value, int digits) {
-    return FormatNumber(value, digits, true);
-}
-
-std::string FloatToStrEx(double value, const std::string& decimalSeparator,
-                         TLegacy_FloatFormat format, int digits) {
-    const int decimals = format == TLegacy_FloatFormat::General ? -1 : (digits < 0 ? 0 : digits);
-    return ReplacePoint(FloatToCanonicalText(value, decimals), decimalSeparator);
 }
 
 std::string MakeSingleLine(const std::string& text) {

@@ -24,22 +24,6 @@ std::string CleanNumberText(const std::string& text, const std::string& decimalS
 // is left ("-") or the amount is beyond Money.
 Money StrToCurrEx(const std::string& text);
 
-// The cleaned text as a double. Throws ELegacy_ConvertError when no digit is
-// left or the number is beyond the range of double.
-double StrToFloatEx(const std::string& text);
-
-// Number format with thousands grouping and `digits` decimals, user locale.
-std::string FloatToStrEx(double value, int digits);
-
-// General: up to 15 significant digits, trailing zeros dropped (exponent
-// form for very small and very large values); Fixed and Number: exactly
-// `digits` decimals, half away from zero. No thousands separator in either.
-enum class TLegacy_FloatFormat { General, Fixed, Number };
-
-// The value in `format` with `decimalSeparator` and no thousands separator.
-std::string FloatToStrEx(double value, const std::string& decimalSeparator,
-                         TLegacy_FloatFormat format, int digits);
-
 // Every CR becomes "," and every LF a space (CR LF gives ", ").
 std::string MakeSingleLine(const std::string& text);
 

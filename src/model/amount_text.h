@@ -92,8 +92,9 @@ std::string HundredthsToText(double rate);
 const TSmartListDictionary& GetCurrencyDictionary();
 // After the currencies changed: rebuilt when it exists; nothing otherwise.
 void ReloadCurrencyDictionary();
-// Forgets the dictionary without rebuilding it (at shutdown, and for tests);
-// the next GetCurrencyDictionary builds it again.
+// Forgets the dictionary without rebuilding it; the next
+// GetCurrencyDictionary builds it again. Tests only: each starts from its own
+// currencies with it, while the program keeps the dictionary to the end.
 void ReleaseCurrencyDictionary();
 // The id of the first entry whose code equals the text exactly (case
 // counts); 0 when none.

@@ -55,8 +55,9 @@ TCurrenciesList& GetCurrencies();
 // there is one; nothing when the list was never built. Throws as
 // GetCurrencies.
 void ReloadCurrencies();
-// Forgets the list without loading it (at shutdown, and for tests that need
-// a fresh start); the next GetCurrencies loads it again.
+// Forgets the list without loading it; the next GetCurrencies loads it
+// again. Tests only: each starts from its own currencies with it, while the
+// program keeps the list to the end.
 void ReleaseCurrencies();
 
 // True for the ISO code (letter case ignored) of a currency that is no

@@ -114,16 +114,15 @@ TEST(CsvExchangeCatalogue, ColumnOperations) {
     EXPECT_EQ(item.ExportableColumns.Values(), (Ids{422, 424, 423}));
     item.SelectAllColumns();
     EXPECT_EQ(item.ChosenColumns(), (Ids{422, 423, 424}));
-    item.RemoveColumn(423);
     item.AddColumn(422);
     item.AddColumn(93);
-    EXPECT_EQ(item.ChosenColumns(), (Ids{422, 424, 93}));
+    EXPECT_EQ(item.ChosenColumns(), (Ids{422, 423, 424, 93}));
     TColsRange set;
     set.Bits[642 / 8] |= 1u << (642 % 8);
     set.Bits[93 / 8] |= 1u << (93 % 8);
     set.Bits[4096 / 8] |= 1u;
     item.AddColumns(set);
-    EXPECT_EQ(item.ChosenColumns(), (Ids{422, 424, 93, 642, 4096}));
+    EXPECT_EQ(item.ChosenColumns(), (Ids{422, 423, 424, 93, 642, 4096}));
     EXPECT_TRUE(item.HasColumn(642));
     item.ClearColumns();
     EXPECT_TRUE(item.IsEmpty());

@@ -418,7 +418,9 @@ TEST_F(CsvFileImportTest, AReadFailingPartWayLeavesTheTable) {
 TEST_F(CsvFileImportTest, AFileThatCannotBeOpenedOrARefusedImportThrowsAtOnce) {
     EXPECT_THROW({ TCsvFileImport import(*item_, scratch_.Path("missing.csv"), [] {}); },
                  EFileError);
-    item_->RemoveColumn(422);  // the name is a key column
+    item_->ClearColumns();  // the name (422) is a key column
+    item_->AddColumn(423);
+    item_->AddColumn(424);
     try {
         TCsvFileImport import(*item_, Put("1;a\r\n"), [] {});
         ADD_FAILURE() << "began";

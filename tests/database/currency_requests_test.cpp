@@ -32,11 +32,8 @@ class TFixtureRateSource : public Network::TExchangeRateSource {
         Dates.push_back(date);
         if (!FFetched)
             return false;
-        FTables.DeleteAllTables();
-        for (const std::string& file : FFiles) {
-            if (!FTables.UpdateTableFromURL(FTables.CreateTable(), file))
-                throw std::runtime_error(FTables.GetLastError());
-        }
+        if (!FTables.ReplaceAllFromURLs(FFiles))
+            throw std::runtime_error(FTables.GetLastError());
         return true;
     }
     const rates::TRateTables& Tables() const override { return FTables; }
@@ -231,7 +228,7 @@ TEST_F(CurrencyRequestsTest, DownloadedTablesUpdateTheCurrenciesEndToEnd) {
 
     ASSERT_EQ(PostRateUpdate(u"2007-04-15"), "OK") << source->LastError();
     EXPECT_EQ(&source->Tables(), &rates::RateTables());
-    EXPECT_EQ(rates::RateTables().GetTableCount(), 2);
+    EXPECT_EQ(rates::RateTables().Snapshot().size(), 2u);
     std::map<std::string, Quote> quotes = Quotes();
     EXPECT_EQ(quotes["EUR"], (Quote{"1", "3.841", "2007-04-15"}));
     EXPECT_EQ(quotes["USD"], (Quote{"1", "2.8405", "2007-04-15"}));

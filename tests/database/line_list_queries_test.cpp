@@ -166,7 +166,7 @@ TEST_F(LineListQueriesTest, CalculationModeShapesPricesAndLineTax) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Mode);
-        storage->ClearStore(ObjectType::kRegularInvoice);
+        storage->GetStore(ObjectType::kRegularInvoice)->Clear();
         StoreInvoice(u"FV 7/2024", StoredKind(kDocVat), {line}, c.Mode,
                      [](TRegularInvoice& invoice) {
                          invoice.GetRecords()->GetRecord(0)->GetProduct()->PriceDecimals = 4;

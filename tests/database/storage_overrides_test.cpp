@@ -149,11 +149,8 @@ TEST_F(CaptionsTest, CaptionsComeFromTheActiveGuiLanguage) {
     EXPECT_EQ(storage.QueryCaption(48), u"Incoming payment receipts");
     EXPECT_EQ(storage.QueryCaption(39), u"Correcting invoices");
     EXPECT_EQ(storage.QueryCaption(44), u"");
-    EXPECT_EQ(storage.StoreCaption(18), u"");
 
     UseGuiLanguage(translation::kLangPolish);
-    EXPECT_EQ(storage.StoreCaption(2), u"Kontrahenci");
-    EXPECT_EQ(storage.StoreCaption(3), u"Produkty");
     EXPECT_FALSE(storage.FieldCaption(92).empty());
     EXPECT_NE(storage.FieldCaption(92), u"Document type");
 }

@@ -192,7 +192,7 @@ TEST_F(InvoiceScript, PaperChecksTellInTheGuiLanguage) {
     TRecordingBoxes boxes;
     translation::SetMessageBoxes(&boxes);
     ASSERT_TRUE(translation::ActivateGUILang(translation::kLangEnglish));
-    translation::GUILanguages().getLast()->Load();
+    translation::GUILanguages().getPointer(translation::GUILanguages().Count() - 1)->Load();
     {
         TPrinterGuard a5 = TPrinterGuard::Mm(148, 210);
         EXPECT_TRUE(TInvoiceScript::CheckInvoicePaperSize());

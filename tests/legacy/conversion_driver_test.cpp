@@ -552,13 +552,9 @@ TEST_F(LegacyBackupRestore, AnArchiveReplacesEveryStore) {
 
 TEST_F(LegacyBackupRestore, AnArchiveOfCustomersOnlyLeavesNoOtherData) {
     FStorage.LoadFromFile(FixturePath("archive_all.bak"));
-    TLegacy_CustomerContainer customers;
-    customers.LoadFromFile(FixturePath("customers_fv161.dat"));
-    TLegacy_BackupTable table;
-    table.Customers = std::make_unique<TLegacy_CustomerContainer>();
-    table.Customers->Copy(customers);
     TLegacy_BackupArchive archive;
-    archive.DoBackup(table);
+    archive.Customers = std::make_unique<TLegacy_CustomerContainer>();
+    archive.Customers->LoadFromFile(FixturePath("customers_fv161.dat"));
     archive.SaveToFile(FFolder.Path("customers.bak"));
 
     FStorage.LoadFromFile(FFolder.Path("customers.bak"));

@@ -234,7 +234,10 @@ TEST_F(LegacyDataFilesTest, OlderInvoicesFilesLinkNothing) {
     EXPECT_EQ(DocumentAt(documents, 1)->DocumentType, 10);
     EXPECT_EQ(DocumentAt(documents, 2)->DocumentType, 5);
     EXPECT_EQ(documents.InvoiceCount(), 3);
-    EXPECT_EQ(static_cast<TLegacy_BasicInvoice*>(DocumentAt(documents, 0))->GetExtrasCount(), 0);
+    const auto* first = static_cast<TLegacy_BasicInvoice*>(DocumentAt(documents, 0));
+    EXPECT_EQ(first->CashIn, nullptr);
+    EXPECT_EQ(first->CashOut, nullptr);
+    EXPECT_EQ(first->Remittance, nullptr);
 }
 
 TEST_F(LegacyDataFilesTest, EmbeddedRemittanceFormsBecomeStandAloneForms) {
@@ -472,40 +475,14 @@ TEST_F(LegacyDataFilesTest, ArchiveRoundTrip) {
     EXPECT_EQ(again.Bytes(), written);
 }
 
-TEST_F(LegacyDataFilesTest, BackupAndRestoreHandContainersOver) {
-    TLegacy_BackupTable table;
-    table.Documents = std::make_unique<TLegacy_InvoiceContainer>();
-    table.Documents->LoadFromFile(FixturePath("invoices_fv180.dat"));
-    table.Products = std::make_unique<TLegacy_ProductContainer>();
-    table.Products->LoadFromFile(FixturePath("products_fv161.dat"));
-
-    const TFixedNow now(45001.25);
+TEST_F(LegacyDataFilesTest, RestoreHandsContainersOver) {
     TLegacy_BackupArchive archive;
-    archive.DoBackup(table);  // documents without currencies are left out
-    EXPECT_EQ(archive.Documents, nullptr);
-    ASSERT_NE(archive.Products, nullptr);
-    EXPECT_EQ(archive.Products->GetCount(), 3);
-    EXPECT_EQ(archive.BackupTime, 45001.25);
-
-    table.Currencies = std::make_unique<TLegacy_CurrencyContainer>();
-    table.Currencies->Copy(FCurrencies);
-    TLegacy_BasicContainer* previous = Legacy_SetCurrentCurrencies(table.Currencies.get());
-    table.Documents->LoadFromFile(FixturePath("invoices_fv180.dat"));
-    Legacy_SetCurrentCurrencies(previous);
-    ASSERT_EQ(DocumentAt(*table.Documents, 0)->CurrencyRecord, table.Currencies->GetPointer(1));
-    archive.DoBackup(table);
+    archive.LoadFromFile(FixturePath("archive_all.bak"));
     ASSERT_NE(archive.Documents, nullptr);
-    ASSERT_NE(archive.Currencies, nullptr);
-    // The copies refer to the archive's own currency records.
-    EXPECT_EQ(DocumentAt(*archive.Documents, 0)->CurrencyRecord, archive.Currencies->GetPointer(1));
-    table.Currencies.reset();
-    table.Documents.reset();
-    TMemoryStream stream;
-    archive.SaveToStream(stream);
-
     TLegacy_BackupTable target;
     target.Products = std::make_unique<TLegacy_ProductContainer>();
     TLegacy_ProductContainer* archived = archive.Products.get();
+    ASSERT_NE(archived, nullptr);
     archive.Restore(target);
     EXPECT_EQ(target.Products.get(), archived);
     EXPECT_EQ(archive.Products, nullptr);

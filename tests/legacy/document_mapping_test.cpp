@@ -325,7 +325,7 @@ TEST_F(LegacyDocumentMapping, LinesTakeTheDiscountTheirOldLineTook) {
     for (const Case& test : {Case{0, 0.0}, Case{1, 0.1}, Case{2, 0.1}, Case{3, 0.3}}) {
         SCOPED_TRACE(int(test.Type));
         TLegacy_Receipt receipt;
-        receipt.SetDiscountType(test.Type);
+        receipt.DiscountType = test.Type;
         receipt.SetDiscount(0.1);
         auto* item = new TLegacy_ReceiptRecord(&receipt.Records);
         item->SetDiscount(0.3);
@@ -337,7 +337,7 @@ TEST_F(LegacyDocumentMapping, LinesTakeTheDiscountTheirOldLineTook) {
                   test.Expected);
 
         TLegacy_CrtInvoice correction;
-        correction.SetDiscountType(test.Type);
+        correction.DiscountType = test.Type;
         correction.SetDiscount(0.1);
         auto* line = new TLegacy_CrtInvoiceRecord();
         line->Before.SetDiscount(0.3);
@@ -350,7 +350,7 @@ TEST_F(LegacyDocumentMapping, LinesTakeTheDiscountTheirOldLineTook) {
         EXPECT_EQ(made.GetAfter()->GetProduct()->Discount.GetValue(), test.Expected);
 
         TLegacy_RegularInvoice invoice;
-        invoice.SetDiscountType(test.Type);
+        invoice.DiscountType = test.Type;
         auto* vat = new TLegacy_RegInvoiceRecord();
         vat->SetDiscount(0.3);
         invoice.Records.AddRecord(vat);

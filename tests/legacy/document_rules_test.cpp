@@ -128,12 +128,6 @@ TEST_F(LegacyDocumentRules, DiscountFollowsTheDocumentsDiscountType) {
         EXPECT_EQ(line->CalcNetValue(), c.net) << int(c.type);
         EXPECT_EQ(line->GetDiscountedNetPrice(), c.net) << int(c.type);
     }
-    // A daily report has no customer: type 1 is ignored.
-    TLegacy_DailyReport report;
-    report.SetDiscountType(1);
-    EXPECT_EQ(report.DiscountType, 0);
-    report.SetDiscountType(3);
-    EXPECT_EQ(report.DiscountType, 3);
 }
 
 TEST_F(LegacyDocumentRules, RRFundIsDeductedFromThePayableAmount) {
@@ -150,14 +144,12 @@ TEST_F(LegacyDocumentRules, RRFundIsDeductedFromThePayableAmount) {
     EXPECT_EQ(gross, M(13209.87));
     EXPECT_EQ(invoice.GetPayableAmount(), gross - M(12));
 
-    // Per unit of quantity, exchanged at the currency record's own rate.
-    invoice.Records.getFirst()->Quantity.Value = 250;
+    // Per unit of quantity.
+    invoice.Records.getPointer(0)->Quantity.Value = 250;
     invoice.FundCompensationMethod = 1;
     invoice.FundPerUnitRate = M(0.0123);
     invoice.ApproximateFundAmount = 0;
     EXPECT_EQ(invoice.GetCompensationValue(), M(3.08));
-    invoice.CurrencyRecord = FCurrencies.Currency(1);  // 3.6000
-    EXPECT_EQ(invoice.GetCompensationPLNValue(), M(11.09));
 
     invoice.CompensateFund = 0;
     EXPECT_EQ(invoice.GetCompensationValue(), 0);
@@ -218,7 +210,7 @@ class LegacyCorrections : public LegacyDocumentRules {
 
 TEST_F(LegacyCorrections, TheDifferenceOfALineAndItsPayer) {
     std::unique_ptr<TLegacy_CrtInvoice> correction = ReadCorrection("crt_fv110.rec", "FV110QPX06");
-    TLegacy_CrtInvoiceRecord& line = *correction->Records.getFirst();
+    TLegacy_CrtInvoiceRecord& line = *correction->Records.getPointer(0);
     // The stored after state disagreed with its prices; the before state stays.
     EXPECT_EQ(line.After.NetValue, M(40));
     EXPECT_EQ(line.Before.NetValue, M(50));
@@ -270,7 +262,7 @@ TEST_F(LegacyDocumentRules, AnUnknownCurrencyGetsOneSubstitute) {
     EXPECT_EQ(FCurrencies.GetCount(), before + 1);
     ASSERT_NE(found[0], nullptr);
     EXPECT_EQ(found[0], found[1]);
-    EXPECT_EQ(found[0], FCurrencies.GetLast());
+    EXPECT_EQ(found[0], FCurrencies.GetPointer(FCurrencies.GetCount() - 1));
     for (const std::string* text :
          {&found[0]->Name, &found[0]->Sign, &found[0]->ISOCode, &found[0]->NameForm1,
           &found[0]->NameForm2to4, &found[0]->NameForm5up, &found[0]->EnglishName})
@@ -304,10 +296,6 @@ TEST_F(LegacyDocumentRules, DocumentsMadeByKind) {
     EXPECT_EQ(voucher.DocumentType, 11);
     voucher.SetDocumentType(12);
     EXPECT_EQ(voucher.DocumentType, 12);
-    EXPECT_EQ(TLegacy_AttachableDocumentFactory::Create(12)->DocumentType, 11);
-    EXPECT_NE(
-        dynamic_cast<TLegacy_RemittanceForm*>(TLegacy_AttachableDocumentFactory::Create(13).get()),
-        nullptr);
 }
 
 // An invoice of gross 1 230.00 with its parties.
@@ -362,7 +350,6 @@ TEST_F(LegacyPaymentDocuments, ANegativeGrossBalanceMakesAnOutgoingTransfer) {
     ASSERT_TRUE(rr.Attach(&form));
     EXPECT_EQ(form.GetTransactionType(), 1);
     EXPECT_EQ(form.GetFormPurpose(), 0);
-    EXPECT_EQ(form.GetBalanceValue(), M(-107));
     form.Recipient = "odbiorca";
     EXPECT_EQ(form.GetCustomer(), "odbiorca");
     rr.Detach(&form);
@@ -379,13 +366,12 @@ TEST_F(LegacyPaymentDocuments, CashVouchersNameTheirPartiesByKind) {
     cashOut.RecipientFromParent = 1;
     ASSERT_TRUE(FInvoice.Attach(&cashIn));
     ASSERT_TRUE(FInvoice.Attach(&cashOut));
-    EXPECT_EQ(FInvoice.GetExtrasCount(), 2);
+    EXPECT_EQ(FInvoice.CashIn, &cashIn);
+    EXPECT_EQ(FInvoice.CashOut, &cashOut);
     EXPECT_EQ(cashIn.GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
     EXPECT_EQ(cashIn.GetRecipient(), "Hurtownia, ul. Polna 5, 62-800 Kalisz");
     EXPECT_EQ(cashOut.GetRemitter(), "Hurtownia, ul. Polna 5, 62-800 Kalisz");
     EXPECT_EQ(cashOut.GetRecipient(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
-    EXPECT_EQ(cashIn.GetBalanceValue(), M(1230));
-    EXPECT_EQ(cashOut.GetBalanceValue(), M(-1230));
 
     // Without a parent the own amount counts, whatever the flag says.
     TLegacy_PaymentReceipt alone;
@@ -442,20 +428,11 @@ TEST_F(LegacyDocumentRules, ACopiedDocumentsLinesBelongToTheCopy) {
     EXPECT_EQ(copy.Number, "FV 1");
     EXPECT_EQ(copy.Seller.Name, "Hurtownia");
     ASSERT_EQ(copy.Records.GetCount(), 1);
-    EXPECT_NE(copy.Records.getFirst(), invoice.Records.getFirst());
-    EXPECT_EQ(copy.Records.getFirst()->Records, &copy.Records);
+    EXPECT_NE(copy.Records.getPointer(0), invoice.Records.getPointer(0));
+    EXPECT_EQ(copy.Records.getPointer(0)->Records, &copy.Records);
     invoice.DiscountType = 0;
     EXPECT_EQ(copy.GetTotalNet(), M(5));
     EXPECT_EQ(invoice.GetTotalNet(), M(10));
-
-    // Preserve and Restore roll the whole document back.
-    invoice.Preserve();
-    invoice.Number = "changed";
-    invoice.Records.Clear();
-    invoice.Restore();
-    EXPECT_EQ(invoice.Number, "FV 1");
-    ASSERT_EQ(invoice.Records.GetCount(), 1);
-    EXPECT_EQ(invoice.Records.getFirst()->Records, &invoice.Records);
 }
 
 }  // namespace
@@ -473,18 +450,6 @@ TEST_F(LegacyPaymentDocuments, ACopyTakesTheValuesButNotTheLink) {
     EXPECT_EQ(copy.GetRemitter(), "Jan Kowalski, Długa 7, 00-001 Warszawa");
     EXPECT_EQ(copy.GetRemittersAccount(), "27 1140");
     EXPECT_EQ(copy.GetCurrencyRecord(), FCurrencies.Currency(1));
-
-    // Preserved while linked, the invoice freed, the document restored and
-    // freed: nothing reaches the freed invoice.
-    auto invoice = std::make_unique<TLegacy_RegularInvoice>();
-    auto voucher = std::make_unique<TLegacy_PaymentReceipt>();
-    ASSERT_TRUE(invoice->Attach(voucher.get()));
-    voucher->Preserve();
-    invoice.reset();
-    EXPECT_EQ(voucher->Parent, nullptr);
-    voucher->Restore();
-    EXPECT_EQ(voucher->Parent, nullptr);
-    voucher.reset();
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include "framework/core/my_application.h"
 #include "legacy/legacy_codes.h"
-#include "legacy/legacy_identifiers.h"
 #include "legacy/legacy_versions.h"
 #include "legacy_test_support.h"
 #include "support/scratch_folder.h"
@@ -10,39 +9,6 @@
 using namespace Legacy;
 
 namespace {
-
-TEST(LegacyIdentifiers, TheTaxIdFilterKeepsLettersAndDigits) {
-    std::string nip = "ąb-1/x";
-    FilterNIP(nip);
-    EXPECT_EQ(nip, "b1x");
-}
-
-TEST(LegacyIdentifiers, TaxIdsCompareByPrefixThenFiltered) {
-    std::string a = "PL 526-000-12-46";
-    std::string b = "PL5260001246";
-    EXPECT_EQ(CompareNIPs(a, b), 0);
-    EXPECT_EQ(a, "PL5260001246");  // filtered in place
-
-    a = "526-000-12-46";
-    b = "5260001246";
-    EXPECT_EQ(CompareNIPs(a, b), 0);
-
-    // Different prefixes compare as prefixes and leave the texts alone; a
-    // missing prefix sorts first.
-    a = "DE 123";
-    b = "pl 123";
-    EXPECT_LT(CompareNIPs(a, b), 0);
-    EXPECT_EQ(a, "DE 123");
-    a = "123";
-    b = "de123";
-    EXPECT_LT(CompareNIPs(a, b), 0);
-    EXPECT_GT(CompareNIPs(b, a), 0);
-
-    // "XX" is no EU prefix: the filtered texts decide.
-    a = "XX-124";
-    b = "XX123";
-    EXPECT_GT(CompareNIPs(a, b), 0);
-}
 
 TEST(LegacyCodes, TypeCodes) {
     EXPECT_EQ(InvoiceTypeToNum(9), 9);

@@ -191,7 +191,7 @@ TEST(LegacyMapping, InvoiceData) {
         TLegacy_RegularInvoice old;
         old.IssueDate = 40700.625;
         old.Territoriality = test.Territoriality;
-        old.SetDiscountType(test.DiscountType);
+        old.DiscountType = test.DiscountType;
         old.SetDiscount(0.15);
         TRegularInvoice invoice;
         Legacy::ConvertInvoiceData(invoice, old, TestCurrencyId);
@@ -219,7 +219,7 @@ TEST(LegacyMapping, SaleDocument) {
     old.PaymentTerms.TermCount = 3;
     old.PaymentTerms.PaymentDate = 40721.5;
     old.PaymentTerms.PaymentType = TLegacy_PaymentTerms::CashOnDelivery;
-    old.SetDiscountType(1);
+    old.DiscountType = 1;
     old.SetDiscount(0.1);
 
     TRegularInvoice invoice;

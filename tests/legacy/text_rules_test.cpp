@@ -47,19 +47,6 @@ TEST_F(LegacyTextRules, NumberTextsReadWithTheUserLocale) {
     EXPECT_THROW(StrToCurrEx("-"), ELegacy_ConvertError);
     EXPECT_THROW(StrToCurrEx("-,"), ELegacy_ConvertError);
     EXPECT_THROW(StrToCurrEx("99999999999999999999"), ELegacy_ConvertError);
-
-    EXPECT_EQ(StrToFloatEx("2,5"), 2.5);
-    EXPECT_EQ(StrToFloatEx("1e5"), 15.0);
-    EXPECT_EQ(StrToFloatEx(",5"), 0.5);
-    EXPECT_EQ(StrToFloatEx("x-"), 0.0);  // the minus is not first
-    EXPECT_THROW(StrToFloatEx("-x"), ELegacy_ConvertError);
-    EXPECT_THROW(StrToFloatEx(std::string(400, '9')), ELegacy_ConvertError);
-}
-
-TEST_F(LegacyTextRules, AmountsAndNumbersAreWritten) {
-    EXPECT_EQ(FloatToStrEx(1234.5, 2), "1 234,50");
-    EXPECT_EQ(FloatToStrEx(2.5, ",", TLegacy_FloatFormat::Fixed, 3), "2,500");
-    EXPECT_EQ(FloatToStrEx(0.1, ",", TLegacy_FloatFormat::General, 0), "0,1");
 }
 
 TEST_F(LegacyTextRules, SingleLinesAndEmptyTexts) {

@@ -80,7 +80,7 @@ constexpr rates::TDate kSunday{std::chrono::year{2007}, std::chrono::month{4},
 TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
     testsupport::TRateServerFolder folder;
     rates::TRateTables& tables = rates::RateTables();
-    tables.DeleteAllTables();
+    tables.ReplaceAllFromURLs({});
     std::atomic<bool> downloading{true};
     std::atomic<int> failures{0};
     std::atomic<int> wrongReads{0};
@@ -130,9 +130,9 @@ TEST(SharedRateTables, DownloadsOnSeveralThreadsWhileAnotherThreadReads) {
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(wrongReads.load(), 0);
     EXPECT_TRUE(lastSawBoth);
-    ASSERT_EQ(tables.GetTableCount(), 2);
+    ASSERT_EQ(tables.Snapshot().size(), 2u);
     EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
-    tables.DeleteAllTables();
+    tables.ReplaceAllFromURLs({});
 }
 
 }  // namespace

@@ -22,20 +22,8 @@ int32_t TCommonContainer::getIndex(const TObject* object) const {
     return -1;
 }
 
-TObject* TCommonContainer::getFirst() const {
-    return getCount() == 0 ? nullptr : getPointer(0);
-}
-
-TObject* TCommonContainer::getLast() const {
-    return getCount() == 0 ? nullptr : getPointer(getZeroCount());
-}
-
 int32_t TCommonContainer::getCount() const {
     return FLastIndex + 1;
-}
-
-int32_t TCommonContainer::getZeroCount() const {
-    return FLastIndex;
 }
 
 bool TCommonContainer::Remove(TObject* object, bool free) {
@@ -83,10 +71,6 @@ bool TCommonContainer::Delete(int32_t position) {
     if (position < 0 || position >= getCount())
         return false;
     return Delete(getPointer(position));
-}
-
-bool TCommonContainer::RemovePointer(TObject* object) {
-    return Remove(object, false);
 }
 
 void TCommonContainer::Swap(int32_t first, int32_t second) {

@@ -39,12 +39,7 @@ class TCommonContainer : public TObject {
     virtual TObject* getPointer(int32_t position) const;
     // The first position holding exactly this pointer; -1 when none does.
     virtual int32_t getIndex(const TObject* object) const;
-    // Null when empty.
-    virtual TObject* getFirst() const;
-    virtual TObject* getLast() const;
     virtual int32_t getCount() const;
-    // The last position: the count minus 1, -1 when empty.
-    virtual int32_t getZeroCount() const;
 
     // Takes out the first occurrence of the object, freeing it first when
     // `free` is set; the later objects move down one position. False, and
@@ -61,8 +56,6 @@ class TCommonContainer : public TObject {
     // negative or not below the count. When the same object stands at several
     // positions, its first occurrence is the one taken out.
     virtual bool Delete(int32_t position);
-    // Remove without freeing.
-    virtual bool RemovePointer(TObject* object);
     // Exchanges the objects at the two positions; nothing when either is
     // negative or not below the count.
     virtual void Swap(int32_t first, int32_t second);

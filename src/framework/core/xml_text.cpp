@@ -3,7 +3,3 @@
 std::string XMLElementName(const pugi::xml_node& element) {
     return element.name();
 }
-
-std::string XMLAttributeValue(const pugi::xml_attribute& attribute) {
-    return attribute.value();
-}

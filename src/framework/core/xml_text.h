@@ -12,6 +12,3 @@
 
 // The element's name; empty for a null node.
 std::string XMLElementName(const pugi::xml_node& element);
-
-// The attribute's value; empty for a null attribute.
-std::string XMLAttributeValue(const pugi::xml_attribute& attribute);

@@ -132,7 +132,6 @@ TDBServerCore::TDBServerCore(Dbstorage::TDBStorageCore& storage) : FStorage(stor
     SetActionHandler(Action::kGetObject, &TDBServerCore::DoGetObject);
     SetActionHandler(Action::kDiscard, &TDBServerCore::DoDeleteObject);
     SetActionHandler(Action::kDeleteObjects, &TDBServerCore::DoDeleteObjects);
-    SetActionHandler(Action::kQuestion, &TDBServerCore::DoQuestion);
     SetActionHandler(Action::kObjectExists, &TDBServerCore::DoObjectExists);
     SetActionHandler(Action::kCount, &TDBServerCore::DoCountObjects);
     SetActionHandler(Action::kImportCsv, &TDBServerCore::DoImportCsv);
@@ -372,11 +371,6 @@ void TDBServerCore::DoDeleteObjects() {
     for (uint32_t id : ids)
         FStorage.Delete(type, id);
     WriteOK();
-}
-
-void TDBServerCore::DoQuestion() {
-    RequireKeys({Keys::kObjectType, Keys::kId});
-    WriteNo();
 }
 
 void TDBServerCore::DoObjectExists() {

@@ -44,7 +44,6 @@ inline constexpr int32_t kSave = 5;
 inline constexpr int32_t kGetObject = 6;
 inline constexpr int32_t kDiscard = 7;
 inline constexpr int32_t kDeleteObjects = 8;
-inline constexpr int32_t kQuestion = 10;
 inline constexpr int32_t kObjectExists = 11;
 inline constexpr int32_t kCount = 14;
 inline constexpr int32_t kImportCsv = 15;
@@ -113,7 +112,6 @@ class TDBServerCore : public TRequestServer {
     virtual void DoCreateObject();
     virtual void DoSaveObject();
     virtual void DoDeleteObjects();
-    virtual void DoQuestion();
     virtual void DoObjectExists();
     virtual void DoCountObjects();
     virtual void DoDeleteObject();

@@ -223,17 +223,6 @@ void TBasicDataObject::GetFieldValues(std::vector<TDBField>& fields) const {
     }
 }
 
-void TBasicDataObject::SetFieldValues(const std::vector<TDBField>& fields) {
-    for (size_t i = 0; i < PropertyTotal(); ++i) {
-        TObjectProperty* property = PropertyAtPosition(i);
-        const auto pair = std::find_if(fields.begin(), fields.end(), [&](const TDBField& f) {
-            return f.Column == property->GetFieldId();
-        });
-        if (pair != fields.end())
-            property->SetText(pair->Value);
-    }
-}
-
 // --- The tree ---
 
 void TBasicDataObject::SetParent(TBasicDataObject* p) {

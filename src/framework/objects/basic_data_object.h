@@ -34,8 +34,6 @@
 
 // How the engine treats stored objects equal to one being created or saved:
 // sent as "duplicates" and "duplicationparam".
-class TDBAppProject;
-class TUndoAction;
 class TRecordWriter;
 struct TRecordPlan;
 
@@ -99,9 +97,6 @@ class TBasicDataObject : public TPropertyOwner {
 
     // Appends {column, text} per property, in property order.
     virtual void GetFieldValues(std::vector<TDBField>& fields) const;
-    // Each property takes the text of the first pair of its column; a
-    // property without a pair keeps its value.
-    virtual void SetFieldValues(const std::vector<TDBField>& fields);
 
     // --- The tree ---
 
@@ -202,13 +197,8 @@ class TBasicDataObject : public TPropertyOwner {
     // Deletes the stored object (action 8); the engine removes its parts and
     // list items with it.
     virtual void Delete();
-    // Action 10: false when the engine answers NO (any case, blanks around).
-    virtual bool Question();
     // One delete request for many objects of one type: the ids joined by ";".
     static void DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
-    // Action 10 for many objects of one type, the ids joined by ";": false
-    // when the engine answers NO.
-    static bool QuestionObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids);
 
     // --- The object record of the data file ---
 
@@ -258,24 +248,6 @@ class TBasicDataObject : public TPropertyOwner {
     // True while the object uses a shared layout.
     bool SharesClassLayout() const { return FSharedLayout != nullptr; }
 
-    // --- Undo (undo.h; inert while no project stands above the object) ---
-
-    // The first ancestor that is a project; null when there is none, which is
-    // always the case in this program.
-    TDBAppProject* GetProject() const;
-    // Replays one recorded step: a change action restores the snapshot's
-    // values; other kinds do nothing here (object lists replace this).
-    virtual void UndoAction(TUndoAction* action);
-    // The action's held object takes this object's values (with links).
-    virtual void SaveToAction(TUndoAction* action);
-    // This object takes the values of the action's held object (with links).
-    virtual void RestoreFromAction(TUndoAction* action);
-    // Records this object's values as a change action of the project's open
-    // group; nothing without a project or an open group.
-    virtual void RecordChange();
-    // RecordChange inside a group of its own with the id.
-    virtual void RecordChangeGroup(int32_t groupId);
-
     // --- Identity and flags ---
 
     uint32_t Id = 0;                 // 0 until stored
@@ -323,9 +295,6 @@ class TBasicDataObject : public TPropertyOwner {
   protected:
     // The objects the column-set setters pass a set on to: the children.
     virtual const std::vector<TBasicDataObject*>& ColumnSetHeirs() const;
-    // A new action of the project's open group; null without a project or an
-    // open group.
-    TUndoAction* NewUndoAction() const;
     // CopyValues of this object's own properties only, children left alone.
     void CopyOwnValues(const TBasicDataObject& source, bool onlyChanged, bool withLinks);
 

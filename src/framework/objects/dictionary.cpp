@@ -19,15 +19,6 @@ void TDictionaryItem::GetFieldValues(std::vector<TDBField>& fields) const {
         fields.push_back({NumberFieldId, AsciiToWide(std::to_string(Number))});
 }
 
-void TDictionaryItem::SetFieldValues(const std::vector<TDBField>& fields) {
-    for (const TDBField& field : fields) {
-        if (field.Column == TextFieldId)
-            Text = field.Value;
-        else if (field.Column == NumberFieldId)
-            Number = SafeStrToInt(field.Value);
-    }
-}
-
 bool TDictionaryItem::Assign(const TBasicDataObject& source, bool) {
     const auto* other = dynamic_cast<const TDictionaryItem*>(&source);
     if (other == nullptr)

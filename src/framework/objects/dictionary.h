@@ -27,9 +27,6 @@ class TDictionaryItem : public TBasicDataObject {
     // (text field id, text), then, when the number field id is not 0,
     // (number field id, the number in signed decimal).
     void GetFieldValues(std::vector<TDBField>& fields) const override;
-    // Each pair in order: the text field id's sets the text, else the number
-    // field id's sets the number (SafeStrToInt); other pairs are ignored.
-    void SetFieldValues(const std::vector<TDBField>& fields) override;
     // From another TDictionaryItem (whatever its type code): the id, the new
     // and deleted flags, the text, the number and both field ids; true. Any
     // other object: false and nothing changes.

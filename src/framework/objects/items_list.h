@@ -3,8 +3,8 @@
 // An object list of one element class, type code and loading query, with
 // typed access: each Typed... operation calls the list operation of the same
 // name and answers its result as a T, or null when the list answered null or
-// an object that is not a T. The list operation's effects (an element added,
-// an undo step recorded) happen whatever the conversion gives.
+// an object that is not a T. The list operation's effects (an element added)
+// happen whatever the conversion gives.
 //
 // The item lists of a document (its payments, remittance forms and cash
 // vouchers) are instances; the query kind answers, for the owner's id and
@@ -29,13 +29,7 @@ class TItemsListBase : public TBasicObjectList {
     virtual T* TypedItem(int32_t position) const { return As(GetItem(position)); }
     virtual T* TypedActiveItem(int32_t n) const { return As(GetActiveItem(n)); }
     virtual T* TypedAddNew() { return As(AddNew()); }
-    virtual T* TypedAddNewRecorded() { return As(AddNewRecorded()); }
-    virtual T* TypedAddNewGrouped(int32_t groupId) { return As(AddNewGrouped(groupId)); }
     virtual T* TypedInsertNew(int32_t position) { return As(InsertNew(position)); }
-    virtual T* TypedInsertNewRecorded(int32_t position) { return As(InsertNewRecorded(position)); }
-    virtual T* TypedInsertNewGrouped(int32_t groupId, int32_t position) {
-        return As(InsertNewGrouped(groupId, position));
-    }
     virtual T* TypedFindById(uint32_t id) const { return As(FindById(id)); }
 
   private:

@@ -18,8 +18,6 @@ TBasicObjectList::~TBasicObjectList() = default;
 
 void TBasicObjectList::GetFieldValues(std::vector<TDBField>&) const {}
 
-void TBasicObjectList::SetFieldValues(const std::vector<TDBField>&) {}
-
 const std::vector<TBasicDataObject*>& TBasicObjectList::ColumnSetHeirs() const {
     return Items.Items;
 }
@@ -122,13 +120,6 @@ void TBasicObjectList::Delete() {
         DeleteObjects(TypeId, ids);
 }
 
-bool TBasicObjectList::Question() {
-    std::vector<uint32_t> ids;
-    for (const TBasicDataObject* element : Items.Items)
-        ids.push_back(element->Id);
-    return QuestionObjects(TypeId, ids);
-}
-
 void TBasicObjectList::Load(int32_t mode) {
     if (const TBasicDataObject* owner = GetParent()) {
         const std::vector<std::string> conditions = {ObjectIdText(owner->Id),
@@ -212,45 +203,6 @@ void TBasicObjectList::SaveWithChildren(bool dismiss,
     }
 }
 
-// --- Undo ---
-
-void TBasicObjectList::UndoAction(TUndoAction* action) {
-    if (action == nullptr || action->Object == nullptr)
-        return;
-    if (action->Kind == ukInsert) {
-        Items.Insert(action->Object, static_cast<uint32_t>(action->Index));
-    } else if (action->Kind == ukDelete) {
-        Items.Remove(action->Object);
-    }
-}
-
-void TBasicObjectList::RecordStep(TUndoKind kind, TBasicDataObject* element, int32_t index) {
-    TUndoAction* action = NewUndoAction();
-    if (action == nullptr)
-        return;
-    action->Kind = kind;
-    action->Object = element;
-    action->Owner = this;
-    action->Index = index;
-}
-
-template <class F>
-auto TBasicObjectList::Grouped(int32_t groupId, F step) -> decltype(step()) {
-    TDBAppProject* project = GetProject();
-    if (project == nullptr)
-        return step();
-    project->BeginUndoGroup(groupId);
-    decltype(step()) result{};
-    try {
-        result = step();
-    } catch (...) {
-        project->EndUndoGroup(false);
-        throw;
-    }
-    project->EndUndoGroup(static_cast<bool>(result));
-    return result;
-}
-
 // --- Counts and access ---
 
 int32_t TBasicObjectList::GetCount() const {
@@ -294,16 +246,6 @@ TBasicDataObject* TBasicObjectList::GetActiveItem(int32_t n) const {
     return nullptr;
 }
 
-int32_t TBasicObjectList::GetNewCount() const {
-    return static_cast<int32_t>(std::count_if(Items.Items.begin(), Items.Items.end(),
-                                              [](const auto* e) { return e->IsNew; }));
-}
-
-int32_t TBasicObjectList::GetDeletedCount() const {
-    return static_cast<int32_t>(std::count_if(Items.Items.begin(), Items.Items.end(),
-                                              [](const auto* e) { return e->IsDeleted; }));
-}
-
 bool TBasicObjectList::ItemsOwned() const {
     return FItemsOwned;
 }
@@ -337,33 +279,11 @@ bool TBasicObjectList::AddItem(TBasicDataObject* object) {
     return true;
 }
 
-TBasicDataObject* TBasicObjectList::AddNewRecorded() {
-    TBasicDataObject* element = AddNew();
-    if (element != nullptr)
-        RecordStep(ukDelete, element, IndexOfItem(element));
-    return element;
-}
-
-TBasicDataObject* TBasicObjectList::AddNewGrouped(int32_t groupId) {
-    return Grouped(groupId, [this] { return AddNewRecorded(); });
-}
-
 TBasicDataObject* TBasicObjectList::InsertNew(int32_t position) {
     TBasicDataObject* element = MakeElement();
     if (element != nullptr)
         Items.Insert(element, static_cast<uint32_t>(position));
     return element;
-}
-
-TBasicDataObject* TBasicObjectList::InsertNewRecorded(int32_t position) {
-    TBasicDataObject* element = InsertNew(position);
-    if (element != nullptr)
-        RecordStep(ukDelete, element, IndexOfItem(element));
-    return element;
-}
-
-TBasicDataObject* TBasicObjectList::InsertNewGrouped(int32_t groupId, int32_t position) {
-    return Grouped(groupId, [this, position] { return InsertNewRecorded(position); });
 }
 
 bool TBasicObjectList::InsertItem(TBasicDataObject* object, int32_t position) {
@@ -384,19 +304,6 @@ bool TBasicObjectList::DeleteItem(TBasicDataObject* element) {
         delete element;
     }
     return true;
-}
-
-bool TBasicObjectList::RemoveRecorded(TBasicDataObject* element) {
-    const int32_t position = IndexOfItem(element);
-    if (position < 0)
-        return false;
-    Items.Remove(static_cast<uint32_t>(position));
-    RecordStep(ukInsert, element, position);
-    return true;
-}
-
-bool TBasicObjectList::RemoveGrouped(int32_t groupId, TBasicDataObject* element) {
-    return Grouped(groupId, [this, element] { return RemoveRecorded(element); });
 }
 
 bool TBasicObjectList::Remove(TBasicDataObject* element) {

@@ -11,8 +11,8 @@
 // Ownership: every element the list takes becomes its child and is owned by
 // it. Items, the ordered view the operations work on, owns nothing by
 // itself: taking an element out of Items (Remove of a new element,
-// DeleteItem, an undo step) keeps it alive as a child of the list, so a
-// caller or an undo action may still hold it. ClearItems, and so Load,
+// DeleteItem) keeps it alive as a child of the list, so a caller may still
+// hold it. ClearItems, and so Load,
 // Assign and CopyAsNew, destroy the elements they drop, so a list that is
 // reloaded again and again does not pile up its old elements.
 //
@@ -25,7 +25,6 @@
 
 #include "framework/objects/basic_data_object.h"
 #include "framework/objects/select_query.h"
-#include "framework/objects/undo.h"
 
 class TBasicObjectList : public TBasicDataObject {
   public:
@@ -36,9 +35,8 @@ class TBasicObjectList : public TBasicDataObject {
 
     bool IsObjectList() const override { return true; }
 
-    // A list has no values of its own to send or take.
+    // A list has no values of its own to send.
     void GetFieldValues(std::vector<TDBField>& fields) const override;
-    void SetFieldValues(const std::vector<TDBField>& fields) override;
 
     // From a list of the same type code: the elements are replaced by copies
     // of the source's elements not flagged deleted (Assign keeps their
@@ -76,12 +74,6 @@ class TBasicObjectList : public TBasicDataObject {
     // (they stay in Items, flagged), saves the others. No transaction: after
     // a failure the elements handled before keep their new state.
     void SaveWithChildren(bool dismiss, const std::optional<TDuplicateCheck>& duplicates) override;
-    // One question (action 10) with the ids of all elements of Items; false
-    // when the engine answers NO.
-    bool Question() override;
-    // ukInsert puts the held element back into Items at the index (appended
-    // past the end); ukDelete takes it out of Items without destroying it.
-    void UndoAction(TUndoAction* action) override;
 
     // Elements in Items, those flagged deleted included.
     virtual int32_t GetCount() const;
@@ -95,9 +87,6 @@ class TBasicObjectList : public TBasicDataObject {
     // The n-th element (from 0) not flagged deleted; null when there are
     // fewer.
     virtual TBasicDataObject* GetActiveItem(int32_t n) const;
-    // GetNewCount and GetDeletedCount: tests count the flagged elements with them.
-    virtual int32_t GetNewCount() const;
-    virtual int32_t GetDeletedCount() const;
     // Whether DeleteItem destroys the element it takes out (false after
     // construction).
     virtual bool ItemsOwned() const;
@@ -111,23 +100,13 @@ class TBasicObjectList : public TBasicDataObject {
     // parent) and appends it. False, and the caller keeps the object, when
     // it is null or of another type code.
     virtual bool AddItem(TBasicDataObject* object);
-    // AddNew, recorded for undo (kind ukDelete at the new position).
-    virtual TBasicDataObject* AddNewRecorded();
-    // AddNewRecorded inside an undo group of its own.
-    virtual TBasicDataObject* AddNewGrouped(int32_t groupId);
     // As AddNew, inserted before the position (appended past the end).
     virtual TBasicDataObject* InsertNew(int32_t position);
-    virtual TBasicDataObject* InsertNewRecorded(int32_t position);
-    virtual TBasicDataObject* InsertNewGrouped(int32_t groupId, int32_t position);
     // As AddItem, inserted before the position.
     virtual bool InsertItem(TBasicDataObject* object, int32_t position);
     // Takes the element out of Items; destroys it only when ItemsOwned.
     // False when Items does not hold it.
     virtual bool DeleteItem(TBasicDataObject* element);
-    // Takes the element out of Items without destroying it and records that
-    // for undo (kind ukInsert at its old position). False when not held.
-    virtual bool RemoveRecorded(TBasicDataObject* element);
-    virtual bool RemoveGrouped(int32_t groupId, TBasicDataObject* element);
     // A new element is taken out of Items (not destroyed: it stays a child);
     // a stored one is flagged deleted and stays. False when Items does not
     // hold the element.
@@ -152,12 +131,6 @@ class TBasicObjectList : public TBasicDataObject {
     TBasicDataObject* MakeElement();
     // The owner's id written into the element's link column, when linked.
     void WriteOwnerLink(TBasicDataObject& element) const;
-    // Records one step for undo when a project gives out an action.
-    void RecordStep(TUndoKind kind, TBasicDataObject* element, int32_t index);
-    // Runs `step` inside an undo group with the id; the group is kept when
-    // the step answered a non-null / true result, dropped otherwise.
-    template <class F>
-    auto Grouped(int32_t groupId, F step) -> decltype(step());
 
     // Made on first use: a stored invoice part keeps three lists that are
     // never queried, and a database holds hundreds of thousands of them.

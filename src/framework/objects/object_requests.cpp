@@ -19,7 +19,6 @@ constexpr int32_t kActionCreate = 4;
 constexpr int32_t kActionSave = 5;
 constexpr int32_t kActionDiscard = 7;
 constexpr int32_t kActionDelete = 8;
-constexpr int32_t kActionQuestion = 10;
 
 WideString Number(int64_t value) {
     return AsciiToWide(std::to_string(value));
@@ -56,11 +55,6 @@ uint32_t ReadCreatedId(const std::vector<std::string>& lines) {
             return static_cast<uint32_t>(value);
     }
     throw Network::EDatabaseError(std::string(Network::kMalformedReplyText));
-}
-
-// The engine's NO, in any case, with blanks around.
-bool IsNoAnswer(const std::string& answer) {
-    return AsciiLowerCase(TrimAsciiBlanks(answer)) == "no";
 }
 
 }  // namespace
@@ -170,18 +164,6 @@ void TBasicDataObject::Delete() {
         return;
     StartRequest(kActionDelete, TypeId).Add(Keys::kId, IdValue(Id));
     DatabaseClient()->PostText();
-}
-
-bool TBasicDataObject::Question() {
-    if (Transient)
-        return false;
-    StartRequest(kActionQuestion, TypeId).Add(Keys::kId, IdValue(Id));
-    return !IsNoAnswer(DatabaseClient()->PostText());
-}
-
-bool TBasicDataObject::QuestionObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {
-    StartRequest(kActionQuestion, typeCode).Add(Keys::kId, JoinUIntVector(ids, u';'));
-    return !IsNoAnswer(DatabaseClient()->PostText());
 }
 
 void TBasicDataObject::DeleteObjects(TObjectTypeCode typeCode, const std::vector<uint32_t>& ids) {

@@ -116,11 +116,6 @@ void TPublicList::Load() {
     FList = std::move(list);
 }
 
-void TPublicList::Reload() {
-    Invalidate();
-    Load();
-}
-
 void TPublicList::Invalidate() {
     FList.reset();
 }

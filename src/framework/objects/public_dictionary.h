@@ -70,7 +70,6 @@ class TPublicList {
     // The list CreateObjectList makes for the element type, loaded with its
     // own Load; none when the factory makes none.
     virtual void Load();
-    virtual void Reload();
     // Drops the list: the next Get loads it again.
     virtual void Invalidate();
 

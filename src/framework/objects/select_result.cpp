@@ -180,7 +180,7 @@ bool InRange(int32_t position, const V& vector) {
 // six bits the highest). The first byte's top bit tells a UTF-16 text, whose
 // units start at the next even position; its next bit tells the four-byte
 // length. Position 0 is the empty text, position 1 the marker of a display
-// text made from the value (kOneLine) and position 2 that of a cell left out
+// value the cell source gives (kGiven) and position 2 that of a cell left out
 // of its column's display format (kUnformatted): none holds anything. A position
 // names a byte in a run of slots of 4096 bytes: the blocks double from one
 // slot to 1 MB (a small result stays small, a large one takes few blocks), a
@@ -444,14 +444,6 @@ class TSelectResult::TCellTexts {
         return !kept.Wide && kept.Bytes() == ascii;
     }
 
-    bool HasCrLf(uint32_t begin) const {
-        if (IsJoined(begin))
-            return true;  // only a text of two lines or more is joined
-        const TKept kept = Text(begin);
-        return kept.Wide ? kept.Units().find(u"\r\n") != std::u16string_view::npos
-                         : kept.Bytes().find("\r\n") != std::string_view::npos;
-    }
-
     size_t Bytes() const { return FSlots.size() * kSlot + FLines.capacity() * sizeof(uint32_t); }
 
   private:
@@ -581,16 +573,7 @@ void TSelectField::SetValue(std::u16string_view value) const {
     TSelectResult& result = *FRecord->Result();
     const uint32_t begin = result.FTexts->Append(value);
     const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
-    if (current.Display == TSelectResult::kOneLine) {
-        // The display text was the old value's: keep it as a text of its own
-        // (the old value itself when it had no line break to make a space).
-        uint32_t display = current.Value;
-        if (current.Value == TSelectResult::kGiven || result.FTexts->HasCrLf(current.Value)) {
-            WideString buffer;
-            display = result.FTexts->Append(result.DisplayOf(*FRecord, FPosition, current, buffer));
-        }
-        result.SetCellDisplay(*FRecord, FPosition, display);
-    } else if (current.Display == 0 && result.HasColumnDisplayFormat(FPosition)) {
+    if (current.Display == 0 && result.HasColumnDisplayFormat(FPosition)) {
         // So was the one the column's format made of it.
         WideString buffer;
         result.SetCellDisplay(
@@ -612,32 +595,6 @@ void TSelectField::SetDisplayText(std::u16string_view text) const {
             ? current.Value
             : result.FTexts->Append(text);
     result.SetCellDisplay(*FRecord, FPosition, begin);
-}
-
-void TSelectField::ShowValue() const {
-    if (FRecord == nullptr)
-        return;
-    TSelectResult& result = *FRecord->Result();
-    uint32_t value = result.CellOf(*FRecord, FPosition).Value;
-    // A given value is read when it is wanted; the display text is the
-    // value as it stands now.
-    if (value == TSelectResult::kGiven) {
-        WideString buffer;
-        value = result.FTexts->Append(result.GivenValue(*FRecord, FPosition, buffer));
-    }
-    result.SetCellDisplay(*FRecord, FPosition, value);
-}
-
-void TSelectField::ShowValueOnOneLine() const {
-    if (FRecord == nullptr)
-        return;
-    TSelectResult& result = *FRecord->Result();
-    const TSelectResult::TCell current = result.CellOf(*FRecord, FPosition);
-    // An empty value shows nothing, as an empty display text; a value without
-    // CR LF is its own display text. A given value is looked at when read.
-    const bool made =
-        current.Value == TSelectResult::kGiven || result.FTexts->HasCrLf(current.Value);
-    result.SetCellDisplay(*FRecord, FPosition, made ? TSelectResult::kOneLine : current.Value);
 }
 
 void TSelectField::LeaveUnformatted() const {
@@ -865,36 +822,9 @@ std::u16string_view TSelectResult::GivenValue(const TSelectRecord& record, int32
     return buffer;
 }
 
-bool TSelectResult::ValueEquals(const TSelectRecord& record, int32_t position, const TCell& cell,
-                                std::u16string_view text) const {
-    if (cell.Value != kGiven)
-        return FTexts->Equals(cell.Value, text);
-    return GivenValue(record, position, FGiven->Value) == text;
-}
-
 const void* TSelectResult::TextAddress(uint32_t begin) const {
     return FTexts->Address(begin);
 }
-
-namespace {
-
-// The text with every CR LF as one space, into the buffer; `read` gives the
-// UTF-16 unit of an element.
-template <class Text, class Read>
-void WriteOnOneLine(Text value, Read read, WideString& buffer) {
-    buffer.clear();
-    buffer.reserve(value.size());
-    for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\r' && i + 1 < value.size() && value[i + 1] == '\n') {
-            buffer += u' ';
-            ++i;
-        } else {
-            buffer += read(value[i]);
-        }
-    }
-}
-
-}  // namespace
 
 std::u16string_view TSelectResult::DisplayOf(const TSelectRecord& record, int32_t position,
                                              const TCell& cell, WideString& buffer) const {
@@ -932,30 +862,7 @@ std::u16string_view TSelectResult::DisplayOf(const TSelectRecord& record, int32_
     }
     if (cell.Display == kUnformatted)
         return {};
-    if (cell.Display != kOneLine)
-        return FTexts->View(cell.Display, buffer);
-    if (cell.Value == kGiven) {
-        const std::u16string_view value = GivenValue(record, position, FGiven->Value);
-        WriteOnOneLine(
-            value, [](char16_t unit) { return unit; }, buffer);
-        return buffer;
-    }
-    if (!FTexts->HasCrLf(cell.Value))
-        return FTexts->View(cell.Value, buffer);
-    if (FTexts->IsJoined(cell.Value)) {
-        FTexts->Join(cell.Value, u" ", buffer);
-        return buffer;
-    }
-    const TCellTexts::TKept value = FTexts->Text(cell.Value);
-    if (value.Wide)
-        WriteOnOneLine(
-            value.Units(), [](char16_t unit) { return unit; }, buffer);
-    else
-        WriteOnOneLine(
-            value.Bytes(),
-            [](char byte) { return textconv::Latin2ToUnicode(static_cast<uint8_t>(byte)); },
-            buffer);
-    return buffer;
+    return FTexts->View(cell.Display, buffer);
 }
 
 void TSelectResult::AppendCell(TSelectRecord& record, std::u16string_view value) {
@@ -1094,18 +1001,6 @@ int32_t TSelectResult::IndexOfColumn(uint32_t fieldId) const {
 
 int32_t TSelectResult::IndexOfRecord(const TSelectRecord* record) const {
     return IndexOf(record);
-}
-
-TSelectRecord* TSelectResult::FindRecord(uint32_t fieldId, const WideString& value) const {
-    const int32_t column = IndexOfColumn(fieldId);
-    if (column < 0)
-        return nullptr;
-    for (TSelectRecord* record : Items) {
-        const TSelectField field = record->GetField(column);
-        if (field && ValueEquals(*record, column, CellOf(*record, column), value))
-            return record;
-    }
-    return nullptr;
 }
 
 void TSelectResult::TRecordBlockFree::operator()(unsigned char* block) const {

@@ -65,7 +65,7 @@ inline constexpr uint32_t kLongText = 10;
 // unless someone set it. Sorting, filtering and sums read Value. Every reader
 // of a text lends a buffer: the text is widened into it when the result keeps
 // it in a byte per character, and a display text can be made from the value
-// when it is read (ShowValueOnOneLine). The view answered lies in the result
+// when it is read (SetColumnDisplayFormat). The view answered lies in the result
 // or in the buffer; in the result it stays valid, with its text, until the
 // result is cleared or read again, even when cells are written after; in the
 // buffer while the buffer is not changed. A view kept while another cell is
@@ -97,12 +97,6 @@ class TSelectField {
     // replaced.
     void SetValue(std::u16string_view value) const;
     void SetDisplayText(std::u16string_view text) const;
-    // Shows the value as it stands: SetDisplayText(value) without reading it.
-    void ShowValue() const;
-    // Shows the value with every CR LF as one space, the text a one-line list
-    // shows for a long text, made when it is read instead of kept: the same
-    // display text as SetDisplayText(ReplaceLineBreaksW(value, u" ")).
-    void ShowValueOnOneLine() const;
     // Gives this cell, as its display text, a text its result kept, without
     // writing it again.
     void ShowKeptText(const TSelectText& text) const;
@@ -159,6 +153,8 @@ class TSelectRecord final {
     // The cell of the first column with the field id; null when none.
     TSelectField FieldByColumn(uint32_t fieldId) const;
     // Appends a new cell holding the text and answers it.
+    // Tests and benchmarks build results cell by cell with it; the program
+    // reads whole results from a query's lists (TakeQueryLists).
     TSelectField AddField(std::u16string_view value);
 
     // The table that holds the row.
@@ -205,9 +201,6 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // -1 when not found.
     virtual int32_t IndexOfColumn(uint32_t fieldId) const;
     virtual int32_t IndexOfRecord(const TSelectRecord* record) const;
-    // The first row whose cell in the field's column equals the text exactly
-    // (case matters); null when no column has the field id or no row matches.
-    virtual TSelectRecord* FindRecord(uint32_t fieldId, const WideString& value) const;
     // Appends a new empty row and answers it.
     virtual TSelectRecord* AddRecord();
     // A new row holding the value texts of `row` (a row of another result),
@@ -274,7 +267,7 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // column of a million amounts then keeps no display text per cell. The
     // format writes the display text of a value, the empty value too, into
     // the buffer (an empty text for none). A cell's display text set later
-    // (SetDisplayText, ShowValue, ShowKeptText) holds over the format, and
+    // (SetDisplayText, ShowKeptText) holds over the format, and
     // LeaveUnformatted keeps a cell out of it. The formats go with the
     // result's reading: clearing or reading the result again drops them.
     using TDisplayFormat = std::function<void(std::u16string_view value, WideString& display)>;
@@ -316,13 +309,11 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // the content; the rows keep pointing at this table.
     void SwapContent(TContent& content);
     // Where a cell's texts lie in the result's texts; 0 is the empty text
-    // (a display text not set), kOneLine as a display text the value shown
-    // on one line, kGiven as a value one the cell source gives.
+    // (a display text not set), kGiven as a value one the cell source gives.
     struct TCell {
         uint32_t Value = 0;
         uint32_t Display = 0;
     };
-    static constexpr uint32_t kOneLine = 1;
     static constexpr uint32_t kGiven = 1;
     // As a display text: none, whatever the column's display format.
     static constexpr uint32_t kUnformatted = 2;
@@ -371,9 +362,6 @@ class TSelectResult : public CommonContainer<TSelectRecord> {
     // buffer.
     std::u16string_view GivenValue(const TSelectRecord& record, int32_t position,
                                    WideString& buffer) const;
-    // Whether the cell's value is the text.
-    bool ValueEquals(const TSelectRecord& record, int32_t position, const TCell& cell,
-                     std::u16string_view text) const;
     // Where the text at the position starts, its length not read.
     const void* TextAddress(uint32_t begin) const;
     // The cell's display text; `position` is its column, for the column's

@@ -325,12 +325,6 @@ uint32_t TGlobalContainer::IdAt(int32_t position) const {
     return IdAtPosition(static_cast<size_t>(position));
 }
 
-const TBasicDataObject* TGlobalContainer::WholeAt(int32_t position) const {
-    Compact();
-    const TSlot& slot = FSlots[static_cast<size_t>(position)];
-    return slot.Whole() != kNotWhole ? FWhole[slot.Whole()].get() : nullptr;
-}
-
 std::optional<std::string_view> TGlobalContainer::ValueInSlot(const TSlot& slot, size_t field,
                                                               std::string& buffer) const {
     const TRecordLayout* layout = Layout();
@@ -533,11 +527,6 @@ void TGlobalContainer::DeleteId(uint32_t id) {
     const size_t position = PositionOfId(id);
     if (position != std::string::npos)
         VacateAt(position);
-}
-
-void TGlobalContainer::DeleteAt(int32_t position) {
-    Compact();
-    VacateAt(static_cast<size_t>(position));
 }
 
 void TGlobalContainer::DeletePositions(const std::vector<int32_t>& positions) {
@@ -759,18 +748,6 @@ void TGlobalContainer::RefileAt(size_t position) {
         return;
     UnfileAt(position);
     FileAt(position);
-}
-
-void TGlobalContainer::UnindexObject(TBasicDataObject* object) {
-    const size_t position = PositionOf(object);
-    if (position != std::string::npos)
-        UnfileAt(position);
-}
-
-void TGlobalContainer::RefileObject(TBasicDataObject* object) {
-    const size_t position = PositionOf(object);
-    if (position != std::string::npos)
-        RefileAt(position);
 }
 
 // --- The block of the data file ---

@@ -216,9 +216,6 @@ class TGlobalContainer {
     void PrefetchRecordOfId(uint32_t id, int stage) const;
     // The id of the object at a list position (0 <= position < Count()).
     uint32_t IdAt(int32_t position) const;
-    // The object at a list position (0 <= position < Count()) when it is
-    // kept whole; null when it is kept as a record.
-    const TBasicDataObject* WholeAt(int32_t position) const;
     // The store's record layout; null when its class has none.
     const TRecordLayout* Layout() const;
     // The stored form of a value of the object at a list position
@@ -254,7 +251,6 @@ class TGlobalContainer {
     // Removes the object from the list and every index and frees it; an
     // object the store does not hold is left alone. The highest id stays.
     virtual void Delete(TBasicDataObject* object);
-    virtual void DeleteAt(int32_t position);
     // Deletes the objects at the list positions (as they are before the
     // first of them goes), each as Delete; a position given twice deletes
     // once. 0 <= each position < Count().
@@ -273,13 +269,6 @@ class TGlobalContainer {
     virtual TObjectIndex* FindIndex(uint32_t fieldId) const;
     virtual TObjectIndex* IndexAt(int32_t position) const;
     virtual int32_t IndexCount() const;
-    // Takes the object out of every list it was filed in, whatever its values
-    // are now.
-    virtual void UnindexObject(TBasicDataObject* object);
-    // Moves a stored object whose indexed values may have changed to the
-    // lists of its current values (to the end of each); an object whose
-    // values did not change keeps its places.
-    void RefileObject(TBasicDataObject* object);
 
     // --- The block of the data file ---
 

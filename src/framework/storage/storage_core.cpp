@@ -314,11 +314,6 @@ void TDBStorageCore::ReloadTree(TBasicDataObject& object, TBasicDataObject& pris
     }
 }
 
-void TDBStorageCore::ClearStore(int32_t type) {
-    ++FStoresGeneration;
-    RequireStore(type).Clear();
-}
-
 void TDBStorageCore::ClearAll() {
     ++FStoresGeneration;
     for (auto& store : FStores)
@@ -457,43 +452,6 @@ void TDBStorageCore::ClearDirectoryObjects(int32_t type) {
     directory.DeletePositions(served);
 }
 
-void TDBStorageCore::ReplaceDirectoryObjects(
-    int32_t type, std::vector<std::unique_ptr<TBasicDataObject>> objects) {
-    TGlobalContainer& store = RequireStore(type);
-    if (!store.HasDirectory() || store.DirectoryStore() == 0)
-        throw ECodedError(DbError::kOperationForbidden);
-    TGlobalContainer& directory = RequireStore(store.DirectoryStore());
-    for (const auto& object : objects) {
-        if (object == nullptr || object->TypeId != type)
-            throw std::invalid_argument("an object for the store of type " + std::to_string(type) +
-                                        " is of another type");
-    }
-    const auto capacityLeft = [](const TGlobalContainer& container) {
-        return static_cast<size_t>(kMaxObjectId - std::min(container.HighestId(), kMaxObjectId));
-    };
-    if (objects.size() > capacityLeft(store) || objects.size() > capacityLeft(directory))
-        throw ECodedError(DbError::kQueryFailed);
-    std::vector<std::unique_ptr<TBasicDataObject>> entries;
-    entries.reserve(objects.size());
-    for (size_t i = 0; i < objects.size(); ++i) {
-        entries.push_back(BuildObject(directory.Type(), true));
-        if (entries.back()->GetPropertyCount() == 0)
-            throw ECodedError(DbError::kUnknownObjectType);
-    }
-    // From here on nothing refuses.
-    ClearDirectoryObjects(type);
-    for (size_t i = 0; i < objects.size(); ++i) {
-        const uint32_t id = store.InsertRecord(std::move(objects[i]));
-        entries[i]->GetPropertyAt(0)->SetUTF8Text(ObjectIdText(id));
-        directory.InsertRecord(std::move(entries[i]));
-    }
-}
-
-void TDBStorageCore::ReplaceDirectoryObjects(int32_t type, const TGlobalContainer& rows) {
-    BeginDirectoryReplacement(type, rows);
-    InsertDirectoryRows(type, rows, 0, rows.Count());
-}
-
 void TDBStorageCore::BeginDirectoryReplacement(int32_t type, const TGlobalContainer& rows) {
     TGlobalContainer& store = RequireStore(type);
     if (!store.HasDirectory() || store.DirectoryStore() == 0)
@@ -541,10 +499,6 @@ void TDBStorageCore::AddColumn(TQueryRequest& request, int32_t fieldId, int32_t 
     request.IdList.push_back(IntToAnsiText(fieldId));
     request.TypeList.push_back(IntToAnsiText(typeCode));
     request.CaptionList.push_back(UnicodeToUTF8_2(caption));
-}
-
-std::u16string TDBStorageCore::StoreCaption(int32_t) const {
-    return {};
 }
 
 std::u16string TDBStorageCore::QueryCaption(int32_t) const {

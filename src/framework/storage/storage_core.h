@@ -72,7 +72,7 @@ class TDBStorageCore {
     std::weak_ptr<const void> Lifetime() const { return FLifetime; }
     // Changes whenever objects go from the stores wholesale rather than one
     // by one: stores replaced by a load (AdoptStores, TakeStoresFrom) or
-    // emptied (ClearStore, ClearAll, a directory's objects replaced). A
+    // emptied (ClearAll, a directory's objects replaced). A
     // reader that keeps ids (a list's rows) reads them again after a change:
     // an id may then name another object or none.
     uint64_t StoresGeneration() const { return FStoresGeneration; }
@@ -126,7 +126,6 @@ class TDBStorageCore {
     // shape.
     void ReloadTree(TBasicDataObject& object, TBasicDataObject& pristine);
 
-    virtual void ClearStore(int32_t type);
     // Clears every store in registration order.
     // The program never empties its storage; tests start from an empty one with it.
     virtual void ClearAll();
@@ -160,27 +159,20 @@ class TDBStorageCore {
     // entries naming objects deleted meanwhile stay. A store flagged as
     // having a directory but without a directory store is cleared whole.
     virtual void ClearDirectoryObjects(int32_t type);
-    // Replaces what the directory of the type's store lists by the objects
-    // (all of that type, in order): ClearDirectoryObjects, then each object
-    // inserted under a new id (the store takes it over) and entered in the
-    // directory. Everything that could refuse is checked before anything
-    // changes, so a refusal leaves the storage as it was: 5 for a missing
-    // store or when the ids would run out, 15 for a store without a directory
-    // store, 12 when no directory entry can be built; std::invalid_argument
-    // for an object of another type.
-    virtual void ReplaceDirectoryObjects(int32_t type,
-                                         std::vector<std::unique_ptr<TBasicDataObject>> objects);
-    // As ReplaceDirectoryObjects, for the objects of `rows`, a store of the
-    // type that belongs to no storage, in its list order; `rows` is left as
-    // it was. The same refusals, all before anything changes, and
-    // std::invalid_argument for a store of another type.
-    virtual void ReplaceDirectoryObjects(int32_t type, const TGlobalContainer& rows);
-    // The same in steps, for a caller that keeps its window painting
-    // between them: BeginDirectoryReplacement refuses as above or clears
-    // the directory's objects; each InsertDirectoryRows then inserts and
-    // lists the rows at positions from..to-1 (0 <= from <= to <=
-    // rows.Count()). Between the steps the store holds the rows inserted so
-    // far only: nothing else may use the storage until the last step.
+    // Replaces what the directory of the type's store lists by the objects of
+    // `rows` (a store of the type that belongs to no storage, left as it
+    // was), in its list order, in steps, for a caller that keeps its window
+    // painting between them. BeginDirectoryReplacement checks everything
+    // that could refuse before anything changes, so a refusal leaves the
+    // storage as it was: 5 for a missing store or when the ids would run
+    // out, 15 for a store without a directory store, 12 when no directory
+    // entry can be built, std::invalid_argument for a store of another type;
+    // then it clears the directory's objects (ClearDirectoryObjects). Each
+    // InsertDirectoryRows then inserts the rows at positions from..to-1
+    // (0 <= from <= to <= rows.Count()), each under a new id, and enters
+    // them in the directory. Between the steps the store holds the rows
+    // inserted so far only: nothing else may use the storage until the last
+    // step.
     void BeginDirectoryReplacement(int32_t type, const TGlobalContainer& rows);
     void InsertDirectoryRows(int32_t type, const TGlobalContainer& rows, int32_t from, int32_t to);
 
@@ -266,7 +258,6 @@ class TDBStorageCore {
     virtual void AddColumn(TQueryRequest& request, int32_t fieldId, int32_t typeCode,
                            const std::u16string& caption) const;
     // Translated captions; empty here.
-    virtual std::u16string StoreCaption(int32_t type) const;
     virtual std::u16string QueryCaption(int32_t kind) const;
     virtual std::u16string FieldCaption(int32_t fieldId) const;
 

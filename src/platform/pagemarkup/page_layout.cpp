@@ -1351,6 +1351,7 @@ class TLayouter {
         bool wholeWords = false, followsContainer = false;
         bool operator==(const TWrappedKey&) const = default;
     };
+    // cppcheck-suppress unusedFunction ; QHash finds it by argument-dependent lookup
     friend size_t qHash(const TWrappedKey& key, size_t seed = 0) {
         return qHashMulti(seed, key.text, key.font, key.align, key.kind, key.interln, key.width,
                           key.padLeft, key.padRight, key.wholeWords, key.followsContainer);

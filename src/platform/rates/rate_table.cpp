@@ -158,22 +158,6 @@ TRateTables::TRateTables(TFetcher fetcher) : fetcher_(std::move(fetcher)) {
     }
 }
 
-void TRateTables::DeleteAllTables() {
-    const std::lock_guard lock(mutex_);
-    tables_.clear();
-}
-
-int TRateTables::CreateTable() {
-    const std::lock_guard lock(mutex_);
-    tables_.emplace_back();
-    return static_cast<int>(tables_.size()) - 1;
-}
-
-int TRateTables::GetTableCount() const {
-    const std::lock_guard lock(mutex_);
-    return static_cast<int>(tables_.size());
-}
-
 std::optional<TRateTable> TRateTables::Fetch(const std::string& url, const TFetcher& fetcher) {
     try {
         return ParseRateTable(fetcher(url));
@@ -182,28 +166,6 @@ std::optional<TRateTable> TRateTables::Fetch(const std::string& url, const TFetc
         lastError_ = e.what();
         return std::nullopt;
     }
-}
-
-bool TRateTables::UpdateTableFromURL(int index, const std::string& url) {
-    const auto noTable = [this, index] {
-        lastError_ = "There is no exchange-rate table number " + std::to_string(index) + ".";
-        return false;
-    };
-    {
-        const std::lock_guard lock(mutex_);
-        if (TableLocked(index) == nullptr)
-            return noTable();
-    }
-    std::optional<TRateTable> parsed = Fetch(url, fetcher_);
-    if (!parsed)
-        return false;
-    const std::lock_guard lock(mutex_);
-    // The tables may have been replaced while the table was on its way.
-    if (TableLocked(index) == nullptr)
-        return noTable();
-    tables_[static_cast<size_t>(index)] = std::move(*parsed);
-    lastError_.clear();
-    return true;
 }
 
 bool TRateTables::ReplaceAllFromURLs(const std::vector<std::string>& urls) {
@@ -276,12 +238,6 @@ double TRateTables::GetCurrencyRate(int table, int position) const {
     const std::lock_guard lock(mutex_);
     const TRatePosition* p = PositionLocked(table, position);
     return p ? p->rate : 0.0;
-}
-
-int32_t TRateTables::GetCurrencyDenominator(int table, int position) const {
-    const std::lock_guard lock(mutex_);
-    const TRatePosition* p = PositionLocked(table, position);
-    return p ? p->denominator : 0;
 }
 
 TRateTables& RateTables() {

@@ -57,27 +57,19 @@ class TRateTables {
   public:
     explicit TRateTables(TFetcher fetcher = {});
 
-    void DeleteAllTables();
-    // Index of a new empty table.
-    int CreateTable();
-    int GetTableCount() const;
-    // Downloads and parses the table at `url` into table `index`. True on
-    // success; on failure the table keeps what it held, and GetLastError says
-    // why. The download runs without holding the tables: readers are not
-    // kept waiting on the network.
-    bool UpdateTableFromURL(int index, const std::string& url);
     // Downloads and parses the tables at `urls`, in order, and then puts them
-    // in place of all tables held, in one step. True on success; on failure
-    // the tables stay as they were and GetLastError says why.
+    // in place of all tables held, in one step (no URL: no tables). True on
+    // success; on failure the tables stay as they were and GetLastError says
+    // why. The downloads run without holding the tables: readers are not
+    // kept waiting on the network.
     bool ReplaceAllFromURLs(const std::vector<std::string>& urls);
     // The same, with `fetcher` in place of the tables' own for this call.
     bool ReplaceAllFromURLs(const std::vector<std::string>& urls, const TFetcher& fetcher);
     std::string GetLastError() const;
     // Position of the currency in the table, or -1 (also for a bad index).
     int FindCurrencyByCode(int table, std::string_view code) const;
-    // 0 / 0 for a bad table or position.
+    // 0 for a bad table or position.
     double GetCurrencyRate(int table, int position) const;
-    int32_t GetCurrencyDenominator(int table, int position) const;
 
     // A copy of the table; nothing for a bad index.
     std::optional<TRateTable> Table(int index) const;

@@ -51,8 +51,6 @@ class TLanguageContainer {
     int Count() const { return static_cast<int>(records_.size()); }
     // nullptr out of range.
     TLanguageRecord* getPointer(int index) const;
-    TLanguageRecord* getFirst() const { return getPointer(0); }
-    TLanguageRecord* getLast() const { return getPointer(Count() - 1); }
     // The first record on the active shell, or nullptr.
     TLanguageRecord* GetActive() const;
     TLanguageRecord* FindByCode(int code) const;
@@ -81,6 +79,8 @@ bool LoadEmbeddedDocLang(int code, int resourceId);
 // missing, completed and checked when present; the user is told of every
 // repair (see language_registry.cpp). Never fails: at worst the shell holds
 // the reference texts.
+// Tests load one user file with it to show each repair on its own; the
+// start-up loads all three through LoadDocLanguages.
 void LoadDocLang(int code, const std::string& path);
 
 // The start-up's language loading: the embedded GUI languages with Polish
@@ -133,8 +133,8 @@ class TGUILangScope {
 // is active; a language that lacks the key gives none. Never throws.
 std::vector<std::u16string> EmbeddedGUITexts(std::string_view section, std::string_view key);
 
-// Forgets both registries and every shell (for a fresh start in tests of
-// the start-up).
+// Forgets both registries and every shell. Tests only: each starts from no
+// languages with it, as the program does once.
 void ResetLanguages();
 
 }  // namespace translation

@@ -108,10 +108,6 @@ std::string GLS_GetValueName2(int sectionIndex, int valueIndex) {
         translation::TrimBlanks(GLS_GetValueName(sectionIndex, valueIndex).value_or("")));
 }
 
-std::string GLS_GetValue2(int sectionIndex, int valueIndex) {
-    return GLS_GetValue(sectionIndex, valueIndex).value_or("");
-}
-
 std::u16string GLS_GetValueW2(int sectionIndex, int valueIndex) {
     return GLS_GetValueW(sectionIndex, valueIndex).value_or(u"");
 }

@@ -67,5 +67,4 @@ std::u16string GLS_GetListItemW2(std::string_view section, std::string_view key,
 // of range. Values come back untrimmed.
 std::string GLS_GetSectionName2(int sectionIndex);
 std::string GLS_GetValueName2(int sectionIndex, int valueIndex);
-std::string GLS_GetValue2(int sectionIndex, int valueIndex);
 std::u16string GLS_GetValueW2(int sectionIndex, int valueIndex);

@@ -51,14 +51,6 @@ TMessageTemplate* TMessageTemplates::getPointer(int index) const {
     return Items[static_cast<size_t>(index)];
 }
 
-TMessageTemplate* TMessageTemplates::getFirst() const {
-    return getPointer(0);
-}
-
-TMessageTemplate* TMessageTemplates::getLast() const {
-    return getPointer(Count() - 1);
-}
-
 TMessageTemplate* TMessageTemplates::GetDefault() const {
     for (TMessageTemplate* item : Items) {
         if (item != nullptr && item->IsDefault)

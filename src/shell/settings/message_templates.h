@@ -33,9 +33,6 @@ class TMessageTemplates : public CommonContainer<TMessageTemplate> {
 
     // The template at the index, null outside the list.
     virtual TMessageTemplate* getPointer(int index) const;
-    // The first or last template; null for an empty list.
-    virtual TMessageTemplate* getFirst() const;
-    virtual TMessageTemplate* getLast() const;
     // The first template marked as the default; null when none is.
     virtual TMessageTemplate* GetDefault() const;
     // Marks `item` as the default and clears the mark of every other one;

@@ -6,14 +6,6 @@ TSerialNoTemplate* TSerialNoTemplates::getPointer(int index) const {
     return Items[static_cast<size_t>(index)];
 }
 
-TSerialNoTemplate* TSerialNoTemplates::getFirst() const {
-    return getPointer(0);
-}
-
-TSerialNoTemplate* TSerialNoTemplates::getLast() const {
-    return getPointer(Count() - 1);
-}
-
 TSerialNoTemplate* TSerialNoTemplates::FindByType(int documentType) const {
     for (TSerialNoTemplate* item : Items) {
         if (item != nullptr && item->DocumentType == documentType)

@@ -33,9 +33,6 @@ class TSerialNoTemplates : public CommonContainer<TSerialNoTemplate> {
 
     // The template at the index, null outside the list.
     virtual TSerialNoTemplate* getPointer(int index) const;
-    // The first or last template; null for an empty list.
-    virtual TSerialNoTemplate* getFirst() const;
-    virtual TSerialNoTemplate* getLast() const;
     // The first template, in list order, of that kind; null when none.
     virtual TSerialNoTemplate* FindByType(int documentType) const;
 

@@ -45,9 +45,6 @@ class ObjectArrayTest : public ::testing::Test {
 
 TEST_F(ObjectArrayTest, ANewArrayIsEmptyOwningWithOneHundredSlots) {
     EXPECT_EQ(box.getCount(), 0);
-    EXPECT_EQ(box.getZeroCount(), -1);
-    EXPECT_EQ(box.getFirst(), nullptr);
-    EXPECT_EQ(box.getLast(), nullptr);
     EXPECT_EQ(box.getPointer(0), nullptr);
     EXPECT_EQ(box.getCapacity(), 100);
     EXPECT_TRUE(box.OwnsObjects());
@@ -83,12 +80,10 @@ TEST_F(ObjectArrayTest, LookupsByPositionAndIdentity) {
     EXPECT_EQ(box.getIndex(nullptr), 4);
     TNamed stranger("X", &freed);
     EXPECT_EQ(box.getIndex(&stranger), -1);
-    EXPECT_EQ(static_cast<TNamed*>(box.getFirst())->Name, "A");
-    EXPECT_EQ(box.getLast(), nullptr);
-    EXPECT_EQ(box.getZeroCount(), 4);
+    EXPECT_EQ(box.getCount(), 5);
     EXPECT_EQ(box.getPointer(-1), nullptr);
     EXPECT_EQ(box.getPointer(5), nullptr);
-    box.RemovePointer(b);  // the duplicate goes without being freed twice
+    box.Remove(b, false);  // the duplicate goes without being freed twice
     EXPECT_EQ(Names(), "ACB-");
 }
 
@@ -99,7 +94,7 @@ TEST_F(ObjectArrayTest, WhatFreesAndWhatOnlyTakesOut) {
     TObject* c = box.getPointer(2);
     TObject* d = box.getPointer(3);
 
-    EXPECT_TRUE(box.RemovePointer(b));
+    EXPECT_TRUE(box.Remove(b, false));
     EXPECT_TRUE(box.Remove(c, false));
     EXPECT_TRUE(freed.empty());
     EXPECT_EQ(Names(), "AD");
@@ -138,7 +133,7 @@ TEST_F(ObjectArrayTest, DeleteByPositionTakesOutTheFirstOccurrence) {
     EXPECT_EQ(box.getCount(), 2);
     EXPECT_EQ(box.getPointer(0), b);
     EXPECT_EQ(box.getPointer(1), a);  // freed, but still listed
-    box.RemovePointer(a);
+    box.Remove(a, false);
 }
 
 TEST_F(ObjectArrayTest, InsertPutsTheObjectBeforeThePositionOrAppends) {
@@ -239,11 +234,10 @@ TEST(ObjectArrayLifetime, OperationsCallEachOtherThroughTheirSlots) {
         int removes = 0;
     };
     TCounting box;
-    TObject a;
     box.Add(new TObject);
-    box.Add(&a);
+    box.Add(new TObject);
     EXPECT_TRUE(box.Delete(0));
-    EXPECT_TRUE(box.RemovePointer(&a));
+    EXPECT_TRUE(box.Delete(box.getPointer(0)));
     EXPECT_EQ(box.removes, 2);
     EXPECT_EQ(box.getCount(), 0);
 }

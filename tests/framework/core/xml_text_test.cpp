@@ -19,24 +19,6 @@ TEST(XmlText, GettersGiveDecodedCopies) {
     EXPECT_EQ(XMLElementName(rec), "rec");
     EXPECT_EQ(XMLElementName(doc.child("reply").last_child()), "zb\xC5\xBC\xC3\xB3\xC5\x82w");
     EXPECT_EQ(XMLElementName(pugi::xml_node()), "");
-
-    EXPECT_EQ(XMLAttributeValue(rec.attribute("value")),
-              "a & b <c> \"q\" 's' \xC5\x82\xC5\xBC\r\n");
-    EXPECT_EQ(XMLAttributeValue(rec.attribute("empty")), "");
-    EXPECT_EQ(XMLAttributeValue(rec.attribute("missing")), "");
-}
-
-TEST(XmlText, LongValuesComeThroughWhole) {
-    std::string value;
-    for (int i = 0; i < 20000; ++i)
-        value += "&amp;\xC4\x85";
-    const std::string xml = "<r v=\"" + value + "\">" + value + "</r>";
-    pugi::xml_document doc;
-    ASSERT_TRUE(doc.load_buffer(xml.data(), xml.size()));
-    const std::string attribute = XMLAttributeValue(doc.child("r").attribute("v"));
-    doc.reset();  // the copies outlive the document
-    ASSERT_EQ(attribute.size(), 60000u);
-    EXPECT_EQ(attribute.substr(0, 6), "&\xC4\x85&\xC4\x85");
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(ObjectProperties, RegisteringTwiceInAnyAddressOrderAddsOnce) {
     }
 }
 
-TEST(ObjectProperties, FieldValuesInPropertyOrderAndFirstPairWins) {
+TEST(ObjectProperties, FieldValuesInPropertyOrder) {
     TTestTerms terms;
     std::vector<TBasicDataObject::TDBField> fields;
     terms.GetFieldValues(fields);
@@ -157,10 +157,6 @@ TEST(ObjectProperties, FieldValuesInPropertyOrderAndFirstPairWins) {
     EXPECT_EQ(fields[0].Column, 3601);
     EXPECT_EQ(fields[1].Column, 3602);
     EXPECT_EQ(fields[1].Value, u"14");
-
-    terms.SetFieldValues({{3602, u"30"}, {3602, u"60"}, {9, u"x"}});
-    EXPECT_EQ(terms.Days.GetValue(), 30);
-    EXPECT_EQ(terms.Name.GetText(), u"");
 }
 
 TEST(ObjectColumnSets, SettersReachEveryChildAndChangedColumnsSkipLists) {

@@ -54,13 +54,14 @@ class TPhraseServer : public TInProcessServer {
     }
 
   private:
-    static Fields FieldsOf(const Network::TPostArray& request) {
-        Fields fields;
-        for (const std::string& name : request.Names()) {
-            if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos)
-                fields.push_back({std::stoi(name), request.GetWideString(name)});
+    // Each property of the phrase takes the request's value of its field.
+    static void Take(TBasicDataObject& phrase, const Network::TPostArray& request) {
+        for (int32_t i = 0; i < phrase.GetPropertyCount(); ++i) {
+            TObjectProperty& property = *phrase.GetPropertyAt(i);
+            const std::string name = std::to_string(property.GetFieldId());
+            if (request.Has(name))
+                property.SetText(request.GetWideString(name));
         }
-        return fields;
     }
 
     void Respond(const Network::TPostArray& request, Network::TReplyWriter& writer) {
@@ -69,15 +70,14 @@ class TPhraseServer : public TInProcessServer {
                 std::unique_ptr<TBasicDataObject> phrase =
                     CreateDataObject(static_cast<uint32_t>(request.GetInteger("objecttype")), true);
                 ASSERT_NE(phrase, nullptr);
-                phrase->SetFieldValues(FieldsOf(request));
+                Take(*phrase, request);
                 phrase->Id = ++LastId;
                 Stored[{phrase->TypeId, phrase->Id}] = std::move(phrase);
                 writer.WriteText("id=" + std::to_string(LastId));
                 return;
             }
             case 5:
-                Phrase(static_cast<uint32_t>(request.GetInteger("id")))
-                    ->SetFieldValues(FieldsOf(request));
+                Take(*Phrase(static_cast<uint32_t>(request.GetInteger("id"))), request);
                 break;
             case 8:
                 Stored.erase(
@@ -128,25 +128,6 @@ TEST(DictionaryItem, SendsTheTextPairThenTheNumberPairWhenItHasOne) {
             EXPECT_EQ(fields[i].Value, c.expected[i].Value);
         }
     }
-}
-
-TEST(DictionaryItem, TakesOnlyThePairsOfItsTwoFields) {
-    TDictionaryItem item(ObjectType::kMemoDictItem);
-    item.TextFieldId = 383;
-    item.NumberFieldId = 382;
-    item.Text = u"old";
-    item.Number = 9;
-
-    item.SetFieldValues({{381, u"5"}, {384, u"other"}});
-    EXPECT_EQ(item.Text, u"old");
-    EXPECT_EQ(item.Number, 9);
-
-    item.SetFieldValues({{382, u"12"}, {383, u"first"}, {383, u"second"}});
-    EXPECT_EQ(item.Text, u"second");
-    EXPECT_EQ(item.Number, 12);
-
-    item.SetFieldValues({{382, u"twelve"}});  // unreadable numbers read as 0
-    EXPECT_EQ(item.Number, 0);
 }
 
 TEST(DictionaryItem, CopiesFromAnyItemWhateverItsTypeCodeAndFromNothingElse) {

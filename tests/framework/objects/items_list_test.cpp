@@ -84,8 +84,8 @@ TEST_F(ItemsListTest, TypedAccessSkipsDeletedElementsAndPlacesNewOnes) {
     EXPECT_EQ(data.Payments->TypedActiveItem(1), nullptr);
 
     TTestPayment* first = data.Payments->TypedInsertNew(0);
-    TTestPayment* last = data.Payments->TypedAddNewGrouped(1);
-    TTestPayment* second = data.Payments->TypedInsertNewRecorded(1);
+    TTestPayment* last = data.Payments->TypedAddNew();
+    TTestPayment* second = data.Payments->TypedInsertNew(1);
     ASSERT_TRUE(first && last && second);
     EXPECT_EQ(data.Payments->IndexOfItem(first), 0);
     EXPECT_EQ(data.Payments->IndexOfItem(second), 1);
@@ -98,7 +98,7 @@ TEST_F(ItemsListTest, AnElementOfAnotherClassIsAddedButAnswersNull) {
                            [](bool) { return std::make_unique<TOtherPayment>(); }};
     TTestPaymentsList list(nullptr, 0);
     EXPECT_EQ(list.TypedAddNew(), nullptr);
-    EXPECT_EQ(list.TypedAddNewRecorded(), nullptr);
+    EXPECT_EQ(list.TypedAddNew(), nullptr);
     EXPECT_EQ(list.GetCount(), 2);
     EXPECT_NE(dynamic_cast<TOtherPayment*>(list.GetItem(0)), nullptr);
     EXPECT_EQ(list.TypedItem(0), nullptr);

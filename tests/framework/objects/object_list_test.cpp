@@ -14,6 +14,21 @@
 
 namespace {
 
+// The elements of Items flagged new, and those flagged deleted.
+int32_t NewCount(const TBasicObjectList& list) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        count += list.GetItem(i)->IsNew ? 1 : 0;
+    return count;
+}
+
+int32_t DeletedCount(const TBasicObjectList& list) {
+    int32_t count = 0;
+    for (int32_t i = 0; i < list.GetCount(); ++i)
+        count += list.GetItem(i)->IsDeleted ? 1 : 0;
+    return count;
+}
+
 using Lines = std::vector<std::string>;
 using Network::EDatabaseError;
 
@@ -113,14 +128,14 @@ TEST_F(ObjectListTest, RemoveFlagsAStoredElementAndDropsANewOneWithoutFreeingIt)
     EXPECT_TRUE(second->IsDeleted);
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.GetActiveCount(), 2);
-    EXPECT_EQ(list.GetDeletedCount(), 1);
+    EXPECT_EQ(DeletedCount(list), 1);
     EXPECT_EQ(list.GetActiveItem(1), list.GetItem(2));
     EXPECT_EQ(list.GetActiveItem(2), nullptr);
     EXPECT_EQ(list.FindById(9), second);
 
     TBasicDataObject* added = list.AddNew();
     added->IsNew = true;
-    EXPECT_EQ(list.GetNewCount(), 1);
+    EXPECT_EQ(NewCount(list), 1);
     EXPECT_TRUE(list.Remove(added));
     EXPECT_EQ(list.GetCount(), 3);
     EXPECT_EQ(list.IndexOfItem(added), -1);
@@ -286,8 +301,8 @@ TEST_F(ObjectListTest, AssignCopiesIdentityAndCopyContentReplacesTheStoredElemen
     // The three stored ones wait for deletion, the new one is gone, two
     // copies of the source's content are new.
     ASSERT_EQ(list.GetCount(), 5);
-    EXPECT_EQ(list.GetDeletedCount(), 3);
-    EXPECT_EQ(list.GetNewCount(), 2);
+    EXPECT_EQ(DeletedCount(list), 3);
+    EXPECT_EQ(NewCount(list), 2);
     EXPECT_EQ(list.IndexOfItem(fresh), -1);
     EXPECT_EQ(Product(list.GetItem(4)), u"table");
     EXPECT_EQ(list.GetItem(4)->Id, 0u);
@@ -298,23 +313,17 @@ TEST_F(ObjectListTest, AssignCopiesIdentityAndCopyContentReplacesTheStoredElemen
     EXPECT_FALSE(list.GetItem(1)->IsNew);
 }
 
-TEST_F(ObjectListTest, QuestionAndDeleteSendOneRequestForAllElements) {
-    server.Answer = [](const Network::TPostArray&, Network::TReplyWriter& writer) {
-        writer.WriteNo();
-    };
+TEST_F(ObjectListTest, DeleteSendsOneRequestForAllElements) {
     TBasicObjectList empty(ObjectType::kRegInvoiceRecord, nullptr, 0);
-    EXPECT_FALSE(empty.Question());
     empty.Delete();
-    ASSERT_EQ(server.Requests.size(), 1u);
-    EXPECT_EQ(server.Requests[0], (Lines{"action=10", "objecttype=14", "id="}));
+    EXPECT_TRUE(server.Requests.empty());
 
     auto head = LoadedHead();
     TBasicDataObject* added = head->Lines->AddNew();
     head->Lines->GetItem(1)->Transient = true;
     head->Lines->Delete();
-    EXPECT_FALSE(head->Lines->Question());
+    ASSERT_EQ(server.Requests.size(), 1u);
     EXPECT_EQ(server.Requests[0], (Lines{"action=8", "objecttype=14", "id=4;12;0"}));
-    EXPECT_EQ(server.Requests[1], (Lines{"action=10", "objecttype=14", "id=4;9;12;0"}));
 
     server.Requests.clear();
     for (int32_t i = 0; i < head->Lines->GetCount(); ++i)
@@ -354,7 +363,7 @@ TEST_F(ObjectListTest, RemoveAllDropsNewElementsAndFlagsTheOthers) {
     list.InsertNew(1)->IsNew = true;
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 3);
-    EXPECT_EQ(list.GetDeletedCount(), 3);
+    EXPECT_EQ(DeletedCount(list), 3);
     EXPECT_EQ(list.GetActiveCount(), 0);
     EXPECT_EQ(list.GetActiveItem(0), nullptr);
     EXPECT_EQ(list.GetChildCount(), 5);

@@ -272,24 +272,6 @@ TEST_F(ObjectRequestsTest, DeletePostsOneRequestForTheHeadOnly) {
     EXPECT_EQ(server.Requests, bulk);
 }
 
-TEST_F(ObjectRequestsTest, QuestionIsFalseOnlyForNo) {
-    struct Case {
-        std::string body;
-        bool answer;
-    };
-    const Case cases[] = {
-        {"NO", false}, {"no", false}, {"  nO ", false}, {"\r\nNO", false},
-        {"YES", true}, {"NOT", true}, {"", true},       {"N O", true},
-    };
-    for (const Case& c : cases) {
-        TTestTerms terms;
-        terms.Id = 3;
-        server.RawReplies.push_back(Reply(c.body));
-        EXPECT_EQ(terms.Question(), c.answer) << '"' << c.body << '"';
-        EXPECT_EQ(server.Requests.back(), (Lines{"action=10", "objecttype=10", "id=3"}));
-    }
-}
-
 TEST_F(ObjectRequestsTest, TransientObjectsAreNeverSentNorCreatedAsParts) {
     TTestHead head;
     head.Transient = true;
@@ -297,7 +279,6 @@ TEST_F(ObjectRequestsTest, TransientObjectsAreNeverSentNorCreatedAsParts) {
     head.Discard();
     head.Delete();
     head.SaveWithChildren(true, std::nullopt);
-    EXPECT_FALSE(head.Question());
     EXPECT_TRUE(server.Requests.empty());
 
     TTestHead other;

@@ -26,6 +26,18 @@ namespace {
 using Network::EDatabaseError;
 using Strings = std::vector<std::string>;
 
+// The first row whose cell in the field's column holds exactly the value;
+// null when there is none.
+const TSelectRecord* FindRecord(const TSelectResult& result, uint32_t fieldId,
+                                const std::u16string& value) {
+    const int32_t column = result.IndexOfColumn(fieldId);
+    for (int32_t r = 0; column >= 0 && r < result.GetRecordCount(); ++r) {
+        if (result.GetRecord(r)->GetField(column).ValueString() == value)
+            return result.GetRecord(r);
+    }
+    return nullptr;
+}
+
 TQueryRequest Lists(Strings ids, Strings captions, Strings types, Strings values) {
     TQueryRequest request;
     request.IdList = std::move(ids);
@@ -158,18 +170,13 @@ TEST(SelectResultTest, OnlyLoneLineBreaksChangeInATextColumn) {
     }
 }
 
-TEST(SelectResultTest, CaptionsMatchIgnoringCaseButValuesMatchExactly) {
+TEST(SelectResultTest, FieldsAreFoundByTheirColumnsFieldId) {
     TSelectResult result;
     result.ReadQueryLists(Customers());
     const TSelectRecord* row = result.GetRecord(0);
 
     EXPECT_EQ(row->FieldByColumn(424), row->GetField(2));
     EXPECT_EQ(row->FieldByColumn(423), nullptr);
-
-    EXPECT_EQ(result.FindRecord(422, u"Beta"), result.GetRecord(1));
-    EXPECT_EQ(result.FindRecord(422, u"beta"), nullptr);
-    EXPECT_EQ(result.FindRecord(424, u"łódź"), nullptr);
-    EXPECT_EQ(result.FindRecord(999, u"Beta"), nullptr);
 }
 
 TEST(SelectResultTest, OutOfRangePositionsAnswerNothing) {
@@ -445,7 +452,7 @@ TEST(SelectResultTest, ColumnsOfFewTextsTakeAByteARow) {
     for (int r = 0; r < kRows; ++r)
         ASSERT_EQ(after[static_cast<size_t>(r)][0],
                   r == 5 ? "Nota" : column[static_cast<size_t>(r)]);
-    EXPECT_EQ(kindsOnly.FindRecord(1, u"Korekta"), kindsOnly.GetRecord(3));  // 3 * 7 / 3 = 7
+    EXPECT_EQ(FindRecord(kindsOnly, 1, u"Korekta"), kindsOnly.GetRecord(3));  // 3 * 7 / 3 = 7
 }
 
 // A column whose first rows hold distinct texts stops looking for repeats;
@@ -566,17 +573,13 @@ TEST(SelectResultTest, TextsOfEveryCharacterReadBackThroughEveryReader) {
             EXPECT_EQ(cell.ValueString(), c.text);
             EXPECT_EQ(cell.ShownText(buffer), c.text);
             EXPECT_TRUE(cell.DisplayText(buffer).empty());
-            EXPECT_EQ(result->FindRecord(kField, c.text), row);
+            EXPECT_EQ(FindRecord(*result, kField, c.text), row);
 
             cell.SetDisplayText(c.text);  // equal to the value
             EXPECT_EQ(cell.DisplayText(buffer), c.text);
             EXPECT_EQ(cell.ShownString(), c.text);
             cell.SetDisplayText(u"#");
-            cell.ShowValue();
-            EXPECT_EQ(cell.DisplayString(), c.text);
-            cell.ShowValueOnOneLine();
-            EXPECT_EQ(cell.DisplayText(buffer), ReplaceLineBreaksW(c.text, u" "));
-            EXPECT_EQ(cell.ShownString(), ReplaceLineBreaksW(c.text, u" "));
+            EXPECT_EQ(cell.ShownString(), u"#");
             const TSelectText kept = result->KeepText(c.text);
             result->GetRecord(0)->GetField(1).ShowKeptText(kept);
             EXPECT_EQ(result->GetRecord(0)->GetField(1).DisplayString(), c.text);
@@ -735,7 +738,6 @@ TEST(SelectResultTest, ARowReadFromTheListsGrowsWithItsCells) {
     result.ReadQueryLists(Customers());
     TSelectRecord* second = result.GetRecord(1);
     second->GetField(1).SetDisplayText(u"BETA");
-    second->GetField(2).ShowValueOnOneLine();
     const TSelectField added = second->AddField(u"nowa");
     EXPECT_EQ(second->Count(), 4);
     EXPECT_EQ(added.ValueString(), u"nowa");
@@ -743,7 +745,7 @@ TEST(SelectResultTest, ARowReadFromTheListsGrowsWithItsCells) {
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{{"1", "Alfa", "Łódź"}, {"20", "Beta", "Kraków", "nowa"}}));
     EXPECT_EQ(second->GetField(1).DisplayString(), u"BETA");
-    EXPECT_EQ(second->GetField(2).DisplayString(), u"Kraków");
+    EXPECT_TRUE(second->GetField(2).DisplayString().empty());
     EXPECT_TRUE(result.GetRecord(0)->GetField(1).DisplayString().empty());
     EXPECT_EQ(result.GetRecord(0)->Count(), 3);
 
@@ -753,69 +755,6 @@ TEST(SelectResultTest, ARowReadFromTheListsGrowsWithItsCells) {
     EXPECT_EQ(Cells(result),
               (std::vector<Strings>{
                   {"1", "Alfa", "Łódź"}, {"1", "Alfa", "Łódź"}, {"20", "Beta", "Kraków", "nowa"}}));
-}
-
-// A long text shown on one line is made from the value when read: the same
-// text as the line breaks replaced when shown, for a row read from the lists
-// (kept by column) and a row added cell by cell. A value without CR LF is
-// its own display text, answered from the result; replacing the value keeps
-// the display text it had.
-TEST(SelectFieldTest, AValueShownOnOneLineIsMadeWhenRead) {
-    struct Case {
-        const char* name;
-        std::u16string value;
-        std::u16string shown;  // the display text
-    };
-    const std::u16string longLine(40000, u'ż');
-    const Case cases[] = {
-        {"empty", u"", u""},
-        {"plain ASCII", u"Polna 1", u"Polna 1"},
-        {"Polish letters", u"Łódź", u"Łódź"},
-        {"an address", u"ul. Długa 2\r\n90-001 Łódź", u"ul. Długa 2 90-001 Łódź"},
-        {"a break alone", u"\r\n", u" "},
-        {"two breaks", u"a\r\n\r\nb", u"a  b"},
-        {"a break at the end", u"Zażółć gęślą jaźń\r\n", u"Zażółć gęślą jaźń "},
-        {"a lone CR stays", u"a\rb", u"a\rb"},
-        {"a lone LF stays", u"a\nb\r", u"a\nb\r"},
-        {"LF CR is no pair", u"a\n\rb", u"a\n\rb"},
-        {"a long text", longLine + u"\r\n" + longLine, longLine + u" " + longLine},
-        {"outside the code page", u"Żuk\r\nЖук €", u"Żuk Жук €"},
-        {"outside the code page, one line", u"5 €", u"5 €"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ASSERT_EQ(ReplaceLineBreaksW(c.value, u" "), c.shown);
-        TSelectResult result;
-        result.KeepLineBreaks = true;
-        result.ReadQueryLists(
-            Lists({"1", "2"}, {"a", "b"}, {"3", "10"}, {"1", textconv::Utf16ToUtf8(c.value)}));
-        TSelectRecord* added = result.AddRecord();
-        added->AddField(u"2");
-        added->AddField(c.value);
-        for (const TSelectRecord* record : {result.GetRecord(0), result.GetRecord(1)}) {
-            const TSelectField cell = record->GetField(1);
-            ASSERT_EQ(cell.ValueString(), c.value);
-            cell.ShowValueOnOneLine();
-            EXPECT_EQ(cell.DisplayString(), c.shown);
-            EXPECT_EQ(cell.ShownString(), c.shown);
-            WideString buffer = u"stale";
-            const std::u16string_view display = cell.DisplayText(buffer);
-            EXPECT_EQ(display, c.shown);
-            // Made, or widened from a byte per character, into the buffer.
-            const bool made = c.value.find(u"\r\n") != std::u16string::npos;
-            const bool narrow =
-                !c.value.empty() && c.value.find_first_of(u"Ж€") == std::u16string::npos;
-            EXPECT_EQ(display.data() == buffer.data(), made || narrow);
-            EXPECT_EQ(cell.ShownText(buffer), c.shown);
-            // The display text stays the old value's.
-            cell.SetValue(u"inna\r\nwartość");
-            EXPECT_EQ(cell.DisplayString(), c.shown);
-            EXPECT_EQ(cell.ValueString(), u"inna\r\nwartość");
-            cell.ShowValueOnOneLine();
-            EXPECT_EQ(cell.DisplayString(), u"inna wartość");
-        }
-        EXPECT_TRUE(result.GetRecord(0)->GetField(0).DisplayString().empty());
-    }
 }
 
 // A column's display format makes the display text of every cell that has
@@ -929,12 +868,10 @@ TEST(SelectResultTest, TextsOfRepeatedLinesReadBackWholeAndTakeLessRoom) {
             const TSelectField cell = result->GetRecord(r)->GetField(1);
             ASSERT_EQ(cell.Value(buffer), wide);
             ASSERT_EQ(result->GetRecord(r)->ValueAt(1, buffer), wide);
-            cell.ShowValueOnOneLine();
-            ASSERT_EQ(cell.DisplayString(), ReplaceLineBreaksW(wide, u" "));
         }
         // Found by their whole text, the first row holding it.
         const WideString third = result->GetRecord(3)->GetField(1).ValueString();
-        const TSelectRecord* found = result->FindRecord(2, third);
+        const TSelectRecord* found = FindRecord(*result, 2, third);
         ASSERT_NE(found, nullptr);
         EXPECT_EQ(found->GetField(1).ValueString(), third);
         EXPECT_LE(found->GetIndex(), 3);
@@ -1053,7 +990,7 @@ TEST_F(SelectQueryTest, RunSendsKindOptionsAndAConditionsCopyAndReadsTheAnswer) 
     EXPECT_EQ(sent.Params, (Strings{"15", "15"}));
     EXPECT_TRUE(sent.IdList.empty() && sent.ValueList.empty());
     EXPECT_EQ(calls, (Strings{"before 0", "after 2"}));
-    EXPECT_EQ(query.Result->FindRecord(326, u"EUR"), query.Result->GetRecord(1));
+    EXPECT_EQ(FindRecord(*query.Result, 326, u"EUR"), query.Result->GetRecord(1));
 
     query.SetConditions(nullptr);
     query.Run(true);
@@ -1164,7 +1101,7 @@ TEST_F(SelectQueryTest, AFailedAnswerReadWhileWrittenLeavesTheTableAsItWas) {
         EXPECT_EQ(query.Result->GetRecord(0), first);
         EXPECT_EQ(Cells(*query.Result), before);
         EXPECT_EQ(query.Result->GetColumnCount(), 2);
-        EXPECT_EQ(query.Result->FindRecord(326, u"EUR"), query.Result->GetRecord(1));
+        EXPECT_EQ(FindRecord(*query.Result, 326, u"EUR"), query.Result->GetRecord(1));
     }
     // Values written before their columns are read at the end.
     server.QueryAnswer = [&](TQueryRequest& r) {
@@ -1250,16 +1187,15 @@ TEST(SelectResultGivenCellsTest, EveryReaderReadsTheSourceWhenAsked) {
     EXPECT_EQ(first.GetField(1).GetAsInteger(), 7);
     EXPECT_EQ(first.GetField(2).GetAsFloat(), 12.5);
     EXPECT_EQ(first.GetField(0).DisplayText(buffer), u"");
-    first.GetField(0).ShowValueOnOneLine();
-    EXPECT_EQ(first.GetField(0).ShownText(buffer), u"Łódź Piotrkowska 1");
+    EXPECT_EQ(first.GetField(0).ShownText(buffer), u"Łódź\r\nPiotrkowska 1");
     result.SetColumnDisplayFormat(2, [](std::u16string_view value, WideString& display) {
         display = u"[" + WideString(value) + u" zł]";
     });
     EXPECT_EQ(result.GetRecord(1)->GetField(2).ShownText(buffer), u"[-0.01 zł]");
     EXPECT_EQ(result.GetRecord(2)->GetField(2).DisplayText(buffer), u"[ zł]");
-    EXPECT_EQ(result.FindRecord(466, u"-0.01"), result.GetRecord(1));
-    EXPECT_EQ(result.FindRecord(421, u"11"), result.GetRecord(2));
-    EXPECT_EQ(result.FindRecord(438, u"kept 9"), result.GetRecord(1));
+    EXPECT_EQ(FindRecord(result, 466, u"-0.01"), result.GetRecord(1));
+    EXPECT_EQ(FindRecord(result, 421, u"11"), result.GetRecord(2));
+    EXPECT_EQ(FindRecord(result, 438, u"kept 9"), result.GetRecord(1));
 
     // As the source has it now.
     source->Rows[7][0] = "Kraków";
@@ -1291,9 +1227,12 @@ TEST(SelectResultGivenCellsTest, WrittenCellsKeepWhatWasWritten) {
     TSelectRecord& first = *result.GetRecord(0);
     TSelectRecord& second = *result.GetRecord(1);
     first.GetField(1).SetValue(u"Nowa nazwa");
-    second.GetField(2).ShowValue();
+    second.GetField(2).SetDisplayText(second.GetField(2).ValueString());
     second.GetField(1).SetDisplayText(u"Nazwa 2");
-    first.GetField(2).ShowValueOnOneLine();
+    // The address column shown on one line, as a one-line list shows it.
+    result.SetColumnDisplayFormat(2, [](std::u16string_view value, WideString& display) {
+        display = ReplaceLineBreaksW(WideString(value), u" ");
+    });
     source->Rows[1][1] = "Zmieniona 1";
     source->Rows[2] = {"2", "Zmieniona 2", "Zmieniony adres"};
     source->Rows[1][2] = "Inny\r\nadres";

@@ -76,7 +76,7 @@ TEST_F(StoreTest, DeletionsKeepTheOrderOfTheRestAndTheirPositions) {
     for (uint32_t party = 1; party <= 6; ++party)
         entries.Insert(Entry(party));
     entries.Delete(entries.Get(2));
-    entries.DeleteAt(3);             // the object with id 5
+    entries.DeletePositions({3});    // the object with id 5
     entries.Delete(entries.Get(2));  // already gone: nothing
     TPartyEntry stranger;
     entries.Delete(&stranger);  // not held: nothing
@@ -147,11 +147,11 @@ TEST_F(StoreTest, RefilingMovesAnObjectOnlyWhenItsIndexedValueChanged) {
     }
     const Dbstorage::TObjectIndex& index = *lines.FindIndex(kLineOwner);
     stored[0]->Product = u"renamed";
-    lines.RefileObject(stored[0]);
+    ASSERT_TRUE(lines.UpdateStored(stored[0]->Id, *stored[0], false));
     EXPECT_EQ(index.Get(5, 0), stored[0]);
 
     stored[0]->Owner = 8;
-    lines.RefileObject(stored[0]);
+    ASSERT_TRUE(lines.UpdateStored(stored[0]->Id, *stored[0], false));
     EXPECT_EQ(index.Count(5), 2u);
     EXPECT_EQ(index.Get(8, 0), stored[0]);
 
@@ -182,7 +182,7 @@ TEST_F(StoreTest, AnObjectFiledUnderTwoIndexesLeavesBothWhereverItMoved) {
 
     lines.Delete(stored[0]);  // a hole before the others
     stored[2]->Product = u"72";
-    lines.RefileObject(stored[2]);
+    ASSERT_TRUE(lines.UpdateStored(stored[2]->Id, *stored[2], false));
     EXPECT_EQ(products.Count(70), 0u);
     ASSERT_EQ(products.Count(72), 1u);
     EXPECT_EQ(products.Get(72, 0), stored[2]);

@@ -341,7 +341,6 @@ TEST_F(StorageCoreTest, RefusalsCarryTheirCodes) {
         {"update without store", [&] { storage->Update(noStore); }, 5},
         {"delete without store", [&] { storage->Delete(ObjectType::kPayment, 1); }, 5},
         {"delete tree without store", [&] { storage->DeleteTree(noStore); }, 5},
-        {"clear without store", [&] { storage->ClearStore(ObjectType::kPayment); }, 5},
         {"exists without store", [&] { storage->Exists(ObjectType::kPayment, 1); }, 5},
         {"count without store", [&] { storage->Count(ObjectType::kPayment); }, 5},
         {"count objects without store",

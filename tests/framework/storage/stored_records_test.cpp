@@ -152,7 +152,7 @@ TEST_F(StoredRecordsTest, AnObjectHandedOutIsKeptWholeAndItsChangesAreSaved) {
 
     line->Product = u"changed";
     line->Owner = 2;
-    lines.RefileObject(line);
+    ASSERT_TRUE(lines.UpdateStored(line->Id, *line, false));
     EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 4, 6, 3}));
     TLine loaded;
     loaded.Id = 3;
@@ -216,7 +216,7 @@ TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheLists
 
     TBasicDataObject* moved = lines.Get(4);
     ASSERT_NE(moved, nullptr);
-    lines.RefileObject(moved);
+    ASSERT_TRUE(lines.UpdateStored(moved->Id, *moved, false));
     EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5, 4})) << "nothing changed";
     storage->Delete(ObjectType::kRegInvoiceRecord, 4);
     EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3, 5}));
@@ -224,12 +224,10 @@ TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheLists
     auto* line = static_cast<TLine*>(lines.Get(5));
     ASSERT_NE(line, nullptr);
     line->Owner = 2;
-    lines.RefileObject(line);
+    ASSERT_TRUE(lines.UpdateStored(line->Id, *line, false));
     EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{1, 3}));
     EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6, 5}));
 
-    lines.UnindexObject(line);
-    EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2, 6}));
     storage->Delete(ObjectType::kRegInvoiceRecord, 5);
     storage->Delete(ObjectType::kRegInvoiceRecord, 1);
     EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3}));
@@ -240,7 +238,7 @@ TEST_F(StoredRecordsTest, RecordsTurnedWholeUpdatedOrDeletedLeaveExactlyTheLists
     auto* reused = static_cast<TLine*>(lines.Get(6));
     ASSERT_NE(reused, nullptr);
     reused->Owner = 1;
-    lines.RefileObject(reused);
+    ASSERT_TRUE(lines.UpdateStored(reused->Id, *reused, false));
     EXPECT_EQ(IdsUnder(lines, 1), (std::vector<uint32_t>{3, 6}));
     EXPECT_EQ(IdsUnder(lines, 2), (std::vector<uint32_t>{2}));
 }
@@ -271,7 +269,8 @@ TEST_F(StoredRecordsTest, ObjectsKeptWholeBeyondSixteenBitsOfPlacesAreEachFoundA
             EXPECT_EQ(note->Id, id);
             EXPECT_EQ(note->Text.GetUTF8Text(), std::to_string(id));
         }
-        EXPECT_EQ(notes.WholeAt(notes.Count() - 1), kept[kCount]);
+        EXPECT_EQ(notes.IdAt(notes.Count() - 1), kCount);
+        EXPECT_EQ(notes.RecordAt(notes.Count() - 1), std::string_view());  // kept whole
         for (const uint32_t id : {1000u, 66000u, 70000u})
             EXPECT_EQ(Dbstorage::TRecordLayout::IdOf(notes.RecordOfId(id)), id);
     };
@@ -754,7 +753,7 @@ TEST_F(StoredRecordsTest, ACompactionLeavesObjectsKeptWholeAndHolesAsTheyWere) {
     const std::string block = BlockOf(lines);  // closes up the list and compacts
     EXPECT_EQ(lines.Count(), 5);
     EXPECT_EQ(lines.Get(3), whole);
-    EXPECT_EQ(lines.WholeAt(1), whole);
+    EXPECT_EQ(lines.IdAt(1), 3u);
     EXPECT_EQ(lines.RecordAt(1), std::string_view());
     EXPECT_EQ(lines.Get(2), nullptr);
     EXPECT_EQ(BlockOf(lines), block);

@@ -86,7 +86,7 @@ class CurrencyWindows : public AppServerTest {
         ReleaseCurrencyDictionary();
         previousSettings_ = SetSettings(&settings_);
         previousNumbers_ = SetNumberConventions(&polish_);
-        rates::RateTables().DeleteAllTables();
+        rates::RateTables().ReplaceAllFromURLs({});
     }
     void TearDown() override {
         ResetWindowRegistry();
@@ -94,7 +94,7 @@ class CurrencyWindows : public AppServerTest {
         ReleaseCurrencyDictionary();
         SetNumberConventions(previousNumbers_);
         SetSettings(previousSettings_);
-        rates::RateTables().DeleteAllTables();
+        rates::RateTables().ReplaceAllFromURLs({});
     }
 
     static std::vector<std::string> Codes(const QTreeWidget& list) {
@@ -444,7 +444,7 @@ TEST_F(CurrencyWindows, DownloadsBefore2009AreRefusedAndFromThenOnAttempted) {
         window.BDownload->click();
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
     }
-    ASSERT_EQ(rates::RateTables().GetTableCount(), 1);
+    ASSERT_EQ(rates::RateTables().Snapshot().size(), 1u);
     EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
     EXPECT_EQ(window.ERate->text(), "3,8410");
 }

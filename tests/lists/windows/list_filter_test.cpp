@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/core/text_utils.h"
 #include "framework/objects/select_result.h"
 #include "lists/multifilter_dict.h"
 
@@ -295,7 +296,7 @@ TEST(ListFilterDistinctValues, LongTextsShownOnOneLine) {
         u"ul. Żółta 3\r\n90-001 Łódź", u"Polna 1\r\n00-950 Warszawa", u"Rynek 5",
         u"UL. ŻÓŁTA 3\r\n90-001 ŁÓDŹ", u"Polna 1\r\n00-950 Warszawa\r\n"};
     for (const WideString& address : addresses)
-        result.AddRecord()->AddField(address).ShowValueOnOneLine();
+        result.AddRecord()->AddField(address).SetDisplayText(ReplaceLineBreaksW(address, u" "));
     TFixedValuesFrame window;
     std::vector<WideString> values;
     window.GetDistinctValues(&result, kTextField, values);

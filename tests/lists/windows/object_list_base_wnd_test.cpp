@@ -193,14 +193,17 @@ TEST_F(ObjectListBaseWndTest, CellsAreReadFromTheCustomersAsTheyAreNow) {
 // click with "Object does not exist". It is read again when it is painted,
 // and a command on its rows reads it again and stops, saying so.
 TEST_F(ObjectListBaseWndTest, AListWhoseCustomersWereReplacedIsReadAgain) {
+    // As a CSV import commits its rows.
     const auto replaceCustomers = [this](std::vector<std::u16string> names) {
-        std::vector<std::unique_ptr<TBasicDataObject>> customers;
+        Dbstorage::TGlobalContainer rows(ObjectType::kCustomer, nullptr,
+                                         storage->GetStore(ObjectType::kCustomer)->SinceId());
         for (const std::u16string& name : names) {
             auto customer = std::make_unique<TCustomer>();
             customer->Name = name;
-            customers.push_back(std::move(customer));
+            rows.InsertRecord(std::move(customer));
         }
-        storage->ReplaceDirectoryObjects(ObjectType::kCustomer, std::move(customers));
+        storage->BeginDirectoryReplacement(ObjectType::kCustomer, rows);
+        storage->InsertDirectoryRows(ObjectType::kCustomer, rows, 0, rows.Count());
     };
     window->resize(800, 500);
     window->show();

@@ -106,20 +106,20 @@ TEST_F(RateDownloadTest, LoadsTheATableThenTheBTableOfTheDate) {
     rates::TRateDownload download(tables, folder.Address());
     ASSERT_TRUE(download.DoUpdate(0, Day(2007, 4, 15))) << download.LastError();
     EXPECT_EQ(download.Failure(), ERateUpdateFailure::kNone);
-    ASSERT_EQ(tables.GetTableCount(), 2);
+    ASSERT_EQ(tables.Snapshot().size(), 2u);
     EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
     EXPECT_EQ(tables.Table(1)->number, "15/B/NBP/2007");
     EXPECT_EQ(tables.GetCurrencyRate(0, tables.FindCurrencyByCode(0, "EUR")), 3.8410);
     const int afn = tables.FindCurrencyByCode(1, "AFN");
     EXPECT_EQ(tables.GetCurrencyRate(1, afn), 5.8431);
-    EXPECT_EQ(tables.GetCurrencyDenominator(1, afn), 100);
+    EXPECT_EQ(tables.Table(1)->positions.at(afn).denominator, 100);
     // The zero and negative rates of the B table were never taken in.
     EXPECT_EQ(tables.FindCurrencyByCode(1, "ALL"), -1);
     EXPECT_EQ(tables.FindCurrencyByCode(1, "AMD"), -1);
 
     // One kind replaces both.
     ASSERT_TRUE(download.DoUpdate('b', Day(2007, 4, 11))) << download.LastError();
-    ASSERT_EQ(tables.GetTableCount(), 1);
+    ASSERT_EQ(tables.Snapshot().size(), 1u);
     EXPECT_EQ(tables.Table(0)->kind, "B");
 }
 
@@ -136,13 +136,13 @@ TEST_F(RateDownloadTest, FailuresSayWhyAndLeaveTheTablesWhenNothingWasFetched) {
     EXPECT_FALSE(download.DoUpdate(0, Day(2007, 4, 3)));  // A yes, B not yet
     EXPECT_EQ(download.Failure(), ERateUpdateFailure::kTableNotFound);
     EXPECT_EQ(download.LastError(), "Cannot find exchange rates table.");
-    EXPECT_EQ(tables.GetTableCount(), 2);
+    EXPECT_EQ(tables.Snapshot().size(), 2u);
 
     rates::TRateDownload noDirectory(tables, folder.Address() + "/elsewhere");
     EXPECT_FALSE(noDirectory.DoUpdate(0, Day(2007, 4, 15)));
     EXPECT_EQ(noDirectory.Failure(), ERateUpdateFailure::kDownloadFailed);
     EXPECT_NE(noDirectory.LastError().find("404"), std::string::npos) << noDirectory.LastError();
-    EXPECT_EQ(tables.GetTableCount(), 2);
+    EXPECT_EQ(tables.Snapshot().size(), 2u);
     EXPECT_EQ(tables.Table(0)->number, "73/A/NBP/2007");
 }
 

@@ -122,43 +122,39 @@ TEST(RateTables, HoldTablesInCreationOrderAndKeepThemOnFailure) {
             throw std::runtime_error("no such file: " + url);
         return it->second;
     });
-    EXPECT_EQ(tables.CreateTable(), 0);
-    EXPECT_EQ(tables.CreateTable(), 1);
-    EXPECT_EQ(tables.GetTableCount(), 2);
-    ASSERT_TRUE(tables.UpdateTableFromURL(0, "a"));
-    ASSERT_TRUE(tables.UpdateTableFromURL(1, "b"));
+    ASSERT_TRUE(tables.ReplaceAllFromURLs({"a", "b"}));
+    EXPECT_EQ(tables.Snapshot().size(), 2u);
 
     const int usd = tables.FindCurrencyByCode(0, "usd");
     ASSERT_GE(usd, 0);
     EXPECT_EQ(tables.GetCurrencyRate(0, usd), 4.0989);
-    EXPECT_EQ(tables.GetCurrencyDenominator(0, usd), 1);
+    EXPECT_EQ(tables.Table(0)->positions.at(usd).denominator, 1);
     const int huf = tables.FindCurrencyByCode(1, "HUF");
-    EXPECT_EQ(tables.GetCurrencyDenominator(1, huf), 100);
+    EXPECT_EQ(tables.Table(1)->positions.at(huf).denominator, 100);
     EXPECT_EQ(tables.FindCurrencyByCode(0, "PLN"), -1);
     EXPECT_EQ(tables.FindCurrencyByCode(5, "USD"), -1);
     EXPECT_EQ(tables.GetCurrencyRate(0, 999), 0.0);
 
-    // A failed update reports why and leaves the table as it was.
-    EXPECT_FALSE(tables.UpdateTableFromURL(0, "c"));
+    // A failed replacement reports why and leaves the tables as they were.
+    EXPECT_FALSE(tables.ReplaceAllFromURLs({"c", "a"}));
     EXPECT_NE(tables.GetLastError().find("no average"), std::string::npos);
-    EXPECT_FALSE(tables.UpdateTableFromURL(1, "missing"));
+    EXPECT_FALSE(tables.ReplaceAllFromURLs({"a", "missing"}));
     EXPECT_NE(tables.GetLastError().find("no such file"), std::string::npos);
     EXPECT_EQ(tables.GetCurrencyRate(0, usd), 4.0989);
-    EXPECT_FALSE(tables.UpdateTableFromURL(7, "a"));
+    EXPECT_EQ(tables.Snapshot().size(), 2u);
 
-    tables.DeleteAllTables();
-    EXPECT_EQ(tables.GetTableCount(), 0);
+    ASSERT_TRUE(tables.ReplaceAllFromURLs({}));
+    EXPECT_TRUE(tables.Snapshot().empty());
 }
 
 TEST(RateTables, DownloadsATableFromALoopbackServer) {
     testsupport::TLoopbackHttpServer server(kFixtures);
     rates::TRateTables tables;  // the real HTTP fetcher
-    const int a = tables.CreateTable();
-    ASSERT_TRUE(tables.UpdateTableFromURL(a, server.Url("/a011z170117.xml")))
+    ASSERT_TRUE(tables.ReplaceAllFromURLs({server.Url("/a011z170117.xml")}))
         << tables.GetLastError();
-    EXPECT_EQ(tables.GetCurrencyRate(a, tables.FindCurrencyByCode(a, "EUR")), 4.3771);
+    EXPECT_EQ(tables.GetCurrencyRate(0, tables.FindCurrencyByCode(0, "EUR")), 4.3771);
 
-    EXPECT_FALSE(tables.UpdateTableFromURL(a, server.Url("/b999z991231.xml")));
+    EXPECT_FALSE(tables.ReplaceAllFromURLs({server.Url("/b999z991231.xml")}));
     EXPECT_NE(tables.GetLastError().find("404"), std::string::npos) << tables.GetLastError();
 }
 

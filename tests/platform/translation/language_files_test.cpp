@@ -267,8 +267,8 @@ TEST(EmbeddedLanguages, HeadersAndStrictValuesOfTheDocumentLanguagesHold) {
         EXPECT_FALSE(VerifyStrictValues(record, *GetReferentialRes())) << record.Symbol;
     }
     LoadEmbeddedGUILanguages();
-    EXPECT_EQ(GUILanguages().getFirst()->Name, u"Polski");
-    EXPECT_EQ(GUILanguages().getLast()->Name, u"English");
+    EXPECT_EQ(GUILanguages().getPointer(0)->Name, u"Polski");
+    EXPECT_EQ(GUILanguages().getPointer(GUILanguages().Count() - 1)->Name, u"English");
     ResetLanguages();
 }
 

@@ -79,7 +79,7 @@ class Languages : public ::testing::Test {
         ResetLanguages();
         boxes_.shown.clear();
         LoadEmbeddedGUILanguages();
-        GUILanguages().getLast()->Load();
+        GUILanguages().getPointer(GUILanguages().Count() - 1)->Load();
     }
 
     fs::path User(int n) const { return folder_ / ("user" + std::to_string(n) + ".dlng"); }
@@ -110,8 +110,8 @@ class Languages : public ::testing::Test {
 
 TEST_F(Languages, RegistriesHoldTheEmbeddedLanguagesInLoadingOrder) {
     ASSERT_EQ(GUILanguages().Count(), 2);
-    EXPECT_EQ(GUILanguages().getFirst()->Name, u"Polski");
-    EXPECT_EQ(GUILanguages().getLast()->Symbol, "EN");
+    EXPECT_EQ(GUILanguages().getPointer(0)->Name, u"Polski");
+    EXPECT_EQ(GUILanguages().getPointer(GUILanguages().Count() - 1)->Symbol, "EN");
     EXPECT_EQ(GUILanguages().getPointer(2), nullptr);
     EXPECT_EQ(LoadedGUILanguage(), kLangEnglish);
 
@@ -136,7 +136,7 @@ TEST_F(Languages, RegistriesHoldTheEmbeddedLanguagesInLoadingOrder) {
     EXPECT_TRUE(boxes_.shown.empty());
     EXPECT_EQ(GLS_GetActiveShell(), 0);
     EXPECT_EQ(DocLanguages().FindByDLLIndex(-1), nullptr);
-    EXPECT_EQ(GetReferentialRes(), DocLanguages().getFirst());
+    EXPECT_EQ(GetReferentialRes(), DocLanguages().getPointer(0));
 }
 
 TEST_F(Languages, LookupsHitTheActivatedLanguage) {
@@ -280,7 +280,7 @@ TEST_F(Languages, StrictValuesAreRepairedFromTheReference) {
                                                                 : "NUMBERS";
             // Raw values: "%s" must stay unfilled here.
             const int s = GLS_GetSectionIndex(section);
-            EXPECT_EQ(GLS_GetValue2(s, GLS_GetValueIndex(s, key)), text) << key;
+            EXPECT_EQ(GLS_GetValue(s, GLS_GetValueIndex(s, key)).value_or(""), text) << key;
         }
         ActivateGUILang(kLangEnglish);
     }
@@ -304,7 +304,7 @@ TEST_F(Languages, AnUnloadableFileIsRestoredOnlyWhenTheUserAgrees) {
         EXPECT_EQ(boxes_.shown[0].flags, kMbYesNoQuestion);
         EXPECT_EQ(boxes_.shown[0].text.rfind("File " + User(1).string() + ", which should", 0), 0u);
         EXPECT_EQ(UserText("VAT", "Header"), "FAKTURA VAT nr %s");
-        EXPECT_EQ(DocLanguages().getLast()->Name, u"Polish");
+        EXPECT_EQ(DocLanguages().getPointer(DocLanguages().Count() - 1)->Name, u"Polish");
         EXPECT_EQ(ReadFile(User(1)), answer == kIdYes ? PolishReference() : cycle);
     }
 }
@@ -328,7 +328,7 @@ TEST_F(Languages, UnreadableAndUnwritableFilesFallBackToTheReference) {
     EXPECT_EQ(boxes_.shown[0].flags, kMbWarning);
     EXPECT_NE(boxes_.shown[0].text.find("File " + nowhere.string() + ", which should contain"),
               std::string::npos);
-    EXPECT_EQ(DocLanguages().getLast()->FileName, nowhere.string());
+    EXPECT_EQ(DocLanguages().getPointer(DocLanguages().Count() - 1)->FileName, nowhere.string());
 }
 
 // Every write of a file fails with `error`, as on a full disk.
@@ -382,7 +382,7 @@ TEST_F(Languages, AFullDiskIsToldOnceForAllUserFilesAndOtherFailuresPerFile) {
 }
 
 TEST_F(Languages, MessagesAreShownInTheGuiLanguage) {
-    ASSERT_TRUE(GUILanguages().getFirst()->Load());
+    ASSERT_TRUE(GUILanguages().getPointer(0)->Load());
     LoadWithUserFile(PolishWith("DrawerVatID=NIP: %s", "DrawerVatID=NIP"));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(

@@ -18,8 +18,8 @@ TEST(SerialNoTemplatesTest, FindByTypeGivesTheFirstOfAKindAndCopyReplacesTheList
     templates.Add(3, "C/", "", 2);
     EXPECT_EQ(templates.FindByType(1)->Prefix, "A/");
     EXPECT_EQ(templates.FindByType(7), nullptr);
-    EXPECT_EQ(templates.getFirst()->Prefix, "A/");
-    EXPECT_EQ(templates.getLast()->Prefix, "C/");
+    EXPECT_EQ(templates.getPointer(0)->Prefix, "A/");
+    EXPECT_EQ(templates.getPointer(templates.Count() - 1)->Prefix, "C/");
     EXPECT_EQ(templates.getPointer(3), nullptr);
 
     TSerialNoTemplates copy;
@@ -33,7 +33,7 @@ TEST(SerialNoTemplatesTest, FindByTypeGivesTheFirstOfAKindAndCopyReplacesTheList
 
     copy.Copy(TSerialNoTemplates());
     EXPECT_EQ(copy.Count(), 0);
-    EXPECT_EQ(copy.getFirst(), nullptr);
+    EXPECT_EQ(copy.getPointer(0), nullptr);
 }
 
 // Kinds whose numbers read alike number in one series; the defaults give

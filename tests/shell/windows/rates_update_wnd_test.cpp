@@ -105,7 +105,7 @@ class RatesUpdate : public AppServerTest {
         RateDownloadSetup() = TRateDownloadSetup{};
         RateDownloadSetup().caFile = certificates_->CaFile();
         Network::InstallRateSource(*server, std::make_shared<TReportingRateSource>());
-        rates::RateTables().DeleteAllTables();
+        rates::RateTables().ReplaceAllFromURLs({});
     }
     void TearDown() override {
         Network::InstallRateSource(*server, nullptr);
@@ -163,7 +163,7 @@ TEST_F(RatesUpdate, SubActionFourWritesTheTablesOfTheDateIntoTheCurrencies) {
     // A Sunday: Friday's A table and Wednesday's B table.
     EXPECT_EQ(PostRateUpdate(u"2007-04-15"), "OK");
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown.front();
-    ASSERT_EQ(rates::RateTables().GetTableCount(), 2);
+    ASSERT_EQ(rates::RateTables().Snapshot().size(), 2u);
     EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
     EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
 
@@ -186,7 +186,7 @@ TEST_F(RatesUpdate, ATableMissingByTheDateIsReportedAndTheHeldTablesStay) {
     EXPECT_FALSE(TCurrExchngRatesUpdateWnd::DoUpdate(nullptr, 'B', Date(2007, 4, 3)));
     ASSERT_EQ(boxes_.shown.size(), 1u);
     EXPECT_EQ(boxes_.shown[0], "Cannot find exchange rates table.");
-    ASSERT_EQ(rates::RateTables().GetTableCount(), 2);
+    ASSERT_EQ(rates::RateTables().Snapshot().size(), 2u);
     EXPECT_EQ(rates::RateTables().Table(1)->number, "15/B/NBP/2007");
 
     // Through the server: NO, one box, the currencies as they were.
@@ -220,7 +220,7 @@ TEST_F(RatesUpdate, ACertificateTheTrustedCasDidNotSignIsRefused) {
     EXPECT_NE(boxes_.shown[0].find("certificate could not be verified"), std::string::npos)
         << boxes_.shown[0];
     EXPECT_EQ(Quotes(), before);
-    EXPECT_EQ(rates::RateTables().GetTableCount(), 0);
+    EXPECT_EQ(rates::RateTables().Snapshot().size(), 0u);
 }
 
 TEST_F(RatesUpdate, ASilentServerTimesOutWhileTheGuiThreadKeepsTicking) {
@@ -362,7 +362,7 @@ TEST_F(RatesUpdate, TheWindowUpdatesItsTablesWhenShownAndClosesItself) {
     EXPECT_FALSE(screenshot.isEmpty());
     EXPECT_TRUE(window->Updated());
     EXPECT_TRUE(boxes_.shown.empty());
-    ASSERT_EQ(rates::RateTables().GetTableCount(), 1);
+    ASSERT_EQ(rates::RateTables().Snapshot().size(), 1u);
     EXPECT_EQ(rates::RateTables().Table(0)->number, "73/A/NBP/2007");
 
     // A failure: the window's own message, then the delayed close.

@@ -602,7 +602,9 @@ TEST_F(SettingsWnd, DesignerChangesSurviveCancelTemplatesOnlyOnOk) {
     Find<QPushButton>(page, "BSerialNoTemplates")->click();
     ClickOk(window.get());
     ASSERT_EQ(FSettings.SerialNoTemplates->Count(), templates + 1);
-    EXPECT_EQ(FSettings.SerialNoTemplates->getLast()->Prefix, "R/");
+    EXPECT_EQ(
+        FSettings.SerialNoTemplates->getPointer(FSettings.SerialNoTemplates->Count() - 1)->Prefix,
+        "R/");
 }
 
 TEST_F(SettingsWnd, MessageTemplatesStoredAtOnceAndTouchedFlag) {
