@@ -202,13 +202,13 @@ bool CutsWord(const QString& text, qsizetype end) {
 }
 
 // Marks with soft hyphens where the words of `text` that are wider than
-// `lineWidth` in `font` may break: between syllables by the language's
-// patterns; with no patterns for it, between any two letters, two from
-// either end. Words that fit are left whole, without the soft hyphens the
-// text itself may hold.
-QString MarkSyllables(const QString& text, const QFont& font, const QString& language,
+// `lineWidth` may break: between syllables by the language's patterns; with
+// no patterns for it, between any two letters, two from either end. Words
+// that fit are left whole, without the soft hyphens the text itself may
+// hold. `advance` gives a piece of text's advance in the text's font.
+template <typename TAdvance>
+QString MarkSyllables(const QString& text, const TAdvance& advance, const QString& language,
                       double lineWidth) {
-    const QFontMetricsF fm(font, &MeasuringDevice());
     std::optional<bool> patterns;  // looked up for the first word too wide
     QString out;
     out.reserve(text.size() + 8);
@@ -225,7 +225,7 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
         QString shown = word;
         shown.remove(kWordJoiner);
         shown.remove(kSoftHyphen);
-        if (fm.horizontalAdvance(shown) <= lineWidth || KeptWhole(shown)) {
+        if (KeptWhole(shown) || advance(shown) <= lineWidth) {
             out += word.remove(kSoftHyphen);
         } else {
             // Each run of letters on its own: a compound written with a
@@ -243,7 +243,7 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
                 QString part = word.mid(from, to - from);
                 part.remove(kWordJoiner);
                 part.remove(kSoftHyphen);
-                if (fm.horizontalAdvance(part) <= lineWidth)
+                if (advance(part) <= lineWidth)
                     for (qsizetype at = from; at < to; ++at)
                         fits[static_cast<std::size_t>(at)] = true;
                 from = to;
@@ -1403,6 +1403,32 @@ class TLayouter {
         return margin;
     }
 
+    // Words measured while lines are final (whether a word fits its line,
+    // the widest word kept whole) come again in every row and every pass:
+    // their advances are kept per font, the store emptied when it holds
+    // this many.
+    static constexpr qsizetype kRememberedWords = 16384;
+
+    // A piece of text's advance in a font, as QFontMetricsF gives it.
+    double WordAdvance(int font, const QString& word) {
+        const auto index = static_cast<std::size_t>(font);
+        if (index >= wordAdvances_.size())
+            wordAdvances_.resize(index + 1);
+        QHash<QString, double>& words = wordAdvances_[index];
+        if (const auto it = words.constFind(word); it != words.cend())
+            return *it;
+        if (wordAdvanceCount_ >= kRememberedWords) {
+            for (QHash<QString, double>& kept : wordAdvances_)
+                kept.clear();
+            wordAdvanceCount_ = 0;
+        }
+        const double advance =
+            QFontMetricsF(result_.fonts[index].font, &MeasuringDevice()).horizontalAdvance(word);
+        words.insert(word, advance);
+        ++wordAdvanceCount_;
+        return advance;
+    }
+
     // The text a run shows on its line: the text without its line ends'
     // carriage returns and without joiners and soft hyphens.
     static QString ShownText(const QString& text) {
@@ -1531,7 +1557,7 @@ class TLayouter {
         double widest = 0.0;
         for (const TInline& r : runs) {
             const QString& text = r.text;
-            std::optional<QFontMetricsF> fm;
+            const int font = FontIndex(r.style);
             qsizetype i = 0;
             while (i < text.size()) {
                 if (IsBlank(text[i]) || text[i] == QLatin1Char('\n') ||
@@ -1545,11 +1571,9 @@ class TLayouter {
                     ++end;
                 const QStringView word = QStringView(text).sliced(i, end - i);
                 if (KeptWhole(word)) {
-                    if (!fm)
-                        fm.emplace(result_.fonts[FontIndex(r.style)].font, &MeasuringDevice());
                     QString shown = word.toString();
                     shown.remove(kSoftHyphen);
-                    widest = std::max(widest, fm->horizontalAdvance(shown));
+                    widest = std::max(widest, WordAdvance(font, shown));
                 }
                 i = end;
             }
@@ -1566,7 +1590,6 @@ class TLayouter {
         const double factor = para.interln / 100.0;
 
         QString text;
-        QList<QTextLayout::FormatRange> formats;
         std::vector<std::pair<int, int>> runSpans;  // start, length per run
         for (const TInline& r : runs) {
             QString piece = r.text;
@@ -1577,17 +1600,14 @@ class TLayouter {
             // Lines are final: a word too wide for one gets its syllables.
             // While the columns are tried, a word is whole even where its
             // text allows a break with a soft hyphen.
+            const int font = FontIndex(r.style);
             if (!wholeWords_)
-                piece = MarkSyllables(piece, result_.fonts[FontIndex(r.style)].font,
-                                      r.style.language, lineWidth);
+                piece = MarkSyllables(
+                    piece, [&](const QString& part) { return WordAdvance(font, part); },
+                    r.style.language, lineWidth);
             else
                 piece.remove(kSoftHyphen);
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(text.size());
-            range.length = static_cast<int>(piece.size());
-            range.format.setFont(result_.fonts[FontIndex(r.style)].font);
-            formats.append(range);
-            runSpans.emplace_back(range.start, range.length);
+            runSpans.emplace_back(static_cast<int>(text.size()), static_cast<int>(piece.size()));
             text += piece;
         }
         const TFontEntry& paraFont = result_.fonts[FontIndex(para)];
@@ -1607,9 +1627,21 @@ class TLayouter {
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
         // A paragraph of one run in its own font (a table cell's text) needs
-        // no format ranges: they would only name the font the layout has.
-        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para))
+        // no format ranges: they would only name the font the layout has
+        // (and making a format's font costs about as much as breaking a
+        // short text into lines).
+        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para)) {
+            QList<QTextLayout::FormatRange> formats;
+            formats.reserve(static_cast<qsizetype>(runs.size()));
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                QTextLayout::FormatRange range;
+                range.start = runSpans[i].first;
+                range.length = runSpans[i].second;
+                range.format.setFont(result_.fonts[FontIndex(runs[i].style)].font);
+                formats.append(range);
+            }
             layout.setFormats(formats);
+        }
         layout.beginLayout();
         double y = 0.0;
         // Runs follow one another through the text, and so do lines: a line
@@ -1787,6 +1819,9 @@ class TLayouter {
     // Per font, the lines of cells' texts noted lately (see Remember).
     std::vector<QHash<QString, TOneLine>> remembered_;
     qsizetype rememberedCount_ = 0;
+    // Per font, the advances of words lately measured (see WordAdvance).
+    std::vector<QHash<QString, double>> wordAdvances_;
+    qsizetype wordAdvanceCount_ = 0;
     // Cells' texts on several lines lately laid out (see Wrapped).
     QHash<TWrappedKey, TWrapped> wrapped_;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;
