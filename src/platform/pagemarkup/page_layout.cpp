@@ -88,6 +88,11 @@ struct TOneLine {
     // that it gives only its width, to cells that are only measured.
     bool placed = false;
     double width = 0.0, runX = 0.0, runWidth = 0.0;
+    // The least line width at which a layout of the text, words kept whole
+    // ([1]) or lines final ([0]), gave this one line with room for it: a
+    // line at least as wide gives the same line. Infinite: none known.
+    double oneLineFrom[2] = {std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::infinity()};
 };
 
 // A table measured once: its column widths, the height and place of each
@@ -1288,17 +1293,28 @@ class TLayouter {
         if (known != nullptr && runs.size() == 1 && !runs.front().field &&
             FontIndex(runs.front().style) == FontIndex(para)) {
             const int font = FontIndex(para);
-            if (known->font != font || !known->placed)
-                Recall(font, runs.front().text, *known);
             // While the cells are only measured, a text needs only its
             // width: the line it fits, or, while words are kept whole, the
             // line an unbreakable text overruns (where its run would end on
-            // a line too short follows the line).
-            const bool room = known->width + FitMargin(font) < lineWidth;
-            if (known->font == font && ((room && (known->placed || measuring_)) ||
-                                        (wholeWords_ && measuring_ && known->unbreakable)))
+            // a line too short follows the line). A line at least as wide
+            // as one the text was laid out on whole takes it whole too.
+            const auto serves = [&] {
+                if (known->font != font)
+                    return false;
+                const bool room = known->width + FitMargin(font) < lineWidth;
+                return (room && (known->placed || measuring_)) ||
+                       (known->placed && lineWidth >= known->oneLineFrom[wholeWords_ ? 1 : 0]) ||
+                       (wholeWords_ && measuring_ && known->unbreakable);
+            };
+            if (!serves()) {
+                Recall(font, runs.front().text, *known);
+                if (serves())
+                    return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
+                                   followsContainer);
+            } else {
                 return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
                                followsContainer);
+            }
             TBox box = Wrapped(runs.front().text, font, runs, para, width, padLeft, padRight, kind,
                                followsContainer);
             Note(box, runs.front(), font, lineWidth, *known);
@@ -1319,9 +1335,16 @@ class TLayouter {
         if (static_cast<std::size_t>(font) >= remembered_.size())
             return;
         const auto it = remembered_[static_cast<std::size_t>(font)].constFind(text);
-        if (it != remembered_[static_cast<std::size_t>(font)].cend() &&
-            (known.font != font || it->placed))
+        if (it == remembered_[static_cast<std::size_t>(font)].cend())
+            return;
+        if (known.font == font && known.placed && it->placed) {
+            // Both are the same line: what either knows of the widths that
+            // keep it whole holds for both.
+            for (int mode = 0; mode < 2; ++mode)
+                known.oneLineFrom[mode] = std::min(known.oneLineFrom[mode], it->oneLineFrom[mode]);
+        } else if (known.font != font || it->placed) {
             known = *it;
+        }
     }
 
     void Remember(const QString& text, const TOneLine& known) {
@@ -1455,16 +1478,28 @@ class TLayouter {
     // had room for it, or the line an unbreakable text overruns. A line
     // with its run placed is kept over one without.
     void Note(const TBox& box, const TInline& run, int font, double lineWidth, TOneLine& known) {
-        const bool fits =
-            box.lines.size() == 1 && box.lines.front().width + FitMargin(font) < lineWidth;
+        const bool single = box.lines.size() == 1 && box.lines.front().runs.size() == 1 &&
+                            OneLineText(run.text) && box.lines.front().runs.front().font == font &&
+                            !box.lines.front().runs.front().field &&
+                            box.lines.front().runs.front().text == ShownText(run.text);
+        // The text whole on a line with room for it, as the line breaker
+        // got it (no syllables marked): a wider line gives the same line.
+        const bool whole = single && !lastMarked_ && box.lines.front().width <= lineWidth;
+        const int mode = wholeWords_ ? 1 : 0;
+        const bool fits = whole || (box.lines.size() == 1 &&
+                                    box.lines.front().width + FitMargin(font) < lineWidth);
         if (!fits && known.font == font && known.placed)
             return;
+        // What an earlier line of the text in this font knew still holds.
+        double from[2] = {std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity()};
+        if (known.font == font && known.placed)
+            std::copy(std::begin(known.oneLineFrom), std::end(known.oneLineFrom), from);
         known.font = -1;
-        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || !OneLineText(run.text))
+        known.oneLineFrom[0] = known.oneLineFrom[1] = std::numeric_limits<double>::infinity();
+        if (!single)
             return;
         const TTextRun& laid = box.lines.front().runs.front();
-        if (laid.font != font || laid.field || laid.text != ShownText(run.text))
-            return;
         // The text as the line breaker gets it while words are kept whole.
         QString broken = run.text;
         broken.remove(QLatin1Char('\r'));
@@ -1479,6 +1514,9 @@ class TLayouter {
         known.font = font;
         known.width = box.lines.front().width;
         known.placed = true;
+        std::copy(std::begin(from), std::end(from), known.oneLineFrom);
+        if (whole)
+            known.oneLineFrom[mode] = std::min(from[mode], lineWidth);
         if (fits) {
             known.runX = laid.x;
             known.runWidth = laid.width;
@@ -1591,6 +1629,7 @@ class TLayouter {
 
         QString text;
         std::vector<std::pair<int, int>> runSpans;  // start, length per run
+        lastMarked_ = false;
         for (const TInline& r : runs) {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
@@ -1601,12 +1640,17 @@ class TLayouter {
             // While the columns are tried, a word is whole even where its
             // text allows a break with a soft hyphen.
             const int font = FontIndex(r.style);
-            if (!wholeWords_)
+            if (!wholeWords_) {
+                // Syllables are marked (or the text's own soft hyphens kept)
+                // only in words too wide for the line.
+                const qsizetype plain = piece.size() - piece.count(kSoftHyphen);
                 piece = MarkSyllables(
                     piece, [&](const QString& part) { return WordAdvance(font, part); },
                     r.style.language, lineWidth);
-            else
+                lastMarked_ = lastMarked_ || piece.size() != plain;
+            } else {
                 piece.remove(kSoftHyphen);
+            }
             runSpans.emplace_back(static_cast<int>(text.size()), static_cast<int>(piece.size()));
             text += piece;
         }
@@ -1814,6 +1858,8 @@ class TLayouter {
     // The advance of the glyphs of the text LayoutBrokenLines laid out last,
     // when it is one run on one line; else below 0.
     double lineAdvance_ = -1.0;
+    // Whether LayoutBrokenLines marked syllables in the text it laid out last.
+    bool lastMarked_ = false;
     // Per font, FitMargin's answer; below 0 while not asked for.
     std::vector<double> fitMargins_;
     // Per font, the lines of cells' texts noted lately (see Remember).
