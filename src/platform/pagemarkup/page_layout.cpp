@@ -1297,14 +1297,17 @@ class TLayouter {
             // width: the line it fits, or, while words are kept whole, the
             // line an unbreakable text overruns (where its run would end on
             // a line too short follows the line). A line at least as wide
-            // as one the text was laid out on whole takes it whole too.
+            // as one the text was laid out on whole takes it whole too; so
+            // does, while words are kept whole, any line that an unbreakable
+            // text does not overrun (nothing of it can go to a next line).
             const auto serves = [&] {
                 if (known->font != font)
                     return false;
                 const bool room = known->width + FitMargin(font) < lineWidth;
                 return (room && (known->placed || measuring_)) ||
                        (known->placed && lineWidth >= known->oneLineFrom[wholeWords_ ? 1 : 0]) ||
-                       (wholeWords_ && measuring_ && known->unbreakable);
+                       (wholeWords_ && known->unbreakable &&
+                        (measuring_ || (known->placed && known->width <= lineWidth)));
             };
             if (!serves()) {
                 Recall(font, runs.front().text, *known);
