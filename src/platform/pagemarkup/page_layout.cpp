@@ -90,6 +90,11 @@ struct TOneLine {
     double width = 0.0, runX = 0.0, runWidth = 0.0;
     // The text's glyphs in the layout's glyph store; -1: not kept.
     int glyphs = -1;
+    // The least line width at which a layout of the text, words kept whole
+    // ([1]) or lines final ([0]), gave this one line with room for it: a
+    // line at least as wide gives the same line. Infinite: none known.
+    double oneLineFrom[2] = {std::numeric_limits<double>::infinity(),
+                             std::numeric_limits<double>::infinity()};
 };
 
 // A table measured once: its column widths, the height and place of each
@@ -204,13 +209,13 @@ bool CutsWord(const QString& text, qsizetype end) {
 }
 
 // Marks with soft hyphens where the words of `text` that are wider than
-// `lineWidth` in `font` may break: between syllables by the language's
-// patterns; with no patterns for it, between any two letters, two from
-// either end. Words that fit are left whole, without the soft hyphens the
-// text itself may hold.
-QString MarkSyllables(const QString& text, const QFont& font, const QString& language,
+// `lineWidth` may break: between syllables by the language's patterns; with
+// no patterns for it, between any two letters, two from either end. Words
+// that fit are left whole, without the soft hyphens the text itself may
+// hold. `advance` gives a piece of text's advance in the text's font.
+template <typename TAdvance>
+QString MarkSyllables(const QString& text, const TAdvance& advance, const QString& language,
                       double lineWidth) {
-    const QFontMetricsF fm(font, &MeasuringDevice());
     std::optional<bool> patterns;  // looked up for the first word too wide
     QString out;
     out.reserve(text.size() + 8);
@@ -227,7 +232,7 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
         QString shown = word;
         shown.remove(kWordJoiner);
         shown.remove(kSoftHyphen);
-        if (fm.horizontalAdvance(shown) <= lineWidth || KeptWhole(shown)) {
+        if (KeptWhole(shown) || advance(shown) <= lineWidth) {
             out += word.remove(kSoftHyphen);
         } else {
             // Each run of letters on its own: a compound written with a
@@ -245,7 +250,7 @@ QString MarkSyllables(const QString& text, const QFont& font, const QString& lan
                 QString part = word.mid(from, to - from);
                 part.remove(kWordJoiner);
                 part.remove(kSoftHyphen);
-                if (fm.horizontalAdvance(part) <= lineWidth)
+                if (advance(part) <= lineWidth)
                     for (qsizetype at = from; at < to; ++at)
                         fits[static_cast<std::size_t>(at)] = true;
                 from = to;
@@ -1290,17 +1295,31 @@ class TLayouter {
         if (known != nullptr && runs.size() == 1 && !runs.front().field &&
             FontIndex(runs.front().style) == FontIndex(para)) {
             const int font = FontIndex(para);
-            if (known->font != font || !known->placed)
-                Recall(font, runs.front().text, *known);
             // While the cells are only measured, a text needs only its
             // width: the line it fits, or, while words are kept whole, the
             // line an unbreakable text overruns (where its run would end on
-            // a line too short follows the line).
-            const bool room = known->width + FitMargin(font) < lineWidth;
-            if (known->font == font && ((room && (known->placed || measuring_)) ||
-                                        (wholeWords_ && measuring_ && known->unbreakable)))
+            // a line too short follows the line). A line at least as wide
+            // as one the text was laid out on whole takes it whole too; so
+            // does, while words are kept whole, any line that an unbreakable
+            // text does not overrun (nothing of it can go to a next line).
+            const auto serves = [&] {
+                if (known->font != font)
+                    return false;
+                const bool room = known->width + FitMargin(font) < lineWidth;
+                return (room && (known->placed || measuring_)) ||
+                       (known->placed && lineWidth >= known->oneLineFrom[wholeWords_ ? 1 : 0]) ||
+                       (wholeWords_ && known->unbreakable &&
+                        (measuring_ || (known->placed && known->width <= lineWidth)));
+            };
+            if (!serves()) {
+                Recall(font, runs.front().text, *known);
+                if (serves())
+                    return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
+                                   followsContainer);
+            } else {
                 return OneLine(*known, runs.front(), para, width, padLeft, lineWidth, kind,
                                followsContainer);
+            }
             TBox box = Wrapped(runs.front().text, font, runs, para, width, padLeft, padRight, kind,
                                followsContainer);
             Note(box, runs.front(), font, lineWidth, *known);
@@ -1321,9 +1340,16 @@ class TLayouter {
         if (static_cast<std::size_t>(font) >= remembered_.size())
             return;
         const auto it = remembered_[static_cast<std::size_t>(font)].constFind(text);
-        if (it != remembered_[static_cast<std::size_t>(font)].cend() &&
-            (known.font != font || it->placed))
+        if (it == remembered_[static_cast<std::size_t>(font)].cend())
+            return;
+        if (known.font == font && known.placed && it->placed) {
+            // Both are the same line: what either knows of the widths that
+            // keep it whole holds for both.
+            for (int mode = 0; mode < 2; ++mode)
+                known.oneLineFrom[mode] = std::min(known.oneLineFrom[mode], it->oneLineFrom[mode]);
+        } else if (known.font != font || it->placed) {
             known = *it;
+        }
     }
 
     void Remember(const QString& text, const TOneLine& known) {
@@ -1406,6 +1432,32 @@ class TLayouter {
         return margin;
     }
 
+    // Words measured while lines are final (whether a word fits its line,
+    // the widest word kept whole) come again in every row and every pass:
+    // their advances are kept per font, the store emptied when it holds
+    // this many.
+    static constexpr qsizetype kRememberedWords = 16384;
+
+    // A piece of text's advance in a font, as QFontMetricsF gives it.
+    double WordAdvance(int font, const QString& word) {
+        const auto index = static_cast<std::size_t>(font);
+        if (index >= wordAdvances_.size())
+            wordAdvances_.resize(index + 1);
+        QHash<QString, double>& words = wordAdvances_[index];
+        if (const auto it = words.constFind(word); it != words.cend())
+            return *it;
+        if (wordAdvanceCount_ >= kRememberedWords) {
+            for (QHash<QString, double>& kept : wordAdvances_)
+                kept.clear();
+            wordAdvanceCount_ = 0;
+        }
+        const double advance =
+            QFontMetricsF(result_.fonts[index].font, &MeasuringDevice()).horizontalAdvance(word);
+        words.insert(word, advance);
+        ++wordAdvanceCount_;
+        return advance;
+    }
+
     // The text a run shows on its line: the text without its line ends'
     // carriage returns and without joiners and soft hyphens.
     static QString ShownText(const QString& text) {
@@ -1432,16 +1484,28 @@ class TLayouter {
     // had room for it, or the line an unbreakable text overruns. A line
     // with its run placed is kept over one without.
     void Note(const TBox& box, const TInline& run, int font, double lineWidth, TOneLine& known) {
-        const bool fits =
-            box.lines.size() == 1 && box.lines.front().width + FitMargin(font) < lineWidth;
+        const bool single = box.lines.size() == 1 && box.lines.front().runs.size() == 1 &&
+                            OneLineText(run.text) && box.lines.front().runs.front().font == font &&
+                            !box.lines.front().runs.front().field &&
+                            box.lines.front().runs.front().text == ShownText(run.text);
+        // The text whole on a line with room for it, as the line breaker
+        // got it (no syllables marked): a wider line gives the same line.
+        const bool whole = single && !lastMarked_ && box.lines.front().width <= lineWidth;
+        const int mode = wholeWords_ ? 1 : 0;
+        const bool fits = whole || (box.lines.size() == 1 &&
+                                    box.lines.front().width + FitMargin(font) < lineWidth);
         if (!fits && known.font == font && known.placed)
             return;
+        // What an earlier line of the text in this font knew still holds.
+        double from[2] = {std::numeric_limits<double>::infinity(),
+                          std::numeric_limits<double>::infinity()};
+        if (known.font == font && known.placed)
+            std::copy(std::begin(known.oneLineFrom), std::end(known.oneLineFrom), from);
         known.font = -1;
-        if (box.lines.size() != 1 || box.lines.front().runs.size() != 1 || !OneLineText(run.text))
+        known.oneLineFrom[0] = known.oneLineFrom[1] = std::numeric_limits<double>::infinity();
+        if (!single)
             return;
         const TTextRun& laid = box.lines.front().runs.front();
-        if (laid.font != font || laid.field || laid.text != ShownText(run.text))
-            return;
         // The text as the line breaker gets it while words are kept whole.
         QString broken = run.text;
         broken.remove(QLatin1Char('\r'));
@@ -1457,6 +1521,9 @@ class TLayouter {
         known.width = box.lines.front().width;
         known.glyphs = laid.glyphs;
         known.placed = true;
+        std::copy(std::begin(from), std::end(from), known.oneLineFrom);
+        if (whole)
+            known.oneLineFrom[mode] = std::min(from[mode], lineWidth);
         if (fits) {
             known.runX = laid.x;
             known.runWidth = laid.width;
@@ -1536,7 +1603,7 @@ class TLayouter {
         double widest = 0.0;
         for (const TInline& r : runs) {
             const QString& text = r.text;
-            std::optional<QFontMetricsF> fm;
+            const int font = FontIndex(r.style);
             qsizetype i = 0;
             while (i < text.size()) {
                 if (IsBlank(text[i]) || text[i] == QLatin1Char('\n') ||
@@ -1550,11 +1617,9 @@ class TLayouter {
                     ++end;
                 const QStringView word = QStringView(text).sliced(i, end - i);
                 if (KeptWhole(word)) {
-                    if (!fm)
-                        fm.emplace(result_.fonts[FontIndex(r.style)].font, &MeasuringDevice());
                     QString shown = word.toString();
                     shown.remove(kSoftHyphen);
-                    widest = std::max(widest, fm->horizontalAdvance(shown));
+                    widest = std::max(widest, WordAdvance(font, shown));
                 }
                 i = end;
             }
@@ -1571,11 +1636,8 @@ class TLayouter {
         const double factor = para.interln / 100.0;
 
         QString text;
-        QList<QTextLayout::FormatRange> formats;
         std::vector<std::pair<int, int>> runSpans;  // start, length per run
-        // A paragraph of one run in its own font (a table cell's text) needs
-        // no format ranges: they would only name the font the layout has.
-        const bool formatted = runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para);
+        lastMarked_ = false;
         for (const TInline& r : runs) {
             QString piece = r.text;
             piece.remove(QLatin1Char('\r'));
@@ -1585,19 +1647,19 @@ class TLayouter {
             // Lines are final: a word too wide for one gets its syllables.
             // While the columns are tried, a word is whole even where its
             // text allows a break with a soft hyphen.
-            if (!wholeWords_)
-                piece = MarkSyllables(piece, result_.fonts[FontIndex(r.style)].font,
-                                      r.style.language, lineWidth);
-            else
+            const int font = FontIndex(r.style);
+            if (!wholeWords_) {
+                // Syllables are marked (or the text's own soft hyphens kept)
+                // only in words too wide for the line.
+                const qsizetype plain = piece.size() - piece.count(kSoftHyphen);
+                piece = MarkSyllables(
+                    piece, [&](const QString& part) { return WordAdvance(font, part); },
+                    r.style.language, lineWidth);
+                lastMarked_ = lastMarked_ || piece.size() != plain;
+            } else {
                 piece.remove(kSoftHyphen);
-            QTextLayout::FormatRange range;
-            range.start = static_cast<int>(text.size());
-            range.length = static_cast<int>(piece.size());
-            if (formatted) {
-                range.format.setFont(result_.fonts[FontIndex(r.style)].font);
-                formats.append(range);
             }
-            runSpans.emplace_back(range.start, range.length);
+            runSpans.emplace_back(static_cast<int>(text.size()), static_cast<int>(piece.size()));
             text += piece;
         }
         const TFontEntry& paraFont = result_.fonts[FontIndex(para)];
@@ -1620,8 +1682,22 @@ class TLayouter {
         option.setWrapMode(wholeWords_ ? QTextOption::WordWrap
                                        : QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);
-        if (formatted)
+        // A paragraph of one run in its own font (a table cell's text) needs
+        // no format ranges: they would only name the font the layout has
+        // (and making a format's font costs about as much as breaking a
+        // short text into lines).
+        if (runs.size() != 1 || FontIndex(runs.front().style) != FontIndex(para)) {
+            QList<QTextLayout::FormatRange> formats;
+            formats.reserve(static_cast<qsizetype>(runs.size()));
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                QTextLayout::FormatRange range;
+                range.start = runSpans[i].first;
+                range.length = runSpans[i].second;
+                range.format.setFont(result_.fonts[FontIndex(runs[i].style)].font);
+                formats.append(range);
+            }
             layout.setFormats(formats);
+        }
         layout.beginLayout();
         double y = 0.0;
         // Runs follow one another through the text, and so do lines: a line
@@ -1825,11 +1901,16 @@ class TLayouter {
     // The advance of the glyphs of the text LayoutBrokenLines laid out last,
     // when it is one run on one line; else below 0.
     double lineAdvance_ = -1.0;
+    // Whether LayoutBrokenLines marked syllables in the text it laid out last.
+    bool lastMarked_ = false;
     // Per font, FitMargin's answer; below 0 while not asked for.
     std::vector<double> fitMargins_;
     // Per font, the lines of cells' texts noted lately (see Remember).
     std::vector<QHash<QString, TOneLine>> remembered_;
     qsizetype rememberedCount_ = 0;
+    // Per font, the advances of words lately measured (see WordAdvance).
+    std::vector<QHash<QString, double>> wordAdvances_;
+    qsizetype wordAdvanceCount_ = 0;
     // Cells' texts on several lines lately laid out (see Wrapped).
     QHash<TWrappedKey, TWrapped> wrapped_;
     std::map<std::tuple<QString, double, bool, bool, bool>, int> fontIndex_;

@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -252,8 +253,10 @@ TEST(FixtureLayout, PagesHandedOverOneByOneAreTheWholeLayout) {
 // out afresh gives, which a text inside a paragraph of its own always is.
 // The tables: columns of fixed shares; narrow shares that the numbers and
 // dates overrun until the columns are widened to them (in italics, whose
-// glyphs reach past their advance); and so many columns that the table is
-// also set a size smaller.
+// glyphs reach past their advance); the same with one amount far wider
+// than its column's others, which sets itself smaller, so that the lines
+// are laid out once more as final at the widened columns; and so many
+// columns that the table is also set a size smaller.
 TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
     const char* texts[] = {"1 234,56",
                            "FV/1/12/2026",
@@ -271,7 +274,9 @@ TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
         const char* table;                 // the table's own attributes
         int rows = 0;
         std::size_t pages = 0;  // at least
+        int outlierRow = -1;    // its second column holds a far wider amount
     };
+    const std::string kOutlier = "98765432109876543210987,65";
     const TCase cases[] = {
         {"fixed shares",
          {"width=\"12%\"", "width=\"20%\" textalign=\"right\"",
@@ -285,6 +290,13 @@ TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
          "fontitalic=\"on\"",
          40,
          1},
+        {"narrow shares widened, one amount set smaller",
+         {"width=\"4%\"", "width=\"4%\" textalign=\"right\"", "width=\"4%\"",
+          "width=\"88%\" textalign=\"center\""},
+         "",
+         60,
+         1,
+         30},
         {"a size smaller", std::vector<std::string>(14, "width=\"7%\" textalign=\"right\""), "", 24,
          1},
     };
@@ -304,7 +316,9 @@ TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
             for (int row = 0; row < c.rows; ++row) {
                 m += row % 5 == 4 ? "<trow fontitalic=\"on\" fontbold=\"on\">" : "<trow>";
                 for (int col = 0; col < columns; ++col) {
-                    const std::string text = texts[(row * 3 + col * 5) % std::size(texts)];
+                    const std::string text = row == c.outlierRow && col == 1
+                                                 ? kOutlier
+                                                 : texts[(row * 3 + col * 5) % std::size(texts)];
                     m += paragraphs ? "<tcell><p>" + text + "</p></tcell>"
                                     : "<tcell>" + text + "</tcell>";
                 }
@@ -318,6 +332,25 @@ TEST(FixtureLayout, TextsComingAgainInCellsLayOutAsTheyDoAfresh) {
         const TLayoutResult paragraphs = Lay(document(true), options);
         ASSERT_GE(cells.pages.size(), c.pages);
         EXPECT_EQ(ExactDump(cells), ExactDump(paragraphs));
+        if (c.outlierRow >= 0) {
+            // The far wider amount kept its column narrow: it is set smaller
+            // than the table's other texts.
+            std::vector<double> outlierSizes, otherSizes;
+            const std::function<void(const TBox&)> walk = [&](const TBox& box) {
+                for (const TTextLine& line : box.lines)
+                    for (const TTextRun& run : line.runs)
+                        (run.text == QString::fromStdString(kOutlier) ? outlierSizes : otherSizes)
+                            .push_back(cells.fonts[run.font].font.pointSizeF());
+                for (const TBox& child : box.children)
+                    walk(child);
+            };
+            for (const TLayoutPage& page : cells.pages)
+                walk(page.sheet);
+            ASSERT_EQ(outlierSizes.size(), 1u);
+            ASSERT_FALSE(otherSizes.empty());
+            EXPECT_LT(outlierSizes.front(),
+                      *std::min_element(otherSizes.begin(), otherSizes.end()));
+        }
     }
 }
 
