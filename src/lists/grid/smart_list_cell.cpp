@@ -1029,6 +1029,7 @@ void TSmartListBar::Click(QMouseEvent* event) {
     view->setFocus(Qt::MouseFocusReason);
 }
 
+// cppcheck-suppress unusedFunction ; Qt calls it as the widget's override
 void TSmartListBar::mouseDoubleClickEvent(QMouseEvent* event) {
     Guarded([&] { DblClick(event); });
 }
