@@ -322,14 +322,6 @@ void TSmartListCell::RecreateControl() {
     DoValueChanged();
 }
 
-void TSmartListCell::SetDigits(int digits) {
-    if (digits == FDigits) {
-        return;
-    }
-    FDigits = digits;
-    DoValueChanged();
-}
-
 QString TSmartListCell::MakeSingleLine(const QString& text) {
     QString line = text;
     line.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
