@@ -45,24 +45,6 @@ TListFilter* TSelectResultFrame::AddFilter(uint32_t fieldId, int32_t valueType,
     return filter;
 }
 
-void TSelectResultFrame::RemoveFilter(uint32_t fieldId) {
-    TListFilter* filter = GetFilter(fieldId);
-    if (filter == nullptr)
-        return;
-    Filters.Remove(filter);
-    if (filter->Window != nullptr) {
-        filter->Window->ReadDeferredValues();
-        filter->Window->Frame = nullptr;
-        filter->Window->OnChange = nullptr;
-        filter->Window->Filter = nullptr;
-    }
-    if (IsHeaderFilter(filter)) {
-        DestroyFilter(filter);
-    } else {
-        delete filter;
-    }
-}
-
 void TSelectResultFrame::DetachWindow(TListFilterBaseFrame* window) {
     std::vector<TListFilter*> gone;
     for (TListFilter* filter : Filters.Items) {

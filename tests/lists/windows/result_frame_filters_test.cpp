@@ -124,13 +124,8 @@ TEST_F(ResultFrameFiltersTest, ModesCombineTheFiltersOfTheirGroups) {
         }
         ShowPeople();
         EXPECT_EQ(Names(), c.shown);
-        for (const FilterSetup& setup : c.filters)
-            Frame->RemoveFilter(setup.field);
+        windows.clear();  // a window that goes takes its filter with it
         EXPECT_EQ(Frame->Filters.Count(), 0);
-        for (const auto& window : windows) {
-            EXPECT_EQ(window->Filter, nullptr);
-            EXPECT_FALSE(window->OnChange);
-        }
     }
 }
 
@@ -210,7 +205,6 @@ TEST_F(ResultFrameFiltersTest, AFilterAddedBeforeTheFirstRunIsBoundOnTheFirstSho
     EXPECT_FALSE(window.Locked);
     Frame->ClearFilterValues();
     EXPECT_TRUE(window.Values.empty());
-    Frame->RemoveFilter(kFilteredCity);
 }
 
 TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
@@ -273,7 +267,6 @@ TEST_F(ResultFrameFiltersTest, HeaderFiltersFollowTheShownColumns) {
     ShowPeople();
     EXPECT_EQ(Frame->GetHeaderFilterCount(), 0);
     EXPECT_EQ(Frame->GetFilter(kFilteredName)->Window, &barWindow);
-    Frame->RemoveFilter(kFilteredName);
 }
 
 // A header filter with every value ticked reads its values only when they
