@@ -61,14 +61,6 @@ void TSelectResultFrame::DetachWindow(TListFilterBaseFrame* window) {
     window->OnChange = nullptr;
 }
 
-TListFilter* TSelectResultFrame::GetFilter(uint32_t fieldId) const {
-    for (TListFilter* filter : Filters.Items) {
-        if (filter->FieldId == fieldId)
-            return filter;
-    }
-    return nullptr;
-}
-
 bool TSelectResultFrame::IsHeaderFilter(const TListFilter* filter) {
     return filter != nullptr && qobject_cast<TListHeaderMultifilterWnd*>(filter->Window) != nullptr;
 }

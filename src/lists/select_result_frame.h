@@ -337,8 +337,6 @@ class TSelectResultFrame : public QWidget {
     // Removes every filter joined to the window (a window that goes away
     // calls it); the window is not freed.
     void DetachWindow(TListFilterBaseFrame* window);
-    // The column's first filter of any kind; null when none.
-    TListFilter* GetFilter(uint32_t fieldId) const;
     // The filter's window is a header multi-value filter.
     static bool IsHeaderFilter(const TListFilter* filter);
     bool HasHeaderFilter(uint32_t fieldId) const { return GetHeaderFilter(fieldId) != nullptr; }

@@ -484,7 +484,7 @@ TEST_F(FilterWindowsTest, AWindowMayGoBeforeTheResultFrame) {
     Frame->Refilter();
     EXPECT_EQ(Names(), (std::vector<std::string>{"b"}));
     host.reset();
-    EXPECT_EQ(Frame->GetFilter(kFilterCity), nullptr);
+    EXPECT_EQ(FilterOf(kFilterCity), nullptr);
     Frame->Refilter();
     EXPECT_EQ(Names().size(), 5u);
     Frame.reset();  // no filter left pointing at the window that went
