@@ -295,7 +295,8 @@ TEST_F(MainWindow, NewDocumentCommandsFollowTheRegisteredEditorsAndMakeDocuments
     // The big button's body makes the default kind; without its editor it
     // shows the menu instead (not answered here).
     settings_.Type = 9;
-    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(window.findChild<QToolButton*>("TBNewInvoice"), Qt::LeftButton, {},
+                      QPoint(10, 10));
     EXPECT_EQ(made, (std::vector<std::pair<uint32_t, bool>>{
                         {9, false}, {4, true}, {13, false}, {9, false}}));
     EXPECT_EQ(GetWindowAs<TRecordingEditor>("TMarginInvoiceWnd")->lastParent, &window);
@@ -330,7 +331,8 @@ TEST_F(MainWindow, NewAndDuplicateInvoiceCommandsCarryTheSellersTaxIdAndPesel) {
     };
     window.Action("ANewVAT")->trigger();
     window.Action("ADuplicateVAT")->trigger();
-    QTest::mouseClick(window.Button("TBNewInvoice"), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(window.findChild<QToolButton*>("TBNewInvoice"), Qt::LeftButton, {},
+                      QPoint(10, 10));
     EXPECT_EQ(sellers, std::vector<std::string>(3, "Hurtownia Zenit 725-18-01-126 80010112345"));
 }
 
